@@ -1,0 +1,16 @@
+# Settings of the build: the values written into the application's information
+# dictionary (Info.json). An empty value leaves the key out, so the application
+# falls back to its built-in default for that key.
+
+set(PH_DEFAULT_API_BASE_URL "https://api.parleyhound.app/" CACHE STRING
+    "Built-in production backend, used when API_BASE_URL is not set")
+set(PH_DEFAULT_LIVE_COACH_BASE_URL "https://coach-dev.parleyhound.app/" CACHE STRING
+    "Built-in development live-coach backend, used when LIVE_COACH_BASE_URL is not set")
+
+set(API_BASE_URL "" CACHE STRING "Backend REST base URL (ends with /)")
+set(LIVE_COACH_BASE_URL "" CACHE STRING "Live-coach backend base URL (ends with /)")
+set(USE_LIVE_COACH_BACKEND "" CACHE STRING "ON, OFF or empty (default)")
+set(USE_CHAT_STREAMING "" CACHE STRING "ON, OFF or empty (default)")
+set(USE_LIVE_COACH_V2 "" CACHE STRING "ON, OFF or empty (default)")
+
+option(PH_DEVELOPER_BUILD "Developer build: enables developer-only switches" ON)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace ph::app {
+
+// The tray icon (a StatusNotifierItem on current desktops) and its menu.
+// Features add their own entries to menu(); "Quit Parleyhound" stays last.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject *parent = nullptr);
+    ~TrayIcon() override;
+
+    QMenu *menu() const { return m_menu; }
+    bool isSystemTrayAvailable() const;
+    void show();
+
+signals:
+    void quitRequested();
+    void activated();
+
+private:
+    QMenu *m_menu;
+    QSystemTrayIcon *m_icon;
+};
+
+} // namespace ph::app

@@ -1,0 +1,152 @@
+#include "core/AppConfig.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace ph {
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<const json> loadBuiltIn()
+{
+    QFile file(QStringLiteral(":/parleyhound/Info.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::make_shared<const json>(json::object());
+    const QByteArray bytes = file.readAll();
+    json parsed = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!parsed.is_object())
+        parsed = json::object();
+    return std::make_shared<const json>(std::move(parsed));
+}
+
+struct Dictionary
+{
+    QMutex mutex;
+    std::shared_ptr<const json> current;
+};
+
+Dictionary &dictionaryStore()
+{
+    static Dictionary store;
+    return store;
+}
+
+std::shared_ptr<const json> dictionary()
+{
+    Dictionary &store = dictionaryStore();
+    QMutexLocker lock(&store.mutex);
+    if (!store.current)
+        store.current = loadBuiltIn();
+    return store.current;
+}
+
+QUrl readURL(const char *key, const char *builtInDefault)
+{
+    const auto info = dictionary();
+    const auto it = info->find(key);
+    if (it != info->end() && it->is_string()) {
+        const QString text = QString::fromStdString(it->get<std::string>());
+        const QUrl url(text, QUrl::StrictMode);
+        if (!text.isEmpty() && url.isValid())
+            return url;
+    }
+    return QUrl(QString::fromUtf8(builtInDefault));
+}
+
+bool readSwitch(const char *key, bool fallback)
+{
+    const auto info = dictionary();
+    const auto it = info->find(key);
+    if (it != info->end() && it->is_boolean())
+        return it->get<bool>();
+    return fallback;
+}
+
+std::optional<QUrl> socketURL(const QString &path, const QString &accessToken)
+{
+    const QUrl base = AppConfig::backendBaseURL();
+    if (base.host().isEmpty())
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(AppConfig::webSocketScheme());
+    url.setHost(base.host());
+    if (base.port() != -1)
+        url.setPort(base.port());
+    url.setPath(path, QUrl::StrictMode);
+    // Everything but the unreserved characters is encoded, so no token can add
+    // query items of its own; the signed-in tokens' form stands unchanged.
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(accessToken)),
+                 QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QUrl AppConfig::apiBaseURL()
+{
+    return readURL("API_BASE_URL", PH_DEFAULT_API_BASE_URL);
+}
+
+QUrl AppConfig::liveCoachBaseURL()
+{
+    return readURL("LIVE_COACH_BASE_URL", PH_DEFAULT_LIVE_COACH_BASE_URL);
+}
+
+QUrl AppConfig::backendBaseURL()
+{
+    return useLiveCoachBackend() ? liveCoachBaseURL() : apiBaseURL();
+}
+
+bool AppConfig::useLiveCoachBackend()
+{
+    return readSwitch("USE_LIVE_COACH_BACKEND", false);
+}
+bool AppConfig::useChatStreaming()
+{
+    return readSwitch("USE_CHAT_STREAMING", true);
+}
+bool AppConfig::useLiveCoachV2()
+{
+    return readSwitch("USE_LIVE_COACH_V2", true);
+}
+
+QString AppConfig::webSocketScheme()
+{
+    return backendBaseURL().scheme().toLower() == QLatin1String("http") ? QStringLiteral("ws") : QStringLiteral("wss");
+}
+
+std::optional<QUrl> AppConfig::chatSocketURL(const QString &accessToken)
+{
+    return socketURL(QStringLiteral("/ws/chat/"), accessToken);
+}
+
+std::optional<QUrl> AppConfig::liveCoachSocketURL(const QString &callId, const QString &accessToken)
+{
+    // The id is one path segment: a "/" or "?" in it cannot reach another path.
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(callId));
+    return socketURL(QStringLiteral("/ws/coach/") + segment + QLatin1Char('/'), accessToken);
+}
+
+void AppConfig::setInfoDictionary(const nlohmann::json &dictionary)
+{
+    Dictionary &store = dictionaryStore();
+    QMutexLocker lock(&store.mutex);
+    store.current = std::make_shared<const json>(dictionary.is_object() ? dictionary : json::object());
+}
+
+void AppConfig::resetInfoDictionary()
+{
+    Dictionary &store = dictionaryStore();
+    QMutexLocker lock(&store.mutex);
+    store.current = loadBuiltIn();
+}
+
+} // namespace ph

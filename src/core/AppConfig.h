@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+
+namespace ph {
+
+// The build's configuration, read from the application's information
+// dictionary (a JSON resource generated from the build settings). Nothing here
+// is cached or can change at run time; every function may be called from any
+// thread.
+class AppConfig
+{
+public:
+    AppConfig() = delete;
+
+    static QUrl apiBaseURL();
+    static QUrl liveCoachBaseURL();
+    // liveCoachBaseURL() when useLiveCoachBackend(), else apiBaseURL().
+    static QUrl backendBaseURL();
+
+    static bool useLiveCoachBackend(); // default false
+    static bool useChatStreaming(); // default true
+    static bool useLiveCoachV2(); // default true
+
+    // "ws" for an http backend, "wss" for anything else.
+    static QString webSocketScheme();
+
+    // The streaming chat socket and one call's live-coach socket on the
+    // backend's host and port. Absent when the backend has no host. The URL
+    // holds the token in clear: never log it unredacted.
+    static std::optional<QUrl> chatSocketURL(const QString &accessToken);
+    static std::optional<QUrl> liveCoachSocketURL(const QString &callId, const QString &accessToken);
+
+    // Replaces the information dictionary (tests); resetInfoDictionary()
+    // returns to the one built into the application.
+    static void setInfoDictionary(const nlohmann::json &dictionary);
+    static void resetInfoDictionary();
+};
+
+} // namespace ph

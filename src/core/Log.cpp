@@ -1,0 +1,212 @@
+#include "core/Log.h"
+
+#include "platform/Folders.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ph {
+
+Q_LOGGING_CATEGORY(lcHotkey, "com.Tarnwick.Mirel.hotkey")
+Q_LOGGING_CATEGORY(lcAudio, "com.Tarnwick.Mirel.audio")
+Q_LOGGING_CATEGORY(lcDictation, "com.Tarnwick.Mirel.dictation")
+Q_LOGGING_CATEGORY(lcNetwork, "com.Tarnwick.Mirel.network")
+Q_LOGGING_CATEGORY(lcChat, "com.Tarnwick.Mirel.chat")
+
+namespace Log {
+
+void Category::log(const QString &level, const QString &message) const
+{
+    // The message is streamed as an argument, never used as a format.
+    if (level == QLatin1String("ERROR"))
+        qCCritical(logger).noquote() << message;
+    else if (level == QLatin1String("DEBUG"))
+        qCDebug(logger).noquote() << message;
+    else
+        qCInfo(logger).noquote() << message;
+    FileLog::shared().write(level, name, message);
+}
+
+const Category &hotkey()
+{
+    static const Category c {lcHotkey(), QStringLiteral("hotkey")};
+    return c;
+}
+const Category &audio()
+{
+    static const Category c {lcAudio(), QStringLiteral("audio")};
+    return c;
+}
+const Category &dictation()
+{
+    static const Category c {lcDictation(), QStringLiteral("dictation")};
+    return c;
+}
+const Category &network()
+{
+    static const Category c {lcNetwork(), QStringLiteral("network")};
+    return c;
+}
+const Category &chat()
+{
+    static const Category c {lcChat(), QStringLiteral("chat")};
+    return c;
+}
+
+QString redact(QString text, const QString &secret)
+{
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("<REDACTED>"));
+    return text;
+}
+
+namespace {
+
+bool endsSecret(QChar c)
+{
+    return c.isSpace() || c == u'&' || c == u'"' || c == u'\'' || c == u',' || c == u'#' || c == u'>' || c == u')';
+}
+
+// Masks the value that follows each (case-insensitive) occurrence of `marker`.
+void maskAfter(QString &text, QLatin1String marker)
+{
+    static const QString mask = QStringLiteral("<REDACTED>");
+    qsizetype from = 0;
+    while ((from = text.indexOf(marker, from, Qt::CaseInsensitive)) != -1) {
+        const qsizetype start = from + marker.size();
+        qsizetype end = start;
+        while (end < text.size() && !endsSecret(text.at(end)))
+            ++end;
+        if (end > start && QStringView(text).mid(start, end - start) != mask)
+            text.replace(start, end - start, mask);
+        from = start + mask.size();
+    }
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, maskTokens(message));
+}
+
+} // namespace
+
+QString maskTokens(QString text)
+{
+    maskAfter(text, QLatin1String("token="));
+    maskAfter(text, QLatin1String("Bearer "));
+    return text;
+}
+
+void installMessageHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { previousHandler = qInstallMessageHandler(filteredHandler); });
+}
+
+} // namespace Log
+
+FileLog &FileLog::shared()
+{
+    static FileLog instance(platform::Folders::logs() + QStringLiteral("/Mirel"));
+    return instance;
+}
+
+FileLog::FileLog(const QString &directory, qint64 maxBytes)
+    : m_directory(directory)
+    , m_maxBytes(maxBytes)
+{
+    platform::Folders::ensurePrivateDirectory(m_directory);
+    m_thread = std::thread([this] { run(); });
+}
+
+FileLog::~FileLog()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+QString FileLog::filePath() const
+{
+    return m_directory + QStringLiteral("/Mirel.log");
+}
+
+QString FileLog::oldFilePath() const
+{
+    return m_directory + QStringLiteral("/Mirel.old.log");
+}
+
+void FileLog::write(const QString &level, const QString &category, const QString &message)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    QByteArray line
+        = (stamp + QStringLiteral(" [") + level + QStringLiteral("] [") + category + QStringLiteral("] ") + message)
+              .toUtf8();
+    line.append('\n');
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(std::move(line));
+    }
+    m_wake.notify_one();
+}
+
+void FileLog::flush()
+{
+    std::unique_lock lock(m_mutex);
+    m_drained.wait(lock, [this] { return m_pending.empty() && !m_busy; });
+}
+
+void FileLog::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        while (!m_pending.empty()) {
+            QByteArray line = std::move(m_pending.front());
+            m_pending.pop_front();
+            m_busy = true;
+            lock.unlock();
+            append(line);
+            lock.lock();
+            m_busy = false;
+        }
+        m_drained.notify_all();
+        if (m_stopping)
+            return;
+    }
+}
+
+bool FileLog::rotateIfNeeded()
+{
+    const QFileInfo info(filePath());
+    if (!info.exists() || info.size() <= m_maxBytes)
+        return true;
+    QFile::remove(oldFilePath());
+    return QFile::rename(filePath(), oldFilePath());
+}
+
+void FileLog::append(const QByteArray &line)
+{
+    // A file that could not be rotated is left as it is: the line stays in the
+    // system log only, so the file never grows past the cap by more than a line.
+    if (!rotateIfNeeded())
+        return;
+    if (!QFileInfo::exists(m_directory))
+        platform::Folders::ensurePrivateDirectory(m_directory);
+    QFile file(filePath());
+    // Append mode creates a missing file and never truncates an existing one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    if (file.size() == 0)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(line);
+}
+
+} // namespace ph

@@ -1,0 +1,147 @@
+#include "core/Log.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ph::FileLog;
+
+namespace {
+
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void makeSparseFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+}
+
+} // namespace
+
+class TestFileLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstMessageCreatesFolderAndOneLine()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/Mirel");
+        FileLog log(folder);
+        log.write(QStringLiteral("WARN"), QStringLiteral("audio"),
+                  QStringLiteral("Recording started (engine running)."));
+        log.flush();
+        const QStringList lines = linesOf(log.filePath());
+        QCOMPARE(lines.size(), 1);
+        static const QRegularExpression shape(QStringLiteral(
+            R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[WARN\] \[audio\] Recording started \(engine running\)\.$)"));
+        QVERIFY2(shape.match(lines.first()).hasMatch(), qPrintable(lines.first()));
+        QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(log.filePath()) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void linesKeepTheirOrderAcrossThreads()
+    {
+        QTemporaryDir dir;
+        FileLog log(dir.path());
+        for (int i = 0; i < 200; ++i)
+            log.write(QStringLiteral("DEBUG"), QStringLiteral("chat"), QString::number(i));
+        log.flush();
+        const QStringList lines = linesOf(log.filePath());
+        QCOMPARE(lines.size(), 200);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(lines.at(i).endsWith(QStringLiteral("[DEBUG] [chat] ") + QString::number(i)));
+    }
+
+    void rotatesOnlyAboveTheCap_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("rotates");
+        QTest::newRow("at the cap") << qint64(50'000'000) << false;
+        QTest::newRow("one byte over") << qint64(50'000'001) << true;
+    }
+
+    void rotatesOnlyAboveTheCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, rotates);
+        QTemporaryDir dir;
+        FileLog log(dir.path());
+        makeSparseFile(log.filePath(), size);
+        makeSparseFile(log.oldFilePath(), 10);
+        log.write(QStringLiteral("INFO"), QStringLiteral("network"), QStringLiteral("after"));
+        log.flush();
+        if (rotates) {
+            QCOMPARE(QFileInfo(log.oldFilePath()).size(), size);
+            QCOMPARE(linesOf(log.filePath()).size(), 1);
+        } else {
+            QCOMPARE(QFileInfo(log.oldFilePath()).size(), qint64(10));
+            QVERIFY(QFileInfo(log.filePath()).size() > size);
+        }
+    }
+
+    void failedRotationNeverGrowsTheFile()
+    {
+        QTemporaryDir dir;
+        FileLog log(dir.path(), 100);
+        makeSparseFile(log.filePath(), 101);
+        // A folder in the old file's place makes the rotation fail.
+        QVERIFY(QDir().mkpath(log.oldFilePath() + QStringLiteral("/blocker")));
+        for (int i = 0; i < 5; ++i)
+            log.write(QStringLiteral("INFO"), QStringLiteral("audio"), QStringLiteral("line"));
+        log.flush();
+        QCOMPARE(QFileInfo(log.filePath()).size(), qint64(101));
+    }
+
+    void existingFileIsAppendedToNeverTruncated()
+    {
+        QTemporaryDir dir;
+        {
+            QFile earlier(dir.filePath(QStringLiteral("Mirel.log")));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("from an earlier run\n");
+        }
+        FileLog log(dir.path());
+        log.write(QStringLiteral("INFO"), QStringLiteral("audio"), QStringLiteral("now"));
+        log.flush();
+        const QStringList lines = linesOf(log.filePath());
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QStringLiteral("from an earlier run"));
+        QVERIFY(lines.last().endsWith(QStringLiteral("now")));
+    }
+
+    void tokensAreMaskedInMessages_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("query") << "connect wss://h/ws/coach/1/?token=eyJ.abc-1_2 now"
+                               << "connect wss://h/ws/coach/1/?token=<REDACTED> now";
+        QTest::newRow("among items") << "u?a=1&token=abc&b=2"
+                                     << "u?a=1&token=<REDACTED>&b=2";
+        QTest::newRow("bearer") << "Authorization: Bearer abc.def"
+                                << "Authorization: Bearer <REDACTED>";
+        QTest::newRow("nothing") << "plain text"
+                                 << "plain text";
+    }
+
+    void tokensAreMaskedInMessages()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(ph::Log::maskTokens(input), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileLog)
+#include "tst_filelog.moc"

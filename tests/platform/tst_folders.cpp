@@ -1,0 +1,44 @@
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace Folders = ph::platform::Folders;
+
+class TestFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mapsToTheXdgFolders()
+    {
+        QTemporaryDir dir;
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_CACHE_HOME", QByteArray("relative/ignored"));
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(Folders::applicationSupport(), dir.filePath(QStringLiteral("data")));
+        QCOMPARE(Folders::appData(), dir.filePath(QStringLiteral("data/Parleyhound")));
+        QCOMPARE(Folders::logs(), dir.filePath(QStringLiteral("state")));
+        QCOMPARE(Folders::caches(), QDir::homePath() + QStringLiteral("/.cache"));
+        QCOMPARE(Folders::configuration(), QDir::homePath() + QStringLiteral("/.config"));
+    }
+
+    void privateFilesAndFolders()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a/b/meeting.json"));
+        QVERIFY(Folders::writePrivateFile(path, "first"));
+        QVERIFY(Folders::writePrivateFile(path, "second"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second"));
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(dir.filePath(QStringLiteral("a/b"))) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::Files), QStringList {"meeting.json"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolders)
+#include "tst_folders.moc"

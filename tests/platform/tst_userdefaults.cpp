@@ -1,0 +1,78 @@
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ph::platform::UserDefaults;
+
+class TestUserDefaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registeredDefaultsAnswerUntilSet()
+    {
+        UserDefaults defaults(UserDefaults::memoryStore());
+        defaults.registerDefaults({{"orvoAutoStart", true}, {"hotkey.keyCode", 61}});
+        QVERIFY(defaults.boolValue(QStringLiteral("orvoAutoStart")));
+        QVERIFY(!defaults.contains(QStringLiteral("orvoAutoStart")));
+        QCOMPARE(defaults.integer(QStringLiteral("hotkey.keyCode")), 61);
+        QCOMPARE(defaults.object(QStringLiteral("missing")), QVariant());
+        QCOMPARE(defaults.string(QStringLiteral("missing")), QString());
+
+        QSignalSpy changed(&defaults, &UserDefaults::changed);
+        defaults.set(QStringLiteral("orvoAutoStart"), true); // same as the default: no change
+        QCOMPARE(changed.size(), 0);
+        defaults.set(QStringLiteral("orvoAutoStart"), false);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("orvoAutoStart"));
+        QVERIFY(!defaults.boolValue(QStringLiteral("orvoAutoStart")));
+        defaults.remove(QStringLiteral("orvoAutoStart"));
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(defaults.boolValue(QStringLiteral("orvoAutoStart")));
+    }
+
+    void typesSurviveARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Parleyhound/settings.json"));
+        const QByteArray bytes("\x00\x01\xff", 3);
+        {
+            UserDefaults defaults(UserDefaults::fileStore(path));
+            defaults.set(QStringLiteral("flag"), true);
+            defaults.set(QStringLiteral("count"), 1);
+            defaults.set(QStringLiteral("ratio"), 1.0);
+            defaults.set(QStringLiteral("name"), QStringLiteral("42"));
+            defaults.set(QStringLiteral("list"), QStringList {"a", "b"});
+            defaults.set(QStringLiteral("blob"), bytes);
+        }
+        UserDefaults reread(UserDefaults::fileStore(path));
+        QCOMPARE(reread.object(QStringLiteral("flag")).typeId(), QMetaType::Bool);
+        const int countType = reread.object(QStringLiteral("count")).typeId();
+        QVERIFY(countType == QMetaType::Int || countType == QMetaType::LongLong);
+        QCOMPARE(reread.object(QStringLiteral("ratio")).typeId(), QMetaType::Double);
+        QCOMPARE(reread.object(QStringLiteral("name")).typeId(), QMetaType::QString);
+        QCOMPARE(reread.stringList(QStringLiteral("list")), QStringList({"a", "b"}));
+        QCOMPARE(reread.data(QStringLiteral("blob")), bytes);
+        QCOMPARE(reread.integer(QStringLiteral("name")), 42);
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void unreadableFileStartsEmpty()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not json");
+        file.close();
+        UserDefaults defaults(UserDefaults::fileStore(path));
+        defaults.registerDefaults({{"liveCoachAutoStart", true}});
+        QVERIFY(defaults.boolValue(QStringLiteral("liveCoachAutoStart")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserDefaults)
+#include "tst_userdefaults.moc"

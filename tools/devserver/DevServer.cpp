@@ -1,0 +1,205 @@
+#include "devserver/DevServer.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace ph::devserver {
+
+class DevServer::HttpServer final : public QAbstractHttpServer
+{
+public:
+    explicit HttpServer(DevServer *owner)
+        : m_owner(owner)
+    { }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        Request recorded;
+        recorded.method = methodName(request.method());
+        recorded.url = request.url();
+        recorded.path = request.url().path();
+        recorded.query = request.url().query(QUrl::FullyEncoded);
+        for (const auto &[name, value] : request.headers())
+            recorded.headers.insert(name.toLower(), value);
+        recorded.body = request.body();
+        m_owner->m_requests.append(recorded);
+        emit m_owner->requestReceived(recorded);
+
+        // A WebSocket upgrade goes ahead only when this returns true; refusing
+        // it closes the connection before the handshake.
+        if (recorded.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return m_owner->socketHandlerFor(recorded.path) != nullptr;
+
+        const std::optional<Reply> reply = m_owner->replyFor(recorded);
+        if (!reply)
+            return false;
+
+        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+        auto send = [responder, reply = *reply] {
+            responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+            bool hasType = false;
+            for (const auto &[name, value] : reply.headers) {
+                hasType = hasType || name.compare("content-type", Qt::CaseInsensitive) == 0;
+                responder->writeHeader(name, value);
+            }
+            if (!hasType)
+                responder->writeHeader("Content-Type", "application/json");
+            responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            responder->writeBody(reply.body);
+        };
+        if (reply->delayMs > 0)
+            QTimer::singleShot(reply->delayMs, socket, send);
+        else
+            send();
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        makeResponder(request, socket)
+            .write(QByteArray(R"({"detail":"Not found."})"), "application/json",
+                   QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    static QByteArray methodName(QHttpServerRequest::Method method)
+    {
+        switch (method) {
+        case QHttpServerRequest::Method::Get: return "GET";
+        case QHttpServerRequest::Method::Put: return "PUT";
+        case QHttpServerRequest::Method::Delete: return "DELETE";
+        case QHttpServerRequest::Method::Post: return "POST";
+        case QHttpServerRequest::Method::Head: return "HEAD";
+        case QHttpServerRequest::Method::Options: return "OPTIONS";
+        case QHttpServerRequest::Method::Patch: return "PATCH";
+        default: return "OTHER";
+        }
+    }
+
+    DevServer *m_owner;
+};
+
+DevServer::DevServer(QObject *parent)
+    : QObject(parent)
+    , m_server(std::make_unique<HttpServer>(this))
+{
+    connect(m_server.get(), &QAbstractHttpServer::newWebSocketConnection, this, &DevServer::acceptWebSocket);
+}
+
+DevServer::~DevServer() = default;
+
+bool DevServer::listen(quint16 port)
+{
+    m_port = m_server->listen(QHostAddress::LocalHost, port);
+    return m_port != 0;
+}
+
+quint16 DevServer::port() const
+{
+    return m_port;
+}
+
+QUrl DevServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+}
+
+DevServer::Route *DevServer::findRoute(const QByteArray &method, const QString &path, bool create)
+{
+    for (Route &route : m_routes) {
+        if (route.method == method && route.path == path)
+            return &route;
+    }
+    if (!create)
+        return nullptr;
+    m_routes.append(Route {method, path, {}, {}});
+    return &m_routes.last();
+}
+
+void DevServer::route(const QByteArray &method, const QString &path, Handler handler)
+{
+    findRoute(method, path, true)->handler = std::move(handler);
+}
+
+void DevServer::route(const QByteArray &method, const QString &path, const Reply &reply)
+{
+    route(method, path, [reply](const Request &) { return reply; });
+}
+
+void DevServer::enqueue(const QByteArray &method, const QString &path, const Reply &reply)
+{
+    findRoute(method, path, true)->queued.append(reply);
+}
+
+std::optional<Reply> DevServer::replyFor(const Request &request)
+{
+    // Exact paths win over prefixes; among prefixes the longest wins.
+    Route *best = nullptr;
+    for (Route &route : m_routes) {
+        if (route.method != request.method)
+            continue;
+        if (route.path == request.path) {
+            best = &route;
+            break;
+        }
+        if (route.path.endsWith(u'*') && request.path.startsWith(QStringView(route.path).chopped(1))
+            && (!best || route.path.size() > best->path.size()))
+            best = &route;
+    }
+    if (!best)
+        return std::nullopt;
+    if (!best->queued.isEmpty())
+        return best->queued.takeFirst();
+    if (best->handler)
+        return best->handler(request);
+    return std::nullopt;
+}
+
+void DevServer::onWebSocket(const QString &pathPrefix, SocketHandler handler)
+{
+    m_socketHandlers.append({pathPrefix, std::move(handler)});
+}
+
+void DevServer::acceptWebSocket()
+{
+    while (m_server->hasPendingWebSocketConnections()) {
+        QWebSocket *socket = m_server->nextPendingWebSocketConnection().release();
+        socket->setParent(this);
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        const QUrl url = socket->requestUrl();
+        if (const SocketHandler *handler = socketHandlerFor(url.path()))
+            (*handler)(socket, url);
+        else
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no such socket"));
+    }
+}
+
+const DevServer::SocketHandler *DevServer::socketHandlerFor(const QString &path) const
+{
+    const SocketHandler *match = nullptr;
+    qsizetype matchLength = -1;
+    for (const auto &[prefix, handler] : m_socketHandlers) {
+        if (path.startsWith(prefix) && prefix.size() > matchLength) {
+            match = &handler;
+            matchLength = prefix.size();
+        }
+    }
+    return match;
+}
+
+QList<Request> DevServer::requestsTo(const QString &path) const
+{
+    QList<Request> out;
+    for (const Request &request : m_requests) {
+        if (request.path == path)
+            out.append(request);
+    }
+    return out;
+}
+
+} // namespace ph::devserver

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QWebSocket;
+
+namespace ph::devserver {
+
+// One request as the server received it.
+struct Request
+{
+    QByteArray method; // "GET", "POST", ...
+    QString path; // decoded path, e.g. "/api/calls/12/"
+    QString query; // the raw query text, without "?"
+    QUrl url;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+};
+
+// One scripted answer.
+struct Reply
+{
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // Content-Type defaults to JSON
+    int delayMs = 0;
+
+    static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, 0}; }
+    static Reply empty(int status) { return Reply {status, {}, {}, 0}; }
+};
+
+// A local backend for tests and demos. Routes match a method and a path; a
+// path ending in "*" matches every path with that prefix. Queued replies
+// (enqueue) are served first, in order, before the route's handler. Every
+// request is recorded. Listens on 127.0.0.1 only.
+class DevServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<Reply(const Request &)>;
+    using SocketHandler = std::function<void(QWebSocket *socket, const QUrl &requestUrl)>;
+
+    explicit DevServer(QObject *parent = nullptr);
+    ~DevServer() override;
+
+    // Port 0 picks a free port. Returns false when it cannot listen.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // "http://127.0.0.1:<port>/"
+    QUrl baseUrl() const;
+
+    void route(const QByteArray &method, const QString &path, Handler handler);
+    void route(const QByteArray &method, const QString &path, const Reply &reply);
+    void enqueue(const QByteArray &method, const QString &path, const Reply &reply);
+
+    // WebSocket connections whose path starts with `pathPrefix` (the longest
+    // prefix wins). The socket is owned by the server; the handler wires it up.
+    // An upgrade request no prefix matches is refused before the handshake.
+    void onWebSocket(const QString &pathPrefix, SocketHandler handler);
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const ph::devserver::Request &request);
+
+private:
+    class HttpServer;
+    friend class HttpServer;
+
+    struct Route
+    {
+        QByteArray method;
+        QString path;
+        Handler handler;
+        QList<Reply> queued;
+    };
+
+    Route *findRoute(const QByteArray &method, const QString &path, bool create);
+    std::optional<Reply> replyFor(const Request &request);
+    void acceptWebSocket();
+    const SocketHandler *socketHandlerFor(const QString &path) const;
+
+    std::unique_ptr<HttpServer> m_server;
+    QList<Route> m_routes;
+    QList<QPair<QString, SocketHandler>> m_socketHandlers;
+    QList<Request> m_requests;
+    quint16 m_port = 0;
+};
+
+} // namespace ph::devserver

@@ -1,0 +1,37 @@
+// parleyhound-devserver: the development backend on 127.0.0.1, for running
+// the application without the real backend.
+//
+//   parleyhound-devserver [--port N]
+//
+// Prints "listening <url>" once it accepts connections.
+
+#include "devserver/DevServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("parleyhound-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Parleyhound development backend"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    ph::devserver::DevServer server;
+    server.route("GET", QStringLiteral("/health"), ph::devserver::Reply::json(200, R"({"status":"ok"})"));
+    if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
+        std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    std::printf("listening %s\n", qPrintable(server.baseUrl().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}
