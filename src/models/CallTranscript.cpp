@@ -42,6 +42,20 @@ constexpr std::tuple participantFields {
     field("contact", &CallParticipantInfo::contact),
 };
 
+// A transcript or guidance page: counters of the wrong type read 0, and the
+// lines of "data" that do not decode are left out and counted.
+template<typename Page> Page decodePage(const Json &value, const char *record)
+{
+    const Json &object = wire::object(value, record);
+    auto data = wire::readEach<typename decltype(Page::data)::value_type>(object, "data");
+    Page page;
+    page.size = lenient<qint64>(object, "size").value_or(0);
+    page.count = lenient<qint64>(object, "count").value_or(0);
+    page.data = std::move(data.items);
+    page.droppedCount = data.dropped;
+    return page;
+}
+
 } // namespace
 
 CallTranscriptMessage CallTranscriptMessage::fromJson(const Json &value)
@@ -51,14 +65,7 @@ CallTranscriptMessage CallTranscriptMessage::fromJson(const Json &value)
 
 CallTranscriptResponse CallTranscriptResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "transcript page");
-    auto data = wire::readEach<CallTranscriptMessage>(object, "data");
-    return {
-        lenient<qint64>(object, "size").value_or(0),
-        lenient<qint64>(object, "count").value_or(0),
-        std::move(data.items),
-        data.dropped,
-    };
+    return decodePage<CallTranscriptResponse>(value, "transcript page");
 }
 
 QString InsightResponseItem::id() const
@@ -91,14 +98,7 @@ CallGuidanceMessage CallGuidanceMessage::fromJson(const Json &value)
 
 CallGuidanceResponse CallGuidanceResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "guidance page");
-    auto data = wire::readEach<CallGuidanceMessage>(object, "data");
-    return {
-        lenient<qint64>(object, "count").value_or(0),
-        lenient<qint64>(object, "size").value_or(0),
-        std::move(data.items),
-        data.dropped,
-    };
+    return decodePage<CallGuidanceResponse>(value, "guidance page");
 }
 
 CallParticipantContact CallParticipantContact::fromJson(const Json &value)
