@@ -29,21 +29,23 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
 
-        QTest::newRow("listCalls first page") << APIEndpoint::listCalls(1, 20) << QByteArray("GET") << "api/calls/?limit=20";
+        QTest::newRow("listCalls first page")
+            << APIEndpoint::listCalls(1, 20) << QByteArray("GET") << "api/calls/?limit=20";
         QTest::newRow("listCalls search") << APIEndpoint::listCalls(2, 20, QStringLiteral("north star"))
                                           << QByteArray("GET") << "api/calls/?limit=20&page=2&search=north%20star";
-        QTest::newRow("listCalls empty search") << APIEndpoint::listCalls(0, 5, QString()) << QByteArray("GET")
-                                                << "api/calls/?limit=5";
+        QTest::newRow("listCalls empty search")
+            << APIEndpoint::listCalls(0, 5, QString()) << QByteArray("GET") << "api/calls/?limit=5";
         // Reserved characters in a search cannot add or split parameters.
         QTest::newRow("search reserved") << APIEndpoint::listCalls(1, 20, QStringLiteral("a&b=c+d#e?f"))
                                          << QByteArray("GET") << "api/calls/?limit=20&search=a%26b%3Dc%2Bd%23e%3Ff";
-        QTest::newRow("search unicode") << APIEndpoint::listCalls(1, 20, QStringLiteral("Müller"))
-                                        << QByteArray("GET") << "api/calls/?limit=20&search=M%C3%BCller";
-        QTest::newRow("listKnowledge") << APIEndpoint::listKnowledge(1) << QByteArray("GET")
-                                       << "api/knowledge/?ordering=-created_at&knowledge_type__in=ask_ai&page=1&limit=10";
+        QTest::newRow("search unicode") << APIEndpoint::listCalls(1, 20, QStringLiteral("Müller")) << QByteArray("GET")
+                                        << "api/calls/?limit=20&search=M%C3%BCller";
+        QTest::newRow("listKnowledge") << APIEndpoint::listKnowledge(
+            1) << QByteArray("GET") << "api/knowledge/?ordering=-created_at&knowledge_type__in=ask_ai&page=1&limit=10";
         QTest::newRow("listKnowledge search")
             << APIEndpoint::listKnowledge(3, QStringLiteral("q&a")) << QByteArray("GET")
-            << "api/knowledge/?ordering=-created_at&knowledge_type__in=ask_ai&page=3&limit=10&file_name__icontains=q%26a";
+            << "api/knowledge/"
+               "?ordering=-created_at&knowledge_type__in=ask_ai&page=3&limit=10&file_name__icontains=q%26a";
         QTest::newRow("transcripts") << APIEndpoint::getCallTranscripts(QStringLiteral("42"), 3) << QByteArray("GET")
                                      << "api/calls/42/transcripts/?page=3&page_size=50";
         QTest::newRow("callBrief") << APIEndpoint::callBrief(7) << QByteArray("GET") << "api/calls/7/brief/";
@@ -53,23 +55,26 @@ private slots:
         QTest::newRow("getCall slash") << APIEndpoint::getCall(QStringLiteral("../users/1")) << QByteArray("GET")
                                        << "api/calls/..%2Fusers%2F1/";
         QTest::newRow("getCall empty") << APIEndpoint::getCall(QString()) << QByteArray("GET") << "api/calls//";
-        QTest::newRow("sendTranscript") << APIEndpoint::sendTranscript(QStringLiteral("1"), QStringLiteral("p?2"), Json::object())
+        QTest::newRow("sendTranscript") << APIEndpoint::sendTranscript(QStringLiteral("1"), QStringLiteral("p?2"),
+                                                                       Json::object())
                                         << QByteArray("POST") << "api/calls/1/participants/p%3F2/transcripts/";
         QTest::newRow("callByMeeting") << APIEndpoint::callByMeeting(QStringLiteral("google"), QStringLiteral("ev=1&x"))
-                                       << QByteArray("GET") << "api/calls/by-meeting/?provider=google&event_id=ev%3D1%26x";
-        QTest::newRow("upcomingEvents") << APIEndpoint::upcomingEvents(QStringLiteral("2025-03-01"), QStringLiteral("America/New_York"))
+                                       << QByteArray("GET")
+                                       << "api/calls/by-meeting/?provider=google&event_id=ev%3D1%26x";
+        QTest::newRow("upcomingEvents") << APIEndpoint::upcomingEvents(QStringLiteral("2025-03-01"),
+                                                                       QStringLiteral("America/New_York"))
                                         << QByteArray("GET")
                                         << "api/askai/all-upcoming-events/?date=2025-03-01&timezone=America/New_York";
         QTest::newRow("guidance") << APIEndpoint::getCallGuidance(QStringLiteral("9")) << QByteArray("GET")
                                   << "api/calls/9/guidance/?guidance_after_transcript_id=0";
-        QTest::newRow("updateCall") << APIEndpoint::updateCall(QStringLiteral("9"), Json::object()) << QByteArray("PATCH")
-                                    << "api/calls/9/";
+        QTest::newRow("updateCall") << APIEndpoint::updateCall(QStringLiteral("9"), Json::object())
+                                    << QByteArray("PATCH") << "api/calls/9/";
         QTest::newRow("deleteKnowledge") << APIEndpoint::deleteKnowledge(QStringLiteral("k 1")) << QByteArray("DELETE")
                                          << "api/knowledge/k%201/";
         QTest::newRow("oauthURL") << APIEndpoint::oauthURL(QStringLiteral("google calendar")) << QByteArray("GET")
                                   << "api/integration/oauth/url/?integration_type=google%20calendar";
-        QTest::newRow("disconnect") << APIEndpoint::disconnectIntegration(QStringLiteral("hubspot")) << QByteArray("DELETE")
-                                    << "api/integration/integrations/hubspot/";
+        QTest::newRow("disconnect") << APIEndpoint::disconnectIntegration(QStringLiteral("hubspot"))
+                                    << QByteArray("DELETE") << "api/integration/integrations/hubspot/";
         QTest::newRow("telemetry") << APIEndpoint::telemetryEvents(Json::array()) << QByteArray("POST")
                                    << "api/telemetry/events";
         QTest::newRow("onboardingSetStatus") << APIEndpoint::onboardingSetStatus(Json {{"status", "step_two"}})
@@ -96,7 +101,8 @@ private slots:
         QVERIFY(*APIEndpoint::telemetryEvents(two).body() == two);
         QCOMPARE(APIEndpoint::refreshToken(RefreshRequest {QStringLiteral("r")}).body()->dump(), R"({"refresh":"r"})");
         // The record that comes last is the body of a case with ids.
-        QCOMPARE(APIEndpoint::updateCall(QStringLiteral("1"), Json {{"title", "x"}}).body()->dump(), R"({"title":"x"})");
+        QCOMPARE(APIEndpoint::updateCall(QStringLiteral("1"), Json {{"title", "x"}}).body()->dump(),
+                 R"({"title":"x"})");
     }
 
     void publicPaths()
@@ -146,14 +152,16 @@ private slots:
         QCOMPARE(APIError::decodingError(QStringLiteral("x")).description(),
                  QStringLiteral("We couldn't read the server's response. Please try again."));
         QCOMPARE(APIError::noTokenAvailable().description(), QStringLiteral("Please sign in first."));
-        QVERIFY(APIError::secureStorageUnavailable().description().contains(QStringLiteral("Secure storage is unavailable")));
+        QVERIFY(APIError::secureStorageUnavailable().description().contains(
+            QStringLiteral("Secure storage is unavailable")));
     }
 
     void signInRecords()
     {
         QCOMPARE(Json(ResendOTPRequest {}).dump(), "{}");
         QCOMPARE(Json(ResetPasswordRequest {{}, {}, {}, QStringLiteral("a@b.c")}).dump(), R"({"email":"a@b.c"})");
-        const RegisterRequest oneWord = RegisterRequest::fromFullName(QStringLiteral("Ada"), QStringLiteral("a@b.c"), QStringLiteral("pw"));
+        const RegisterRequest oneWord
+            = RegisterRequest::fromFullName(QStringLiteral("Ada"), QStringLiteral("a@b.c"), QStringLiteral("pw"));
         QCOMPARE(Json(oneWord)["last_name"].dump(), "\"\"");
         const RegisterRequest twoWords = RegisterRequest::fromFullName(QStringLiteral("Ada King Lovelace"), {}, {});
         QCOMPARE(twoWords.firstName, QStringLiteral("Ada"));
@@ -179,8 +187,11 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<bool>("verified");
 
-        auto token = [](const QByteArray &payload) { return QStringLiteral("h.") + b64url(payload) + QStringLiteral(".s"); };
-        QTest::newRow("claims") << token(R"({"user_info":{"email":"a@b.c","first_name":"Ada","is_email_verified":true}})")
+        auto token = [](const QByteArray &payload) {
+            return QStringLiteral("h.") + b64url(payload) + QStringLiteral(".s");
+        };
+        QTest::newRow("claims") << token(
+            R"({"user_info":{"email":"a@b.c","first_name":"Ada","is_email_verified":true}})")
                                 << true << "a@b.c" << true;
         QTest::newRow("first boolean decides")
             << token(R"({"user_info":{"is_email_verified":false,"email_verified":true}})") << true << "" << false;
@@ -189,8 +200,10 @@ private slots:
         QTest::newRow("no user_info") << token(R"({"sub":1})") << true << "" << false;
         QTest::newRow("email of another type") << token(R"({"user_info":{"email":5}})") << true << "" << false;
         // Payload lengths mod 4 of 2 and 3 are padded; 1 cannot be base64.
-        QTest::newRow("pad 2") << QStringLiteral("h.") + b64url("{\"a\":1}") + QStringLiteral(".s") << true << "" << false;
-        QTest::newRow("pad 3") << QStringLiteral("h.") + b64url("{\"ab\":1}") + QStringLiteral(".s") << true << "" << false;
+        QTest::newRow("pad 2") << QStringLiteral("h.") + b64url("{\"a\":1}") + QStringLiteral(".s") << true << ""
+                               << false;
+        QTest::newRow("pad 3") << QStringLiteral("h.") + b64url("{\"ab\":1}") + QStringLiteral(".s") << true << ""
+                               << false;
         QTest::newRow("length 1 mod 4") << QStringLiteral("h.abcde.s") << false << "" << false;
         QTest::newRow("one segment") << b64url("{}") << false << "" << false;
         QTest::newRow("array payload") << token("[1,2]") << false << "" << false;

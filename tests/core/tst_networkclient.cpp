@@ -153,7 +153,8 @@ private slots:
         for (const auto &request : f.server.requests())
             retried += request.path.startsWith(u"/api/calls/") && request.header("authorization") == fresh;
         QCOMPARE(retried, 3);
-        QCOMPARE(f.keychain->value(AuthManager::defaultService(), AuthManager::kAccessToken), f.auth.accessToken()->toUtf8());
+        QCOMPARE(f.keychain->value(AuthManager::defaultService(), AuthManager::kAccessToken),
+                 f.auth.accessToken()->toUtf8());
     }
 
     void retryRefusedAgain()
