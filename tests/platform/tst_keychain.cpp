@@ -13,7 +13,8 @@ Keychain::Result run(const std::function<void(Keychain::Callback)> &operation)
 {
     std::optional<Keychain::Result> result;
     operation([&](const Keychain::Result &r) { result = r; });
-    QTest::qWaitFor([&] { return result.has_value(); }, 10000);
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        qWarning("The Secret Service did not answer within 10 s");
     return result.value_or(Keychain::Result {Keychain::Status::Unavailable, {}, QStringLiteral("no answer")});
 }
 
