@@ -263,6 +263,22 @@ void CrashReporter::reportDispatchedException(const QString &name, const QString
     orvoDiagnosticsLog(QStringLiteral("crash"), QStringLiteral("Event exception ") + name + QStringLiteral(": ") + cut);
 }
 
+void CrashReporter::reportCurrentException() noexcept
+{
+    try {
+        const QString name = exceptionTypeName();
+        QString reason;
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            reason = QString::fromUtf8(e.what());
+        } catch (...) { }
+        reportDispatchedException(name, reason);
+    } catch (...) {
+        // Reporting must never take the application down.
+    }
+}
+
 void CrashReporter::writeDiagnosticReports(const Json &payloads)
 {
     if (!payloads.is_array())

@@ -35,6 +35,22 @@ public:
     // an event handler; the reason is kept to 1000 characters.
     void reportDispatchedException(const QString &name, const QString &reason);
 
+    // The event guard of the application's event dispatch: runs `dispatch`;
+    // an exception that escapes it is reported and the event counts as not
+    // handled, so the application keeps running.
+    template<typename Dispatch> static bool guardEvent(Dispatch &&dispatch) noexcept
+    {
+        try {
+            return dispatch();
+        } catch (...) {
+            shared().reportCurrentException();
+            return false;
+        }
+    }
+    // Inside a catch block: reports the exception being handled as a
+    // dispatched one.
+    void reportCurrentException() noexcept;
+
     // The uncaught-exception path (std::terminate) writes this report.
     void writeExceptionReport(const QString &name, const QString &reason);
 

@@ -66,6 +66,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         qputenv("XDG_STATE_HOME", m_dir.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
         qputenv("PH_ORVO_DIAGNOSTICS", "1");
     }
 
@@ -138,6 +139,19 @@ private slots:
         QCOMPARE(filesIn(directory, QStringLiteral("*.crashmarker")).size(), 2);
         flushOrvoDiagnosticsLog();
         QVERIFY(contents(orvoDiagnosticsLogPath()).contains("[crash] pending marker signal-"));
+    }
+
+    void eventGuardReportsAndContinues()
+    {
+        QDir().mkpath(CrashReporter::shared().directory());
+        QVERIFY(CrashReporter::guardEvent([] { return true; }));
+        const bool handled = CrashReporter::guardEvent([]() -> bool { throw std::out_of_range("index 7"); });
+        QVERIFY(!handled);
+        const QStringList reports = filesIn(CrashReporter::shared().directory(), QStringLiteral("exception-*.json"));
+        QCOMPARE(reports.size(), 1);
+        const Json report = *json::parse(contents(CrashReporter::shared().directory() + u'/' + reports.first()));
+        QCOMPARE(report["name"].get<std::string>(), "std::out_of_range");
+        QCOMPARE(report["reason"].get<std::string>(), "index 7");
     }
 
     void reasonsAndDiagnostics()
