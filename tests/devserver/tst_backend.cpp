@@ -7,6 +7,7 @@
 #include "core/AuthRecords.h"
 #include "core/JWTDecoder.h"
 #include "core/NetworkClient.h"
+#include "core/SessionFixture.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "platform/Keychain.h"
@@ -33,7 +34,7 @@ class TestBackend : public QObject
     {
         std::optional<APIResult<QByteArray>> result;
         NetworkClient(m_auth, m_server.baseUrl()).requestBody(endpoint, nullptr, [&](const auto &r) { result = r; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+        if (!test::waitUntil([&] { return result.has_value(); }))
             return APIError::networkError(QStringLiteral("no answer"));
         return *result;
     }
@@ -53,7 +54,7 @@ private slots:
         QVERIFY(claims->isEmailVerified());
         bool saved = false;
         m_auth.saveAuthResponse(auth.value(), [&](auto) { saved = true; });
-        QVERIFY(QTest::qWaitFor([&] { return saved; }));
+        QVERIFY(test::waitUntil([&] { return saved; }));
     }
 
     void everyOperationIsRouted_data()
