@@ -5,6 +5,7 @@
 #include "platform/audio/AudioServer.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QThreadPool>
 
@@ -174,6 +175,8 @@ AudioCaptureService::~AudioCaptureService()
     closeStreams();
     // Start and restart tasks finish before the members they post to go.
     m_pool.waitForDone();
+    // Streams opened meanwhile wait in posted results: close them now.
+    QCoreApplication::removePostedEvents(this);
 }
 
 bool AudioCaptureService::cancelsEcho() const
