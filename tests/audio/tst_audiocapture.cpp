@@ -6,6 +6,7 @@
 
 #include "audio/AudioCaptureService.h"
 #include "audio/CaptureProcessor.h"
+#include "audio/EchoCanceller.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/UserDefaults.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <random>
 
 using namespace ph::audio;
 using ph::platform::UserDefaults;
@@ -165,6 +167,42 @@ private slots:
         }
         QCOMPARE(chunks, 0);
         QCOMPARE(micSide ? processor.bufferedMic() : processor.bufferedSystem(), CaptureProcessor::kMaxAhead);
+    }
+
+    // The microphone hears the speakers 20 ms late: once the canceller has
+    // learned the echo path, little of it is left. With the far end silent
+    // the microphone passes through untouched.
+    void theFarEndsEchoIsRemovedFromTheMicrophone()
+    {
+        EchoCanceller canceller;
+        QVERIFY(canceller.isValid());
+        std::mt19937 random(7);
+        std::normal_distribution<float> noise(0.0f, 0.1f);
+        constexpr int rate = EchoCanceller::kSampleRate;
+        std::vector<float> far(size_t(rate) * 8);
+        for (float &sample : far)
+            sample = noise(random);
+        std::vector<float> near(far.size(), 0.0f);
+        for (size_t i = 960; i < near.size(); ++i)
+            near[i] = 0.5f * far[i - 960];
+        std::vector<float> cleaned;
+        for (size_t at = 0; at < far.size(); at += 1'920) {
+            canceller.addFarEnd(far.data() + at, 1'920);
+            canceller.processNearEnd(near.data() + at, 1'920, cleaned);
+        }
+        QCOMPARE(cleaned.size(), near.size());
+        const size_t tail = size_t(rate) * 2;
+        const float before = CaptureProcessor::rms(near.data() + near.size() - tail, tail);
+        const float after = CaptureProcessor::rms(cleaned.data() + cleaned.size() - tail, tail);
+        QVERIFY2(after < before / 10, qPrintable(QStringLiteral("echo %1 -> %2").arg(before).arg(after)));
+
+        const std::vector<float> silence(size_t(rate), 0.0f);
+        const std::vector<float> voice(size_t(rate), 0.25f);
+        std::vector<float> passed;
+        canceller.addFarEnd(silence.data(), silence.size());
+        QVERIFY(!canceller.isActive());
+        canceller.processNearEnd(voice.data(), voice.size(), passed);
+        QVERIFY(std::all_of(passed.begin(), passed.end(), [](float s) { return s == 0.25f; }));
     }
 
     void heartbeatSummaryNamesItsVerdict()
