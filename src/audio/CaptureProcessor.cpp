@@ -136,30 +136,7 @@ void CaptureProcessor::processMic(const float *samples, size_t count)
     if (!m_echo)
         cleaned.assign(samples, samples + count);
     if (!cleaned.empty())
-        deliverMic(std::move(cleaned));
-}
-
-void CaptureProcessor::deliverMic(std::vector<float> samples)
-{
-    const float level = rms(samples.data(), samples.size());
-    m_micHeartbeat.record(samples.data(), samples.size());
-    LevelHandler onLevel;
-    FloatChunkHandler onChunk;
-    double combined;
-    {
-        std::lock_guard guard(m_bufferLock);
-        m_lastMicLevel = std::min(double(level) * 5.0, 1.0);
-        combined = std::max(m_lastMicLevel, m_lastSysLevel);
-        m_micBuffer.insert(m_micBuffer.end(), samples.begin(), samples.end());
-        onLevel = m_onMicLevel;
-        onChunk = m_onMicFloatChunk;
-    }
-    if (onLevel)
-        onLevel(combined);
-    if (onChunk)
-        onChunk(samples, level);
-    emitStereoChunks();
-    logSummaries(false);
+        deliver(true, std::move(cleaned));
 }
 
 void CaptureProcessor::processSystem(const float *samples, size_t count)
@@ -171,23 +148,29 @@ void CaptureProcessor::processSystem(const float *samples, size_t count)
         if (m_echo)
             m_echo->addFarEnd(samples, count);
     }
-    const float level = rms(samples, count);
-    m_sysHeartbeat.record(samples, count);
+    deliver(false, std::vector<float>(samples, samples + count));
+}
+
+void CaptureProcessor::deliver(bool mic, std::vector<float> samples)
+{
+    const float level = rms(samples.data(), samples.size());
+    (mic ? m_micHeartbeat : m_sysHeartbeat).record(samples.data(), samples.size());
     LevelHandler onLevel;
     FloatChunkHandler onChunk;
     double combined;
     {
         std::lock_guard guard(m_bufferLock);
-        m_lastSysLevel = std::min(double(level) * 5.0, 1.0);
+        (mic ? m_lastMicLevel : m_lastSysLevel) = std::min(double(level) * 5.0, 1.0);
         combined = std::max(m_lastMicLevel, m_lastSysLevel);
-        m_systemBuffer.insert(m_systemBuffer.end(), samples, samples + count);
+        std::vector<float> &buffer = mic ? m_micBuffer : m_systemBuffer;
+        buffer.insert(buffer.end(), samples.begin(), samples.end());
         onLevel = m_onMicLevel;
-        onChunk = m_onSystemFloatChunk;
+        onChunk = mic ? m_onMicFloatChunk : m_onSystemFloatChunk;
     }
     if (onLevel)
         onLevel(combined);
     if (onChunk)
-        onChunk(std::vector<float>(samples, samples + count), level);
+        onChunk(samples, level);
     emitStereoChunks();
     logSummaries(false);
 }

@@ -90,7 +90,8 @@ public:
     static void writeStereoChunk(const float *mic, const float *system, char *out);
 
 private:
-    void deliverMic(std::vector<float> samples);
+    // Levels, heartbeat, buffer and callbacks of one block of either side.
+    void deliver(bool mic, std::vector<float> samples);
     void emitStereoChunks();
     void logSummaries(bool final);
 
