@@ -30,6 +30,14 @@ constexpr int kSystemFragmentFrames = 1'920; // 40 ms
 std::mutex g_diagnosticsMutex;
 AudioCaptureService::DiagnosticsLog g_diagnosticsLog;
 
+// A line of the meeting diagnostics log, when one is attached.
+void writeDiagnostic(const QString &line)
+{
+    std::lock_guard guard(g_diagnosticsMutex);
+    if (g_diagnosticsLog)
+        g_diagnosticsLog(QStringLiteral("livecoach-tap"), line);
+}
+
 QString modeText(bool captureSystemAudio)
 {
     return captureSystemAudio ? QStringLiteral("mic + system") : QStringLiteral("mic only");
@@ -162,11 +170,7 @@ AudioCaptureService::AudioCaptureService(bool captureSystemAudio, bool duckOther
     , m_processor(std::make_shared<CaptureProcessor>(captureSystemAudio, true))
     , m_worker(std::make_shared<Worker>(m_processor))
 {
-    m_processor->setDiagnostics([](const QString &line) {
-        std::lock_guard guard(g_diagnosticsMutex);
-        if (g_diagnosticsLog)
-            g_diagnosticsLog(QStringLiteral("livecoach-tap"), line);
-    });
+    m_processor->setDiagnostics(&writeDiagnostic);
     connect(&m_server, &AudioServer::defaultsChanged, this, &AudioCaptureService::onDefaultsChanged);
 }
 
@@ -206,9 +210,7 @@ void AudioCaptureService::setOnSystemFloatChunk(CaptureProcessor::FloatChunkHand
 
 void AudioCaptureService::diagnostic(const QString &line) const
 {
-    std::lock_guard guard(g_diagnosticsMutex);
-    if (g_diagnosticsLog)
-        g_diagnosticsLog(QStringLiteral("livecoach-tap"), line);
+    writeDiagnostic(line);
 }
 
 std::function<void(const QString &)>

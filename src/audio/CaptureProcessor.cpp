@@ -9,10 +9,10 @@
 
 namespace ph::audio {
 
-void OrvoTapHeartbeat::record(const float *samples, size_t count)
+double OrvoTapHeartbeat::record(const float *samples, size_t count)
 {
     if (count == 0)
-        return;
+        return 0;
     double squares = 0;
     float peak = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -26,6 +26,7 @@ void OrvoTapHeartbeat::record(const float *samples, size_t count)
     if (peak > 0.000001f)
         ++m_nonZeroCallbacks;
     m_peak = std::max(m_peak, peak);
+    return squares;
 }
 
 void OrvoTapHeartbeat::reset()
@@ -93,13 +94,10 @@ void CaptureProcessor::setDiagnostics(DiagnosticsHandler handler)
 
 qint16 CaptureProcessor::toPcm16(float sample)
 {
-    const float scaled = sample * 32767.0f;
-    if (scaled >= 32767.0f)
-        return 32767;
-    if (scaled <= -32768.0f)
-        return -32768;
-    if (std::isnan(scaled))
-        return 0;
+    // Written without branches so that the chunk loop vectorises.
+    float scaled = sample * 32767.0f;
+    scaled = scaled == scaled ? scaled : 0.0f; // not a number: silence
+    scaled = std::min(std::max(scaled, -32768.0f), 32767.0f);
     return qint16(scaled); // truncates toward zero
 }
 
@@ -153,8 +151,8 @@ void CaptureProcessor::processSystem(const float *samples, size_t count)
 
 void CaptureProcessor::deliver(bool mic, std::vector<float> samples)
 {
-    const float level = rms(samples.data(), samples.size());
-    (mic ? m_micHeartbeat : m_sysHeartbeat).record(samples.data(), samples.size());
+    const double squares = (mic ? m_micHeartbeat : m_sysHeartbeat).record(samples.data(), samples.size());
+    const float level = samples.empty() ? 0.0f : float(std::sqrt(squares / double(samples.size())));
     LevelHandler onLevel;
     FloatChunkHandler onChunk;
     double combined;

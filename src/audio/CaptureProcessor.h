@@ -17,7 +17,8 @@ class EchoCanceller;
 class OrvoTapHeartbeat
 {
 public:
-    void record(const float *samples, size_t count);
+    // Returns the block's sum of squares (for its RMS).
+    double record(const float *samples, size_t count);
     void reset();
     // "<verdict>: callbacks=N nonZero=N samples=N rms=R peak=P"
     QString summary() const;

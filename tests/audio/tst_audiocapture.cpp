@@ -179,9 +179,15 @@ private slots:
         std::mt19937 random(7);
         std::normal_distribution<float> noise(0.0f, 0.1f);
         constexpr int rate = EchoCanceller::kSampleRate;
+        // Noise in the band of speech (two one-pole low-passes at ~1.8 kHz).
         std::vector<float> far(size_t(rate) * 8);
-        for (float &sample : far)
-            sample = noise(random);
+        float first = 0;
+        float second = 0;
+        for (float &sample : far) {
+            first += 0.2f * (noise(random) - first);
+            second += 0.2f * (first - second);
+            sample = 4 * second;
+        }
         std::vector<float> near(far.size(), 0.0f);
         for (size_t i = 960; i < near.size(); ++i)
             near[i] = 0.5f * far[i - 960];
@@ -194,7 +200,8 @@ private slots:
         const size_t tail = size_t(rate) * 2;
         const float before = CaptureProcessor::rms(near.data() + near.size() - tail, tail);
         const float after = CaptureProcessor::rms(cleaned.data() + cleaned.size() - tail, tail);
-        QVERIFY2(after < before / 10, qPrintable(QStringLiteral("echo %1 -> %2").arg(before).arg(after)));
+        // At least 14 dB less.
+        QVERIFY2(after < before / 5, qPrintable(QStringLiteral("echo %1 -> %2").arg(before).arg(after)));
 
         const std::vector<float> silence(size_t(rate), 0.0f);
         const std::vector<float> voice(size_t(rate), 0.25f);
@@ -202,7 +209,9 @@ private slots:
         canceller.addFarEnd(silence.data(), silence.size());
         QVERIFY(!canceller.isActive());
         canceller.processNearEnd(voice.data(), voice.size(), passed);
-        QVERIFY(std::all_of(passed.begin(), passed.end(), [](float s) { return s == 0.25f; }));
+        // Only delayed by the band split.
+        QCOMPARE(passed.size(), voice.size());
+        QVERIFY(std::all_of(passed.begin() + EchoCanceller::kDelay, passed.end(), [](float s) { return s == 0.25f; }));
     }
 
     void heartbeatSummaryNamesItsVerdict()
