@@ -9,6 +9,15 @@
 
 namespace ph::audio {
 
+namespace {
+// Callbacks are read on the audio threads: swap them under their lock.
+template<typename Handler> void replaceUnderLock(std::mutex &lock, Handler &slot, Handler handler)
+{
+    std::lock_guard guard(lock);
+    slot = std::move(handler);
+}
+} // namespace
+
 double OrvoTapHeartbeat::record(const float *samples, size_t count)
 {
     if (count == 0)
@@ -64,32 +73,27 @@ CaptureProcessor::~CaptureProcessor() = default;
 
 void CaptureProcessor::setOnAudioChunk(ChunkHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onAudioChunk = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onAudioChunk, std::move(handler));
 }
 
 void CaptureProcessor::setOnMicLevel(LevelHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onMicLevel = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onMicLevel, std::move(handler));
 }
 
 void CaptureProcessor::setOnMicFloatChunk(FloatChunkHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onMicFloatChunk = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onMicFloatChunk, std::move(handler));
 }
 
 void CaptureProcessor::setOnSystemFloatChunk(FloatChunkHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onSystemFloatChunk = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onSystemFloatChunk, std::move(handler));
 }
 
 void CaptureProcessor::setDiagnostics(DiagnosticsHandler handler)
 {
-    std::lock_guard guard(m_heartbeatLock);
-    m_diagnostics = std::move(handler);
+    replaceUnderLock(m_heartbeatLock, m_diagnostics, std::move(handler));
 }
 
 qint16 CaptureProcessor::toPcm16(float sample)

@@ -100,7 +100,6 @@ private:
 
     std::mutex m_echoLock;
     std::unique_ptr<EchoCanceller> m_echo;
-    std::vector<float> m_cleaned;
 
     mutable std::mutex m_bufferLock;
     std::vector<float> m_micBuffer;
