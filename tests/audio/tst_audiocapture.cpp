@@ -7,6 +7,7 @@
 #include "audio/AudioCaptureService.h"
 #include "audio/CaptureProcessor.h"
 #include "audio/EchoCanceller.h"
+#include "audio/MicUsers.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/UserDefaults.h"
@@ -287,6 +288,39 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!capture.isCapturing());
         QVERIFY(server.openSources().isEmpty());
+    }
+
+    // A new default microphone moves the capture to it, unless a meeting
+    // application records from another microphone: that one wins.
+    void theMicrophoneFollowsTheDefaultAndTheMeeting()
+    {
+        FakeAudioServer server;
+        ServerState state = fakeState();
+        Device headset = state.sources.first();
+        headset.index = 3;
+        headset.name = QStringLiteral("headset");
+        headset.description = QStringLiteral("USB headset");
+        state.sources.append(headset);
+        server.setState(state);
+        UserDefaults defaults(UserDefaults::memoryStore());
+        AudioCaptureService capture(true, false, server, defaults);
+        QSignalSpy started(&capture, &AudioCaptureService::started);
+        capture.startCapture();
+        QTRY_COMPARE(started.count(), 1);
+        QCOMPARE(capture.micSource(), QStringLiteral("mic"));
+
+        state.defaultSource = QStringLiteral("headset");
+        server.setState(state);
+        QTRY_COMPARE(capture.micSource(), QStringLiteral("headset"));
+        QCOMPARE(capture.inputDeviceName(), QStringLiteral("USB headset"));
+
+        setMicUserDeviceUID(QStringLiteral("mic"));
+        state.defaultSource = QStringLiteral("speakers.monitor"); // never a microphone
+        server.setState(state);
+        QTRY_COMPARE(capture.micSource(), QStringLiteral("mic"));
+        setMicUserDeviceUID(std::nullopt);
+        QVERIFY(capture.isCapturing());
+        QCOMPARE(server.openSources().size(), 2);
     }
 
     void pauseKeepsAudioFlowingAndStopClearsIt()
