@@ -104,25 +104,29 @@ void CanvasStore::upsertCue(const CueFrame &cue)
 {
     const CanvasReducer::Card card
         = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
-    m_cueFrames.insert(card.cardId, StoredCue {cue, cueTilePrefix() + QString::number(card.createdSeq)});
+    // The cue list follows the cards in place, so publishing it stays cheap
+    // however many cues a call brings: a new card appends, an update replaces.
+    const auto position = m_cuePositions.constFind(card.cardId);
+    if (position != m_cuePositions.constEnd()) {
+        m_cues[*position].frame = cue;
+    } else {
+        m_cuePositions.insert(card.cardId, m_cues.size());
+        m_cues.append(CueCard {card.cardId, cueTilePrefix() + QString::number(card.createdSeq), cue});
+    }
 }
 
 void CanvasStore::rebuildCues()
 {
-    QList<CueCard> cues;
-    for (const CanvasReducer::Card &card : m_reducer.cardsOfType(QStringLiteral("guidance_done"))) {
-        const auto stored = m_cueFrames.constFind(card.cardId);
-        if (stored != m_cueFrames.constEnd())
-            cues.append(CueCard {card.cardId, stored->tileId, stored->frame});
-    }
-    m_cues = std::move(cues);
+    // Every card of the reducer is a cue card ("guidance_done" is the only type
+    // the store applies), so the list kept by upsertCue already is the list of
+    // those cards in card order with their latest cues.
     emit cuesChanged();
 }
 
 void CanvasStore::reset()
 {
     m_reducer.clearCards();
-    m_cueFrames.clear();
+    m_cuePositions.clear();
     m_precall.reset();
     emit precallChanged();
     m_director.reset();

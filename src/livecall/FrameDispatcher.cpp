@@ -2,6 +2,7 @@
 
 #include "livecall/LiveCallState.h"
 #include "livecall/Logging.h"
+#include "livecoach/Cue.h"
 #include "livecoach/Decode.h"
 #include "livecoach/WireMessages.h"
 
@@ -35,11 +36,10 @@ void FrameDispatcher::dispatch(const QByteArray &bytes)
                    [&](const server::GuidanceDelta &m) { state.applyLiveCoachDelta(m.delta); },
                    [&](const server::GuidanceDone &m) {
                        // A "guidance_done" that reads as a cue is a cue.
-                       try {
-                           state.applyCueFrame(CueFrame::read(*frame));
-                       } catch (const DecodeError &) {
+                       if (const auto cue = CueFrame::tryRead(*frame))
+                           state.applyCueFrame(*cue);
+                       else
                            state.applyLiveCoachDone(m.text, m.guidanceId);
-                       }
                    },
                    [&](const server::GuidanceClear &m) { state.applyLiveCoachClear(m.id); },
                    [&](const server::SessionWarning &m) { state.applySessionWarning(m.reason, m.secondsRemaining); },

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ph::livecall {
 
@@ -33,6 +34,19 @@ bool isCanvasStateType(const QString &type)
 bool isNonEmpty(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
+}
+
+// "2025-01-06T09:00:03.200Z". QDateTime::toString costs more than the rest of
+// a streamed chunk's handling; this is the same text, written directly.
+QString isoUtcText(const QDateTime &time)
+{
+    const QDateTime utc = time.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(text);
 }
 
 template<typename T> QVariant variantOf(const std::optional<T> &record)
@@ -133,6 +147,7 @@ void LiveCallState::clearCallData()
     emit guidanceChanged();
     m_latestInsights.clear();
     emit latestInsightsChanged();
+    m_draftListed = false;
     setHaveLatestGuidance(false);
     setHaveLatestObjection(false);
     setCurrentCallStage(std::nullopt);
@@ -250,7 +265,7 @@ void LiveCallState::handleObjection(const Json &frame)
     emit objectionsChanged();
     upsertLatest(AnyInsight {*insight});
     setHaveLatestObjection(true);
-    const ObjectionResponse &r = insight->data.response;
+    const ObjectionResponse &r = m_objections.last().data.response;
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F534 Objection: type=%1, respond=%2")
                                         .arg(r.objectionType.value_or(QStringLiteral("?")),
                                              r.respond.value_or(QStringLiteral("nil")));
@@ -282,6 +297,8 @@ void LiveCallState::handleGuidance(const Json &frame)
         emit guidanceChanged();
     }
     upsertLatest(AnyInsight {*insight});
+    if (insight->conversationUUID == draftUUID())
+        m_draftListed = true;
     if (isNonEmpty(r.respond))
         setHaveLatestGuidance(true);
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F7E2 Guidance: term=%1, respond=%2")
@@ -368,10 +385,12 @@ void LiveCallState::showNudge(const QString &id, const QString &text, NudgeSlot:
 
 void LiveCallState::upsertLatest(AnyInsight insight)
 {
-    const QString id = insight.id();
-    const auto it = std::find_if(m_latestInsights.begin(), m_latestInsights.end(),
+    // No two entries share an id, so searching from the back (where the
+    // streamed draft usually is) finds the same entry as from the front.
+    const QString &id = insight.id();
+    const auto it = std::find_if(m_latestInsights.rbegin(), m_latestInsights.rend(),
                                  [&](const AnyInsight &entry) { return entry.id() == id; });
-    if (it != m_latestInsights.end())
+    if (it != m_latestInsights.rend())
         *it = std::move(insight);
     else
         m_latestInsights.append(std::move(insight));
@@ -396,6 +415,9 @@ void LiveCallState::applyLiveCoachDelta(const QString &chunk)
 
 void LiveCallState::removeDraft()
 {
+    if (!m_draftListed)
+        return;
+    m_draftListed = false;
     const auto isDraft = [](const auto &item) { return item.id() == draftUUID(); };
     if (m_guidance.removeIf(isDraft) > 0)
         emit guidanceChanged();
@@ -435,24 +457,25 @@ void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
 
 void LiveCallState::upsertLiveCoachInsight(const QString &respond, const QString &conversationId)
 {
-    // The same frame the service sends for "ai_response", read by the same rules.
-    const Json frame {
-        {"type", "ai_response"},
-        {"conversation_uuid", conversationId},
-        {"timestamp", ph::json::formatIsoDate(m_clock.now())},
-        {"data", {{"status", "ok"}, {"response", {{"respond", respond}, {"is_visited", false}}}}},
-    };
-    const auto insight = decodeOrLog(frame, &GuidanceInsight::read, "synthesized GuidanceInsight", m_droppedFrameCount);
-    if (!insight)
-        return;
+    // The record the service's own "ai_response" frame for this text decodes to.
+    GuidanceInsight insight;
+    insight.type = QStringLiteral("ai_response");
+    insight.conversationUUID = conversationId;
+    insight.timestamp = isoUtcText(m_clock.now());
+    insight.data.status = QStringLiteral("ok");
+    insight.data.response.respond = respond;
+    insight.data.response.isVisited = false;
+
     const auto it = std::find_if(m_guidance.begin(), m_guidance.end(),
                                  [&](const GuidanceInsight &g) { return g.conversationUUID == conversationId; });
     if (it != m_guidance.end())
-        *it = *insight;
+        *it = insight;
     else
-        m_guidance.append(*insight);
+        m_guidance.append(insight);
     emit guidanceChanged();
-    upsertLatest(AnyInsight {*insight});
+    upsertLatest(AnyInsight {std::move(insight)});
+    if (conversationId == draftUUID())
+        m_draftListed = true;
 }
 
 // ---- Cue pill ---------------------------------------------------------------

@@ -224,6 +224,7 @@ private:
     QList<models::ChatMessage> m_chatMessages;
     bool m_isChatLoading = false;
     QString m_liveCoachDraftText;
+    bool m_draftListed = false; // the draft's insight is in the lists
     SessionBanner m_sessionBanner;
     std::optional<livecoach::StageUpdate> m_stageUpdate;
     CanvasStore *m_canvas;

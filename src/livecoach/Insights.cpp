@@ -156,14 +156,14 @@ template struct Insight<GuidanceResponse>;
 template struct Insight<GuidanceCoachResponse>;
 template struct Insight<CallOpenerResponse>;
 
-QString AnyInsight::id() const
+const QString &AnyInsight::id() const
 {
-    return std::visit([](const auto &insight) { return insight.conversationUUID; }, value);
+    return std::visit([](const auto &insight) -> const QString & { return insight.conversationUUID; }, value);
 }
 
-QString AnyInsight::timestamp() const
+const QString &AnyInsight::timestamp() const
 {
-    return std::visit([](const auto &insight) { return insight.timestamp; }, value);
+    return std::visit([](const auto &insight) -> const QString & { return insight.timestamp; }, value);
 }
 
 Json AnyInsight::toJson() const
