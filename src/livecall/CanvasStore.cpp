@@ -36,11 +36,10 @@ CanvasStore::~CanvasStore() = default;
 
 const QSet<QString> &CanvasStore::handledTypes()
 {
-    static const QSet<QString> types {
-        QStringLiteral("precall_pack"),         QStringLiteral("director_update"),
-        QStringLiteral("stage_update"),         QStringLiteral("guidance_done"),
-        QStringLiteral("business_case_update"), QStringLiteral("deal_risk_update"),
-        QStringLiteral("talk_dynamics_update")};
+    static const QSet<QString> types {QStringLiteral("precall_pack"),         QStringLiteral("director_update"),
+                                      QStringLiteral("stage_update"),         QStringLiteral("guidance_done"),
+                                      QStringLiteral("business_case_update"), QStringLiteral("deal_risk_update"),
+                                      QStringLiteral("talk_dynamics_update")};
     return types;
 }
 
@@ -94,7 +93,8 @@ void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteC
         keep(m_talkDynamics, &TalkDynamicsUpdate::read, &CanvasStore::talkDynamicsChanged);
     else {
         ++m_droppedUnknownCount;
-        qCInfo(lcLiveCall).noquote() << QStringLiteral("[Canvas] \u26a0\ufe0f log-and-drop: unknown frame type \"%1\" (%2 bytes)")
+        qCInfo(lcLiveCall).noquote() << QStringLiteral(
+                                            "[Canvas] \u26a0\ufe0f log-and-drop: unknown frame type \"%1\" (%2 bytes)")
                                             .arg(type)
                                             .arg(byteCount);
     }
@@ -102,8 +102,7 @@ void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteC
 
 void CanvasStore::upsertCue(const CueFrame &cue)
 {
-    const CanvasReducer::Card card
-        = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
+    const CanvasReducer::Card card = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
     // The cue list follows the cards in place, so publishing it stays cheap
     // however many cues a call brings: a new card appends, an update replaces.
     const auto position = m_cuePositions.constFind(card.cardId);
@@ -144,7 +143,9 @@ void CanvasStore::reset()
 
     // The call's cue cards are gone, so are their pins and expansions; the
     // fixed tiles keep theirs. The sets never outgrow one call's cards.
-    const auto isCueTile = [](const QString &id) { return id.startsWith(cueTilePrefix()); };
+    const auto isCueTile = [](const QString &id) {
+        return id.startsWith(cueTilePrefix());
+    };
     if (m_pinnedIDs.removeIf(isCueTile) > 0)
         emit pinnedIDsChanged();
     if (m_expandedIDs.removeIf(isCueTile) > 0)

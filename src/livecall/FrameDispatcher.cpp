@@ -25,12 +25,14 @@ void FrameDispatcher::dispatch(const QByteArray &bytes)
     const auto message = frame ? parseServerMessage(*frame, bytes) : std::nullopt;
     if (!message) {
         ++m_unparseable;
-        qCWarning(lcLiveCall).noquote() << QStringLiteral("[LC-WS] Unparseable server frame \u2014 %1 bytes")
-                                               .arg(bytes.size());
+        qCWarning(lcLiveCall).noquote()
+            << QStringLiteral("[LC-WS] Unparseable server frame \u2014 %1 bytes").arg(bytes.size());
         return;
     }
     LiveCallState &state = m_state;
-    const auto ignore = [this](const auto &) { ++m_ignored; };
+    const auto ignore = [this](const auto &) {
+        ++m_ignored;
+    };
     std::visit(Overloaded {
                    [&](const server::SessionReady &) { state.clearSessionBanner(); },
                    [&](const server::GuidanceDelta &m) { state.applyLiveCoachDelta(m.delta); },

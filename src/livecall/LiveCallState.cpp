@@ -88,7 +88,8 @@ std::chrono::milliseconds bannerDelay(std::optional<qint64> secondsLeft)
     return std::chrono::seconds(seconds);
 }
 
-template<typename T> void assignIfChanged(T &field, const T &value, LiveCallState *state, void (LiveCallState::*changed)())
+template<typename T>
+void assignIfChanged(T &field, const T &value, LiveCallState *state, void (LiveCallState::*changed)())
 {
     if (field == value)
         return;
@@ -198,12 +199,13 @@ void LiveCallState::handleWebSocketMessage(const Json &frame, const QByteArray &
         envelope = WSMessageEnvelope::read(frame);
     } catch (const DecodeError &) {
         ++m_droppedFrameCount;
-        qCWarning(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \u26a0\ufe0f Failed to decode message envelope");
+        qCWarning(lcLiveCall).noquote() << QStringLiteral(
+            "[LiveCallState] \u26a0\ufe0f Failed to decode message envelope");
         return;
     }
     const QString &type = envelope.type;
-    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F4E9 WS type=") + type + QStringLiteral(" payload=")
-                                         + QString::fromUtf8(bytes);
+    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F4E9 WS type=") + type
+            + QStringLiteral(" payload=") + QString::fromUtf8(bytes);
     if (!m_currentCallId)
         return;
 
@@ -235,8 +237,7 @@ namespace {
 
 // Decodes `frame` with `read`; logs and counts a failure.
 template<typename Read>
-auto decodeOrLog(const Json &frame, Read read, const char *what, int &dropped)
-    -> std::optional<decltype(read(frame))>
+auto decodeOrLog(const Json &frame, Read read, const char *what, int &dropped) -> std::optional<decltype(read(frame))>
 {
     try {
         return read(frame);
@@ -277,7 +278,11 @@ void LiveCallState::handleGuidance(const Json &frame)
     if (!insight)
         return;
     const GuidanceResponse &r = insight->data.response;
-    const auto sameId = [](const QString &id) { return [&id](const auto &item) { return item.id() == id; }; };
+    const auto sameId = [](const QString &id) {
+        return [&id](const auto &item) {
+            return item.id() == id;
+        };
+    };
 
     if (r.removeUUID) {
         if (m_guidance.removeIf(sameId(*r.removeUUID)) > 0)
@@ -342,8 +347,8 @@ void LiveCallState::handleNudge(const Json &frame)
     const auto nudge = decodeOrLog(frame, &CoachNudge::read, "CoachNudge", m_droppedFrameCount);
     if (!nudge)
         return;
-    const auto category = nudge->reason == QLatin1String("objection") ? NudgeSlot::Category::Objection
-                                                                       : NudgeSlot::Category::Guidance;
+    const auto category
+        = nudge->reason == QLatin1String("objection") ? NudgeSlot::Category::Objection : NudgeSlot::Category::Guidance;
     showNudge(nudge->id, nudge->text, category);
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] coach_nudge id=%1 severity=%2 reason=%3")
                                         .arg(nudge->id, nudge->severity, nudge->reason);
@@ -371,7 +376,8 @@ void LiveCallState::handleDirector(const Json &frame)
     emit directorUpdateChanged();
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F9ED director_update fit=%1 unasked=%2")
                                         .arg(update->stageFit.value_or(QStringLiteral("?")),
-                                             update->unaskedQuestion ? QStringLiteral("true") : QStringLiteral("false"));
+                                             update->unaskedQuestion ? QStringLiteral("true")
+                                                                     : QStringLiteral("false"));
 }
 
 void LiveCallState::showNudge(const QString &id, const QString &text, NudgeSlot::Category category)
@@ -418,7 +424,9 @@ void LiveCallState::removeDraft()
     if (!m_draftListed)
         return;
     m_draftListed = false;
-    const auto isDraft = [](const auto &item) { return item.id() == draftUUID(); };
+    const auto isDraft = [](const auto &item) {
+        return item.id() == draftUUID();
+    };
     if (m_guidance.removeIf(isDraft) > 0)
         emit guidanceChanged();
     if (m_latestInsights.removeIf(isDraft) > 0)
@@ -429,17 +437,17 @@ void LiveCallState::applyLiveCoachDone(const QString &text, std::optional<qint64
 {
     removeDraft();
     setLiveCoachDraftText(QString());
-    const QString finalId = id ? QStringLiteral("livecoach-%1").arg(*id)
-                               : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString finalId
+        = id ? QStringLiteral("livecoach-%1").arg(*id) : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (text.isEmpty()) {
-        qCInfo(lcLiveCall).noquote()
-            << QStringLiteral("[LiveCallState] \u26a0\ufe0f applyLiveCoachDone with empty text \u2014 skipping upsert");
+        qCInfo(lcLiveCall).noquote() << QStringLiteral(
+            "[LiveCallState] \u26a0\ufe0f applyLiveCoachDone with empty text \u2014 skipping upsert");
         return;
     }
     upsertLiveCoachInsight(text, finalId);
     setHaveLatestGuidance(true);
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \u2705 applyLiveCoachDone uuid=%1 text=%2")
-                                        .arg(finalId, text.left(100));
+    qCInfo(lcLiveCall).noquote()
+        << QStringLiteral("[LiveCallState] \u2705 applyLiveCoachDone uuid=%1 text=%2").arg(finalId, text.left(100));
 }
 
 void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
@@ -451,7 +459,8 @@ void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
     // A blank id names no cue: it must not withdraw a cue that came without one.
     if (CanvasReducer::isNonBlank(cueId))
         applyCuePillEvent(CuePillEvent::clear(*cueId));
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \U0001F9F9 applyLiveCoachClear \u2014 draft dropped (id=%1)")
+    qCInfo(lcLiveCall).noquote() << QStringLiteral(
+                                        "[LiveCallState] \U0001F9F9 applyLiveCoachClear \u2014 draft dropped (id=%1)")
                                         .arg(cueId.value_or(QStringLiteral("nil")));
 }
 
@@ -745,9 +754,9 @@ QVariant LiveCallState::activeNudgeVariant() const
     return QVariantMap {
         {QStringLiteral("id"), m_activeNudge->id},
         {QStringLiteral("text"), m_activeNudge->text},
-        {QStringLiteral("category"), m_activeNudge->category == NudgeSlot::Category::Objection
-                                         ? QStringLiteral("objection")
-                                         : QStringLiteral("guidance")},
+        {QStringLiteral("category"),
+         m_activeNudge->category == NudgeSlot::Category::Objection ? QStringLiteral("objection")
+                                                                   : QStringLiteral("guidance")},
         {QStringLiteral("createdAt"), m_activeNudge->createdAt},
         {QStringLiteral("expiresAt"), m_activeNudge->expiresAt},
     };

@@ -36,7 +36,8 @@ class LiveCallState : public QObject
     Q_PROPERTY(QVariant currentCallId READ currentCallIdVariant NOTIFY currentCallIdChanged)
     Q_PROPERTY(QVariantList guidance READ guidanceVariant NOTIFY guidanceChanged)
     Q_PROPERTY(QVariantList latestInsights READ latestInsightsVariant NOTIFY latestInsightsChanged)
-    Q_PROPERTY(QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
+    Q_PROPERTY(
+        QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
     Q_PROPERTY(bool haveLatestGuidance READ haveLatestGuidance NOTIFY haveLatestGuidanceChanged)
     Q_PROPERTY(bool haveLatestObjection READ haveLatestObjection NOTIFY haveLatestObjectionChanged)
     Q_PROPERTY(QVariant currentCallStage READ currentCallStageVariant NOTIFY currentCallStageChanged)
@@ -68,8 +69,9 @@ public:
 
     // Sends one in-call question; `reply` gets the answer, or nothing on any
     // failure. The application wires it to the REST client.
-    using QuickQuestionSender = std::function<void(const models::AskAIQuickRequest &request,
-                                                   std::function<void(std::optional<models::AskAIQuickResponse>)> reply)>;
+    using QuickQuestionSender
+        = std::function<void(const models::AskAIQuickRequest &request,
+                             std::function<void(std::optional<models::AskAIQuickResponse>)> reply)>;
 
     static constexpr auto kLiveCoachDraftUUID = "livecoach-draft";
     static constexpr std::chrono::milliseconds kCuePillTick {15'100};

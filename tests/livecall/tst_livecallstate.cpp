@@ -76,7 +76,7 @@ QStringList guidanceIds(const LiveCallState &state)
 QByteArray guidanceFrame(const char *id, const char *timestamp, const char *response)
 {
     return QByteArray("{\"type\":\"ai_response\",\"conversation_uuid\":\"") + id + "\",\"timestamp\":\"" + timestamp
-         + "\",\"data\":{\"status\":\"ok\",\"response\":{" + response + "}}}";
+        + "\",\"data\":{\"status\":\"ok\",\"response\":{" + response + "}}}";
 }
 
 CueFrame cue(const QString &id, const QString &severity = QStringLiteral("info"))
@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(state.guidance().size(), 1);
         const QString settledId = state.guidance().first().conversationUUID;
         QVERIFY(!QUuid::fromString(settledId).isNull());
-        QCOMPARE(state.guidance().first().data.response.respond, QStringLiteral("Ask how long the report takes each month."));
+        QCOMPARE(state.guidance().first().data.response.respond,
+                 QStringLiteral("Ask how long the report takes each month."));
         QVERIFY(state.liveCoachDraftText().isEmpty());
 
         replay.runTo(QStringLiteral("cue"));
@@ -153,8 +154,7 @@ private slots:
         const QList<TermGroup> coverage = state.currentStageCoverage();
         QCOMPARE(coverage.size(), 1);
         QCOMPARE(coverage.first().term, SalesTerm::PainPoint);
-        QCOMPARE(coverage.first().items.first(),
-                 (ProgressionItem {"g-1", "Reports are built by hand", "medium"}));
+        QCOMPARE(coverage.first().items.first(), (ProgressionItem {"g-1", "Reports are built by hand", "medium"}));
         QVERIFY(state.activeCuePill()); // 15.1 s have not passed
 
         replay.runTo(QStringLiteral("warned"));
@@ -185,7 +185,9 @@ private slots:
         state.setCallIds(QStringLiteral("5"), {}, {});
         Replay replay(QStringLiteral("cue-storm"), clock, state);
         int effects = 0;
-        state.onCueEffect = [&](const CuePillEffect &) { ++effects; };
+        state.onCueEffect = [&](const CuePillEffect &) {
+            ++effects;
+        };
 
         replay.runTo(QStringLiteral("repeated"));
         const QList<CanvasStore::CueCard> &cards = state.canvas()->cues();
@@ -467,7 +469,8 @@ private slots:
         guidance("g1", "\"respond\":\"first\"");
         guidance("g1", "\"respond\":\"second\"");
         QCOMPARE(state.guidance().first().data.response.respond, QStringLiteral("first"));
-        QCOMPARE(state.latestInsights().first().get<GuidanceInsight>()->data.response.respond, QStringLiteral("second"));
+        QCOMPARE(state.latestInsights().first().get<GuidanceInsight>()->data.response.respond,
+                 QStringLiteral("second"));
         guidance("g2", "\"update_uuid\":\"g1\",\"respond\":\"\"");
         QCOMPARE(guidanceIds(state), QStringList {"g2"});
         QCOMPARE(ids(state.latestInsights()), QStringList({"g1", "g2"}));
@@ -476,11 +479,13 @@ private slots:
         QCOMPARE(guidanceIds(state), QStringList({"g2", "g3"}));
         QCOMPARE(ids(state.latestInsights()), QStringList({"g1", "g2", "g3"}));
 
-        state.handleWebSocketMessage(QByteArray("{\"type\":\"call_opener\",\"conversation_uuid\":\"o\",\"timestamp\":\"t\","
-                                                "\"data\":{\"response\":{\"opener\":[]}}}"));
+        state.handleWebSocketMessage(
+            QByteArray("{\"type\":\"call_opener\",\"conversation_uuid\":\"o\",\"timestamp\":\"t\","
+                       "\"data\":{\"response\":{\"opener\":[]}}}"));
         QVERIFY(!state.activeCallOpener());
-        state.handleWebSocketMessage(QByteArray("{\"type\":\"ai_guidance_coach\",\"conversation_uuid\":\"c\",\"timestamp\":\"t\","
-                                                "\"data\":{\"response\":{\"current_stage\":\"stakeholders\"}}}"));
+        state.handleWebSocketMessage(
+            QByteArray("{\"type\":\"ai_guidance_coach\",\"conversation_uuid\":\"c\",\"timestamp\":\"t\","
+                       "\"data\":{\"response\":{\"current_stage\":\"stakeholders\"}}}"));
         QCOMPARE(state.currentCallStage(), QStringLiteral("stakeholders"));
         QCOMPARE(state.latestInsights().size(), 4); // off-topic absent: the coach insight is not kept
 
