@@ -6,6 +6,7 @@
 // Prints "listening <url>" once it accepts connections.
 
 #include "devserver/DevServer.h"
+#include "devserver/ModelFixtures.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
 
     ph::devserver::DevServer server;
     server.route("GET", QStringLiteral("/health"), ph::devserver::Reply::json(200, R"({"status":"ok"})"));
+    ph::devserver::serveModelFixtures(server);
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;
