@@ -692,6 +692,16 @@ QVariantList LiveCallState::guidanceVariant() const
     return list;
 }
 
+QVariantList LiveCallState::guidanceNewestFirstVariant() const
+{
+    QList<GuidanceInsight> sorted = m_guidance;
+    sortNewestFirst(sorted, [](const GuidanceInsight &insight) { return insight.timestamp; });
+    QVariantList list;
+    for (const GuidanceInsight &insight : sorted)
+        list.append(toVariant(insight.toJson()));
+    return list;
+}
+
 QVariantList LiveCallState::latestInsightsVariant() const
 {
     QVariantList list;

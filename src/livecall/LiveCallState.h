@@ -35,6 +35,8 @@ class LiveCallState : public QObject
     Q_OBJECT
     Q_PROPERTY(QVariant currentCallId READ currentCallIdVariant NOTIFY currentCallIdChanged)
     Q_PROPERTY(QVariantList guidance READ guidanceVariant NOTIFY guidanceChanged)
+    // The lists as the panels show them: newest first by the times named.
+    Q_PROPERTY(QVariantList guidanceNewestFirst READ guidanceNewestFirstVariant NOTIFY guidanceChanged)
     Q_PROPERTY(QVariantList latestInsights READ latestInsightsVariant NOTIFY latestInsightsChanged)
     Q_PROPERTY(
         QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
@@ -196,6 +198,7 @@ private:
 
     QVariant currentCallIdVariant() const;
     QVariantList guidanceVariant() const;
+    QVariantList guidanceNewestFirstVariant() const;
     QVariantList latestInsightsVariant() const;
     QVariantList latestInsightsNewestFirstVariant() const;
     QVariant currentCallStageVariant() const;

@@ -540,6 +540,33 @@ private slots:
         QCOMPARE(canvas.expandedIDs(), QSet<QString> {"director"});
     }
 
+    void canvasStoreRouting()
+    {
+        CanvasStore canvas;
+        canvas.ingest(QStringLiteral("coach_nudge"), QByteArray("{\"type\":\"coach_nudge\",\"id\":\"n\"}"));
+        QCOMPARE(canvas.droppedUnknownCount(), 1);
+        QSignalSpy director(&canvas, &CanvasStore::directorChanged);
+        canvas.ingest(QStringLiteral("director_update"), QByteArray("{\"note\":5}"));
+        QCOMPARE(director.count(), 0);
+        canvas.ingest(QStringLiteral("guidance_done"), QByteArray("{\"id\":\"x\",\"text\":\"one\"}"));
+        canvas.ingest(QStringLiteral("guidance_done"), QByteArray("{\"id\":\"x\",\"text\":\"two\"}"));
+        QCOMPARE(canvas.cues().size(), 1);
+        QCOMPARE(canvas.cues().first().frame.text, QStringLiteral("two"));
+        canvas.ingest(QStringLiteral("stage_update"), QByteArray("not json"));
+        QVERIFY(!canvas.stage());
+    }
+
+    void cueFeedbackText()
+    {
+        CueFrame frame = cue(QStringLiteral("a"));
+        frame.detail = QStringLiteral("hours per month");
+        QCOMPARE(frame.feedbackText(), QStringLiteral("Pill a - hours per month"));
+        frame.pill.reset();
+        frame.detail = QString();
+        frame.text = QStringLiteral("plain");
+        QCOMPARE(frame.feedbackText(), QStringLiteral("plain"));
+    }
+
     void preCallContext()
     {
         ph::livecall::PreCallState pre;
@@ -571,6 +598,10 @@ private slots:
         QVERIFY(history.at(0).toMap().value("key") != history.at(1).toMap().value("key"));
         QCOMPARE(state.property("activeCuePill").toMap().value("frame").toMap().value("id"), QVariant("a"));
         QCOMPARE(state.property("currentCallId"), QVariant("1"));
+        state.handleWebSocketMessage(guidanceFrame("at-0800-utc", "2025-01-06T11:00:00+03:00", "\"respond\":\"a\""));
+        state.handleWebSocketMessage(guidanceFrame("at-0900-utc", "2025-01-06T09:00:00Z", "\"respond\":\"b\""));
+        const QVariantList newestFirst = state.property("guidanceNewestFirst").toList();
+        QCOMPARE(newestFirst.first().toMap().value("conversation_uuid"), QVariant("at-0900-utc"));
         const QVariantList cues = state.canvas()->property("cues").toList();
         QCOMPARE(cues.size(), 1);
         QCOMPARE(cues.first().toMap().value("frame").toMap().value("pill"), QVariant("Pill a"));
