@@ -1,6 +1,7 @@
 #include "livecall/CanvasStore.h"
 
 #include "livecall/Logging.h"
+#include "livecall/Observable.h"
 #include "livecoach/Decode.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace ph::livecall {
 using namespace livecoach;
 
 namespace {
-
-template<typename T> QVariant variantOf(const std::optional<T> &record)
-{
-    return record ? toVariant(record->toJson()) : QVariant();
-}
 
 QStringList sortedList(const QSet<QString> &set)
 {

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "livecall/CanvasStore.h"
 #include "livecall/Logging.h"
+#include "livecall/Observable.h"
 #include "livecoach/Decode.h"
 
 #include <QPointer>
@@ -49,16 +50,6 @@ QString isoUtcText(const QDateTime &time)
     return QString::fromLatin1(text);
 }
 
-template<typename T> QVariant variantOf(const std::optional<T> &record)
-{
-    return record ? toVariant(record->toJson()) : QVariant();
-}
-
-QVariant variantOf(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
-
 QString kindName(AnyInsight::Kind kind)
 {
     switch (kind) {
@@ -86,15 +77,6 @@ std::chrono::milliseconds bannerDelay(std::optional<qint64> secondsLeft)
         return 65s;
     const qint64 seconds = std::clamp<qint64>(*secondsLeft, -5, kLongest) + 5;
     return std::chrono::seconds(seconds);
-}
-
-template<typename T>
-void assignIfChanged(T &field, const T &value, LiveCallState *state, void (LiveCallState::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(state->*changed)();
 }
 
 } // namespace
@@ -135,7 +117,7 @@ void LiveCallState::setCallIds(const std::optional<QString> &callId, const std::
 {
     m_currentRepId = repId;
     m_currentProspectId = prospectId;
-    assignIfChanged(m_currentCallId, callId, this, &LiveCallState::currentCallIdChanged);
+    assignAndNotify(this, m_currentCallId, callId, &LiveCallState::currentCallIdChanged);
 }
 
 void LiveCallState::clearCallData()
@@ -159,15 +141,15 @@ void LiveCallState::clearCallData()
     setChatLoading(false);
     setLiveCoachDraftText(QString());
     m_nudgeExpiry->stop();
-    assignIfChanged(m_activeNudge, std::optional<NudgeSlot::Active>(), this, &LiveCallState::activeNudgeChanged);
+    assignAndNotify(this, m_activeNudge, std::optional<NudgeSlot::Active>(), &LiveCallState::activeNudgeChanged);
     m_cuePillTick->stop();
-    assignIfChanged(m_activeCuePill, std::optional<CuePillState>(), this, &LiveCallState::activeCuePillChanged);
+    assignAndNotify(this, m_activeCuePill, std::optional<CuePillState>(), &LiveCallState::activeCuePillChanged);
     m_cueHistory.clear();
     m_cueHistoryKeys.clear();
     emit cueHistoryChanged();
-    assignIfChanged(m_directorUpdate, std::optional<DirectorUpdate>(), this, &LiveCallState::directorUpdateChanged);
+    assignAndNotify(this, m_directorUpdate, std::optional<DirectorUpdate>(), &LiveCallState::directorUpdateChanged);
     // The next call starts without the ended call's stage frame or banner.
-    assignIfChanged(m_stageUpdate, std::optional<StageUpdate>(), this, &LiveCallState::stageUpdateChanged);
+    assignAndNotify(this, m_stageUpdate, std::optional<StageUpdate>(), &LiveCallState::stageUpdateChanged);
     clearSessionBanner();
     m_canvas->reset();
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F5D1\uFE0F Call data cleared");
@@ -455,7 +437,7 @@ void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
     removeDraft();
     setLiveCoachDraftText(QString());
     m_nudgeExpiry->stop();
-    assignIfChanged(m_activeNudge, std::optional<NudgeSlot::Active>(), this, &LiveCallState::activeNudgeChanged);
+    assignAndNotify(this, m_activeNudge, std::optional<NudgeSlot::Active>(), &LiveCallState::activeNudgeChanged);
     // A blank id names no cue: it must not withdraw a cue that came without one.
     if (CanvasReducer::isNonBlank(cueId))
         applyCuePillEvent(CuePillEvent::clear(*cueId));
@@ -564,7 +546,7 @@ void LiveCallState::scheduleSessionBannerClear(std::chrono::milliseconds delay)
 
 void LiveCallState::setSessionBanner(const SessionBanner &banner)
 {
-    assignIfChanged(m_sessionBanner, banner, this, &LiveCallState::sessionBannerChanged);
+    assignAndNotify(this, m_sessionBanner, banner, &LiveCallState::sessionBannerChanged);
 }
 
 void LiveCallState::clearSessionBanner()
@@ -639,42 +621,42 @@ void LiveCallState::sendChatMessage(const QString &question)
 
 void LiveCallState::setPanelOpen(bool open)
 {
-    assignIfChanged(m_isPanelOpen, open, this, &LiveCallState::isPanelOpenChanged);
+    assignAndNotify(this, m_isPanelOpen, open, &LiveCallState::isPanelOpenChanged);
 }
 
 void LiveCallState::setActiveQuickTip(const std::optional<QString> &tip)
 {
-    assignIfChanged(m_activeQuickTip, tip, this, &LiveCallState::activeQuickTipChanged);
+    assignAndNotify(this, m_activeQuickTip, tip, &LiveCallState::activeQuickTipChanged);
 }
 
 void LiveCallState::setActiveCallOpener(const std::optional<QString> &opener)
 {
-    assignIfChanged(m_activeCallOpener, opener, this, &LiveCallState::activeCallOpenerChanged);
+    assignAndNotify(this, m_activeCallOpener, opener, &LiveCallState::activeCallOpenerChanged);
 }
 
 void LiveCallState::setCurrentCallStage(const std::optional<QString> &stage)
 {
-    assignIfChanged(m_currentCallStage, stage, this, &LiveCallState::currentCallStageChanged);
+    assignAndNotify(this, m_currentCallStage, stage, &LiveCallState::currentCallStageChanged);
 }
 
 void LiveCallState::setHaveLatestGuidance(bool value)
 {
-    assignIfChanged(m_haveLatestGuidance, value, this, &LiveCallState::haveLatestGuidanceChanged);
+    assignAndNotify(this, m_haveLatestGuidance, value, &LiveCallState::haveLatestGuidanceChanged);
 }
 
 void LiveCallState::setHaveLatestObjection(bool value)
 {
-    assignIfChanged(m_haveLatestObjection, value, this, &LiveCallState::haveLatestObjectionChanged);
+    assignAndNotify(this, m_haveLatestObjection, value, &LiveCallState::haveLatestObjectionChanged);
 }
 
 void LiveCallState::setLiveCoachDraftText(const QString &text)
 {
-    assignIfChanged(m_liveCoachDraftText, text, this, &LiveCallState::liveCoachDraftTextChanged);
+    assignAndNotify(this, m_liveCoachDraftText, text, &LiveCallState::liveCoachDraftTextChanged);
 }
 
 void LiveCallState::setChatLoading(bool loading)
 {
-    assignIfChanged(m_isChatLoading, loading, this, &LiveCallState::isChatLoadingChanged);
+    assignAndNotify(this, m_isChatLoading, loading, &LiveCallState::isChatLoadingChanged);
 }
 
 // ---- QML views of the records -----------------------------------------------

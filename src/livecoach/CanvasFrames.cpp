@@ -26,22 +26,6 @@ std::optional<double> nonNegative(const Json &object, const char *key)
     return std::max(*value, 0.0);
 }
 
-Json stringArray(const QStringList &list)
-{
-    Json array = Json::array();
-    for (const QString &s : list)
-        array.push_back(s);
-    return array;
-}
-
-template<typename T> Json recordArray(const QList<T> &list)
-{
-    Json array = Json::array();
-    for (const T &record : list)
-        array.push_back(record.toJson());
-    return array;
-}
-
 TalkDynamicsUpdate::SourceCounts readCounts(const Json &object, const char *key)
 {
     const Json *value = member(object, key);

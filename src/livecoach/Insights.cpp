@@ -6,18 +6,6 @@ namespace ph::livecoach {
 
 using namespace strict;
 
-namespace {
-
-Json stringArray(const QStringList &list)
-{
-    Json array = Json::array();
-    for (const QString &s : list)
-        array.push_back(s);
-    return array;
-}
-
-} // namespace
-
 WSMessageEnvelope WSMessageEnvelope::read(const Json &object)
 {
     requireObject(object, "frame");
@@ -81,12 +69,8 @@ Json GuidanceResponse::toJson() const
     putOptional(o, "updated_strength", updatedStrength);
     putOptional(o, "updated_summary", updatedSummary);
     putOptional(o, "statement", statement);
-    if (keywords) {
-        Json array = Json::array();
-        for (const KeywordItem &k : *keywords)
-            array.push_back(k.toJson());
-        o["keywords"] = std::move(array);
-    }
+    if (keywords)
+        o["keywords"] = recordArray(*keywords);
     o["is_visited"] = isVisited;
     return o;
 }
