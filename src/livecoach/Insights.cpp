@@ -169,9 +169,13 @@ void AnyInsight::markVisited()
 
 TimestampKey TimestampKey::of(const QString &timestamp)
 {
-    const auto time = ph::json::parseIsoDate(timestamp);
+    auto time = ph::json::parseIsoDate(timestamp);
     if (!time)
         return {false, 0, timestamp};
+    // The service writes its times in UTC; one without a zone is UTC too,
+    // whatever this machine's zone.
+    if (time->timeSpec() == Qt::LocalTime)
+        time->setTimeSpec(Qt::UTC);
     return {true, time->toMSecsSinceEpoch(), timestamp};
 }
 

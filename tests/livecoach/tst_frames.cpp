@@ -272,7 +272,8 @@ private slots:
     {
         // Text order would put the "+02:00" one first; it is the oldest.
         QList<QString> stamps {"2025-01-06T10:30:00+02:00", "2025-01-06T09:00:00Z", "not a time",
-                               "2025-01-06T09:00:00.500Z",  "2025-01-06T09:00:00Z", "another"};
+                               "2025-01-06T09:00:00.500Z",  "2025-01-06T09:00:00Z", "another",
+                               "2025-01-06T09:00:00.250"};
         QList<std::pair<QString, int>> items;
         for (int i = 0; i < stamps.size(); ++i)
             items.append({stamps[i], i});
@@ -281,7 +282,7 @@ private slots:
         for (const auto &item : items)
             order.append(item.second);
         // Equal times keep their order; undated ones last, by text.
-        QCOMPARE(order, QList<int>({3, 1, 4, 0, 2, 5}));
+        QCOMPARE(order, QList<int>({3, 6, 1, 4, 0, 2, 5})); // no zone: UTC
     }
 
     void anyInsightIdentity() { anyInsightIdentityImpl(); }
