@@ -117,6 +117,8 @@ void LiveCallState::setCallIds(const std::optional<QString> &callId, const std::
 {
     m_currentRepId = repId;
     m_currentProspectId = prospectId;
+    if (callId != m_currentCallId)
+        ++m_callGeneration; // answers still on their way belong to the call before
     assignAndNotify(this, m_currentCallId, callId, &LiveCallState::currentCallIdChanged);
 }
 

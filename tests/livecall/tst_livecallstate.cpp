@@ -402,7 +402,7 @@ private slots:
         std::function<void(std::optional<ph::models::AskAIQuickResponse>)> pendingReply;
         state.setQuickQuestionSender([&](const ph::models::AskAIQuickRequest &request, auto reply) {
             ++asked;
-            QCOMPARE(request.callId, 812);
+            QVERIFY(request.callId == 812 || request.callId == 813);
             QVERIFY(!request.useWebsocket);
             pendingReply = std::move(reply);
         });
@@ -427,6 +427,13 @@ private slots:
         state.applySessionWarning(QStringLiteral("approaching_handoff"), 60);
         clock.advance(40s); // the first call's clear (35 s) would have fired here
         QCOMPARE(state.sessionBanner().kind, BannerKind::ApproachingHandoff);
+
+        // A call that follows without a reset drops the answers of the one before too.
+        state.sendChatMessage(QStringLiteral("Next steps?"));
+        QCOMPARE(state.chatMessages().size(), 1);
+        state.setCallIds(QStringLiteral("814"), {}, {});
+        pendingReply(std::nullopt);
+        QCOMPARE(state.chatMessages().size(), 1);
     }
 
     void inCallQuestions()
