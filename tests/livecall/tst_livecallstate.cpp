@@ -605,6 +605,7 @@ private slots:
         QVERIFY(history.at(0).toMap().value("key") != history.at(1).toMap().value("key"));
         QCOMPARE(state.property("activeCuePill").toMap().value("frame").toMap().value("id"), QVariant("a"));
         QCOMPARE(state.property("currentCallId"), QVariant("1"));
+        QCOMPARE(state.property("canvas").value<CanvasStore *>(), state.canvas());
         state.handleWebSocketMessage(guidanceFrame("at-0800-utc", "2025-01-06T11:00:00+03:00", "\"respond\":\"a\""));
         state.handleWebSocketMessage(guidanceFrame("at-0900-utc", "2025-01-06T09:00:00Z", "\"respond\":\"b\""));
         const QVariantList newestFirst = state.property("guidanceNewestFirst").toList();
