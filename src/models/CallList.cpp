@@ -2,8 +2,9 @@
 
 #include "models/TimeText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <cmath>
 
 namespace ph::models {
 

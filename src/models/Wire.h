@@ -4,7 +4,9 @@
 //
 // Every record of this library names its keys and has a static
 // `fromJson(const Json &)` that throws DecodeError, and/or a `toJson()`.
-// The readers below give the three styles the records use:
+// Most records list their members once, as a table of fields (field,
+// fieldOrEmpty) that serves both directions. The readers below give the
+// three styles the records use:
 //   - required<T>: the member must be there, non-null and of the right type;
 //   - optional<T>: missing or null is absent, a wrong type still fails;
 //   - lenient<T>:  any failure gives absent.

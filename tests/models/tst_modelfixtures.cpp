@@ -144,6 +144,7 @@ private slots:
     {
         QCOMPARE(send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/abc/")).status, 404);
         QCOMPARE(send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/7/other/")).status, 404);
+        QCOMPARE(send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/7/brief/x/")).status, 404);
         QCOMPARE(send(m_network, m_server.baseUrl(), "POST", QStringLiteral("api/askai/start-call/")).body,
                  QByteArray("{}"));
     }

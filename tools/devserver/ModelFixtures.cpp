@@ -49,15 +49,15 @@ int pageOf(const Request &request)
 Reply callResource(const Request &request)
 {
     const QStringList parts = request.path.mid(qsizetype(sizeof("/api/calls/") - 1)).split(u'/');
-    if (parts.size() < 2 || !isId(parts.at(0)))
+    if (parts.size() < 2 || parts.size() > 3 || !isId(parts.at(0)) || !parts.last().isEmpty())
         return notFound();
-    const QString resource = parts.at(1);
-    if (resource.isEmpty()) {
+    if (parts.size() == 2) {
         QJsonObject call
             = QJsonDocument::fromJson(fixture("calls_page.json")).object()[u"results"].toArray().first().toObject();
         call[u"id"] = parts.at(0).toLongLong();
         return Reply::json(200, QJsonDocument(call).toJson(QJsonDocument::Compact));
     }
+    const QString &resource = parts.at(1);
     if (resource == u"brief")
         return Reply::json(200, fixture("call_brief.json"));
     if (resource == u"transcripts") {
