@@ -3,6 +3,7 @@
 #include "app/SignalWatcher.h"
 #include "app/TrayIcon.h"
 #include "core/Log.h"
+#include "design/Theme.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -91,6 +92,7 @@ int run(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Parleyhound"));
     QApplication::setDesktopFileName(QStringLiteral("parleyhound"));
     QApplication qtApp(argc, argv);
+    design::registerBundledFonts();
 
     Application application(Application::parseArguments(qtApp.arguments()));
     if (!application.start()) {
