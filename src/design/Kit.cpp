@@ -1,6 +1,7 @@
 #include "design/Kit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace ph::design::kit {
@@ -22,7 +23,10 @@ QString rateText(double rate)
 {
     if (std::isfinite(rate) && rate == std::round(rate) && std::abs(rate) < 1e15)
         return QString::number(qint64(rate)) + QLatin1Char('x');
-    return QString::asprintf("%.1fx", rate);
+    // The C library's rounding (1.25 gives 1.2x), as in every other caption.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1fx", rate);
+    return QString::fromLatin1(text);
 }
 
 double playbackProgress(double position, double duration)

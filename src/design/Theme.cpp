@@ -103,13 +103,20 @@ TextFace faceForWeight(int weight)
     }
 }
 
+namespace {
+// The family under which the bundled display face registered: its files name
+// it after their optical size ("Newsreader 16pt 16pt").
+QString g_displayFamily = QStringLiteral("Newsreader");
+} // namespace
+
 QString textFamily()
 {
     return QStringLiteral("Alegreya Sans");
 }
+
 QString displayFamily()
 {
-    return QStringLiteral("Newsreader");
+    return g_displayFamily;
 }
 
 static void setSize(QFont &font, double size)
@@ -164,9 +171,14 @@ int registerBundledFonts()
             return isMainLatin(a) != isMainLatin(b) ? isMainLatin(a) : a < b;
         });
         for (const QString &file : std::as_const(files)) {
-            if (QFontDatabase::addApplicationFont(file) >= 0)
+            const int id = QFontDatabase::addApplicationFont(file);
+            if (id >= 0) {
                 ++registered;
-            else
+                for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+                    if (family.startsWith(QLatin1String("Newsreader")))
+                        g_displayFamily = family;
+                }
+            } else
                 qCDebug(lcTheme, "Font file %s did not load", qUtf8Printable(file));
         }
     });
