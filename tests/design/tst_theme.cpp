@@ -118,7 +118,7 @@ private slots:
                                    "eye.slash", "arrow.left", "magnifyingglass", "gobackward.15"}) {
             const QString file = iconFile(QString::fromLatin1(symbol));
             QVERIFY2(!file.isEmpty(), symbol);
-            QVERIFY2(QFile::exists(QStringLiteral(":/Parleyhound/Design/icons/") + file), qPrintable(file));
+            QVERIFY2(QFile::exists(QStringLiteral(":/Parleyhound/Design/symbols/") + file), qPrintable(file));
         }
         QVERIFY(iconFile(QStringLiteral("no.such.symbol")).isEmpty());
     }
