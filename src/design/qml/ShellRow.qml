@@ -25,11 +25,7 @@ Item {
         color: root.hovering ? Theme.phShellCardAlt : Theme.alpha(Theme.phShellCardAlt, 0)
 
         Behavior on color {
-            ColorAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverColorAnimation {}
         }
     }
 

@@ -675,7 +675,7 @@ Rectangle {
             }
             Cell {
                 name: "player/sections"
-                caption: "SECTIONS · SECOND ACTIVE, THIRD HOVERED"
+                caption: "SECTIONS · SECOND ACTIVE"
                 contentWidth: 540
                 PHCallSections {
                     id: sections
