@@ -137,7 +137,7 @@ private slots:
     {
         QTest::addColumn<QString>("board");
         for (const char *b :
-             {"theme", "forms", "auth", "shell", "controls", "pieces", "player", "charts", "table", "logo"})
+             {"theme", "forms", "auth", "shell", "controls", "small", "player", "charts", "table", "logo"})
             QTest::newRow(b) << QString::fromLatin1(b);
     }
 
