@@ -5,6 +5,7 @@
 #include "core/CrashReporter.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
+#include "design/Theme.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -113,6 +114,7 @@ int run(int argc, char **argv)
     GuardedApplication qtApp(argc, argv);
     CrashReporter::shared().start();
     TelemetryClient::shared().track(QStringLiteral("app_launch"));
+    design::registerBundledFonts();
 
     Application application(Application::parseArguments(qtApp.arguments()));
     if (!application.start()) {

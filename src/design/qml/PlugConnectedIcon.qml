@@ -1,0 +1,7 @@
+import QtQuick
+import Parleyhound.Design
+
+// The plug pushed into its socket.
+PlugIcon {
+    connected: true
+}
