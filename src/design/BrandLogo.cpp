@@ -7,66 +7,6 @@
 
 namespace ph::design::logo {
 
-namespace {
-
-bool isNoiseWord(const QString &word)
-{
-    static const std::array<QLatin1String, 14> noise {
-        QLatin1String("phone"), QLatin1String("phones"), QLatin1String("connect"),  QLatin1String("teams"),
-        QLatin1String("voice"), QLatin1String("meet"),   QLatin1String("meetings"), QLatin1String("cloud"),
-        QLatin1String("suite"), QLatin1String("one"),    QLatin1String("hub"),      QLatin1String("desk"),
-        QLatin1String("chat"),  QLatin1String("video")};
-    return std::find(noise.begin(), noise.end(), word) != noise.end();
-}
-
-QStringList wordsOf(const QString &lower)
-{
-    QStringList words;
-    QString word;
-    for (const char32_t c : lower.toUcs4()) {
-        if (QChar::isLetterOrNumber(c)) {
-            word += QString::fromUcs4(&c, 1);
-        } else if (!word.isEmpty()) {
-            words << word;
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words << word;
-    return words;
-}
-
-} // namespace
-
-std::optional<QString> domainFromNameOrURL(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-
-    if (!trimmed.contains(QLatin1Char('.'))) {
-        const QStringList words = wordsOf(trimmed.toLower());
-        if (words.isEmpty())
-            return std::nullopt;
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            if (!isNoiseWord(words[i]))
-                return std::nullopt;
-        }
-        return words.first() + QStringLiteral(".com");
-    }
-
-    const QString address = trimmed.startsWith(QLatin1String("http")) ? trimmed : QStringLiteral("https://") + trimmed;
-    const QUrl url(address, QUrl::StrictMode);
-    QString host = url.isValid() ? url.host().toLower() : QString();
-    if (host.isEmpty())
-        return std::nullopt;
-    if (host.startsWith(QLatin1String("www.")))
-        host = host.mid(4);
-    return host;
-}
-
 int pixelSize(double points)
 {
     const double px = 2 * points;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Where a company's logo comes from: its web domain, derived from a website
-// or a name, and the requests to the outside logo and favicon services.
+// The requests to the outside logo and favicon services for a company's web
+// domain (ph::models::domainFromNameOrURL derives it from a website or name).
 
 #include <QString>
 #include <QUrl>
@@ -9,13 +9,6 @@
 #include <optional>
 
 namespace ph::design::logo {
-
-// The company's web domain, lower case, from a website address or a name;
-// nothing for blank text, an unparsable address or a name of several words
-// that are not all noise words ("Acme Cloud" gives acme.com).
-// The same rule as the models' helper of this name; this copy serves the
-// design library, which links nothing above core.
-std::optional<QString> domainFromNameOrURL(const std::optional<QString> &text);
 
 // Pixels asked of the services: twice the size in points, truncated.
 int pixelSize(double points);

@@ -2,6 +2,7 @@
 
 #include "design/BrandLogo.h"
 #include "design/Kit.h"
+#include "models/CompanyDomain.h"
 
 #include <limits>
 
@@ -174,9 +175,9 @@ void BrandLogos::setFaviconBaseUrl(const QUrl &url)
 
 QString BrandLogos::domain(const QString &domainOrURL, const QString &name) const
 {
-    auto d = logo::domainFromNameOrURL(domainOrURL.isNull() ? std::nullopt : std::optional(domainOrURL));
+    auto d = models::domainFromNameOrURL(domainOrURL.isNull() ? std::nullopt : std::optional(domainOrURL));
     if (!d)
-        d = logo::domainFromNameOrURL(name);
+        d = models::domainFromNameOrURL(name);
     return d.value_or(QString());
 }
 

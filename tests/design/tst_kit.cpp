@@ -254,39 +254,6 @@ private slots:
         QCOMPARE(kit::shimmerStops(1.5), (Values {1, 1, 1}));
     }
 
-    void domain_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("domain"); // empty: none
-        QTest::newRow("one word") << "Acme"
-                                  << "acme.com";
-        QTest::newRow("noise words") << "Acme Cloud Suite"
-                                     << "acme.com";
-        QTest::newRow("other words") << "Acme Widgets"
-                                     << "";
-        QTest::newRow("punctuation splits") << "Acme-Phone"
-                                            << "acme.com";
-        QTest::newRow("bare domain") << "www.Example.org"
-                                     << "example.org";
-        QTest::newRow("address") << "https://app.example.io/path?q=1"
-                                 << "app.example.io";
-        QTest::newRow("http address") << "http://www.example.com"
-                                      << "example.com";
-        QTest::newRow("blank") << "   "
-                               << "";
-        QTest::newRow("only symbols") << "!!"
-                                      << "";
-        QTest::newRow("unparsable address") << "exa mple.com"
-                                            << "";
-    }
-    void domain()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, domain);
-        QCOMPARE(logo::domainFromNameOrURL(text).value_or(QString()), domain);
-        QCOMPARE(logo::domainFromNameOrURL(std::nullopt), std::nullopt);
-    }
-
     void logoRequests()
     {
         QCOMPARE(logo::pixelSize(40), 80);

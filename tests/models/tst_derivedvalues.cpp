@@ -118,6 +118,10 @@ private slots:
                                << "";
         QTest::newRow("absent") << "<absent>"
                                 << "";
+        QTest::newRow("unparsable address") << "exa mple.com"
+                                            << "";
+        QTest::newRow("http address") << "http://www.example.com"
+                                      << "example.com";
     }
 
     void domainFromNameOrURL()
