@@ -1,0 +1,224 @@
+#include "livecall/CanvasStore.h"
+
+#include "livecall/Logging.h"
+#include "livecoach/Decode.h"
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcLiveCall, "com.Tarnwick.Mirel.livecall", QtInfoMsg)
+
+namespace ph::livecall {
+
+using namespace livecoach;
+
+namespace {
+
+template<typename T> QVariant variantOf(const std::optional<T> &record)
+{
+    return record ? toVariant(record->toJson()) : QVariant();
+}
+
+QStringList sortedList(const QSet<QString> &set)
+{
+    QStringList list(set.cbegin(), set.cend());
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+CanvasStore::CanvasStore(QObject *parent)
+    : QObject(parent)
+    , m_expandedIDs {QStringLiteral("director")}
+{ }
+
+CanvasStore::~CanvasStore() = default;
+
+const QSet<QString> &CanvasStore::handledTypes()
+{
+    static const QSet<QString> types {
+        QStringLiteral("precall_pack"),         QStringLiteral("director_update"),
+        QStringLiteral("stage_update"),         QStringLiteral("guidance_done"),
+        QStringLiteral("business_case_update"), QStringLiteral("deal_risk_update"),
+        QStringLiteral("talk_dynamics_update")};
+    return types;
+}
+
+QString CanvasStore::cueTilePrefix()
+{
+    return QStringLiteral("cue#");
+}
+
+void CanvasStore::ingest(const QString &type, const QByteArray &bytes)
+{
+    const std::optional<Json> frame = ph::json::parse(bytes);
+    if (!frame) {
+        ++m_droppedUndecodableCount;
+        return;
+    }
+    ingest(type, *frame, bytes.size());
+}
+
+void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteCount)
+{
+    // Decodes with `read` and stores into `field`, announcing the change.
+    const auto keep = [&](auto &field, auto read, void (CanvasStore::*changed)()) {
+        try {
+            field = read(frame);
+        } catch (const DecodeError &) {
+            ++m_droppedUndecodableCount;
+            return;
+        }
+        emit(this->*changed)();
+    };
+
+    if (type == QLatin1String("precall_pack"))
+        keep(m_precall, &PreCallPackFrame::read, &CanvasStore::precallChanged);
+    else if (type == QLatin1String("director_update"))
+        keep(m_director, &DirectorUpdate::read, &CanvasStore::directorChanged);
+    else if (type == QLatin1String("stage_update"))
+        keep(m_stage, &StageUpdate::read, &CanvasStore::stageChanged);
+    else if (type == QLatin1String("guidance_done")) {
+        try {
+            upsertCue(CueFrame::read(frame));
+        } catch (const DecodeError &) {
+            ++m_droppedUndecodableCount;
+            return;
+        }
+        rebuildCues();
+    } else if (type == QLatin1String("business_case_update"))
+        keep(m_businessCase, &BusinessCaseUpdate::read, &CanvasStore::businessCaseChanged);
+    else if (type == QLatin1String("deal_risk_update"))
+        keep(m_dealRisk, &DealRiskUpdate::read, &CanvasStore::dealRiskChanged);
+    else if (type == QLatin1String("talk_dynamics_update"))
+        keep(m_talkDynamics, &TalkDynamicsUpdate::read, &CanvasStore::talkDynamicsChanged);
+    else {
+        ++m_droppedUnknownCount;
+        qCInfo(lcLiveCall).noquote() << QStringLiteral("[Canvas] \u26a0\ufe0f log-and-drop: unknown frame type \"%1\" (%2 bytes)")
+                                            .arg(type)
+                                            .arg(byteCount);
+    }
+}
+
+void CanvasStore::upsertCue(const CueFrame &cue)
+{
+    const CanvasReducer::Card card
+        = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
+    m_cueFrames.insert(card.cardId, StoredCue {cue, cueTilePrefix() + QString::number(card.createdSeq)});
+}
+
+void CanvasStore::rebuildCues()
+{
+    QList<CueCard> cues;
+    for (const CanvasReducer::Card &card : m_reducer.cardsOfType(QStringLiteral("guidance_done"))) {
+        const auto stored = m_cueFrames.constFind(card.cardId);
+        if (stored != m_cueFrames.constEnd())
+            cues.append(CueCard {card.cardId, stored->tileId, stored->frame});
+    }
+    m_cues = std::move(cues);
+    emit cuesChanged();
+}
+
+void CanvasStore::reset()
+{
+    m_reducer.clearCards();
+    m_cueFrames.clear();
+    m_precall.reset();
+    emit precallChanged();
+    m_director.reset();
+    emit directorChanged();
+    m_stage.reset();
+    emit stageChanged();
+    m_cues.clear();
+    emit cuesChanged();
+    m_businessCase.reset();
+    emit businessCaseChanged();
+    m_dealRisk.reset();
+    emit dealRiskChanged();
+    m_talkDynamics.reset();
+    emit talkDynamicsChanged();
+
+    // The call's cue cards are gone, so are their pins and expansions; the
+    // fixed tiles keep theirs. The sets never outgrow one call's cards.
+    const auto isCueTile = [](const QString &id) { return id.startsWith(cueTilePrefix()); };
+    if (m_pinnedIDs.removeIf(isCueTile) > 0)
+        emit pinnedIDsChanged();
+    if (m_expandedIDs.removeIf(isCueTile) > 0)
+        emit expandedIDsChanged();
+}
+
+namespace {
+
+void toggle(QSet<QString> &set, const QString &id)
+{
+    if (!set.remove(id))
+        set.insert(id);
+}
+
+} // namespace
+
+void CanvasStore::togglePinned(const QString &tileId)
+{
+    toggle(m_pinnedIDs, tileId);
+    emit pinnedIDsChanged();
+}
+
+void CanvasStore::toggleExpanded(const QString &tileId)
+{
+    toggle(m_expandedIDs, tileId);
+    emit expandedIDsChanged();
+}
+
+QVariant CanvasStore::precallVariant() const
+{
+    return variantOf(m_precall);
+}
+
+QVariant CanvasStore::directorVariant() const
+{
+    return variantOf(m_director);
+}
+
+QVariant CanvasStore::stageVariant() const
+{
+    return variantOf(m_stage);
+}
+
+QVariantList CanvasStore::cuesVariant() const
+{
+    QVariantList list;
+    list.reserve(m_cues.size());
+    for (const CueCard &card : m_cues) {
+        list.append(QVariantMap {{QStringLiteral("id"), card.id},
+                                 {QStringLiteral("tileId"), card.tileId},
+                                 {QStringLiteral("frame"), toVariant(card.frame.toJson())}});
+    }
+    return list;
+}
+
+QVariant CanvasStore::businessCaseVariant() const
+{
+    return variantOf(m_businessCase);
+}
+
+QVariant CanvasStore::dealRiskVariant() const
+{
+    return variantOf(m_dealRisk);
+}
+
+QVariant CanvasStore::talkDynamicsVariant() const
+{
+    return variantOf(m_talkDynamics);
+}
+
+QStringList CanvasStore::pinnedIDList() const
+{
+    return sortedList(m_pinnedIDs);
+}
+
+QStringList CanvasStore::expandedIDList() const
+{
+    return sortedList(m_expandedIDs);
+}
+
+} // namespace ph::livecall

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the live canvas shows during a call: the latest frame of each canvas
+// frame type, the cue cards in order of first arrival, and the tiles the user
+// pinned or expanded. No timers and no I/O; main thread only.
+
+#include "core/Json.h"
+#include "livecoach/CanvasFrames.h"
+#include "livecoach/CanvasReducer.h"
+#include "livecoach/Cue.h"
+#include "livecoach/PreCallPack.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace ph::livecall {
+
+class CanvasStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant precall READ precallVariant NOTIFY precallChanged)
+    Q_PROPERTY(bool precallEmpty READ precallEmpty NOTIFY precallChanged)
+    Q_PROPERTY(QVariant director READ directorVariant NOTIFY directorChanged)
+    Q_PROPERTY(QVariant stage READ stageVariant NOTIFY stageChanged)
+    Q_PROPERTY(QVariantList cues READ cuesVariant NOTIFY cuesChanged)
+    Q_PROPERTY(QVariant businessCase READ businessCaseVariant NOTIFY businessCaseChanged)
+    Q_PROPERTY(QVariant dealRisk READ dealRiskVariant NOTIFY dealRiskChanged)
+    Q_PROPERTY(QVariant talkDynamics READ talkDynamicsVariant NOTIFY talkDynamicsChanged)
+    Q_PROPERTY(QStringList pinnedIDs READ pinnedIDList NOTIFY pinnedIDsChanged)
+    Q_PROPERTY(QStringList expandedIDs READ expandedIDList NOTIFY expandedIDsChanged)
+
+public:
+    struct CueCard
+    {
+        QString id; // the reducer's card id: the cue's id unless blank
+        // Pins and expansions of this card. Unique for the life of the store,
+        // so a cue of a later call that repeats an id, or a cue without an id,
+        // never inherits another card's pin or expansion.
+        QString tileId;
+        livecoach::CueFrame frame;
+
+        bool operator==(const CueCard &) const = default;
+    };
+
+    explicit CanvasStore(QObject *parent = nullptr);
+    ~CanvasStore() override;
+
+    // The frame types the store routes (the cue type among them).
+    static const QSet<QString> &handledTypes();
+    // The prefix of every cue card's tile id.
+    static QString cueTilePrefix();
+
+    // Decodes a frame of `type` and keeps it as the latest of its kind. A frame
+    // that fails to decode is dropped; an unknown type is counted and logged.
+    void ingest(const QString &type, const QByteArray &bytes);
+    void ingest(const QString &type, const Json &frame, qsizetype byteCount);
+    // The cue upsert: one card per cue id, the latest cue of each card kept.
+    void upsertCue(const livecoach::CueFrame &cue);
+    void rebuildCues();
+    // After a call: frames and cue cards go; pins and expansions of the fixed
+    // tiles stay, those of the call's cue cards go with them.
+    void reset();
+
+    Q_INVOKABLE void togglePinned(const QString &tileId);
+    Q_INVOKABLE void toggleExpanded(const QString &tileId);
+
+    const std::optional<livecoach::PreCallPackFrame> &precall() const { return m_precall; }
+    const std::optional<livecoach::DirectorUpdate> &director() const { return m_director; }
+    const std::optional<livecoach::StageUpdate> &stage() const { return m_stage; }
+    const QList<CueCard> &cues() const { return m_cues; }
+    const std::optional<livecoach::BusinessCaseUpdate> &businessCase() const { return m_businessCase; }
+    const std::optional<livecoach::DealRiskUpdate> &dealRisk() const { return m_dealRisk; }
+    const std::optional<livecoach::TalkDynamicsUpdate> &talkDynamics() const { return m_talkDynamics; }
+    const QSet<QString> &pinnedIDs() const { return m_pinnedIDs; }
+    const QSet<QString> &expandedIDs() const { return m_expandedIDs; }
+    int droppedUnknownCount() const { return m_droppedUnknownCount; }
+    int droppedUndecodableCount() const { return m_droppedUndecodableCount; }
+    const livecoach::CanvasReducer &reducer() const { return m_reducer; }
+
+signals:
+    void precallChanged();
+    void directorChanged();
+    void stageChanged();
+    void cuesChanged();
+    void businessCaseChanged();
+    void dealRiskChanged();
+    void talkDynamicsChanged();
+    void pinnedIDsChanged();
+    void expandedIDsChanged();
+
+private:
+    QVariant precallVariant() const;
+    bool precallEmpty() const { return !m_precall || m_precall->isEmpty(); }
+    QVariant directorVariant() const;
+    QVariant stageVariant() const;
+    QVariantList cuesVariant() const;
+    QVariant businessCaseVariant() const;
+    QVariant dealRiskVariant() const;
+    QVariant talkDynamicsVariant() const;
+    QStringList pinnedIDList() const;
+    QStringList expandedIDList() const;
+
+    std::optional<livecoach::PreCallPackFrame> m_precall;
+    std::optional<livecoach::DirectorUpdate> m_director;
+    std::optional<livecoach::StageUpdate> m_stage;
+    QList<CueCard> m_cues;
+    std::optional<livecoach::BusinessCaseUpdate> m_businessCase;
+    std::optional<livecoach::DealRiskUpdate> m_dealRisk;
+    std::optional<livecoach::TalkDynamicsUpdate> m_talkDynamics;
+    QSet<QString> m_pinnedIDs;
+    QSet<QString> m_expandedIDs;
+
+    int m_droppedUnknownCount = 0;
+    int m_droppedUndecodableCount = 0;
+    livecoach::CanvasReducer m_reducer;
+    struct StoredCue
+    {
+        livecoach::CueFrame frame;
+        QString tileId;
+    };
+    QHash<QString, StoredCue> m_cueFrames; // by card id
+};
+
+} // namespace ph::livecall

@@ -1,0 +1,247 @@
+#pragma once
+
+// The observable state of the live-coached call that is running now: call
+// ids, insights, the streamed guidance draft, the cue pill and cue history,
+// the coaching nudge, stage and director frames, the session banner, in-call
+// questions and the canvas store. Main thread only; every timer runs on the
+// given ph::Clock.
+
+#include "core/Json.h"
+#include "livecoach/CallStage.h"
+#include "livecoach/CanvasFrames.h"
+#include "livecoach/Cue.h"
+#include "livecoach/Insights.h"
+#include "models/QuickQuestion.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph {
+class Clock;
+class Timer;
+} // namespace ph
+
+namespace ph::livecall {
+
+class CanvasStore;
+
+class LiveCallState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant currentCallId READ currentCallIdVariant NOTIFY currentCallIdChanged)
+    Q_PROPERTY(QVariantList guidance READ guidanceVariant NOTIFY guidanceChanged)
+    Q_PROPERTY(QVariantList latestInsights READ latestInsightsVariant NOTIFY latestInsightsChanged)
+    Q_PROPERTY(QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
+    Q_PROPERTY(bool haveLatestGuidance READ haveLatestGuidance NOTIFY haveLatestGuidanceChanged)
+    Q_PROPERTY(bool haveLatestObjection READ haveLatestObjection NOTIFY haveLatestObjectionChanged)
+    Q_PROPERTY(QVariant currentCallStage READ currentCallStageVariant NOTIFY currentCallStageChanged)
+    Q_PROPERTY(bool isPanelOpen READ isPanelOpen WRITE setPanelOpen NOTIFY isPanelOpenChanged)
+    Q_PROPERTY(QVariant activeQuickTip READ activeQuickTipVariant NOTIFY activeQuickTipChanged)
+    Q_PROPERTY(QVariant activeCallOpener READ activeCallOpenerVariant NOTIFY activeCallOpenerChanged)
+    Q_PROPERTY(QVariantList chatMessages READ chatMessagesVariant NOTIFY chatMessagesChanged)
+    Q_PROPERTY(bool isChatLoading READ isChatLoading NOTIFY isChatLoadingChanged)
+    Q_PROPERTY(QString liveCoachDraftText READ liveCoachDraftText NOTIFY liveCoachDraftTextChanged)
+    Q_PROPERTY(BannerKind sessionBanner READ sessionBannerKind NOTIFY sessionBannerChanged)
+    Q_PROPERTY(QVariant sessionBannerSecondsRemaining READ sessionBannerSecondsVariant NOTIFY sessionBannerChanged)
+    Q_PROPERTY(QVariant stageUpdate READ stageUpdateVariant NOTIFY stageUpdateChanged)
+    Q_PROPERTY(ph::livecall::CanvasStore *canvas READ canvas CONSTANT)
+    Q_PROPERTY(QVariant activeNudge READ activeNudgeVariant NOTIFY activeNudgeChanged)
+    Q_PROPERTY(QVariant activeCuePill READ activeCuePillVariant NOTIFY activeCuePillChanged)
+    Q_PROPERTY(QVariantList cueHistory READ cueHistoryVariant NOTIFY cueHistoryChanged)
+    Q_PROPERTY(QVariant directorUpdate READ directorUpdateVariant NOTIFY directorUpdateChanged)
+
+public:
+    enum class BannerKind { None, ApproachingHandoff, Rotating };
+    Q_ENUM(BannerKind)
+
+    struct SessionBanner
+    {
+        BannerKind kind = BannerKind::None;
+        std::optional<qint64> secondsRemaining; // ApproachingHandoff only
+        bool operator==(const SessionBanner &) const = default;
+    };
+
+    // Sends one in-call question; `reply` gets the answer, or nothing on any
+    // failure. The application wires it to the REST client.
+    using QuickQuestionSender = std::function<void(const models::AskAIQuickRequest &request,
+                                                   std::function<void(std::optional<models::AskAIQuickResponse>)> reply)>;
+
+    static constexpr auto kLiveCoachDraftUUID = "livecoach-draft";
+    static constexpr std::chrono::milliseconds kCuePillTick {15'100};
+    static constexpr std::chrono::milliseconds kRotatingBannerLife {5'000};
+
+    explicit LiveCallState(Clock *clock = nullptr, QObject *parent = nullptr);
+    ~LiveCallState() override;
+
+    // ---- Call lifecycle
+    void setCallIds(const std::optional<QString> &callId, const std::optional<QString> &repId,
+                    const std::optional<QString> &prospectId);
+    // Resets every per-call value after a call, the stage frame and the session
+    // banner included; answers still on their way for the ended call are dropped.
+    void clearCallData();
+    Q_INVOKABLE void markInsightsSeen();
+
+    // ---- Frames
+    // One server frame by content (relayed insights, canvas frames, nudges).
+    void handleWebSocketMessage(const QByteArray &bytes);
+    // The same for a frame already parsed from `bytes`.
+    void handleWebSocketMessage(const Json &frame, const QByteArray &bytes);
+    void showNudge(const QString &id, const QString &text, livecoach::NudgeSlot::Category category);
+
+    // ---- Streamed guidance, cues and the session banner
+    void applyLiveCoachDelta(const QString &chunk);
+    void applyLiveCoachDone(const QString &text, std::optional<qint64> id);
+    void applyLiveCoachClear(const std::optional<QString> &cueId);
+    void upsertLiveCoachInsight(const QString &respond, const QString &conversationId);
+    void applyCueFrame(const livecoach::CueFrame &cue);
+    void applyCuePillEvent(const livecoach::CuePillEvent &event);
+    bool hasGuidanceText() const;
+    void applySessionWarning(const std::optional<QString> &reason, std::optional<qint64> secondsLeft);
+    void scheduleSessionBannerClear(std::chrono::milliseconds delay);
+    void setSessionBanner(const SessionBanner &banner);
+    Q_INVOKABLE void clearSessionBanner();
+
+    // The call panel's taps on the cue pill.
+    Q_INVOKABLE void tapCuePill() { applyCuePillEvent(livecoach::CuePillEvent::tap()); }
+    Q_INVOKABLE void collapseCuePill() { applyCuePillEvent(livecoach::CuePillEvent::collapse()); }
+    Q_INVOKABLE void dismissCuePill() { applyCuePillEvent(livecoach::CuePillEvent::dismiss()); }
+    Q_INVOKABLE void voteCuePill(bool up) { applyCuePillEvent(livecoach::CuePillEvent::feedback(up)); }
+
+    // ---- Stage coverage and in-call questions
+    QList<livecoach::TermGroup> currentStageCoverage() const;
+    Q_INVOKABLE void sendChatMessage(const QString &question);
+    void setQuickQuestionSender(QuickQuestionSender sender) { m_quickQuestionSender = std::move(sender); }
+
+    // ---- Reads
+    const std::optional<QString> &currentCallId() const { return m_currentCallId; }
+    const std::optional<QString> &currentRepId() const { return m_currentRepId; }
+    const std::optional<QString> &currentProspectId() const { return m_currentProspectId; }
+    const QList<livecoach::ObjectionInsight> &objections() const { return m_objections; }
+    const QList<livecoach::GuidanceInsight> &guidance() const { return m_guidance; }
+    const QList<livecoach::AnyInsight> &latestInsights() const { return m_latestInsights; }
+    bool haveLatestGuidance() const { return m_haveLatestGuidance; }
+    bool haveLatestObjection() const { return m_haveLatestObjection; }
+    const std::optional<QString> &currentCallStage() const { return m_currentCallStage; }
+    bool isPanelOpen() const { return m_isPanelOpen; }
+    const std::optional<QString> &activeQuickTip() const { return m_activeQuickTip; }
+    const std::optional<QString> &activeCallOpener() const { return m_activeCallOpener; }
+    const QList<models::ChatMessage> &chatMessages() const { return m_chatMessages; }
+    bool isChatLoading() const { return m_isChatLoading; }
+    const QString &liveCoachDraftText() const { return m_liveCoachDraftText; }
+    const SessionBanner &sessionBanner() const { return m_sessionBanner; }
+    const std::optional<livecoach::StageUpdate> &stageUpdate() const { return m_stageUpdate; }
+    CanvasStore *canvas() const { return m_canvas; }
+    const std::optional<livecoach::NudgeSlot::Active> &activeNudge() const { return m_activeNudge; }
+    const std::optional<livecoach::CuePillState> &activeCuePill() const { return m_activeCuePill; }
+    const QList<livecoach::CueFrame> &cueHistory() const { return m_cueHistory; }
+    const std::optional<livecoach::DirectorUpdate> &directorUpdate() const { return m_directorUpdate; }
+    // Frames that could not be read at all (not JSON, no "type") or whose
+    // record failed to decode; they change nothing else.
+    int droppedFrameCount() const { return m_droppedFrameCount; }
+
+    // ---- Writes of the window manager
+    void setPanelOpen(bool open);
+    void setActiveQuickTip(const std::optional<QString> &tip);
+    void setActiveCallOpener(const std::optional<QString> &opener);
+    void setCurrentCallStage(const std::optional<QString> &stage);
+
+    // Receives the cue pill's effects (the user's vote to send).
+    std::function<void(const livecoach::CuePillEffect &)> onCueEffect;
+
+signals:
+    void currentCallIdChanged();
+    void objectionsChanged();
+    void guidanceChanged();
+    void latestInsightsChanged();
+    void haveLatestGuidanceChanged();
+    void haveLatestObjectionChanged();
+    void currentCallStageChanged();
+    void isPanelOpenChanged();
+    void activeQuickTipChanged();
+    void activeCallOpenerChanged();
+    void chatMessagesChanged();
+    void isChatLoadingChanged();
+    void liveCoachDraftTextChanged();
+    void sessionBannerChanged();
+    void stageUpdateChanged();
+    void activeNudgeChanged();
+    void activeCuePillChanged();
+    void cueHistoryChanged();
+    void directorUpdateChanged();
+
+private:
+    void handleObjection(const Json &frame);
+    void handleGuidance(const Json &frame);
+    void handleCoaching(const Json &frame);
+    void handleCallOpener(const Json &frame);
+    void handleNudge(const Json &frame);
+    void handleStage(const Json &frame);
+    void handleDirector(const Json &frame);
+
+    void upsertLatest(livecoach::AnyInsight insight);
+    void removeDraft();
+    void startCuePillTick();
+    void setHaveLatestGuidance(bool value);
+    void setHaveLatestObjection(bool value);
+    void setLiveCoachDraftText(const QString &text);
+    void setChatLoading(bool loading);
+    double nowSeconds() const;
+
+    QVariant currentCallIdVariant() const;
+    QVariantList guidanceVariant() const;
+    QVariantList latestInsightsVariant() const;
+    QVariantList latestInsightsNewestFirstVariant() const;
+    QVariant currentCallStageVariant() const;
+    QVariant activeQuickTipVariant() const;
+    QVariant activeCallOpenerVariant() const;
+    QVariantList chatMessagesVariant() const;
+    BannerKind sessionBannerKind() const { return m_sessionBanner.kind; }
+    QVariant sessionBannerSecondsVariant() const;
+    QVariant stageUpdateVariant() const;
+    QVariant activeNudgeVariant() const;
+    QVariant activeCuePillVariant() const;
+    QVariantList cueHistoryVariant() const;
+    QVariant directorUpdateVariant() const;
+
+    Clock &m_clock;
+    std::optional<QString> m_currentCallId;
+    std::optional<QString> m_currentRepId;
+    std::optional<QString> m_currentProspectId;
+    QList<livecoach::ObjectionInsight> m_objections;
+    QList<livecoach::GuidanceInsight> m_guidance;
+    QList<livecoach::AnyInsight> m_latestInsights;
+    bool m_haveLatestGuidance = false;
+    bool m_haveLatestObjection = false;
+    std::optional<QString> m_currentCallStage;
+    bool m_isPanelOpen = false;
+    std::optional<QString> m_activeQuickTip;
+    std::optional<QString> m_activeCallOpener;
+    QList<models::ChatMessage> m_chatMessages;
+    bool m_isChatLoading = false;
+    QString m_liveCoachDraftText;
+    SessionBanner m_sessionBanner;
+    std::optional<livecoach::StageUpdate> m_stageUpdate;
+    CanvasStore *m_canvas;
+    std::optional<livecoach::NudgeSlot::Active> m_activeNudge;
+    std::optional<livecoach::CuePillState> m_activeCuePill;
+    QList<livecoach::CueFrame> m_cueHistory;
+    qint64 m_cueArrivals = 0; // numbers the history's entries for the views
+    QList<qint64> m_cueHistoryKeys;
+    std::optional<livecoach::DirectorUpdate> m_directorUpdate;
+
+    QuickQuestionSender m_quickQuestionSender;
+    // Raised by every reset: a reply of an earlier call carries an older value.
+    quint64 m_callGeneration = 0;
+    int m_droppedFrameCount = 0;
+
+    std::unique_ptr<Timer> m_nudgeExpiry;
+    std::unique_ptr<Timer> m_cuePillTick;
+    std::unique_ptr<Timer> m_bannerClear;
+};
+
+} // namespace ph::livecall

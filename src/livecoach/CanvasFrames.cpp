@@ -1,0 +1,435 @@
+#include "livecoach/CanvasFrames.h"
+
+#include "livecoach/Decode.h"
+
+#include <algorithm>
+
+namespace ph::livecoach {
+
+using namespace strict;
+
+namespace {
+
+std::optional<double> clampedShare(const Json &object, const char *key)
+{
+    const auto value = optDouble(object, key);
+    if (!value)
+        return value;
+    return std::clamp(*value, 0.0, 1.0);
+}
+
+std::optional<double> nonNegative(const Json &object, const char *key)
+{
+    const auto value = optDouble(object, key);
+    if (!value)
+        return value;
+    return std::max(*value, 0.0);
+}
+
+Json stringArray(const QStringList &list)
+{
+    Json array = Json::array();
+    for (const QString &s : list)
+        array.push_back(s);
+    return array;
+}
+
+template<typename T> Json recordArray(const QList<T> &list)
+{
+    Json array = Json::array();
+    for (const T &record : list)
+        array.push_back(record.toJson());
+    return array;
+}
+
+TalkDynamicsUpdate::SourceCounts readCounts(const Json &object, const char *key)
+{
+    const Json *value = member(object, key);
+    if (!value)
+        return {};
+    requireObject(*value, key);
+    return {optCount(*value, "rep"), optCount(*value, "prospect")};
+}
+
+Json writeCounts(const TalkDynamicsUpdate::SourceCounts &counts)
+{
+    Json object = Json::object();
+    putOptional(object, "rep", counts.rep);
+    putOptional(object, "prospect", counts.prospect);
+    return object;
+}
+
+} // namespace
+
+FrameEnvelope FrameEnvelope::read(const Json &object)
+{
+    return {optString(object, "type"), optInt(object, "v"), optString(object, "id")};
+}
+
+void FrameEnvelope::write(Json &object) const
+{
+    putOptional(object, "type", type);
+    putOptional(object, "v", v);
+    putOptional(object, "id", id);
+}
+
+// ---- Talk dynamics, deal risk, business case -----------------------------
+
+TalkDynamicsUpdate TalkDynamicsUpdate::read(const Json &object)
+{
+    requireObject(object, "talk_dynamics_update");
+    TalkDynamicsUpdate update;
+    update.envelope = FrameEnvelope::read(object);
+    update.repShareTotal = clampedShare(object, "rep_share_total");
+    update.repShareWindow = clampedShare(object, "rep_share_window");
+    update.windowS = nonNegative(object, "window_s");
+    update.words = readCounts(object, "words");
+    update.turns = readCounts(object, "turns");
+    return update;
+}
+
+Json TalkDynamicsUpdate::toJson() const
+{
+    Json object = Json::object();
+    envelope.write(object);
+    object["words"] = writeCounts(words);
+    object["turns"] = writeCounts(turns);
+    putOptional(object, "rep_share_total", repShareTotal);
+    putOptional(object, "rep_share_window", repShareWindow);
+    putOptional(object, "window_s", windowS);
+    return object;
+}
+
+DealRiskUpdate DealRiskUpdate::read(const Json &object)
+{
+    requireObject(object, "deal_risk_update");
+    DealRiskUpdate update;
+    update.envelope = FrameEnvelope::read(object);
+    update.status = stringOr(object, "status", QStringLiteral("unknown"));
+    update.predictors = list(object, "predictors", [](const Json &p) {
+        requireObject(p, "predictor");
+        return Predictor {optString(p, "key"), optString(p, "label"), optString(p, "status"),
+                          optBool(p, "evidenced"), optString(p, "evidence")};
+    });
+    update.evidencedGaps = stringList(object, "evidenced_gaps");
+    return update;
+}
+
+Json DealRiskUpdate::toJson() const
+{
+    Json object = Json::object();
+    envelope.write(object);
+    object["status"] = status;
+    Json array = Json::array();
+    for (const Predictor &p : predictors) {
+        Json predictor = Json::object();
+        putOptional(predictor, "key", p.key);
+        putOptional(predictor, "label", p.label);
+        putOptional(predictor, "status", p.status);
+        putOptional(predictor, "evidenced", p.evidenced);
+        putOptional(predictor, "evidence", p.evidence);
+        array.push_back(std::move(predictor));
+    }
+    object["predictors"] = std::move(array);
+    object["evidenced_gaps"] = stringArray(evidencedGaps);
+    return object;
+}
+
+BusinessCaseUpdate BusinessCaseUpdate::read(const Json &object)
+{
+    requireObject(object, "business_case_update");
+    BusinessCaseUpdate update;
+    update.envelope = FrameEnvelope::read(object);
+    update.status = stringOr(object, "status", QStringLiteral("collecting"));
+    if (const Json *inputs = member(object, "inputs")) {
+        requireObject(*inputs, "inputs");
+        for (auto it = inputs->begin(); it != inputs->end(); ++it) {
+            SlotFill fill;
+            if (!it->is_null()) {
+                requireObject(*it, "slot");
+                fill = SlotFill {optDouble(*it, "value"), optString(*it, "quote"), optString(*it, "speaker"),
+                                 optBool(*it, "in_bounds"), optBool(*it, "ambiguous")};
+            }
+            update.inputs.insert(QString::fromStdString(it.key()), fill);
+        }
+    }
+    update.missing = stringList(object, "missing");
+    update.suspect = stringList(object, "suspect");
+    update.required = stringList(object, "required");
+    update.sunkTotal = optDouble(object, "sunk_total");
+    update.say = stringOr(object, "say", {});
+    return update;
+}
+
+Json BusinessCaseUpdate::toJson() const
+{
+    Json object = Json::object();
+    envelope.write(object);
+    object["status"] = status;
+    Json fills = Json::object();
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+        Json fill = Json::object();
+        putOptional(fill, "value", it->value);
+        putOptional(fill, "quote", it->quote);
+        putOptional(fill, "speaker", it->speaker);
+        putOptional(fill, "ambiguous", it->ambiguous);
+        putOptional(fill, "in_bounds", it->inBounds);
+        fills[it.key().toStdString()] = std::move(fill);
+    }
+    object["inputs"] = std::move(fills);
+    object["missing"] = stringArray(missing);
+    object["suspect"] = stringArray(suspect);
+    object["required"] = stringArray(required);
+    object["say"] = say;
+    putOptional(object, "sunk_total", sunkTotal);
+    return object;
+}
+
+QStringList BusinessCaseUpdate::orderedSlotKeys() const
+{
+    QStringList result = required;
+    QStringList extra;
+    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+        if (!required.contains(it.key()))
+            extra.append(it.key());
+    }
+    // QString compares UTF-16 units; for code points outside the BMP order by
+    // code point explicitly.
+    std::sort(extra.begin(), extra.end(),
+              [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
+    return result + extra;
+}
+
+QString humanizeKey(const QString &key)
+{
+    QStringList parts = key.split(QLatin1Char('_'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return key;
+    QString &first = parts.first();
+    first = first.toLower();
+    bool startOfWord = true;
+    for (QChar &c : first) {
+        if (c.isLetter() && startOfWord)
+            c = c.toUpper();
+        startOfWord = !c.isLetterOrNumber();
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// ---- Stage and director ---------------------------------------------------
+
+ChecklistEntry ChecklistEntry::read(const Json &object)
+{
+    requireObject(object, "checklist entry");
+    return {string(object, "term"),          string(object, "status"),          optString(object, "strength"),
+            optString(object, "label"),      optString(object, "strength_label"), optString(object, "evidence"),
+            optString(object, "next_question")};
+}
+
+Json ChecklistEntry::toJson() const
+{
+    Json object {{"term", term}, {"status", status}};
+    putOptional(object, "strength", strength);
+    putOptional(object, "label", label);
+    putOptional(object, "evidence", evidence);
+    putOptional(object, "strength_label", strengthLabel);
+    putOptional(object, "next_question", nextQuestion);
+    return object;
+}
+
+OpenQuestionEntry OpenQuestionEntry::read(const Json &object)
+{
+    requireObject(object, "open question");
+    return {string(object, "text"), optCount(object, "asked_turns_ago")};
+}
+
+Json OpenQuestionEntry::toJson() const
+{
+    Json object {{"text", text}};
+    putOptional(object, "asked_turns_ago", askedTurnsAgo);
+    return object;
+}
+
+CapturedSignalEntry CapturedSignalEntry::read(const Json &object)
+{
+    requireObject(object, "captured signal");
+    return {string(object, "kind"), string(object, "label"), optString(object, "at")};
+}
+
+Json CapturedSignalEntry::toJson() const
+{
+    Json object {{"kind", kind}, {"label", label}};
+    putOptional(object, "at", at);
+    return object;
+}
+
+namespace {
+
+template<typename T> QList<T> requiredList(const Json &object, const char *key)
+{
+    if (!member(object, key))
+        throw DecodeError(std::string("\"") + key + "\" is missing");
+    return list(object, key, [](const Json &element) { return T::read(element); });
+}
+
+} // namespace
+
+StageUpdate StageUpdate::read(const Json &object)
+{
+    requireObject(object, "stage_update");
+    StageUpdate update;
+    update.stage = string(object, "stage");
+    update.stageEnteredAt = optString(object, "stage_entered_at");
+    update.elapsedInStageSec = optCount(object, "elapsed_in_stage_sec");
+    update.totalElapsedSec = optCount(object, "total_elapsed_sec");
+    update.totalBudgetSec = optCount(object, "total_budget_sec");
+    update.timeBudgetPressure = optString(object, "time_budget_pressure");
+    update.checklist = requiredList<ChecklistEntry>(object, "checklist");
+    update.openQuestions = requiredList<OpenQuestionEntry>(object, "open_questions");
+    update.capturedSignals = requiredList<CapturedSignalEntry>(object, "captured_signals");
+    update.type = optString(object, "type");
+    return update;
+}
+
+Json StageUpdate::toJson() const
+{
+    Json object {{"stage", stage}};
+    putOptional(object, "stage_entered_at", stageEnteredAt);
+    putOptional(object, "elapsed_in_stage_sec", elapsedInStageSec);
+    putOptional(object, "total_elapsed_sec", totalElapsedSec);
+    putOptional(object, "total_budget_sec", totalBudgetSec);
+    putOptional(object, "time_budget_pressure", timeBudgetPressure);
+    object["checklist"] = recordArray(checklist);
+    object["open_questions"] = recordArray(openQuestions);
+    object["captured_signals"] = recordArray(capturedSignals);
+    putOptional(object, "type", type);
+    return object;
+}
+
+DirectorUpdate DirectorUpdate::read(const Json &object)
+{
+    requireObject(object, "director_update");
+    return {optString(object, "stage_fit"), optString(object, "note"), optString(object, "live_summary"),
+            optString(object, "unasked_question"), optString(object, "type")};
+}
+
+Json DirectorUpdate::toJson() const
+{
+    Json object = Json::object();
+    putOptional(object, "stage_fit", stageFit);
+    putOptional(object, "note", note);
+    putOptional(object, "live_summary", liveSummary);
+    putOptional(object, "unasked_question", unaskedQuestion);
+    putOptional(object, "type", type);
+    return object;
+}
+
+PressureToken parsePressureToken(const std::optional<QString> &text)
+{
+    if (!text)
+        return PressureToken::Unknown;
+    const auto token = pressureTokenFromRaw(*text);
+    return token.value_or(PressureToken::Unknown);
+}
+
+std::optional<PressureToken> pressureTokenFromRaw(const QString &raw)
+{
+    for (const PressureToken token :
+         {PressureToken::Ok, PressureToken::Warning, PressureToken::Over, PressureToken::Unknown}) {
+        if (raw == rawValue(token))
+            return token;
+    }
+    return std::nullopt;
+}
+
+QString rawValue(PressureToken token)
+{
+    switch (token) {
+    case PressureToken::Ok: return QStringLiteral("ok");
+    case PressureToken::Warning: return QStringLiteral("warning");
+    case PressureToken::Over: return QStringLiteral("over");
+    case PressureToken::Unknown: return QStringLiteral("unknown");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString formatElapsed(const std::optional<qint64> &seconds)
+{
+    if (!seconds)
+        return QStringLiteral("-");
+    // Decoded durations are never negative; a negative value shows as 0:00.
+    const qint64 total = std::max<qint64>(*seconds, 0);
+    const qint64 minutes = total / 60;
+    const qint64 rest = total - minutes * 60;
+    return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+QString checklistStatusSymbol(const QString &status)
+{
+    if (status == QLatin1String("covered"))
+        return QStringLiteral("checkmark.circle.fill");
+    if (status == QLatin1String("partial"))
+        return QStringLiteral("circle.lefthalf.filled");
+    return QStringLiteral("circle");
+}
+
+QString signalKindSymbol(const QString &kind)
+{
+    if (kind == QLatin1String("competitor"))
+        return QStringLiteral("person.2.badge.gearshape");
+    if (kind == QLatin1String("term"))
+        return QStringLiteral("tag");
+    return QStringLiteral("circle.dotted");
+}
+
+// ---- Coach nudge ----------------------------------------------------------
+
+NudgeRef NudgeRef::read(const Json &object)
+{
+    requireObject(object, "nudge reference");
+    return {string(object, "text"), optCount(object, "turn")};
+}
+
+Json NudgeRef::toJson() const
+{
+    Json object {{"text", text}};
+    putOptional(object, "turn", turn);
+    return object;
+}
+
+CoachNudge CoachNudge::read(const Json &object)
+{
+    requireObject(object, "coach_nudge");
+    CoachNudge nudge;
+    nudge.id = string(object, "id");
+    nudge.severity = string(object, "severity");
+    nudge.text = string(object, "text");
+    nudge.reason = string(object, "reason");
+    nudge.refs = optList(object, "refs", [](const Json &element) { return NudgeRef::read(element); });
+    nudge.type = optString(object, "type");
+    return nudge;
+}
+
+Json CoachNudge::toJson() const
+{
+    Json object {{"id", id}, {"severity", severity}, {"text", text}, {"reason", reason}};
+    if (refs)
+        object["refs"] = recordArray(*refs);
+    putOptional(object, "type", type);
+    return object;
+}
+
+namespace NudgeSlot {
+
+QString truncateWords(const QString &text, int limit)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int n = std::max(limit, 0);
+    if (words.size() <= n)
+        return text;
+    return words.first(n).join(QLatin1Char(' ')) + QChar(0x2026);
+}
+
+} // namespace NudgeSlot
+
+} // namespace ph::livecoach

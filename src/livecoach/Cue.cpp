@@ -1,0 +1,78 @@
+#include "livecoach/Cue.h"
+
+#include "livecoach/Decode.h"
+
+namespace ph::livecoach {
+
+CueFrame CueFrame::read(const Json &object)
+{
+    using namespace strict;
+    requireObject(object, "cue");
+    CueFrame cue;
+    cue.id = stringOr(object, "id", {});
+    cue.cueType = optString(object, "cue_type");
+    cue.pill = optString(object, "pill");
+    cue.detail = optString(object, "detail");
+    cue.evidence = optString(object, "evidence");
+    cue.severity = optString(object, "severity");
+    cue.text = optString(object, "text");
+    return cue;
+}
+
+Json CueFrame::toJson() const
+{
+    Json object {{"id", id}};
+    putOptional(object, "cue_type", cueType);
+    putOptional(object, "pill", pill);
+    putOptional(object, "detail", detail);
+    putOptional(object, "evidence", evidence);
+    putOptional(object, "severity", severity);
+    putOptional(object, "text", text);
+    return object;
+}
+
+QString CueFrame::feedbackText() const
+{
+    QString result = pill ? *pill : text.value_or(QString());
+    if (detail && !detail->isEmpty())
+        result += QStringLiteral(" - ") + *detail;
+    return result;
+}
+
+CuePillResult reduceCuePill(const std::optional<CuePillState> &state, const CuePillEvent &event)
+{
+    using Kind = CuePillEvent::Kind;
+    CuePillResult result;
+    if (event.kind == Kind::Frame) {
+        result.state = CuePillState {event.frame, event.at, false, std::nullopt};
+        return result;
+    }
+    if (event.kind == Kind::Dismiss || !state)
+        return result;
+
+    result.state = state;
+    CuePillState &pill = *result.state;
+    switch (event.kind) {
+    case Kind::Tick:
+        if (!pill.expanded && !pill.frame.isUrgent() && event.at - pill.shownAt >= kCuePillLifetimeSeconds)
+            result.state.reset();
+        break;
+    case Kind::Clear:
+        if (event.id == pill.frame.id)
+            result.state.reset();
+        break;
+    case Kind::Feedback:
+        if (!pill.voted) {
+            pill.voted = event.up;
+            result.effect = CuePillEffect {event.up, pill.frame};
+        }
+        break;
+    case Kind::Tap: pill.expanded = !pill.expanded; break;
+    case Kind::Collapse: pill.expanded = false; break;
+    case Kind::Frame:
+    case Kind::Dismiss: break;
+    }
+    return result;
+}
+
+} // namespace ph::livecoach
