@@ -27,8 +27,8 @@ WSMessageEnvelope WSMessageEnvelope::read(const Json &object)
 ObjectionResponse ObjectionResponse::read(const Json &o)
 {
     requireObject(o, "response");
-    return {optBool(o, "handle_now"),       optString(o, "objection_type"), optString(o, "objection_stage"),
-            optString(o, "statement"),      optString(o, "respond"),        optString(o, "reason"),
+    return {optBool(o, "handle_now"), optString(o, "objection_type"), optString(o, "objection_stage"),
+            optString(o, "statement"), optString(o, "respond"), optString(o, "reason"),
             boolOr(o, "is_visited", false), optBool(o, "use_summary")};
 }
 
@@ -147,9 +147,7 @@ template<typename Response> Json Insight<Response>::toJson() const
 {
     Json dataObject {{"response", data.response.toJson()}};
     putOptional(dataObject, "status", data.status);
-    return Json {{"type", type},
-                 {"conversation_uuid", conversationUUID},
-                 {"timestamp", timestamp},
+    return Json {{"type", type}, {"conversation_uuid", conversationUUID}, {"timestamp", timestamp},
                  {"data", std::move(dataObject)}};
 }
 

@@ -145,14 +145,13 @@ Json PreCallPackFrame::toJson() const
     putOptional(o, "id", id);
     if (persona) {
         o["persona"] = Json {
-            {"top_pains",
-             records(persona->topPains,
-                     [](const Pain &p) {
-                         Json pain = Json::object();
-                         putOptional(pain, "headline", p.headline);
-                         putOptional(pain, "dollarize", p.dollarize);
-                         return pain;
-                     })},
+            {"top_pains", records(persona->topPains,
+                                  [](const Pain &p) {
+                                      Json pain = Json::object();
+                                      putOptional(pain, "headline", p.headline);
+                                      putOptional(pain, "dollarize", p.dollarize);
+                                      return pain;
+                                  })},
             {"objections", records(persona->objections, writeObjection)},
             {"discovery", strings(persona->discovery)},
         };
