@@ -316,7 +316,6 @@ void LiveCoachWebSocketService::reportInbound(const QString &key)
 
 void LiveCoachWebSocketService::handleGateEvent(const LiveCoachSendGate::Event &event)
 {
-    // Runs on the gate's thread: it touches nothing of the service but logs.
     switch (event.kind) {
     case LiveCoachSendGate::Event::Sent:
         if (event.count == 1)

@@ -248,6 +248,8 @@ void LiveCoachService::audioFrame(QWebSocket *socket, const json &frame)
 
 Reply LiveCoachService::summaryReply(const Request &request)
 {
+    if (!request.header("authorization").startsWith("Bearer "))
+        return Reply::json(401, R"({"detail":"Authentication credentials were not provided."})");
     if (!request.path.endsWith(u"/summary/"))
         return Reply::json(404, R"({"detail":"Not found."})");
     ++m_summaryPolls;
@@ -260,6 +262,8 @@ Reply LiveCoachService::summaryReply(const Request &request)
 
 Reply LiveCoachService::callUpdateReply(const Request &request)
 {
+    if (!request.header("authorization").startsWith("Bearer "))
+        return Reply::json(401, R"({"detail":"Authentication credentials were not provided."})");
     const json body = json::parse(request.body.toStdString(), nullptr, false);
     const QString callId = request.path.section(u'/', 3, 3);
     if (body.is_object() && body.contains("ended_at")) {

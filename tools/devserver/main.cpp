@@ -8,6 +8,7 @@
 
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
+#include "devserver/LiveCoachService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
 
     ph::devserver::DevServer server;
     server.route("GET", QStringLiteral("/health"), ph::devserver::Reply::json(200, R"({"status":"ok"})"));
+    // The live-coach service first: its sockets take their paths.
+    ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
