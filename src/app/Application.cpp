@@ -2,7 +2,9 @@
 
 #include "app/SignalWatcher.h"
 #include "app/TrayIcon.h"
+#include "core/CrashReporter.h"
 #include "core/Log.h"
+#include "core/TelemetryClient.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -84,13 +86,33 @@ Application::Options Application::parseArguments(const QStringList &arguments)
     return options;
 }
 
+namespace {
+
+// Every event goes through the crash reporter's guard: an exception that
+// escapes a handler is reported instead of ending the application.
+class GuardedApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        return CrashReporter::guardEvent([&] { return QApplication::notify(receiver, event); });
+    }
+};
+
+} // namespace
+
 int run(int argc, char **argv)
 {
     Log::installMessageHandler();
     QApplication::setApplicationName(QStringLiteral("Parleyhound"));
+    QApplication::setApplicationVersion(QStringLiteral(PH_APP_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Parleyhound"));
     QApplication::setDesktopFileName(QStringLiteral("parleyhound"));
-    QApplication qtApp(argc, argv);
+    GuardedApplication qtApp(argc, argv);
+    CrashReporter::shared().start();
+    TelemetryClient::shared().track(QStringLiteral("app_launch"));
 
     Application application(Application::parseArguments(qtApp.arguments()));
     if (!application.start()) {

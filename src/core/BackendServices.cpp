@@ -11,7 +11,8 @@ QString CallPrepError::description() const
     switch (m_kind) {
     case Kind::InvalidEvent:
         return m_message ? *m_message : QStringLiteral("Couldn't start prep - the meeting payload was rejected.");
-    case Kind::Unexpected: return m_error ? m_error->description() : QStringLiteral("Something went wrong. Please try again.");
+    case Kind::Unexpected:
+        return m_error ? m_error->description() : QStringLiteral("Something went wrong. Please try again.");
     case Kind::RateLimited: return QStringLiteral("Too many preparation requests; try again shortly.");
     }
     return {};
@@ -57,16 +58,17 @@ void CallPrepService::prepareRaw(const Json &event, bool force, QObject *context
     const QString eventId = json::optionalMember<QString>(event, "event_id").value_or(QString());
     qCInfo(lcCallPrep, "POST /api/calls/prepare-from-meeting/ event=%s force=%d", qUtf8Printable(eventId), int(force));
     const Json body {{"meeting_event", event}, {"force_reprepare", force}};
-    m_client.request<Json>(APIEndpoint::prepareFromMeeting(body), context, [done = std::move(done)](const APIResult<Json> &reply) {
-        if (!reply)
-            return done(CallPrepError::fromAPIError(reply.error()));
-        const Json &value = reply.value();
-        qCInfo(lcCallPrep, "prepare-from-meeting OK call=%lld status=%s created=%d",
-               json::optionalMember<qint64>(value, "call_id").value_or(0),
-               qUtf8Printable(json::optionalMember<QString>(value, "call_preparation_status").value_or(QString())),
-               int(json::optionalMember<bool>(value, "created").value_or(false)));
-        done(value);
-    });
+    m_client.request<Json>(
+        APIEndpoint::prepareFromMeeting(body), context, [done = std::move(done)](const APIResult<Json> &reply) {
+            if (!reply)
+                return done(CallPrepError::fromAPIError(reply.error()));
+            const Json &value = reply.value();
+            qCInfo(lcCallPrep, "prepare-from-meeting OK call=%lld status=%s created=%d",
+                   json::optionalMember<qint64>(value, "call_id").value_or(0),
+                   qUtf8Printable(json::optionalMember<QString>(value, "call_preparation_status").value_or(QString())),
+                   int(json::optionalMember<bool>(value, "created").value_or(false)));
+            done(value);
+        });
 }
 
 QString CallService::fetchingLine(int page, int limit, const std::optional<QString> &search)
@@ -86,7 +88,8 @@ void CallService::fetchRaw(int page, int limit, const std::optional<QString> &se
                            [limit, done = std::move(done)](const APIResult<Json> &reply) {
                                if (reply) {
                                    const auto calls = reply.value().find("calls");
-                                   const size_t count = calls != reply.value().end() && calls->is_array() ? calls->size() : 0;
+                                   const size_t count
+                                       = calls != reply.value().end() && calls->is_array() ? calls->size() : 0;
                                    std::printf("[CallService] Got %zu calls (requested limit=%d)\n", count, limit);
                                    std::fflush(stdout);
                                }

@@ -24,7 +24,10 @@ class CallPrepError
 public:
     enum class Kind { InvalidEvent, Unexpected, RateLimited };
 
-    static CallPrepError invalidEvent(std::optional<QString> message) { return {Kind::InvalidEvent, std::move(message), {}}; }
+    static CallPrepError invalidEvent(std::optional<QString> message)
+    {
+        return {Kind::InvalidEvent, std::move(message), {}};
+    }
     static CallPrepError unexpected(APIError error) { return {Kind::Unexpected, {}, std::move(error)}; }
     static CallPrepError rateLimited() { return {Kind::RateLimited, {}, {}}; }
 
@@ -74,13 +77,15 @@ public:
     }
 
     template<typename Response = Json>
-    void fetchBrief(qint64 callId, QObject *context, std::type_identity_t<std::function<void(const CallPrepResult<Response> &)>> done) const
+    void fetchBrief(qint64 callId, QObject *context,
+                    std::type_identity_t<std::function<void(const CallPrepResult<Response> &)>> done) const
     {
-        m_client.request<Response>(APIEndpoint::callBrief(callId), context, [done = std::move(done)](const APIResult<Response> &reply) {
-            if (!reply)
-                return done(CallPrepError::unexpected(reply.error()));
-            done(reply.value());
-        });
+        m_client.request<Response>(APIEndpoint::callBrief(callId), context,
+                                   [done = std::move(done)](const APIResult<Response> &reply) {
+                                       if (!reply)
+                                           return done(CallPrepError::unexpected(reply.error()));
+                                       done(reply.value());
+                                   });
     }
 
 private:
@@ -142,22 +147,26 @@ public:
         m_client.request<Status>(APIEndpoint::onboardingStatus(), context, std::move(done));
     }
     template<typename Status = Json>
-    void setStatus(const QString &status, QObject *context, std::type_identity_t<NetworkClient::RequestDone<Status>> done) const
+    void setStatus(const QString &status, QObject *context,
+                   std::type_identity_t<NetworkClient::RequestDone<Status>> done) const
     {
         m_client.request<Status>(APIEndpoint::onboardingSetStatus(Json {{"status", status}}), context, std::move(done));
     }
-    template<typename Report = Json> void report(QObject *context, std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
+    template<typename Report = Json>
+    void report(QObject *context, std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
         m_client.request<Report>(APIEndpoint::onboardingReport(), context, std::move(done));
     }
     // `start` is the OnboardingReportStart record as JSON.
     template<typename Report = Json>
-    void startReport(const Json &start, QObject *context, std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
+    void startReport(const Json &start, QObject *context,
+                     std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
         m_client.request<Report>(APIEndpoint::onboardingReportStart(start), context, std::move(done));
     }
     template<typename Report = Json>
-    void updateReport(const Json &update, QObject *context, std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
+    void updateReport(const Json &update, QObject *context,
+                      std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
         m_client.request<Report>(APIEndpoint::onboardingReportUpdate(update), context, std::move(done));
     }

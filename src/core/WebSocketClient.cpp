@@ -164,38 +164,36 @@ void WebSocketClient::scheduleReconnect()
 
 void WebSocketClient::sendString(const QString &text)
 {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { sendString(text); }, Qt::QueuedConnection);
-        return;
-    }
-    if (m_state.kind == State::Connected && m_socket) {
-        m_socket->sendTextMessage(text);
-        return;
-    }
-    const QString line = QStringLiteral("[WebSocket] ⚠️ send(String %1 chars) dropped — state=%2")
-                             .arg(text.size())
-                             .arg(m_state.toString());
-    std::fprintf(stdout, "%s\n", qPrintable(line));
-    emit frameDropped(line);
+    sendFrame(text);
 }
 
 void WebSocketClient::sendData(const QByteArray &data)
 {
+    sendFrame(data);
+}
+
+void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
+{
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, data] { sendData(data); }, Qt::QueuedConnection);
+            this, [this, frame] { sendFrame(frame); }, Qt::QueuedConnection);
         return;
     }
+    const QString *text = std::get_if<QString>(&frame);
+    const QByteArray *data = std::get_if<QByteArray>(&frame);
     if (m_state.kind == State::Connected && m_socket) {
-        m_socket->sendBinaryMessage(data);
+        if (text)
+            m_socket->sendTextMessage(*text);
+        else
+            m_socket->sendBinaryMessage(*data);
         return;
     }
-    const QString line = QStringLiteral("[WebSocket] ⚠️ send(Data %1B) dropped — state=%2")
-                             .arg(data.size())
-                             .arg(m_state.toString());
-    std::fprintf(stdout, "%s\n", qPrintable(line));
-    emit frameDropped(line);
+    const QString line = text
+        ? QStringLiteral("[WebSocket] ⚠️ send(String %1 chars) dropped — state=%2").arg(text->size())
+        : QStringLiteral("[WebSocket] ⚠️ send(Data %1B) dropped — state=%2").arg(data->size());
+    const QString withState = line.arg(m_state.toString());
+    std::fprintf(stdout, "%s\n", qPrintable(withState));
+    emit frameDropped(withState);
 }
 
 } // namespace ph

@@ -86,6 +86,7 @@ signals:
 
 private:
     void open(const QUrl &url, bool keepAttempts);
+    void sendFrame(const std::variant<QString, QByteArray> &frame);
     void closeSocket();
     void socketEnded(quint64 connection);
     void scheduleReconnect();

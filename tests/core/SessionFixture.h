@@ -12,16 +12,27 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <memory>
 
 namespace ph::test {
 
-// Runs the event loop until `done` is true; false after 10 s.
+// Runs the event loop until `done` is true; false after 10 s. Unlike
+// QTest::qWaitFor it wakes on every event instead of polling every 10 ms.
 template<typename Predicate> bool waitUntil(Predicate done)
 {
-    return QTest::qWaitFor(done, 10000);
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents,
+                                        int(std::min<qint64>(deadline.remainingTime(), 50)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 struct SessionFixture

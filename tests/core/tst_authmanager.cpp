@@ -188,6 +188,19 @@ private slots:
         QTRY_VERIFY(!s.has(AuthManager::kEmailVerified));
     }
 
+    void signOutOvertakesAPendingSignIn()
+    {
+        Session s;
+        std::optional<std::optional<APIError>> result;
+        s.auth->saveAuthResponse({QStringLiteral("a.b.c"), QStringLiteral("r1"), {}},
+                                 [&](const std::optional<APIError> &e) { result.emplace(e); });
+        s.auth->logout(); // before the keychain has answered
+        QTest::qWait(50);
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(!s.auth->accessToken());
+        QVERIFY(!result); // the overtaken sign-in reports nothing
+    }
+
     void onboardingTracksEveryCall()
     {
         Session s;

@@ -36,8 +36,10 @@ private slots:
         QTest::newRow("error text") << 400 << QByteArray(R"({"error":"bad event"})") << invalid << "bad event";
         QTest::newRow("message text") << 400 << QByteArray(R"({"message":"no time"})") << invalid << "no time";
         QTest::newRow("detail only") << 400 << QByteArray(R"({"detail":"x"})") << invalid << rejected;
-        QTest::newRow("errors list") << 400 << QByteArray(R"({"errors":{"start":["required"]}})") << invalid << rejected;
-        QTest::newRow("errors string") << 400 << QByteArray(R"({"errors":{"start":"required"}})") << invalid << "required";
+        QTest::newRow("errors list") << 400 << QByteArray(R"({"errors":{"start":["required"]}})") << invalid
+                                     << rejected;
+        QTest::newRow("errors string") << 400 << QByteArray(R"({"errors":{"start":"required"}})") << invalid
+                                       << "required";
         QTest::newRow("not json") << 400 << QByteArray("<html>") << invalid << rejected;
         QTest::newRow("429") << 429 << QByteArray("{}") << int(CallPrepError::Kind::RateLimited)
                              << "Too many preparation requests; try again shortly.";
@@ -55,8 +57,9 @@ private slots:
         f.signIn();
         f.server.enqueue("POST", QStringLiteral("/api/calls/prepare-from-meeting/"), Reply::json(status, body));
         std::optional<CallPrepResult<Json>> result;
-        CallPrepService(f.client()).prepareFromMeeting(Json {{"event_id", "ev1"}}, true, nullptr,
-                                                       [&](const CallPrepResult<Json> &r) { result = r; });
+        CallPrepService(f.client())
+            .prepareFromMeeting(Json {{"event_id", "ev1"}}, true, nullptr,
+                                [&](const CallPrepResult<Json> &r) { result = r; });
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QVERIFY(!*result);
         QCOMPARE(int(result->error().kind()), kind);
@@ -68,12 +71,14 @@ private slots:
         SessionFixture f;
         f.signIn();
         std::optional<CallPrepResult<Json>> result;
-        CallPrepService(f.client()).prepareFromMeeting(Json {{"event_id", "ev1"}}, false, nullptr,
-                                                       [&](const CallPrepResult<Json> &r) { result = r; });
+        CallPrepService(f.client())
+            .prepareFromMeeting(Json {{"event_id", "ev1"}}, false, nullptr,
+                                [&](const CallPrepResult<Json> &r) { result = r; });
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QVERIFY(*result);
         QCOMPARE(result->value()["call_id"].get<int>(), 1);
-        QCOMPARE(f.server.requests().last().body, QByteArray(R"({"force_reprepare":false,"meeting_event":{"event_id":"ev1"}})"));
+        QCOMPARE(f.server.requests().last().body,
+                 QByteArray(R"({"force_reprepare":false,"meeting_event":{"event_id":"ev1"}})"));
     }
 
     void briefDecodingFailure()
@@ -102,7 +107,9 @@ private slots:
         QCOMPARE(int(calls->value()["calls"].size()), 3);
 
         std::optional<APIResult<Json>> status;
-        OnboardingService(f.client()).setStatus(QStringLiteral("step_two"), nullptr, [&](const APIResult<Json> &r) { status = r; });
+        OnboardingService(f.client()).setStatus(QStringLiteral("step_two"), nullptr, [&](const APIResult<Json> &r) {
+            status = r;
+        });
         QVERIFY(waitUntil([&] { return status.has_value(); }));
         QCOMPARE(status->value()["status"].get<std::string>(), "step_two");
         QCOMPARE(f.server.requests().last().method, QByteArray("PATCH"));

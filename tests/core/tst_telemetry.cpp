@@ -47,7 +47,8 @@ private slots:
         TelemetryClient telemetry(&clock);
         telemetry.track(QStringLiteral("tab_selected_ask"));
         const Json event = telemetry.queue().first();
-        QCOMPARE(event.dump(), R"({"app_version":"0.0.0","client_ts":"2025-03-01T14:05:09Z","name":"tab_selected_ask"})");
+        QCOMPARE(event.dump(),
+                 R"({"app_version":"0.0.0","client_ts":"2025-03-01T14:05:09Z","name":"tab_selected_ask"})");
     }
 
     void boundedWhileSignedOut()
