@@ -30,6 +30,14 @@ constexpr int kSystemFragmentFrames = 1'920; // 40 ms
 std::mutex g_diagnosticsMutex;
 AudioCaptureService::DiagnosticsLog g_diagnosticsLog;
 
+// A line of the meeting diagnostics log, when one is attached.
+void writeDiagnostic(const QString &line)
+{
+    std::lock_guard guard(g_diagnosticsMutex);
+    if (g_diagnosticsLog)
+        g_diagnosticsLog(QStringLiteral("livecoach-tap"), line);
+}
+
 QString modeText(bool captureSystemAudio)
 {
     return captureSystemAudio ? QStringLiteral("mic + system") : QStringLiteral("mic only");
@@ -162,11 +170,7 @@ AudioCaptureService::AudioCaptureService(bool captureSystemAudio, bool duckOther
     , m_processor(std::make_shared<CaptureProcessor>(captureSystemAudio, true))
     , m_worker(std::make_shared<Worker>(m_processor))
 {
-    m_processor->setDiagnostics([](const QString &line) {
-        std::lock_guard guard(g_diagnosticsMutex);
-        if (g_diagnosticsLog)
-            g_diagnosticsLog(QStringLiteral("livecoach-tap"), line);
-    });
+    m_processor->setDiagnostics(&writeDiagnostic);
     connect(&m_server, &AudioServer::defaultsChanged, this, &AudioCaptureService::onDefaultsChanged);
 }
 
@@ -206,9 +210,24 @@ void AudioCaptureService::setOnSystemFloatChunk(CaptureProcessor::FloatChunkHand
 
 void AudioCaptureService::diagnostic(const QString &line) const
 {
-    std::lock_guard guard(g_diagnosticsMutex);
-    if (g_diagnosticsLog)
-        g_diagnosticsLog(QStringLiteral("livecoach-tap"), line);
+    writeDiagnostic(line);
+}
+
+std::function<void(const QString &)>
+AudioCaptureService::restartOnFailure(quint64 generation, void (AudioCaptureService::*restart)(const QString &),
+                                      const QString &why)
+{
+    // Runs on the server's thread; the restart runs on ours, unless the
+    // capture stopped (or restarted) since.
+    return [this, generation, restart, why](const QString &reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, restart, why, reason] {
+                if (generation == m_generation)
+                    (this->*restart)(why + reason);
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid, quint64 generation)
@@ -226,16 +245,8 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
     auto onSamples = [worker](const float *samples, size_t count) {
         worker->push(true, samples, count);
     };
-    auto *self = this;
-    auto onFailure = [self, generation](const QString &reason) {
-        QMetaObject::invokeMethod(
-            self,
-            [self, generation, reason] {
-                if (generation == self->m_generation)
-                    self->restartMic(QStringLiteral("microphone stream ended: ") + reason);
-            },
-            Qt::QueuedConnection);
-    };
+    const auto onFailure
+        = restartOnFailure(generation, &AudioCaptureService::restartMic, QStringLiteral("microphone stream ended: "));
     QString error;
     opened.stream = m_server.openRecording(device->name, framesPerChunk, onSamples, onFailure, &error);
     if (opened.stream) {
@@ -272,20 +283,11 @@ AudioCaptureService::Opened AudioCaptureService::openSystem(quint64 generation)
     const QString monitor
         = sink->monitorSource.isEmpty() ? sink->name + QStringLiteral(".monitor") : sink->monitorSource;
     auto worker = m_worker;
-    auto *self = this;
     QString error;
     opened.stream = m_server.openRecording(
         monitor, kSystemFragmentFrames,
         [worker](const float *samples, size_t count) { worker->push(false, samples, count); },
-        [self, generation](const QString &reason) {
-            QMetaObject::invokeMethod(
-                self,
-                [self, generation, reason] {
-                    if (generation == self->m_generation)
-                        self->restartSystem(QStringLiteral("system stream ended: ") + reason);
-                },
-                Qt::QueuedConnection);
-        },
+        restartOnFailure(generation, &AudioCaptureService::restartSystem, QStringLiteral("system stream ended: ")),
         &error);
     if (!opened.stream) {
         opened.error = AudioCaptureError {AudioCaptureError::Code::systemStreamFailed, error};

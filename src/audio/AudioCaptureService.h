@@ -112,6 +112,8 @@ private:
     void setInputDeviceName(const QString &name);
     void diagnostic(const QString &line) const;
     void closeStreams();
+    std::function<void(const QString &)>
+    restartOnFailure(quint64 generation, void (AudioCaptureService::*restart)(const QString &), const QString &why);
 
     // Run on the pool: they only read the server and open streams.
     Opened openMic(const QString &savedUid, quint64 generation);

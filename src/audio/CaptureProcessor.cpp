@@ -9,10 +9,19 @@
 
 namespace ph::audio {
 
-void OrvoTapHeartbeat::record(const float *samples, size_t count)
+namespace {
+// Callbacks are read on the audio threads: swap them under their lock.
+template<typename Handler> void replaceUnderLock(std::mutex &lock, Handler &slot, Handler handler)
+{
+    std::lock_guard guard(lock);
+    slot = std::move(handler);
+}
+} // namespace
+
+double OrvoTapHeartbeat::record(const float *samples, size_t count)
 {
     if (count == 0)
-        return;
+        return 0;
     double squares = 0;
     float peak = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -26,6 +35,7 @@ void OrvoTapHeartbeat::record(const float *samples, size_t count)
     if (peak > 0.000001f)
         ++m_nonZeroCallbacks;
     m_peak = std::max(m_peak, peak);
+    return squares;
 }
 
 void OrvoTapHeartbeat::reset()
@@ -63,43 +73,35 @@ CaptureProcessor::~CaptureProcessor() = default;
 
 void CaptureProcessor::setOnAudioChunk(ChunkHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onAudioChunk = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onAudioChunk, std::move(handler));
 }
 
 void CaptureProcessor::setOnMicLevel(LevelHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onMicLevel = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onMicLevel, std::move(handler));
 }
 
 void CaptureProcessor::setOnMicFloatChunk(FloatChunkHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onMicFloatChunk = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onMicFloatChunk, std::move(handler));
 }
 
 void CaptureProcessor::setOnSystemFloatChunk(FloatChunkHandler handler)
 {
-    std::lock_guard guard(m_bufferLock);
-    m_onSystemFloatChunk = std::move(handler);
+    replaceUnderLock(m_bufferLock, m_onSystemFloatChunk, std::move(handler));
 }
 
 void CaptureProcessor::setDiagnostics(DiagnosticsHandler handler)
 {
-    std::lock_guard guard(m_heartbeatLock);
-    m_diagnostics = std::move(handler);
+    replaceUnderLock(m_heartbeatLock, m_diagnostics, std::move(handler));
 }
 
 qint16 CaptureProcessor::toPcm16(float sample)
 {
-    const float scaled = sample * 32767.0f;
-    if (scaled >= 32767.0f)
-        return 32767;
-    if (scaled <= -32768.0f)
-        return -32768;
-    if (std::isnan(scaled))
-        return 0;
+    // Written without branches so that the chunk loop vectorises.
+    float scaled = sample * 32767.0f;
+    scaled = scaled == scaled ? scaled : 0.0f; // not a number: silence
+    scaled = std::min(std::max(scaled, -32768.0f), 32767.0f);
     return qint16(scaled); // truncates toward zero
 }
 
@@ -136,30 +138,7 @@ void CaptureProcessor::processMic(const float *samples, size_t count)
     if (!m_echo)
         cleaned.assign(samples, samples + count);
     if (!cleaned.empty())
-        deliverMic(std::move(cleaned));
-}
-
-void CaptureProcessor::deliverMic(std::vector<float> samples)
-{
-    const float level = rms(samples.data(), samples.size());
-    m_micHeartbeat.record(samples.data(), samples.size());
-    LevelHandler onLevel;
-    FloatChunkHandler onChunk;
-    double combined;
-    {
-        std::lock_guard guard(m_bufferLock);
-        m_lastMicLevel = std::min(double(level) * 5.0, 1.0);
-        combined = std::max(m_lastMicLevel, m_lastSysLevel);
-        m_micBuffer.insert(m_micBuffer.end(), samples.begin(), samples.end());
-        onLevel = m_onMicLevel;
-        onChunk = m_onMicFloatChunk;
-    }
-    if (onLevel)
-        onLevel(combined);
-    if (onChunk)
-        onChunk(samples, level);
-    emitStereoChunks();
-    logSummaries(false);
+        deliver(true, std::move(cleaned));
 }
 
 void CaptureProcessor::processSystem(const float *samples, size_t count)
@@ -171,23 +150,29 @@ void CaptureProcessor::processSystem(const float *samples, size_t count)
         if (m_echo)
             m_echo->addFarEnd(samples, count);
     }
-    const float level = rms(samples, count);
-    m_sysHeartbeat.record(samples, count);
+    deliver(false, std::vector<float>(samples, samples + count));
+}
+
+void CaptureProcessor::deliver(bool mic, std::vector<float> samples)
+{
+    const double squares = (mic ? m_micHeartbeat : m_sysHeartbeat).record(samples.data(), samples.size());
+    const float level = samples.empty() ? 0.0f : float(std::sqrt(squares / double(samples.size())));
     LevelHandler onLevel;
     FloatChunkHandler onChunk;
     double combined;
     {
         std::lock_guard guard(m_bufferLock);
-        m_lastSysLevel = std::min(double(level) * 5.0, 1.0);
+        (mic ? m_lastMicLevel : m_lastSysLevel) = std::min(double(level) * 5.0, 1.0);
         combined = std::max(m_lastMicLevel, m_lastSysLevel);
-        m_systemBuffer.insert(m_systemBuffer.end(), samples, samples + count);
+        std::vector<float> &buffer = mic ? m_micBuffer : m_systemBuffer;
+        buffer.insert(buffer.end(), samples.begin(), samples.end());
         onLevel = m_onMicLevel;
-        onChunk = m_onSystemFloatChunk;
+        onChunk = mic ? m_onMicFloatChunk : m_onSystemFloatChunk;
     }
     if (onLevel)
         onLevel(combined);
     if (onChunk)
-        onChunk(std::vector<float>(samples, samples + count), level);
+        onChunk(samples, level);
     emitStereoChunks();
     logSummaries(false);
 }

@@ -17,7 +17,8 @@ class EchoCanceller;
 class OrvoTapHeartbeat
 {
 public:
-    void record(const float *samples, size_t count);
+    // Returns the block's sum of squares (for its RMS).
+    double record(const float *samples, size_t count);
     void reset();
     // "<verdict>: callbacks=N nonZero=N samples=N rms=R peak=P"
     QString summary() const;
@@ -90,7 +91,8 @@ public:
     static void writeStereoChunk(const float *mic, const float *system, char *out);
 
 private:
-    void deliverMic(std::vector<float> samples);
+    // Levels, heartbeat, buffer and callbacks of one block of either side.
+    void deliver(bool mic, std::vector<float> samples);
     void emitStereoChunks();
     void logSummaries(bool final);
 
@@ -98,7 +100,6 @@ private:
 
     std::mutex m_echoLock;
     std::unique_ptr<EchoCanceller> m_echo;
-    std::vector<float> m_cleaned;
 
     mutable std::mutex m_bufferLock;
     std::vector<float> m_micBuffer;

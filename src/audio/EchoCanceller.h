@@ -10,15 +10,27 @@ class AudioProcessing;
 namespace ph::audio {
 
 // Acoustic echo cancelling of the microphone against the far-end reference
-// (what the speakers play), with the WebRTC audio-processing module, at
-// 48 kHz mono in 10 ms frames. Samples are buffered to whole frames, so the
-// microphone output lags its input by less than one frame. Not thread-safe:
-// one thread feeds both sides.
+// (what the speakers play), with the WebRTC audio-processing module.
+//
+// Speech and its echo live below 8 kHz, so the canceller runs at 16 kHz:
+// both sides are low-passed and decimated, the canceller's correction (what
+// it removed) is interpolated back to 48 kHz and subtracted from the
+// microphone, delayed to match (0.67 ms). Were the correction nil, the output
+// would be the microphone exactly; the band above 7 kHz passes unchanged.
+//
+// While the far end has been silent for longer than its echo lasts there is
+// nothing to cancel, and the canceller is bypassed. Samples are buffered to
+// whole 10 ms frames, so the output lags by less than one frame. Not
+// thread-safe: one thread feeds both sides.
 class EchoCanceller
 {
 public:
     static constexpr int kSampleRate = 48'000;
     static constexpr int kFrame = kSampleRate / 100;
+    // How long after the far end falls silent its echo may still arrive.
+    static constexpr int kHangoverFrames = 50; // 500 ms
+    // The microphone's delay through the band split, in samples.
+    static constexpr int kDelay = 32;
 
     EchoCanceller();
     ~EchoCanceller();
@@ -26,6 +38,8 @@ public:
     EchoCanceller &operator=(const EchoCanceller &) = delete;
 
     bool isValid() const { return m_apm != nullptr; }
+    // Whether microphone frames go through the canceller now.
+    bool isActive() const { return m_hangover > 0; }
 
     // The far end, as it is played.
     void addFarEnd(const float *samples, size_t count);
@@ -36,11 +50,19 @@ public:
 
 private:
     void create();
+    void processFrame(const float *frame, std::vector<float> &out);
 
     std::unique_ptr<webrtc::AudioProcessing> m_apm;
-    std::vector<float> m_far;
-    std::vector<float> m_near;
-    std::vector<float> m_frame;
+    std::vector<float> m_taps; // the low-pass filter of both rate changes
+    std::vector<float> m_far; // far-end samples short of a frame
+    std::vector<float> m_near; // microphone samples short of a frame
+    std::vector<float> m_farHistory; // filter histories, kTapCount - 1 samples each
+    std::vector<float> m_nearHistory;
+    std::vector<float> m_correctionHistory;
+    std::vector<float> m_delayLine; // the microphone's last kDelay samples
+    std::vector<float> m_low; // one frame at 16 kHz
+    std::vector<float> m_cleaned; // the canceller's output for it
+    int m_hangover = 0; // far-end frames left before the canceller is bypassed
 };
 
 } // namespace ph::audio

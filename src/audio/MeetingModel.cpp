@@ -146,24 +146,26 @@ const QList<KnownBrowser> &knownBrowsers()
     return browsers;
 }
 
-const KnownBrowser *knownBrowserForBinary(const QString &binary)
+namespace {
+const KnownBrowser *findBrowser(QStringList KnownBrowser::*names, const QString &name)
 {
-    const QString exe = binary.toLower();
+    const QString lower = name.toLower();
     for (const KnownBrowser &browser : knownBrowsers()) {
-        if (!exe.isEmpty() && browser.binaries.contains(exe))
+        if (!lower.isEmpty() && (browser.*names).contains(lower))
             return &browser;
     }
     return nullptr;
 }
+} // namespace
+
+const KnownBrowser *knownBrowserForBinary(const QString &binary)
+{
+    return findBrowser(&KnownBrowser::binaries, binary);
+}
 
 const KnownBrowser *knownBrowserForWindowClass(const QString &windowClass)
 {
-    const QString name = windowClass.toLower();
-    for (const KnownBrowser &browser : knownBrowsers()) {
-        if (!name.isEmpty() && browser.windowClasses.contains(name))
-            return &browser;
-    }
-    return nullptr;
+    return findBrowser(&KnownBrowser::windowClasses, windowClass);
 }
 
 bool isCallDaemon(const QString &path)

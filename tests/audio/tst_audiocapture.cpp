@@ -6,6 +6,8 @@
 
 #include "audio/AudioCaptureService.h"
 #include "audio/CaptureProcessor.h"
+#include "audio/EchoCanceller.h"
+#include "audio/MicUsers.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/UserDefaults.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <random>
 
 using namespace ph::audio;
 using ph::platform::UserDefaults;
@@ -167,6 +170,51 @@ private slots:
         QCOMPARE(micSide ? processor.bufferedMic() : processor.bufferedSystem(), CaptureProcessor::kMaxAhead);
     }
 
+    // The microphone hears the speakers 20 ms late: once the canceller has
+    // learned the echo path, little of it is left. With the far end silent
+    // the microphone passes through untouched.
+    void theFarEndsEchoIsRemovedFromTheMicrophone()
+    {
+        EchoCanceller canceller;
+        QVERIFY(canceller.isValid());
+        std::mt19937 random(7);
+        std::normal_distribution<float> noise(0.0f, 0.1f);
+        constexpr int rate = EchoCanceller::kSampleRate;
+        // Noise in the band of speech (two one-pole low-passes at ~1.8 kHz).
+        std::vector<float> far(size_t(rate) * 8);
+        float first = 0;
+        float second = 0;
+        for (float &sample : far) {
+            first += 0.2f * (noise(random) - first);
+            second += 0.2f * (first - second);
+            sample = 4 * second;
+        }
+        std::vector<float> near(far.size(), 0.0f);
+        for (size_t i = 960; i < near.size(); ++i)
+            near[i] = 0.5f * far[i - 960];
+        std::vector<float> cleaned;
+        for (size_t at = 0; at < far.size(); at += 1'920) {
+            canceller.addFarEnd(far.data() + at, 1'920);
+            canceller.processNearEnd(near.data() + at, 1'920, cleaned);
+        }
+        QCOMPARE(cleaned.size(), near.size());
+        const size_t tail = size_t(rate) * 2;
+        const float before = CaptureProcessor::rms(near.data() + near.size() - tail, tail);
+        const float after = CaptureProcessor::rms(cleaned.data() + cleaned.size() - tail, tail);
+        // At least 14 dB less.
+        QVERIFY2(after < before / 5, qPrintable(QStringLiteral("echo %1 -> %2").arg(before).arg(after)));
+
+        const std::vector<float> silence(size_t(rate), 0.0f);
+        const std::vector<float> voice(size_t(rate), 0.25f);
+        std::vector<float> passed;
+        canceller.addFarEnd(silence.data(), silence.size());
+        QVERIFY(!canceller.isActive());
+        canceller.processNearEnd(voice.data(), voice.size(), passed);
+        // Only delayed by the band split.
+        QCOMPARE(passed.size(), voice.size());
+        QVERIFY(std::all_of(passed.begin() + EchoCanceller::kDelay, passed.end(), [](float s) { return s == 0.25f; }));
+    }
+
     void heartbeatSummaryNamesItsVerdict()
     {
         OrvoTapHeartbeat heartbeat;
@@ -240,6 +288,39 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!capture.isCapturing());
         QVERIFY(server.openSources().isEmpty());
+    }
+
+    // A new default microphone moves the capture to it, unless a meeting
+    // application records from another microphone: that one wins.
+    void theMicrophoneFollowsTheDefaultAndTheMeeting()
+    {
+        FakeAudioServer server;
+        ServerState state = fakeState();
+        Device headset = state.sources.first();
+        headset.index = 3;
+        headset.name = QStringLiteral("headset");
+        headset.description = QStringLiteral("USB headset");
+        state.sources.append(headset);
+        server.setState(state);
+        UserDefaults defaults(UserDefaults::memoryStore());
+        AudioCaptureService capture(true, false, server, defaults);
+        QSignalSpy started(&capture, &AudioCaptureService::started);
+        capture.startCapture();
+        QTRY_COMPARE(started.count(), 1);
+        QCOMPARE(capture.micSource(), QStringLiteral("mic"));
+
+        state.defaultSource = QStringLiteral("headset");
+        server.setState(state);
+        QTRY_COMPARE(capture.micSource(), QStringLiteral("headset"));
+        QCOMPARE(capture.inputDeviceName(), QStringLiteral("USB headset"));
+
+        setMicUserDeviceUID(QStringLiteral("mic"));
+        state.defaultSource = QStringLiteral("speakers.monitor"); // never a microphone
+        server.setState(state);
+        QTRY_COMPARE(capture.micSource(), QStringLiteral("mic"));
+        setMicUserDeviceUID(std::nullopt);
+        QVERIFY(capture.isCapturing());
+        QCOMPARE(server.openSources().size(), 2);
     }
 
     void pauseKeepsAudioFlowingAndStopClearsIt()

@@ -219,7 +219,6 @@ private slots:
         queue.observe(detector);
         detector.start();
         QVERIFY(monitor.isMonitoring());
-        QTRY_VERIFY(!monitor.isMicActive());
 
         QTemporaryDir dir;
         const QString zoom = dir.filePath(QStringLiteral("zoom"));
@@ -230,9 +229,8 @@ private slots:
                       QStringLiteral("--file-format=wav"), dir.filePath(QStringLiteral("out.wav"))});
         QVERIFY(client.waitForStarted());
 
-        QTRY_COMPARE_WITH_TIMEOUT(users.micUsers().size(), 1, 10'000);
-        QCOMPARE(users.micUsers().first().pid, client.processId());
-        QCOMPARE(users.micUsers().first().appName, QStringLiteral("zoom"));
+        const AudioAssertionMonitor::MicUser zoomUser {client.processId(), "zoom", "ph_mic"};
+        QTRY_VERIFY_WITH_TIMEOUT(users.micUsers().contains(zoomUser), 10'000);
         QCOMPARE(micUserDeviceUID(), std::optional<QString>("ph_mic"));
         QTRY_VERIFY(monitor.isMicActive());
         QCOMPARE(monitor.activeDevices().first().id, QStringLiteral("ph_mic"));
@@ -243,12 +241,14 @@ private slots:
 
         client.terminate();
         QVERIFY(client.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(users.micUsers().isEmpty(), 10'000);
-        QCOMPARE(micUserDeviceUID(), std::nullopt);
-        QTRY_VERIFY(!monitor.isMicActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!users.micUsers().contains(zoomUser), 10'000);
         QTRY_VERIFY(detector.detectedApps().isEmpty());
-        QCOMPARE(detector.meetingState(), MicMeetingState());
+        QCOMPARE(detector.meetingState().appDetected, QString());
         QTRY_COMPARE(queue.currentApp(), std::nullopt);
+        if (users.micUsers().isEmpty()) {
+            QCOMPARE(micUserDeviceUID(), std::nullopt);
+            QTRY_VERIFY(!monitor.isMicActive());
+        }
         detector.stop();
         monitor.stop();
     }

@@ -112,8 +112,31 @@ public:
         pa_proplist_free(props);
         pa_context_set_state_callback(context, &Impl::onContextState, this);
         pa_context_set_subscribe_callback(context, &Impl::onEvent, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFAIL, nullptr) < 0)
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFAIL, nullptr) < 0) {
             qCWarning(lcPulse) << "Could not connect to the sound server:" << pa_strerror(pa_context_errno(context));
+            scheduleReconnect();
+        }
+    }
+
+    // Replaces the context a second later, outside its own callbacks; until
+    // the server is back, every attempt schedules the next.
+    void scheduleReconnect()
+    {
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop);
+        struct timeval due;
+        pa_gettimeofday(&due);
+        pa_timeval_add(&due, 1'000'000);
+        api->time_new(
+            api, &due,
+            [](pa_mainloop_api *a, pa_time_event *e, const struct timeval *, void *userdata) {
+                auto *impl = static_cast<Impl *>(userdata);
+                a->time_free(e);
+                if (impl->stopping)
+                    return;
+                impl->dropContext();
+                impl->connectContext();
+            },
+            this);
     }
 
     void dropContext()
@@ -156,19 +179,7 @@ public:
                 self->mirror = ServerState();
             }
             post(self->q, [q = self->q] { emit q->connectionChanged(false); });
-            // Replace the context outside its own callback.
-            pa_mainloop_api *api = pa_threaded_mainloop_get_api(self->loop);
-            api->time_new(
-                api, nullptr,
-                [](pa_mainloop_api *a, pa_time_event *e, const struct timeval *, void *userdata) {
-                    auto *impl = static_cast<Impl *>(userdata);
-                    a->time_free(e);
-                    if (impl->stopping)
-                        return;
-                    impl->dropContext();
-                    impl->connectContext();
-                },
-                self);
+            self->scheduleReconnect();
             break;
         }
         default: break;
