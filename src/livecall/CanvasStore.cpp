@@ -1,6 +1,7 @@
 #include "livecall/CanvasStore.h"
 
 #include "livecall/Logging.h"
+#include "livecall/Observable.h"
 #include "livecoach/Decode.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace ph::livecall {
 using namespace livecoach;
 
 namespace {
-
-template<typename T> QVariant variantOf(const std::optional<T> &record)
-{
-    return record ? toVariant(record->toJson()) : QVariant();
-}
 
 QStringList sortedList(const QSet<QString> &set)
 {
@@ -36,11 +32,10 @@ CanvasStore::~CanvasStore() = default;
 
 const QSet<QString> &CanvasStore::handledTypes()
 {
-    static const QSet<QString> types {
-        QStringLiteral("precall_pack"),         QStringLiteral("director_update"),
-        QStringLiteral("stage_update"),         QStringLiteral("guidance_done"),
-        QStringLiteral("business_case_update"), QStringLiteral("deal_risk_update"),
-        QStringLiteral("talk_dynamics_update")};
+    static const QSet<QString> types {QStringLiteral("precall_pack"),         QStringLiteral("director_update"),
+                                      QStringLiteral("stage_update"),         QStringLiteral("guidance_done"),
+                                      QStringLiteral("business_case_update"), QStringLiteral("deal_risk_update"),
+                                      QStringLiteral("talk_dynamics_update")};
     return types;
 }
 
@@ -94,7 +89,8 @@ void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteC
         keep(m_talkDynamics, &TalkDynamicsUpdate::read, &CanvasStore::talkDynamicsChanged);
     else {
         ++m_droppedUnknownCount;
-        qCInfo(lcLiveCall).noquote() << QStringLiteral("[Canvas] \u26a0\ufe0f log-and-drop: unknown frame type \"%1\" (%2 bytes)")
+        qCInfo(lcLiveCall).noquote() << QStringLiteral(
+                                            "[Canvas] \u26a0\ufe0f log-and-drop: unknown frame type \"%1\" (%2 bytes)")
                                             .arg(type)
                                             .arg(byteCount);
     }
@@ -102,27 +98,30 @@ void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteC
 
 void CanvasStore::upsertCue(const CueFrame &cue)
 {
-    const CanvasReducer::Card card
-        = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
-    m_cueFrames.insert(card.cardId, StoredCue {cue, cueTilePrefix() + QString::number(card.createdSeq)});
+    const CanvasReducer::Card card = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
+    // The cue list follows the cards in place, so publishing it stays cheap
+    // however many cues a call brings: a new card appends, an update replaces.
+    const auto position = m_cuePositions.constFind(card.cardId);
+    if (position != m_cuePositions.constEnd()) {
+        m_cues[*position].frame = cue;
+    } else {
+        m_cuePositions.insert(card.cardId, m_cues.size());
+        m_cues.append(CueCard {card.cardId, cueTilePrefix() + QString::number(card.createdSeq), cue});
+    }
 }
 
 void CanvasStore::rebuildCues()
 {
-    QList<CueCard> cues;
-    for (const CanvasReducer::Card &card : m_reducer.cardsOfType(QStringLiteral("guidance_done"))) {
-        const auto stored = m_cueFrames.constFind(card.cardId);
-        if (stored != m_cueFrames.constEnd())
-            cues.append(CueCard {card.cardId, stored->tileId, stored->frame});
-    }
-    m_cues = std::move(cues);
+    // Every card of the reducer is a cue card ("guidance_done" is the only type
+    // the store applies), so the list kept by upsertCue already is the list of
+    // those cards in card order with their latest cues.
     emit cuesChanged();
 }
 
 void CanvasStore::reset()
 {
     m_reducer.clearCards();
-    m_cueFrames.clear();
+    m_cuePositions.clear();
     m_precall.reset();
     emit precallChanged();
     m_director.reset();
@@ -140,7 +139,9 @@ void CanvasStore::reset()
 
     // The call's cue cards are gone, so are their pins and expansions; the
     // fixed tiles keep theirs. The sets never outgrow one call's cards.
-    const auto isCueTile = [](const QString &id) { return id.startsWith(cueTilePrefix()); };
+    const auto isCueTile = [](const QString &id) {
+        return id.startsWith(cueTilePrefix());
+    };
     if (m_pinnedIDs.removeIf(isCueTile) > 0)
         emit pinnedIDsChanged();
     if (m_expandedIDs.removeIf(isCueTile) > 0)

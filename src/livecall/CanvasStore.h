@@ -61,6 +61,8 @@ public:
     void ingest(const QString &type, const Json &frame, qsizetype byteCount);
     // The cue upsert: one card per cue id, the latest cue of each card kept.
     void upsertCue(const livecoach::CueFrame &cue);
+    // Publishes the cue cards: the cards of the cues in order of first arrival,
+    // each with its latest cue.
     void rebuildCues();
     // After a call: frames and cue cards go; pins and expansions of the fixed
     // tiles stay, those of the call's cue cards go with them.
@@ -118,12 +120,8 @@ private:
     int m_droppedUnknownCount = 0;
     int m_droppedUndecodableCount = 0;
     livecoach::CanvasReducer m_reducer;
-    struct StoredCue
-    {
-        livecoach::CueFrame frame;
-        QString tileId;
-    };
-    QHash<QString, StoredCue> m_cueFrames; // by card id
+    // Card id -> position in m_cues, whose entry holds the card's latest cue.
+    QHash<QString, qsizetype> m_cuePositions;
 };
 
 } // namespace ph::livecall

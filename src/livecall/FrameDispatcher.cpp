@@ -2,6 +2,7 @@
 
 #include "livecall/LiveCallState.h"
 #include "livecall/Logging.h"
+#include "livecoach/Cue.h"
 #include "livecoach/Decode.h"
 #include "livecoach/WireMessages.h"
 
@@ -24,22 +25,23 @@ void FrameDispatcher::dispatch(const QByteArray &bytes)
     const auto message = frame ? parseServerMessage(*frame, bytes) : std::nullopt;
     if (!message) {
         ++m_unparseable;
-        qCWarning(lcLiveCall).noquote() << QStringLiteral("[LC-WS] Unparseable server frame \u2014 %1 bytes")
-                                               .arg(bytes.size());
+        qCWarning(lcLiveCall).noquote()
+            << QStringLiteral("[LC-WS] Unparseable server frame \u2014 %1 bytes").arg(bytes.size());
         return;
     }
     LiveCallState &state = m_state;
-    const auto ignore = [this](const auto &) { ++m_ignored; };
+    const auto ignore = [this](const auto &) {
+        ++m_ignored;
+    };
     std::visit(Overloaded {
                    [&](const server::SessionReady &) { state.clearSessionBanner(); },
                    [&](const server::GuidanceDelta &m) { state.applyLiveCoachDelta(m.delta); },
                    [&](const server::GuidanceDone &m) {
                        // A "guidance_done" that reads as a cue is a cue.
-                       try {
-                           state.applyCueFrame(CueFrame::read(*frame));
-                       } catch (const DecodeError &) {
+                       if (const auto cue = CueFrame::tryRead(*frame))
+                           state.applyCueFrame(*cue);
+                       else
                            state.applyLiveCoachDone(m.text, m.guidanceId);
-                       }
                    },
                    [&](const server::GuidanceClear &m) { state.applyLiveCoachClear(m.id); },
                    [&](const server::SessionWarning &m) { state.applySessionWarning(m.reason, m.secondsRemaining); },

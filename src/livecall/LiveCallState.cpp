@@ -3,12 +3,14 @@
 #include "core/Clock.h"
 #include "livecall/CanvasStore.h"
 #include "livecall/Logging.h"
+#include "livecall/Observable.h"
 #include "livecoach/Decode.h"
 
 #include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ph::livecall {
 
@@ -35,14 +37,17 @@ bool isNonEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-template<typename T> QVariant variantOf(const std::optional<T> &record)
+// "2025-01-06T09:00:03.200Z". QDateTime::toString costs more than the rest of
+// a streamed chunk's handling; this is the same text, written directly.
+QString isoUtcText(const QDateTime &time)
 {
-    return record ? toVariant(record->toJson()) : QVariant();
-}
-
-QVariant variantOf(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
+    const QDateTime utc = time.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(text);
 }
 
 QString kindName(AnyInsight::Kind kind)
@@ -72,14 +77,6 @@ std::chrono::milliseconds bannerDelay(std::optional<qint64> secondsLeft)
         return 65s;
     const qint64 seconds = std::clamp<qint64>(*secondsLeft, -5, kLongest) + 5;
     return std::chrono::seconds(seconds);
-}
-
-template<typename T> void assignIfChanged(T &field, const T &value, LiveCallState *state, void (LiveCallState::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(state->*changed)();
 }
 
 } // namespace
@@ -120,7 +117,9 @@ void LiveCallState::setCallIds(const std::optional<QString> &callId, const std::
 {
     m_currentRepId = repId;
     m_currentProspectId = prospectId;
-    assignIfChanged(m_currentCallId, callId, this, &LiveCallState::currentCallIdChanged);
+    if (callId != m_currentCallId)
+        ++m_callGeneration; // answers still on their way belong to the call before
+    assignAndNotify(this, m_currentCallId, callId, &LiveCallState::currentCallIdChanged);
 }
 
 void LiveCallState::clearCallData()
@@ -133,6 +132,7 @@ void LiveCallState::clearCallData()
     emit guidanceChanged();
     m_latestInsights.clear();
     emit latestInsightsChanged();
+    m_draftListed = false;
     setHaveLatestGuidance(false);
     setHaveLatestObjection(false);
     setCurrentCallStage(std::nullopt);
@@ -143,15 +143,15 @@ void LiveCallState::clearCallData()
     setChatLoading(false);
     setLiveCoachDraftText(QString());
     m_nudgeExpiry->stop();
-    assignIfChanged(m_activeNudge, std::optional<NudgeSlot::Active>(), this, &LiveCallState::activeNudgeChanged);
+    assignAndNotify(this, m_activeNudge, std::optional<NudgeSlot::Active>(), &LiveCallState::activeNudgeChanged);
     m_cuePillTick->stop();
-    assignIfChanged(m_activeCuePill, std::optional<CuePillState>(), this, &LiveCallState::activeCuePillChanged);
+    assignAndNotify(this, m_activeCuePill, std::optional<CuePillState>(), &LiveCallState::activeCuePillChanged);
     m_cueHistory.clear();
     m_cueHistoryKeys.clear();
     emit cueHistoryChanged();
-    assignIfChanged(m_directorUpdate, std::optional<DirectorUpdate>(), this, &LiveCallState::directorUpdateChanged);
+    assignAndNotify(this, m_directorUpdate, std::optional<DirectorUpdate>(), &LiveCallState::directorUpdateChanged);
     // The next call starts without the ended call's stage frame or banner.
-    assignIfChanged(m_stageUpdate, std::optional<StageUpdate>(), this, &LiveCallState::stageUpdateChanged);
+    assignAndNotify(this, m_stageUpdate, std::optional<StageUpdate>(), &LiveCallState::stageUpdateChanged);
     clearSessionBanner();
     m_canvas->reset();
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F5D1\uFE0F Call data cleared");
@@ -183,12 +183,13 @@ void LiveCallState::handleWebSocketMessage(const Json &frame, const QByteArray &
         envelope = WSMessageEnvelope::read(frame);
     } catch (const DecodeError &) {
         ++m_droppedFrameCount;
-        qCWarning(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \u26a0\ufe0f Failed to decode message envelope");
+        qCWarning(lcLiveCall).noquote() << QStringLiteral(
+            "[LiveCallState] \u26a0\ufe0f Failed to decode message envelope");
         return;
     }
     const QString &type = envelope.type;
-    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F4E9 WS type=") + type + QStringLiteral(" payload=")
-                                         + QString::fromUtf8(bytes);
+    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F4E9 WS type=") + type
+            + QStringLiteral(" payload=") + QString::fromUtf8(bytes);
     if (!m_currentCallId)
         return;
 
@@ -220,8 +221,7 @@ namespace {
 
 // Decodes `frame` with `read`; logs and counts a failure.
 template<typename Read>
-auto decodeOrLog(const Json &frame, Read read, const char *what, int &dropped)
-    -> std::optional<decltype(read(frame))>
+auto decodeOrLog(const Json &frame, Read read, const char *what, int &dropped) -> std::optional<decltype(read(frame))>
 {
     try {
         return read(frame);
@@ -250,7 +250,7 @@ void LiveCallState::handleObjection(const Json &frame)
     emit objectionsChanged();
     upsertLatest(AnyInsight {*insight});
     setHaveLatestObjection(true);
-    const ObjectionResponse &r = insight->data.response;
+    const ObjectionResponse &r = m_objections.last().data.response;
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F534 Objection: type=%1, respond=%2")
                                         .arg(r.objectionType.value_or(QStringLiteral("?")),
                                              r.respond.value_or(QStringLiteral("nil")));
@@ -262,7 +262,11 @@ void LiveCallState::handleGuidance(const Json &frame)
     if (!insight)
         return;
     const GuidanceResponse &r = insight->data.response;
-    const auto sameId = [](const QString &id) { return [&id](const auto &item) { return item.id() == id; }; };
+    const auto sameId = [](const QString &id) {
+        return [&id](const auto &item) {
+            return item.id() == id;
+        };
+    };
 
     if (r.removeUUID) {
         if (m_guidance.removeIf(sameId(*r.removeUUID)) > 0)
@@ -282,6 +286,8 @@ void LiveCallState::handleGuidance(const Json &frame)
         emit guidanceChanged();
     }
     upsertLatest(AnyInsight {*insight});
+    if (insight->conversationUUID == draftUUID())
+        m_draftListed = true;
     if (isNonEmpty(r.respond))
         setHaveLatestGuidance(true);
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F7E2 Guidance: term=%1, respond=%2")
@@ -325,8 +331,8 @@ void LiveCallState::handleNudge(const Json &frame)
     const auto nudge = decodeOrLog(frame, &CoachNudge::read, "CoachNudge", m_droppedFrameCount);
     if (!nudge)
         return;
-    const auto category = nudge->reason == QLatin1String("objection") ? NudgeSlot::Category::Objection
-                                                                       : NudgeSlot::Category::Guidance;
+    const auto category
+        = nudge->reason == QLatin1String("objection") ? NudgeSlot::Category::Objection : NudgeSlot::Category::Guidance;
     showNudge(nudge->id, nudge->text, category);
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] coach_nudge id=%1 severity=%2 reason=%3")
                                         .arg(nudge->id, nudge->severity, nudge->reason);
@@ -354,7 +360,8 @@ void LiveCallState::handleDirector(const Json &frame)
     emit directorUpdateChanged();
     qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F9ED director_update fit=%1 unasked=%2")
                                         .arg(update->stageFit.value_or(QStringLiteral("?")),
-                                             update->unaskedQuestion ? QStringLiteral("true") : QStringLiteral("false"));
+                                             update->unaskedQuestion ? QStringLiteral("true")
+                                                                     : QStringLiteral("false"));
 }
 
 void LiveCallState::showNudge(const QString &id, const QString &text, NudgeSlot::Category category)
@@ -368,10 +375,12 @@ void LiveCallState::showNudge(const QString &id, const QString &text, NudgeSlot:
 
 void LiveCallState::upsertLatest(AnyInsight insight)
 {
-    const QString id = insight.id();
-    const auto it = std::find_if(m_latestInsights.begin(), m_latestInsights.end(),
+    // No two entries share an id, so searching from the back (where the
+    // streamed draft usually is) finds the same entry as from the front.
+    const QString &id = insight.id();
+    const auto it = std::find_if(m_latestInsights.rbegin(), m_latestInsights.rend(),
                                  [&](const AnyInsight &entry) { return entry.id() == id; });
-    if (it != m_latestInsights.end())
+    if (it != m_latestInsights.rend())
         *it = std::move(insight);
     else
         m_latestInsights.append(std::move(insight));
@@ -396,7 +405,12 @@ void LiveCallState::applyLiveCoachDelta(const QString &chunk)
 
 void LiveCallState::removeDraft()
 {
-    const auto isDraft = [](const auto &item) { return item.id() == draftUUID(); };
+    if (!m_draftListed)
+        return;
+    m_draftListed = false;
+    const auto isDraft = [](const auto &item) {
+        return item.id() == draftUUID();
+    };
     if (m_guidance.removeIf(isDraft) > 0)
         emit guidanceChanged();
     if (m_latestInsights.removeIf(isDraft) > 0)
@@ -407,17 +421,17 @@ void LiveCallState::applyLiveCoachDone(const QString &text, std::optional<qint64
 {
     removeDraft();
     setLiveCoachDraftText(QString());
-    const QString finalId = id ? QStringLiteral("livecoach-%1").arg(*id)
-                               : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString finalId
+        = id ? QStringLiteral("livecoach-%1").arg(*id) : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (text.isEmpty()) {
-        qCInfo(lcLiveCall).noquote()
-            << QStringLiteral("[LiveCallState] \u26a0\ufe0f applyLiveCoachDone with empty text \u2014 skipping upsert");
+        qCInfo(lcLiveCall).noquote() << QStringLiteral(
+            "[LiveCallState] \u26a0\ufe0f applyLiveCoachDone with empty text \u2014 skipping upsert");
         return;
     }
     upsertLiveCoachInsight(text, finalId);
     setHaveLatestGuidance(true);
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \u2705 applyLiveCoachDone uuid=%1 text=%2")
-                                        .arg(finalId, text.left(100));
+    qCInfo(lcLiveCall).noquote()
+        << QStringLiteral("[LiveCallState] \u2705 applyLiveCoachDone uuid=%1 text=%2").arg(finalId, text.left(100));
 }
 
 void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
@@ -425,34 +439,36 @@ void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
     removeDraft();
     setLiveCoachDraftText(QString());
     m_nudgeExpiry->stop();
-    assignIfChanged(m_activeNudge, std::optional<NudgeSlot::Active>(), this, &LiveCallState::activeNudgeChanged);
+    assignAndNotify(this, m_activeNudge, std::optional<NudgeSlot::Active>(), &LiveCallState::activeNudgeChanged);
     // A blank id names no cue: it must not withdraw a cue that came without one.
     if (CanvasReducer::isNonBlank(cueId))
         applyCuePillEvent(CuePillEvent::clear(*cueId));
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \U0001F9F9 applyLiveCoachClear \u2014 draft dropped (id=%1)")
+    qCInfo(lcLiveCall).noquote() << QStringLiteral(
+                                        "[LiveCallState] \U0001F9F9 applyLiveCoachClear \u2014 draft dropped (id=%1)")
                                         .arg(cueId.value_or(QStringLiteral("nil")));
 }
 
 void LiveCallState::upsertLiveCoachInsight(const QString &respond, const QString &conversationId)
 {
-    // The same frame the service sends for "ai_response", read by the same rules.
-    const Json frame {
-        {"type", "ai_response"},
-        {"conversation_uuid", conversationId},
-        {"timestamp", ph::json::formatIsoDate(m_clock.now())},
-        {"data", {{"status", "ok"}, {"response", {{"respond", respond}, {"is_visited", false}}}}},
-    };
-    const auto insight = decodeOrLog(frame, &GuidanceInsight::read, "synthesized GuidanceInsight", m_droppedFrameCount);
-    if (!insight)
-        return;
+    // The record the service's own "ai_response" frame for this text decodes to.
+    GuidanceInsight insight;
+    insight.type = QStringLiteral("ai_response");
+    insight.conversationUUID = conversationId;
+    insight.timestamp = isoUtcText(m_clock.now());
+    insight.data.status = QStringLiteral("ok");
+    insight.data.response.respond = respond;
+    insight.data.response.isVisited = false;
+
     const auto it = std::find_if(m_guidance.begin(), m_guidance.end(),
                                  [&](const GuidanceInsight &g) { return g.conversationUUID == conversationId; });
     if (it != m_guidance.end())
-        *it = *insight;
+        *it = insight;
     else
-        m_guidance.append(*insight);
+        m_guidance.append(insight);
     emit guidanceChanged();
-    upsertLatest(AnyInsight {*insight});
+    upsertLatest(AnyInsight {std::move(insight)});
+    if (conversationId == draftUUID())
+        m_draftListed = true;
 }
 
 // ---- Cue pill ---------------------------------------------------------------
@@ -532,7 +548,7 @@ void LiveCallState::scheduleSessionBannerClear(std::chrono::milliseconds delay)
 
 void LiveCallState::setSessionBanner(const SessionBanner &banner)
 {
-    assignIfChanged(m_sessionBanner, banner, this, &LiveCallState::sessionBannerChanged);
+    assignAndNotify(this, m_sessionBanner, banner, &LiveCallState::sessionBannerChanged);
 }
 
 void LiveCallState::clearSessionBanner()
@@ -607,42 +623,42 @@ void LiveCallState::sendChatMessage(const QString &question)
 
 void LiveCallState::setPanelOpen(bool open)
 {
-    assignIfChanged(m_isPanelOpen, open, this, &LiveCallState::isPanelOpenChanged);
+    assignAndNotify(this, m_isPanelOpen, open, &LiveCallState::isPanelOpenChanged);
 }
 
 void LiveCallState::setActiveQuickTip(const std::optional<QString> &tip)
 {
-    assignIfChanged(m_activeQuickTip, tip, this, &LiveCallState::activeQuickTipChanged);
+    assignAndNotify(this, m_activeQuickTip, tip, &LiveCallState::activeQuickTipChanged);
 }
 
 void LiveCallState::setActiveCallOpener(const std::optional<QString> &opener)
 {
-    assignIfChanged(m_activeCallOpener, opener, this, &LiveCallState::activeCallOpenerChanged);
+    assignAndNotify(this, m_activeCallOpener, opener, &LiveCallState::activeCallOpenerChanged);
 }
 
 void LiveCallState::setCurrentCallStage(const std::optional<QString> &stage)
 {
-    assignIfChanged(m_currentCallStage, stage, this, &LiveCallState::currentCallStageChanged);
+    assignAndNotify(this, m_currentCallStage, stage, &LiveCallState::currentCallStageChanged);
 }
 
 void LiveCallState::setHaveLatestGuidance(bool value)
 {
-    assignIfChanged(m_haveLatestGuidance, value, this, &LiveCallState::haveLatestGuidanceChanged);
+    assignAndNotify(this, m_haveLatestGuidance, value, &LiveCallState::haveLatestGuidanceChanged);
 }
 
 void LiveCallState::setHaveLatestObjection(bool value)
 {
-    assignIfChanged(m_haveLatestObjection, value, this, &LiveCallState::haveLatestObjectionChanged);
+    assignAndNotify(this, m_haveLatestObjection, value, &LiveCallState::haveLatestObjectionChanged);
 }
 
 void LiveCallState::setLiveCoachDraftText(const QString &text)
 {
-    assignIfChanged(m_liveCoachDraftText, text, this, &LiveCallState::liveCoachDraftTextChanged);
+    assignAndNotify(this, m_liveCoachDraftText, text, &LiveCallState::liveCoachDraftTextChanged);
 }
 
 void LiveCallState::setChatLoading(bool loading)
 {
-    assignIfChanged(m_isChatLoading, loading, this, &LiveCallState::isChatLoadingChanged);
+    assignAndNotify(this, m_isChatLoading, loading, &LiveCallState::isChatLoadingChanged);
 }
 
 // ---- QML views of the records -----------------------------------------------
@@ -656,6 +672,16 @@ QVariantList LiveCallState::guidanceVariant() const
 {
     QVariantList list;
     for (const GuidanceInsight &insight : m_guidance)
+        list.append(toVariant(insight.toJson()));
+    return list;
+}
+
+QVariantList LiveCallState::guidanceNewestFirstVariant() const
+{
+    QList<GuidanceInsight> sorted = m_guidance;
+    sortNewestFirst(sorted, [](const GuidanceInsight &insight) { return insight.timestamp; });
+    QVariantList list;
+    for (const GuidanceInsight &insight : sorted)
         list.append(toVariant(insight.toJson()));
     return list;
 }
@@ -722,9 +748,9 @@ QVariant LiveCallState::activeNudgeVariant() const
     return QVariantMap {
         {QStringLiteral("id"), m_activeNudge->id},
         {QStringLiteral("text"), m_activeNudge->text},
-        {QStringLiteral("category"), m_activeNudge->category == NudgeSlot::Category::Objection
-                                         ? QStringLiteral("objection")
-                                         : QStringLiteral("guidance")},
+        {QStringLiteral("category"),
+         m_activeNudge->category == NudgeSlot::Category::Objection ? QStringLiteral("objection")
+                                                                   : QStringLiteral("guidance")},
         {QStringLiteral("createdAt"), m_activeNudge->createdAt},
         {QStringLiteral("expiresAt"), m_activeNudge->expiresAt},
     };

@@ -35,8 +35,11 @@ class LiveCallState : public QObject
     Q_OBJECT
     Q_PROPERTY(QVariant currentCallId READ currentCallIdVariant NOTIFY currentCallIdChanged)
     Q_PROPERTY(QVariantList guidance READ guidanceVariant NOTIFY guidanceChanged)
+    // The lists as the panels show them: newest first by the times named.
+    Q_PROPERTY(QVariantList guidanceNewestFirst READ guidanceNewestFirstVariant NOTIFY guidanceChanged)
     Q_PROPERTY(QVariantList latestInsights READ latestInsightsVariant NOTIFY latestInsightsChanged)
-    Q_PROPERTY(QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
+    Q_PROPERTY(
+        QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
     Q_PROPERTY(bool haveLatestGuidance READ haveLatestGuidance NOTIFY haveLatestGuidanceChanged)
     Q_PROPERTY(bool haveLatestObjection READ haveLatestObjection NOTIFY haveLatestObjectionChanged)
     Q_PROPERTY(QVariant currentCallStage READ currentCallStageVariant NOTIFY currentCallStageChanged)
@@ -68,8 +71,9 @@ public:
 
     // Sends one in-call question; `reply` gets the answer, or nothing on any
     // failure. The application wires it to the REST client.
-    using QuickQuestionSender = std::function<void(const models::AskAIQuickRequest &request,
-                                                   std::function<void(std::optional<models::AskAIQuickResponse>)> reply)>;
+    using QuickQuestionSender
+        = std::function<void(const models::AskAIQuickRequest &request,
+                             std::function<void(std::optional<models::AskAIQuickResponse>)> reply)>;
 
     static constexpr auto kLiveCoachDraftUUID = "livecoach-draft";
     static constexpr std::chrono::milliseconds kCuePillTick {15'100};
@@ -194,6 +198,7 @@ private:
 
     QVariant currentCallIdVariant() const;
     QVariantList guidanceVariant() const;
+    QVariantList guidanceNewestFirstVariant() const;
     QVariantList latestInsightsVariant() const;
     QVariantList latestInsightsNewestFirstVariant() const;
     QVariant currentCallStageVariant() const;
@@ -224,6 +229,7 @@ private:
     QList<models::ChatMessage> m_chatMessages;
     bool m_isChatLoading = false;
     QString m_liveCoachDraftText;
+    bool m_draftListed = false; // the draft's insight is in the lists
     SessionBanner m_sessionBanner;
     std::optional<livecoach::StageUpdate> m_stageUpdate;
     CanvasStore *m_canvas;

@@ -1,23 +1,8 @@
 #include "livecall/PreCallState.h"
 
+#include "livecall/Observable.h"
+
 namespace ph::livecall {
-
-namespace {
-
-template<typename T> void assign(T &field, const T &value, PreCallState *state, void (PreCallState::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(state->*changed)();
-}
-
-QVariant variantOf(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
-
-} // namespace
 
 PreCallState::PreCallState(QObject *parent)
     : QObject(parent)
@@ -25,32 +10,32 @@ PreCallState::PreCallState(QObject *parent)
 
 void PreCallState::setPreCallContext(const std::optional<QString> &context)
 {
-    assign(m_preCallContext, context, this, &PreCallState::preCallContextChanged);
+    assignAndNotify(this, m_preCallContext, context, &PreCallState::preCallContextChanged);
 }
 
 void PreCallState::setCompanyWebsite(const std::optional<QString> &website)
 {
-    assign(m_companyWebsite, website, this, &PreCallState::companyWebsiteChanged);
+    assignAndNotify(this, m_companyWebsite, website, &PreCallState::companyWebsiteChanged);
 }
 
 void PreCallState::setProspectName(const std::optional<QString> &name)
 {
-    assign(m_prospectName, name, this, &PreCallState::prospectNameChanged);
+    assignAndNotify(this, m_prospectName, name, &PreCallState::prospectNameChanged);
 }
 
 void PreCallState::setPreparationRequired(bool required)
 {
-    assign(m_isPreparationRequired, required, this, &PreCallState::isPreparationRequiredChanged);
+    assignAndNotify(this, m_isPreparationRequired, required, &PreCallState::isPreparationRequiredChanged);
 }
 
 void PreCallState::setExistingCallId(const std::optional<QString> &callId)
 {
-    assign(m_existingCallId, callId, this, &PreCallState::existingCallIdChanged);
+    assignAndNotify(this, m_existingCallId, callId, &PreCallState::existingCallIdChanged);
 }
 
 void PreCallState::setPreparedMeeting(bool prepared)
 {
-    assign(m_isPreparedMeeting, prepared, this, &PreCallState::isPreparedMeetingChanged);
+    assignAndNotify(this, m_isPreparedMeeting, prepared, &PreCallState::isPreparedMeetingChanged);
 }
 
 void PreCallState::setNewCallForm(const QString &website, const QString &context, const QString &prospectName,

@@ -13,11 +13,18 @@
 
 namespace ph::livecoach {
 
-enum class CallStage { StartCall, UnderstandProblem, UncoverChallenges, Stakeholders, ProcessTimeline, SummarizeNextSteps };
+enum class CallStage {
+    StartCall,
+    UnderstandProblem,
+    UncoverChallenges,
+    Stakeholders,
+    ProcessTimeline,
+    SummarizeNextSteps
+};
 
-inline constexpr std::array<CallStage, 6> kAllCallStages {
-    CallStage::StartCall,       CallStage::UnderstandProblem, CallStage::UncoverChallenges,
-    CallStage::Stakeholders,    CallStage::ProcessTimeline,   CallStage::SummarizeNextSteps};
+inline constexpr std::array<CallStage, 6> kAllCallStages {CallStage::StartCall,         CallStage::UnderstandProblem,
+                                                          CallStage::UncoverChallenges, CallStage::Stakeholders,
+                                                          CallStage::ProcessTimeline,   CallStage::SummarizeNextSteps};
 
 QString rawValue(CallStage stage);
 QString title(CallStage stage);
@@ -40,9 +47,9 @@ enum class SalesTerm {
 };
 
 inline constexpr std::array<SalesTerm, 10> kAllSalesTerms {
-    SalesTerm::CurrentSituation, SalesTerm::PainPoint,       SalesTerm::Metrics,  SalesTerm::DecisionCriteria,
-    SalesTerm::EconomicBuyer,    SalesTerm::Champion,        SalesTerm::DecisionProcess,
-    SalesTerm::Timeline,         SalesTerm::Competition,     SalesTerm::PaperProcess};
+    SalesTerm::CurrentSituation, SalesTerm::PainPoint,   SalesTerm::Metrics,         SalesTerm::DecisionCriteria,
+    SalesTerm::EconomicBuyer,    SalesTerm::Champion,    SalesTerm::DecisionProcess, SalesTerm::Timeline,
+    SalesTerm::Competition,      SalesTerm::PaperProcess};
 
 QString rawValue(SalesTerm term);
 QString displayName(SalesTerm term);

@@ -26,22 +26,6 @@ std::optional<double> nonNegative(const Json &object, const char *key)
     return std::max(*value, 0.0);
 }
 
-Json stringArray(const QStringList &list)
-{
-    Json array = Json::array();
-    for (const QString &s : list)
-        array.push_back(s);
-    return array;
-}
-
-template<typename T> Json recordArray(const QList<T> &list)
-{
-    Json array = Json::array();
-    for (const T &record : list)
-        array.push_back(record.toJson());
-    return array;
-}
-
 TalkDynamicsUpdate::SourceCounts readCounts(const Json &object, const char *key)
 {
     const Json *value = member(object, key);
@@ -108,8 +92,8 @@ DealRiskUpdate DealRiskUpdate::read(const Json &object)
     update.status = stringOr(object, "status", QStringLiteral("unknown"));
     update.predictors = list(object, "predictors", [](const Json &p) {
         requireObject(p, "predictor");
-        return Predictor {optString(p, "key"), optString(p, "label"), optString(p, "status"),
-                          optBool(p, "evidenced"), optString(p, "evidence")};
+        return Predictor {optString(p, "key"), optString(p, "label"), optString(p, "status"), optBool(p, "evidenced"),
+                          optString(p, "evidence")};
     });
     update.evidencedGaps = stringList(object, "evidenced_gaps");
     return update;
@@ -195,8 +179,7 @@ QStringList BusinessCaseUpdate::orderedSlotKeys() const
     }
     // QString compares UTF-16 units; for code points outside the BMP order by
     // code point explicitly.
-    std::sort(extra.begin(), extra.end(),
-              [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
+    std::sort(extra.begin(), extra.end(), [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
     return result + extra;
 }
 
@@ -221,8 +204,12 @@ QString humanizeKey(const QString &key)
 ChecklistEntry ChecklistEntry::read(const Json &object)
 {
     requireObject(object, "checklist entry");
-    return {string(object, "term"),          string(object, "status"),          optString(object, "strength"),
-            optString(object, "label"),      optString(object, "strength_label"), optString(object, "evidence"),
+    return {string(object, "term"),
+            string(object, "status"),
+            optString(object, "strength"),
+            optString(object, "label"),
+            optString(object, "strength_label"),
+            optString(object, "evidence"),
             optString(object, "next_question")};
 }
 

@@ -19,6 +19,20 @@ CueFrame CueFrame::read(const Json &object)
     return cue;
 }
 
+std::optional<CueFrame> CueFrame::tryRead(const Json &object)
+{
+    // Every "guidance_done" frame is offered as a cue first; reading it must
+    // stay cheap when it is not one.
+    if (!object.is_object())
+        return std::nullopt;
+    for (const char *key : {"id", "cue_type", "pill", "detail", "evidence", "severity", "text"}) {
+        const auto it = object.find(key);
+        if (it != object.end() && !it->is_null() && !it->is_string())
+            return std::nullopt;
+    }
+    return read(object);
+}
+
 Json CueFrame::toJson() const
 {
     Json object {{"id", id}};

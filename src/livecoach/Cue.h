@@ -25,6 +25,8 @@ struct CueFrame
     // Fails (DecodeError) only when the value is not an object or one of the
     // seven keys holds something other than a string or null.
     static CueFrame read(const Json &object);
+    // The same without throwing: nothing where read() fails.
+    static std::optional<CueFrame> tryRead(const Json &object);
     Json toJson() const;
 
     bool isUrgent() const { return severity == QStringLiteral("urgent"); }

@@ -45,6 +45,14 @@ QString toQString(const Json &stringValue)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+Json stringArray(const QStringList &list)
+{
+    Json array = Json::array();
+    for (const QString &s : list)
+        array.push_back(s);
+    return array;
+}
+
 QVariant toVariant(const Json &value)
 {
     switch (value.type()) {

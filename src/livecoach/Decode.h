@@ -43,6 +43,21 @@ template<typename T> void putOptional(Json &object, const char *key, const std::
         object[key] = *value;
 }
 
+Json stringArray(const QStringList &list);
+
+// A JSON array of records, each written by `write` (their toJson() without one).
+template<typename T, typename Write> Json recordArray(const QList<T> &list, Write write)
+{
+    Json array = Json::array();
+    for (const T &record : list)
+        array.push_back(write(record));
+    return array;
+}
+template<typename T> Json recordArray(const QList<T> &list)
+{
+    return recordArray(list, [](const T &record) { return record.toJson(); });
+}
+
 namespace strict {
 
 // The member, or nullptr when it is missing or null.

@@ -6,18 +6,6 @@ namespace ph::livecoach {
 
 using namespace strict;
 
-namespace {
-
-Json stringArray(const QStringList &list)
-{
-    Json array = Json::array();
-    for (const QString &s : list)
-        array.push_back(s);
-    return array;
-}
-
-} // namespace
-
 WSMessageEnvelope WSMessageEnvelope::read(const Json &object)
 {
     requireObject(object, "frame");
@@ -27,8 +15,8 @@ WSMessageEnvelope WSMessageEnvelope::read(const Json &object)
 ObjectionResponse ObjectionResponse::read(const Json &o)
 {
     requireObject(o, "response");
-    return {optBool(o, "handle_now"), optString(o, "objection_type"), optString(o, "objection_stage"),
-            optString(o, "statement"), optString(o, "respond"), optString(o, "reason"),
+    return {optBool(o, "handle_now"),       optString(o, "objection_type"), optString(o, "objection_stage"),
+            optString(o, "statement"),      optString(o, "respond"),        optString(o, "reason"),
             boolOr(o, "is_visited", false), optBool(o, "use_summary")};
 }
 
@@ -81,12 +69,8 @@ Json GuidanceResponse::toJson() const
     putOptional(o, "updated_strength", updatedStrength);
     putOptional(o, "updated_summary", updatedSummary);
     putOptional(o, "statement", statement);
-    if (keywords) {
-        Json array = Json::array();
-        for (const KeywordItem &k : *keywords)
-            array.push_back(k.toJson());
-        o["keywords"] = std::move(array);
-    }
+    if (keywords)
+        o["keywords"] = recordArray(*keywords);
     o["is_visited"] = isVisited;
     return o;
 }
@@ -147,7 +131,9 @@ template<typename Response> Json Insight<Response>::toJson() const
 {
     Json dataObject {{"response", data.response.toJson()}};
     putOptional(dataObject, "status", data.status);
-    return Json {{"type", type}, {"conversation_uuid", conversationUUID}, {"timestamp", timestamp},
+    return Json {{"type", type},
+                 {"conversation_uuid", conversationUUID},
+                 {"timestamp", timestamp},
                  {"data", std::move(dataObject)}};
 }
 
@@ -156,14 +142,14 @@ template struct Insight<GuidanceResponse>;
 template struct Insight<GuidanceCoachResponse>;
 template struct Insight<CallOpenerResponse>;
 
-QString AnyInsight::id() const
+const QString &AnyInsight::id() const
 {
-    return std::visit([](const auto &insight) { return insight.conversationUUID; }, value);
+    return std::visit([](const auto &insight) -> const QString & { return insight.conversationUUID; }, value);
 }
 
-QString AnyInsight::timestamp() const
+const QString &AnyInsight::timestamp() const
 {
-    return std::visit([](const auto &insight) { return insight.timestamp; }, value);
+    return std::visit([](const auto &insight) -> const QString & { return insight.timestamp; }, value);
 }
 
 Json AnyInsight::toJson() const
@@ -183,9 +169,13 @@ void AnyInsight::markVisited()
 
 TimestampKey TimestampKey::of(const QString &timestamp)
 {
-    const auto time = ph::json::parseIsoDate(timestamp);
+    auto time = ph::json::parseIsoDate(timestamp);
     if (!time)
         return {false, 0, timestamp};
+    // The service writes its times in UTC; one without a zone is UTC too,
+    // whatever this machine's zone.
+    if (time->timeSpec() == Qt::LocalTime)
+        time->setTimeSpec(Qt::UTC);
     return {true, time->toMSecsSinceEpoch(), timestamp};
 }
 

@@ -120,8 +120,8 @@ struct AnyInsight
     std::variant<ObjectionInsight, GuidanceInsight, GuidanceCoachInsight, CallOpenerInsight> value;
 
     Kind kind() const { return Kind(value.index()); }
-    QString id() const;
-    QString timestamp() const;
+    const QString &id() const;
+    const QString &timestamp() const;
     Json toJson() const;
     // Sets isVisited on the response of every kind that has it (not coach).
     void markVisited();

@@ -69,22 +69,6 @@ Pack::CallPlan readCallPlan(const Json &o)
     return plan;
 }
 
-Json strings(const QStringList &list)
-{
-    Json array = Json::array();
-    for (const QString &s : list)
-        array.push_back(s);
-    return array;
-}
-
-template<typename T, typename Write> Json records(const QList<T> &list, Write write)
-{
-    Json array = Json::array();
-    for (const T &record : list)
-        array.push_back(write(record));
-    return array;
-}
-
 Json writeObjection(const Pack::Objection &o)
 {
     Json object = Json::object();
@@ -145,35 +129,36 @@ Json PreCallPackFrame::toJson() const
     putOptional(o, "id", id);
     if (persona) {
         o["persona"] = Json {
-            {"top_pains", records(persona->topPains,
-                                  [](const Pain &p) {
-                                      Json pain = Json::object();
-                                      putOptional(pain, "headline", p.headline);
-                                      putOptional(pain, "dollarize", p.dollarize);
-                                      return pain;
-                                  })},
-            {"objections", records(persona->objections, writeObjection)},
-            {"discovery", strings(persona->discovery)},
+            {"top_pains",
+             recordArray(persona->topPains,
+                         [](const Pain &p) {
+                             Json pain = Json::object();
+                             putOptional(pain, "headline", p.headline);
+                             putOptional(pain, "dollarize", p.dollarize);
+                             return pain;
+                         })},
+            {"objections", recordArray(persona->objections, writeObjection)},
+            {"discovery", stringArray(persona->discovery)},
         };
     }
     if (battlecard) {
-        o["battlecard"] = Json {{"competitors", strings(battlecard->competitors)},
-                                {"differentiators", strings(battlecard->differentiators)},
-                                {"proof_points", strings(battlecard->proofPoints)}};
+        o["battlecard"] = Json {{"competitors", stringArray(battlecard->competitors)},
+                                {"differentiators", stringArray(battlecard->differentiators)},
+                                {"proof_points", stringArray(battlecard->proofPoints)}};
     }
     putOptional(o, "persona_coaching", personaCoaching);
-    o["likely_questions"] = records(likelyQuestions, writeObjection);
-    o["technical_questions"] = strings(technicalQuestions);
+    o["likely_questions"] = recordArray(likelyQuestions, writeObjection);
+    o["technical_questions"] = stringArray(technicalQuestions);
     if (buyingCommittee) {
-        Json committee {{"prospect_side", records(buyingCommittee->prospectSide, writePerson)},
-                        {"seller_side", records(buyingCommittee->sellerSide, writePerson)}};
+        Json committee {{"prospect_side", recordArray(buyingCommittee->prospectSide, writePerson)},
+                        {"seller_side", recordArray(buyingCommittee->sellerSide, writePerson)}};
         putOptional(committee, "prospect_count", buyingCommittee->prospectCount);
         o["buying_committee"] = std::move(committee);
     }
     if (callPlan) {
-        Json plan {{"goals", records(callPlan->goals, writePlanItem)},
-                   {"questions", records(callPlan->questions, writePlanItem)},
-                   {"objections", records(callPlan->objections, [](const PlanObjection &p) {
+        Json plan {{"goals", recordArray(callPlan->goals, writePlanItem)},
+                   {"questions", recordArray(callPlan->questions, writePlanItem)},
+                   {"objections", recordArray(callPlan->objections, [](const PlanObjection &p) {
                         Json objection = Json::object();
                         putOptional(objection, "text", p.text);
                         putOptional(objection, "prep", p.prep);
@@ -191,7 +176,7 @@ Json PreCallPackFrame::toJson() const
         putOptional(plan, "llm_rejected", callPlan->llmRejected);
         o["call_plan"] = std::move(plan);
     }
-    o["icp_probable_pains"] = records(icpProbablePains, [](const ProbablePain &p) {
+    o["icp_probable_pains"] = recordArray(icpProbablePains, [](const ProbablePain &p) {
         Json pain = Json::object();
         putOptional(pain, "text", p.text);
         putOptional(pain, "basis", p.basis);

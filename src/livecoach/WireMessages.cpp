@@ -110,10 +110,10 @@ std::optional<LiveCoachServerMessage> parseServerMessage(const Json &frame, cons
         return clear;
     }
     if (type == "token_update")
-        return TokenUpdate {TokenUpdatePayload {
-            optInt(f, "promptTokens"), optInt(f, "responseTokens"), optInt(f, "totalTokens"),
-            optDouble(f, "contextUtilization"), optString(f, "thresholdStatus"), optDouble(f, "estimatedCostUsd"),
-            optInt(f, "turnCount"), optBool(f, "usingFallback")}};
+        return TokenUpdate {TokenUpdatePayload {optInt(f, "promptTokens"), optInt(f, "responseTokens"),
+                                                optInt(f, "totalTokens"), optDouble(f, "contextUtilization"),
+                                                optString(f, "thresholdStatus"), optDouble(f, "estimatedCostUsd"),
+                                                optInt(f, "turnCount"), optBool(f, "usingFallback")}};
     if (type == "session_warning")
         return SessionWarning {optString(f, "reason"), optString(f, "timeLeft"), optInt(f, "secondsRemaining")};
     if (type == "session_rotated")
@@ -134,12 +134,11 @@ std::optional<LiveCoachServerMessage> parseServerMessage(const Json &frame, cons
 
 FrameRoute routeForUnknownType(const QString &type)
 {
-    static const std::array<QLatin1String, 2> insights {
-        QLatin1String("ai_guidance_coach"), QLatin1String("ai_objection")};
+    static const std::array<QLatin1String, 2> insights {QLatin1String("ai_guidance_coach"),
+                                                        QLatin1String("ai_objection")};
     static const std::array<QLatin1String, 7> aide {
-        QLatin1String("precall_pack"),         QLatin1String("director_update"),
-        QLatin1String("stage_update"),         QLatin1String("business_case_update"),
-        QLatin1String("deal_risk_update"),     QLatin1String("talk_dynamics_update"),
+        QLatin1String("precall_pack"),         QLatin1String("director_update"),  QLatin1String("stage_update"),
+        QLatin1String("business_case_update"), QLatin1String("deal_risk_update"), QLatin1String("talk_dynamics_update"),
         QLatin1String("coach_nudge")};
     for (const auto name : insights) {
         if (type == name)

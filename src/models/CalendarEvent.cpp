@@ -20,18 +20,61 @@ QString conferenceProviderLabel(ConferenceProvider provider)
     return {};
 }
 
+namespace {
+
+constexpr std::tuple organizerFields {
+    wire::field("name", &EventOrganizer::name),
+    wire::field("email", &EventOrganizer::email),
+};
+
+constexpr std::tuple attendeeFields {
+    wire::field("name", &EventAttendee::name),
+    wire::field("email", &EventAttendee::email),
+    wire::field("response_status", &EventAttendee::response_status),
+};
+
+// Encoding only: decoding reads each member on its own (CalendarEvent::fromJson).
+constexpr std::tuple eventFields {
+    wire::field("event_id", &CalendarEvent::event_id),
+    wire::field("title", &CalendarEvent::title),
+    wire::field("start_time", &CalendarEvent::start_time),
+    wire::field("end_time", &CalendarEvent::end_time),
+    wire::field("status", &CalendarEvent::status),
+    wire::field("source", &CalendarEvent::source),
+    wire::field("online_meeting_provider", &CalendarEvent::online_meeting_provider),
+    wire::field("organizer", &CalendarEvent::organizer),
+    wire::field("attendees", &CalendarEvent::attendees),
+    wire::field("description", &CalendarEvent::description),
+    wire::field("meeting_link", &CalendarEvent::meeting_link),
+    wire::field("location", &CalendarEvent::location),
+    wire::field("parley_hound_call", &CalendarEvent::parley_hound_call),
+};
+
+bool isBlank(const std::optional<QString> &text)
+{
+    return !text || text->trimmed().isEmpty();
+}
+
+} // namespace
+
 EventOrganizer EventOrganizer::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "organizer");
-    return {wire::optional<QString>(object, "name"), wire::optional<QString>(object, "email")};
+    return wire::decodeFields<EventOrganizer>(value, "organizer", organizerFields);
 }
 
 Json EventOrganizer::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "name", name);
-    wire::put(object, "email", email);
-    return object;
+    return wire::encodeFields(*this, organizerFields);
+}
+
+EventAttendee EventAttendee::fromJson(const Json &value)
+{
+    return wire::decodeFields<EventAttendee>(value, "attendee", attendeeFields);
+}
+
+Json EventAttendee::toJson() const
+{
+    return wire::encodeFields(*this, attendeeFields);
 }
 
 QString EventAttendee::id() const
@@ -40,34 +83,6 @@ QString EventAttendee::id() const
         return *email;
     return contentIdentity({u"attendee", name.value_or(QString()), response_status.value_or(QString())});
 }
-
-EventAttendee EventAttendee::fromJson(const Json &value)
-{
-    const Json &object = wire::object(value, "attendee");
-    return {
-        wire::optional<QString>(object, "name"),
-        wire::optional<QString>(object, "email"),
-        wire::optional<QString>(object, "response_status"),
-    };
-}
-
-Json EventAttendee::toJson() const
-{
-    Json object = Json::object();
-    wire::put(object, "name", name);
-    wire::put(object, "email", email);
-    wire::put(object, "response_status", response_status);
-    return object;
-}
-
-namespace {
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->trimmed().isEmpty();
-}
-
-} // namespace
 
 QString CalendarEvent::displayTitle() const
 {
@@ -194,21 +209,7 @@ CalendarEvent CalendarEvent::fromJson(const Json &value)
 
 Json CalendarEvent::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "event_id", event_id);
-    wire::put(object, "title", title);
-    wire::put(object, "start_time", start_time);
-    wire::put(object, "end_time", end_time);
-    wire::put(object, "status", status);
-    wire::put(object, "source", source);
-    wire::put(object, "online_meeting_provider", online_meeting_provider);
-    wire::put(object, "organizer", organizer);
-    wire::put(object, "attendees", attendees);
-    wire::put(object, "description", description);
-    wire::put(object, "meeting_link", meeting_link);
-    wire::put(object, "location", location);
-    wire::put(object, "parley_hound_call", parley_hound_call);
-    return object;
+    return wire::encodeFields(*this, eventFields);
 }
 
 UpcomingEventsResponse UpcomingEventsResponse::fromJson(const Json &value)

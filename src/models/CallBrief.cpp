@@ -4,36 +4,99 @@
 
 namespace ph::models {
 
-using wire::optional;
-using wire::put;
-using wire::required;
+using wire::field;
+
+namespace {
+
+constexpr std::tuple failureFields {
+    field("status", &PrepFailure::status),
+    field("message", &PrepFailure::message),
+};
+
+constexpr std::tuple organizerFields {
+    field("email", &BriefMeetingOrganizer::email),
+    field("name", &BriefMeetingOrganizer::name),
+};
+
+constexpr std::tuple attendeeFields {
+    field("name", &BriefMeetingAttendee::name),      field("email", &BriefMeetingAttendee::email),
+    field("domain", &BriefMeetingAttendee::domain),  field("is_work_email", &BriefMeetingAttendee::isWorkEmail),
+    field("is_self", &BriefMeetingAttendee::isSelf),
+};
+
+constexpr std::tuple meetingFields {
+    field("title", &BriefMeeting::title),
+    field("start_time", &BriefMeeting::startTime),
+    field("end_time", &BriefMeeting::endTime),
+    field("duration_minutes", &BriefMeeting::durationMinutes),
+    field("calendar_provider", &BriefMeeting::calendarProvider),
+    field("calendar_event_id", &BriefMeeting::calendarEventId),
+    field("meeting_link", &BriefMeeting::meetingLink),
+    field("location", &BriefMeeting::location),
+    field("description", &BriefMeeting::description),
+    field("organizer", &BriefMeeting::organizer),
+    field("attendees", &BriefMeeting::attendees),
+};
+
+constexpr std::tuple prospectFields {
+    field("name", &BriefProspect::name),
+    field("email", &BriefProspect::email),
+    field("account_name", &BriefProspect::accountName),
+    field("account_website", &BriefProspect::accountWebsite),
+};
+
+constexpr std::tuple researchFields {
+    field("overview", &BriefCompanyResearch::overview),
+    field("pain_points", &BriefCompanyResearch::painPoints),
+    field("objectives", &BriefCompanyResearch::objectives),
+};
+
+constexpr std::tuple openerFields {field("opener", &BriefCallOpener::opener)};
+
+constexpr std::tuple sectionFields {
+    field("title", &BriefContextSection::title),
+    field("type", &BriefContextSection::type),
+    field("content", &BriefContextSection::content),
+};
+
+constexpr std::tuple briefFields {
+    field("call_id", &CallBriefResponse::callId),
+    field("call_preparation_status", &CallBriefResponse::callPreparationStatus),
+    field("is_ready", &CallBriefResponse::isReady),
+    field("is_failed", &CallBriefResponse::isFailed),
+    field("prep_failure", &CallBriefResponse::prepFailure),
+    field("prep_triggered_at", &CallBriefResponse::prepTriggeredAt),
+    field("meeting", &CallBriefResponse::meeting),
+    field("prospect", &CallBriefResponse::prospect),
+    field("company_overview", &CallBriefResponse::companyOverview),
+    field("pain_points", &CallBriefResponse::painPoints),
+    field("focus_areas", &CallBriefResponse::focusAreas),
+    field("company_research", &CallBriefResponse::companyResearch),
+    field("call_opener", &CallBriefResponse::callOpener),
+    field("context_sections", &CallBriefResponse::contextSections),
+    field("processed_context", &CallBriefResponse::processedContext),
+};
+
+} // namespace
 
 PrepFailure PrepFailure::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "prep_failure");
-    return {required<QString>(object, "status"), required<QString>(object, "message")};
+    return wire::decodeFields<PrepFailure>(value, "prep_failure", failureFields);
 }
 
 Json PrepFailure::toJson() const
 {
-    Json object = Json::object();
-    put(object, "status", status);
-    put(object, "message", message);
-    return object;
+    return wire::encodeFields(*this, failureFields);
 }
 
 BriefMeetingOrganizer BriefMeetingOrganizer::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "organizer");
-    return {optional<QString>(object, "email"), optional<QString>(object, "name")};
+    return wire::decodeFields<BriefMeetingOrganizer>(value, "organizer", organizerFields);
 }
 
 Json BriefMeetingOrganizer::toJson() const
 {
-    Json object = Json::object();
-    put(object, "email", email);
-    put(object, "name", name);
-    return object;
+    return wire::encodeFields(*this, organizerFields);
 }
 
 QString BriefMeetingAttendee::id() const
@@ -45,110 +108,52 @@ QString BriefMeetingAttendee::id() const
 
 BriefMeetingAttendee BriefMeetingAttendee::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "attendee");
-    return {
-        optional<QString>(object, "name"),   optional<QString>(object, "email"),
-        optional<QString>(object, "domain"), optional<bool>(object, "is_work_email"),
-        optional<bool>(object, "is_self"),
-    };
+    return wire::decodeFields<BriefMeetingAttendee>(value, "attendee", attendeeFields);
 }
 
 Json BriefMeetingAttendee::toJson() const
 {
-    Json object = Json::object();
-    put(object, "name", name);
-    put(object, "email", email);
-    put(object, "domain", domain);
-    put(object, "is_work_email", isWorkEmail);
-    put(object, "is_self", isSelf);
-    return object;
+    return wire::encodeFields(*this, attendeeFields);
 }
 
 BriefMeeting BriefMeeting::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "meeting");
-    BriefMeeting meeting;
-    meeting.title = optional<QString>(object, "title");
-    meeting.startTime = optional<QString>(object, "start_time");
-    meeting.endTime = optional<QString>(object, "end_time");
-    meeting.durationMinutes = optional<qint64>(object, "duration_minutes");
-    meeting.calendarProvider = optional<QString>(object, "calendar_provider");
-    meeting.calendarEventId = optional<QString>(object, "calendar_event_id");
-    meeting.meetingLink = optional<QString>(object, "meeting_link");
-    meeting.location = optional<QString>(object, "location");
-    meeting.description = optional<QString>(object, "description");
-    meeting.organizer = optional<BriefMeetingOrganizer>(object, "organizer");
-    meeting.attendees = optional<QList<BriefMeetingAttendee>>(object, "attendees");
-    return meeting;
+    return wire::decodeFields<BriefMeeting>(value, "meeting", meetingFields);
 }
 
 Json BriefMeeting::toJson() const
 {
-    Json object = Json::object();
-    put(object, "title", title);
-    put(object, "start_time", startTime);
-    put(object, "end_time", endTime);
-    put(object, "duration_minutes", durationMinutes);
-    put(object, "calendar_provider", calendarProvider);
-    put(object, "calendar_event_id", calendarEventId);
-    put(object, "meeting_link", meetingLink);
-    put(object, "location", location);
-    put(object, "description", description);
-    put(object, "organizer", organizer);
-    put(object, "attendees", attendees);
-    return object;
+    return wire::encodeFields(*this, meetingFields);
 }
 
 BriefProspect BriefProspect::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "prospect");
-    return {
-        optional<QString>(object, "name"),
-        optional<QString>(object, "email"),
-        optional<QString>(object, "account_name"),
-        optional<QString>(object, "account_website"),
-    };
+    return wire::decodeFields<BriefProspect>(value, "prospect", prospectFields);
 }
 
 Json BriefProspect::toJson() const
 {
-    Json object = Json::object();
-    put(object, "name", name);
-    put(object, "email", email);
-    put(object, "account_name", accountName);
-    put(object, "account_website", accountWebsite);
-    return object;
+    return wire::encodeFields(*this, prospectFields);
 }
 
 BriefCompanyResearch BriefCompanyResearch::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "company_research");
-    return {
-        optional<QString>(object, "overview"),
-        optional<QStringList>(object, "pain_points"),
-        optional<QStringList>(object, "objectives"),
-    };
+    return wire::decodeFields<BriefCompanyResearch>(value, "company_research", researchFields);
 }
 
 Json BriefCompanyResearch::toJson() const
 {
-    Json object = Json::object();
-    put(object, "overview", overview);
-    put(object, "pain_points", painPoints);
-    put(object, "objectives", objectives);
-    return object;
+    return wire::encodeFields(*this, researchFields);
 }
 
 BriefCallOpener BriefCallOpener::fromJson(const Json &value)
 {
-    return {optional<QStringList>(wire::object(value, "call_opener"), "opener")};
+    return wire::decodeFields<BriefCallOpener>(value, "call_opener", openerFields);
 }
 
 Json BriefCallOpener::toJson() const
 {
-    Json object = Json::object();
-    put(object, "opener", opener);
-    return object;
+    return wire::encodeFields(*this, openerFields);
 }
 
 std::optional<BriefContextSectionType> parseBriefContextSectionType(const std::optional<QString> &text)
@@ -168,64 +173,22 @@ std::optional<BriefContextSectionType> parseBriefContextSectionType(const std::o
 
 BriefContextSection BriefContextSection::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "context section");
-    return {
-        required<QString>(object, "title"),
-        optional<QString>(object, "type"),
-        required<QString>(object, "content"),
-    };
+    return wire::decodeFields<BriefContextSection>(value, "context section", sectionFields);
 }
 
 Json BriefContextSection::toJson() const
 {
-    Json object = Json::object();
-    put(object, "title", title);
-    put(object, "type", type);
-    put(object, "content", content);
-    return object;
+    return wire::encodeFields(*this, sectionFields);
 }
 
 CallBriefResponse CallBriefResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "brief");
-    CallBriefResponse brief;
-    brief.callId = required<qint64>(object, "call_id");
-    brief.callPreparationStatus = required<QString>(object, "call_preparation_status");
-    brief.isReady = required<bool>(object, "is_ready");
-    brief.isFailed = required<bool>(object, "is_failed");
-    brief.prepFailure = optional<PrepFailure>(object, "prep_failure");
-    brief.prepTriggeredAt = optional<QString>(object, "prep_triggered_at");
-    brief.meeting = optional<BriefMeeting>(object, "meeting");
-    brief.prospect = optional<BriefProspect>(object, "prospect");
-    brief.companyOverview = optional<QString>(object, "company_overview");
-    brief.painPoints = optional<QStringList>(object, "pain_points");
-    brief.focusAreas = optional<QStringList>(object, "focus_areas");
-    brief.companyResearch = optional<BriefCompanyResearch>(object, "company_research");
-    brief.callOpener = optional<BriefCallOpener>(object, "call_opener");
-    brief.contextSections = optional<QList<BriefContextSection>>(object, "context_sections");
-    brief.processedContext = optional<QString>(object, "processed_context");
-    return brief;
+    return wire::decodeFields<CallBriefResponse>(value, "brief", briefFields);
 }
 
 Json CallBriefResponse::toJson() const
 {
-    Json object = Json::object();
-    put(object, "call_id", callId);
-    put(object, "call_preparation_status", callPreparationStatus);
-    put(object, "is_ready", isReady);
-    put(object, "is_failed", isFailed);
-    put(object, "prep_failure", prepFailure);
-    put(object, "prep_triggered_at", prepTriggeredAt);
-    put(object, "meeting", meeting);
-    put(object, "prospect", prospect);
-    put(object, "company_overview", companyOverview);
-    put(object, "pain_points", painPoints);
-    put(object, "focus_areas", focusAreas);
-    put(object, "company_research", companyResearch);
-    put(object, "call_opener", callOpener);
-    put(object, "context_sections", contextSections);
-    put(object, "processed_context", processedContext);
-    return object;
+    return wire::encodeFields(*this, briefFields);
 }
 
 } // namespace ph::models

@@ -2,24 +2,54 @@
 
 #include "models/TimeText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <cmath>
 
 namespace ph::models {
 
-using wire::optional;
-using wire::put;
+using wire::field;
+
+namespace {
+
+constexpr std::tuple openerFields {field("opener", &DashCallOpener::opener)};
+
+constexpr std::tuple callFields {
+    field("id", &CallListItem::id),
+    field("call_title", &CallListItem::callTitle),
+    field("timestamp", &CallListItem::timestamp),
+    field("account_name", &CallListItem::accountName),
+    field("account_website", &CallListItem::accountWebsite),
+    field("call_type", &CallListItem::callType),
+    field("call_score", &CallListItem::callScoreRaw),
+    field("call_health_rating", &CallListItem::callHealthRating),
+    field("call_health_overview", &CallListItem::callHealthOverview),
+    field("call_stage", &CallListItem::callStage),
+    field("call_schedule", &CallListItem::callSchedule),
+    field("started_at", &CallListItem::startedAt),
+    field("ended_at", &CallListItem::endedAt),
+    field("call_summary", &CallListItem::callSummary),
+    field("call_preparation_status", &CallListItem::callPreparationStatus),
+    field("prospect_ai_research", &CallListItem::prospectAiResearch),
+    field("prospect_pain_points", &CallListItem::prospectPainPoints),
+    field("call_objectives", &CallListItem::callObjectives),
+    field("prospect_company_overview", &CallListItem::prospectCompanyOverview),
+    field("call_opener", &CallListItem::callOpener),
+    field("call_prepare_notes", &CallListItem::callPrepareNotes),
+    field("follow_up", &CallListItem::followUp),
+    field("call_participants", &CallListItem::callParticipants),
+};
+
+} // namespace
 
 DashCallOpener DashCallOpener::fromJson(const Json &value)
 {
-    return {optional<QStringList>(wire::object(value, "call_opener"), "opener")};
+    return wire::decodeFields<DashCallOpener>(value, "call_opener", openerFields);
 }
 
 Json DashCallOpener::toJson() const
 {
-    Json object = Json::object();
-    put(object, "opener", opener);
-    return object;
+    return wire::encodeFields(*this, openerFields);
 }
 
 std::optional<qint64> CallListItem::durationMinutes() const
@@ -70,61 +100,14 @@ std::optional<double> CallListItem::callScore() const
 
 CallListItem CallListItem::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "call");
-    CallListItem call;
-    call.id = wire::required<qint64>(object, "id");
-    call.callTitle = optional<QString>(object, "call_title");
-    call.timestamp = optional<QString>(object, "timestamp");
-    call.accountName = optional<QString>(object, "account_name");
-    call.accountWebsite = optional<QString>(object, "account_website");
-    call.callType = optional<QString>(object, "call_type");
-    call.callScoreRaw = optional<Json>(object, "call_score");
-    call.callHealthRating = optional<QString>(object, "call_health_rating");
-    call.callHealthOverview = optional<QString>(object, "call_health_overview");
-    call.callStage = optional<QString>(object, "call_stage");
-    call.callSchedule = optional<QString>(object, "call_schedule");
-    call.startedAt = optional<QString>(object, "started_at");
-    call.endedAt = optional<QString>(object, "ended_at");
-    call.callSummary = optional<QString>(object, "call_summary");
-    call.callPreparationStatus = optional<QString>(object, "call_preparation_status");
-    call.prospectAiResearch = optional<QString>(object, "prospect_ai_research");
-    call.prospectPainPoints = optional<QStringList>(object, "prospect_pain_points");
-    call.callObjectives = optional<QStringList>(object, "call_objectives");
-    call.prospectCompanyOverview = optional<QString>(object, "prospect_company_overview");
-    call.callOpener = optional<DashCallOpener>(object, "call_opener");
-    call.callPrepareNotes = optional<QString>(object, "call_prepare_notes");
-    call.followUp = optional<QString>(object, "follow_up");
-    call.callParticipants = optional<QList<CallParticipantInfo>>(object, "call_participants");
-    return call;
+    return wire::decodeFields<CallListItem>(value, "call", callFields);
 }
 
 Json CallListItem::toJson() const
 {
-    Json object = Json::object();
-    put(object, "id", id);
-    put(object, "call_title", callTitle);
-    put(object, "timestamp", timestamp);
-    put(object, "account_name", accountName);
-    put(object, "account_website", accountWebsite);
-    put(object, "call_type", callType);
-    if (callScoreRaw) // a score that is no plain value goes back as null
-        object["call_score"] = callScoreRaw->is_primitive() ? *callScoreRaw : Json(nullptr);
-    put(object, "call_health_rating", callHealthRating);
-    put(object, "call_health_overview", callHealthOverview);
-    put(object, "call_stage", callStage);
-    put(object, "call_schedule", callSchedule);
-    put(object, "started_at", startedAt);
-    put(object, "ended_at", endedAt);
-    put(object, "call_summary", callSummary);
-    put(object, "call_preparation_status", callPreparationStatus);
-    put(object, "prospect_ai_research", prospectAiResearch);
-    put(object, "prospect_pain_points", prospectPainPoints);
-    put(object, "call_objectives", callObjectives);
-    put(object, "prospect_company_overview", prospectCompanyOverview);
-    put(object, "call_opener", callOpener);
-    put(object, "call_prepare_notes", callPrepareNotes);
-    put(object, "follow_up", followUp);
-    put(object, "call_participants", callParticipants);
+    Json object = wire::encodeFields(*this, callFields);
+    if (callScoreRaw && !callScoreRaw->is_primitive())
+        object["call_score"] = nullptr; // a score that is no plain value goes back as null
     return object;
 }
 

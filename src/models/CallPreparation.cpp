@@ -37,23 +37,24 @@ bool isPreparationReady(std::optional<CallPreparationStatus> status)
     return status == CallPreparationStatus::PreparationComplete;
 }
 
+namespace {
+
+constexpr std::tuple envelopeFields {
+    wire::field("call_id", &ParleyhoundCallEnvelope::callId),
+    wire::field("call_preparation_status", &ParleyhoundCallEnvelope::callPreparationStatus),
+    wire::field("please_wait_lock", &ParleyhoundCallEnvelope::pleaseWaitLock),
+};
+
+} // namespace
+
 ParleyhoundCallEnvelope ParleyhoundCallEnvelope::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "parley_hound_call");
-    return {
-        wire::required<qint64>(object, "call_id"),
-        wire::required<QString>(object, "call_preparation_status"),
-        wire::required<bool>(object, "please_wait_lock"),
-    };
+    return wire::decodeFields<ParleyhoundCallEnvelope>(value, "parley_hound_call", envelopeFields);
 }
 
 Json ParleyhoundCallEnvelope::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "call_id", callId);
-    wire::put(object, "call_preparation_status", callPreparationStatus);
-    wire::put(object, "please_wait_lock", pleaseWaitLock);
-    return object;
+    return wire::encodeFields(*this, envelopeFields);
 }
 
 } // namespace ph::models

@@ -2,28 +2,31 @@
 
 namespace ph::models {
 
+namespace {
+
+constexpr std::tuple startFields {wire::field("meeting_event", &StartCallRequest::meetingEvent)};
+constexpr std::tuple endFields {wire::field("call_id", &EndCallRequest::callId)};
+
+} // namespace
+
 StartCallRequest StartCallRequest::fromJson(const Json &value)
 {
-    return {wire::optional<PredictedMeetingData>(wire::object(value, "start call"), "meeting_event")};
+    return wire::decodeFields<StartCallRequest>(value, "start call", startFields);
 }
 
 Json StartCallRequest::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "meeting_event", meetingEvent);
-    return object;
+    return wire::encodeFields(*this, startFields);
 }
 
 EndCallRequest EndCallRequest::fromJson(const Json &value)
 {
-    return {wire::required<QString>(wire::object(value, "end call"), "call_id")};
+    return wire::decodeFields<EndCallRequest>(value, "end call", endFields);
 }
 
 Json EndCallRequest::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "call_id", callId);
-    return object;
+    return wire::encodeFields(*this, endFields);
 }
 
 } // namespace ph::models

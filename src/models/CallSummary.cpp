@@ -2,97 +2,86 @@
 
 namespace ph::models {
 
-using wire::optional;
-using wire::put;
+using wire::field;
+using wire::fieldOrEmpty;
 
 namespace {
 
-// Missing or null: empty. A wrong type still fails.
-template<typename T> T orEmpty(const Json &object, const char *key)
-{
-    return optional<T>(object, key).value_or(T());
-}
+using MainPain = CallSummary::MainPain;
+using Commitment = CallSummary::Commitment;
+using Context = CallSummary::Context;
+
+constexpr std::tuple mainPainFields {
+    field("finding", &MainPain::finding),
+    field("cost", &MainPain::cost),
+    field("severity", &MainPain::severity),
+};
+
+constexpr std::tuple commitmentFields {
+    fieldOrEmpty("action", &Commitment::action),        fieldOrEmpty("party", &Commitment::party),
+    fieldOrEmpty("party_name", &Commitment::partyName), fieldOrEmpty("due_text", &Commitment::dueText),
+    fieldOrEmpty("quote", &Commitment::quote),          fieldOrEmpty("evidenced", &Commitment::evidenced),
+    fieldOrEmpty("hedged", &Commitment::hedged),
+};
+
+constexpr std::tuple contextFields {
+    field("callStage", &Context::callStage),
+    fieldOrEmpty("discoveredPainPoints", &Context::discoveredPainPoints),
+    fieldOrEmpty("objectionsFaced", &Context::objectionsFaced),
+    fieldOrEmpty("qualificationData", &Context::qualificationData),
+    field("turnCount", &Context::turnCount),
+    fieldOrEmpty("keyFindings", &Context::keyFindings),
+    field("mainPain", &Context::mainPain),
+    fieldOrEmpty("covered", &Context::covered),
+    fieldOrEmpty("notCovered", &Context::notCovered),
+    fieldOrEmpty("unansweredQuestions", &Context::unansweredQuestions),
+    fieldOrEmpty("nextSteps", &Context::nextSteps),
+    field("recapSource", &Context::recapSource),
+    fieldOrEmpty("commitments", &Context::commitments),
+    field("commitments_state", &Context::commitmentsState),
+};
+
+constexpr std::tuple summaryFields {
+    field("duration", &CallSummary::duration),
+    field("durationSec", &CallSummary::durationSec),
+    field("transcriptionCount", &CallSummary::transcriptionCount),
+    field("startedAt", &CallSummary::startedAt),
+    fieldOrEmpty("lastExchanges", &CallSummary::lastExchanges),
+    field("callContext", &CallSummary::callContext),
+};
+
+constexpr std::tuple envelopeFields {field("summary", &CallSummaryEnvelope::summary)};
 
 } // namespace
 
 CallSummary::MainPain CallSummary::MainPain::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "mainPain");
-    return {optional<QString>(object, "finding"), optional<QString>(object, "cost"),
-            optional<qint64>(object, "severity")};
+    return wire::decodeFields<CallSummary::MainPain>(value, "mainPain", mainPainFields);
 }
 
 Json CallSummary::MainPain::toJson() const
 {
-    Json object = Json::object();
-    put(object, "finding", finding);
-    put(object, "cost", cost);
-    put(object, "severity", severity);
-    return object;
+    return wire::encodeFields(*this, mainPainFields);
 }
 
 CallSummary::Commitment CallSummary::Commitment::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "commitment");
-    return {
-        orEmpty<QString>(object, "action"),   orEmpty<QString>(object, "party"), orEmpty<QString>(object, "party_name"),
-        orEmpty<QString>(object, "due_text"), orEmpty<QString>(object, "quote"), orEmpty<bool>(object, "evidenced"),
-        orEmpty<bool>(object, "hedged"),
-    };
+    return wire::decodeFields<CallSummary::Commitment>(value, "commitment", commitmentFields);
 }
 
 Json CallSummary::Commitment::toJson() const
 {
-    Json object = Json::object();
-    put(object, "action", action);
-    put(object, "party", party);
-    put(object, "party_name", partyName);
-    put(object, "due_text", dueText);
-    put(object, "quote", quote);
-    put(object, "evidenced", evidenced);
-    put(object, "hedged", hedged);
-    return object;
+    return wire::encodeFields(*this, commitmentFields);
 }
 
 CallSummary::Context CallSummary::Context::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "callContext");
-    Context context;
-    context.callStage = optional<QString>(object, "callStage");
-    context.discoveredPainPoints = orEmpty<QStringList>(object, "discoveredPainPoints");
-    context.objectionsFaced = orEmpty<QStringList>(object, "objectionsFaced");
-    context.qualificationData = orEmpty<QMap<QString, QString>>(object, "qualificationData");
-    context.turnCount = optional<qint64>(object, "turnCount");
-    context.keyFindings = orEmpty<QStringList>(object, "keyFindings");
-    context.mainPain = optional<MainPain>(object, "mainPain");
-    context.covered = orEmpty<QStringList>(object, "covered");
-    context.notCovered = orEmpty<QStringList>(object, "notCovered");
-    context.unansweredQuestions = orEmpty<QStringList>(object, "unansweredQuestions");
-    context.nextSteps = orEmpty<QStringList>(object, "nextSteps");
-    context.recapSource = optional<QString>(object, "recapSource");
-    context.commitments = orEmpty<QList<Commitment>>(object, "commitments");
-    context.commitmentsState = optional<QString>(object, "commitments_state");
-    return context;
+    return wire::decodeFields<CallSummary::Context>(value, "callContext", contextFields);
 }
 
 Json CallSummary::Context::toJson() const
 {
-    Json object = Json::object();
-    put(object, "callStage", callStage);
-    put(object, "discoveredPainPoints", discoveredPainPoints);
-    put(object, "objectionsFaced", objectionsFaced);
-    put(object, "qualificationData", qualificationData);
-    put(object, "turnCount", turnCount);
-    put(object, "keyFindings", keyFindings);
-    put(object, "mainPain", mainPain);
-    put(object, "covered", covered);
-    put(object, "notCovered", notCovered);
-    put(object, "unansweredQuestions", unansweredQuestions);
-    put(object, "nextSteps", nextSteps);
-    put(object, "recapSource", recapSource);
-    put(object, "commitments", commitments);
-    put(object, "commitments_state", commitmentsState);
-    return object;
+    return wire::encodeFields(*this, contextFields);
 }
 
 bool CallSummary::hasContent() const
@@ -107,36 +96,22 @@ bool CallSummary::hasContent() const
 
 CallSummary CallSummary::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "summary");
-    return {
-        optional<QString>(object, "duration"),          optional<qint64>(object, "durationSec"),
-        optional<qint64>(object, "transcriptionCount"), optional<QString>(object, "startedAt"),
-        orEmpty<QStringList>(object, "lastExchanges"),  optional<Context>(object, "callContext"),
-    };
+    return wire::decodeFields<CallSummary>(value, "summary", summaryFields);
 }
 
 Json CallSummary::toJson() const
 {
-    Json object = Json::object();
-    put(object, "duration", duration);
-    put(object, "durationSec", durationSec);
-    put(object, "transcriptionCount", transcriptionCount);
-    put(object, "startedAt", startedAt);
-    put(object, "lastExchanges", lastExchanges);
-    put(object, "callContext", callContext);
-    return object;
+    return wire::encodeFields(*this, summaryFields);
 }
 
 CallSummaryEnvelope CallSummaryEnvelope::fromJson(const Json &value)
 {
-    return {wire::required<CallSummary>(wire::object(value, "call_summary frame"), "summary")};
+    return wire::decodeFields<CallSummaryEnvelope>(value, "call_summary frame", envelopeFields);
 }
 
 Json CallSummaryEnvelope::toJson() const
 {
-    Json object = Json::object();
-    put(object, "summary", summary);
-    return object;
+    return wire::encodeFields(*this, envelopeFields);
 }
 
 } // namespace ph::models

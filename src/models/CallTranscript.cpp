@@ -2,32 +2,70 @@
 
 namespace ph::models {
 
+using wire::field;
 using wire::lenient;
-using wire::optional;
-using wire::put;
-using wire::required;
+
+namespace {
+
+constexpr std::tuple lineFields {
+    field("id", &CallTranscriptMessage::id),
+    field("message", &CallTranscriptMessage::message),
+    field("timestamp", &CallTranscriptMessage::timestamp),
+    field("call_participant_id", &CallTranscriptMessage::callParticipantId),
+};
+
+constexpr std::tuple insightFields {
+    field("term", &InsightResponseItem::term),
+    field("summary", &InsightResponseItem::summary),
+    field("strength", &InsightResponseItem::strength),
+    field("guided_till_transcript_id", &InsightResponseItem::guidedTillTranscriptId),
+    field("respond", &InsightResponseItem::respond),
+};
+
+constexpr std::tuple guidanceFields {
+    field("guided_till_transcript_id", &CallGuidanceMessage::guidedTillTranscriptId),
+    field("guidance_type", &CallGuidanceMessage::guidanceType),
+    field("message", &CallGuidanceMessage::message),
+    field("timestamp", &CallGuidanceMessage::timestamp),
+};
+
+constexpr std::tuple contactFields {
+    field("id", &CallParticipantContact::id),
+    field("name", &CallParticipantContact::name),
+    field("phone_number", &CallParticipantContact::phoneNumber),
+    field("contact_type", &CallParticipantContact::contactType),
+};
+
+constexpr std::tuple participantFields {
+    field("id", &CallParticipantInfo::id),
+    field("call_id", &CallParticipantInfo::callId),
+    field("contact", &CallParticipantInfo::contact),
+};
+
+// A transcript or guidance page: counters of the wrong type read 0, and the
+// lines of "data" that do not decode are left out and counted.
+template<typename Page> Page decodePage(const Json &value, const char *record)
+{
+    const Json &object = wire::object(value, record);
+    auto data = wire::readEach<typename decltype(Page::data)::value_type>(object, "data");
+    Page page;
+    page.size = lenient<qint64>(object, "size").value_or(0);
+    page.count = lenient<qint64>(object, "count").value_or(0);
+    page.data = std::move(data.items);
+    page.droppedCount = data.dropped;
+    return page;
+}
+
+} // namespace
 
 CallTranscriptMessage CallTranscriptMessage::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "transcript line");
-    return {
-        required<qint64>(object, "id"),
-        required<QString>(object, "message"),
-        optional<QString>(object, "timestamp"),
-        optional<qint64>(object, "call_participant_id"),
-    };
+    return wire::decodeFields<CallTranscriptMessage>(value, "transcript line", lineFields);
 }
 
 CallTranscriptResponse CallTranscriptResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "transcript page");
-    auto data = wire::readEach<CallTranscriptMessage>(object, "data");
-    return {
-        lenient<qint64>(object, "size").value_or(0),
-        lenient<qint64>(object, "count").value_or(0),
-        std::move(data.items),
-        data.dropped,
-    };
+    return decodePage<CallTranscriptResponse>(value, "transcript page");
 }
 
 QString InsightResponseItem::id() const
@@ -38,12 +76,7 @@ QString InsightResponseItem::id() const
 
 InsightResponseItem InsightResponseItem::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "insight");
-    return {
-        required<QString>(object, "term"),     required<QString>(object, "summary"),
-        optional<QString>(object, "strength"), optional<qint64>(object, "guided_till_transcript_id"),
-        optional<QString>(object, "respond"),
-    };
+    return wire::decodeFields<InsightResponseItem>(value, "insight", insightFields);
 }
 
 CallInsightsResponse CallInsightsResponse::fromJson(const Json &value)
@@ -60,65 +93,32 @@ QString CallGuidanceMessage::id() const
 
 CallGuidanceMessage CallGuidanceMessage::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "guidance");
-    return {
-        optional<qint64>(object, "guided_till_transcript_id"),
-        optional<QString>(object, "guidance_type"),
-        optional<QString>(object, "message"),
-        optional<QString>(object, "timestamp"),
-    };
+    return wire::decodeFields<CallGuidanceMessage>(value, "guidance", guidanceFields);
 }
 
 CallGuidanceResponse CallGuidanceResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "guidance page");
-    auto data = wire::readEach<CallGuidanceMessage>(object, "data");
-    return {
-        lenient<qint64>(object, "count").value_or(0),
-        lenient<qint64>(object, "size").value_or(0),
-        std::move(data.items),
-        data.dropped,
-    };
+    return decodePage<CallGuidanceResponse>(value, "guidance page");
 }
 
 CallParticipantContact CallParticipantContact::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "contact");
-    return {
-        optional<qint64>(object, "id"),
-        optional<QString>(object, "name"),
-        optional<QString>(object, "phone_number"),
-        optional<QString>(object, "contact_type"),
-    };
+    return wire::decodeFields<CallParticipantContact>(value, "contact", contactFields);
 }
 
 Json CallParticipantContact::toJson() const
 {
-    Json object = Json::object();
-    put(object, "id", id);
-    put(object, "name", name);
-    put(object, "phone_number", phoneNumber);
-    put(object, "contact_type", contactType);
-    return object;
+    return wire::encodeFields(*this, contactFields);
 }
 
 CallParticipantInfo CallParticipantInfo::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "participant");
-    return {
-        required<qint64>(object, "id"),
-        optional<qint64>(object, "call_id"),
-        optional<CallParticipantContact>(object, "contact"),
-    };
+    return wire::decodeFields<CallParticipantInfo>(value, "participant", participantFields);
 }
 
 Json CallParticipantInfo::toJson() const
 {
-    Json object = Json::object();
-    put(object, "id", id);
-    put(object, "call_id", callId);
-    put(object, "contact", contact);
-    return object;
+    return wire::encodeFields(*this, participantFields);
 }
 
 QList<qint64> repParticipantIds(const QList<CallParticipantInfo> &participants)

@@ -66,7 +66,7 @@ struct CallInsightsResponse
     static CallInsightsResponse fromJson(const Json &value);
 };
 
-// One piece of guidance; every member optional.
+// One guidance item; every member optional.
 struct CallGuidanceMessage
 {
     std::optional<qint64> guidedTillTranscriptId; // "guided_till_transcript_id"

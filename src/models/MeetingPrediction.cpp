@@ -2,44 +2,79 @@
 
 namespace ph::models {
 
+using wire::field;
+
+namespace {
+
+constexpr std::tuple organizerFields {
+    field("email", &MeetingOrganizer::email),
+    field("name", &MeetingOrganizer::name),
+    field("self", &MeetingOrganizer::isSelf),
+};
+
+constexpr std::tuple attendeeFields {
+    field("email", &MeetingAttendee::email),
+    field("name", &MeetingAttendee::name),
+    field("response_status", &MeetingAttendee::responseStatus),
+    field("self", &MeetingAttendee::isSelf),
+};
+
+constexpr std::tuple meetingFields {
+    field("event_id", &PredictedMeetingData::eventId),
+    field("title", &PredictedMeetingData::title),
+    field("attendee_count", &PredictedMeetingData::attendeeCount),
+    field("attendees", &PredictedMeetingData::attendees),
+    field("conference_id", &PredictedMeetingData::conferenceId),
+    field("description", &PredictedMeetingData::description),
+    field("end_time", &PredictedMeetingData::endTime),
+    field("html_link", &PredictedMeetingData::htmlLink),
+    field("join_url", &PredictedMeetingData::joinUrl),
+    field("location", &PredictedMeetingData::location),
+    field("meeting_code", &PredictedMeetingData::meetingCode),
+    field("meeting_type", &PredictedMeetingData::meetingType),
+    field("organizer", &PredictedMeetingData::organizer),
+    field("source", &PredictedMeetingData::source),
+    field("start_time", &PredictedMeetingData::startTime),
+    field("status", &PredictedMeetingData::status),
+    field("timezone", &PredictedMeetingData::timezone),
+    field("meeting_title", &PredictedMeetingData::meetingTitle),
+    field("meeting_url", &PredictedMeetingData::meetingUrl),
+};
+
+constexpr std::tuple predictRequestFields {field("meeting_type", &PredictMeetingRequest::meetingType)};
+
+constexpr std::tuple predictResponseFields {field("predicted_meeting", &PredictMeetingResponse::predictedMeeting)};
+
+constexpr std::tuple prepareFields {
+    field("meeting_event", &PrepareMeetingRequest::meetingEvent),
+    field("call_id", &PrepareMeetingRequest::callId),
+};
+
+constexpr std::tuple fromUrlFields {
+    field("meeting_url", &MeetingFromURLRequest::meetingUrl),
+    field("meeting_code", &MeetingFromURLRequest::meetingCode),
+};
+
+} // namespace
+
 MeetingOrganizer MeetingOrganizer::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "organizer");
-    return {
-        wire::required<QString>(object, "email"),
-        wire::optional<QString>(object, "name"),
-        wire::optional<bool>(object, "self"),
-    };
+    return wire::decodeFields<MeetingOrganizer>(value, "organizer", organizerFields);
 }
 
 Json MeetingOrganizer::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "email", email);
-    wire::put(object, "name", name);
-    wire::put(object, "self", isSelf);
-    return object;
+    return wire::encodeFields(*this, organizerFields);
 }
 
 MeetingAttendee MeetingAttendee::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "attendee");
-    return {
-        wire::required<QString>(object, "email"),
-        wire::optional<QString>(object, "name"),
-        wire::optional<QString>(object, "response_status"),
-        wire::optional<bool>(object, "self"),
-    };
+    return wire::decodeFields<MeetingAttendee>(value, "attendee", attendeeFields);
 }
 
 Json MeetingAttendee::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "email", email);
-    wire::put(object, "name", name);
-    wire::put(object, "response_status", responseStatus);
-    wire::put(object, "self", isSelf);
-    return object;
+    return wire::encodeFields(*this, attendeeFields);
 }
 
 QString PredictedMeetingData::id() const
@@ -53,108 +88,52 @@ QString PredictedMeetingData::id() const
 
 PredictedMeetingData PredictedMeetingData::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "predicted meeting");
-    PredictedMeetingData meeting;
-    meeting.eventId = wire::optional<QString>(object, "event_id");
-    meeting.title = wire::required<QString>(object, "title");
-    meeting.attendeeCount = wire::optional<qint64>(object, "attendee_count");
-    meeting.attendees = wire::optional<QList<MeetingAttendee>>(object, "attendees");
-    meeting.conferenceId = wire::optional<QString>(object, "conference_id");
-    meeting.description = wire::optional<QString>(object, "description");
-    meeting.endTime = wire::optional<QString>(object, "end_time");
-    meeting.htmlLink = wire::optional<QString>(object, "html_link");
-    meeting.joinUrl = wire::optional<QString>(object, "join_url");
-    meeting.location = wire::optional<QString>(object, "location");
-    meeting.meetingCode = wire::optional<QString>(object, "meeting_code");
-    meeting.meetingType = wire::optional<QString>(object, "meeting_type");
-    meeting.organizer = wire::optional<MeetingOrganizer>(object, "organizer");
-    meeting.source = wire::optional<QString>(object, "source");
-    meeting.startTime = wire::optional<QString>(object, "start_time");
-    meeting.status = wire::optional<QString>(object, "status");
-    meeting.timezone = wire::optional<QString>(object, "timezone");
-    meeting.meetingTitle = wire::optional<QString>(object, "meeting_title");
-    meeting.meetingUrl = wire::optional<QString>(object, "meeting_url");
-    return meeting;
+    return wire::decodeFields<PredictedMeetingData>(value, "predicted meeting", meetingFields);
 }
 
 Json PredictedMeetingData::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "event_id", eventId);
-    wire::put(object, "title", title);
-    wire::put(object, "attendee_count", attendeeCount);
-    wire::put(object, "attendees", attendees);
-    wire::put(object, "conference_id", conferenceId);
-    wire::put(object, "description", description);
-    wire::put(object, "end_time", endTime);
-    wire::put(object, "html_link", htmlLink);
-    wire::put(object, "join_url", joinUrl);
-    wire::put(object, "location", location);
-    wire::put(object, "meeting_code", meetingCode);
-    wire::put(object, "meeting_type", meetingType);
-    wire::put(object, "organizer", organizer);
-    wire::put(object, "source", source);
-    wire::put(object, "start_time", startTime);
-    wire::put(object, "status", status);
-    wire::put(object, "timezone", timezone);
-    wire::put(object, "meeting_title", meetingTitle);
-    wire::put(object, "meeting_url", meetingUrl);
-    return object;
+    return wire::encodeFields(*this, meetingFields);
 }
 
 PredictMeetingRequest PredictMeetingRequest::fromJson(const Json &value)
 {
-    return {wire::optional<QString>(wire::object(value, "predict request"), "meeting_type")};
+    return wire::decodeFields<PredictMeetingRequest>(value, "prediction request", predictRequestFields);
 }
 
 Json PredictMeetingRequest::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "meeting_type", meetingType);
-    return object;
+    return wire::encodeFields(*this, predictRequestFields);
 }
 
 PredictMeetingResponse PredictMeetingResponse::fromJson(const Json &value)
 {
-    return {wire::optional<PredictedMeetingData>(wire::object(value, "prediction"), "predicted_meeting")};
+    return wire::decodeFields<PredictMeetingResponse>(value, "prediction", predictResponseFields);
 }
 
 Json PredictMeetingResponse::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "predicted_meeting", predictedMeeting);
-    return object;
+    return wire::encodeFields(*this, predictResponseFields);
 }
 
 PrepareMeetingRequest PrepareMeetingRequest::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "meeting preparation");
-    return {
-        wire::required<PredictedMeetingData>(object, "meeting_event"),
-        wire::optional<QString>(object, "call_id"),
-    };
+    return wire::decodeFields<PrepareMeetingRequest>(value, "meeting preparation", prepareFields);
 }
 
 Json PrepareMeetingRequest::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "meeting_event", meetingEvent);
-    wire::put(object, "call_id", callId);
-    return object;
+    return wire::encodeFields(*this, prepareFields);
 }
 
 MeetingFromURLRequest MeetingFromURLRequest::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "meeting from URL");
-    return {wire::optional<QString>(object, "meeting_url"), wire::optional<QString>(object, "meeting_code")};
+    return wire::decodeFields<MeetingFromURLRequest>(value, "meeting from URL", fromUrlFields);
 }
 
 Json MeetingFromURLRequest::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "meeting_url", meetingUrl);
-    wire::put(object, "meeting_code", meetingCode);
-    return object;
+    return wire::encodeFields(*this, fromUrlFields);
 }
 
 } // namespace ph::models

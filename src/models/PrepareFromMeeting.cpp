@@ -2,48 +2,45 @@
 
 namespace ph::models {
 
-using wire::put;
-using wire::required;
+using wire::field;
+
+namespace {
+
+constexpr std::tuple requestFields {
+    field("meeting_event", &PrepareFromMeetingRequest::meetingEvent),
+    field("force_reprepare", &PrepareFromMeetingRequest::forceReprepare),
+};
+
+constexpr std::tuple responseFields {
+    field("call_id", &PrepareFromMeetingResponse::callId),
+    field("call_preparation_status", &PrepareFromMeetingResponse::callPreparationStatus),
+    field("calendar_provider", &PrepareFromMeetingResponse::calendarProvider),
+    field("calendar_event_id", &PrepareFromMeetingResponse::calendarEventId),
+    field("please_wait_lock", &PrepareFromMeetingResponse::pleaseWaitLock),
+    field("created", &PrepareFromMeetingResponse::created),
+    field("prep_triggered", &PrepareFromMeetingResponse::prepTriggered),
+};
+
+} // namespace
 
 PrepareFromMeetingRequest PrepareFromMeetingRequest::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "prepare from meeting");
-    return {required<CalendarEvent>(object, "meeting_event"), required<bool>(object, "force_reprepare")};
+    return wire::decodeFields<PrepareFromMeetingRequest>(value, "prepare from meeting", requestFields);
 }
 
 Json PrepareFromMeetingRequest::toJson() const
 {
-    Json object = Json::object();
-    put(object, "meeting_event", meetingEvent);
-    put(object, "force_reprepare", forceReprepare);
-    return object;
+    return wire::encodeFields(*this, requestFields);
 }
 
 PrepareFromMeetingResponse PrepareFromMeetingResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "prepared meeting");
-    return {
-        required<qint64>(object, "call_id"),
-        required<QString>(object, "call_preparation_status"),
-        required<QString>(object, "calendar_provider"),
-        required<QString>(object, "calendar_event_id"),
-        required<bool>(object, "please_wait_lock"),
-        required<bool>(object, "created"),
-        required<bool>(object, "prep_triggered"),
-    };
+    return wire::decodeFields<PrepareFromMeetingResponse>(value, "prepared meeting", responseFields);
 }
 
 Json PrepareFromMeetingResponse::toJson() const
 {
-    Json object = Json::object();
-    put(object, "call_id", callId);
-    put(object, "call_preparation_status", callPreparationStatus);
-    put(object, "calendar_provider", calendarProvider);
-    put(object, "calendar_event_id", calendarEventId);
-    put(object, "please_wait_lock", pleaseWaitLock);
-    put(object, "created", created);
-    put(object, "prep_triggered", prepTriggered);
-    return object;
+    return wire::encodeFields(*this, responseFields);
 }
 
 } // namespace ph::models

@@ -4,6 +4,25 @@
 
 namespace ph::models {
 
+using wire::field;
+
+namespace {
+
+constexpr std::tuple requestFields {
+    field("message", &AskAIQuickRequest::message),
+    field("use_websocket", &AskAIQuickRequest::useWebsocket),
+    field("call_id", &AskAIQuickRequest::callId),
+};
+
+constexpr std::tuple responseFields {
+    field("conversation_uuid", &AskAIQuickResponse::conversationUuid),
+    field("status", &AskAIQuickResponse::status),
+    field("task_id", &AskAIQuickResponse::taskId),
+    field("response", &AskAIQuickResponse::response),
+};
+
+} // namespace
+
 std::optional<qint64> AskAIQuickRequest::callIdFromText(QStringView text)
 {
     qsizetype pos = 0;
@@ -31,22 +50,12 @@ std::optional<qint64> AskAIQuickRequest::callIdFromText(QStringView text)
 
 Json AskAIQuickRequest::toJson() const
 {
-    Json object = Json::object();
-    wire::put(object, "message", message);
-    wire::put(object, "use_websocket", useWebsocket);
-    wire::put(object, "call_id", callId);
-    return object;
+    return wire::encodeFields(*this, requestFields);
 }
 
 AskAIQuickResponse AskAIQuickResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "quick answer");
-    return {
-        wire::optional<QString>(object, "conversation_uuid"),
-        wire::optional<QString>(object, "status"),
-        wire::optional<QString>(object, "task_id"),
-        wire::required<QString>(object, "response"),
-    };
+    return wire::decodeFields<AskAIQuickResponse>(value, "quick answer", responseFields);
 }
 
 } // namespace ph::models

@@ -2,25 +2,41 @@
 
 namespace ph::models {
 
-using wire::optional;
-using wire::put;
-using wire::required;
-
-GladiaLanguageConfig GladiaLanguageConfig::fromJson(const Json &value)
-{
-    const Json &object = wire::object(value, "language_config");
-    return {required<QStringList>(object, "languages"), required<bool>(object, "code_switching")};
-}
-
-Json GladiaLanguageConfig::toJson() const
-{
-    Json object = Json::object();
-    put(object, "languages", languages);
-    put(object, "code_switching", codeSwitching);
-    return object;
-}
+using wire::field;
 
 namespace {
+
+constexpr std::tuple languageFields {
+    field("languages", &GladiaLanguageConfig::languages),
+    field("code_switching", &GladiaLanguageConfig::codeSwitching),
+};
+
+constexpr std::tuple requestFields {
+    field("encoding", &GladiaSessionRequest::encoding),
+    field("sample_rate", &GladiaSessionRequest::sampleRate),
+    field("bit_depth", &GladiaSessionRequest::bitDepth),
+    field("channels", &GladiaSessionRequest::channels),
+    field("endpointing", &GladiaSessionRequest::endpointing),
+    field("language_config", &GladiaSessionRequest::languageConfig),
+    field("maximum_duration_without_endpointing", &GladiaSessionRequest::maximumDurationWithoutEndpointing),
+};
+
+constexpr std::tuple responseFields {
+    field("id", &GladiaSessionResponse::id),
+    field("url", &GladiaSessionResponse::url),
+};
+
+constexpr std::tuple utteranceFields {
+    field("text", &GladiaUtterance::text),
+    field("channel", &GladiaUtterance::channel),
+};
+
+constexpr std::tuple dataFields {field("utterance", &GladiaTranscriptData::utterance)};
+
+constexpr std::tuple messageFields {
+    field("type", &GladiaTranscriptMessage::type),
+    field("data", &GladiaTranscriptMessage::data),
+};
 
 GladiaSessionRequest pcmSession(qint64 channels)
 {
@@ -35,6 +51,16 @@ GladiaSessionRequest pcmSession(qint64 channels)
 
 } // namespace
 
+GladiaLanguageConfig GladiaLanguageConfig::fromJson(const Json &value)
+{
+    return wire::decodeFields<GladiaLanguageConfig>(value, "language_config", languageFields);
+}
+
+Json GladiaLanguageConfig::toJson() const
+{
+    return wire::encodeFields(*this, languageFields);
+}
+
 GladiaSessionRequest GladiaSessionRequest::forLiveCall()
 {
     return pcmSession(2);
@@ -47,83 +73,52 @@ GladiaSessionRequest GladiaSessionRequest::forDictation()
 
 GladiaSessionRequest GladiaSessionRequest::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "transcription session request");
-    return {
-        required<QString>(object, "encoding"),
-        required<qint64>(object, "sample_rate"),
-        required<qint64>(object, "bit_depth"),
-        required<qint64>(object, "channels"),
-        required<qint64>(object, "endpointing"),
-        optional<GladiaLanguageConfig>(object, "language_config"),
-        optional<qint64>(object, "maximum_duration_without_endpointing"),
-    };
+    return wire::decodeFields<GladiaSessionRequest>(value, "transcription session request", requestFields);
 }
 
 Json GladiaSessionRequest::toJson() const
 {
-    Json object = Json::object();
-    put(object, "encoding", encoding);
-    put(object, "sample_rate", sampleRate);
-    put(object, "bit_depth", bitDepth);
-    put(object, "channels", channels);
-    put(object, "endpointing", endpointing);
-    put(object, "language_config", languageConfig);
-    put(object, "maximum_duration_without_endpointing", maximumDurationWithoutEndpointing);
-    return object;
+    return wire::encodeFields(*this, requestFields);
 }
 
 GladiaSessionResponse GladiaSessionResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "transcription session");
-    return {required<QString>(object, "id"), required<QString>(object, "url")};
+    return wire::decodeFields<GladiaSessionResponse>(value, "transcription session", responseFields);
 }
 
 Json GladiaSessionResponse::toJson() const
 {
-    Json object = Json::object();
-    put(object, "id", id);
-    put(object, "url", url);
-    return object;
+    return wire::encodeFields(*this, responseFields);
 }
 
 GladiaUtterance GladiaUtterance::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "utterance");
-    return {required<QString>(object, "text"), required<qint64>(object, "channel")};
+    return wire::decodeFields<GladiaUtterance>(value, "utterance", utteranceFields);
 }
 
 Json GladiaUtterance::toJson() const
 {
-    Json object = Json::object();
-    put(object, "text", text);
-    put(object, "channel", channel);
-    return object;
+    return wire::encodeFields(*this, utteranceFields);
 }
 
 GladiaTranscriptData GladiaTranscriptData::fromJson(const Json &value)
 {
-    return {optional<GladiaUtterance>(wire::object(value, "data"), "utterance")};
+    return wire::decodeFields<GladiaTranscriptData>(value, "data", dataFields);
 }
 
 Json GladiaTranscriptData::toJson() const
 {
-    Json object = Json::object();
-    put(object, "utterance", utterance);
-    return object;
+    return wire::encodeFields(*this, dataFields);
 }
 
 GladiaTranscriptMessage GladiaTranscriptMessage::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "transcript message");
-    return {required<QString>(object, "type"), optional<GladiaTranscriptData>(object, "data")};
+    return wire::decodeFields<GladiaTranscriptMessage>(value, "transcript message", messageFields);
 }
 
 Json GladiaTranscriptMessage::toJson() const
 {
-    Json object = Json::object();
-    put(object, "type", type);
-    put(object, "data", data);
-    return object;
+    return wire::encodeFields(*this, messageFields);
 }
 
 std::optional<TranscriptionSegment> GladiaTranscriptMessage::segment(const QDateTime &receivedAt) const

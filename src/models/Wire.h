@@ -4,7 +4,9 @@
 //
 // Every record of this library names its keys and has a static
 // `fromJson(const Json &)` that throws DecodeError, and/or a `toJson()`.
-// The readers below give the three styles the records use:
+// Most records list their members once, as a table of fields (field,
+// fieldOrEmpty) that serves both directions. The readers below give the
+// three styles the records use:
 //   - required<T>: the member must be there, non-null and of the right type;
 //   - optional<T>: missing or null is absent, a wrong type still fails;
 //   - lenient<T>:  any failure gives absent.
@@ -22,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace ph::models {
 
@@ -216,6 +219,61 @@ template<typename T> void put(Json &object, const char *key, const std::optional
 {
     if (value)
         object[key] = write(*value);
+}
+
+// A record's member and its JSON key. A std::optional member is absent when
+// the key is missing or null; any other member is required, unless it is
+// declared with fieldOrEmpty, which gives an empty value instead.
+template<typename Record, typename Member, bool OrEmpty = false> struct Field
+{
+    const char *key;
+    Member Record::*member;
+};
+
+template<typename Record, typename Member>
+constexpr Field<Record, Member> field(const char *key, Member Record::*member)
+{
+    return {key, member};
+}
+
+template<typename Record, typename Member>
+constexpr Field<Record, Member, true> fieldOrEmpty(const char *key, Member Record::*member)
+{
+    return {key, member};
+}
+
+template<typename T> inline constexpr bool isOptional = false;
+template<typename T> inline constexpr bool isOptional<std::optional<T>> = true;
+
+template<typename Record, typename Member, bool OrEmpty>
+void readField(const Json &object, Record &record, const Field<Record, Member, OrEmpty> &field)
+{
+    Member &target = record.*field.member;
+    if constexpr (isOptional<Member>)
+        target = optional<typename Member::value_type>(object, field.key);
+    else if constexpr (OrEmpty)
+        target = optional<Member>(object, field.key).value_or(Member());
+    else
+        target = required<Member>(object, field.key);
+}
+
+// Decodes a record strictly from its field table.
+template<typename Record, typename... Fields>
+Record decodeFields(const Json &value, const char *record, const std::tuple<Fields...> &fields)
+{
+    const Json &object = wire::object(value, record);
+    Record result {};
+    std::apply([&](const auto &...each) { (readField(object, result, each), ...); }, fields);
+    return result;
+}
+
+// Writes every member of the table; absent optional members are left out.
+template<typename Record, typename... Fields>
+Json encodeFields(const Record &record, const std::tuple<Fields...> &fields)
+{
+    Json object = Json::object();
+    std::apply([&](const auto &...each) { (put(object, each.key, record.*each.member), ...); }, fields);
+    return object;
 }
 
 } // namespace wire

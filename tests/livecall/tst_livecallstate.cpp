@@ -76,7 +76,7 @@ QStringList guidanceIds(const LiveCallState &state)
 QByteArray guidanceFrame(const char *id, const char *timestamp, const char *response)
 {
     return QByteArray("{\"type\":\"ai_response\",\"conversation_uuid\":\"") + id + "\",\"timestamp\":\"" + timestamp
-         + "\",\"data\":{\"status\":\"ok\",\"response\":{" + response + "}}}";
+        + "\",\"data\":{\"status\":\"ok\",\"response\":{" + response + "}}}";
 }
 
 CueFrame cue(const QString &id, const QString &severity = QStringLiteral("info"))
@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(state.guidance().size(), 1);
         const QString settledId = state.guidance().first().conversationUUID;
         QVERIFY(!QUuid::fromString(settledId).isNull());
-        QCOMPARE(state.guidance().first().data.response.respond, QStringLiteral("Ask how long the report takes each month."));
+        QCOMPARE(state.guidance().first().data.response.respond,
+                 QStringLiteral("Ask how long the report takes each month."));
         QVERIFY(state.liveCoachDraftText().isEmpty());
 
         replay.runTo(QStringLiteral("cue"));
@@ -153,8 +154,7 @@ private slots:
         const QList<TermGroup> coverage = state.currentStageCoverage();
         QCOMPARE(coverage.size(), 1);
         QCOMPARE(coverage.first().term, SalesTerm::PainPoint);
-        QCOMPARE(coverage.first().items.first(),
-                 (ProgressionItem {"g-1", "Reports are built by hand", "medium"}));
+        QCOMPARE(coverage.first().items.first(), (ProgressionItem {"g-1", "Reports are built by hand", "medium"}));
         QVERIFY(state.activeCuePill()); // 15.1 s have not passed
 
         replay.runTo(QStringLiteral("warned"));
@@ -185,7 +185,9 @@ private slots:
         state.setCallIds(QStringLiteral("5"), {}, {});
         Replay replay(QStringLiteral("cue-storm"), clock, state);
         int effects = 0;
-        state.onCueEffect = [&](const CuePillEffect &) { ++effects; };
+        state.onCueEffect = [&](const CuePillEffect &) {
+            ++effects;
+        };
 
         replay.runTo(QStringLiteral("repeated"));
         const QList<CanvasStore::CueCard> &cards = state.canvas()->cues();
@@ -400,7 +402,7 @@ private slots:
         std::function<void(std::optional<ph::models::AskAIQuickResponse>)> pendingReply;
         state.setQuickQuestionSender([&](const ph::models::AskAIQuickRequest &request, auto reply) {
             ++asked;
-            QCOMPARE(request.callId, 812);
+            QVERIFY(request.callId == 812 || request.callId == 813);
             QVERIFY(!request.useWebsocket);
             pendingReply = std::move(reply);
         });
@@ -425,6 +427,13 @@ private slots:
         state.applySessionWarning(QStringLiteral("approaching_handoff"), 60);
         clock.advance(40s); // the first call's clear (35 s) would have fired here
         QCOMPARE(state.sessionBanner().kind, BannerKind::ApproachingHandoff);
+
+        // A call that follows without a reset drops the answers of the one before too.
+        state.sendChatMessage(QStringLiteral("Next steps?"));
+        QCOMPARE(state.chatMessages().size(), 1);
+        state.setCallIds(QStringLiteral("814"), {}, {});
+        pendingReply(std::nullopt);
+        QCOMPARE(state.chatMessages().size(), 1);
     }
 
     void inCallQuestions()
@@ -467,7 +476,8 @@ private slots:
         guidance("g1", "\"respond\":\"first\"");
         guidance("g1", "\"respond\":\"second\"");
         QCOMPARE(state.guidance().first().data.response.respond, QStringLiteral("first"));
-        QCOMPARE(state.latestInsights().first().get<GuidanceInsight>()->data.response.respond, QStringLiteral("second"));
+        QCOMPARE(state.latestInsights().first().get<GuidanceInsight>()->data.response.respond,
+                 QStringLiteral("second"));
         guidance("g2", "\"update_uuid\":\"g1\",\"respond\":\"\"");
         QCOMPARE(guidanceIds(state), QStringList {"g2"});
         QCOMPARE(ids(state.latestInsights()), QStringList({"g1", "g2"}));
@@ -476,11 +486,13 @@ private slots:
         QCOMPARE(guidanceIds(state), QStringList({"g2", "g3"}));
         QCOMPARE(ids(state.latestInsights()), QStringList({"g1", "g2", "g3"}));
 
-        state.handleWebSocketMessage(QByteArray("{\"type\":\"call_opener\",\"conversation_uuid\":\"o\",\"timestamp\":\"t\","
-                                                "\"data\":{\"response\":{\"opener\":[]}}}"));
+        state.handleWebSocketMessage(
+            QByteArray("{\"type\":\"call_opener\",\"conversation_uuid\":\"o\",\"timestamp\":\"t\","
+                       "\"data\":{\"response\":{\"opener\":[]}}}"));
         QVERIFY(!state.activeCallOpener());
-        state.handleWebSocketMessage(QByteArray("{\"type\":\"ai_guidance_coach\",\"conversation_uuid\":\"c\",\"timestamp\":\"t\","
-                                                "\"data\":{\"response\":{\"current_stage\":\"stakeholders\"}}}"));
+        state.handleWebSocketMessage(
+            QByteArray("{\"type\":\"ai_guidance_coach\",\"conversation_uuid\":\"c\",\"timestamp\":\"t\","
+                       "\"data\":{\"response\":{\"current_stage\":\"stakeholders\"}}}"));
         QCOMPARE(state.currentCallStage(), QStringLiteral("stakeholders"));
         QCOMPARE(state.latestInsights().size(), 4); // off-topic absent: the coach insight is not kept
 
@@ -535,6 +547,33 @@ private slots:
         QCOMPARE(canvas.expandedIDs(), QSet<QString> {"director"});
     }
 
+    void canvasStoreRouting()
+    {
+        CanvasStore canvas;
+        canvas.ingest(QStringLiteral("coach_nudge"), QByteArray("{\"type\":\"coach_nudge\",\"id\":\"n\"}"));
+        QCOMPARE(canvas.droppedUnknownCount(), 1);
+        QSignalSpy director(&canvas, &CanvasStore::directorChanged);
+        canvas.ingest(QStringLiteral("director_update"), QByteArray("{\"note\":5}"));
+        QCOMPARE(director.count(), 0);
+        canvas.ingest(QStringLiteral("guidance_done"), QByteArray("{\"id\":\"x\",\"text\":\"one\"}"));
+        canvas.ingest(QStringLiteral("guidance_done"), QByteArray("{\"id\":\"x\",\"text\":\"two\"}"));
+        QCOMPARE(canvas.cues().size(), 1);
+        QCOMPARE(canvas.cues().first().frame.text, QStringLiteral("two"));
+        canvas.ingest(QStringLiteral("stage_update"), QByteArray("not json"));
+        QVERIFY(!canvas.stage());
+    }
+
+    void cueFeedbackText()
+    {
+        CueFrame frame = cue(QStringLiteral("a"));
+        frame.detail = QStringLiteral("hours per month");
+        QCOMPARE(frame.feedbackText(), QStringLiteral("Pill a - hours per month"));
+        frame.pill.reset();
+        frame.detail = QString();
+        frame.text = QStringLiteral("plain");
+        QCOMPARE(frame.feedbackText(), QStringLiteral("plain"));
+    }
+
     void preCallContext()
     {
         ph::livecall::PreCallState pre;
@@ -566,6 +605,11 @@ private slots:
         QVERIFY(history.at(0).toMap().value("key") != history.at(1).toMap().value("key"));
         QCOMPARE(state.property("activeCuePill").toMap().value("frame").toMap().value("id"), QVariant("a"));
         QCOMPARE(state.property("currentCallId"), QVariant("1"));
+        QCOMPARE(state.property("canvas").value<CanvasStore *>(), state.canvas());
+        state.handleWebSocketMessage(guidanceFrame("at-0800-utc", "2025-01-06T11:00:00+03:00", "\"respond\":\"a\""));
+        state.handleWebSocketMessage(guidanceFrame("at-0900-utc", "2025-01-06T09:00:00Z", "\"respond\":\"b\""));
+        const QVariantList newestFirst = state.property("guidanceNewestFirst").toList();
+        QCOMPARE(newestFirst.first().toMap().value("conversation_uuid"), QVariant("at-0900-utc"));
         const QVariantList cues = state.canvas()->property("cues").toList();
         QCOMPARE(cues.size(), 1);
         QCOMPARE(cues.first().toMap().value("frame").toMap().value("pill"), QVariant("Pill a"));

@@ -23,25 +23,65 @@ QString roundTrip(const QString &kind, const QByteArray &text)
     if (!json)
         return QStringLiteral("not json");
     const std::map<QString, std::function<Json(const Json &)>> readers {
-        {"cue", [](const Json &j) { return CueFrame::read(j).toJson(); }},
-        {"talk", [](const Json &j) { return TalkDynamicsUpdate::read(j).toJson(); }},
-        {"risk", [](const Json &j) { return DealRiskUpdate::read(j).toJson(); }},
-        {"case", [](const Json &j) { return BusinessCaseUpdate::read(j).toJson(); }},
-        {"pack", [](const Json &j) { return PreCallPackFrame::read(j).toJson(); }},
-        {"stage", [](const Json &j) { return StageUpdate::read(j).toJson(); }},
-        {"director", [](const Json &j) { return DirectorUpdate::read(j).toJson(); }},
-        {"nudge", [](const Json &j) { return CoachNudge::read(j).toJson(); }},
-        {"objection", [](const Json &j) { return ObjectionInsight::read(j).toJson(); }},
-        {"guidance", [](const Json &j) { return GuidanceInsight::read(j).toJson(); }},
-        {"coach", [](const Json &j) { return GuidanceCoachInsight::read(j).toJson(); }},
-        {"opener", [](const Json &j) { return CallOpenerInsight::read(j).toJson(); }},
-        {"envelope", [](const Json &j) {
+        {"cue",
+         [](const Json &j) {
+             return CueFrame::read(j).toJson();
+         }},
+        {"talk",
+         [](const Json &j) {
+             return TalkDynamicsUpdate::read(j).toJson();
+         }},
+        {"risk",
+         [](const Json &j) {
+             return DealRiskUpdate::read(j).toJson();
+         }},
+        {"case",
+         [](const Json &j) {
+             return BusinessCaseUpdate::read(j).toJson();
+         }},
+        {"pack",
+         [](const Json &j) {
+             return PreCallPackFrame::read(j).toJson();
+         }},
+        {"stage",
+         [](const Json &j) {
+             return StageUpdate::read(j).toJson();
+         }},
+        {"director",
+         [](const Json &j) {
+             return DirectorUpdate::read(j).toJson();
+         }},
+        {"nudge",
+         [](const Json &j) {
+             return CoachNudge::read(j).toJson();
+         }},
+        {"objection",
+         [](const Json &j) {
+             return ObjectionInsight::read(j).toJson();
+         }},
+        {"guidance",
+         [](const Json &j) {
+             return GuidanceInsight::read(j).toJson();
+         }},
+        {"coach",
+         [](const Json &j) {
+             return GuidanceCoachInsight::read(j).toJson();
+         }},
+        {"opener",
+         [](const Json &j) {
+             return CallOpenerInsight::read(j).toJson();
+         }},
+        {"envelope",
+         [](const Json &j) {
              const auto e = WSMessageEnvelope::read(j);
              Json out {{"type", e.type}};
              putOptional(out, "conversation_uuid", e.conversationUUID);
              return out;
          }},
-        {"keyword", [](const Json &j) { return KeywordItem::read(j).toJson(); }},
+        {"keyword",
+         [](const Json &j) {
+             return KeywordItem::read(j).toJson();
+         }},
     };
     try {
         return QString::fromUtf8(ph::json::dump(readers.at(kind)(*json)));
@@ -49,7 +89,6 @@ QString roundTrip(const QString &kind, const QByteArray &text)
         return QStringLiteral("fail");
     }
 }
-
 
 void records_dataImpl()
 {
@@ -98,14 +137,21 @@ void records_dataImpl()
     row("pack, probable pain", "pack", R"({"icp_probable_pains":[{"dollarize":null,"display_only":true}]})",
         R"({"icp_probable_pains":[{"display_only":true}],"likely_questions":[],"technical_questions":[]})");
     // Stage and director.
-    row("stage, minimal", "stage", R"({"stage":"discovery","checklist":[],"open_questions":[],"captured_signals":[],"v":1,"id":"s"})",
+    row("stage, minimal", "stage",
+        R"({"stage":"discovery","checklist":[],"open_questions":[],"captured_signals":[],"v":1,"id":"s"})",
         R"({"captured_signals":[],"checklist":[],"open_questions":[],"stage":"discovery"})");
     row("stage, no open questions", "stage", R"({"stage":"x","checklist":[],"captured_signals":[]})", "fail");
-    row("stage, null checklist", "stage", R"({"stage":"x","checklist":null,"open_questions":[],"captured_signals":[]})", "fail");
-    row("stage, null stage", "stage", R"({"stage":null,"checklist":[],"open_questions":[],"captured_signals":[]})", "fail");
-    row("stage, entry without status", "stage", R"({"stage":"x","checklist":[{"term":"budget"}],"open_questions":[],"captured_signals":[]})", "fail");
-    row("stage, string seconds", "stage", R"({"stage":"x","elapsed_in_stage_sec":"252","checklist":[],"open_questions":[],"captured_signals":[]})", "fail");
-    row("stage, clamped", "stage", R"({"stage":"x","elapsed_in_stage_sec":-4,"total_elapsed_sec":1e25,"checklist":[],"open_questions":[{"text":"q","asked_turns_ago":-1}],"captured_signals":[]})",
+    row("stage, null checklist", "stage", R"({"stage":"x","checklist":null,"open_questions":[],"captured_signals":[]})",
+        "fail");
+    row("stage, null stage", "stage", R"({"stage":null,"checklist":[],"open_questions":[],"captured_signals":[]})",
+        "fail");
+    row("stage, entry without status", "stage",
+        R"({"stage":"x","checklist":[{"term":"budget"}],"open_questions":[],"captured_signals":[]})", "fail");
+    row("stage, string seconds", "stage",
+        R"({"stage":"x","elapsed_in_stage_sec":"252","checklist":[],"open_questions":[],"captured_signals":[]})",
+        "fail");
+    row("stage, clamped", "stage",
+        R"({"stage":"x","elapsed_in_stage_sec":-4,"total_elapsed_sec":1e25,"checklist":[],"open_questions":[{"text":"q","asked_turns_ago":-1}],"captured_signals":[]})",
         R"({"captured_signals":[],"checklist":[],"elapsed_in_stage_sec":0,"open_questions":[{"asked_turns_ago":0,"text":"q"}],"stage":"x","total_elapsed_sec":9223372036854775807})");
     row("director, only type", "director", R"({"type":"director_update"})", R"({"type":"director_update"})");
     row("director, number fit", "director", R"({"stage_fit":3})", "fail");
@@ -116,23 +162,35 @@ void records_dataImpl()
         R"({"id":"n","reason":"r","refs":[],"severity":"low","text":"t"})");
     row("nudge, no reason", "nudge", R"({"id":"n","severity":"low","text":"t"})", "fail");
     row("nudge, null severity", "nudge", R"({"id":"n","severity":null,"text":"t","reason":"r"})", "fail");
-    row("nudge, ref without text", "nudge", R"({"id":"n","severity":"s","text":"t","reason":"r","refs":[{"turn":1}]})", "fail");
-    row("nudge, string turn", "nudge", R"({"id":"n","severity":"s","text":"t","reason":"r","refs":[{"text":"x","turn":"1"}]})", "fail");
+    row("nudge, ref without text", "nudge", R"({"id":"n","severity":"s","text":"t","reason":"r","refs":[{"turn":1}]})",
+        "fail");
+    row("nudge, string turn", "nudge",
+        R"({"id":"n","severity":"s","text":"t","reason":"r","refs":[{"text":"x","turn":"1"}]})", "fail");
     // Insights.
-    row("envelope, type only", "envelope", R"({"type":"ai_objection","conversation_uuid":null,"x":[1]})", R"({"type":"ai_objection"})");
+    row("envelope, type only", "envelope", R"({"type":"ai_objection","conversation_uuid":null,"x":[1]})",
+        R"({"type":"ai_objection"})");
     row("objection, envelope only", "objection", R"({"type":"ai_objection"})", "fail");
     row("guidance, synthesized shape", "guidance",
         R"({"type":"ai_response","conversation_uuid":"g","timestamp":"t","data":{"status":"ok","response":{"respond":"r","is_visited":false}}})",
         R"({"conversation_uuid":"g","data":{"response":{"is_visited":false,"respond":"r"},"status":"ok"},"timestamp":"t","type":"ai_response"})");
-    row("opener, empty response", "opener", R"({"type":"call_opener","conversation_uuid":"c","timestamp":"t","data":{"response":{}}})",
+    row("opener, empty response", "opener",
+        R"({"type":"call_opener","conversation_uuid":"c","timestamp":"t","data":{"response":{}}})",
         R"({"conversation_uuid":"c","data":{"response":{"is_visited":false}},"timestamp":"t","type":"call_opener"})");
-    row("coach, empty response keeps off-topic absent", "coach", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{}}})",
+    row("coach, empty response keeps off-topic absent", "coach",
+        R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{}}})",
         R"({"conversation_uuid":"c","data":{"response":{}},"timestamp":"t","type":"x"})");
-    row("guidance, null data", "guidance", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":null})", "fail");
-    row("guidance, no response", "guidance", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"status":"ok"}})", "fail");
-    row("guidance, numeric is_visited", "guidance", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{"is_visited":1}}})", "fail");
-    row("guidance, keyword without keyword", "guidance", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{"keywords":[{"definition":"d"}]}}})", "fail");
-    row("guidance, null follow-up", "guidance", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{"follow_up_questions":["a",null]}}})", "fail");
+    row("guidance, null data", "guidance", R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":null})",
+        "fail");
+    row("guidance, no response", "guidance",
+        R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"status":"ok"}})", "fail");
+    row("guidance, numeric is_visited", "guidance",
+        R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{"is_visited":1}}})", "fail");
+    row("guidance, keyword without keyword", "guidance",
+        R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{"keywords":[{"definition":"d"}]}}})",
+        "fail");
+    row("guidance, null follow-up", "guidance",
+        R"({"type":"x","conversation_uuid":"c","timestamp":"t","data":{"response":{"follow_up_questions":["a",null]}}})",
+        "fail");
     row("guidance, objection-shaped", "guidance",
         R"({"type":"ai_response","conversation_uuid":"c","timestamp":"t","data":{"response":{"statement":"s","handle_now":true,"use_summary":false}}})",
         R"({"conversation_uuid":"c","data":{"response":{"is_visited":false,"statement":"s","use_summary":false}},"timestamp":"t","type":"ai_response"})");
@@ -142,9 +200,14 @@ void records_dataImpl()
 
 void preCallPackEmptinessImpl()
 {
-    const auto pack = [](const char *text) { return PreCallPackFrame::read(*ph::json::parse(text)); };
+    const auto pack = [](const char *text) {
+        return PreCallPackFrame::read(*ph::json::parse(text));
+    };
     QVERIFY(pack("{}").isEmpty());
-    QVERIFY(pack(R"({"type":"precall_pack","v":1,"id":"p","persona_coaching":"c","prepared_at":"t","researched_company":"A"})").isEmpty());
+    QVERIFY(
+        pack(
+            R"({"type":"precall_pack","v":1,"id":"p","persona_coaching":"c","prepared_at":"t","researched_company":"A"})")
+            .isEmpty());
     QVERIFY(!pack(R"({"persona":{}})").isEmpty());
     QVERIFY(!pack(R"({"technical_questions":["x"]})").isEmpty());
     QVERIFY(!(pack(R"({"prepared_at":"a"})") == pack(R"({"prepared_at":"b"})")));

@@ -40,10 +40,7 @@ class TestFrames : public QObject
     Q_OBJECT
 
 private slots:
-    void records_data()
-    {
-        records_dataImpl();
-    }
+    void records_data() { records_dataImpl(); }
     void records()
     {
         QFETCH(QString, kind);
@@ -52,10 +49,7 @@ private slots:
         QCOMPARE(roundTrip(kind, input), expected);
     }
 
-    void preCallPackEmptiness()
-    {
-        preCallPackEmptinessImpl();
-    }
+    void preCallPackEmptiness() { preCallPackEmptinessImpl(); }
 
     void cuePill_data()
     {
@@ -69,31 +63,40 @@ private slots:
         next.id = QStringLiteral("a");
         next.cueType = QStringLiteral("roi");
 
-        QTest::newRow("frame shows") << none << E::cue(next, 5) << std::optional(CuePillState {next, 5, false, {}}) << -1;
+        QTest::newRow("frame shows") << none << E::cue(next, 5) << std::optional(CuePillState {next, 5, false, {}})
+                                     << -1;
         QTest::newRow("same id resets") << std::optional(pill("a", 1, true, true)) << E::cue(next, 9)
                                         << std::optional(CuePillState {next, 9, false, {}}) << -1;
         QTest::newRow("tick at 15.0 s") << std::optional(pill("a", 10)) << E::tick(25.0) << none << -1;
-        QTest::newRow("tick at 14.9 s") << std::optional(pill("a", 10)) << E::tick(24.9) << std::optional(pill("a", 10)) << -1;
-        QTest::newRow("tick before shown") << std::optional(pill("a", 10)) << E::tick(3) << std::optional(pill("a", 10)) << -1;
+        QTest::newRow("tick at 14.9 s") << std::optional(pill("a", 10)) << E::tick(24.9) << std::optional(pill("a", 10))
+                                        << -1;
+        QTest::newRow("tick before shown")
+            << std::optional(pill("a", 10)) << E::tick(3) << std::optional(pill("a", 10)) << -1;
         QTest::newRow("urgent stays") << std::optional(pill("a", 0, false, {}, "urgent")) << E::tick(100)
                                       << std::optional(pill("a", 0, false, {}, "urgent")) << -1;
-        QTest::newRow("Urgent times out") << std::optional(pill("a", 0, false, {}, "Urgent")) << E::tick(15) << none << -1;
+        QTest::newRow("Urgent times out")
+            << std::optional(pill("a", 0, false, {}, "Urgent")) << E::tick(15) << none << -1;
         QTest::newRow("high times out") << std::optional(pill("a", 0, false, {}, "high")) << E::tick(15) << none << -1;
-        QTest::newRow("expanded stays") << std::optional(pill("a", 0, true)) << E::tick(100) << std::optional(pill("a", 0, true)) << -1;
+        QTest::newRow("expanded stays") << std::optional(pill("a", 0, true)) << E::tick(100)
+                                        << std::optional(pill("a", 0, true)) << -1;
         QTest::newRow("clear its id") << std::optional(pill("a", 0)) << E::clear("a") << none << -1;
-        QTest::newRow("clear other case") << std::optional(pill("a", 0)) << E::clear("A") << std::optional(pill("a", 0)) << -1;
+        QTest::newRow("clear other case")
+            << std::optional(pill("a", 0)) << E::clear("A") << std::optional(pill("a", 0)) << -1;
         QTest::newRow("first vote") << std::optional(pill("a", 0, true)) << E::feedback(false)
                                     << std::optional(pill("a", 0, true, false)) << 0;
         QTest::newRow("second vote") << std::optional(pill("a", 0, false, false)) << E::feedback(true)
                                      << std::optional(pill("a", 0, false, false)) << -1;
         QTest::newRow("tap expands") << std::optional(pill("a", 2, false, true)) << E::tap()
                                      << std::optional(pill("a", 2, true, true)) << -1;
-        QTest::newRow("collapse") << std::optional(pill("a", 2, true)) << E::collapse() << std::optional(pill("a", 2)) << -1;
-        QTest::newRow("collapse collapsed") << std::optional(pill("a", 2)) << E::collapse() << std::optional(pill("a", 2)) << -1;
+        QTest::newRow("collapse") << std::optional(pill("a", 2, true)) << E::collapse() << std::optional(pill("a", 2))
+                                  << -1;
+        QTest::newRow("collapse collapsed")
+            << std::optional(pill("a", 2)) << E::collapse() << std::optional(pill("a", 2)) << -1;
         QTest::newRow("dismiss") << std::optional(pill("a", 2, true)) << E::dismiss() << none << -1;
-        for (const auto &[name, event] : {std::pair {"no pill: vote", E::feedback(true)}, std::pair {"no pill: tap", E::tap()},
-                                          std::pair {"no pill: collapse", E::collapse()}, std::pair {"no pill: clear", E::clear("")},
-                                          std::pair {"no pill: tick", E::tick(99)}, std::pair {"no pill: dismiss", E::dismiss()}})
+        for (const auto &[name, event] :
+             {std::pair {"no pill: vote", E::feedback(true)}, std::pair {"no pill: tap", E::tap()},
+              std::pair {"no pill: collapse", E::collapse()}, std::pair {"no pill: clear", E::clear("")},
+              std::pair {"no pill: tick", E::tick(99)}, std::pair {"no pill: dismiss", E::dismiss()}})
             QTest::newRow(name) << none << event << none << -1;
     }
     void cuePill()
@@ -167,16 +170,26 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stage");
-        QTest::newRow("raw") << "start_call" << "start_call";
-        QTest::newRow("alias") << "start_of_the_call" << "start_call";
-        QTest::newRow("alias in capitals") << "Start_Of_The_Call" << "";
-        QTest::newRow("raw in capitals") << "STAKEHOLDERS" << "stakeholders";
-        QTest::newRow("contained") << "now in process_timeline phase" << "process_timeline";
-        QTest::newRow("singular alias") << "summarize_next_step" << "summarize_next_steps";
-        QTest::newRow("continued") << "summarize_next_steps_now" << "summarize_next_steps";
-        QTest::newRow("table order wins") << "uncover_challenges then understand_problem" << "understand_problem";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("nothing") << "closing" << "";
+        QTest::newRow("raw") << "start_call"
+                             << "start_call";
+        QTest::newRow("alias") << "start_of_the_call"
+                               << "start_call";
+        QTest::newRow("alias in capitals") << "Start_Of_The_Call"
+                                           << "";
+        QTest::newRow("raw in capitals") << "STAKEHOLDERS"
+                                         << "stakeholders";
+        QTest::newRow("contained") << "now in process_timeline phase"
+                                   << "process_timeline";
+        QTest::newRow("singular alias") << "summarize_next_step"
+                                        << "summarize_next_steps";
+        QTest::newRow("continued") << "summarize_next_steps_now"
+                                   << "summarize_next_steps";
+        QTest::newRow("table order wins") << "uncover_challenges then understand_problem"
+                                          << "understand_problem";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("nothing") << "closing"
+                                 << "";
     }
     void callStages()
     {
@@ -190,15 +203,24 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("term");
-        QTest::newRow("raw") << "pain_point" << "pain_point";
-        QTest::newRow("plural") << "pain_points" << "pain_point";
-        QTest::newRow("timelines") << "timelines" << "timeline";
-        QTest::newRow("metrics") << "metrics" << "metrics";
-        QTest::newRow("capitals") << "Pain_Point" << "";
-        QTest::newRow("two s") << "timeliness" << "";
-        QTest::newRow("s") << "s" << "";
-        QTest::newRow("none") << "NoNe" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("raw") << "pain_point"
+                             << "pain_point";
+        QTest::newRow("plural") << "pain_points"
+                                << "pain_point";
+        QTest::newRow("timelines") << "timelines"
+                                   << "timeline";
+        QTest::newRow("metrics") << "metrics"
+                                 << "metrics";
+        QTest::newRow("capitals") << "Pain_Point"
+                                  << "";
+        QTest::newRow("two s") << "timeliness"
+                               << "";
+        QTest::newRow("s") << "s"
+                           << "";
+        QTest::newRow("none") << "NoNe"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void salesTerms()
     {
@@ -250,7 +272,8 @@ private slots:
     {
         // Text order would put the "+02:00" one first; it is the oldest.
         QList<QString> stamps {"2025-01-06T10:30:00+02:00", "2025-01-06T09:00:00Z", "not a time",
-                               "2025-01-06T09:00:00.500Z", "2025-01-06T09:00:00Z", "another"};
+                               "2025-01-06T09:00:00.500Z",  "2025-01-06T09:00:00Z", "another",
+                               "2025-01-06T09:00:00.250"};
         QList<std::pair<QString, int>> items;
         for (int i = 0; i < stamps.size(); ++i)
             items.append({stamps[i], i});
@@ -259,13 +282,10 @@ private slots:
         for (const auto &item : items)
             order.append(item.second);
         // Equal times keep their order; undated ones last, by text.
-        QCOMPARE(order, QList<int>({3, 1, 4, 0, 2, 5}));
+        QCOMPARE(order, QList<int>({3, 6, 1, 4, 0, 2, 5})); // no zone: UTC
     }
 
-    void anyInsightIdentity()
-    {
-        anyInsightIdentityImpl();
-    }
+    void anyInsightIdentity() { anyInsightIdentityImpl(); }
 };
 
 QTEST_GUILESS_MAIN(TestFrames)

@@ -29,7 +29,8 @@ QString describe(const std::optional<LiveCoachServerMessage> &message)
             else if constexpr (std::is_same_v<T, SessionReady>)
                 return QStringLiteral("ready '%1'").arg(m.sessionUuid);
             else if constexpr (std::is_same_v<T, Transcription>)
-                return QStringLiteral("transcription '%1' %2 %3 %4").arg(m.text, opt(m.speaker), opt(m.sequence), opt(m.isFinal));
+                return QStringLiteral("transcription '%1' %2 %3 %4")
+                    .arg(m.text, opt(m.speaker), opt(m.sequence), opt(m.isFinal));
             else if constexpr (std::is_same_v<T, GuidanceDelta>)
                 return QStringLiteral("delta '%1'").arg(m.delta);
             else if constexpr (std::is_same_v<T, GuidanceDone>)
@@ -37,7 +38,8 @@ QString describe(const std::optional<LiveCoachServerMessage> &message)
             else if constexpr (std::is_same_v<T, GuidanceClear>)
                 return QStringLiteral("clear %1").arg(opt(m.id));
             else if constexpr (std::is_same_v<T, TokenUpdate>)
-                return QStringLiteral("tokens %1 %2 %3").arg(opt(m.payload.promptTokens), opt(m.payload.contextUtilization), opt(m.payload.usingFallback));
+                return QStringLiteral("tokens %1 %2 %3")
+                    .arg(opt(m.payload.promptTokens), opt(m.payload.contextUtilization), opt(m.payload.usingFallback));
             else if constexpr (std::is_same_v<T, SessionWarning>)
                 return QStringLiteral("warning %1 %2 %3").arg(opt(m.reason), opt(m.timeLeft), opt(m.secondsRemaining));
             else if constexpr (std::is_same_v<T, SessionRotated>)
@@ -47,7 +49,8 @@ QString describe(const std::optional<LiveCoachServerMessage> &message)
             else if constexpr (std::is_same_v<T, CallSummary>)
                 return QStringLiteral("summary %1 %2 bytes").arg(opt(m.callId)).arg(m.bytes.size());
             else if constexpr (std::is_same_v<T, Error>)
-                return QStringLiteral("error %1 %2 %3 %4").arg(opt(m.code), opt(m.message), opt(m.reason), m.fatal ? "fatal" : "soft");
+                return QStringLiteral("error %1 %2 %3 %4")
+                    .arg(opt(m.code), opt(m.message), opt(m.reason), m.fatal ? "fatal" : "soft");
             else if constexpr (std::is_same_v<T, Transcript>)
                 return QStringLiteral("transcript '%1' '%2'").arg(m.source, m.text);
             else if constexpr (std::is_same_v<T, Pong>)
@@ -72,31 +75,49 @@ private slots:
 
         // Lenient reading: missing, null and wrong-kind fields fall back.
         QTest::newRow("ready, no id") << QByteArray(R"({"type":"session_ready"})") << "ready ''";
-        QTest::newRow("starting") << QByteArray(R"({"type":"session_starting","session_uuid":"s","flagSource":"acct"})") << "starting s acct";
-        QTest::newRow("transcription") << QByteArray(R"({"type":"transcription","text":"hi","speaker":"rep","sequence":3,"isFinal":true})") << "transcription 'hi' rep 3 true";
-        QTest::newRow("transcription, wrong kinds") << QByteArray(R"({"type":"transcription","text":5,"speaker":null,"sequence":"3","isFinal":1})") << "transcription '' - - -";
-        QTest::newRow("sequence with a fraction") << QByteArray(R"({"type":"transcription","sequence":2.5})") << "transcription '' - - -";
+        QTest::newRow("starting") << QByteArray(R"({"type":"session_starting","session_uuid":"s","flagSource":"acct"})")
+                                  << "starting s acct";
+        QTest::newRow("transcription") << QByteArray(
+            R"({"type":"transcription","text":"hi","speaker":"rep","sequence":3,"isFinal":true})")
+                                       << "transcription 'hi' rep 3 true";
+        QTest::newRow("transcription, wrong kinds")
+            << QByteArray(R"({"type":"transcription","text":5,"speaker":null,"sequence":"3","isFinal":1})")
+            << "transcription '' - - -";
+        QTest::newRow("sequence with a fraction")
+            << QByteArray(R"({"type":"transcription","sequence":2.5})") << "transcription '' - - -";
         QTest::newRow("delta") << QByteArray(R"({"type":"guidance_delta","delta":"Ask "})") << "delta 'Ask '";
-        QTest::newRow("done with id") << QByteArray(R"({"type":"guidance_done","text":"t","guidance_id":9})") << "done 't' 9";
+        QTest::newRow("done with id") << QByteArray(R"({"type":"guidance_done","text":"t","guidance_id":9})")
+                                      << "done 't' 9";
         QTest::newRow("clear, numeric id") << QByteArray(R"({"type":"guidance_clear","id":42})") << "clear 42";
         QTest::newRow("clear, string id") << QByteArray(R"({"type":"guidance_clear","id":"c1"})") << "clear c1";
         QTest::newRow("clear, object id") << QByteArray(R"({"type":"guidance_clear","id":{"a":1}})") << "clear -";
         QTest::newRow("clear, array id") << QByteArray(R"({"type":"guidance_clear","id":[1]})") << "clear -";
         QTest::newRow("clear, null id") << QByteArray(R"({"type":"guidance_clear","id":null})") << "clear -";
-        QTest::newRow("tokens") << QByteArray(R"({"type":"token_update","promptTokens":10,"contextUtilization":1,"usingFallback":false})") << "tokens 10 1 false";
-        QTest::newRow("warning") << QByteArray(R"({"type":"session_warning","reason":"approaching_handoff","timeLeft":"30s","secondsRemaining":30})") << "warning approaching_handoff 30s 30";
+        QTest::newRow("tokens") << QByteArray(
+            R"({"type":"token_update","promptTokens":10,"contextUtilization":1,"usingFallback":false})")
+                                << "tokens 10 1 false";
+        QTest::newRow("warning") << QByteArray(
+            R"({"type":"session_warning","reason":"approaching_handoff","timeLeft":"30s","secondsRemaining":30})")
+                                 << "warning approaching_handoff 30s 30";
         QTest::newRow("rotated") << QByteArray(R"({"type":"session_rotated","rotation_number":2})") << "rotated 2 -";
-        QTest::newRow("preparing") << QByteArray(R"({"type":"summary_preparing","call_id":5,"session_id":"s"})") << "preparing 5 s";
-        QTest::newRow("summary keeps bytes") << QByteArray(R"({"type":"call_summary","call_id":5, "x": [1, 2]})") << "summary 5 48 bytes";
+        QTest::newRow("preparing") << QByteArray(R"({"type":"summary_preparing","call_id":5,"session_id":"s"})")
+                                   << "preparing 5 s";
+        QTest::newRow("summary keeps bytes")
+            << QByteArray(R"({"type":"call_summary","call_id":5, "x": [1, 2]})") << "summary 5 48 bytes";
         QTest::newRow("error, bare") << QByteArray(R"({"type":"error"})") << "error - - - soft";
-        QTest::newRow("error, fatal") << QByteArray(R"({"type":"error","code":"E1","message":"m","fatal":true})") << "error E1 m - fatal";
-        QTest::newRow("transcript") << QByteArray(R"({"type":"transcript","source":"prospect","text":"yes"})") << "transcript 'prospect' 'yes'";
+        QTest::newRow("error, fatal") << QByteArray(R"({"type":"error","code":"E1","message":"m","fatal":true})")
+                                      << "error E1 m - fatal";
+        QTest::newRow("transcript") << QByteArray(R"({"type":"transcript","source":"prospect","text":"yes"})")
+                                    << "transcript 'prospect' 'yes'";
         QTest::newRow("pong") << QByteArray(R"({"type":"pong","t":12.5})") << "pong 12.5";
         // Counts beyond 64 bits clamp instead of wrapping.
-        QTest::newRow("huge sequence") << QByteArray(R"({"type":"transcription","sequence":18446744073709551615})") << "transcription '' - 9223372036854775807 -";
-        QTest::newRow("huge negative") << QByteArray(R"({"type":"session_warning","secondsRemaining":-1e30})") << "warning - - -9223372036854775808";
+        QTest::newRow("huge sequence") << QByteArray(R"({"type":"transcription","sequence":18446744073709551615})")
+                                       << "transcription '' - 9223372036854775807 -";
+        QTest::newRow("huge negative") << QByteArray(R"({"type":"session_warning","secondsRemaining":-1e30})")
+                                       << "warning - - -9223372036854775808";
         // Routed, not parsed: the exact bytes travel on.
-        QTest::newRow("objection") << QByteArray(R"({"type":"ai_objection","data":{}})") << "unknown ai_objection 33 bytes";
+        QTest::newRow("objection") << QByteArray(R"({"type":"ai_objection","data":{}})")
+                                   << "unknown ai_objection 33 bytes";
         QTest::newRow("stage") << QByteArray(R"({"type":"stage_update"})") << "unknown stage_update 23 bytes";
         QTest::newRow("letter case") << QByteArray(R"({"type":"Session_Ready"})") << "unknown Session_Ready 24 bytes";
         // Not frames at all.
@@ -157,8 +178,11 @@ private slots:
         QCOMPARE((*v1)["data"].get<std::string>().size(), std::size_t(5120));
         QCOMPARE(QString::fromStdString((*v1)["source"]), QStringLiteral("speaker"));
 
-        QCOMPARE(client::cueFeedback(true, QStringLiteral("Ask \"why\""), QStringLiteral("question")),
-                 QByteArray("{\"cue_text\":\"Ask \\\"why\\\"\",\"play\":\"question\",\"rating\":\"up\",\"type\":\"cue_feedback\",\"used\":false}"));
+        QCOMPARE(
+            client::cueFeedback(true, QStringLiteral("Ask \"why\""), QStringLiteral("question")),
+            QByteArray(
+                "{\"cue_text\":\"Ask "
+                "\\\"why\\\"\",\"play\":\"question\",\"rating\":\"up\",\"type\":\"cue_feedback\",\"used\":false}"));
         QCOMPARE(client::cueFeedback(false, QStringLiteral("t"), std::nullopt),
                  QByteArray(R"({"cue_text":"t","rating":"down","type":"cue_feedback","used":false})"));
         QCOMPARE(client::callKind(QStringLiteral("external")), QByteArray(R"({"kind":"external","type":"call_kind"})"));
@@ -180,12 +204,16 @@ private slots:
         QTest::newRow("4401") << 4401 << int(C::InvalidToken) << QStringLiteral("Session expired. Reconnecting\u2026");
         QTest::newRow("4403") << 4403 << int(C::CallNotOwned) << "This call isn't available for live coach.";
         QTest::newRow("4404") << 4404 << int(C::CallNotFound) << "Call not found - please re-create the call";
-        QTest::newRow("4412") << 4412 << int(C::OnboardingIncomplete) << "Please complete onboarding to use live coach.";
-        QTest::newRow("4425") << 4425 << int(C::OnboardingIncomplete) << "Please complete onboarding to use live coach.";
+        QTest::newRow("4412") << 4412 << int(C::OnboardingIncomplete)
+                              << "Please complete onboarding to use live coach.";
+        QTest::newRow("4425") << 4425 << int(C::OnboardingIncomplete)
+                              << "Please complete onboarding to use live coach.";
         QTest::newRow("4423") << 4423 << int(C::FeatureFlagDisabled) << "Live coach isn't enabled for your account.";
         QTest::newRow("4500") << 4500 << int(C::ServerInit) << "Live coach server is unavailable right now.";
-        QTest::newRow("4502") << 4502 << int(C::SessionCrash) << "Live coach session crashed. End the call and start a new one.";
-        QTest::newRow("4503") << 4503 << int(C::UpstreamUnavailable) << "Live coach AI is temporarily unavailable. Please retry.";
+        QTest::newRow("4502") << 4502 << int(C::SessionCrash)
+                              << "Live coach session crashed. End the call and start a new one.";
+        QTest::newRow("4503") << 4503 << int(C::UpstreamUnavailable)
+                              << "Live coach AI is temporarily unavailable. Please retry.";
         QTest::newRow("4999") << 4999 << int(C::Other) << "Live coach disconnected (code 4999).";
     }
     void closeCodes()

@@ -74,7 +74,7 @@ std::optional<FrameScript> FrameScript::load(const QString &path, QString *error
 
 QString FrameScript::scriptsDirectory()
 {
-    return QStringLiteral(PH_DEVSERVER_SCRIPTS_DIR);
+    return QStringLiteral(":/devserver/scripts");
 }
 
 std::optional<FrameScript> FrameScript::named(const QString &name, QString *error)

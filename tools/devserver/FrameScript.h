@@ -44,7 +44,8 @@ public:
     // Nothing on a malformed script; `error` names the line.
     static std::optional<FrameScript> parse(const QByteArray &text, QString *error = nullptr);
     static std::optional<FrameScript> load(const QString &path, QString *error = nullptr);
-    // The folder of the scripts that come with the devserver.
+    // The folder of the scripts that come with the devserver (built in as
+    // resources from tools/devserver/scripts).
     static QString scriptsDirectory();
     // A script of that folder by its base name ("normal-call").
     static std::optional<FrameScript> named(const QString &name, QString *error = nullptr);
