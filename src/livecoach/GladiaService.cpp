@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/WebSocketClient.h"
-#include "livecoach/SocketURLs.h"
 #include "models/TranscriptionService.h"
 
 #include <QLoggingCategory>
@@ -70,8 +69,9 @@ void GladiaService::createSession(
                 return done(std::nullopt, APIError::decodingError(QStringLiteral("session answer")).description());
             const QUrl url(session->url, QUrl::StrictMode);
             qCInfo(lcGladia).noquote() << "Gladia session created: id=" + session->id;
-            // The session URL may carry the service's credentials: logged masked.
-            qCDebug(lcGladia).noquote() << "Gladia WebSocket URL:" << redactedURL(url.adjusted(QUrl::RemoveUserInfo));
+            // The session URL may carry the service's credentials: logged without them.
+            qCDebug(lcGladia).noquote() << "Gladia WebSocket URL:"
+                                        << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
             if (!url.isValid() || url.host().isEmpty()
                 || !QStringList {QStringLiteral("ws"), QStringLiteral("wss")}.contains(url.scheme().toLower())) {
                 qCWarning(lcGladia) << "Invalid Gladia WebSocket URL";
