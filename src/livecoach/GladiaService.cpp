@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/WebSocketClient.h"
+#include "livecoach/SocketURLs.h"
 #include "models/TranscriptionService.h"
 
 #include <QLoggingCategory>
@@ -29,12 +30,11 @@ GladiaService::GladiaService(Clock *clock, QObject *parent)
         handleState(state.kind);
     };
     m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
-        if (const auto *text = std::get_if<QString>(&message))
-            handleMessage(text->toUtf8());
-        else if (const auto *data = std::get_if<QByteArray>(&message))
-            handleMessage(*data);
-        else if (const auto *error = std::get_if<WebSocketClient::Error>(&message))
-            qCWarning(lcGladia).noquote() << "Gladia WS receive error:" << error->description;
+        QString error;
+        if (const auto bytes = frameBytes(message, &error))
+            handleMessage(*bytes);
+        else
+            qCWarning(lcGladia).noquote() << "Gladia WS receive error:" << error;
     };
 }
 

@@ -62,12 +62,11 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
         handleClose(code, reason);
     };
     m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
-        if (const auto *text = std::get_if<QString>(&message))
-            handleServerFrame(text->toUtf8());
-        else if (const auto *data = std::get_if<QByteArray>(&message))
-            handleServerFrame(*data);
-        else if (const auto *error = std::get_if<WebSocketClient::Error>(&message))
-            qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << error->description;
+        QString error;
+        if (const auto bytes = frameBytes(message, &error))
+            handleServerFrame(*bytes);
+        else
+            qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << error;
     };
 }
 

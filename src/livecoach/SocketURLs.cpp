@@ -54,4 +54,15 @@ QString redactedURL(const QUrl &url, const QString &mask)
     return text.replace(token, QStringLiteral("\\1") + mask);
 }
 
+std::optional<QByteArray> frameBytes(const WebSocketClient::Message &message, QString *error)
+{
+    if (const auto *text = std::get_if<QString>(&message))
+        return text->toUtf8();
+    if (const auto *data = std::get_if<QByteArray>(&message))
+        return *data;
+    if (error)
+        *error = std::get<WebSocketClient::Error>(message).description;
+    return std::nullopt;
+}
+
 } // namespace ph::livecoach

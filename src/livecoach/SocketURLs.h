@@ -1,8 +1,12 @@
 #pragma once
 
-// Socket addresses of a listen session beside the live-coach socket, and the
-// one way any socket URL reaches a log line: with its token masked.
+// Socket addresses of a listen session beside the live-coach socket, the one
+// way any socket URL reaches a log line (with its token masked), and the bytes
+// of a received frame.
 
+#include "core/WebSocketClient.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -23,5 +27,9 @@ std::optional<QUrl> progressionSocketURL(const QUrl &base, const QString &access
 // The URL's text with the value of every "token" query item replaced by
 // `mask`. Safe for any URL, valid or not.
 QString redactedURL(const QUrl &url, const QString &mask = QStringLiteral("<REDACTED>"));
+
+// A received frame's bytes (a text frame as UTF-8); nothing for the receive
+// error that ended receiving, whose text goes to `error`.
+std::optional<QByteArray> frameBytes(const WebSocketClient::Message &message, QString *error = nullptr);
 
 } // namespace ph::livecoach

@@ -41,6 +41,15 @@ QString orMark(const std::optional<QString> &value)
     return value ? *value : QStringLiteral("?");
 }
 
+// The signed-in user's access token; nothing when signed out.
+std::optional<QString> accessTokenOf(AuthManager *auth)
+{
+    std::optional<QString> token = auth ? auth->accessToken() : std::nullopt;
+    if (token && token->isEmpty())
+        token.reset();
+    return token;
+}
+
 QString callKindText(CallKind kind)
 {
     return kind == CallKind::InternalCall ? QStringLiteral("internal") : QStringLiteral("external");
@@ -308,8 +317,8 @@ void ListenOrchestrator::wire(std::shared_ptr<StartRun> run)
     qCInfo(lcListen) << "[6/6] Wiring callbacks...";
     const models::CallSession session = *m_callSession;
     if (run->liveCoachMode) {
-        const std::optional<QString> token = run->auth ? run->auth->accessToken() : std::nullopt;
-        if (!token || token->isEmpty())
+        const std::optional<QString> token = accessTokenOf(run->auth);
+        if (!token)
             return failStart(run, {ListenStartError::Kind::NoToken, APIError::noTokenAvailable().description()});
         // The encoder and the socket start from a clean slate for this call.
         m_encoder->reset();
@@ -533,8 +542,8 @@ void ListenOrchestrator::sendCallKindChange(CallKind kind)
 
 void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
 {
-    const std::optional<QString> token = auth ? auth->accessToken() : std::nullopt;
-    if (!token || token->isEmpty()) {
+    const std::optional<QString> token = accessTokenOf(auth);
+    if (!token) {
         qCWarning(lcListen) << "No access token for LiveCall WebSocket";
         return;
     }
@@ -556,20 +565,15 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
             qCDebug(lcListen) << "LiveCall WebSocket reconnecting (attempt" << state.attempt << ")";
     };
     m_liveCallWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
-        QByteArray bytes;
-        if (const auto *text = std::get_if<QString>(&message)) {
-            bytes = text->toUtf8();
-            std::printf("[WS] %s\n", qPrintable(text->left(1000)));
-        } else if (const auto *data = std::get_if<QByteArray>(&message)) {
-            bytes = *data;
-            std::printf("[WS] binary: %lld bytes\n", qlonglong(data->size()));
-        } else {
-            qCWarning(lcListen).noquote()
-                << "LiveCall WS error:" << std::get<WebSocketClient::Error>(message).description;
+        QString error;
+        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        if (!bytes) {
+            qCWarning(lcListen).noquote() << "LiveCall WS error:" << error;
             return;
         }
+        std::printf("[WS] %s\n", bytes->left(1000).constData());
         if (self && self->m_liveCallState)
-            self->m_liveCallState->handleWebSocketMessage(bytes);
+            self->m_liveCallState->handleWebSocketMessage(*bytes);
     };
     m_liveCallWebSocket->connectTo(*url);
 }
@@ -610,8 +614,8 @@ void ListenOrchestrator::wireLegacyCallbacks(const models::CallSession &session)
 
 void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
 {
-    const std::optional<QString> token = auth ? auth->accessToken() : std::nullopt;
-    if (!token || token->isEmpty()) {
+    const std::optional<QString> token = accessTokenOf(auth);
+    if (!token) {
         qCWarning(lcListen) << "Progression WS: no access token, skipping";
         return;
     }
@@ -636,19 +640,15 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
                                              .arg(reason.value_or(QStringLiteral("<none>")));
     };
     m_progressionWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
-        QByteArray bytes;
-        if (const auto *text = std::get_if<QString>(&message)) {
-            bytes = text->toUtf8();
-        } else if (const auto *data = std::get_if<QByteArray>(&message)) {
-            bytes = *data;
-        } else {
-            qCWarning(lcListen).noquote()
-                << "Progression WS receive error:" << std::get<WebSocketClient::Error>(message).description;
+        QString error;
+        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        if (!bytes) {
+            qCWarning(lcListen).noquote() << "Progression WS receive error:" << error;
             return;
         }
         // Only the coach's stage reaches the live-call state; everything else
         // on this socket is dropped without a word.
-        const std::optional<Json> frame = ph::json::parse(bytes);
+        const std::optional<Json> frame = ph::json::parse(*bytes);
         if (!frame || !frame->is_object())
             return;
         std::optional<QString> stage;
