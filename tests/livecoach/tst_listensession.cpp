@@ -113,7 +113,7 @@ private slots:
     void scenarios_data()
     {
         QTest::addColumn<int>("lateOpenMs");
-        QTest::addColumn<bool>("summaryOnStop");
+        QTest::addColumn<bool>("summaryOnStop"); // false: the service closes without one
         QTest::addColumn<QList<int>>("summaryStatuses");
         QTest::addColumn<int>("closeCode");
         QTest::addColumn<int>("pleaseWait");
@@ -164,7 +164,8 @@ private slots:
         auto &scenario = f.coach.scenario();
         scenario.script = malformed ? QStringLiteral("normal-call") : QString();
         scenario.lateOpenMs = lateOpenMs;
-        scenario.summaryOnStop = summaryOnStop;
+        scenario.onStop = summaryOnStop ? devserver::LiveCoachService::OnStop::Summary
+                                        : devserver::LiveCoachService::OnStop::CloseOnly;
         scenario.summaryStatuses = summaryStatuses;
         scenario.closeCode = closeCode;
         scenario.closeAfterAudioFrames = 6;

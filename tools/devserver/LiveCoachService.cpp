@@ -187,19 +187,24 @@ void LiveCoachService::coachMessage(QWebSocket *socket, const QString &text)
         audioFrame(socket, frame);
     } else if (type == "ping") {
         ++m_pings;
-        sendJson(socket, json {{"type", "pong"}, {"t", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0}});
+        if (m_scenario.answerPings)
+            sendJson(socket, json {{"type", "pong"}, {"t", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0}});
     } else if (type == "call_kind") {
         m_callKinds << QString::fromStdString(frame.value("kind", std::string()));
     } else if (type == "cue_feedback") {
         m_cueFeedback << QByteArray::fromStdString(frame.dump());
     } else if (type == "stop") {
         ++m_stops;
-        if (!m_scenario.summaryOnStop) {
+        if (m_scenario.onStop == OnStop::Nothing)
+            return;
+        if (m_scenario.onStop == OnStop::CloseOnly) {
             socket->close(QWebSocketProtocol::CloseCodeNormal, QStringLiteral("stopped"));
             return;
         }
         const std::string session = sessionId(m_sessionSerial).toStdString();
         sendJson(socket, json {{"type", "summary_preparing"}, {"session_id", session}});
+        if (m_scenario.onStop == OnStop::PreparingOnly)
+            return;
         json summary = json::parse(summaryJson().toStdString());
         summary["type"] = "call_summary";
         sendJson(socket, summary);
@@ -304,6 +309,10 @@ void LiveCoachService::transcriptionChunk(QWebSocket *socket, const QByteArray &
         }
     }
     m_transcriptionFrames += chunk.size() / 4;
+    if (m_scenario.dropTranscriptionAfter > 0 && m_transcriptionChunks == m_scenario.dropTranscriptionAfter) {
+        socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("session over"));
+        return;
+    }
     if (m_scenario.transcriptEvery > 0 && m_transcriptionChunks % m_scenario.transcriptEvery == 0) {
         const int channel = (m_transcriptionChunks / m_scenario.transcriptEvery) % 2 == 1 ? 0 : 1;
         sendJson(socket, json {{"type", "partial"}, {"data", {{"utterance", {{"text", "ignored"}, {"channel", 0}}}}}});

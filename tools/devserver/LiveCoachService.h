@@ -36,19 +36,29 @@ class LiveCoachService : public QObject
 {
     Q_OBJECT
 public:
+    // What the service does on "stop".
+    enum class OnStop {
+        Summary, // "summary_preparing", "call_summary", then close 1000
+        CloseOnly, // close 1000 at once: the summary is missed
+        PreparingOnly, // "summary_preparing" and nothing more
+        Nothing, // no answer at all
+    };
+
     struct Scenario
     {
         QString script = QStringLiteral("normal-call"); // empty: no frames beyond the session frames
         QString scriptUntil = QStringLiteral("cleared"); // play up to this checkpoint; empty: all
         double speed = 8.0; // script speed-up
         int lateOpenMs = 0; // the session frames come this late
-        bool summaryOnStop = true; // false: "stop" only closes (the summary is missed)
+        OnStop onStop = OnStop::Summary;
+        bool answerPings = true;
         int closeCode = 0; // close with this code mid-call ...
         int closeAfterAudioFrames = 10; // ... once this many audio frames arrived
         bool malformedFrame = false; // a frame that is not JSON after "session_ready"
         QList<int> summaryStatuses; // REST summary answers in order (404, 403, ...); then 200
         int pleaseWaitAnswers = 0; // end-of-call updates answered 400 PLEASE_WAIT first
         int transcriptEvery = 10; // legacy: a transcript after every n-th chunk
+        int dropTranscriptionAfter = 0; // legacy: close the transcription socket after this many chunks
     };
 
     // One side's audio as received.
