@@ -412,9 +412,6 @@ void ListenOrchestrator::wireLiveCoachCallbacks(const models::CallSession &sessi
             encoder->append(samples, tag);
         };
     };
-    m_capture->setOnMicFloatChunk(feed(micTag, "🎙️ First mic callback received"));
-    m_capture->setOnSystemFloatChunk(feed(systemTag, "🖥️ First tab callback received"));
-
     // Each encoded chunk becomes a builder the send gate runs on its thread.
     LiveCoachSendGate *gate = &m_liveCoachWS->sendGate();
     const AudioProtocol protocol = encoder->protocol();
@@ -422,6 +419,9 @@ void ListenOrchestrator::wireLiveCoachCallbacks(const models::CallSession &sessi
         const AudioSource source = tag == micTag ? AudioSource::Microphone : AudioSource::SystemAudio;
         gate->submit([pcm, protocol, source] { return LiveCoachWebSocketService::audioFrame(pcm, protocol, source); });
     };
+    // The sink is in place before the capture threads can reach the encoder.
+    m_capture->setOnMicFloatChunk(feed(micTag, "🎙️ First mic callback received"));
+    m_capture->setOnSystemFloatChunk(feed(systemTag, "🖥️ First tab callback received"));
 
     LiveCoachWebSocketService *ws = m_liveCoachWS.get();
     QPointer<ListenOrchestrator> self(this);
