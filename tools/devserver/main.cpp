@@ -8,6 +8,7 @@
 
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
+#include "devserver/LiveCoachService.h"
 #include "devserver/ModelFixtures.h"
 
 #include <QCommandLineParser>
@@ -30,8 +31,11 @@ int main(int argc, char **argv)
 
     ph::devserver::DevServer server;
     server.route("GET", QStringLiteral("/health"), ph::devserver::Reply::json(200, R"({"status":"ok"})"));
-    ph::devserver::Backend backend(server);
     ph::devserver::serveModelFixtures(server);
+    // The live-coach service next: its session routes replace the fixtures'
+    // ones, and its sockets take their paths before the backend's.
+    ph::devserver::LiveCoachService liveCoach(server);
+    ph::devserver::Backend backend(server);
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;

@@ -1,0 +1,244 @@
+#include "livecoach/CallLifecycleService.h"
+
+#include "core/Clock.h"
+#include "core/NetworkClient.h"
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcCallLifecycle, "com.Tarnwick.Mirel.livecoach.CallLifecycle", QtInfoMsg)
+
+namespace ph::livecoach {
+namespace {
+
+// Spaces and tabs only: a context of line breaks stays researchable.
+std::optional<QString> trimmed(const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    qsizetype start = 0;
+    qsizetype end = value->size();
+    auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
+    while (start < end && blank(value->at(start)))
+        ++start;
+    while (end > start && blank(value->at(end - 1)))
+        --end;
+    if (start == end)
+        return std::nullopt;
+    return value->mid(start, end - start);
+}
+
+void putText(Json &body, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        body[key] = value->toStdString();
+}
+
+// The integer "id" of a reply.
+std::optional<qint64> replyId(const QByteArray &body)
+{
+    const auto parsed = ph::json::parse(body);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    const auto it = parsed->find("id");
+    if (it == parsed->end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+using IdDone = std::function<void(const APIResult<qint64> &id)>;
+
+void postForId(const NetworkClient &client, const APIEndpoint &endpoint, QObject *context, IdDone done)
+{
+    client.requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &body) {
+        if (!body)
+            return done(body.error());
+        if (const auto id = replyId(body.value()))
+            return done(*id);
+        done(APIError::decodingError(QStringLiteral("no integer \"id\" in the reply")));
+    });
+}
+
+} // namespace
+
+CallLifecycleService::CallLifecycleService(Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock ? *clock : Clock::shared())
+{ }
+
+QString CallLifecycleService::timestamp() const
+{
+    return m_clock.now().toUTC().toString(Qt::ISODateWithMs);
+}
+
+Json CallLifecycleService::createCallBody(const QString &startedAt, std::optional<bool> isPreparationRequired,
+                                          const std::optional<QString> &prospectName,
+                                          const std::optional<QString> &website,
+                                          const std::optional<QString> &contextText, bool *demoted)
+{
+    const auto name = trimmed(prospectName);
+    const auto site = trimmed(website);
+    const auto context = trimmed(contextText);
+    const bool hasResearchable = name || site || context;
+    const bool asked = isPreparationRequired.value_or(false);
+    const bool effective = asked && hasResearchable;
+    if (demoted)
+        *demoted = asked && !hasResearchable;
+    Json body {
+        {"call_type", "outbound"}, {"started_at", startedAt.toStdString()}, {"is_preparation_required", effective}};
+    if (effective) {
+        putText(body, "prospect_name", name);
+        putText(body, "account_website", site);
+        putText(body, "processed_context", context);
+    }
+    return body;
+}
+
+void CallLifecycleService::startCall(const NetworkClient &client, std::optional<bool> isPreparationRequired,
+                                     const std::optional<QString> &prospectName, const std::optional<QString> &website,
+                                     const std::optional<QString> &contextText, StartDone done)
+{
+    bool demoted = false;
+    const Json body = createCallBody(timestamp(), isPreparationRequired, prospectName, website, contextText, &demoted);
+    if (demoted)
+        qCWarning(lcCallLifecycle) << "startCall: is_preparation_required=true but no researchable field provided — "
+                                      "demoting to false to avoid 400";
+    qCInfo(lcCallLifecycle) << "Creating call record... (prepRequested=" << body["is_preparation_required"].get<bool>()
+                            << ")";
+
+    // Five requests, each after the previous answer; the first failure ends
+    // the chain (what was created stays on the backend).
+    struct Chain
+    {
+        NetworkClient client;
+        StartDone done;
+        QString callId;
+        qint64 prospectContact = 0;
+        qint64 repContact = 0;
+        qint64 prospectParticipant = 0;
+    };
+    auto chain = std::make_shared<Chain>(Chain {client, std::move(done), {}, 0, 0, 0});
+    auto fail = [chain](const APIError &error) {
+        chain->done(error);
+    };
+
+    postForId(client, APIEndpoint::createCall(body), this, [this, chain, fail](const APIResult<qint64> &call) {
+        if (!call)
+            return fail(call.error());
+        chain->callId = QString::number(call.value());
+        qCInfo(lcCallLifecycle).noquote() << "Call created: id=" + chain->callId << "; creating contacts...";
+        postForId(chain->client, APIEndpoint::createContact(Json {{"contact_type", "prospect"}}), this,
+                  [this, chain, fail](const APIResult<qint64> &prospect) {
+                      if (!prospect)
+                          return fail(prospect.error());
+                      chain->prospectContact = prospect.value();
+                      postForId(chain->client, APIEndpoint::createContact(Json {{"contact_type", "self_rep"}}), this,
+                                [this, chain, fail](const APIResult<qint64> &rep) {
+                                    if (!rep)
+                                        return fail(rep.error());
+                                    chain->repContact = rep.value();
+                                    postForId(
+                                        chain->client,
+                                        APIEndpoint::createParticipant(chain->callId,
+                                                                       Json {{"contact_id", chain->prospectContact}}),
+                                        this, [this, chain, fail](const APIResult<qint64> &prospectParticipant) {
+                                            if (!prospectParticipant)
+                                                return fail(prospectParticipant.error());
+                                            chain->prospectParticipant = prospectParticipant.value();
+                                            postForId(chain->client,
+                                                      APIEndpoint::createParticipant(
+                                                          chain->callId, Json {{"contact_id", chain->repContact}}),
+                                                      this, [chain, fail](const APIResult<qint64> &repParticipant) {
+                                                          if (!repParticipant)
+                                                              return fail(repParticipant.error());
+                                                          const models::CallSession session {
+                                                              chain->callId, QString::number(repParticipant.value()),
+                                                              QString::number(chain->prospectParticipant)};
+                                                          qCInfo(lcCallLifecycle).noquote()
+                                                              << QStringLiteral(
+                                                                     "Call session ready: call=%1, rep=%2, prospect=%3")
+                                                                     .arg(session.callId, session.repParticipantId,
+                                                                          session.prospectParticipantId);
+                                                          chain->done(session);
+                                                      });
+                                        });
+                                });
+                  });
+    });
+}
+
+void CallLifecycleService::updateContext(const NetworkClient &client, const QString &callId,
+                                         const std::optional<QString> &contextText,
+                                         const std::optional<QString> &website,
+                                         const std::optional<QString> &prospectName, Done done)
+{
+    qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Updating call %1 context — context length: %2 chars")
+                                             .arg(callId)
+                                             .arg(contextText ? contextText->size() : 0);
+    Json body = Json::object();
+    putText(body, "processed_context", contextText);
+    putText(body, "account_website", website);
+    putText(body, "prospect_name", prospectName);
+    client.send(APIEndpoint::updateCall(callId, body), this, std::move(done));
+}
+
+void CallLifecycleService::sendTranscript(const NetworkClient &client, const QString &callId,
+                                          const QString &participantId, const QString &text, Done done)
+{
+    qCDebug(lcCallLifecycle).noquote()
+        << QStringLiteral("Sending transcript to call=%1 participant=%2: %3").arg(callId, participantId, text.left(80));
+    client.send(
+        APIEndpoint::sendTranscript(callId, participantId,
+                                    Json {{"message", text.toStdString()}, {"timestamp", timestamp().toStdString()}}),
+        this, std::move(done));
+}
+
+bool CallLifecycleService::isPleaseWait(const APIError &error)
+{
+    if (!error.isHttpError(400))
+        return false;
+    const auto body = ph::json::parse(error.data());
+    if (!body || !body->is_object())
+        return false;
+    const auto it = body->find("error");
+    return it != body->end() && it->is_string() && it->get<std::string>() == "PLEASE_WAIT";
+}
+
+void CallLifecycleService::endCall(const NetworkClient &client, const QString &callId, Done done)
+{
+    // One "ended_at" for every attempt.
+    const QString endedAt = timestamp();
+    qCInfo(lcCallLifecycle).noquote() << "Ending call" << callId + "...";
+    endAttempt(client, callId, endedAt, 1, std::move(done));
+}
+
+void CallLifecycleService::endAttempt(const NetworkClient &client, const QString &callId, const QString &endedAt,
+                                      int attempt, Done done)
+{
+    const Json body {{"ended_at", endedAt.toStdString()}};
+    client.send(APIEndpoint::updateCall(callId, body), this,
+                [this, client, callId, endedAt, attempt, done = std::move(done)](const std::optional<APIError> &error) {
+                    if (!error) {
+                        qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Call %1 ended at %2").arg(callId, endedAt);
+                        return done(std::nullopt);
+                    }
+                    if (attempt < kEndCallAttempts && isPleaseWait(*error)) {
+                        const std::chrono::seconds wait(2 * attempt);
+                        qCWarning(lcCallLifecycle).noquote()
+                            << QStringLiteral("endCall got PLEASE_WAIT — attempt %1/%2, retrying in %3s")
+                                   .arg(attempt)
+                                   .arg(kEndCallAttempts)
+                                   .arg(wait.count());
+                        m_clock.singleShot(wait, this, [this, client, callId, endedAt, attempt, done] {
+                            endAttempt(client, callId, endedAt, attempt + 1, done);
+                        });
+                        return;
+                    }
+                    done(error);
+                });
+}
+
+} // namespace ph::livecoach

@@ -1,0 +1,463 @@
+#include "livecoach/LiveCoachWebSocketService.h"
+
+#include "core/AppConfig.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "core/WebSocketClient.h"
+#include "livecoach/SocketURLs.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcLiveCoachWS, "com.Tarnwick.Mirel.livecoach.LiveCoachWS", QtInfoMsg)
+
+namespace ph::livecoach {
+namespace {
+
+using namespace std::chrono;
+
+constexpr auto kDiagnosticsTag = "livecoach-ws";
+
+// A protocol step: the log, standard output and the meeting diagnostics log.
+void step(const QString &line, bool error = false)
+{
+    if (error)
+        qCWarning(lcLiveCoachWS).noquote() << line;
+    else
+        qCInfo(lcLiveCoachWS).noquote() << line;
+    std::printf("[LC-WS] %s\n", qPrintable(line));
+    orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag), line);
+}
+
+QString orMark(const std::optional<QString> &value, const char *mark)
+{
+    return value ? *value : QString::fromLatin1(mark);
+}
+
+} // namespace
+
+LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional<bool> v2, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock ? *clock : Clock::shared())
+    , m_isV2(v2.value_or(AppConfig::useLiveCoachV2()))
+    , m_webSocket(std::make_unique<WebSocketClient>(&m_clock))
+{
+    m_webSocket->autoReconnect = false;
+    WebSocketClient *socket = m_webSocket.get();
+    // The gate's sends run on its own thread; the client hands them over to
+    // its thread itself.
+    m_sendGate = std::make_unique<LiveCoachSendGate>(
+        LiveCoachSendGate::kDefaultMaxBuffered,
+        [socket](const QByteArray &frame) { socket->sendString(QString::fromUtf8(frame)); });
+    m_sendGate->onEvent = [this](const LiveCoachSendGate::Event &event) {
+        handleGateEvent(event);
+    };
+
+    m_webSocket->onStateChange = [this](const WebSocketClient::State &state) {
+        handleStateChange(state.kind);
+    };
+    m_webSocket->onClose = [this](int code, const std::optional<QString> &reason) {
+        handleClose(code, reason);
+    };
+    m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
+        QString error;
+        if (const auto bytes = frameBytes(message, &error))
+            handleServerFrame(*bytes);
+        else
+            qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << error;
+    };
+}
+
+LiveCoachWebSocketService::~LiveCoachWebSocketService()
+{
+    // The gate's thread stops before the socket it sends on goes away.
+    m_sendGate.reset();
+    m_webSocket->onStateChange = nullptr;
+    m_webSocket->onClose = nullptr;
+    m_webSocket->onMessage = nullptr;
+}
+
+bool LiveCoachWebSocketService::isOpen() const
+{
+    const auto kind = m_webSocket->state().kind;
+    return kind == WebSocketClient::State::Connected || kind == WebSocketClient::State::Connecting;
+}
+
+QString LiveCoachWebSocketService::elapsedText() const
+{
+    if (!m_connectStartedAt)
+        return QStringLiteral("n/a");
+    const double seconds = double((m_clock.elapsed() - *m_connectStartedAt).count()) / 1000.0;
+    return QString::number(seconds, 'f', 2) + u's';
+}
+
+void LiveCoachWebSocketService::setReady(bool ready)
+{
+    if (m_isReady == ready)
+        return;
+    m_isReady = ready;
+    emit isReadyChanged(ready);
+}
+
+void LiveCoachWebSocketService::setSessionUUID(const QString &uuid)
+{
+    m_sessionUUID = uuid;
+    emit sessionUUIDChanged();
+}
+
+void LiveCoachWebSocketService::rememberSessionId(const std::optional<QString> &id)
+{
+    if (id && !id->isEmpty())
+        m_lastSessionId = id;
+}
+
+bool LiveCoachWebSocketService::connect(const QString &callId, const QString &accessToken)
+{
+    // Per-call state first: a call that cannot connect must not carry the
+    // previous call's summary flags or session id into its stop.
+    if (m_stopDeadline)
+        m_stopDeadline->stop();
+    m_stopDone = nullptr;
+    m_manualDisconnect = false;
+    m_awaitingSummary = false;
+    m_didReceiveSummary = false;
+    m_lastSessionId.reset();
+    m_stopWaitPolicy.reset();
+    m_sendGate->reset();
+    stopPingTimer();
+    m_webSocket->disconnect();
+    setReady(false);
+    m_sessionUUID.reset();
+    emit sessionUUIDChanged();
+    m_connectStartedAt = m_clock.elapsed();
+
+    const std::optional<QUrl> url = AppConfig::liveCoachSocketURL(callId, accessToken);
+    if (!url) {
+        step(QStringLiteral("❌ Failed to build live-coach WS URL (callId=%1)").arg(callId), true);
+        return false;
+    }
+    step(QStringLiteral("🔌 [LC-WS] Connecting to: %1").arg(redactedURL(*url)));
+    m_webSocket->connectTo(*url);
+    return true;
+}
+
+void LiveCoachWebSocketService::handleStateChange(int kind)
+{
+    switch (WebSocketClient::State::Kind(kind)) {
+    case WebSocketClient::State::Connecting:
+        qCDebug(lcLiveCoachWS).noquote() << "[LC-WS] connecting" << elapsedText();
+        break;
+    case WebSocketClient::State::Connected:
+        // Buffered audio flows before the service calls itself ready.
+        m_sendGate->open();
+        setReady(true);
+        step(QStringLiteral("✅ [LC-WS] TCP/TLS connected in %1 — send gate open").arg(elapsedText()));
+        startPingTimer();
+        break;
+    case WebSocketClient::State::Disconnected:
+        step(QStringLiteral("[LC-WS] disconnected (manual=%1)").arg(m_manualDisconnect));
+        m_sendGate->close();
+        setReady(false);
+        stopPingTimer();
+        // Nothing more can arrive: a summary wait has nothing left to wait for.
+        if (m_awaitingSummary)
+            finishStop();
+        break;
+    case WebSocketClient::State::Reconnecting: break;
+    }
+}
+
+void LiveCoachWebSocketService::handleClose(int code, const std::optional<QString> &reason)
+{
+    const LiveCoachCloseCode closeCode(code);
+    step(QStringLiteral("❌ [LC-WS] closed: code=%1, reason=%2 (elapsed=%3, manual=%4, awaitingSummary=%5)")
+             .arg(code)
+             .arg(orMark(reason, "none"), elapsedText())
+             .arg(m_manualDisconnect)
+             .arg(m_awaitingSummary),
+         closeCode.kind() != LiveCoachCloseCode::Normal);
+    m_sendGate->close();
+    setReady(false);
+    if (onFatalClose)
+        onFatalClose(closeCode, reason.value_or(QString()));
+}
+
+void LiveCoachWebSocketService::handleServerFrame(const QByteArray &bytes)
+{
+    std::printf("[LC-WS] ⬇️ %s\n", bytes.left(500).constData());
+    const std::optional<LiveCoachServerMessage> parsed = parseServerMessage(bytes);
+    if (!parsed) {
+        step(QStringLiteral("⚠️ [LC-WS] Unparseable server frame — %1").arg(QString::fromUtf8(bytes.left(200))),
+             true);
+        return;
+    }
+
+    std::visit(
+        [&](const auto &frame) {
+            using T = std::decay_t<decltype(frame)>;
+            if constexpr (std::is_same_v<T, server::SessionStarting>) {
+                rememberSessionId(frame.sessionUuid);
+                step(QStringLiteral("session_starting session=%1").arg(frame.sessionUuid));
+                setSessionUUID(frame.sessionUuid);
+            } else if constexpr (std::is_same_v<T, server::SessionReady>) {
+                rememberSessionId(frame.sessionUuid);
+                step(QStringLiteral("session_ready session=%1").arg(frame.sessionUuid));
+                setSessionUUID(frame.sessionUuid);
+                if (onSessionReady)
+                    onSessionReady(frame.sessionUuid);
+            } else if constexpr (std::is_same_v<T, server::Transcription>) {
+                reportInbound(QStringLiteral("transcription"));
+            } else if constexpr (std::is_same_v<T, server::GuidanceDelta>) {
+                reportInbound(QStringLiteral("guidanceDelta"));
+                if (onGuidanceDelta)
+                    onGuidanceDelta(frame.delta);
+            } else if constexpr (std::is_same_v<T, server::GuidanceDone>) {
+                reportInbound(QStringLiteral("guidanceDone"));
+                if (onCueFrame) {
+                    std::optional<CueFrame> cue;
+                    try {
+                        if (const auto json = ph::json::parse(bytes))
+                            cue = CueFrame::read(*json);
+                    } catch (const std::exception &) { }
+                    if (cue) {
+                        onCueFrame(*cue);
+                        return;
+                    }
+                }
+                if (onGuidanceDone)
+                    onGuidanceDone(frame.text, frame.guidanceId);
+            } else if constexpr (std::is_same_v<T, server::GuidanceClear>) {
+                reportInbound(QStringLiteral("guidanceClear"));
+                if (onGuidanceClear)
+                    onGuidanceClear(frame.id);
+            } else if constexpr (std::is_same_v<T, server::TokenUpdate>) {
+                reportInbound(QStringLiteral("tokenUpdate"));
+            } else if constexpr (std::is_same_v<T, server::SessionWarning>) {
+                reportInbound(QStringLiteral("sessionWarning"));
+                if (onSessionWarning)
+                    onSessionWarning(frame.reason, frame.secondsRemaining);
+            } else if constexpr (std::is_same_v<T, server::SessionRotated>) {
+                reportInbound(QStringLiteral("sessionRotated"));
+                if (onSessionRotated)
+                    onSessionRotated(frame.reason);
+            } else if constexpr (std::is_same_v<T, server::SummaryPreparing>) {
+                rememberSessionId(frame.sessionId);
+                step(QStringLiteral("summary_preparing session=%1").arg(orMark(frame.sessionId, "?")));
+                if (m_stopWaitPolicy && !m_stopWaitPolicy->hasExtended) {
+                    m_stopWaitPolicy->hasExtended = true;
+                    step(QStringLiteral("⏳ [LC-WS] stop-wait extended once (+summary_preparing)"));
+                    armStopDeadline();
+                }
+                if (onSummaryPreparing)
+                    onSummaryPreparing(frame.callId, frame.sessionId);
+            } else if constexpr (std::is_same_v<T, server::CallSummary>) {
+                step(QStringLiteral("call_summary (%1 bytes)").arg(frame.bytes.size()));
+                m_didReceiveSummary = true;
+                const bool wasAwaiting = m_awaitingSummary;
+                m_awaitingSummary = false;
+                if (onCallSummary)
+                    onCallSummary(frame.bytes);
+                if (wasAwaiting)
+                    finishStop();
+            } else if constexpr (std::is_same_v<T, server::Error>) {
+                step(QStringLiteral("server error code=%1 msg=%2 fatal=%3")
+                         .arg(orMark(frame.code, "?"), orMark(frame.message, "?"))
+                         .arg(frame.fatal),
+                     true);
+                if (onError)
+                    onError(frame.code, frame.message, frame.reason, frame.fatal);
+            } else if constexpr (std::is_same_v<T, server::Transcript>) {
+                reportInbound(QStringLiteral("transcript"));
+                if (onFinalTranscript)
+                    onFinalTranscript(frame.source, frame.text);
+            } else if constexpr (std::is_same_v<T, server::Pong>) {
+                m_lastPongAt = m_clock.elapsed();
+            } else if constexpr (std::is_same_v<T, server::Unknown>) {
+                reportInbound(QStringLiteral("unknown:") + frame.type);
+                switch (routeForUnknownType(frame.type)) {
+                case FrameRoute::RelayInsight:
+                    if (onRelayInsight)
+                        onRelayInsight(frame.bytes);
+                    break;
+                case FrameRoute::AideFrame:
+                    if (onAideFrame)
+                        onAideFrame(frame.bytes);
+                    break;
+                case FrameRoute::None:
+                    qCInfo(lcLiveCoachWS).noquote() << "❓ [LC-WS] unknown server frame type=" + frame.type;
+                    break;
+                }
+            }
+        },
+        *parsed);
+}
+
+void LiveCoachWebSocketService::reportInbound(const QString &key)
+{
+    int &count = m_inboundCounts[key];
+    if (++count == 1)
+        orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag), QStringLiteral("first %1 frame").arg(key));
+    const milliseconds now = m_clock.elapsed();
+    if (!m_lastInboundReport) {
+        m_lastInboundReport = now;
+    } else if (now - *m_lastInboundReport >= kInboundReportInterval) {
+        m_lastInboundReport = now;
+        QStringList keys = m_inboundCounts.keys();
+        std::sort(keys.begin(), keys.end());
+        QStringList entries;
+        for (const QString &name : keys)
+            entries << name + u'=' + QString::number(m_inboundCounts.value(name));
+        step(QStringLiteral("📥 inbound so far: ") + entries.join(u' '));
+    }
+}
+
+void LiveCoachWebSocketService::handleGateEvent(const LiveCoachSendGate::Event &event)
+{
+    switch (event.kind) {
+    case LiveCoachSendGate::Event::Sent:
+        if (event.count == 1)
+            step(QStringLiteral("🎤 First audio chunk sent"));
+        else if (event.count % 500 == 0)
+            step(QStringLiteral("audio chunks sent: %1").arg(event.count));
+        else if (event.count % 50 == 0)
+            qCDebug(lcLiveCoachWS) << "[LC-WS] audio chunks sent:" << event.count;
+        break;
+    case LiveCoachSendGate::Event::DroppedOldest:
+        step(QStringLiteral("⚠️ pre-connect buffer full — dropped oldest frame (buffered=%1, sent=%2)")
+                 .arg(event.count)
+                 .arg(event.sentCount),
+             true);
+        break;
+    case LiveCoachSendGate::Event::Flushed:
+        step(QStringLiteral("✅ send gate open — flushed %1 buffered frames").arg(event.count));
+        break;
+    case LiveCoachSendGate::Event::BufferedFirst: step(QStringLiteral("⏳ Not yet connected — buffering audio")); break;
+    }
+}
+
+void LiveCoachWebSocketService::sendCallKind(const QString &kind)
+{
+    if (!m_isReady) {
+        qCInfo(lcLiveCoachWS).noquote() << QStringLiteral("call_kind dropped (isReady=false, kind=%1)").arg(kind);
+        return;
+    }
+    m_webSocket->sendString(QString::fromUtf8(client::callKind(kind)));
+    qCInfo(lcLiveCoachWS).noquote() << "➡️ [LC-WS] call_kind=" + kind;
+}
+
+void LiveCoachWebSocketService::sendCueFeedback(bool up, const CueFrame &cue)
+{
+    if (!m_isReady) {
+        qCInfo(lcLiveCoachWS) << "cue_feedback dropped (isReady=false)";
+        return;
+    }
+    const QString text = cue.feedbackText();
+    m_webSocket->sendString(QString::fromUtf8(client::cueFeedback(up, text, cue.cueType)));
+    qCInfo(lcLiveCoachWS).noquote() << QStringLiteral("➡️ [LC-WS] cue_feedback rating=%1").arg(up ? "up" : "down");
+    std::printf("[LC-WS] cue_feedback %s %s\n", up ? "up" : "down", qPrintable(text.left(60)));
+}
+
+std::optional<QByteArray> LiveCoachWebSocketService::audioFrame(const QByteArray &pcm, AudioProtocol protocol,
+                                                                AudioSource source)
+{
+    return client::audio(pcm, protocol, source);
+}
+
+void LiveCoachWebSocketService::startPingTimer()
+{
+    if (!m_isV2 || m_pingTimer)
+        return;
+    m_lastPongAt = m_clock.elapsed();
+    m_pingTimer = m_clock.createTimer();
+    QObject::connect(m_pingTimer.get(), &Timer::timeout, this, [this] { pingTick(); });
+    m_pingTimer->start(kPingInterval);
+}
+
+void LiveCoachWebSocketService::stopPingTimer()
+{
+    m_pingTimer.reset();
+    m_lastPongAt.reset();
+}
+
+void LiveCoachWebSocketService::pingTick()
+{
+    if (!m_isReady)
+        return;
+    m_webSocket->sendString(QString::fromUtf8(client::ping()));
+    if (m_lastPongAt && m_clock.elapsed() - *m_lastPongAt > kStalePong) {
+        // A missing pong never closes the socket: the server decides that.
+        qCWarning(lcLiveCoachWS)
+            << "⏱ [LC-WS] no pong for >60s — connection may be stale (log-only, not disconnecting)";
+        emit stalePongNoticed();
+    }
+}
+
+void LiveCoachWebSocketService::stop(double timeoutSeconds, std::function<void()> done)
+{
+    if (m_manualDisconnect) {
+        step(QStringLiteral("→ stop() SKIPPED — already manually disconnected, so no stop frame and no call_summary "
+                            "will be requested"));
+        if (done)
+            done();
+        return;
+    }
+    // Dropped by the client when the transport is not open.
+    m_webSocket->sendString(QString::fromUtf8(client::stop()));
+    step(QStringLiteral("→ stop (awaiting call_summary, timeout=%1s)").arg(timeoutSeconds));
+    m_stopDone = std::move(done);
+    m_awaitingSummary = true;
+    m_stopWaitPolicy = StopSummaryWaitPolicy {timeoutSeconds, 5.0, false};
+    m_stopStartedAt = m_clock.elapsed();
+    if (m_webSocket->state().kind == WebSocketClient::State::Disconnected) {
+        // No transport: nothing can answer. Close at once.
+        finishStop();
+        return;
+    }
+    armStopDeadline();
+}
+
+void LiveCoachWebSocketService::armStopDeadline()
+{
+    if (!m_stopWaitPolicy)
+        return;
+    if (!m_stopDeadline) {
+        m_stopDeadline = m_clock.createTimer();
+        m_stopDeadline->setSingleShot(true);
+        QObject::connect(m_stopDeadline.get(), &Timer::timeout, this, [this] { finishStop(); });
+    }
+    const auto limit = milliseconds(qint64(m_stopWaitPolicy->limit() * 1000.0));
+    const milliseconds left = std::max(milliseconds(0), limit - (m_clock.elapsed() - m_stopStartedAt));
+    m_stopDeadline->start(left);
+}
+
+void LiveCoachWebSocketService::finishStop()
+{
+    if (!m_stopWaitPolicy)
+        return; // already finished
+    if (m_stopDeadline)
+        m_stopDeadline->stop();
+    const double waited = double((m_clock.elapsed() - m_stopStartedAt).count()) / 1000.0;
+    if (m_awaitingSummary) {
+        qCWarning(lcLiveCoachWS) << "call_summary timeout — closing anyway";
+        orvoDiagnosticsLog(
+            QString::fromLatin1(kDiagnosticsTag),
+            QStringLiteral("⏱ call_summary TIMEOUT after %1s — closing anyway, no recap from the WS fast "
+                           "path")
+                .arg(waited, 0, 'f', 1));
+    } else {
+        step(QStringLiteral("📊 stop() completed with a summary in hand (waited %1s)").arg(waited, 0, 'f', 1));
+    }
+    m_awaitingSummary = false;
+    m_stopWaitPolicy.reset();
+    m_manualDisconnect = true;
+    stopPingTimer();
+    m_sendGate->close();
+    m_webSocket->disconnect();
+    setReady(false);
+    if (auto done = std::exchange(m_stopDone, nullptr))
+        done();
+}
+
+} // namespace ph::livecoach

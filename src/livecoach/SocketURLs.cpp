@@ -1,0 +1,68 @@
+#include "livecoach/SocketURLs.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace ph::livecoach {
+namespace {
+
+std::optional<QUrl> tokenURL(const QUrl &base, const QString &path, const QString &accessToken)
+{
+    if (base.host().isEmpty())
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(base.scheme().isEmpty() ? QStringLiteral("wss") : base.scheme());
+    url.setHost(base.host());
+    if (base.port() != -1)
+        url.setPort(base.port());
+    url.setPath(path);
+    // Every reserved character of the token is encoded: it cannot add query
+    // items or end the URL early.
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(accessToken)),
+                 QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QUrl defaultLegacySocketBase()
+{
+    return QUrl(QStringLiteral(PH_LEGACY_SOCKET_BASE_URL));
+}
+
+std::optional<QUrl> legacyLiveCallSocketURL(const QUrl &base, const QString &accessToken)
+{
+    // The host's root: an empty path goes on the wire as "/" anyway.
+    return tokenURL(base, QStringLiteral("/"), accessToken);
+}
+
+std::optional<QUrl> progressionSocketURL(const QUrl &base, const QString &accessToken)
+{
+    return tokenURL(base, QStringLiteral("/prod"), accessToken);
+}
+
+QString redactedURL(const QUrl &url, const QString &mask)
+{
+    // Works on the text, so an invalid URL or an odd query is masked as well.
+    static const QRegularExpression token(QStringLiteral("([?&;]token=)[^&#]*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString text = url.toString(QUrl::FullyEncoded);
+    if (text.isEmpty()) // an invalid URL; its error text could quote the token
+        return QStringLiteral("<invalid URL>");
+    return text.replace(token, QStringLiteral("\\1") + mask);
+}
+
+std::optional<QByteArray> frameBytes(const WebSocketClient::Message &message, QString *error)
+{
+    if (const auto *text = std::get_if<QString>(&message))
+        return text->toUtf8();
+    if (const auto *data = std::get_if<QByteArray>(&message))
+        return *data;
+    if (error)
+        *error = std::get<WebSocketClient::Error>(message).description;
+    return std::nullopt;
+}
+
+} // namespace ph::livecoach
