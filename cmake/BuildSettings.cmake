@@ -14,3 +14,6 @@ set(USE_CHAT_STREAMING "" CACHE STRING "ON, OFF or empty (default)")
 set(USE_LIVE_COACH_V2 "" CACHE STRING "ON, OFF or empty (default)")
 
 option(PH_DEVELOPER_BUILD "Developer build: enables developer-only switches" ON)
+
+set(GOOGLE_CLIENT_ID "730261958847-t3kw7rzd0mnc5yhxe8vbq2lfo6sa1gju.apps.googleusercontent.com" CACHE STRING
+    "OAuth client id of the Google sign-in (installed application)")

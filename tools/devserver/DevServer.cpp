@@ -4,6 +4,8 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
+
+#include <algorithm>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -33,7 +35,7 @@ protected:
         // A WebSocket upgrade goes ahead only when this returns true; refusing
         // it closes the connection before the handshake.
         if (recorded.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-            return m_owner->socketHandlerFor(recorded.path) != nullptr;
+            return m_owner->acceptsWebSocket(recorded.path);
 
         const std::optional<Reply> reply = m_owner->replyFor(recorded);
         if (!reply)
@@ -138,26 +140,46 @@ void DevServer::enqueue(const QByteArray &method, const QString &path, const Rep
 
 std::optional<Reply> DevServer::replyFor(const Request &request)
 {
-    // Exact paths win over prefixes; among prefixes the longest wins.
-    Route *best = nullptr;
+    // Exact paths win over prefixes; among prefixes the longest wins. A route
+    // with nothing to answer (its queue drained, no handler) falls through.
+    QList<Route *> candidates;
     for (Route &route : m_routes) {
         if (route.method != request.method)
             continue;
-        if (route.path == request.path) {
-            best = &route;
-            break;
-        }
-        if (route.path.endsWith(u'*') && request.path.startsWith(QStringView(route.path).chopped(1))
-            && (!best || route.path.size() > best->path.size()))
-            best = &route;
+        if (route.path == request.path
+            || (route.path.endsWith(u'*') && request.path.startsWith(QStringView(route.path).chopped(1))))
+            candidates.append(&route);
     }
-    if (!best)
-        return std::nullopt;
-    if (!best->queued.isEmpty())
-        return best->queued.takeFirst();
-    if (best->handler)
-        return best->handler(request);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Route *a, const Route *b) {
+        const bool aExact = a->path == request.path, bExact = b->path == request.path;
+        if (aExact != bExact)
+            return aExact;
+        return a->path.size() > b->path.size();
+    });
+    for (Route *route : candidates) {
+        if (!route->queued.isEmpty())
+            return route->queued.takeFirst();
+        if (route->handler)
+            return route->handler(request);
+    }
     return std::nullopt;
+}
+
+void DevServer::refuseWebSockets(const QString &pathPrefix, bool refuse)
+{
+    if (refuse)
+        m_refusedSockets.insert(pathPrefix);
+    else
+        m_refusedSockets.remove(pathPrefix);
+}
+
+bool DevServer::acceptsWebSocket(const QString &path) const
+{
+    for (const QString &prefix : m_refusedSockets) {
+        if (path.startsWith(prefix))
+            return false;
+    }
+    return socketHandlerFor(path) != nullptr;
 }
 
 void DevServer::onWebSocket(const QString &pathPrefix, SocketHandler handler)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -69,6 +70,10 @@ public:
     // An upgrade request no prefix matches is refused before the handshake.
     void onWebSocket(const QString &pathPrefix, SocketHandler handler);
 
+    // Refuses the handshake of WebSocket requests under `pathPrefix` (the
+    // connection closes before the upgrade) until called with false.
+    void refuseWebSockets(const QString &pathPrefix, bool refuse = true);
+
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -92,11 +97,13 @@ private:
     std::optional<Reply> replyFor(const Request &request);
     void acceptWebSocket();
     const SocketHandler *socketHandlerFor(const QString &path) const;
+    bool acceptsWebSocket(const QString &path) const;
 
     std::unique_ptr<HttpServer> m_server;
     QList<Route> m_routes;
     QList<QPair<QString, SocketHandler>> m_socketHandlers;
     QList<Request> m_requests;
+    QSet<QString> m_refusedSockets;
     quint16 m_port = 0;
 };
 

@@ -3,8 +3,10 @@
 //
 //   parleyhound-devserver [--port N]
 //
-// Prints "listening <url>" once it accepts connections.
+// Prints "listening <url>" once it accepts connections, then the demo
+// account's e-mail and password, which `make run` can sign in with.
 
+#include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 
 #include <QCommandLineParser>
@@ -27,11 +29,13 @@ int main(int argc, char **argv)
 
     ph::devserver::DevServer server;
     server.route("GET", QStringLiteral("/health"), ph::devserver::Reply::json(200, R"({"status":"ok"})"));
+    ph::devserver::Backend backend(server);
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
     std::printf("listening %s\n", qPrintable(server.baseUrl().toString()));
+    std::printf("demo account: %s / %s\n", ph::devserver::Backend::kDemoEmail, ph::devserver::Backend::kDemoPassword);
     std::fflush(stdout);
     return app.exec();
 }

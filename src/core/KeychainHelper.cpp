@@ -1,0 +1,39 @@
+#include "core/KeychainHelper.h"
+
+#include <QStringDecoder>
+
+namespace ph {
+
+void KeychainHelper::save(const QString &account, const QByteArray &data, QObject *context, Done done) const
+{
+    m_keychain->save(m_service, account, data, context, [done = std::move(done)](const platform::Keychain::Result &r) {
+        if (done)
+            done(r.ok(), r.error);
+    });
+}
+
+void KeychainHelper::loadText(const QString &account, QObject *context, TextLoaded done) const
+{
+    m_keychain->load(m_service, account, context, [done = std::move(done)](const platform::Keychain::Result &r) {
+        done(r.ok() ? decodeUtf8(r.data) : std::nullopt);
+    });
+}
+
+void KeychainHelper::remove(const QString &account, QObject *context, Done done) const
+{
+    m_keychain->remove(m_service, account, context, [done = std::move(done)](const platform::Keychain::Result &r) {
+        if (done)
+            done(r.ok(), r.error);
+    });
+}
+
+std::optional<QString> KeychainHelper::decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace ph

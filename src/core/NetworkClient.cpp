@@ -1,0 +1,232 @@
+#include "core/NetworkClient.h"
+
+#include "core/AppConfig.h"
+#include "core/AuthManager.h"
+#include "core/AuthRecords.h"
+#include "core/TokenRefreshActor.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace ph {
+namespace {
+
+constexpr int kTimeoutMs = 60'000;
+
+// One finished transfer: an HTTP status and body, or a transport failure.
+struct Transfer
+{
+    std::optional<APIError> transportError;
+    int status = 0; // 0: the response was not HTTP
+    QByteArray body;
+};
+
+void transfer(QNetworkAccessManager &network, const QNetworkRequest &request, const QByteArray &method,
+              const std::optional<QByteArray> &body, std::function<void(Transfer)> done)
+{
+    QNetworkReply *reply
+        = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        Transfer result;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid()) {
+            result.status = status.toInt();
+            result.body = reply->readAll();
+        } else if (reply->error() != QNetworkReply::NoError) {
+            result.transportError = APIError::networkError(reply->errorString());
+        } else {
+            result.body = reply->readAll();
+        }
+        done(std::move(result));
+    });
+}
+
+std::optional<QByteArray> encodedBody(const APIEndpoint &endpoint)
+{
+    if (!endpoint.body())
+        return std::nullopt;
+    return json::dump(*endpoint.body());
+}
+
+// The request of a backend path: the JSON headers and the time-out, no token.
+std::optional<QNetworkRequest> jsonRequest(const QUrl &base, const QString &path)
+{
+    const QUrl relative = QUrl::fromEncoded(path.toUtf8(), QUrl::StrictMode);
+    if (!relative.isValid() || !base.isValid())
+        return std::nullopt;
+    const QUrl url = base.resolved(relative);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTimeoutMs);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("ngrok-skip-browser-warning", "true");
+    return request;
+}
+
+void setBearer(QNetworkRequest &request, const std::optional<QString> &token)
+{
+    if (token)
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+}
+
+} // namespace
+
+NetworkClient::NetworkClient(AuthManager &authManager, QUrl baseURL, TokenRefreshActor *refreshActor,
+                             QNetworkAccessManager *network)
+    : m_authManager(&authManager)
+    , m_baseURL(baseURL.isEmpty() ? AppConfig::backendBaseURL() : std::move(baseURL))
+    , m_refreshActor(refreshActor ? refreshActor : &TokenRefreshActor::shared())
+    , m_network(network ? network : &sharedNetwork())
+{ }
+
+QNetworkAccessManager &NetworkClient::sharedNetwork()
+{
+    static QPointer<QNetworkAccessManager> network;
+    if (!network)
+        network = new QNetworkAccessManager(QCoreApplication::instance());
+    return *network;
+}
+
+std::optional<QNetworkRequest> NetworkClient::makeRequest(const APIEndpoint &endpoint) const
+{
+    return jsonRequest(m_baseURL, endpoint.path());
+}
+
+// The life of one call: token, send, one refresh and resend on a 401, status.
+class NetworkClient::Call : public std::enable_shared_from_this<NetworkClient::Call>
+{
+public:
+    Call(const NetworkClient &client, APIEndpoint endpoint, QObject *context, RequestDone<QByteArray> done)
+        : m_client(client)
+        , m_endpoint(std::move(endpoint))
+        , m_context(context)
+        , m_hasContext(context != nullptr)
+        , m_done(std::move(done))
+    { }
+
+    void start()
+    {
+        if (m_endpoint.isPublic())
+            return send(std::nullopt, false);
+        AuthManager *auth = m_client.m_authManager;
+        if (!auth)
+            return finish(APIError::noTokenAvailable());
+        auth->withAccessToken(nullptr, [self = shared_from_this()](const std::optional<QString> &token) {
+            if (!token)
+                return self->finish(APIError::noTokenAvailable());
+            self->send(token, true);
+        });
+    }
+
+private:
+    void send(const std::optional<QString> &token, bool mayRefresh)
+    {
+        std::optional<QNetworkRequest> request = m_client.makeRequest(m_endpoint);
+        if (!request)
+            return finish(APIError::invalidURL());
+        setBearer(*request, token);
+        transfer(*m_client.m_network, *request, m_endpoint.methodName(), encodedBody(m_endpoint),
+                 [self = shared_from_this(), mayRefresh](Transfer result) {
+                     if (result.transportError)
+                         return self->finish(*result.transportError);
+                     if (result.status == 401 && mayRefresh)
+                         return self->refreshAndResend();
+                     if (result.status != 0 && (result.status < 200 || result.status > 299))
+                         return self->finish(APIError::httpError(result.status, result.body));
+                     self->finish(std::move(result.body));
+                 });
+    }
+
+    void refreshAndResend()
+    {
+        AuthManager *auth = m_client.m_authManager;
+        if (!auth)
+            return finish(APIError::sessionExpired());
+        auth->keychain().loadText(
+            AuthManager::kRefreshToken, auth, [self = shared_from_this()](const std::optional<QString> &token) {
+                AuthManager *auth = self->m_client.m_authManager;
+                if (!token) {
+                    return auth->expireSession(std::nullopt, [self] { self->finish(APIError::sessionExpired()); });
+                }
+                QPointer<QNetworkAccessManager> network = self->m_client.m_network;
+                const QUrl base = self->m_client.m_baseURL;
+                self->m_client.m_refreshActor->refresh(
+                    *token,
+                    [network, base](const QString &refreshToken, TokenRefreshActor::Done done) {
+                        refreshTokens(network, base, refreshToken, std::move(done));
+                    },
+                    [self, tried = *token](const TokenRefreshActor::Result &result) {
+                        self->refreshed(result, tried);
+                    });
+            });
+    }
+
+    void refreshed(const TokenRefreshActor::Result &result, const QString &triedToken)
+    {
+        AuthManager *auth = m_client.m_authManager;
+        if (!auth)
+            return finish(APIError::sessionExpired());
+        if (!result) {
+            if (result.error().isHttpError(401) || result.error().isHttpError(403)) {
+                return auth->expireSession(triedToken,
+                                           [self = shared_from_this()] { self->finish(APIError::sessionExpired()); });
+            }
+            return finish(result.error());
+        }
+        // The retry goes out with the token now in memory, also when storing
+        // the new tokens failed (the AuthManager reports that itself).
+        auth->saveRefreshedTokens(result.value());
+        send(auth->accessToken(), false);
+    }
+
+    static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const QString &refreshToken,
+                              TokenRefreshActor::Done done)
+    {
+        const APIEndpoint endpoint = APIEndpoint::refreshToken(RefreshRequest {refreshToken});
+        const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.path());
+        if (!network || !request)
+            return done(APIError::invalidURL());
+        transfer(*network, *request, endpoint.methodName(), encodedBody(endpoint), [done](Transfer result) {
+            if (result.transportError)
+                return done(*result.transportError);
+            if (result.status != 0 && (result.status < 200 || result.status > 299))
+                return done(APIError::httpError(result.status, result.body));
+            done(decode<RefreshResponse>(result.body));
+        });
+    }
+
+    void finish(APIResult<QByteArray> result)
+    {
+        if (m_hasContext && !m_context)
+            return;
+        if (m_done)
+            m_done(result);
+    }
+
+    NetworkClient m_client;
+    APIEndpoint m_endpoint;
+    QPointer<QObject> m_context;
+    bool m_hasContext;
+    RequestDone<QByteArray> m_done;
+};
+
+void NetworkClient::requestBody(const APIEndpoint &endpoint, QObject *context, RequestDone<QByteArray> done) const
+{
+    std::make_shared<Call>(*this, endpoint, context, std::move(done))->start();
+}
+
+void NetworkClient::send(const APIEndpoint &endpoint, QObject *context, SendDone done) const
+{
+    requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &result) {
+        if (done)
+            done(result ? std::nullopt : std::optional<APIError>(result.error()));
+    });
+}
+
+} // namespace ph

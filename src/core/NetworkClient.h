@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/APIEndpoint.h"
+#include "core/APIError.h"
+#include "core/Json.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace ph {
+
+class AuthManager;
+class TokenRefreshActor;
+
+// Sends one APIEndpoint to the backend: JSON headers, a 60-second timeout and,
+// except on the public sign-in paths, the signed-in user's bearer token. A 401
+// joins the one shared token refresh and resends once; a refused refresh ends
+// the session. Every failure reaches the caller as an APIError. Nothing is
+// logged: no URL, header, token or body.
+//
+// Main thread only. The transfer runs in Qt's network stack; the completion
+// runs on the main thread, and not at all when `context` is gone by then.
+// Clients are cheap: every one shares the process's network manager, the
+// AuthManager it is given and TokenRefreshActor::shared().
+class NetworkClient
+{
+public:
+    using SendDone = std::function<void(const std::optional<APIError> &error)>;
+    template<typename T> using RequestDone = std::function<void(const APIResult<T> &result)>;
+
+    // baseURL: AppConfig::backendBaseURL() unless given.
+    explicit NetworkClient(AuthManager &authManager, QUrl baseURL = {}, TokenRefreshActor *refreshActor = nullptr,
+                           QNetworkAccessManager *network = nullptr);
+
+    // Succeeds on any 2xx reply; the body is ignored.
+    void send(const APIEndpoint &endpoint, QObject *context, SendDone done) const;
+
+    // Decodes a 2xx reply as T (through from_json); an empty body never decodes.
+    template<typename T> void request(const APIEndpoint &endpoint, QObject *context, RequestDone<T> done) const
+    {
+        requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &body) {
+            if (!body)
+                return done(body.error());
+            done(decode<T>(body.value()));
+        });
+    }
+
+    // The raw body of a 2xx reply.
+    void requestBody(const APIEndpoint &endpoint, QObject *context, RequestDone<QByteArray> done) const;
+
+    const QUrl &baseURL() const { return m_baseURL; }
+
+    // The request of an endpoint without the bearer header; nothing when the
+    // path does not form a URL against the base.
+    std::optional<QNetworkRequest> makeRequest(const APIEndpoint &endpoint) const;
+
+    template<typename T> static APIResult<T> decode(const QByteArray &body)
+    {
+        auto parsed = json::parse(body);
+        if (!parsed)
+            return APIError::decodingError(QStringLiteral("the reply is not JSON"));
+        try {
+            return parsed->template get<T>();
+        } catch (const Json::exception &e) {
+            return APIError::decodingError(QString::fromUtf8(e.what()));
+        }
+    }
+
+    // The network manager every client shares (main thread).
+    static QNetworkAccessManager &sharedNetwork();
+
+private:
+    class Call;
+
+    QPointer<AuthManager> m_authManager;
+    QUrl m_baseURL;
+    TokenRefreshActor *m_refreshActor;
+    QNetworkAccessManager *m_network;
+};
+
+} // namespace ph

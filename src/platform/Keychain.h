@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ph::platform {
+
+// Secret storage: opaque byte values addressed by a service and an account.
+//
+// The real store is the desktop's Secret Service (gnome-keyring, KWallet's
+// Secret Service) reached through QtKeychain; nothing is ever written in the
+// clear when it does not answer (the operation fails with Unavailable). Tests
+// use memory().
+//
+// Operations run asynchronously and complete in the order they were started;
+// the callback runs on the thread that owns the keychain (the main thread),
+// never inside the call, and not at all when `context` is gone by then.
+class Keychain : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Status {
+        Ok,
+        NotFound, // load only: no such item
+        Unavailable, // no Secret Service answered, or it refused the operation
+    };
+
+    struct Result
+    {
+        Status status = Status::Ok;
+        QByteArray data; // load only
+        QString error; // a diagnostic text; never holds the secret
+        bool ok() const { return status == Status::Ok; }
+    };
+    using Callback = std::function<void(const Result &)>;
+
+    using QObject::QObject;
+
+    // Writes the bytes, creating the item when missing.
+    virtual void save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
+                      Callback done)
+        = 0;
+    virtual void load(const QString &service, const QString &account, QObject *context, Callback done) = 0;
+    // Removes the item; removing a missing item succeeds.
+    virtual void remove(const QString &service, const QString &account, QObject *context, Callback done) = 0;
+
+    // The Secret Service store of the process, created on first use.
+    static Keychain &secretService();
+    static std::unique_ptr<class MemoryKeychain> memory();
+};
+
+// An in-memory keychain for tests; it can play an unavailable store.
+class MemoryKeychain final : public Keychain
+{
+    Q_OBJECT
+public:
+    using Keychain::Keychain;
+
+    void save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
+              Callback done) override;
+    void load(const QString &service, const QString &account, QObject *context, Callback done) override;
+    void remove(const QString &service, const QString &account, QObject *context, Callback done) override;
+
+    void setAvailable(bool available) { m_available = available; }
+    bool contains(const QString &service, const QString &account) const;
+    QByteArray value(const QString &service, const QString &account) const;
+    void setValue(const QString &service, const QString &account, const QByteArray &data);
+    int loadCount() const { return m_loads; }
+
+private:
+    void finish(QObject *context, Callback done, Result result);
+
+    QHash<QString, QByteArray> m_items; // "service\naccount" -> bytes
+    bool m_available = true;
+    int m_loads = 0;
+};
+
+} // namespace ph::platform

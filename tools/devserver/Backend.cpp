@@ -1,0 +1,288 @@
+#include "devserver/Backend.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+namespace ph::devserver {
+namespace {
+
+using nlohmann::json;
+
+QByteArray base64Url(const QByteArray &bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+Reply jsonReply(int status, const json &body)
+{
+    return Reply::json(status, QByteArray::fromStdString(body.dump()));
+}
+
+Reply detail(int status, const char *text)
+{
+    return jsonReply(status, json {{"detail", text}});
+}
+
+bool isPublic(const QString &path)
+{
+    static const QSet<QString> paths = {
+        QStringLiteral("/api/auth/v1/login/"),          QStringLiteral("/api/auth/v2/email/signup/"),
+        QStringLiteral("/api/auth/v1/refresh/"),        QStringLiteral("/api/auth/v1/google_login/"),
+        QStringLiteral("/api/auth/v2/reset-password/"), QStringLiteral("/api/auth/v2/forgot-password/"),
+    };
+    return paths.contains(path);
+}
+
+QString str(const json &body, const char *key)
+{
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// Plausible default replies of the operations that need no state, by method
+// and path pattern ("{}" is one path segment).
+struct DefaultRoute
+{
+    const char *method;
+    const char *pattern;
+    int status;
+    const char *body;
+};
+
+constexpr DefaultRoute kDefaults[] = {
+    {"POST", "/api/askai/current-meeting-predict/", 200, R"({"is_meeting":false})"},
+    {"POST", "/api/askai/meeting-preparation/", 200, R"({"status":"queued"})"},
+    {"POST", "/api/askai/meeting-from-url/", 200, R"({"status":"queued"})"},
+    {"POST", "/api/askai/start-call/", 200, R"({"status":"started"})"},
+    {"POST", "/api/askai/end-call/", 200, R"({"status":"ended"})"},
+    {"POST", "/api/integration/gladia/websocket/", 200, R"({"url":"ws://127.0.0.1/ws/test/"})"},
+    {"POST", "/api/askai/quick/", 200, R"({"answer":""})"},
+    {"POST", "/api/calls/prepare-from-meeting/", 200,
+     R"({"callId":1,"callPreparationStatus":"queued","calendarProvider":"google","calendarEventId":"","pleaseWaitLock":false,"created":true,"prepTriggered":true})"},
+    {"GET", "/api/askai/all-upcoming-events/", 200, R"({"events":[]})"},
+    {"GET", "/api/calls/", 200, R"({"calls":[],"count":0})"},
+    {"POST", "/api/calls/", 201, R"({"id":1})"},
+    {"GET", "/api/calls/by-meeting/", 200, R"({"call":null})"},
+    {"GET", "/api/calls/{}/brief/", 200, R"({})"},
+    {"GET", "/api/calls/{}/transcripts/", 200, R"({"results":[],"count":0})"},
+    {"GET", "/api/calls/{}/guidance/", 200, R"({"guidance":[]})"},
+    {"POST", "/api/calls/{}/participants/{}/transcripts/", 201, R"({})"},
+    {"POST", "/api/calls/{}/participants/", 201, R"({"id":1})"},
+    {"GET", "/api/calls/{}/", 200, R"({"id":1})"},
+    {"PATCH", "/api/calls/{}/", 200, R"({"id":1})"},
+    {"POST", "/api/contacts/", 201, R"({"id":1})"},
+    {"GET", "/api/coach/sessions/{}/summary/", 200, R"({})"},
+    {"GET", "/api/coach/calls/{}/live-summary/", 200, R"({})"},
+    {"GET", "/api/askai/{}/", 200, R"({})"},
+    {"GET", "/api/knowledge/", 200, R"({"results":[],"count":0})"},
+    {"POST", "/api/knowledge/", 201, R"({"id":1})"},
+    {"PATCH", "/api/knowledge/{}/", 200, R"({"id":1})"},
+    {"DELETE", "/api/knowledge/{}/", 204, ""},
+    {"POST", "/api/chat/", 200, R"({"answer":""})"},
+    {"GET", "/api/onboarding/reports/", 200, R"({})"},
+    {"POST", "/api/onboarding/reports/", 200, R"({})"},
+    {"PATCH", "/api/onboarding/reports/", 200, R"({})"},
+    {"POST", "/api/meetings/sync/", 200, R"({"results":[]})"},
+    {"POST", "/api/meetings/decisions/", 201, R"({})"},
+    {"GET", "/api/integration/status/", 200, R"([])"},
+    {"GET", "/api/integration/oauth/url/", 200, R"({"url":"http://127.0.0.1/oauth"})"},
+    {"POST", "/api/integration/oauth/token/", 200, R"({})"},
+    {"POST", "/api/integration/pipedream/connect/url/", 200, R"({"connect_link_url":"http://127.0.0.1/connect"})"},
+    {"DELETE", "/api/integration/integrations/{}/", 204, ""},
+};
+
+bool matches(const char *pattern, const QString &path)
+{
+    static QHash<QString, QRegularExpression> compiled;
+    const QString key = QString::fromLatin1(pattern);
+    auto it = compiled.find(key);
+    if (it == compiled.end()) {
+        QString expression = QRegularExpression::escape(key).replace(QStringLiteral("\\{\\}"), QStringLiteral("[^/]*"));
+        it = compiled.insert(key, QRegularExpression(QStringLiteral("^") + expression + QStringLiteral("$")));
+    }
+    return it->match(path).hasMatch();
+}
+
+} // namespace
+
+Backend::Backend(DevServer &server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+{
+    addAccount(QString::fromLatin1(kDemoEmail), QString::fromLatin1(kDemoPassword), QStringLiteral("Demo"), true);
+    for (const char *method : {"GET", "POST", "PATCH", "DELETE", "PUT"})
+        server.route(method, QStringLiteral("/api/*"), [this](const Request &request) { return handle(request); });
+
+    server.refuseWebSockets(QStringLiteral("/ws/refuse/"));
+    auto echo = [](QWebSocket *socket, const QUrl &) {
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, &QWebSocket::sendTextMessage);
+        QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, &QWebSocket::sendBinaryMessage);
+    };
+    server.onWebSocket(QStringLiteral("/ws/chat/"), echo);
+    server.onWebSocket(QStringLiteral("/ws/coach/"), echo);
+    server.onWebSocket(QStringLiteral("/ws/test/"), [echo](QWebSocket *socket, const QUrl &url) {
+        const QUrlQuery query(url);
+        if (query.hasQueryItem(QStringLiteral("close"))) {
+            const auto code = QWebSocketProtocol::CloseCode(query.queryItemValue(QStringLiteral("close")).toInt());
+            const QString reason = query.queryItemValue(QStringLiteral("reason"), QUrl::FullyDecoded);
+            QTimer::singleShot(0, socket, [socket, code, reason] { socket->close(code, reason); });
+        } else if (query.hasQueryItem(QStringLiteral("abort"))) {
+            QTimer::singleShot(0, socket, [socket] { socket->abort(); });
+        } else {
+            echo(socket, url);
+        }
+    });
+}
+
+void Backend::addAccount(const QString &email, const QString &password, const QString &firstName, bool verified)
+{
+    m_accounts.insert(email.toLower(), Account {password, firstName, verified});
+}
+
+QString Backend::mintToken(const QString &email, const QString &firstName, bool emailVerified, const QString &tokenType)
+{
+    static int serial = 0;
+    const json header {{"alg", "none"}, {"typ", "JWT"}};
+    const json payload {
+        {"token_type", tokenType.toStdString()},
+        {"exp", QDateTime::currentSecsSinceEpoch() + 3600},
+        {"jti", ++serial},
+        {"user_info",
+         {{"email", email.toStdString()},
+          {"first_name", firstName.toStdString()},
+          {"is_email_verified", emailVerified}}},
+    };
+    return QString::fromLatin1(base64Url(QByteArray::fromStdString(header.dump())) + '.'
+                               + base64Url(QByteArray::fromStdString(payload.dump())) + ".unsigned");
+}
+
+Backend::Tokens Backend::issueTokens(const QString &email)
+{
+    const Account account = m_accounts.value(email.toLower());
+    Tokens tokens {mintToken(email, account.firstName, account.verified),
+                   mintToken(email, account.firstName, account.verified, QStringLiteral("refresh"))};
+    m_accessTokens.insert(tokens.access, email.toLower());
+    m_refreshTokens.insert(tokens.refresh, email.toLower());
+    return tokens;
+}
+
+void Backend::expireAccessTokens()
+{
+    m_accessTokens.clear();
+}
+
+Reply Backend::tokenReply(int status, const QString &email)
+{
+    const Tokens tokens = issueTokens(email);
+    return jsonReply(
+        status,
+        json {{"token", tokens.access.toStdString()},
+              {"refresh_token", tokens.refresh.toStdString()},
+              {"expiry", QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate).toStdString()}});
+}
+
+std::optional<QString> Backend::bearerEmail(const Request &request) const
+{
+    const QByteArray header = request.header("authorization");
+    if (!header.startsWith("Bearer "))
+        return std::nullopt;
+    const auto it = m_accessTokens.constFind(QString::fromLatin1(header.mid(7)));
+    if (it == m_accessTokens.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+Reply Backend::handleAuth(const Request &request, const QString &path, const json &body)
+{
+    if (path == u"/api/auth/v1/login/") {
+        const QString email = str(body, "username").toLower();
+        const auto it = m_accounts.constFind(email);
+        if (it == m_accounts.constEnd() || it->password != str(body, "password"))
+            return detail(401, "No active account found with the given credentials");
+        return tokenReply(200, email);
+    }
+    if (path == u"/api/auth/v2/email/signup/") {
+        const QString email = str(body, "email").toLower();
+        if (email.isEmpty() || str(body, "password").isEmpty())
+            return detail(400, "E-mail and password are required");
+        if (m_accounts.contains(email))
+            return detail(400, "An account with this e-mail exists");
+        addAccount(email, str(body, "password"), str(body, "first_name"), false);
+        return tokenReply(201, email);
+    }
+    if (path == u"/api/auth/v1/refresh/") {
+        ++m_refreshCount;
+        Reply reply;
+        if (m_refreshStatus != 0) {
+            reply = detail(m_refreshStatus, "Refresh refused");
+        } else {
+            const QString token = str(body, "refresh");
+            const auto it = m_refreshTokens.constFind(token);
+            if (it == m_refreshTokens.constEnd()) {
+                reply = detail(401, "Token is invalid or expired");
+            } else {
+                const QString email = *it;
+                m_refreshTokens.remove(token); // refresh tokens rotate
+                const Tokens tokens = issueTokens(email);
+                reply = jsonReply(
+                    200, json {{"access", tokens.access.toStdString()}, {"refresh", tokens.refresh.toStdString()}});
+            }
+        }
+        reply.delayMs = m_refreshDelayMs;
+        return reply;
+    }
+    if (path == u"/api/auth/v1/google_login/")
+        return detail(400, "Google sign-in is not available on this server");
+    if (path == u"/api/auth/v2/forgot-password/")
+        return jsonReply(200, json {{"message", "RESET_EMAIL_SENT"}});
+    if (path == u"/api/auth/v2/reset-password/") {
+        if (body.contains("token") && m_accounts.contains(str(body, "email").toLower()))
+            return tokenReply(200, str(body, "email").toLower());
+        return jsonReply(200, json {{"message", "RESET_EMAIL_SENT"}});
+    }
+    const std::optional<QString> email = bearerEmail(request);
+    if (!email)
+        return detail(401, "Authentication credentials were not provided.");
+    if (path == u"/api/auth/v2/verify/otp/") {
+        if (str(body, "otp") != QLatin1String(kDemoOtp))
+            return detail(400, "Invalid code");
+        m_accounts[*email].verified = true;
+        return jsonReply(200, json {{"message", "EMAIL_VERIFICATION_SUCCESS"}});
+    }
+    if (path == u"/api/auth/v2/resend/otp/")
+        return jsonReply(200, json {{"message", "OTP_SENT"}});
+    return detail(404, "Not found.");
+}
+
+Reply Backend::handle(const Request &request)
+{
+    const QString path = request.path;
+    const json body = request.body.isEmpty() ? json::object() : json::parse(request.body.toStdString(), nullptr, false);
+    if (path.startsWith(u"/api/auth/"))
+        return handleAuth(request, path, body);
+    if (!isPublic(path) && !bearerEmail(request))
+        return detail(401, "Given token not valid for any token type");
+
+    if (path == u"/api/telemetry/events" && request.method == "POST") {
+        if (!body.is_array())
+            return detail(400, "Expected a list of events");
+        for (const json &event : body)
+            m_telemetry.push_back(event);
+        return jsonReply(202, json {{"accepted", body.size()}});
+    }
+    if (path == u"/api/onboarding/status/") {
+        if (request.method == "PATCH" && body.contains("status"))
+            m_onboardingStatus = str(body, "status");
+        return jsonReply(200, json {{"status", m_onboardingStatus.toStdString()}});
+    }
+    for (const DefaultRoute &route : kDefaults) {
+        if (request.method == route.method && matches(route.pattern, path))
+            return route.status == 204 ? Reply::empty(204) : Reply::json(route.status, route.body);
+    }
+    return detail(404, "Not found.");
+}
+
+} // namespace ph::devserver

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+namespace ph::devserver {
+
+// The backend's behaviour on a DevServer: every REST operation the application
+// uses answers with a plausible default, sign-in checks accounts and mints
+// unsigned tokens of the backend's shape, bearer tokens are checked on every
+// non-public path, refresh answers can be forced, telemetry is collected, and
+// test sockets close, abort or refuse on request.
+//
+// Routes the tests add on the server itself (exact paths, longer prefixes,
+// queued replies) take precedence over these defaults.
+//
+// Test sockets (query items of "/ws/test/"): "close=<code>" closes once open
+// (with "reason=<text>"), "abort=1" drops the connection; anything else echoes
+// text and binary frames. Handshakes under "/ws/refuse/" are refused.
+class Backend : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kDemoEmail = "demo@parleyhound.dev";
+    static constexpr const char *kDemoPassword = "demo-password";
+    static constexpr const char *kDemoOtp = "123456";
+
+    explicit Backend(DevServer &server, QObject *parent = nullptr);
+
+    // An unsigned token "header.payload.signature" with the claims the
+    // application reads under "user_info" and an "exp" in seconds.
+    static QString mintToken(const QString &email, const QString &firstName, bool emailVerified,
+                             const QString &tokenType = QStringLiteral("access"));
+
+    void addAccount(const QString &email, const QString &password, const QString &firstName, bool verified);
+
+    // Issues a token pair as sign-in does and records it as valid.
+    struct Tokens
+    {
+        QString access;
+        QString refresh;
+    };
+    Tokens issueTokens(const QString &email);
+
+    // Every access token issued so far is refused with 401 from now on.
+    void expireAccessTokens();
+    // 0: refresh normally; otherwise answer every refresh with this status.
+    void setRefreshStatus(int status) { m_refreshStatus = status; }
+    void setRefreshDelay(int ms) { m_refreshDelayMs = ms; }
+    int refreshCount() const { return m_refreshCount; }
+
+    const nlohmann::json &telemetryEvents() const { return m_telemetry; }
+
+private:
+    struct Account
+    {
+        QString password;
+        QString firstName;
+        bool verified = false;
+    };
+
+    Reply handle(const Request &request);
+    Reply handleAuth(const Request &request, const QString &path, const nlohmann::json &body);
+    std::optional<QString> bearerEmail(const Request &request) const;
+    Reply tokenReply(int status, const QString &email);
+
+    DevServer &m_server;
+    QHash<QString, Account> m_accounts;
+    QHash<QString, QString> m_accessTokens; // token -> e-mail
+    QHash<QString, QString> m_refreshTokens; // token -> e-mail
+    QString m_onboardingStatus = QStringLiteral("not_started");
+    nlohmann::json m_telemetry = nlohmann::json::array();
+    int m_refreshStatus = 0;
+    int m_refreshDelayMs = 0;
+    int m_refreshCount = 0;
+    int m_nextId = 100;
+};
+
+} // namespace ph::devserver
