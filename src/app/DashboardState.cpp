@@ -2,6 +2,13 @@
 
 #include "app/NavigationHistory.h"
 #include "core/Clock.h"
+#include "core/NetworkClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -184,6 +191,30 @@ void DashboardState::setAllCallsLoadedAt(std::optional<QDateTime> at)
 void DashboardState::configure(CallPageFetcher fetcher)
 {
     m_fetcher = std::move(fetcher);
+}
+
+void DashboardState::configure(const NetworkClient &client)
+{
+    configure([this, client](const CallPageRequest &request, std::function<void(CallPageResult)> done) {
+        std::printf("[CallService] Fetching calls: limit=%lld, page=%lld, search=%s\n", request.limit, request.page,
+                    request.search ? qPrintable(*request.search) : "nil");
+        std::fflush(stdout);
+        const qint64 limit = request.limit;
+        client.requestBody(APIEndpoint::listCalls(int(request.page), int(request.limit), request.search), this,
+                           [done = std::move(done), limit](const APIResult<QByteArray> &reply) {
+                               if (!reply)
+                                   return done({std::nullopt, reply.error().description()});
+                               const QJsonDocument body = QJsonDocument::fromJson(reply.value());
+                               const QJsonValue calls = body.object().value(QLatin1String("calls"));
+                               if (!body.isObject() || !calls.isArray())
+                                   return done({std::nullopt, QStringLiteral("the reply is not a call list")});
+                               const QVariantList list = calls.toArray().toVariantList();
+                               std::printf("[CallService] Got %lld calls (requested limit=%lld)\n", qint64(list.size()),
+                                           limit);
+                               std::fflush(stdout);
+                               done({list, {}});
+                           });
+    });
 }
 
 void DashboardState::loadAllCalls(bool showsLoading)

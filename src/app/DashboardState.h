@@ -12,6 +12,10 @@
 #include <functional>
 #include <optional>
 
+namespace ph {
+class NetworkClient;
+}
+
 namespace ph::app {
 
 struct NavigationEntry;
@@ -120,6 +124,8 @@ public:
 
     // Sets the service the call pages come from; loads nothing.
     void configure(CallPageFetcher fetcher);
+    // Pages from the backend's call list through `client`.
+    void configure(const NetworkClient &client);
     bool isConfigured() const { return bool(m_fetcher); }
 
     // Loads page `allCallsPage` and merges it into the list.
