@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
+#include "design/Theme.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -50,9 +51,8 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
             showMainWindow();
     });
     connect(m_urls.get(), &UrlHandler::openMeetingsRequested, this, [this] {
-        if (m_router && m_router->shell())
-            m_router->shell()->openMeetings();
-        AppEvents::instance().post(AppEvents::openMainWindow);
+        if (m_router)
+            m_router->openMeetings();
     });
     connect(&AppEvents::instance(), &AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
     connect(&AppEvents::instance(), &AppEvents::posted, this, [this](const QString &name) {
@@ -103,6 +103,7 @@ void Application::buildLaunchSequence()
         });
         return LaunchSequence::Outcome::Continue;
     });
+    m_launch.add(LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
     m_launch.add(LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
         platform::UserDefaults::standard().registerDefaults({
             {QStringLiteral("orvoAutoStart"), true},
@@ -128,6 +129,8 @@ bool Application::launch()
 bool Application::start()
 {
     m_router = std::make_unique<RootRouter>(*m_session, m_hooks);
+    // The QML modules live in the resources at qrc:/Parleyhound/<Name>.
+    m_engine->addImportPath(QStringLiteral(":/"));
     m_engine->setInitialProperties({
         {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
         {QStringLiteral("session"), QVariant::fromValue(m_session)},

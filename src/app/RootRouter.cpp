@@ -100,6 +100,20 @@ void RootRouter::dismissSessionExpired()
         m_session->setSessionExpired(false);
 }
 
+void RootRouter::reload()
+{
+    enter(m_route);
+    if (m_session)
+        m_session->restoreSession();
+}
+
+void RootRouter::openMeetings()
+{
+    if (AppShell *current = shell())
+        current->openMeetings();
+    AppEvents::instance().post(AppEvents::openMainWindow);
+}
+
 void RootRouter::update()
 {
     if (!m_session)
@@ -131,6 +145,7 @@ void RootRouter::update()
 void RootRouter::enter(Route route)
 {
     m_route = route;
+    ++m_generation;
     // Each route's screen starts afresh: controllers of the route left go.
     std::unique_ptr<AppShell> oldShell = std::move(m_signedOutShell);
     std::unique_ptr<MainAppGate> oldGate = std::move(m_gate);

@@ -54,6 +54,8 @@ class RootRouter : public QObject
     Q_PROPERTY(ph::app::MainAppGate *mainGate READ mainGate NOTIFY routeChanged)
     Q_PROPERTY(bool showingAuth READ showingAuth WRITE setShowingAuth NOTIFY showingAuthChanged)
     Q_PROPERTY(QString verificationEmail READ verificationEmail NOTIFY routeChanged)
+    // Counts the screens built: a new value asks the window for a new screen.
+    Q_PROPERTY(int generation READ generation NOTIFY routeChanged)
 public:
     RootRouter(AuthManager &session, MonitoringHooks hooks, QObject *parent = nullptr);
     ~RootRouter() override;
@@ -63,6 +65,7 @@ public:
     // let it through; none on other routes.
     AppShell *shell() const;
     MainAppGate *mainGate() const { return m_gate.get(); }
+    int generation() const { return m_generation; }
     bool showingAuth() const { return m_showingAuth; }
     void setShowingAuth(bool showing);
     QString verificationEmail() const;
@@ -72,6 +75,11 @@ public:
     Q_INVOKABLE void verificationDone();
     // The session-expired alert was closed.
     Q_INVOKABLE void dismissSessionExpired();
+    // "Reload App": the route's screen is built afresh, with new controllers,
+    // and the session is restored again.
+    Q_INVOKABLE void reload();
+    // "Calls": the calls list of the dashboard, brought forward.
+    Q_INVOKABLE void openMeetings();
 
 signals:
     void routeChanged();
@@ -86,6 +94,7 @@ private:
     Route m_route = Route::Restoring;
     std::unique_ptr<AppShell> m_signedOutShell;
     std::unique_ptr<MainAppGate> m_gate;
+    int m_generation = 0;
     bool m_showingAuth = false;
     bool m_wasAuthenticated = false;
     bool m_wasOnboardingComplete = false;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
 #include <functional>
@@ -27,6 +28,8 @@ struct AppUrlAction
 class UrlHandler : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(bool resetPending READ resetPending NOTIFY resetPendingChanged)
     Q_PROPERTY(QString resetAccount READ resetAccount NOTIFY resetPendingChanged)
 public:

@@ -33,6 +33,7 @@ Popup {
     }
 
     contentItem: Column {
+        width: root.availableWidth
         spacing: 12
 
         Text {
@@ -60,7 +61,7 @@ Popup {
                 onClicked: root.close()
             }
             ShellPrimaryButton {
-                objectName: "acceptButton"
+                objectName: root.objectName + "Accept"
                 title: root.acceptText
                 onClicked: {
                     root.accepted()

@@ -52,7 +52,7 @@ Rectangle {
                 id: homePanel
                 objectName: "placeholder:UpcomingActivitiesPanel"
                 visible: root.state.tab === DashboardTab.Ask
-                width: AppShell.homePanelWidth(root.width)
+                width: root.shell.homePanelWidth(root.width)
                 height: parent.height
                 name: "UpcomingActivitiesPanel"
                 detail: qsTr("At a glance")

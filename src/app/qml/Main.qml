@@ -23,62 +23,99 @@ Window {
     y: Screen.virtualY + (Screen.height - height) / 2
     color: Theme.phShellContent
 
-    Loader {
-        id: screen
-        objectName: "routeScreen"
-        anchors.fill: parent
-        sourceComponent: {
-            switch (main.router.route) {
-            case Route.PasswordReset: return passwordReset
-            case Route.SignedOut: return signedOut
-            case Route.EmailVerification: return emailVerification
-            case Route.Onboarding: return onboarding
-            case Route.Main: return mainApp
-            default: return loading
-            }
-        }
+    // The window's commands (the desktop's Ctrl in place of Command).
+    Shortcut {
+        sequence: "Ctrl+R"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.reload()
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+M"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.openMeetings()
     }
 
-    Component {
-        id: loading
-        LoadingView {}
-    }
-    Component {
-        id: passwordReset
-        NamedPlaceholder {
-            name: "AuthFlowCoordinator"
-            detail: qsTr("Choose a new password for your account.")
-        }
-    }
-    Component {
-        id: signedOut
-        AppShellView {
-            shell: main.router.shell
-        }
-    }
-    Component {
-        id: emailVerification
-        NamedPlaceholder {
-            name: "OTPVerificationView"
-            detail: main.router.verificationEmail.length > 0
-                    ? qsTr("Enter the code we sent to %1.").arg(main.router.verificationEmail)
-                    : qsTr("Enter the code we sent to your e-mail address.")
-            actions: [
-                { text: qsTr("Back"), run: () => main.router.verificationBack() }
-            ]
-        }
-    }
-    Component {
-        id: onboarding
-        NamedPlaceholder {
-            name: "OnboardingView"
-            detail: qsTr("Let's set up Parleyhound for your company.")
-        }
-    }
-    Component {
-        id: mainApp
-        MainAppView {
-            gate: main.router.mainGate
+    // The screen of the route, built anew for every new route (and on
+    // "Reload App") with the controllers of that moment.
+    Item {
+        id: screenHost
+        anchors.fill: parent
+
+        Repeater {
+            model: [main.router.generation]
+
+            Item {
+                id: screen
+
+                property int route: Route.Restoring
+                property AppShell shell
+                property MainAppGate gate
+
+                width: screenHost.width
+                height: screenHost.height
+
+                Component.onCompleted: {
+                    route = main.router.route
+                    shell = main.router.shell
+                    gate = main.router.mainGate
+                    switch (route) {
+                    case Route.PasswordReset: content.sourceComponent = passwordReset; break
+                    case Route.SignedOut: content.sourceComponent = signedOut; break
+                    case Route.EmailVerification: content.sourceComponent = emailVerification; break
+                    case Route.Onboarding: content.sourceComponent = onboarding; break
+                    case Route.Main: content.sourceComponent = mainApp; break
+                    default: content.sourceComponent = loading
+                    }
+                }
+
+                Loader {
+                    id: content
+                    anchors.fill: parent
+                }
+
+                Component {
+                    id: loading
+                    LoadingView {}
+                }
+                Component {
+                    id: passwordReset
+                    NamedPlaceholder {
+                        name: "AuthFlowCoordinator"
+                        detail: qsTr("Choose a new password for your account.")
+                    }
+                }
+                Component {
+                    id: signedOut
+                    AppShellView {
+                        shell: screen.shell
+                    }
+                }
+                Component {
+                    id: emailVerification
+                    NamedPlaceholder {
+                        name: "OTPVerificationView"
+                        detail: main.router.verificationEmail.length > 0
+                                ? qsTr("Enter the code we sent to %1.").arg(main.router.verificationEmail)
+                                : qsTr("Enter the code we sent to your e-mail address.")
+                        actions: [
+                            { text: qsTr("Back"), run: () => main.router.verificationBack() }
+                        ]
+                    }
+                }
+                Component {
+                    id: onboarding
+                    NamedPlaceholder {
+                        name: "OnboardingView"
+                        detail: qsTr("Let's set up Parleyhound for your company.")
+                    }
+                }
+                Component {
+                    id: mainApp
+                    MainAppView {
+                        gate: screen.gate
+                    }
+                }
+            }
         }
     }
 
@@ -88,8 +125,8 @@ Window {
         objectName: "signInSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.max(460, implicitWidth)
-        height: Math.max(560, implicitHeight)
+        width: 460
+        height: 560
         modal: true
         visible: main.router.showingAuth
         onClosed: main.router.showingAuth = false

@@ -1,0 +1,186 @@
+#include "design/KitObject.h"
+
+#include "design/BrandLogo.h"
+#include "design/Kit.h"
+
+#ifndef PH_LOGO_SERVICE_URL
+#define PH_LOGO_SERVICE_URL ""
+#endif
+#ifndef PH_LOGO_SERVICE_TOKEN
+#define PH_LOGO_SERVICE_TOKEN ""
+#endif
+#ifndef PH_FAVICON_SERVICE_URL
+#define PH_FAVICON_SERVICE_URL ""
+#endif
+
+namespace ph::design {
+
+KitObject::KitObject(QObject *parent)
+    : QObject(parent)
+{ }
+
+QString KitObject::formatCallTime(double seconds) const
+{
+    return kit::formatCallTime(seconds);
+}
+QString KitObject::rateText(double rate) const
+{
+    return kit::rateText(rate);
+}
+double KitObject::playbackProgress(double position, double duration) const
+{
+    return kit::playbackProgress(position, duration);
+}
+bool KitObject::isBarPlayed(int index, int count, double progress) const
+{
+    return kit::isBarPlayed(index, count, progress);
+}
+double KitObject::waveformBarHeight(double peak, double stripHeight) const
+{
+    return kit::waveformBarHeight(peak, stripHeight);
+}
+QVariant KitObject::seekTime(double x, double width, double duration) const
+{
+    const auto t = kit::seekTime(x, width, duration);
+    return t ? QVariant(*t) : QVariant();
+}
+int KitObject::activeSectionIndex(const QList<double> &starts, double position) const
+{
+    return kit::activeSectionIndex(starts, position);
+}
+
+double KitObject::trendMaxValue(const QVariantList &series) const
+{
+    QList<QList<double>> values;
+    values.reserve(series.size());
+    for (const QVariant &s : series) {
+        QList<double> list;
+        for (const QVariant &v : s.toList())
+            list.append(v.toDouble());
+        values.append(list);
+    }
+    return kit::trendMaxValue(values);
+}
+QList<QPointF> KitObject::trendPoints(const QList<double> &values, double maxValue, double width, double height) const
+{
+    return kit::trendPoints(values, maxValue, width, height);
+}
+double KitObject::barMaxValue(const QList<double> &values) const
+{
+    return kit::barMaxValue(values);
+}
+double KitObject::barFillWidth(double value, double maxValue, double trackWidth) const
+{
+    return kit::barFillWidth(value, maxValue, trackWidth);
+}
+QString KitObject::barValueCaption(double value, const QString &unit) const
+{
+    return kit::barValueCaption(value, unit.isEmpty() ? QString() : unit);
+}
+QList<QPointF> KitObject::sparklinePoints(const QList<double> &values, double width, double height) const
+{
+    return kit::sparklinePoints(values, width, height);
+}
+QList<double> KitObject::columnWidths(const QList<double> &fixedWidths, double width, double sidePadding,
+                                      double spacing) const
+{
+    return kit::columnWidths(fixedWidths, width, sidePadding, spacing);
+}
+double KitObject::meterBarHeight(int index, double level, double maxHeight) const
+{
+    return kit::meterBarHeight(index, level, maxHeight);
+}
+int KitObject::meterBarDurationMs(int index) const
+{
+    return kit::meterBarDurationMs(index);
+}
+QString KitObject::filterCode(const QString &text, int maxLength) const
+{
+    return kit::filterCode(text, maxLength);
+}
+
+QStringList KitObject::codeSlots(const QString &code, int maxLength) const
+{
+    QStringList boxes;
+    const QList<uint> characters = code.toUcs4();
+    for (int i = 0; i < maxLength; ++i) {
+        if (i < characters.size()) {
+            const char32_t c = characters[i];
+            boxes << QString::fromUcs4(&c, 1);
+        } else {
+            boxes << QString();
+        }
+    }
+    return boxes;
+}
+
+int KitObject::activeCodeSlot(bool focused, int length, int maxLength) const
+{
+    return kit::activeCodeSlot(focused, length, maxLength);
+}
+QList<double> KitObject::shimmerStops(double phase) const
+{
+    return kit::shimmerStops(phase);
+}
+QString KitObject::upper(const QString &text) const
+{
+    return text.toUpper();
+}
+
+namespace {
+QUrl g_logoBase {QStringLiteral(PH_LOGO_SERVICE_URL)};
+QUrl g_faviconBase {QStringLiteral(PH_FAVICON_SERVICE_URL)};
+} // namespace
+
+BrandLogos::BrandLogos(QObject *parent)
+    : QObject(parent)
+    , m_logoBase(g_logoBase)
+    , m_faviconBase(g_faviconBase)
+{ }
+
+void BrandLogos::setDefaultServices(const QUrl &logoBase, const QUrl &faviconBase)
+{
+    g_logoBase = logoBase;
+    g_faviconBase = faviconBase;
+}
+
+void BrandLogos::setLogoBaseUrl(const QUrl &url)
+{
+    if (url == m_logoBase)
+        return;
+    m_logoBase = url;
+    emit changed();
+}
+
+void BrandLogos::setFaviconBaseUrl(const QUrl &url)
+{
+    if (url == m_faviconBase)
+        return;
+    m_faviconBase = url;
+    emit changed();
+}
+
+QString BrandLogos::domain(const QString &domainOrURL, const QString &name) const
+{
+    auto d = logo::domainFromNameOrURL(domainOrURL.isNull() ? std::nullopt : std::optional(domainOrURL));
+    if (!d)
+        d = logo::domainFromNameOrURL(name);
+    return d.value_or(QString());
+}
+
+QUrl BrandLogos::logoUrl(const QString &domain, double size) const
+{
+    return logo::logoUrl(m_logoBase, domain, QStringLiteral(PH_LOGO_SERVICE_TOKEN), logo::pixelSize(size));
+}
+
+QUrl BrandLogos::faviconUrl(const QString &domain, double size) const
+{
+    return logo::faviconUrl(m_faviconBase, domain, logo::pixelSize(size));
+}
+
+QString BrandLogos::initial(const QString &name) const
+{
+    return logo::initial(name);
+}
+
+} // namespace ph::design

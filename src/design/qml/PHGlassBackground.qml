@@ -1,0 +1,6 @@
+import QtQuick
+
+// A plain white fill as large as the space offered.
+Rectangle {
+    color: Theme.phShellCard
+}

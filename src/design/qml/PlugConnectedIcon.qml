@@ -1,0 +1,6 @@
+import QtQuick
+
+// The plug pushed into its socket.
+PlugIcon {
+    connected: true
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The plug and socket apart.
+PlugIcon {
+    connected: false
+}

@@ -1,0 +1,52 @@
+import QtQuick
+
+// The compact dark button of the dashboard screens, with an optional symbol
+// before its title. Disable it with `enabled: false`.
+MouseArea {
+    id: root
+
+    property string title
+    property string icon
+    property bool hovering: containsMouse
+    property real hoverMix: hovering ? 1 : 0
+
+    hoverEnabled: true
+    implicitWidth: label.implicitWidth + 28
+    implicitHeight: 30
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+
+    Behavior on hoverMix {
+        NumberAnimation {
+            duration: ShellMotion.hoverDuration
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: ShellMotion.hoverCurve
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: root.enabled ? Qt.tint(Theme.ink, Theme.alpha(Theme.inkHover, root.hoverMix)) : Theme.fill
+    }
+
+    Row {
+        id: label
+        anchors.centerIn: parent
+        spacing: 6
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.icon !== ""
+            name: root.icon
+            size: 12
+            color: root.enabled ? Theme.inkInverse : Theme.phShellDim
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            font: Theme.app(12, Font.Medium)
+            color: root.enabled ? Theme.inkInverse : Theme.phShellDim
+        }
+    }
+}

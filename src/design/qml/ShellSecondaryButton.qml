@@ -1,0 +1,40 @@
+import QtQuick
+
+// The compact light button of the dashboard screens.
+MouseArea {
+    id: root
+
+    property string title
+    property bool hovering: containsMouse
+    property real hoverMix: hovering ? 1 : 0
+
+    hoverEnabled: true
+    implicitWidth: label.implicitWidth + 22
+    implicitHeight: 28
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+
+    Behavior on hoverMix {
+        NumberAnimation {
+            duration: ShellMotion.hoverDuration
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: ShellMotion.hoverCurve
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: Qt.tint(Theme.fill, Theme.alpha(Theme.fillHover, root.hoverMix))
+        border.width: 1
+        border.color: Theme.phHair
+    }
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: root.title
+        font: Theme.app(12, Font.Medium)
+        color: Theme.phShellBright
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+
+// A soft highlight that sweeps across its parent and back, 1.2 s each way,
+// for as long as it is shown. It covers the parent's whole frame.
+Rectangle {
+    id: root
+
+    property real phase: -0.5
+    readonly property var stops: Kit.shimmerStops(phase)
+
+    anchors.fill: parent
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: root.stops[0]; color: Qt.rgba(1, 1, 1, 0) }
+        GradientStop { position: root.stops[1]; color: Qt.rgba(1, 1, 1, 0.25) }
+        GradientStop { position: root.stops[2]; color: Qt.rgba(1, 1, 1, 0) }
+    }
+
+    SequentialAnimation {
+        loops: Animation.Infinite
+        running: root.visible
+        NumberAnimation { target: root; property: "phase"; from: -0.5; to: 1.5; duration: 1200; easing.type: Easing.InOutQuad }
+        NumberAnimation { target: root; property: "phase"; from: 1.5; to: -0.5; duration: 1200; easing.type: Easing.InOutQuad }
+    }
+}

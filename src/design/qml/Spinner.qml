@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Shapes
+
+// An indeterminate circular progress indicator.
+Item {
+    id: root
+
+    property color color: Theme.phAccent
+    property real size: 20
+
+    implicitWidth: size
+    implicitHeight: size
+    Accessible.role: Accessible.Indicator
+    Accessible.name: qsTr("Loading")
+
+    Shape {
+        id: arc
+        anchors.fill: parent
+        layer.enabled: true
+        layer.samples: 4
+
+        ShapePath {
+            strokeColor: Theme.alpha(root.color, 0.18)
+            strokeWidth: Math.max(1.5, root.size / 9)
+            fillColor: "transparent"
+            PathAngleArc {
+                centerX: root.size / 2
+                centerY: root.size / 2
+                radiusX: root.size / 2 - 1.5
+                radiusY: root.size / 2 - 1.5
+                startAngle: 0
+                sweepAngle: 360
+            }
+        }
+        ShapePath {
+            strokeColor: root.color
+            strokeWidth: Math.max(1.5, root.size / 9)
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: root.size / 2
+                centerY: root.size / 2
+                radiusX: root.size / 2 - 1.5
+                radiusY: root.size / 2 - 1.5
+                startAngle: -90
+                sweepAngle: 100
+            }
+        }
+
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+            running: root.visible
+        }
+    }
+}
