@@ -17,3 +17,4 @@ option(PH_DEVELOPER_BUILD "Developer build: enables developer-only switches" ON)
 
 set(GOOGLE_CLIENT_ID "730261958847-t3kw7rzd0mnc5yhxe8vbq2lfo6sa1gju.apps.googleusercontent.com" CACHE STRING
     "OAuth client id of the Google sign-in (installed application)")
+set(PH_BUILD_NUMBER "" CACHE STRING "Build number shown in crash reports (\"?\" when empty)")

@@ -8,6 +8,7 @@
 #include "app/UrlHandler.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
+#include "core/CrashReporter.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
@@ -83,6 +84,8 @@ Application::~Application()
 
 void Application::buildLaunchSequence()
 {
+    m_launch.add(LaunchPhase::CrashReporting, QStringLiteral("crash-reporter"),
+                 [] { CrashReporter::shared().start(); });
     m_launch.add(LaunchPhase::Telemetry, QStringLiteral("telemetry"),
                  [] { TelemetryClient::shared().track(QStringLiteral("app_launch")); });
     m_launch.addGate(LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
@@ -216,13 +219,31 @@ Application::Options Application::parseArguments(const QStringList &arguments)
     return options;
 }
 
+namespace {
+
+// Every event goes through the crash reporter's guard: an exception that
+// escapes a handler is reported instead of ending the application.
+class GuardedApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        return CrashReporter::guardEvent([&] { return QApplication::notify(receiver, event); });
+    }
+};
+
+} // namespace
+
 int run(int argc, char **argv)
 {
     Log::installMessageHandler();
     QApplication::setApplicationName(QStringLiteral("Parleyhound"));
+    QApplication::setApplicationVersion(QStringLiteral(PH_APP_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Parleyhound"));
     QApplication::setDesktopFileName(QStringLiteral("parleyhound"));
-    QApplication qtApp(argc, argv);
+    GuardedApplication qtApp(argc, argv);
 
     Application::Options options = Application::parseArguments(qtApp.arguments());
     options.instanceSocket = SingleInstance::defaultSocketPath();

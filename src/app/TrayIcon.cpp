@@ -1,5 +1,7 @@
 #include "app/TrayIcon.h"
 
+#include "core/SoftwareUpdater.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
@@ -12,6 +14,17 @@ TrayIcon::TrayIcon(QObject *parent)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/Parleyhound/App/resources/parleyhound.svg")), this))
 {
+    // Disabled while no update check can start (always, when the package
+    // manager updates the application).
+    SoftwareUpdater &updater = SoftwareUpdater::shared();
+    QAction *check = m_menu->addAction(SoftwareUpdater::checkForUpdatesTitle());
+    check->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    check->setEnabled(updater.canCheckForUpdates());
+    connect(&updater, &SoftwareUpdater::canCheckForUpdatesChanged, check,
+            [check, &updater] { check->setEnabled(updater.canCheckForUpdates()); });
+    connect(check, &QAction::triggered, &updater, &SoftwareUpdater::checkForUpdates);
+    m_menu->addSeparator();
+
     QAction *quit = m_menu->addAction(tr("Quit Parleyhound"));
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence::Quit);

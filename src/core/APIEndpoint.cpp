@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace ph {

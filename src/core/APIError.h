@@ -76,14 +76,14 @@ private:
     QString m_underlying;
 };
 
-// A decoded reply or the error that took its place.
-template<typename T> class APIResult
+// A value or the error that took its place.
+template<typename T, typename E> class Expected
 {
 public:
-    APIResult(T value)
+    Expected(T value)
         : m_value(std::move(value))
     { }
-    APIResult(APIError error)
+    Expected(E error)
         : m_value(std::move(error))
     { }
 
@@ -92,10 +92,13 @@ public:
     const T &value() const { return std::get<0>(m_value); }
     T &value() { return std::get<0>(m_value); }
     const T *operator->() const { return &value(); }
-    const APIError &error() const { return std::get<1>(m_value); }
+    const E &error() const { return std::get<1>(m_value); }
 
 private:
-    std::variant<T, APIError> m_value;
+    std::variant<T, E> m_value;
 };
+
+// A decoded reply or the REST client's error.
+template<typename T> using APIResult = Expected<T, APIError>;
 
 } // namespace ph

@@ -87,10 +87,11 @@ void AuthManager::withAccessToken(QObject *context, std::function<void(const std
         return done(m_cachedAccessToken);
     const quint64 generation = m_generation;
     QPointer<QObject> guard(context);
-    m_keychain.loadText(kAccessToken, this, [this, generation, guard, done](const std::optional<QString> &token) {
+    const bool hasContext = context != nullptr;
+    m_keychain.loadText(kAccessToken, this, [=, this](const std::optional<QString> &token) {
         if (generation == m_generation && !m_cacheLoaded)
             setCache(token);
-        if (guard)
+        if (!hasContext || guard)
             done(m_cachedAccessToken);
     });
 }

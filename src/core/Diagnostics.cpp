@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QThreadPool>
 
 namespace ph {
@@ -30,6 +31,15 @@ bool diagnosticsOn()
 }
 
 } // namespace
+
+std::optional<QString> decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
 
 QString orvoDiagnosticsLogPath()
 {

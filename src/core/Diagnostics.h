@@ -8,7 +8,12 @@ namespace ph::platform {
 class UserDefaults;
 }
 
+#include <QByteArray>
+
 namespace ph {
+
+// Strict UTF-8: nothing when the bytes are not valid UTF-8.
+std::optional<QString> decodeUtf8(const QByteArray &bytes);
 
 // The recorder's diagnostic log, which other services also write to. It is on
 // when the setting "orvoDiagnostics" is set or the environment holds

@@ -1,6 +1,6 @@
 #include "core/KeychainHelper.h"
 
-#include <QStringDecoder>
+#include "core/Diagnostics.h"
 
 namespace ph {
 
@@ -25,15 +25,6 @@ void KeychainHelper::remove(const QString &account, QObject *context, Done done)
         if (done)
             done(r.ok(), r.error);
     });
-}
-
-std::optional<QString> KeychainHelper::decodeUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 } // namespace ph

@@ -34,9 +34,6 @@ public:
     void loadText(const QString &account, QObject *context, TextLoaded done) const;
     void remove(const QString &account, QObject *context, Done done = {}) const;
 
-    // Strict UTF-8 decoding: nothing when the bytes are not valid UTF-8.
-    static std::optional<QString> decodeUtf8(const QByteArray &bytes);
-
 private:
     platform::Keychain *m_keychain;
     QString m_service;

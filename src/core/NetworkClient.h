@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -43,7 +44,8 @@ public:
     void send(const APIEndpoint &endpoint, QObject *context, SendDone done) const;
 
     // Decodes a 2xx reply as T (through from_json); an empty body never decodes.
-    template<typename T> void request(const APIEndpoint &endpoint, QObject *context, RequestDone<T> done) const
+    template<typename T>
+    void request(const APIEndpoint &endpoint, QObject *context, std::type_identity_t<RequestDone<T>> done) const
     {
         requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &body) {
             if (!body)
@@ -66,10 +68,19 @@ public:
         auto parsed = json::parse(body);
         if (!parsed)
             return APIError::decodingError(QStringLiteral("the reply is not JSON"));
-        try {
-            return parsed->template get<T>();
-        } catch (const Json::exception &e) {
-            return APIError::decodingError(QString::fromUtf8(e.what()));
+        return decode<T>(*parsed);
+    }
+
+    template<typename T> static APIResult<T> decode(const Json &value)
+    {
+        if constexpr (std::is_same_v<T, Json>) {
+            return value;
+        } else {
+            try {
+                return value.template get<T>();
+            } catch (const Json::exception &e) {
+                return APIError::decodingError(QString::fromUtf8(e.what()));
+            }
         }
     }
 

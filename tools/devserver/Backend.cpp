@@ -61,7 +61,7 @@ constexpr DefaultRoute kDefaults[] = {
     {"POST", "/api/integration/gladia/websocket/", 200, R"({"url":"ws://127.0.0.1/ws/test/"})"},
     {"POST", "/api/askai/quick/", 200, R"({"answer":""})"},
     {"POST", "/api/calls/prepare-from-meeting/", 200,
-     R"({"callId":1,"callPreparationStatus":"queued","calendarProvider":"google","calendarEventId":"","pleaseWaitLock":false,"created":true,"prepTriggered":true})"},
+     R"({"call_id":1,"call_preparation_status":"queued","calendar_provider":"google","calendar_event_id":"","please_wait_lock":false,"created":true,"prep_triggered":true})"},
     {"GET", "/api/askai/all-upcoming-events/", 200, R"({"events":[]})"},
     {"GET", "/api/calls/", 200, R"({"calls":[],"count":0})"},
     {"POST", "/api/calls/", 201, R"({"id":1})"},

@@ -1,0 +1,100 @@
+#include "core/BackendServices.h"
+
+#include <cstdio>
+
+namespace ph {
+
+Q_LOGGING_CATEGORY(lcCallPrep, "com.Tarnwick.Mirel.CallPrep")
+
+QString CallPrepError::description() const
+{
+    switch (m_kind) {
+    case Kind::InvalidEvent:
+        return m_message ? *m_message : QStringLiteral("Couldn't start prep - the meeting payload was rejected.");
+    case Kind::Unexpected:
+        return m_error ? m_error->description() : QStringLiteral("Something went wrong. Please try again.");
+    case Kind::RateLimited: return QStringLiteral("Too many preparation requests; try again shortly.");
+    }
+    return {};
+}
+
+std::optional<QString> CallPrepError::messageOf(const QByteArray &body)
+{
+    const auto parsed = json::parse(body);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    for (const char *key : {"error", "message"}) {
+        if (auto text = json::optionalMember<QString>(*parsed, key))
+            return text;
+    }
+    const auto errors = parsed->find("errors");
+    if (errors != parsed->end() && errors->is_object()) {
+        for (const auto &[key, value] : errors->items()) {
+            if (value.is_string())
+                return value.get<QString>();
+        }
+    }
+    return std::nullopt;
+}
+
+CallPrepError CallPrepError::fromAPIError(const APIError &error)
+{
+    if (error.isHttpError(400)) {
+        const auto message = messageOf(error.data());
+        qCCritical(lcCallPrep, "prepare-from-meeting invalid event (400) — %s",
+                   qUtf8Printable(message.value_or(QStringLiteral("no message"))));
+        return invalidEvent(message);
+    }
+    if (error.isHttpError(429)) {
+        qCCritical(lcCallPrep, "prepare-from-meeting rate-limited (429)");
+        return rateLimited();
+    }
+    return unexpected(error);
+}
+
+void CallPrepService::prepareRaw(const Json &event, bool force, QObject *context,
+                                 std::function<void(const CallPrepResult<Json> &)> done) const
+{
+    const QString eventId = json::optionalMember<QString>(event, "event_id").value_or(QString());
+    qCInfo(lcCallPrep, "POST /api/calls/prepare-from-meeting/ event=%s force=%d", qUtf8Printable(eventId), int(force));
+    const Json body {{"meeting_event", event}, {"force_reprepare", force}};
+    m_client.request<Json>(
+        APIEndpoint::prepareFromMeeting(body), context, [done = std::move(done)](const APIResult<Json> &reply) {
+            if (!reply)
+                return done(CallPrepError::fromAPIError(reply.error()));
+            const Json &value = reply.value();
+            qCInfo(lcCallPrep, "prepare-from-meeting OK call=%lld status=%s created=%d",
+                   json::optionalMember<qint64>(value, "call_id").value_or(0),
+                   qUtf8Printable(json::optionalMember<QString>(value, "call_preparation_status").value_or(QString())),
+                   int(json::optionalMember<bool>(value, "created").value_or(false)));
+            done(value);
+        });
+}
+
+QString CallService::fetchingLine(int page, int limit, const std::optional<QString> &search)
+{
+    return QStringLiteral("[CallService] Fetching calls: limit=%1, page=%2, search=%3")
+        .arg(limit)
+        .arg(page)
+        .arg(search ? *search : QStringLiteral("nil"));
+}
+
+void CallService::fetchRaw(int page, int limit, const std::optional<QString> &search, QObject *context,
+                           std::function<void(const APIResult<Json> &)> done) const
+{
+    std::printf("%s\n", qUtf8Printable(fetchingLine(page, limit, search)));
+    std::fflush(stdout);
+    m_client.request<Json>(APIEndpoint::listCalls(page, limit, search), context,
+                           [limit, done = std::move(done)](const APIResult<Json> &reply) {
+                               if (reply) {
+                                   const auto calls = reply.value().find("calls");
+                                   const size_t count
+                                       = calls != reply.value().end() && calls->is_array() ? calls->size() : 0;
+                                   std::printf("[CallService] Got %zu calls (requested limit=%d)\n", count, limit);
+                                   std::fflush(stdout);
+                               }
+                               done(reply);
+                           });
+}
+
+} // namespace ph

@@ -1,0 +1,75 @@
+#include "core/SoftwareUpdater.h"
+
+#include "platform/Autostart.h"
+#include "platform/SoftwareUpdates.h"
+#include "platform/UserDefaults.h"
+
+#include <cstdio>
+
+namespace ph {
+
+SoftwareUpdater::SoftwareUpdater(std::unique_ptr<platform::SoftwareUpdates> updates, QObject *parent)
+    : QObject(parent)
+    , m_updates(std::move(updates))
+    , m_canCheck(m_updates->canCheckForUpdates())
+{
+    connect(m_updates.get(), &platform::SoftwareUpdates::canCheckForUpdatesChanged, this, [this](bool canCheck) {
+        if (m_canCheck == canCheck)
+            return;
+        m_canCheck = canCheck;
+        emit canCheckForUpdatesChanged();
+    });
+}
+
+SoftwareUpdater::~SoftwareUpdater() = default;
+
+SoftwareUpdater &SoftwareUpdater::shared()
+{
+    static auto *updater
+        = new SoftwareUpdater(platform::SoftwareUpdates::packageManager(platform::UserDefaults::standard()));
+    return *updater;
+}
+
+bool SoftwareUpdater::automaticallyChecksForUpdates() const
+{
+    return m_updates->automaticallyChecksForUpdates();
+}
+
+void SoftwareUpdater::setAutomaticallyChecksForUpdates(bool enabled)
+{
+    if (enabled == automaticallyChecksForUpdates())
+        return;
+    m_updates->setAutomaticallyChecksForUpdates(enabled);
+    emit automaticallyChecksForUpdatesChanged();
+}
+
+void SoftwareUpdater::checkForUpdates()
+{
+    if (m_canCheck)
+        m_updates->checkForUpdates();
+}
+
+namespace LoginItemManager {
+
+bool setEnabled(bool enabled, platform::Autostart &autostart)
+{
+    QString error;
+    if (autostart.setEnabled(enabled, &error))
+        return true;
+    std::printf("LoginItemManager error: %s\n", qUtf8Printable(error));
+    std::fflush(stdout);
+    return false;
+}
+
+bool setEnabled(bool enabled)
+{
+    return setEnabled(enabled, platform::Autostart::xdg());
+}
+
+bool isEnabled()
+{
+    return platform::Autostart::xdg().isEnabled();
+}
+
+} // namespace LoginItemManager
+} // namespace ph

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace ph::platform {
+class Autostart;
+class SoftwareUpdates;
+} // namespace ph::platform
+
+namespace ph {
+
+// The application's update hook: whether a check can start now (the
+// "Check for Updates…" command and the settings' "Check Now" are disabled
+// while it cannot), a check on demand and the automatic-check setting.
+// On Linux the package manager updates the application, so no check is ever
+// possible; the setting is kept. Main thread.
+class SoftwareUpdater : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE
+                   setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
+    Q_PROPERTY(QString checkForUpdatesTitle READ checkForUpdatesTitle CONSTANT)
+public:
+    // Takes over `updates`; starts it at once.
+    explicit SoftwareUpdater(std::unique_ptr<platform::SoftwareUpdates> updates, QObject *parent = nullptr);
+    ~SoftwareUpdater() override;
+
+    // The package-manager updater over the standard settings.
+    static SoftwareUpdater &shared();
+
+    bool canCheckForUpdates() const { return m_canCheck; }
+    bool automaticallyChecksForUpdates() const;
+    // Writes the setting only when it changes.
+    void setAutomaticallyChecksForUpdates(bool enabled);
+    static QString checkForUpdatesTitle() { return QStringLiteral("Check for Updates…"); }
+
+    Q_INVOKABLE void checkForUpdates();
+
+signals:
+    void canCheckForUpdatesChanged();
+    void automaticallyChecksForUpdatesChanged();
+
+private:
+    std::unique_ptr<platform::SoftwareUpdates> m_updates;
+    bool m_canCheck = false;
+};
+
+// Launch at login through the platform's autostart entry.
+namespace LoginItemManager {
+
+// True when the change was accepted; otherwise prints
+// "LoginItemManager error: <reason>" on standard output and returns false.
+bool setEnabled(bool enabled, platform::Autostart &autostart);
+bool setEnabled(bool enabled);
+// The state the system reports now.
+bool isEnabled();
+
+} // namespace LoginItemManager
+} // namespace ph

@@ -1,0 +1,199 @@
+#include "core/WebSocketClient.h"
+
+#include "core/Clock.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+#include <QWebSocket>
+
+#include <cstdio>
+
+namespace ph {
+
+QString WebSocketClient::State::toString() const
+{
+    switch (kind) {
+    case Disconnected: return QStringLiteral("disconnected");
+    case Connecting: return QStringLiteral("connecting");
+    case Connected: return QStringLiteral("connected");
+    case Reconnecting: return QStringLiteral("reconnecting(attempt: %1)").arg(attempt);
+    }
+    return {};
+}
+
+WebSocketClient::WebSocketClient(Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock ? clock : &Clock::shared())
+    , m_reconnectTimer(m_clock->createTimer())
+    , m_jitter([] { return std::chrono::milliseconds(QRandomGenerator::global()->bounded(int(kJitter.count()) + 1)); })
+{
+    m_reconnectTimer->setSingleShot(true);
+    QObject::connect(m_reconnectTimer.get(), &Timer::timeout, this, [this] {
+        if (!m_manualDisconnect)
+            open(m_url, true);
+    });
+}
+
+WebSocketClient::~WebSocketClient()
+{
+    m_manualDisconnect = true;
+    closeSocket();
+}
+
+void WebSocketClient::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    if (onStateChange)
+        onStateChange(state);
+}
+
+void WebSocketClient::connectTo(const QUrl &url)
+{
+    open(url, false);
+}
+
+void WebSocketClient::open(const QUrl &url, bool keepAttempts)
+{
+    disconnect();
+    m_url = url;
+    m_manualDisconnect = false;
+    if (!keepAttempts)
+        m_reconnectAttempt = 0;
+    setState({State::Connecting});
+
+    const quint64 connection = ++m_connection;
+    m_failed = false;
+    m_failure.clear();
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    QWebSocket *socket = m_socket;
+    QObject::connect(socket, &QWebSocket::connected, this, [this, connection] {
+        if (connection != m_connection)
+            return;
+        m_reconnectAttempt = 0;
+        setState({State::Connected});
+    });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, connection](const QString &text) {
+        if (connection == m_connection && !m_manualDisconnect && onMessage)
+            onMessage(text);
+    });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, connection](const QByteArray &data) {
+        if (connection == m_connection && !m_manualDisconnect && onMessage)
+            onMessage(data);
+    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, connection, socket] {
+                         if (connection != m_connection)
+                             return;
+                         m_failed = true;
+                         m_failure = socket->errorString();
+                     });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [this, connection] { socketEnded(connection); });
+    socket->open(url);
+}
+
+void WebSocketClient::closeSocket()
+{
+    if (!m_socket)
+        return;
+    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    ++m_connection; // whatever the old socket still reports is stale
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->setParent(nullptr);
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    socket->close(QWebSocketProtocol::CloseCodeNormal);
+}
+
+void WebSocketClient::disconnect()
+{
+    m_manualDisconnect = true;
+    m_reconnectTimer->stop();
+    closeSocket();
+    setState({State::Disconnected});
+}
+
+void WebSocketClient::socketEnded(quint64 connection)
+{
+    if (connection != m_connection || !m_socket)
+        return;
+    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    ++m_connection;
+    socket->deleteLater();
+
+    // A close frame from the server sets a code; a connection that failed
+    // (refused, aborted, unreachable) ends without one.
+    const int code = socket->closeCode();
+    const bool closed = !m_failed || code != QWebSocketProtocol::CloseCodeNormal;
+    if (closed) {
+        const QString reason = socket->closeReason();
+        if (onClose)
+            onClose(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
+        if (!m_manualDisconnect && code != QWebSocketProtocol::CloseCodeNormal && autoReconnect)
+            scheduleReconnect();
+        else
+            setState({State::Disconnected});
+        return;
+    }
+    if (m_manualDisconnect)
+        return;
+    if (onMessage)
+        onMessage(Error {m_failure});
+    if (autoReconnect)
+        scheduleReconnect();
+    else
+        setState({State::Disconnected});
+}
+
+void WebSocketClient::scheduleReconnect()
+{
+    const int n = m_reconnectAttempt;
+    if (m_manualDisconnect || n >= kMaxReconnectAttempts || m_url.isEmpty()) {
+        setState({State::Disconnected});
+        return;
+    }
+    m_reconnectAttempt = n + 1;
+    setState(State::reconnecting(n + 1));
+    const auto delay = std::min(kBaseDelay * (1 << n), kMaxDelay) + m_jitter();
+    m_reconnectTimer->start(delay); // restarting replaces any pending retry
+}
+
+void WebSocketClient::sendString(const QString &text)
+{
+    sendFrame(text);
+}
+
+void WebSocketClient::sendData(const QByteArray &data)
+{
+    sendFrame(data);
+}
+
+void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, frame] { sendFrame(frame); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString *text = std::get_if<QString>(&frame);
+    const QByteArray *data = std::get_if<QByteArray>(&frame);
+    if (m_state.kind == State::Connected && m_socket) {
+        if (text)
+            m_socket->sendTextMessage(*text);
+        else
+            m_socket->sendBinaryMessage(*data);
+        return;
+    }
+    const QString line = text
+        ? QStringLiteral("[WebSocket] ⚠️ send(String %1 chars) dropped — state=%2").arg(text->size())
+        : QStringLiteral("[WebSocket] ⚠️ send(Data %1B) dropped — state=%2").arg(data->size());
+    const QString withState = line.arg(m_state.toString());
+    std::fprintf(stdout, "%s\n", qPrintable(withState));
+    emit frameDropped(withState);
+}
+
+} // namespace ph

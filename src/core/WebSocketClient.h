@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class QWebSocket;
+
+namespace ph {
+
+class Clock;
+class Timer;
+
+// One WebSocket connection with the states connecting, connected,
+// reconnecting and disconnected. When its owner allows it, it reconnects after
+// an unexpected close or failure, up to 6 times, waiting 1, 2, 4, 8, 15 and 15 s
+// (each plus up to 0.3 s of jitter) on the given Clock.
+//
+// The client and its socket belong to the thread that created the client (the
+// main thread). sendString and sendData may be called from any thread: a call
+// from another thread is handed over with a queued call.
+//
+// Every event carries the connection it concerns: late events of a connection
+// that connect() or disconnect() has replaced are dropped, and at most one
+// reconnect is pending at any time.
+class WebSocketClient : public QObject
+{
+    Q_OBJECT
+public:
+    struct State
+    {
+        enum Kind { Disconnected, Connecting, Connected, Reconnecting };
+        Kind kind = Disconnected;
+        int attempt = 0; // Reconnecting only: the retry that is waiting, from 1
+
+        static State reconnecting(int attempt) { return {Reconnecting, attempt}; }
+        bool operator==(const State &) const = default;
+        // "connecting", "reconnecting(attempt: 2)", ...
+        QString toString() const;
+    };
+
+    struct Error
+    {
+        QString description;
+    };
+    // A received frame (text or binary), or the error that ended receiving.
+    using Message = std::variant<QString, QByteArray, Error>;
+
+    static constexpr int kMaxReconnectAttempts = 6;
+    static constexpr std::chrono::milliseconds kBaseDelay {1000};
+    static constexpr std::chrono::milliseconds kMaxDelay {15000};
+    static constexpr std::chrono::milliseconds kJitter {300};
+
+    explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
+    ~WebSocketClient() override;
+
+    std::function<void(const Message &)> onMessage;
+    std::function<void(const State &)> onStateChange;
+    std::function<void(int code, const std::optional<QString> &reason)> onClose;
+    bool autoReconnect = true;
+
+    State state() const { return m_state; }
+    QUrl url() const { return m_url; }
+
+    // Opens a new connection, replacing any current one.
+    void connectTo(const QUrl &url);
+    // Closes the connection with code 1000; no reconnect follows.
+    void disconnect();
+    // Sends one frame when connected; otherwise drops it with a line on
+    // standard output (and frameDropped).
+    void sendString(const QString &text);
+    void sendData(const QByteArray &data);
+
+    // The random part of each retry's delay (tests make it fixed).
+    void setJitter(std::function<std::chrono::milliseconds()> jitter) { m_jitter = std::move(jitter); }
+
+signals:
+    void frameDropped(const QString &line);
+
+private:
+    void open(const QUrl &url, bool keepAttempts);
+    void sendFrame(const std::variant<QString, QByteArray> &frame);
+    void closeSocket();
+    void socketEnded(quint64 connection);
+    void scheduleReconnect();
+    void setState(State state);
+
+    Clock *m_clock;
+    std::unique_ptr<Timer> m_reconnectTimer;
+    std::function<std::chrono::milliseconds()> m_jitter;
+    State m_state;
+    QUrl m_url;
+    QWebSocket *m_socket = nullptr;
+    quint64 m_connection = 0; // the id of the current connection
+    bool m_failed = false; // the current connection reported an error
+    QString m_failure;
+    bool m_manualDisconnect = false;
+    int m_reconnectAttempt = 0;
+};
+
+} // namespace ph

@@ -1,0 +1,219 @@
+#include "core/AuthManager.h"
+#include "core/AuthRecords.h"
+#include "core/TelemetryClient.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ph;
+
+namespace {
+
+QString tokenWith(const QByteArray &userInfo)
+{
+    return QStringLiteral("h.")
+        + QString::fromLatin1(("{\"user_info\":" + userInfo + "}")
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+        + QStringLiteral(".s");
+}
+
+struct Session
+{
+    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
+    std::unique_ptr<AuthManager> auth = make();
+
+    std::unique_ptr<AuthManager> make()
+    {
+        return std::make_unique<AuthManager>(AuthManager::defaultService(), *keychain, defaults);
+    }
+    QByteArray item(const QString &account) const { return keychain->value(AuthManager::defaultService(), account); }
+    bool has(const QString &account) const { return keychain->contains(AuthManager::defaultService(), account); }
+    void put(const QString &account, const QByteArray &value)
+    {
+        keychain->setValue(AuthManager::defaultService(), account, value);
+    }
+
+    std::optional<APIError> signIn(const AuthResponse &response)
+    {
+        std::optional<std::optional<APIError>> result;
+        auth->saveAuthResponse(response, [&](const std::optional<APIError> &e) { result.emplace(e); });
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000))
+            return APIError::networkError(QStringLiteral("no answer"));
+        return result.value_or(APIError::networkError({}));
+    }
+    void restore(AuthManager &manager)
+    {
+        bool done = false;
+        manager.restoreSession([&] { done = true; });
+        QVERIFY2(QTest::qWaitFor([&] { return done; }, 5000), "no answer");
+    }
+    void expire(const std::optional<QString> &failed)
+    {
+        bool done = false;
+        auth->expireSession(failed, [&] { done = true; });
+        QVERIFY2(QTest::qWaitFor([&] { return done; }, 5000), "no answer");
+    }
+};
+
+} // namespace
+
+class TestAuthManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void restoreWithoutToken()
+    {
+        Session s;
+        QVERIFY(s.auth->isRestoringSession());
+        QVERIFY(!s.auth->isFullySignedIn());
+        s.auth->setSessionExpired(true);
+        s.restore(*s.auth);
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(!s.auth->isRestoringSession());
+        QVERIFY(s.auth->isSessionExpired()); // left as it was
+        // The absent token is cached: later reads do not touch the keychain.
+        const int loads = s.keychain->loadCount();
+        bool answered = false;
+        s.auth->withAccessToken(nullptr, [&](const std::optional<QString> &t) { answered = !t; });
+        QVERIFY(answered);
+        QCOMPARE(s.keychain->loadCount(), loads);
+    }
+
+    void signInRestoreAndClaims()
+    {
+        Session s;
+        const QString token = tokenWith(R"({"email":"Ada@Example.COM","first_name":"Ada","is_email_verified":true})");
+        QVERIFY(!s.signIn({token, QStringLiteral("r1"), QStringLiteral("2030-01-01")}));
+        QVERIFY(s.auth->isAuthenticated());
+        QVERIFY(s.auth->isEmailVerified());
+        QCOMPARE(s.auth->firstName(), QStringLiteral("Ada"));
+        QCOMPARE(s.defaults.string(QStringLiteral("ph_user_email_domain")), QStringLiteral("example.com"));
+        QCOMPARE(s.item(AuthManager::kUserData),
+                 QByteArray(R"({"expiry":"2030-01-01","refresh_token":"r1","token":")") + token.toUtf8() + "\"}");
+        s.defaults.set(QStringLiteral("ph_onboarding_complete"), true);
+
+        // A new manager over the same store restores the session.
+        auto second = s.make();
+        s.restore(*second);
+        QVERIFY(second->isFullySignedIn());
+        QCOMPARE(*second->accessToken(), token);
+    }
+
+    void emailVerifiedFlag_data()
+    {
+        QTest::addColumn<QByteArray>("claims");
+        QTest::addColumn<QByteArray>("flag"); // empty: no item
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("claim wins") << QByteArray(R"({"is_email_verified":true})") << QByteArray("nope") << true;
+        QTest::newRow("flag true") << QByteArray(R"({"is_email_verified":false})") << QByteArray("true") << true;
+        QTest::newRow("flag upper case") << QByteArray("{}") << QByteArray("TRUE") << false;
+        QTest::newRow("no flag") << QByteArray("{}") << QByteArray() << false;
+        QTest::newRow("flag not utf-8") << QByteArray("{}") << QByteArray("\xff\xfe") << false;
+    }
+
+    void emailVerifiedFlag()
+    {
+        QFETCH(QByteArray, claims);
+        QFETCH(QByteArray, flag);
+        QFETCH(bool, verified);
+        Session s;
+        if (!flag.isEmpty())
+            s.put(AuthManager::kEmailVerified, flag);
+        QVERIFY(!s.signIn({tokenWith(claims), {}, {}}));
+        QCOMPARE(s.auth->isEmailVerified(), verified);
+    }
+
+    void signInWithoutRefreshClearsEarlierOne()
+    {
+        Session s;
+        QVERIFY(!s.signIn({QStringLiteral("a.b.c"), QStringLiteral("old-refresh"), QStringLiteral("old-expiry")}));
+        QVERIFY(!s.signIn({QStringLiteral("d.e.f"), {}, {}}));
+        QVERIFY(!s.has(AuthManager::kRefreshToken));
+        QVERIFY(!s.has(AuthManager::kTokenExpiry));
+        QCOMPARE(s.item(AuthManager::kAccessToken), QByteArray("d.e.f"));
+        // An undecodable token still signs in, without claims.
+        QVERIFY(s.auth->isAuthenticated());
+        QVERIFY(!s.auth->userData());
+        QVERIFY(!s.defaults.contains(QStringLiteral("ph_user_email_domain")));
+    }
+
+    void unavailableStorageFailsSignIn()
+    {
+        Session s;
+        s.keychain->setAvailable(false);
+        QSignalSpy failed(s.auth.get(), &AuthManager::secureStorageFailed);
+        const auto error = s.signIn({QStringLiteral("a.b.c"), QStringLiteral("r"), {}});
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::SecureStorageUnavailable);
+        QVERIFY(error->description().startsWith(QStringLiteral("Secure storage is unavailable")));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(!s.auth->accessToken());
+    }
+
+    void expireSession()
+    {
+        Session s;
+        QVERIFY(!s.signIn({QStringLiteral("a.b.c"), QStringLiteral("r1"), {}}));
+        s.expire(QStringLiteral("other")); // stale: a newer refresh replaced it
+        QVERIFY(s.auth->isAuthenticated());
+        QVERIFY(!s.auth->isSessionExpired());
+        s.expire(QStringLiteral("r1"));
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(s.auth->isSessionExpired());
+        for (const QString &account : {AuthManager::kAccessToken, AuthManager::kRefreshToken, AuthManager::kUserData})
+            QVERIFY(!s.has(account));
+        // Expiring while signed out changes nothing.
+        s.auth->setSessionExpired(false);
+        s.expire(std::nullopt);
+        QVERIFY(!s.auth->isSessionExpired());
+    }
+
+    void logoutKeepsResetTokenAndRestoringFlag()
+    {
+        Session s;
+        QVERIFY(!s.signIn({QStringLiteral("a.b.c"), QStringLiteral("r1"), {}}));
+        s.auth->markEmailVerified();
+        QTRY_VERIFY(s.has(AuthManager::kEmailVerified));
+        s.auth->setDeepLinkResetToken(QStringLiteral("reset"));
+        s.auth->logout();
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(!s.auth->isEmailVerified());
+        QCOMPARE(s.auth->deepLinkResetToken(), QStringLiteral("reset"));
+        QVERIFY(s.auth->isRestoringSession()); // never restored in this test
+        QTRY_VERIFY(!s.has(AuthManager::kEmailVerified));
+    }
+
+    void signOutOvertakesAPendingSignIn()
+    {
+        Session s;
+        std::optional<std::optional<APIError>> result;
+        s.auth->saveAuthResponse({QStringLiteral("a.b.c"), QStringLiteral("r1"), {}},
+                                 [&](const std::optional<APIError> &e) { result.emplace(e); });
+        s.auth->logout(); // before the keychain has answered
+        QTest::qWait(50);
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(!s.auth->accessToken());
+        QVERIFY(!result); // the overtaken sign-in reports nothing
+    }
+
+    void onboardingTracksEveryCall()
+    {
+        Session s;
+        const qsizetype before = TelemetryClient::shared().queue().size();
+        s.auth->markOnboardingComplete();
+        s.auth->markOnboardingComplete();
+        QCOMPARE(TelemetryClient::shared().queue().size(), before + 2);
+        QCOMPARE(TelemetryClient::shared().queue().last().name, QStringLiteral("onboarding_complete"));
+        QVERIFY(s.defaults.boolValue(QStringLiteral("ph_onboarding_complete")));
+        s.auth->clearOnboardingComplete();
+        QVERIFY(!s.defaults.contains(QStringLiteral("ph_onboarding_complete")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthManager)
+#include "tst_authmanager.moc"

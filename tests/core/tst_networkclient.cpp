@@ -1,0 +1,219 @@
+#include "SessionFixture.h"
+
+#include <QSignalSpy>
+
+using namespace ph;
+using ph::devserver::Reply;
+using ph::test::SessionFixture;
+using ph::test::waitUntil;
+
+Q_DECLARE_METATYPE(ph::APIEndpoint)
+
+class TestNetworkClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headersAndBearer_data()
+    {
+        QTest::addColumn<APIEndpoint>("endpoint");
+        QTest::addColumn<bool>("bearer");
+        QTest::newRow("login") << APIEndpoint::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}) << false;
+        QTest::newRow("register") << APIEndpoint::registerAccount({}) << false;
+        QTest::newRow("google") << APIEndpoint::googleLogin({}) << false;
+        QTest::newRow("reset") << APIEndpoint::resetPassword({}) << false;
+        QTest::newRow("refresh") << APIEndpoint::refreshToken({QStringLiteral("nope")}) << false;
+        QTest::newRow("verifyOTP") << APIEndpoint::verifyOTP({QStringLiteral("1")}) << true;
+        QTest::newRow("resendOTP") << APIEndpoint::resendOTP() << true;
+        QTest::newRow("GET calls") << APIEndpoint::listCalls(1, 20) << true;
+        QTest::newRow("DELETE knowledge") << APIEndpoint::deleteKnowledge(QStringLiteral("3")) << true;
+    }
+
+    void headersAndBearer()
+    {
+        QFETCH(APIEndpoint, endpoint);
+        QFETCH(bool, bearer);
+        SessionFixture f;
+        const auto tokens = f.signIn();
+        f.send(endpoint);
+        const auto requests = f.server.requests();
+        QCOMPARE(requests.size(), 1);
+        const auto &request = requests.first();
+        QCOMPARE(request.method, endpoint.methodName());
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.header("ngrok-skip-browser-warning"), QByteArray("true"));
+        QCOMPARE(request.header("authorization"), bearer ? "Bearer " + tokens.access.toUtf8() : QByteArray());
+        if (endpoint.body())
+            QCOMPARE(request.body, json::dump(*endpoint.body()));
+        else
+            QVERIFY(request.body.isEmpty());
+    }
+
+    void resolvesAgainstBase()
+    {
+        SessionFixture f;
+        f.signIn();
+        f.server.route("GET", QStringLiteral("/prefix/api/calls/"), Reply::json(200, "{}"));
+        f.server.route("GET", QStringLiteral("/api/calls/"), Reply::json(200, "{}"));
+        auto sendTo = [&](const QString &base) {
+            bool done = false;
+            NetworkClient(f.auth, QUrl(base)).send(APIEndpoint::listCalls(1, 20), nullptr, [&](auto) { done = true; });
+            waitUntil([&] { return done; });
+        };
+        sendTo(f.server.baseUrl().toString() + QStringLiteral("prefix/"));
+        sendTo(f.server.baseUrl().toString() + QStringLiteral("prefix")); // loses its last segment
+        const auto requests = f.server.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].path, QStringLiteral("/prefix/api/calls/"));
+        QCOMPARE(requests[1].path, QStringLiteral("/api/calls/"));
+        // Encoded values reach the server as sent.
+        f.send(APIEndpoint::listCalls(1, 20, QStringLiteral("a&b=c+d")));
+        QCOMPARE(f.server.requests().last().query, QStringLiteral("limit=20&search=a%26b%3Dc%2Bd"));
+    }
+
+    void noTokenSendsNothing()
+    {
+        SessionFixture f;
+        const auto error = f.send(APIEndpoint::listCalls(1, 20));
+        QVERIFY(error && error->kind() == APIError::Kind::NoTokenAvailable);
+        QVERIFY(f.server.requests().isEmpty());
+    }
+
+    void statusesAndBodies()
+    {
+        SessionFixture f;
+        f.signIn();
+        const QString path = QStringLiteral("/api/knowledge/5/");
+        f.server.enqueue("DELETE", path, Reply::empty(204));
+        QVERIFY(!f.send(APIEndpoint::deleteKnowledge(QStringLiteral("5"))));
+        f.server.enqueue("DELETE", path, Reply::empty(204));
+        const auto decoded = f.request<Json>(APIEndpoint::deleteKnowledge(QStringLiteral("5")));
+        QVERIFY(!decoded && decoded.error().kind() == APIError::Kind::DecodingError);
+
+        f.server.enqueue("GET", QStringLiteral("/api/calls/1/"), Reply::json(300, R"({"x":1})"));
+        const auto redirect = f.send(APIEndpoint::getCall(QStringLiteral("1")));
+        QVERIFY(redirect && redirect->isHttpError(300));
+        QCOMPARE(redirect->data(), QByteArray(R"({"x":1})"));
+
+        const auto ok = f.request<Json>(APIEndpoint::getCall(QStringLiteral("1")));
+        QVERIFY(ok);
+        QCOMPARE(ok.value()["id"].get<int>(), 1);
+
+        const auto wrongType = f.request<AuthResponse>(APIEndpoint::getCall(QStringLiteral("1")));
+        QVERIFY(!wrongType && wrongType.error().kind() == APIError::Kind::DecodingError);
+
+        // A wrong password is an ordinary 401: no refresh on a public path.
+        const auto login = f.send(APIEndpoint::login({QStringLiteral("demo@parleyhound.dev"), QStringLiteral("bad")}));
+        QVERIFY(login && login->isHttpError(401));
+        QCOMPARE(f.backend.refreshCount(), 0);
+    }
+
+    void transportFailure()
+    {
+        SessionFixture f;
+        f.signIn();
+        bool done = false;
+        std::optional<APIError> error;
+        NetworkClient(f.auth, QUrl(QStringLiteral("http://127.0.0.1:1/")))
+            .send(APIEndpoint::listCalls(1, 20), nullptr, [&](const std::optional<APIError> &e) {
+                error = e;
+                done = true;
+            });
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(error && error->kind() == APIError::Kind::NetworkError);
+    }
+
+    void concurrent401sShareOneRefresh()
+    {
+        SessionFixture f;
+        const auto old = f.signIn();
+        f.backend.expireAccessTokens();
+        f.backend.setRefreshDelay(150);
+        int finished = 0;
+        QList<std::optional<APIError>> errors;
+        for (int i = 0; i < 3; ++i) {
+            // Separate clients: the refresh is shared across all of them.
+            f.client().send(APIEndpoint::getCall(QString::number(i)), nullptr, [&](const std::optional<APIError> &e) {
+                errors.append(e);
+                ++finished;
+            });
+        }
+        QVERIFY(waitUntil([&] { return finished == 3; }));
+        for (const auto &error : errors)
+            QVERIFY2(!error, qPrintable(error->description()));
+        QCOMPARE(f.backend.refreshCount(), 1);
+        const auto refreshes = f.server.requestsTo(QStringLiteral("/api/auth/v1/refresh/"));
+        QCOMPARE(refreshes.size(), 1);
+        QVERIFY(refreshes.first().header("authorization").isEmpty());
+        QCOMPARE(json::parse(refreshes.first().body)->value("refresh", ""), old.refresh.toStdString());
+        // Each call went out twice: once refused, once with the new token.
+        const QByteArray fresh = "Bearer " + f.auth.accessToken()->toUtf8();
+        QVERIFY(f.auth.accessToken() != old.access);
+        int retried = 0;
+        for (const auto &request : f.server.requests())
+            retried += request.path.startsWith(u"/api/calls/") && request.header("authorization") == fresh;
+        QCOMPARE(retried, 3);
+        QCOMPARE(f.keychain->value(AuthManager::defaultService(), AuthManager::kAccessToken),
+                 f.auth.accessToken()->toUtf8());
+    }
+
+    void retryRefusedAgain()
+    {
+        SessionFixture f;
+        f.signIn();
+        const QString path = QStringLiteral("/api/calls/8/");
+        f.server.enqueue("GET", path, Reply::json(401, "{}"));
+        f.server.enqueue("GET", path, Reply::json(401, "{}"));
+        const auto error = f.send(APIEndpoint::getCall(QStringLiteral("8")));
+        QVERIFY(error && error->isHttpError(401));
+        QCOMPARE(f.backend.refreshCount(), 1);
+        QVERIFY(f.auth.isAuthenticated());
+    }
+
+    void refusedRefresh_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("401") << 401 << true;
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("500") << 500 << false;
+    }
+
+    void refusedRefresh()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, ends);
+        SessionFixture f;
+        f.signIn();
+        f.backend.expireAccessTokens();
+        f.backend.setRefreshStatus(status);
+        QSignalSpy expired(&f.auth, &AuthManager::isSessionExpiredChanged);
+        const auto error = f.send(APIEndpoint::listCalls(1, 20));
+        QVERIFY(error);
+        if (ends) {
+            QCOMPARE(error->kind(), APIError::Kind::SessionExpired);
+            QVERIFY(!f.auth.isAuthenticated());
+            QVERIFY(f.auth.isSessionExpired());
+            QVERIFY(!f.keychain->contains(AuthManager::defaultService(), AuthManager::kRefreshToken));
+        } else {
+            QVERIFY(error->isHttpError(500));
+            QVERIFY(f.auth.isAuthenticated());
+            QVERIFY(!f.auth.isSessionExpired());
+        }
+    }
+
+    void noRefreshTokenEndsSession()
+    {
+        SessionFixture f;
+        f.signIn();
+        f.keychain->remove(AuthManager::defaultService(), AuthManager::kRefreshToken, nullptr, {});
+        f.backend.expireAccessTokens();
+        const auto error = f.send(APIEndpoint::listCalls(1, 20));
+        QVERIFY(error && error->kind() == APIError::Kind::SessionExpired);
+        QVERIFY(f.auth.isSessionExpired());
+        QCOMPARE(f.backend.refreshCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkClient)
+#include "tst_networkclient.moc"

@@ -1,0 +1,208 @@
+#include "core/Clock.h"
+#include "core/WebSocketClient.h"
+#include "devserver/Backend.h"
+#include "devserver/DevServer.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+#include <QWebSocket>
+
+using namespace ph;
+using namespace std::chrono_literals;
+using State = WebSocketClient::State;
+
+namespace {
+
+struct Fixture
+{
+    devserver::DevServer server;
+    devserver::Backend backend {server};
+    ManualClock clock;
+    WebSocketClient client {&clock};
+    QList<State> states;
+    QList<QPair<int, std::optional<QString>>> closes;
+    QList<WebSocketClient::Message> messages;
+
+    Fixture()
+    {
+        QVERIFY(server.listen());
+        client.setJitter([] { return 300ms; });
+        client.onStateChange = [this](const State &s) {
+            states.append(s);
+        };
+        client.onClose = [this](int code, const std::optional<QString> &reason) {
+            closes.append({code, reason});
+        };
+        client.onMessage = [this](const WebSocketClient::Message &m) {
+            messages.append(m);
+        };
+    }
+
+    QUrl url(const QString &pathAndQuery) const
+    {
+        QUrl u = server.baseUrl().resolved(QUrl(pathAndQuery));
+        u.setScheme(QStringLiteral("ws"));
+        return u;
+    }
+
+    bool waitFor(State state)
+    {
+        return QTest::qWaitFor([&] { return client.state() == state; }, 10000);
+    }
+};
+
+State connecting()
+{
+    return {State::Connecting};
+}
+State connected()
+{
+    return {State::Connected};
+}
+State disconnected()
+{
+    return {State::Disconnected};
+}
+
+} // namespace
+
+class TestWebSocketClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backOffScheduleUntilGivingUp()
+    {
+        Fixture f;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/?close=1011&reason=bye")));
+        QVERIFY(f.waitFor(State::reconnecting(1)));
+        QCOMPARE(f.closes.size(), 1);
+        QCOMPARE(f.closes.first().first, 1011);
+        QCOMPARE(f.closes.first().second, std::optional<QString>(QStringLiteral("bye")));
+        QList<State> expected {connecting(), connected(), State::reconnecting(1)};
+        QCOMPARE(f.states, expected);
+
+        // Every retry fails from now on: the handshake is refused.
+        f.server.refuseWebSockets(QStringLiteral("/ws/test/"));
+        const std::chrono::milliseconds delays[] = {1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms};
+        for (int attempt = 1; attempt <= 6; ++attempt) {
+            const auto due = delays[attempt - 1] + 300ms;
+            f.clock.advance(due - 1ms);
+            QCOMPARE(f.client.state(), State::reconnecting(attempt)); // not yet
+            f.clock.advance(1ms);
+            expected << disconnected() << connecting();
+            expected << (attempt < 6 ? State::reconnecting(attempt + 1) : disconnected());
+            QVERIFY(f.waitFor(expected.last()));
+        }
+        QCOMPARE(f.states, expected);
+        QVERIFY(std::holds_alternative<WebSocketClient::Error>(f.messages.last()));
+        f.clock.advance(60s);
+        QCOMPARE(f.client.state(), disconnected());
+        QCOMPARE(f.clock.activeTimerCount(), 0);
+    }
+
+    void openingRetryResetsTheCount()
+    {
+        Fixture f;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/?close=1011")));
+        QVERIFY(f.waitFor(State::reconnecting(1)));
+        f.states.clear();
+        f.clock.advance(1300ms);
+        QVERIFY(QTest::qWaitFor([&] { return f.states.size() == 4; }, 10000));
+        const QList<State> expected {disconnected(), connecting(), connected(), State::reconnecting(1)};
+        QCOMPARE(f.states, expected);
+    }
+
+    void normalCloseNeverReconnects()
+    {
+        Fixture f;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/?close=1000&reason=done")));
+        QVERIFY(QTest::qWaitFor([&] { return !f.closes.isEmpty(); }, 10000));
+        QCOMPARE(f.closes.first().first, 1000);
+        QCOMPARE(f.client.state(), disconnected());
+        QCOMPARE(f.clock.activeTimerCount(), 0);
+    }
+
+    void failureWithoutReconnect()
+    {
+        Fixture f;
+        f.client.autoReconnect = false;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/?abort=1")));
+        QVERIFY(QTest::qWaitFor([&] { return !f.messages.isEmpty(); }, 10000));
+        QVERIFY(std::holds_alternative<WebSocketClient::Error>(f.messages.first()));
+        QCOMPARE(f.client.state(), disconnected());
+        QCOMPARE(f.clock.activeTimerCount(), 0);
+    }
+
+    void disconnectCancelsPendingRetry()
+    {
+        Fixture f;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/?close=4000")));
+        QVERIFY(f.waitFor(State::reconnecting(1)));
+        f.client.disconnect();
+        const auto upgrades = f.server.requests().size();
+        f.clock.advance(30s);
+        QTest::qWait(50);
+        QCOMPARE(f.client.state(), disconnected());
+        QCOMPARE(f.server.requests().size(), upgrades);
+    }
+
+    void staleEventsOfAReplacedConnection()
+    {
+        Fixture f;
+        QPointer<QWebSocket> first;
+        f.server.onWebSocket(QStringLiteral("/ws/stale/"), [&](QWebSocket *socket, const QUrl &) { first = socket; });
+        f.client.connectTo(f.url(QStringLiteral("/ws/stale/")));
+        QVERIFY(f.waitFor(connected()) && QTest::qWaitFor([&] { return !first.isNull(); }));
+        // The server closes the first connection abnormally while the client
+        // is already replacing it: its close must not touch the new one.
+        first->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection, QStringLiteral("late"));
+        f.states.clear();
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/")));
+        QVERIFY(f.waitFor(connected()));
+        QTest::qWait(100);
+        const QList<State> expected {disconnected(), connecting(), connected()};
+        QCOMPARE(f.states, expected);
+        QVERIFY(f.closes.isEmpty());
+        QCOMPARE(f.clock.activeTimerCount(), 0);
+
+        f.client.sendString(QStringLiteral("hello"));
+        QVERIFY(QTest::qWaitFor([&] { return !f.messages.isEmpty(); }, 10000));
+        QCOMPARE(std::get<QString>(f.messages.first()), QStringLiteral("hello"));
+    }
+
+    void dropsAndCrossThreadSends()
+    {
+        Fixture f;
+        QStringList dropped;
+        connect(&f.client, &WebSocketClient::frameDropped, this, [&](const QString &line) { dropped << line; });
+        f.client.sendData(QByteArray(1024, 'x'));
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/")));
+        f.client.sendString(QStringLiteral("12345"));
+        QCOMPARE(dropped,
+                 QStringList({QStringLiteral("[WebSocket] ⚠️ send(Data 1024B) dropped — state=disconnected"),
+                              QStringLiteral("[WebSocket] ⚠️ send(String 5 chars) dropped — state=connecting")}));
+        QVERIFY(f.waitFor(connected()));
+        QThread *sender = QThread::create([&] { f.client.sendData(QByteArray("from a worker")); });
+        sender->start();
+        QVERIFY(QTest::qWaitFor([&] { return !f.messages.isEmpty(); }, 10000));
+        QCOMPARE(std::get<QByteArray>(f.messages.first()), QByteArray("from a worker"));
+        sender->wait();
+        delete sender;
+    }
+
+    void refusedHandshake()
+    {
+        Fixture f;
+        f.client.autoReconnect = false;
+        f.client.connectTo(f.url(QStringLiteral("/ws/refuse/")));
+        QVERIFY(QTest::qWaitFor([&] { return !f.messages.isEmpty(); }, 10000));
+        QVERIFY(std::holds_alternative<WebSocketClient::Error>(f.messages.first()));
+        QVERIFY(f.closes.isEmpty());
+        QCOMPARE(f.client.state(), disconnected());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebSocketClient)
+#include "tst_websocketclient.moc"
