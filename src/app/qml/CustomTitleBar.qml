@@ -24,7 +24,6 @@ Rectangle {
         TitleBarButton {
             objectName: "sidebarToggle"
             icon: "sidebar.left"
-            fallbackIcon: "line.3.horizontal.decrease"
             iconSize: 15
             help: qsTr("Toggle Sidebar")
             tint: root.shell.sidebarVisible ? Theme.phShellBright : Theme.phShellNav
