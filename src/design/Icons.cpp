@@ -91,7 +91,7 @@ const QHash<QString, QString> &iconTable()
     return table;
 }
 
-const QString kResourceRoot = QStringLiteral(":/Parleyhound/Design/icons/");
+const QString kResourceRoot = QStringLiteral(":/Parleyhound/Design/symbols/");
 
 // Draws an icon file of the set in the colour of the request. The set's files
 // paint with "currentColor", which is replaced by the colour asked for.

@@ -3,6 +3,8 @@
 #include "design/BrandLogo.h"
 #include "design/Kit.h"
 
+#include <limits>
+
 #ifndef PH_LOGO_SERVICE_URL
 #define PH_LOGO_SERVICE_URL ""
 #endif
@@ -14,6 +16,20 @@
 #endif
 
 namespace ph::design {
+
+namespace {
+QList<double> numbers(const QVariantList &list)
+{
+    QList<double> values;
+    values.reserve(list.size());
+    for (const QVariant &v : list) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        values.append(ok ? d : std::numeric_limits<double>::quiet_NaN());
+    }
+    return values;
+}
+} // namespace
 
 KitObject::KitObject(QObject *parent)
     : QObject(parent)
@@ -44,30 +60,26 @@ QVariant KitObject::seekTime(double x, double width, double duration) const
     const auto t = kit::seekTime(x, width, duration);
     return t ? QVariant(*t) : QVariant();
 }
-int KitObject::activeSectionIndex(const QList<double> &starts, double position) const
+int KitObject::activeSectionIndex(const QVariantList &starts, double position) const
 {
-    return kit::activeSectionIndex(starts, position);
+    return kit::activeSectionIndex(numbers(starts), position);
 }
 
 double KitObject::trendMaxValue(const QVariantList &series) const
 {
     QList<QList<double>> values;
     values.reserve(series.size());
-    for (const QVariant &s : series) {
-        QList<double> list;
-        for (const QVariant &v : s.toList())
-            list.append(v.toDouble());
-        values.append(list);
-    }
+    for (const QVariant &s : series)
+        values.append(numbers(s.toList()));
     return kit::trendMaxValue(values);
 }
-QList<QPointF> KitObject::trendPoints(const QList<double> &values, double maxValue, double width, double height) const
+QList<QPointF> KitObject::trendPoints(const QVariantList &values, double maxValue, double width, double height) const
 {
-    return kit::trendPoints(values, maxValue, width, height);
+    return kit::trendPoints(numbers(values), maxValue, width, height);
 }
-double KitObject::barMaxValue(const QList<double> &values) const
+double KitObject::barMaxValue(const QVariantList &values) const
 {
-    return kit::barMaxValue(values);
+    return kit::barMaxValue(numbers(values));
 }
 double KitObject::barFillWidth(double value, double maxValue, double trackWidth) const
 {
@@ -77,14 +89,14 @@ QString KitObject::barValueCaption(double value, const QString &unit) const
 {
     return kit::barValueCaption(value, unit.isEmpty() ? QString() : unit);
 }
-QList<QPointF> KitObject::sparklinePoints(const QList<double> &values, double width, double height) const
+QList<QPointF> KitObject::sparklinePoints(const QVariantList &values, double width, double height) const
 {
-    return kit::sparklinePoints(values, width, height);
+    return kit::sparklinePoints(numbers(values), width, height);
 }
-QList<double> KitObject::columnWidths(const QList<double> &fixedWidths, double width, double sidePadding,
+QList<double> KitObject::columnWidths(const QVariantList &fixedWidths, double width, double sidePadding,
                                       double spacing) const
 {
-    return kit::columnWidths(fixedWidths, width, sidePadding, spacing);
+    return kit::columnWidths(numbers(fixedWidths), width, sidePadding, spacing);
 }
 double KitObject::meterBarHeight(int index, double level, double maxHeight) const
 {

@@ -10,7 +10,9 @@
 
 namespace ph::design {
 
-// The pure functions of Kit.h and BrandLogo.h as QML sees them.
+// The pure functions of Kit.h and BrandLogo.h as QML sees them. Lists arrive
+// as JavaScript arrays (QVariantList); an entry that is not a number reads as
+// NaN.
 class KitObject : public QObject
 {
     Q_OBJECT
@@ -27,18 +29,18 @@ public:
     Q_INVOKABLE double waveformBarHeight(double peak, double stripHeight) const;
     // The time to seek to, or undefined when the strip cannot seek.
     Q_INVOKABLE QVariant seekTime(double x, double width, double duration) const;
-    Q_INVOKABLE int activeSectionIndex(const QList<double> &starts, double position) const;
+    Q_INVOKABLE int activeSectionIndex(const QVariantList &starts, double position) const;
 
     Q_INVOKABLE double trendMaxValue(const QVariantList &series) const;
-    Q_INVOKABLE QList<QPointF> trendPoints(const QList<double> &values, double maxValue, double width,
+    Q_INVOKABLE QList<QPointF> trendPoints(const QVariantList &values, double maxValue, double width,
                                            double height) const;
-    Q_INVOKABLE double barMaxValue(const QList<double> &values) const;
+    Q_INVOKABLE double barMaxValue(const QVariantList &values) const;
     Q_INVOKABLE double barFillWidth(double value, double maxValue, double trackWidth) const;
     Q_INVOKABLE QString barValueCaption(double value, const QString &unit) const;
-    Q_INVOKABLE QList<QPointF> sparklinePoints(const QList<double> &values, double width, double height) const;
+    Q_INVOKABLE QList<QPointF> sparklinePoints(const QVariantList &values, double width, double height) const;
 
     // Fixed widths per column, negative for a column that shares the rest.
-    Q_INVOKABLE QList<double> columnWidths(const QList<double> &fixedWidths, double width, double sidePadding,
+    Q_INVOKABLE QList<double> columnWidths(const QVariantList &fixedWidths, double width, double sidePadding,
                                            double spacing) const;
 
     Q_INVOKABLE double meterBarHeight(int index, double level, double maxHeight) const;

@@ -103,12 +103,6 @@ TextFace faceForWeight(int weight)
     }
 }
 
-namespace {
-// The family under which the bundled display face registered: its files name
-// it after their optical size ("Newsreader 16pt 16pt").
-QString g_displayFamily = QStringLiteral("Newsreader");
-} // namespace
-
 QString textFamily()
 {
     return QStringLiteral("Alegreya Sans");
@@ -116,7 +110,7 @@ QString textFamily()
 
 QString displayFamily()
 {
-    return g_displayFamily;
+    return QStringLiteral("Newsreader");
 }
 
 static void setSize(QFont &font, double size)
@@ -163,22 +157,12 @@ int registerBundledFonts()
         QDirIterator it(QStringLiteral(":/Parleyhound/Design/fonts"), {QStringLiteral("*.woff2")}, QDir::Files);
         while (it.hasNext())
             files << it.next();
-        // The main Latin subset of each face first, then the others.
-        const auto isMainLatin = [](const QString &f) {
-            return f.contains(QLatin1String("-latin-")) && !f.contains(QLatin1String("-latin-ext-"));
-        };
-        std::sort(files.begin(), files.end(), [&](const QString &a, const QString &b) {
-            return isMainLatin(a) != isMainLatin(b) ? isMainLatin(a) : a < b;
-        });
+        std::sort(files.begin(), files.end());
         for (const QString &file : std::as_const(files)) {
             const int id = QFontDatabase::addApplicationFont(file);
-            if (id >= 0) {
+            if (id >= 0)
                 ++registered;
-                for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
-                    if (family.startsWith(QLatin1String("Newsreader")))
-                        g_displayFamily = family;
-                }
-            } else
+            else
                 qCDebug(lcTheme, "Font file %s did not load", qUtf8Printable(file));
         }
     });

@@ -43,9 +43,9 @@ QFont displayFont(double size);
 QString textFamily();
 QString displayFamily();
 
-// Makes the bundled font files (every Unicode subset of each face) available
-// to the process. Runs once; a file that does not load is skipped. Returns
-// the number of files registered by this or an earlier call.
+// Makes the bundled faces available to the process: one file per face, whose
+// Unicode subsets were merged at build time (tools/merge-font-subsets). Runs once; a file that does not load is
+// skipped. Returns the number of files registered by this or an earlier call.
 int registerBundledFonts();
 
 } // namespace ph::design

@@ -52,6 +52,13 @@ QFont ThemeObject::displayAt(double size) const
 {
     return displayFont(size);
 }
+QFont ThemeObject::tracked(const QFont &font, double spacing) const
+{
+    QFont f = font;
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
+}
+
 QColor ThemeObject::alpha(const QColor &colour, double opacity) const
 {
     QColor c = colour;

@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE QFont appItalic(double size) const;
     // The serif display family at a size, weight medium.
     Q_INVOKABLE QFont displayAt(double size) const;
+    // The font with letter spacing (tracking) in pixels.
+    Q_INVOKABLE QFont tracked(const QFont &font, double spacing) const;
     // The colour at an opacity (0…1), for tints and half-opacity fills.
     Q_INVOKABLE QColor alpha(const QColor &colour, double opacity) const;
     // A colour outside the tables, from six hex digits.

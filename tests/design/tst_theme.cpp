@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -100,6 +101,16 @@ private slots:
         QVERIFY2(families.contains(textFamily()), qPrintable(families.join(", ")));
         QVERIFY(families.contains(displayFamily()));
         QCOMPARE(QFontInfo(textFont(16, QFont::Normal)).family(), textFamily());
+        // Each face covers every subset of its package: Latin, Latin
+        // extended and Vietnamese, and for the text family Cyrillic and Greek.
+        for (const QFont &font : {textFont(16, QFont::Normal), textFont(16, QFont::Bold),
+                                  faceFont(TextFace::Italic, 16), displayFont(22)}) {
+            const QFontMetrics metrics(font);
+            for (char32_t c : {U'a', U'A', U'0', U'\u0141' /* Ł */, U'\u1EA1' /* ạ */})
+                QVERIFY2(metrics.inFontUcs4(c), qPrintable(font.toString() + " lacks " + QString::number(c, 16)));
+        }
+        for (char32_t c : {U'\u0416' /* Ж */, U'\u03A9' /* Ω */})
+            QVERIFY(QFontMetrics(textFont(16, QFont::Normal)).inFontUcs4(c));
         QCOMPARE(QFontInfo(textFont(16, QFont::Bold)).weight(), int(QFont::Bold));
         QVERIFY(QFontInfo(faceFont(TextFace::Italic, 16)).italic());
         const QFontInfo display(displayFont(22));
@@ -118,7 +129,7 @@ private slots:
                                    "eye.slash", "arrow.left", "magnifyingglass", "gobackward.15"}) {
             const QString file = iconFile(QString::fromLatin1(symbol));
             QVERIFY2(!file.isEmpty(), symbol);
-            QVERIFY2(QFile::exists(QStringLiteral(":/Parleyhound/Design/icons/") + file), qPrintable(file));
+            QVERIFY2(QFile::exists(QStringLiteral(":/Parleyhound/Design/symbols/") + file), qPrintable(file));
         }
         QVERIFY(iconFile(QStringLiteral("no.such.symbol")).isEmpty());
     }

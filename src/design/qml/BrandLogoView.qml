@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A company's logo in a small rounded square: the logo service's image for
 // the company's domain, else its favicon, else a tile with the name's first

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Parleyhound.Design
 
 // Paints the four areas outside a rounded rectangle's corners in the colour
 // of the ground behind it, so content that runs to a card's edges reads as
@@ -10,7 +11,9 @@ Shape {
     property real radius: 16
     property color backdrop: Theme.page
 
-    layer.enabled: true
+    // Multisampled where the scene graph runs on the GPU; the software
+    // renderer antialiases shapes itself.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     ShapePath {

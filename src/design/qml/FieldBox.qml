@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The 50-pt input box of the signed-out forms: a rounded field with its
 // placeholder, a red border while an error is shown and a focus ring drawn

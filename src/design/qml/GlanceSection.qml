@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // A collapsible card: a header line with a chevron toggle, the title and an
 // optional accessory, and a body (the children) shown while open.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // One box of a code input.
 Rectangle {

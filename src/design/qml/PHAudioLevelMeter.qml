@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A row of rounded bars whose heights follow an audio level (0 to 1), each
 // with its own emphasis, settling one after another from the leading end.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The line under a signed-out form: a prompt and a link ("Don't have an
 // account?" "Sign up"). Connect to linkActivated() for the link's action.

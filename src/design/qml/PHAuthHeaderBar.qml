@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The header of the signed-out frame: the wordmark centred in an 80-pt bar,
 // "Back" at the left when the frame has somewhere to go back to, and a

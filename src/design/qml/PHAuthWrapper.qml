@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The frame of every signed-out screen: white page, the header bar, and a
 // scrolling column (at most 470 pt wide) of an optional serif title with its

@@ -1,22 +1,23 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // Horizontal bars, one row per item: a caption line (label and value) over a
 // rounded track filled in proportion to the largest value (at least 1).
 Column {
     id: root
 
-    // { label, value } per bar, top to bottom.
-    property var data: []
+    // { label, value } per bar, top to bottom ("data" is taken by Item).
+    property var bars: []
     // A word after every value ("calls"); empty for a bare number.
     property string unit
-    readonly property real maxValue: Kit.barMaxValue(data.map(b => b.value))
+    readonly property real maxValue: Kit.barMaxValue(bars.map(b => b.value))
 
     spacing: 9
     width: 320
 
     Repeater {
-        model: root.data
+        model: root.bars
 
         Column {
             id: bar

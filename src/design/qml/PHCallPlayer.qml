@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // A recording's player card: the waveform strip (press or drag to seek) with
 // its markers and playhead, over the transport row. The host owns playback:

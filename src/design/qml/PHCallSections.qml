@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The outline of a call: a card of rows, one per section, the one holding
 // the playback position highlighted; clicking a row seeks to its start.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A table in a card: a header strip of column captions in capitals, then one
 // 44-pt row per item with hairlines between rows. Each column is

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A plain white fill as large as the space offered.
 Rectangle {

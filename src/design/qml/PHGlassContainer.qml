@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A white rounded card with a hairline border around its children; it takes
 // the size of its content.

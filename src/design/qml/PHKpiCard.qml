@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // A card with one key figure: caption, the figure in the display serif, an
 // optional change beside it with a sparkline at the trailing end, and an
@@ -58,7 +59,7 @@ ShellCard {
                 Layout.preferredWidth: 54
                 Layout.preferredHeight: 20
                 Layout.alignment: Qt.AlignVCenter
-                data: root.trend
+                values: root.trend
             }
         }
         Text {

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A spinner with an optional caption, centred in all the space offered.
 Item {

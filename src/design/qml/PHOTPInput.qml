@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A one-time-code input: `maxLength` boxes over one hidden entry that keeps
 // only numeric characters, at most `maxLength` of them, however they arrive

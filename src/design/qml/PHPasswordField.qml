@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A labelled password field with an eye that shows or hides the password;
 // showing it keeps what was typed.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The style of nearly every hand-drawn button: no chrome, the label at
 // opacity 0.7 while pressed, the pointing hand while hovered. Its children

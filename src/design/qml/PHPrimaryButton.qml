@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The full-width 48-pt button of the signed-out forms. While loading it shows
 // a spinner and, like a disabled one, sits on a half-opacity ground and takes

@@ -1,16 +1,18 @@
 import QtQuick
+import Parleyhound.Design
 
 // A single trend line that fills the frame its parent gives it, scaled from
 // the series' own minimum (bottom) to its maximum (top).
 Item {
     id: root
 
-    property var data: []
+    // The values, oldest first ("data" is taken by Item).
+    property var values: []
     property color tint: Theme.inkTertiary
 
     Polyline {
         anchors.fill: parent
         color: root.tint
-        points: Kit.sparklinePoints(root.data, root.width, root.height)
+        points: Kit.sparklinePoints(root.values, root.width, root.height)
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A labelled single-line field. `text` is the caller's value; `errorMessage`
 // absent (undefined) means no error, any text (even empty) draws the red

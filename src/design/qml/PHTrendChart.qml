@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // Line series over a plot of fixed height, with a legend above, three
 // gridlines inside and category labels under it. The scale runs from 0 to

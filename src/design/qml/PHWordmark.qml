@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The product's wordmark at a given height, in the 798 : 265 proportions of
 // the artwork; `onInk` is the variant for dark grounds.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The plug and socket apart.
 PlugIcon {

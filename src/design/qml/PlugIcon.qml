@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Parleyhound.Design
 
 // A line-drawn plug and socket on a 24-unit grid, apart or pushed together,
 // stroked in `color`.
@@ -27,7 +28,9 @@ Shape {
     height: size
     implicitWidth: size
     implicitHeight: size
-    layer.enabled: true
+    // Multisampled where the scene graph runs on the GPU; the software
+    // renderer antialiases shapes itself.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     component Stroke: ShapePath {

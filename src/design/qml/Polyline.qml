@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Parleyhound.Design
 
 // A stroked polyline through `points` (plot coordinates), round caps and
 // joins; nothing for fewer than two points.
@@ -10,7 +11,9 @@ Shape {
     property color color: Theme.ink
     property real lineWidth: 1.5
 
-    layer.enabled: true
+    // Multisampled where the scene graph runs on the GPU; the software
+    // renderer antialiases shapes itself.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     ShapePath {

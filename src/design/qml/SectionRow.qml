@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // One row of the call's outline: start time, title with its note and
 // speaker, and a "Captured" badge; a click seeks to the section's start.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A small tinted status label, its text shown as given.
 Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The card of the dashboard screens: white, 16-pt rounded, a hairline border
 // whose top edge reads slightly heavier. Children are laid out in a column

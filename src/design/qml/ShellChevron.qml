@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The trailing arrow of a row: it darkens and moves 3 pt towards the trailing
 // edge while the enclosing ShellRow is hovered; outside a row it rests.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A 1-pt divider from `inset` points in to the trailing edge.
 Item {

@@ -1,6 +1,7 @@
 pragma Singleton
 
 import QtQuick
+import Parleyhound.Design
 
 // The four shared animation curves: cubic Bézier control points (end points
 // fixed at (0, 0) and (1, 1)) and durations in milliseconds. Use them as

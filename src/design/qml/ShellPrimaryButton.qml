@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The compact dark button of the dashboard screens, with an optional symbol
 // before its title. Disable it with `enabled: false`.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // A list row of the dashboard screens: its children in a row (12 apart,
 // vertically centred) 16 pt in from both sides, a soft highlight while the

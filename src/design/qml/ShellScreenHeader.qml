@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A screen's title in the display serif, with an optional line under it.
 Column {
@@ -9,14 +10,12 @@ Column {
     property var subtitle
 
     spacing: 5
-    implicitWidth: Math.max(titleText.implicitWidth, subtitleText.implicitWidth)
 
     Text {
         id: titleText
         width: root.width
         text: root.title
-        font: Theme.displayAt(20)
-        font.letterSpacing: -0.2
+        font: Theme.tracked(Theme.displayAt(20), -0.2)
         color: Theme.phShellBright
         elide: Text.ElideRight
     }

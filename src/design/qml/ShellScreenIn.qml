@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The entrance of a screen: its content (the children) fades in while rising
 // 6 pt into place when first shown, and again whenever `value` changes.

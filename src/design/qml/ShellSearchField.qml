@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // The search box of the dashboard screens. It prefers `idealWidth`, never
 // grows past it and shrinks to 120 pt in a layout that is short of room.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The compact light button of the dashboard screens.
 MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // A small upper-case section caption, with an optional accessory at the far
 // end of its line.
@@ -13,8 +14,7 @@ RowLayout {
 
     Text {
         text: Kit.upper(root.text)
-        font: Theme.app(11)
-        font.letterSpacing: 1
+        font: Theme.tracked(Theme.app(11), 1)
         color: Theme.phShellLabel
     }
     Item {

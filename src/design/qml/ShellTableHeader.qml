@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // The column-header strip of a table: captions in small capitals on the
 // alternate card colour, a hairline under it. `columns` holds one
@@ -30,8 +31,7 @@ Rectangle {
                 width: root.widths[index] ?? 0
                 height: parent.height
                 text: Kit.upper(modelData.label ?? "")
-                font: Theme.app(10, Font.Medium)
-                font.letterSpacing: 1
+                font: Theme.tracked(Theme.app(10, Font.Medium), 1)
                 color: Theme.phShellLabel
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: modelData.alignment ?? Text.AlignLeft

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A soft highlight that sweeps across its parent and back, 1.2 s each way,
 // for as long as it is shown. It covers the parent's whole frame.
@@ -6,14 +7,13 @@ Rectangle {
     id: root
 
     property real phase: -0.5
-    readonly property var stops: Kit.shimmerStops(phase)
 
     anchors.fill: parent
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: root.stops[0]; color: Qt.rgba(1, 1, 1, 0) }
-        GradientStop { position: root.stops[1]; color: Qt.rgba(1, 1, 1, 0.25) }
-        GradientStop { position: root.stops[2]; color: Qt.rgba(1, 1, 1, 0) }
+        GradientStop { position: Kit.shimmerStops(root.phase)[0]; color: Qt.rgba(1, 1, 1, 0) }
+        GradientStop { position: Kit.shimmerStops(root.phase)[1]; color: Qt.rgba(1, 1, 1, 0.25) }
+        GradientStop { position: Kit.shimmerStops(root.phase)[2]; color: Qt.rgba(1, 1, 1, 0) }
     }
 
     SequentialAnimation {

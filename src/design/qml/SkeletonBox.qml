@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Parleyhound.Design
 
 // A faint rounded placeholder shown while content loads. Without a
 // `fixedWidth` it takes the width its layout offers.

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A faint round placeholder shown while content loads.
 Rectangle {

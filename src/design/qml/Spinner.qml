@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Parleyhound.Design
 
 // An indeterminate circular progress indicator.
 Item {
@@ -16,7 +17,7 @@ Item {
     Shape {
         id: arc
         anchors.fill: parent
-        layer.enabled: true
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 
         ShapePath {

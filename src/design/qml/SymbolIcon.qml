@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // One symbol of the product's icon set by its name ("chevron.down",
 // "play.fill", ...), drawn in `color` within a `size` square. A name the set

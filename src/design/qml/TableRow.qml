@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // One 44-pt row of a PHDataTable.
 Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Parleyhound.Design
 
 // A line of text whose digits each take the width of "0", so that times,
 // counts and figures keep their width as they change.
