@@ -26,7 +26,7 @@ PHPlainButton {
     SymbolIcon {
         anchors.centerIn: parent
         visible: !root.drawsSidebar
-        name: root.icon
+        name: root.drawsSidebar ? "" : root.icon
         size: root.iconSize
         color: root.glyphColor
     }
