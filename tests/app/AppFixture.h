@@ -57,6 +57,14 @@ struct AppFixture
         return QTest::qWaitFor([&] { return done; }, 10000);
     }
 
+    // A verified account with onboarding complete here and on the backend.
+    bool signInCompleted()
+    {
+        setOnboardingStatus("completed");
+        setOnboardingComplete(true);
+        return signIn();
+    }
+
     void setOnboardingComplete(bool complete)
     {
         if (complete)

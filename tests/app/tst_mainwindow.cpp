@@ -176,9 +176,7 @@ private slots:
     void theDashboardFrame()
     {
         AppFixture fixture;
-        fixture.setOnboardingStatus("completed");
-        QVERIFY(fixture.signIn());
-        fixture.setOnboardingComplete(true);
+        QVERIFY(fixture.signInCompleted());
         auto app = startOn(fixture, Route::Main);
         QVERIFY(app);
         QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
@@ -218,9 +216,7 @@ private slots:
     void aResetLinkWhileSignedInAsksFirst()
     {
         AppFixture fixture;
-        fixture.setOnboardingStatus("completed");
-        QVERIFY(fixture.signIn());
-        fixture.setOnboardingComplete(true);
+        QVERIFY(fixture.signInCompleted());
         auto app = startOn(fixture, Route::Main);
         QVERIFY(app);
         app->handleArguments({QStringLiteral("parleyhound://reset-password?token=abc")});

@@ -152,6 +152,7 @@ private slots:
 
     void aRefusedRefreshStartsNoMonitoring()
     {
+        // The backend's own status route, which checks the bearer token.
         AppFixture fixture;
         QVERIFY(fixture.signIn());
         fixture.setOnboardingComplete(true);
@@ -207,8 +208,7 @@ private slots:
     void resetLinkShowsTheResetFlow()
     {
         AppFixture fixture;
-        QVERIFY(fixture.signIn());
-        fixture.setOnboardingComplete(true);
+        QVERIFY(fixture.signInCompleted());
         MonitoringLog monitoring;
         RootRouter router(fixture.auth, monitoring.hooks());
         fixture.auth.setDeepLinkResetToken(QStringLiteral("t"));
