@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/Application.h"
+#include "app/AppEvents.h"
 #include "app/AppShell.h"
 #include "app/DashboardState.h"
 #include "app/MainAppGate.h"
@@ -230,6 +231,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return app->router()->route() == Route::PasswordReset; }, 5000));
         QVERIFY(!fixture.auth.isAuthenticated());
         QCOMPARE(fixture.auth.deepLinkResetToken(), QStringLiteral("abc"));
+    }
+
+    void anExpiredSessionShowsTheAlertOverTheSignedOutShell()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signInCompleted());
+        auto app = startOn(fixture, Route::Main);
+        QVERIFY(app);
+        bool expired = false;
+        fixture.auth.expireSession(std::nullopt, [&] { expired = true; });
+        QVERIFY(QTest::qWaitFor([&] { return expired; }, 5000));
+        QCOMPARE(app->router()->route(), Route::SignedOut);
+        QQuickItem *ok = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (ok = findItem(window(app), QStringLiteral("sessionExpiredAlertAccept"), true)); }, 5000));
+        snapshot(*app, QStringLiteral("session-expired"));
+        click(window(app), ok);
+        QVERIFY(QTest::qWaitFor([&] { return !fixture.auth.isSessionExpired(); }, 5000));
+        QCOMPARE(app->router()->route(), Route::SignedOut);
+
+        // Asking for sign-in opens the sheet over the signed-out shell.
+        ph::app::AppEvents::instance().post(ph::app::AppEvents::openSignIn);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return findItem(window(app), QStringLiteral("placeholder:AuthFlowCoordinator"), true); }, 5000));
     }
 
     void quitFromTheTrayMenuEndsTheLoop()
