@@ -66,6 +66,8 @@ public:
     RootRouter *router() const { return m_router.get(); }
     UrlHandler *urlHandler() const { return m_urls.get(); }
     LaunchSequence &launchSequence() { return m_launch; }
+    // What the shell asks of the live-call window manager; filled before start().
+    MonitoringHooks &monitoringHooks() { return m_hooks; }
     TerminateSequence &terminateSequence() { return *m_terminate; }
 
     // Shows and raises the main window (the tray icon's click, a second start).

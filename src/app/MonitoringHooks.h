@@ -15,6 +15,9 @@ struct MonitoringHooks
     std::function<void(const NetworkClient &client, bool onboardingComplete)> startMonitoring;
     std::function<void()> stopMonitoring;
     std::function<void(bool onboardingComplete, bool finishedChecking)> updateWidgetReadiness;
+    // The "Toggle Widget" and "Toggle Live Canvas" commands.
+    std::function<void()> toggleWidget;
+    std::function<void()> toggleLiveCanvas;
 
     void start(const NetworkClient &client) const;
     void stop() const;

@@ -114,6 +114,18 @@ void RootRouter::openMeetings()
     AppEvents::instance().post(AppEvents::openMainWindow);
 }
 
+void RootRouter::toggleWidget()
+{
+    if (m_hooks.toggleWidget)
+        m_hooks.toggleWidget();
+}
+
+void RootRouter::toggleLiveCanvas()
+{
+    if (m_hooks.toggleLiveCanvas)
+        m_hooks.toggleLiveCanvas();
+}
+
 void RootRouter::update()
 {
     if (!m_session)

@@ -80,6 +80,10 @@ public:
     Q_INVOKABLE void reload();
     // "Calls": the calls list of the dashboard, brought forward.
     Q_INVOKABLE void openMeetings();
+    // "Toggle Widget" and "Toggle Live Canvas", carried out by the live-call
+    // window manager.
+    Q_INVOKABLE void toggleWidget();
+    Q_INVOKABLE void toggleLiveCanvas();
 
 signals:
     void routeChanged();

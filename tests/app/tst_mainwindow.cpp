@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "app/Application.h"
 #include "app/AppEvents.h"
+#include "app/Application.h"
 #include "app/AppShell.h"
 #include "app/DashboardState.h"
 #include "app/MainAppGate.h"

@@ -22,11 +22,11 @@ struct MonitoringLog
 
     MonitoringHooks hooks()
     {
-        return {
-            [this](const ph::NetworkClient &, bool) { ++starts; },
-            [this] { ++stops; },
-            [this](bool, bool) { ++readiness; },
-        };
+        MonitoringHooks hooks;
+        hooks.startMonitoring = [this](const ph::NetworkClient &, bool) { ++starts; };
+        hooks.stopMonitoring = [this] { ++stops; };
+        hooks.updateWidgetReadiness = [this](bool, bool) { ++readiness; };
+        return hooks;
     }
 };
 

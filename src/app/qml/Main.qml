@@ -30,9 +30,19 @@ Window {
         onActivated: main.router.reload()
     }
     Shortcut {
+        sequence: "Ctrl+Shift+W"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.toggleWidget()
+    }
+    Shortcut {
         sequence: "Ctrl+Shift+M"
         context: Qt.ApplicationShortcut
         onActivated: main.router.openMeetings()
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+C"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.toggleLiveCanvas()
     }
 
     // The screen of the route, built anew for every new route (and on
