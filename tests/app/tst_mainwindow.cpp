@@ -134,6 +134,24 @@ private slots:
         QVERIFY(drawn.wait(5000));
     }
 
+    void screenshotWhileRestoring()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.start());
+        // The keychain answers on a later turn of the event loop: the picture
+        // is taken before that.
+        QCOMPARE(app.router()->route(), Route::Restoring);
+        // What the window's first resize event does, without turning the loop.
+        app.mainWindow()->contentItem()->setSize(app.mainWindow()->size());
+        const QImage image = app.mainWindow()->grabWindow();
+        QVERIFY(hasContent(image));
+        QVERIFY(image.save(screenshotDir() + QStringLiteral("/restoring.png")));
+        QVERIFY(QTest::qWaitFor([&] { return app.router()->route() != Route::Restoring; }, 10000));
+    }
+
     void screenshotOfEachRoute_data()
     {
         QTest::addColumn<QString>("name");

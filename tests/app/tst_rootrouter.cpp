@@ -23,9 +23,15 @@ struct MonitoringLog
     MonitoringHooks hooks()
     {
         MonitoringHooks hooks;
-        hooks.startMonitoring = [this](const ph::NetworkClient &, bool) { ++starts; };
-        hooks.stopMonitoring = [this] { ++stops; };
-        hooks.updateWidgetReadiness = [this](bool, bool) { ++readiness; };
+        hooks.startMonitoring = [this](const ph::NetworkClient &, bool) {
+            ++starts;
+        };
+        hooks.stopMonitoring = [this] {
+            ++stops;
+        };
+        hooks.updateWidgetReadiness = [this](bool, bool) {
+            ++readiness;
+        };
         return hooks;
     }
 };
