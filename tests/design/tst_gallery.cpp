@@ -82,7 +82,7 @@ private:
         auto v = std::make_unique<QQuickView>();
         v->engine()->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(v->engine());
-        component.setData("import QtQuick\nimport Parleyhound.Design\n" + qml,
+        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Parleyhound.Design\n" + qml,
                           QUrl(QStringLiteral("file:snippet.qml")));
         if (!component.isReady()) {
             qWarning() << component.errors();
@@ -137,7 +137,7 @@ private slots:
     {
         QTest::addColumn<QString>("board");
         for (const char *b :
-             {"theme", "forms", "auth", "shell", "controls", "pieces", "player", "charts", "table", "logo"})
+             {"theme", "forms", "auth", "shell", "controls", "small", "player", "charts", "table", "logo"})
             QTest::newRow(b) << QString::fromLatin1(b);
     }
 
@@ -313,6 +313,35 @@ private slots:
             QTest::mouseClick(v.get(), Qt::LeftButton, {}, QPoint(200, 34 + 22));
             QCOMPARE(v->rootObject()->property("taps").toInt(), 0);
         }
+    }
+
+    void chevronFollowsItsRowsHover()
+    {
+        auto v = view("Column { ShellRow { objectName: 'row'; width: 300; rowHeight: 44;"
+                      "  Item { Layout.fillWidth: true } ShellChevron { objectName: 'inRow' } }"
+                      "  ShellChevron { objectName: 'alone' } }");
+        QVERIFY(v);
+        QQuickItem *inRow = child(v.get(), "inRow");
+        QTest::mouseMove(v.get(), QPoint(40, 200));
+        QTRY_VERIFY(!inRow->property("hovering").toBool());
+        // Anywhere in the row, its empty part included.
+        QTest::mouseMove(v.get(), QPoint(40, 22));
+        QTRY_VERIFY(inRow->property("hovering").toBool());
+        QVERIFY(!child(v.get(), "alone")->property("hovering").toBool());
+        QTest::mouseMove(v.get(), QPoint(40, 200));
+        QTRY_VERIFY(!inRow->property("hovering").toBool());
+    }
+
+    void screenEntranceReplaysWhenItsValueChanges()
+    {
+        auto v = view("ShellScreenIn { width: 200; height: 50; value: 1; Rectangle { width: 50; height: 20 } }");
+        QVERIFY(v);
+        QQuickItem *entrance = v->rootObject();
+        QTRY_VERIFY(entrance->property("shown").toBool());
+        entrance->setProperty("value", 2);
+        // Hidden and 6 pt low at once, then in place again.
+        QVERIFY(!entrance->property("shown").toBool());
+        QTRY_VERIFY(entrance->property("shown").toBool());
     }
 
     void unknownSymbolDrawsNothingAndLogsOnce()

@@ -24,11 +24,7 @@ Rectangle {
     border.color: Theme.phHair
 
     Behavior on implicitHeight {
-        NumberAnimation {
-            duration: ShellMotion.hoverDuration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: ShellMotion.hoverCurve
-        }
+        HoverNumberAnimation {}
     }
 
     RowLayout {
@@ -76,11 +72,7 @@ Rectangle {
         visible: opacity > 0
 
         Behavior on opacity {
-            NumberAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverNumberAnimation {}
         }
     }
 }

@@ -24,11 +24,7 @@ PHPlainButton {
         color: root.isActive ? Theme.fill : root.hovering ? Theme.input : Theme.alpha(Theme.input, 0)
 
         Behavior on color {
-            ColorAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverColorAnimation {}
         }
     }
 

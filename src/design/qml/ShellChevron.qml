@@ -26,18 +26,10 @@ Item {
         color: root.hovering ? Theme.phShellBody : Theme.phShellChevron
 
         Behavior on x {
-            NumberAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverNumberAnimation {}
         }
         Behavior on color {
-            ColorAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverColorAnimation {}
         }
     }
 }

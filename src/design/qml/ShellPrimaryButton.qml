@@ -18,11 +18,7 @@ MouseArea {
     Accessible.name: title
 
     Behavior on hoverMix {
-        NumberAnimation {
-            duration: ShellMotion.hoverDuration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: ShellMotion.hoverCurve
-        }
+        HoverNumberAnimation {}
     }
 
     Rectangle {

@@ -11,7 +11,7 @@ Item {
 
     property real rowHeight: 44
     property bool hovering: hover.hovered
-    // Read by the pieces inside the row (ShellChevron) to follow its hover.
+    // Read by the views inside the row (ShellChevron) to follow its hover.
     readonly property bool shellRowHovering: hovering
     default property alias content: layout.data
 
@@ -25,11 +25,7 @@ Item {
         color: root.hovering ? Theme.phShellCardAlt : Theme.alpha(Theme.phShellCardAlt, 0)
 
         Behavior on color {
-            ColorAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverColorAnimation {}
         }
     }
 

@@ -23,11 +23,7 @@ Item {
         color: root.hovering && root.tappable ? Theme.input : Theme.alpha(Theme.input, 0)
 
         Behavior on color {
-            ColorAnimation {
-                duration: ShellMotion.hoverDuration
-                easing.type: Easing.BezierSpline
-                easing.bezierCurve: ShellMotion.hoverCurve
-            }
+            HoverColorAnimation {}
         }
     }
 

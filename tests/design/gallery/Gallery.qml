@@ -9,7 +9,7 @@ Rectangle {
     id: gallery
 
     property string board: "theme"
-    readonly property var boards: ["theme", "forms", "auth", "shell", "controls", "pieces", "player", "charts", "table", "logo"]
+    readonly property var boards: ["theme", "forms", "auth", "shell", "controls", "small", "player", "charts", "table", "logo"]
     readonly property Item current: loader.item
 
     width: 1200
@@ -26,7 +26,7 @@ Rectangle {
             case "auth": return authBoard;
             case "shell": return shellBoard;
             case "controls": return controlsBoard;
-            case "pieces": return piecesBoard;
+            case "small": return smallBoard;
             case "player": return playerBoard;
             case "charts": return chartsBoard;
             case "table": return tableBoard;
@@ -539,14 +539,14 @@ Rectangle {
     }
 
     Component {
-        id: piecesBoard
+        id: smallBoard
 
         Board {
-            title: "Small shared pieces"
+            title: "Small shared views"
             subtitle: "Glass container, loading view, level meter, plug icons and the shine."
 
             Cell {
-                name: "pieces/glass"
+                name: "small/glass"
                 caption: "GLASS CONTAINER · RADIUS 16 AND 0"
                 contentWidth: 300
                 Row {
@@ -562,7 +562,7 @@ Rectangle {
                 }
             }
             Cell {
-                name: "pieces/loading"
+                name: "small/loading"
                 caption: "LOADING · WITH AND WITHOUT TITLE"
                 contentWidth: 300
                 Row {
@@ -578,7 +578,7 @@ Rectangle {
                 }
             }
             Cell {
-                name: "pieces/meter"
+                name: "small/meter"
                 caption: "LEVEL METER · 0, 0.5, 1, 2 AND NO BARS"
                 contentWidth: 300
                 Row {
@@ -594,7 +594,7 @@ Rectangle {
                 }
             }
             Cell {
-                name: "pieces/plugs"
+                name: "small/plugs"
                 caption: "PLUG · APART AND CONNECTED"
                 contentWidth: 300
                 Row {
@@ -606,7 +606,7 @@ Rectangle {
                 }
             }
             Cell {
-                name: "pieces/shine"
+                name: "small/shine"
                 caption: "SHINE OVER A WIDGET"
                 contentWidth: 300
                 Rectangle {
@@ -621,7 +621,7 @@ Rectangle {
                 }
             }
             Cell {
-                name: "pieces/plain-button"
+                name: "small/plain-button"
                 caption: "PLAIN BUTTON · RESTING AND PRESSED"
                 contentWidth: 300
                 Row {
@@ -675,7 +675,7 @@ Rectangle {
             }
             Cell {
                 name: "player/sections"
-                caption: "SECTIONS · SECOND ACTIVE, THIRD HOVERED"
+                caption: "SECTIONS · SECOND ACTIVE"
                 contentWidth: 540
                 PHCallSections {
                     id: sections
