@@ -17,11 +17,7 @@ PHPlainButton {
     Accessible.checked: selected
 
     Behavior on hoverMix {
-        NumberAnimation {
-            duration: ShellMotion.hoverDuration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: ShellMotion.hoverCurve
-        }
+        HoverNumberAnimation {}
     }
 
     Rectangle {
