@@ -1,11 +1,18 @@
 #include "app/Application.h"
 
+#include "app/AppEvents.h"
+#include "app/RootRouter.h"
 #include "app/SignalWatcher.h"
+#include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
+#include "app/UrlHandler.h"
+#include "core/AuthManager.h"
+#include "core/Clock.h"
 #include "core/CrashReporter.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -21,31 +28,117 @@ namespace ph::app {
 
 Q_LOGGING_CATEGORY(lcApp, "com.Tarnwick.Mirel.app")
 
-Application::Application(Options options, QObject *parent)
+Application::Application(Options options, AuthManager *session, QObject *parent)
     : QObject(parent)
-    , m_options(options)
+    , m_options(std::move(options))
+    , m_ownSession(session ? nullptr : std::make_unique<AuthManager>())
+    , m_session(session ? session : m_ownSession.get())
+    , m_terminate(std::make_unique<TerminateSequence>())
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_tray(std::make_unique<TrayIcon>())
     , m_signals(std::make_unique<SignalWatcher>())
 {
+    m_urls = std::make_unique<UrlHandler>(UrlHandler::Session {
+        [this] { return m_session->isAuthenticated(); },
+        [this] {
+            const QString email = m_session->email();
+            return email.isEmpty() ? m_session->firstName() : email;
+        },
+        [this] { m_session->logout(); },
+        [this](const QString &token) { m_session->setDeepLinkResetToken(token); },
+    });
+    connect(m_urls.get(), &UrlHandler::resetPendingChanged, this, [this] {
+        if (m_urls->resetPending())
+            showMainWindow();
+    });
+    connect(m_urls.get(), &UrlHandler::openMeetingsRequested, this, [this] {
+        if (m_router)
+            m_router->openMeetings();
+    });
+    connect(&AppEvents::instance(), &AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
+    connect(&AppEvents::instance(), &AppEvents::posted, this, [this](const QString &name) {
+        if (name == AppEvents::openMainWindow || name == AppEvents::openSignIn)
+            showMainWindow();
+    });
+
     // The application lives in the tray: closing the last window does not quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    connect(m_tray.get(), &TrayIcon::quitRequested, qApp, &QCoreApplication::quit);
+    connect(m_tray.get(), &TrayIcon::quitRequested, this, &Application::requestQuit);
     connect(m_tray.get(), &TrayIcon::activated, this, &Application::showMainWindow);
-    connect(m_signals.get(), &SignalWatcher::terminateRequested, this, [](int signalNumber) {
+    connect(m_signals.get(), &SignalWatcher::terminateRequested, this, [this](int signalNumber) {
         qCInfo(lcApp, "Signal %d received, quitting", signalNumber);
-        QCoreApplication::quit();
+        requestQuit();
     });
+
+    buildLaunchSequence();
+    buildTerminateSequence();
 }
 
 Application::~Application()
 {
-    // Windows go before the engine that created them.
+    // Windows go before the engine that created them, and the views before
+    // the controllers they show.
     m_engine.reset();
+    m_router.reset();
+}
+
+void Application::buildLaunchSequence()
+{
+    m_launch.add(LaunchPhase::CrashReporting, QStringLiteral("crash-reporter"),
+                 [] { CrashReporter::shared().start(); });
+    m_launch.add(LaunchPhase::Telemetry, QStringLiteral("telemetry"),
+                 [] { TelemetryClient::shared().track(QStringLiteral("app_launch")); });
+    m_launch.addGate(LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
+        if (m_options.instanceSocket.isEmpty())
+            return LaunchSequence::Outcome::Continue;
+        if (SingleInstance::isHarnessLaunch()) {
+            qCInfo(lcApp, "Developer harness launch: running beside any other copy");
+            return LaunchSequence::Outcome::Continue;
+        }
+        m_instance = std::make_unique<SingleInstance>(m_options.instanceSocket);
+        if (m_instance->claim(m_options.openArguments) == SingleInstance::Role::Secondary) {
+            qCInfo(lcApp, "Parleyhound already runs; handed this start over to it");
+            return LaunchSequence::Outcome::Stop;
+        }
+        connect(m_instance.get(), &SingleInstance::argumentsReceived, this, [this](const QStringList &arguments) {
+            showMainWindow();
+            handleArguments(arguments);
+        });
+        return LaunchSequence::Outcome::Continue;
+    });
+    m_launch.add(LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
+    m_launch.add(LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
+        platform::UserDefaults::standard().registerDefaults({
+            {QStringLiteral("orvoAutoStart"), true},
+            {QStringLiteral("orvoAutoStop"), true},
+            {QStringLiteral("orvoHideFromShare"), true},
+            {QStringLiteral("liveCoachAutoStart"), true},
+        });
+    });
+}
+
+void Application::buildTerminateSequence()
+{
+    m_terminate->add(TerminatePhase::StopCalls, QStringLiteral("meeting-monitoring"), [this] { m_hooks.stop(); });
+    m_terminate->add(TerminatePhase::Flush, QStringLiteral("telemetry"), [] { TelemetryClient::shared().flush(); });
+    m_terminate->add(TerminatePhase::Flush, QStringLiteral("file-log"), [] { FileLog::shared().flush(); });
+}
+
+bool Application::launch()
+{
+    return m_launch.run();
 }
 
 bool Application::start()
 {
+    m_router = std::make_unique<RootRouter>(*m_session, m_hooks);
+    // The QML modules live in the resources at qrc:/Parleyhound/<Name>.
+    m_engine->addImportPath(QStringLiteral(":/"));
+    m_engine->setInitialProperties({
+        {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
+        {QStringLiteral("session"), QVariant::fromValue(m_session)},
+        {QStringLiteral("urls"), QVariant::fromValue(m_urls.get())},
+    });
     m_engine->load(QUrl(QStringLiteral("qrc:/Parleyhound/App/qml/Main.qml")));
     const auto roots = m_engine->rootObjects();
     if (roots.isEmpty())
@@ -68,7 +161,27 @@ bool Application::start()
         m_tray->show();
     else
         qCInfo(lcApp, "No system tray on this desktop; the main window stays the way in");
+    mainWindowTask();
+    handleArguments(m_options.openArguments);
     return true;
+}
+
+void Application::mainWindowTask()
+{
+    m_session->restoreSession();
+    TelemetryClient::shared().attach(m_session);
+}
+
+void Application::handleArguments(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        const QUrl url(argument);
+        if (url.scheme() != QLatin1String("parleyhound"))
+            continue;
+        // Only the scheme and host: a reset link's token stays out of the log.
+        qCInfo(lcApp, "Opening a %s://%s link", qPrintable(url.scheme()), qPrintable(url.host()));
+        AppEvents::instance().openUrl(url);
+    }
 }
 
 void Application::showMainWindow()
@@ -80,10 +193,29 @@ void Application::showMainWindow()
     m_mainWindow->requestActivate();
 }
 
+void Application::requestQuit()
+{
+    if (m_terminate->isRunning())
+        return;
+    m_terminate->run(
+        m_options.terminateBound,
+        [](bool completed) {
+            if (!completed)
+                qCWarning(lcApp, "Quitting before every terminate step finished");
+            QCoreApplication::quit();
+        },
+        Clock::shared());
+}
+
 Application::Options Application::parseArguments(const QStringList &arguments)
 {
     Options options;
-    options.reportFirstFrame = arguments.contains(QStringLiteral("--report-first-frame"));
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--report-first-frame"))
+            options.reportFirstFrame = true;
+        else if (!argument.startsWith(QLatin1String("--")))
+            options.openArguments.append(argument);
+    }
     return options;
 }
 
@@ -112,11 +244,12 @@ int run(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Parleyhound"));
     QApplication::setDesktopFileName(QStringLiteral("parleyhound"));
     GuardedApplication qtApp(argc, argv);
-    CrashReporter::shared().start();
-    TelemetryClient::shared().track(QStringLiteral("app_launch"));
-    design::registerBundledFonts();
 
-    Application application(Application::parseArguments(qtApp.arguments()));
+    Application::Options options = Application::parseArguments(qtApp.arguments());
+    options.instanceSocket = SingleInstance::defaultSocketPath();
+    Application application(options);
+    if (!application.launch())
+        return 0;
     if (!application.start()) {
         qCCritical(lcApp, "The main window could not be created");
         return 1;

@@ -1,20 +1,34 @@
 #pragma once
 
+#include "app/MonitoringHooks.h"
+#include "app/Sequences.h"
+
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class QQmlApplicationEngine;
 class QQuickWindow;
 
+namespace ph {
+class AuthManager;
+}
+
 namespace ph::app {
 
+class RootRouter;
 class SignalWatcher;
+class SingleInstance;
 class TrayIcon;
+class UrlHandler;
 
-// The running application: the main window, the tray icon and the quit path.
-// Closing the main window does not quit; the tray's Quit item and SIGTERM do.
+// The running application: the session, the launch and terminate sequences,
+// the main window with its root routing, the tray icon and the URL handling.
+// Closing the main window does not quit; the tray's Quit item and SIGTERM do,
+// after the terminate steps (bounded) have run.
 class Application : public QObject
 {
     Q_OBJECT
@@ -24,21 +38,44 @@ public:
         // Print "first-frame" on stdout once the main window has drawn (the
         // start-up benchmark reads it).
         bool reportFirstFrame = false;
+        // Where the single-instance socket lives; empty: no single-instance
+        // rule (tests that build the application in-process).
+        QString instanceSocket;
+        // Arguments of this start other than options (parleyhound:// URLs).
+        QStringList openArguments;
+        // How long the terminate steps may take before the process exits.
+        std::chrono::milliseconds terminateBound {3000};
     };
 
-    explicit Application(Options options, QObject *parent = nullptr);
+    // `session`: the signed-in session to use; by default the application
+    // creates its own over the Secret Service.
+    explicit Application(Options options, AuthManager *session = nullptr, QObject *parent = nullptr);
     ~Application() override;
 
-    // Loads the main window and shows it with the tray icon. False when the
-    // window could not be created.
+    // Runs the launch sequence. False when it ended the launch (another copy
+    // runs and took this start's arguments): the process should exit with 0.
+    bool launch();
+    // Loads the main window and shows it with the tray icon, then runs the
+    // window's start task. False when the window could not be created.
     bool start();
 
     QQuickWindow *mainWindow() const { return m_mainWindow; }
     TrayIcon *trayIcon() const { return m_tray.get(); }
     QQmlApplicationEngine *engine() const { return m_engine.get(); }
+    AuthManager &session() const { return *m_session; }
+    RootRouter *router() const { return m_router.get(); }
+    UrlHandler *urlHandler() const { return m_urls.get(); }
+    LaunchSequence &launchSequence() { return m_launch; }
+    // What the shell asks of the live-call window manager; filled before start().
+    MonitoringHooks &monitoringHooks() { return m_hooks; }
+    TerminateSequence &terminateSequence() { return *m_terminate; }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
+    // Runs the terminate steps, then quits the event loop.
+    void requestQuit();
+    // A start's arguments: every parleyhound:// URL among them is opened.
+    void handleArguments(const QStringList &arguments);
 
     static Options parseArguments(const QStringList &arguments);
 
@@ -46,7 +83,19 @@ signals:
     void firstFrameDrawn();
 
 private:
+    void buildLaunchSequence();
+    void buildTerminateSequence();
+    void mainWindowTask();
+
     Options m_options;
+    std::unique_ptr<AuthManager> m_ownSession;
+    AuthManager *m_session;
+    MonitoringHooks m_hooks;
+    LaunchSequence m_launch;
+    std::unique_ptr<TerminateSequence> m_terminate;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<UrlHandler> m_urls;
+    std::unique_ptr<RootRouter> m_router;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;

@@ -1,51 +1,284 @@
+#include "AppFixture.h"
+
+#include "app/AppEvents.h"
 #include "app/Application.h"
+#include "app/AppShell.h"
+#include "app/DashboardState.h"
+#include "app/MainAppGate.h"
+#include "app/RootRouter.h"
 #include "app/TrayIcon.h"
+#include "app/UrlHandler.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-using ph::app::Application;
+using namespace ph::app;
+using ph::test::AppFixture;
+
+namespace {
+
+// Pictures go to PH_SCREENSHOT_DIR, else to "screenshots" in the build folder.
+QString screenshotDir()
+{
+    QString dir = qEnvironmentVariable("PH_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QStringLiteral(PH_SCREENSHOT_DEFAULT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The window drew something: not one flat colour.
+bool hasContent(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 2;
+}
+
+// Searches the visual tree (items made by repeaters and loaders have other
+// object parents).
+QQuickItem *findItem(QQuickItem *item, const QString &objectName, bool visibleOnly = false)
+{
+    if (item->objectName() == objectName && (!visibleOnly || item->isVisible()))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName, visibleOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findItem(QQuickWindow *window, const QString &objectName, bool visibleOnly = false)
+{
+    return findItem(window->contentItem(), objectName, visibleOnly);
+}
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
+}
+
+QProcessEnvironment isolatedEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    QDir().mkpath(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")));
+    QFile::setPermissions(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return env;
+}
+
+bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text, bool standardError = false)
+{
+    process.waitForStarted();
+    QDeadlineTimer deadline(10000);
+    while (!seen.contains(text) && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        seen += standardError ? process.readAllStandardError() : process.readAllStandardOutput();
+    }
+    return seen.contains(text);
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void drawsTheMainWindowAtItsSize()
+    // Starts the application on `fixture`'s session and waits for `route`.
+    std::unique_ptr<Application> startOn(AppFixture &fixture, Route route)
     {
-        Application app(Application::Options {});
+        auto app = std::make_unique<Application>(Application::Options {}, &fixture.auth);
+        if (!app->launch() || !app->start())
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return app->router()->route() == route; }, 10000))
+            return nullptr;
+        return app;
+    }
+
+    void snapshot(Application &app, const QString &name)
+    {
+        QQuickWindow *window = app.mainWindow();
+        // Let bindings, loaders and animations settle before the picture.
+        QTest::qWait(250);
+        const QImage image = window->grabWindow();
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1100, 740));
+        QVERIFY2(hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
+        QVERIFY(image.save(screenshotDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void theMainWindowHasItsSize()
+    {
+        AppFixture fixture;
+        Application app(Application::Options {}, &fixture.auth);
         QSignalSpy drawn(&app, &Application::firstFrameDrawn);
+        QVERIFY(app.launch());
         QVERIFY(app.start());
         QQuickWindow *window = app.mainWindow();
         QCOMPARE(window->objectName(), QStringLiteral("main"));
         QCOMPARE(window->size(), QSize(1100, 740));
         QCOMPARE(window->minimumSize(), QSize(900, 620));
         QVERIFY(drawn.wait(5000));
+    }
 
-        const QImage image = window->grabWindow();
-        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1100, 740));
-        // It drew: not one flat colour.
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 7)
-            for (int x = 0; x < image.width(); x += 7)
-                colours.insert(image.pixel(x, y));
-        QVERIFY2(colours.size() > 2, "the window is blank");
+    void screenshotWhileRestoring()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.start());
+        // The keychain answers on a later turn of the event loop: the picture
+        // is taken before that.
+        QCOMPARE(app.router()->route(), Route::Restoring);
+        // What the window's first resize event does, without turning the loop.
+        app.mainWindow()->contentItem()->setSize(app.mainWindow()->size());
+        const QImage image = app.mainWindow()->grabWindow();
+        QVERIFY(hasContent(image));
+        QVERIFY(image.save(screenshotDir() + QStringLiteral("/restoring.png")));
+        QVERIFY(QTest::qWaitFor([&] { return app.router()->route() != Route::Restoring; }, 10000));
+    }
 
-        const QString out = qEnvironmentVariable("PH_SCREENSHOT_DIR");
-        if (!out.isEmpty())
-            QVERIFY(image.save(out + QStringLiteral("/main-window.png")));
+    void screenshotOfEachRoute_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("signed-out") << "signed-out";
+        QTest::newRow("email-verification") << "email-verification";
+        QTest::newRow("onboarding") << "onboarding";
+        QTest::newRow("password-reset") << "password-reset";
+        QTest::newRow("dashboard") << "dashboard";
+    }
+
+    void screenshotOfEachRoute()
+    {
+        QFETCH(QString, name);
+        AppFixture fixture;
+        fixture.setOnboardingStatus("completed");
+        Route route = Route::SignedOut;
+        if (name == QLatin1String("email-verification")) {
+            QVERIFY(fixture.signIn(QString::fromLatin1(AppFixture::kUnverifiedEmail)));
+            route = Route::EmailVerification;
+        } else if (name == QLatin1String("onboarding")) {
+            QVERIFY(fixture.signIn());
+            route = Route::Onboarding;
+        } else if (name == QLatin1String("password-reset")) {
+            fixture.auth.setDeepLinkResetToken(QStringLiteral("reset-token"));
+            route = Route::PasswordReset;
+        } else if (name == QLatin1String("dashboard")) {
+            QVERIFY(fixture.signIn());
+            fixture.setOnboardingComplete(true);
+            route = Route::Main;
+        }
+        auto app = startOn(fixture, route);
+        QVERIFY(app);
+        if (route == Route::Main) {
+            QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
+            QVERIFY(findItem(app->mainWindow(), QStringLiteral("placeholder:ChatView")));
+            QVERIFY(findItem(app->mainWindow(), QStringLiteral("placeholder:UpcomingActivitiesPanel")));
+        }
+        snapshot(*app, name);
+    }
+
+    void theDashboardFrame()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signInCompleted());
+        auto app = startOn(fixture, Route::Main);
+        QVERIFY(app);
+        QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
+        AppShell *shell = app->router()->shell();
+        QQuickWindow *window = app->mainWindow();
+        QVERIFY(QTest::qWaitFor([&] { return findItem(window, QStringLiteral("sidebar")) != nullptr; }, 5000));
+
+        // A click on the Calls row selects the tab and records it.
+        QQuickItem *calls = findItem(window, QStringLiteral("tab:0"));
+        QVERIFY(calls);
+        click(window, calls);
+        QCOMPARE(shell->dashState()->tab(), DashboardTab::Calls);
+        QCOMPARE(shell->navHistory()->count(), 2);
+        QVERIFY(findItem(window, QStringLiteral("placeholder:CallsView")));
+        QVERIFY(!findItem(window, QStringLiteral("placeholder:UpcomingActivitiesPanel"))->isVisible());
+        snapshot(*app, QStringLiteral("dashboard-calls"));
+
+        // Back returns to Ask; the title bar's buttons follow the history.
+        QQuickItem *back = findItem(window, QStringLiteral("backButton"));
+        QVERIFY(back->property("enabled").toBool()); // a MouseArea's own flag
+        click(window, back);
+        QCOMPARE(shell->dashState()->tab(), DashboardTab::Ask);
+        QCOMPARE(shell->navHistory()->currentIndex(), 0);
+        QVERIFY(!back->property("enabled").toBool());
+        QVERIFY(findItem(window, QStringLiteral("forwardButton"))->property("enabled").toBool());
+
+        // The new-call dialog over the settings tab's widget page, sidebar hidden.
+        shell->select(DashboardTab::Settings);
+        shell->dashState()->openSubPage(QStringLiteral("widget"));
+        shell->toggleSidebar();
+        shell->dashState()->setShowNewCall(true);
+        QVERIFY(QTest::qWaitFor([&] { return !findItem(window, QStringLiteral("sidebar"))->isVisible(); }, 5000));
+        QVERIFY(findItem(window, QStringLiteral("placeholder:WidgetSettingsView")));
+        snapshot(*app, QStringLiteral("dashboard-new-call"));
+    }
+
+    void aResetLinkWhileSignedInAsksFirst()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signInCompleted());
+        auto app = startOn(fixture, Route::Main);
+        QVERIFY(app);
+        app->handleArguments({QStringLiteral("parleyhound://reset-password?token=abc")});
+        QVERIFY(app->urlHandler()->resetPending());
+        QCOMPARE(app->router()->route(), Route::Main);
+        snapshot(*app, QStringLiteral("reset-confirmation"));
+
+        QQuickItem *accept = findItem(window(app), QStringLiteral("resetPasswordConfirmationAccept"), true);
+        QVERIFY(accept);
+        click(window(app), accept);
+        QVERIFY(QTest::qWaitFor([&] { return app->router()->route() == Route::PasswordReset; }, 5000));
+        QVERIFY(!fixture.auth.isAuthenticated());
+        QCOMPARE(fixture.auth.deepLinkResetToken(), QStringLiteral("abc"));
+    }
+
+    void anExpiredSessionShowsTheAlertOverTheSignedOutShell()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signInCompleted());
+        auto app = startOn(fixture, Route::Main);
+        QVERIFY(app);
+        bool expired = false;
+        fixture.auth.expireSession(std::nullopt, [&] { expired = true; });
+        QVERIFY(QTest::qWaitFor([&] { return expired; }, 5000));
+        QCOMPARE(app->router()->route(), Route::SignedOut);
+        QQuickItem *ok = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (ok = findItem(window(app), QStringLiteral("sessionExpiredAlertAccept"), true)); }, 5000));
+        snapshot(*app, QStringLiteral("session-expired"));
+        click(window(app), ok);
+        QVERIFY(QTest::qWaitFor([&] { return !fixture.auth.isSessionExpired(); }, 5000));
+        QCOMPARE(app->router()->route(), Route::SignedOut);
+
+        // Asking for sign-in opens the sheet over the signed-out shell.
+        ph::app::AppEvents::instance().post(ph::app::AppEvents::openSignIn);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return findItem(window(app), QStringLiteral("placeholder:AuthFlowCoordinator"), true); }, 5000));
     }
 
     void quitFromTheTrayMenuEndsTheLoop()
     {
-        Application app(Application::Options {});
+        AppFixture fixture;
+        Application app(Application::Options {}, &fixture.auth);
         QVERIFY(app.start());
         QVERIFY(!qApp->quitOnLastWindowClosed());
         app.mainWindow()->close();
@@ -61,24 +294,53 @@ private slots:
     {
         QTemporaryDir home;
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
-            env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(isolatedEnvironment(home));
         process.start(QStringLiteral(PH_APP_BINARY), {QStringLiteral("--report-first-frame")});
         QVERIFY(process.waitForStarted());
         QByteArray out;
-        QDeadlineTimer deadline(10000);
-        while (!out.contains("first-frame") && !deadline.hasExpired() && process.state() == QProcess::Running) {
-            process.waitForReadyRead(100);
-            out += process.readAllStandardOutput();
-        }
-        QVERIFY2(out.contains("first-frame"), process.readAllStandardError().constData());
+        QVERIFY2(waitForText(process, out, "first-frame"), process.readAllStandardError().constData());
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }
+
+    void aSecondStartHandsItsUrlToTheFirst()
+    {
+        QTemporaryDir home;
+        QProcess first;
+        first.setProcessEnvironment(isolatedEnvironment(home));
+        first.start(QStringLiteral(PH_APP_BINARY), {QStringLiteral("--report-first-frame")});
+        QByteArray out;
+        QVERIFY(waitForText(first, out, "first-frame"));
+
+        QProcess second;
+        second.setProcessEnvironment(isolatedEnvironment(home));
+        second.start(QStringLiteral(PH_APP_BINARY), {QStringLiteral("parleyhound://orvo")});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QByteArray err;
+        QVERIFY2(waitForText(first, err, "Opening a parleyhound://orvo link", true), err.constData());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // A harness launch runs beside it.
+        QProcess harness;
+        QProcessEnvironment env = isolatedEnvironment(home);
+        env.insert(QStringLiteral("PH_ASK_PROBE"), QStringLiteral("0"));
+        harness.setProcessEnvironment(env);
+        harness.start(QStringLiteral(PH_APP_BINARY), {QStringLiteral("--report-first-frame")});
+        QByteArray harnessOut;
+        QVERIFY(waitForText(harness, harnessOut, "first-frame"));
+        harness.terminate();
+        QVERIFY(harness.waitForFinished(5000));
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+private:
+    static QQuickWindow *window(const std::unique_ptr<Application> &app) { return app->mainWindow(); }
 };
 
 int main(int argc, char **argv)

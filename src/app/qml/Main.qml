@@ -1,8 +1,18 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
+import Parleyhound.App
+import Parleyhound.Design
 
+// The main window: the screen of the session's route, with the sign-in sheet,
+// the session-expired alert and the password-reset confirmation over it.
 Window {
     id: main
+
+    required property RootRouter router
+    required property var session
+    required property UrlHandler urls
+
     objectName: "main"
     title: qsTr("Parleyhound")
     width: 1100
@@ -11,30 +21,153 @@ Window {
     minimumHeight: 620
     x: Screen.virtualX + (Screen.width - width) / 2
     y: Screen.virtualY + (Screen.height - height) / 2
-    color: "#F6F4EF"
+    color: Theme.phShellContent
 
-    Column {
+    // The window's commands (the desktop's Ctrl in place of Command).
+    Shortcut {
+        sequence: "Ctrl+R"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.reload()
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+W"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.toggleWidget()
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+M"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.openMeetings()
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+C"
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.toggleLiveCanvas()
+    }
+
+    // The screen of the route, built anew for every new route (and on
+    // "Reload App") with the controllers of that moment.
+    Item {
+        id: screenHost
+        anchors.fill: parent
+
+        Repeater {
+            model: [main.router.generation]
+
+            Item {
+                id: screen
+
+                property int route: Route.Restoring
+                property AppShell shell
+                property MainAppGate gate
+
+                width: screenHost.width
+                height: screenHost.height
+
+                Component.onCompleted: {
+                    route = main.router.route
+                    shell = main.router.shell
+                    gate = main.router.mainGate
+                    switch (route) {
+                    case Route.PasswordReset: content.sourceComponent = passwordReset; break
+                    case Route.SignedOut: content.sourceComponent = signedOut; break
+                    case Route.EmailVerification: content.sourceComponent = emailVerification; break
+                    case Route.Onboarding: content.sourceComponent = onboarding; break
+                    case Route.Main: content.sourceComponent = mainApp; break
+                    default: content.sourceComponent = loading
+                    }
+                }
+
+                Loader {
+                    id: content
+                    anchors.fill: parent
+                }
+
+                Component {
+                    id: loading
+                    LoadingView {}
+                }
+                Component {
+                    id: passwordReset
+                    NamedPlaceholder {
+                        name: "AuthFlowCoordinator"
+                        detail: qsTr("Choose a new password for your account.")
+                    }
+                }
+                Component {
+                    id: signedOut
+                    AppShellView {
+                        shell: screen.shell
+                    }
+                }
+                Component {
+                    id: emailVerification
+                    NamedPlaceholder {
+                        name: "OTPVerificationView"
+                        detail: main.router.verificationEmail.length > 0
+                                ? qsTr("Enter the code we sent to %1.").arg(main.router.verificationEmail)
+                                : qsTr("Enter the code we sent to your e-mail address.")
+                        actions: [
+                            { text: qsTr("Back"), run: () => main.router.verificationBack() }
+                        ]
+                    }
+                }
+                Component {
+                    id: onboarding
+                    NamedPlaceholder {
+                        name: "OnboardingView"
+                        detail: qsTr("Let's set up Parleyhound for your company.")
+                    }
+                }
+                Component {
+                    id: mainApp
+                    MainAppView {
+                        gate: screen.gate
+                    }
+                }
+            }
+        }
+    }
+
+    // The sign-in flow as a sheet over whatever the window shows.
+    Popup {
+        id: signInSheet
+        objectName: "signInSheet"
+        parent: Overlay.overlay
         anchors.centerIn: parent
-        spacing: 12
+        width: 460
+        height: 560
+        modal: true
+        visible: main.router.showingAuth
+        onClosed: main.router.showingAuth = false
+        background: Rectangle {
+            color: Theme.phShellContent
+            radius: 12
+        }
+        contentItem: NamedPlaceholder {
+            name: "AuthFlowCoordinator"
+            detail: qsTr("Sign in to Parleyhound.")
+        }
+    }
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/Parleyhound/App/resources/parleyhound.svg"
-            sourceSize.width: 72
-            sourceSize.height: 72
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Parleyhound")
-            font.pixelSize: 28
-            font.weight: Font.DemiBold
-            color: "#1F2A24"
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Your calls, coached.")
-            font.pixelSize: 15
-            color: "#5B6660"
-        }
+    AlertDialog {
+        objectName: "sessionExpiredAlert"
+        title: qsTr("Session Expired")
+        message: qsTr("Your session has expired. Please sign in again.")
+        acceptText: qsTr("OK")
+        open: main.session.isSessionExpired
+        onFinished: main.router.dismissSessionExpired()
+    }
+
+    AlertDialog {
+        objectName: "resetPasswordConfirmation"
+        title: qsTr("Reset Password?")
+        message: qsTr("A password-reset link was opened. To reset the password, %1 will be signed out of Parleyhound first.")
+                 .arg(main.urls.resetAccount.length > 0 ? main.urls.resetAccount : qsTr("the current account"))
+        acceptText: qsTr("Sign Out and Reset")
+        rejectText: qsTr("Cancel")
+        open: main.urls.resetPending
+        onAccepted: main.urls.confirmReset()
+        onFinished: main.urls.cancelReset()
     }
 }

@@ -1,0 +1,88 @@
+#include "app/MainAppGate.h"
+
+#include "app/AppShell.h"
+#include "core/AuthManager.h"
+#include "core/NetworkClient.h"
+
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+namespace ph::app {
+namespace {
+
+Q_LOGGING_CATEGORY(lcMainApp, "com.Tarnwick.Mirel.app.main")
+
+// The "status" of an onboarding-status reply, compared later exactly as sent.
+std::optional<QString> onboardingStatus(const QByteArray &body)
+{
+    const auto parsed = json::parse(body);
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
+    const auto status = parsed->find("status");
+    if (status == parsed->end() || !status->is_string())
+        return std::nullopt;
+    return QString::fromStdString(status->get<std::string>());
+}
+
+} // namespace
+
+MainAppGate::MainAppGate(AuthManager &session, MonitoringHooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_session(&session)
+    , m_hooks(std::move(hooks))
+{ }
+
+MainAppGate::~MainAppGate() = default;
+
+void MainAppGate::verify()
+{
+    if (!m_session || !m_session->isAuthenticated() || !m_session->isOnboardingComplete())
+        return;
+    m_client = std::make_unique<NetworkClient>(*m_session);
+    m_client->requestBody(APIEndpoint::onboardingStatus(), this, [this](const APIResult<QByteArray> &reply) {
+        const std::optional<QString> status = reply ? onboardingStatus(reply.value()) : std::nullopt;
+        if (!status) {
+            const QString why
+                = reply ? QStringLiteral("the reply is not an onboarding status") : reply.error().description();
+            std::printf("[MainApp] Onboarding status check failed — trusting local cache: %s\n", qPrintable(why));
+            std::fflush(stdout);
+            proceed();
+            return;
+        }
+        if (*status == QLatin1String("completed")) {
+            proceed();
+            return;
+        }
+        std::printf("[MainApp] Backend onboarding status=%s — routing to OnboardingView\n", qPrintable(*status));
+        std::fflush(stdout);
+        if (m_session)
+            m_session->clearOnboardingComplete();
+        emit verified(false);
+    });
+}
+
+void MainAppGate::proceed()
+{
+    // The request may have ended the session (a refused token refresh) or
+    // cleared onboarding meanwhile: monitoring is for a valid session only.
+    if (!m_session || !m_session->isAuthenticated() || !m_session->isOnboardingComplete()) {
+        qCInfo(lcMainApp, "The session ended during the onboarding check; the dashboard stays closed");
+        emit verified(false);
+        return;
+    }
+    m_hooks.start(*m_client);
+    m_hooks.updateReadiness();
+    if (!m_shell)
+        m_shell = std::make_unique<AppShell>(true, m_session.data(), m_hooks);
+    if (m_verifying) {
+        m_verifying = false;
+        emit verifyingOnboardingChanged();
+    }
+    emit verified(true);
+    // Integration statuses: fetched for the integrations screen, which reads
+    // them through its own manager; a failure is dropped.
+    m_client->requestBody(APIEndpoint::integrationStatus(), this, [](const APIResult<QByteArray> &) {});
+}
+
+} // namespace ph::app

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Parleyhound.Design
+
+// A small modal alert: a title, a message and one or two buttons. `open`
+// follows the state it shows; closing it any way emits `finished` (after
+// `accepted` when the accept button closed it).
+Popup {
+    id: root
+
+    property string title
+    property string message
+    property string acceptText: qsTr("OK")
+    property string rejectText
+    property bool open: false
+
+    signal accepted
+    signal finished
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 380
+    modal: true
+    padding: 22
+    visible: open
+    closePolicy: Popup.CloseOnEscape
+    onClosed: finished()
+
+    background: Rectangle {
+        color: Theme.phShellContent
+        radius: 12
+        border.color: Theme.phHair
+    }
+
+    contentItem: Column {
+        width: root.availableWidth
+        spacing: 12
+
+        Text {
+            width: parent.width
+            text: root.title
+            font: Theme.app(16, Font.DemiBold)
+            color: Theme.phShellBright
+            wrapMode: Text.WordWrap
+        }
+        Text {
+            width: parent.width
+            text: root.message
+            font: Theme.app(13)
+            color: Theme.phShellBody
+            wrapMode: Text.WordWrap
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            topPadding: 6
+
+            ShellSecondaryButton {
+                visible: root.rejectText.length > 0
+                title: root.rejectText
+                onClicked: root.close()
+            }
+            ShellPrimaryButton {
+                objectName: root.objectName + "Accept"
+                title: root.acceptText
+                onClicked: {
+                    root.accepted()
+                    root.close()
+                }
+            }
+        }
+    }
+}
