@@ -164,8 +164,8 @@ QList<SalesTerm> termsOf(CallStage stage)
 
 KeywordItem KeywordItem::read(const Json &object)
 {
-    strict::requireObject(object, "keyword");
-    return {strict::string(object, "keyword"), strict::optString(object, "definition")};
+    wire::requireObject(object, "keyword");
+    return {wire::required<QString>(object, "keyword"), wire::optional<QString>(object, "definition")};
 }
 
 Json KeywordItem::toJson() const

@@ -6,13 +6,11 @@
 
 namespace ph::livecoach {
 
-using namespace strict;
-
 namespace {
 
 std::optional<double> clampedShare(const Json &object, const char *key)
 {
-    const auto value = optDouble(object, key);
+    const auto value = wire::optional<double>(object, key);
     if (!value)
         return value;
     return std::clamp(*value, 0.0, 1.0);
@@ -20,7 +18,7 @@ std::optional<double> clampedShare(const Json &object, const char *key)
 
 std::optional<double> nonNegative(const Json &object, const char *key)
 {
-    const auto value = optDouble(object, key);
+    const auto value = wire::optional<double>(object, key);
     if (!value)
         return value;
     return std::max(*value, 0.0);
@@ -28,10 +26,10 @@ std::optional<double> nonNegative(const Json &object, const char *key)
 
 TalkDynamicsUpdate::SourceCounts readCounts(const Json &object, const char *key)
 {
-    const Json *value = member(object, key);
+    const Json *value = wire::member(object, key);
     if (!value)
         return {};
-    requireObject(*value, key);
+    wire::requireObject(*value, key);
     return {optCount(*value, "rep"), optCount(*value, "prospect")};
 }
 
@@ -47,7 +45,7 @@ Json writeCounts(const TalkDynamicsUpdate::SourceCounts &counts)
 
 FrameEnvelope FrameEnvelope::read(const Json &object)
 {
-    return {optString(object, "type"), optInt(object, "v"), optString(object, "id")};
+    return {wire::optional<QString>(object, "type"), optInt(object, "v"), wire::optional<QString>(object, "id")};
 }
 
 void FrameEnvelope::write(Json &object) const
@@ -61,7 +59,7 @@ void FrameEnvelope::write(Json &object) const
 
 TalkDynamicsUpdate TalkDynamicsUpdate::read(const Json &object)
 {
-    requireObject(object, "talk_dynamics_update");
+    wire::requireObject(object, "talk_dynamics_update");
     TalkDynamicsUpdate update;
     update.envelope = FrameEnvelope::read(object);
     update.repShareTotal = clampedShare(object, "rep_share_total");
@@ -86,16 +84,17 @@ Json TalkDynamicsUpdate::toJson() const
 
 DealRiskUpdate DealRiskUpdate::read(const Json &object)
 {
-    requireObject(object, "deal_risk_update");
+    wire::requireObject(object, "deal_risk_update");
     DealRiskUpdate update;
     update.envelope = FrameEnvelope::read(object);
-    update.status = stringOr(object, "status", QStringLiteral("unknown"));
-    update.predictors = list(object, "predictors", [](const Json &p) {
-        requireObject(p, "predictor");
-        return Predictor {optString(p, "key"), optString(p, "label"), optString(p, "status"), optBool(p, "evidenced"),
-                          optString(p, "evidence")};
+    update.status = wire::optional<QString>(object, "status").value_or(QStringLiteral("unknown"));
+    update.predictors = wire::listWith(object, "predictors", [](const Json &p) {
+        wire::requireObject(p, "predictor");
+        return Predictor {wire::optional<QString>(p, "key"), wire::optional<QString>(p, "label"),
+                          wire::optional<QString>(p, "status"), wire::optional<bool>(p, "evidenced"),
+                          wire::optional<QString>(p, "evidence")};
     });
-    update.evidencedGaps = stringList(object, "evidenced_gaps");
+    update.evidencedGaps = wire::orEmpty<QStringList>(object, "evidenced_gaps");
     return update;
 }
 
@@ -115,33 +114,34 @@ Json DealRiskUpdate::toJson() const
         array.push_back(std::move(predictor));
     }
     object["predictors"] = std::move(array);
-    object["evidenced_gaps"] = stringArray(evidencedGaps);
+    object["evidenced_gaps"] = wire::write(evidencedGaps);
     return object;
 }
 
 BusinessCaseUpdate BusinessCaseUpdate::read(const Json &object)
 {
-    requireObject(object, "business_case_update");
+    wire::requireObject(object, "business_case_update");
     BusinessCaseUpdate update;
     update.envelope = FrameEnvelope::read(object);
-    update.status = stringOr(object, "status", QStringLiteral("collecting"));
-    if (const Json *inputs = member(object, "inputs")) {
-        requireObject(*inputs, "inputs");
+    update.status = wire::optional<QString>(object, "status").value_or(QStringLiteral("collecting"));
+    if (const Json *inputs = wire::member(object, "inputs")) {
+        wire::requireObject(*inputs, "inputs");
         for (auto it = inputs->begin(); it != inputs->end(); ++it) {
             SlotFill fill;
             if (!it->is_null()) {
-                requireObject(*it, "slot");
-                fill = SlotFill {optDouble(*it, "value"), optString(*it, "quote"), optString(*it, "speaker"),
-                                 optBool(*it, "in_bounds"), optBool(*it, "ambiguous")};
+                wire::requireObject(*it, "slot");
+                fill = SlotFill {wire::optional<double>(*it, "value"), wire::optional<QString>(*it, "quote"),
+                                 wire::optional<QString>(*it, "speaker"), wire::optional<bool>(*it, "in_bounds"),
+                                 wire::optional<bool>(*it, "ambiguous")};
             }
             update.inputs.insert(QString::fromStdString(it.key()), fill);
         }
     }
-    update.missing = stringList(object, "missing");
-    update.suspect = stringList(object, "suspect");
-    update.required = stringList(object, "required");
-    update.sunkTotal = optDouble(object, "sunk_total");
-    update.say = stringOr(object, "say", {});
+    update.missing = wire::orEmpty<QStringList>(object, "missing");
+    update.suspect = wire::orEmpty<QStringList>(object, "suspect");
+    update.required = wire::orEmpty<QStringList>(object, "required");
+    update.sunkTotal = wire::optional<double>(object, "sunk_total");
+    update.say = wire::orEmpty<QString>(object, "say");
     return update;
 }
 
@@ -161,9 +161,9 @@ Json BusinessCaseUpdate::toJson() const
         fills[it.key().toStdString()] = std::move(fill);
     }
     object["inputs"] = std::move(fills);
-    object["missing"] = stringArray(missing);
-    object["suspect"] = stringArray(suspect);
-    object["required"] = stringArray(required);
+    object["missing"] = wire::write(missing);
+    object["suspect"] = wire::write(suspect);
+    object["required"] = wire::write(required);
     object["say"] = say;
     putOptional(object, "sunk_total", sunkTotal);
     return object;
@@ -203,14 +203,11 @@ QString humanizeKey(const QString &key)
 
 ChecklistEntry ChecklistEntry::read(const Json &object)
 {
-    requireObject(object, "checklist entry");
-    return {string(object, "term"),
-            string(object, "status"),
-            optString(object, "strength"),
-            optString(object, "label"),
-            optString(object, "strength_label"),
-            optString(object, "evidence"),
-            optString(object, "next_question")};
+    wire::requireObject(object, "checklist entry");
+    return {wire::required<QString>(object, "term"),           wire::required<QString>(object, "status"),
+            wire::optional<QString>(object, "strength"),       wire::optional<QString>(object, "label"),
+            wire::optional<QString>(object, "strength_label"), wire::optional<QString>(object, "evidence"),
+            wire::optional<QString>(object, "next_question")};
 }
 
 Json ChecklistEntry::toJson() const
@@ -226,8 +223,8 @@ Json ChecklistEntry::toJson() const
 
 OpenQuestionEntry OpenQuestionEntry::read(const Json &object)
 {
-    requireObject(object, "open question");
-    return {string(object, "text"), optCount(object, "asked_turns_ago")};
+    wire::requireObject(object, "open question");
+    return {wire::required<QString>(object, "text"), optCount(object, "asked_turns_ago")};
 }
 
 Json OpenQuestionEntry::toJson() const
@@ -239,8 +236,9 @@ Json OpenQuestionEntry::toJson() const
 
 CapturedSignalEntry CapturedSignalEntry::read(const Json &object)
 {
-    requireObject(object, "captured signal");
-    return {string(object, "kind"), string(object, "label"), optString(object, "at")};
+    wire::requireObject(object, "captured signal");
+    return {wire::required<QString>(object, "kind"), wire::required<QString>(object, "label"),
+            wire::optional<QString>(object, "at")};
 }
 
 Json CapturedSignalEntry::toJson() const
@@ -254,27 +252,27 @@ namespace {
 
 template<typename T> QList<T> requiredList(const Json &object, const char *key)
 {
-    if (!member(object, key))
-        throw DecodeError(std::string("\"") + key + "\" is missing");
-    return list(object, key, [](const Json &element) { return T::read(element); });
+    if (!wire::member(object, key))
+        wire::fail(key, "a value");
+    return wire::listWith(object, key, [](const Json &element) { return T::read(element); });
 }
 
 } // namespace
 
 StageUpdate StageUpdate::read(const Json &object)
 {
-    requireObject(object, "stage_update");
+    wire::requireObject(object, "stage_update");
     StageUpdate update;
-    update.stage = string(object, "stage");
-    update.stageEnteredAt = optString(object, "stage_entered_at");
+    update.stage = wire::required<QString>(object, "stage");
+    update.stageEnteredAt = wire::optional<QString>(object, "stage_entered_at");
     update.elapsedInStageSec = optCount(object, "elapsed_in_stage_sec");
     update.totalElapsedSec = optCount(object, "total_elapsed_sec");
     update.totalBudgetSec = optCount(object, "total_budget_sec");
-    update.timeBudgetPressure = optString(object, "time_budget_pressure");
+    update.timeBudgetPressure = wire::optional<QString>(object, "time_budget_pressure");
     update.checklist = requiredList<ChecklistEntry>(object, "checklist");
     update.openQuestions = requiredList<OpenQuestionEntry>(object, "open_questions");
     update.capturedSignals = requiredList<CapturedSignalEntry>(object, "captured_signals");
-    update.type = optString(object, "type");
+    update.type = wire::optional<QString>(object, "type");
     return update;
 }
 
@@ -286,18 +284,19 @@ Json StageUpdate::toJson() const
     putOptional(object, "total_elapsed_sec", totalElapsedSec);
     putOptional(object, "total_budget_sec", totalBudgetSec);
     putOptional(object, "time_budget_pressure", timeBudgetPressure);
-    object["checklist"] = recordArray(checklist);
-    object["open_questions"] = recordArray(openQuestions);
-    object["captured_signals"] = recordArray(capturedSignals);
+    object["checklist"] = wire::write(checklist);
+    object["open_questions"] = wire::write(openQuestions);
+    object["captured_signals"] = wire::write(capturedSignals);
     putOptional(object, "type", type);
     return object;
 }
 
 DirectorUpdate DirectorUpdate::read(const Json &object)
 {
-    requireObject(object, "director_update");
-    return {optString(object, "stage_fit"), optString(object, "note"), optString(object, "live_summary"),
-            optString(object, "unasked_question"), optString(object, "type")};
+    wire::requireObject(object, "director_update");
+    return {wire::optional<QString>(object, "stage_fit"), wire::optional<QString>(object, "note"),
+            wire::optional<QString>(object, "live_summary"), wire::optional<QString>(object, "unasked_question"),
+            wire::optional<QString>(object, "type")};
 }
 
 Json DirectorUpdate::toJson() const
@@ -373,8 +372,8 @@ QString signalKindSymbol(const QString &kind)
 
 NudgeRef NudgeRef::read(const Json &object)
 {
-    requireObject(object, "nudge reference");
-    return {string(object, "text"), optCount(object, "turn")};
+    wire::requireObject(object, "nudge reference");
+    return {wire::required<QString>(object, "text"), optCount(object, "turn")};
 }
 
 Json NudgeRef::toJson() const
@@ -386,22 +385,21 @@ Json NudgeRef::toJson() const
 
 CoachNudge CoachNudge::read(const Json &object)
 {
-    requireObject(object, "coach_nudge");
+    wire::requireObject(object, "coach_nudge");
     CoachNudge nudge;
-    nudge.id = string(object, "id");
-    nudge.severity = string(object, "severity");
-    nudge.text = string(object, "text");
-    nudge.reason = string(object, "reason");
-    nudge.refs = optList(object, "refs", [](const Json &element) { return NudgeRef::read(element); });
-    nudge.type = optString(object, "type");
+    nudge.id = wire::required<QString>(object, "id");
+    nudge.severity = wire::required<QString>(object, "severity");
+    nudge.text = wire::required<QString>(object, "text");
+    nudge.reason = wire::required<QString>(object, "reason");
+    nudge.refs = wire::optionalListWith(object, "refs", [](const Json &element) { return NudgeRef::read(element); });
+    nudge.type = wire::optional<QString>(object, "type");
     return nudge;
 }
 
 Json CoachNudge::toJson() const
 {
     Json object {{"id", id}, {"severity", severity}, {"text", text}, {"reason", reason}};
-    if (refs)
-        object["refs"] = recordArray(*refs);
+    putOptional(object, "refs", refs);
     putOptional(object, "type", type);
     return object;
 }

@@ -6,16 +6,15 @@ namespace ph::livecoach {
 
 CueFrame CueFrame::read(const Json &object)
 {
-    using namespace strict;
-    requireObject(object, "cue");
+    wire::requireObject(object, "cue");
     CueFrame cue;
-    cue.id = stringOr(object, "id", {});
-    cue.cueType = optString(object, "cue_type");
-    cue.pill = optString(object, "pill");
-    cue.detail = optString(object, "detail");
-    cue.evidence = optString(object, "evidence");
-    cue.severity = optString(object, "severity");
-    cue.text = optString(object, "text");
+    cue.id = wire::orEmpty<QString>(object, "id");
+    cue.cueType = wire::optional<QString>(object, "cue_type");
+    cue.pill = wire::optional<QString>(object, "pill");
+    cue.detail = wire::optional<QString>(object, "detail");
+    cue.evidence = wire::optional<QString>(object, "evidence");
+    cue.severity = wire::optional<QString>(object, "severity");
+    cue.text = wire::optional<QString>(object, "text");
     return cue;
 }
 

@@ -4,20 +4,24 @@
 
 namespace ph::livecoach {
 
-using namespace strict;
-
 WSMessageEnvelope WSMessageEnvelope::read(const Json &object)
 {
-    requireObject(object, "frame");
-    return {string(object, "type"), optString(object, "conversation_uuid"), optString(object, "timestamp")};
+    wire::requireObject(object, "frame");
+    return {wire::required<QString>(object, "type"), wire::optional<QString>(object, "conversation_uuid"),
+            wire::optional<QString>(object, "timestamp")};
 }
 
 ObjectionResponse ObjectionResponse::read(const Json &o)
 {
-    requireObject(o, "response");
-    return {optBool(o, "handle_now"),       optString(o, "objection_type"), optString(o, "objection_stage"),
-            optString(o, "statement"),      optString(o, "respond"),        optString(o, "reason"),
-            boolOr(o, "is_visited", false), optBool(o, "use_summary")};
+    wire::requireObject(o, "response");
+    return {wire::optional<bool>(o, "handle_now"),
+            wire::optional<QString>(o, "objection_type"),
+            wire::optional<QString>(o, "objection_stage"),
+            wire::optional<QString>(o, "statement"),
+            wire::optional<QString>(o, "respond"),
+            wire::optional<QString>(o, "reason"),
+            wire::optional<bool>(o, "is_visited").value_or(false),
+            wire::optional<bool>(o, "use_summary")};
 }
 
 Json ObjectionResponse::toJson() const
@@ -36,21 +40,21 @@ Json ObjectionResponse::toJson() const
 
 GuidanceResponse GuidanceResponse::read(const Json &o)
 {
-    requireObject(o, "response");
+    wire::requireObject(o, "response");
     GuidanceResponse r;
-    r.term = optString(o, "term");
-    r.summary = optString(o, "summary");
-    r.strength = optString(o, "strength");
-    r.respond = optString(o, "respond");
-    r.followUpQuestions = optStringList(o, "follow_up_questions");
-    r.updateUUID = optString(o, "update_uuid");
-    r.removeUUID = optString(o, "remove_uuid");
-    r.useSummary = optBool(o, "use_summary");
-    r.updatedStrength = optString(o, "updated_strength");
-    r.updatedSummary = optString(o, "updated_summary");
-    r.statement = optString(o, "statement");
-    r.keywords = optList(o, "keywords", [](const Json &k) { return KeywordItem::read(k); });
-    r.isVisited = boolOr(o, "is_visited", false);
+    r.term = wire::optional<QString>(o, "term");
+    r.summary = wire::optional<QString>(o, "summary");
+    r.strength = wire::optional<QString>(o, "strength");
+    r.respond = wire::optional<QString>(o, "respond");
+    r.followUpQuestions = wire::optional<QStringList>(o, "follow_up_questions");
+    r.updateUUID = wire::optional<QString>(o, "update_uuid");
+    r.removeUUID = wire::optional<QString>(o, "remove_uuid");
+    r.useSummary = wire::optional<bool>(o, "use_summary");
+    r.updatedStrength = wire::optional<QString>(o, "updated_strength");
+    r.updatedSummary = wire::optional<QString>(o, "updated_summary");
+    r.statement = wire::optional<QString>(o, "statement");
+    r.keywords = wire::optionalListWith(o, "keywords", [](const Json &k) { return KeywordItem::read(k); });
+    r.isVisited = wire::optional<bool>(o, "is_visited").value_or(false);
     return r;
 }
 
@@ -61,25 +65,24 @@ Json GuidanceResponse::toJson() const
     putOptional(o, "summary", summary);
     putOptional(o, "strength", strength);
     putOptional(o, "respond", respond);
-    if (followUpQuestions)
-        o["follow_up_questions"] = stringArray(*followUpQuestions);
+    putOptional(o, "follow_up_questions", followUpQuestions);
     putOptional(o, "update_uuid", updateUUID);
     putOptional(o, "remove_uuid", removeUUID);
     putOptional(o, "use_summary", useSummary);
     putOptional(o, "updated_strength", updatedStrength);
     putOptional(o, "updated_summary", updatedSummary);
     putOptional(o, "statement", statement);
-    if (keywords)
-        o["keywords"] = recordArray(*keywords);
+    putOptional(o, "keywords", keywords);
     o["is_visited"] = isVisited;
     return o;
 }
 
 GuidanceCoachResponse GuidanceCoachResponse::read(const Json &o)
 {
-    requireObject(o, "response");
-    return {optString(o, "current_stage"), optString(o, "next_stage"), optString(o, "guidance_message"),
-            optString(o, "statement"), optBool(o, "off_topic_detected")};
+    wire::requireObject(o, "response");
+    return {wire::optional<QString>(o, "current_stage"), wire::optional<QString>(o, "next_stage"),
+            wire::optional<QString>(o, "guidance_message"), wire::optional<QString>(o, "statement"),
+            wire::optional<bool>(o, "off_topic_detected")};
 }
 
 Json GuidanceCoachResponse::toJson() const
@@ -95,34 +98,33 @@ Json GuidanceCoachResponse::toJson() const
 
 CallOpenerResponse CallOpenerResponse::read(const Json &o)
 {
-    requireObject(o, "response");
-    return {optStringList(o, "opener"), boolOr(o, "is_visited", false)};
+    wire::requireObject(o, "response");
+    return {wire::optional<QStringList>(o, "opener"), wire::optional<bool>(o, "is_visited").value_or(false)};
 }
 
 Json CallOpenerResponse::toJson() const
 {
     Json o = Json::object();
-    if (opener)
-        o["opener"] = stringArray(*opener);
+    putOptional(o, "opener", opener);
     o["is_visited"] = isVisited;
     return o;
 }
 
 template<typename Response> Insight<Response> Insight<Response>::read(const Json &object)
 {
-    requireObject(object, "insight");
+    wire::requireObject(object, "insight");
     Insight insight;
-    insight.type = string(object, "type");
-    insight.conversationUUID = string(object, "conversation_uuid");
-    insight.timestamp = string(object, "timestamp");
-    const Json *data = member(object, "data");
+    insight.type = wire::required<QString>(object, "type");
+    insight.conversationUUID = wire::required<QString>(object, "conversation_uuid");
+    insight.timestamp = wire::required<QString>(object, "timestamp");
+    const Json *data = wire::member(object, "data");
     if (!data)
-        throw DecodeError("\"data\" is missing");
-    requireObject(*data, "data");
-    insight.data.status = optString(*data, "status");
-    const Json *response = member(*data, "response");
+        wire::fail("data", "a value");
+    wire::requireObject(*data, "data");
+    insight.data.status = wire::optional<QString>(*data, "status");
+    const Json *response = wire::member(*data, "response");
     if (!response)
-        throw DecodeError("\"response\" is missing");
+        wire::fail("response", "a value");
     insight.data.response = Response::read(*response);
     return insight;
 }

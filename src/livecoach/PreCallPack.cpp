@@ -4,68 +4,73 @@
 
 namespace ph::livecoach {
 
-using namespace strict;
 using Pack = PreCallPackFrame;
 
 namespace {
 
 Pack::Objection readObjection(const Json &o)
 {
-    requireObject(o, "objection");
-    return {optString(o, "q"), optString(o, "a")};
+    wire::requireObject(o, "objection");
+    return {wire::optional<QString>(o, "q"), wire::optional<QString>(o, "a")};
 }
 
 Pack::Person readPerson(const Json &o)
 {
-    requireObject(o, "person");
-    return {optString(o, "name"), optString(o, "email"), optString(o, "domain"), optBool(o, "is_organizer")};
+    wire::requireObject(o, "person");
+    return {wire::optional<QString>(o, "name"), wire::optional<QString>(o, "email"),
+            wire::optional<QString>(o, "domain"), wire::optional<bool>(o, "is_organizer")};
 }
 
 Pack::PlanItem readPlanItem(const Json &o)
 {
-    requireObject(o, "plan item");
-    return {optString(o, "text"), optString(o, "source")};
+    wire::requireObject(o, "plan item");
+    return {wire::optional<QString>(o, "text"), wire::optional<QString>(o, "source")};
 }
 
 Pack::Persona readPersona(const Json &o)
 {
-    requireObject(o, "persona");
-    return {list(o, "top_pains",
-                 [](const Json &p) {
-                     requireObject(p, "pain");
-                     return Pack::Pain {optString(p, "headline"), optString(p, "dollarize")};
-                 }),
-            list(o, "objections", readObjection), stringList(o, "discovery")};
+    wire::requireObject(o, "persona");
+    return {wire::listWith(
+                o, "top_pains",
+                [](const Json &p) {
+                    wire::requireObject(p, "pain");
+                    return Pack::Pain {wire::optional<QString>(p, "headline"), wire::optional<QString>(p, "dollarize")};
+                }),
+            wire::listWith(o, "objections", readObjection), wire::orEmpty<QStringList>(o, "discovery")};
 }
 
 Pack::Battlecard readBattlecard(const Json &o)
 {
-    requireObject(o, "battlecard");
-    return {stringList(o, "competitors"), stringList(o, "differentiators"), stringList(o, "proof_points")};
+    wire::requireObject(o, "battlecard");
+    return {wire::orEmpty<QStringList>(o, "competitors"), wire::orEmpty<QStringList>(o, "differentiators"),
+            wire::orEmpty<QStringList>(o, "proof_points")};
 }
 
 Pack::BuyingCommittee readCommittee(const Json &o)
 {
-    requireObject(o, "buying_committee");
-    return {list(o, "prospect_side", readPerson), list(o, "seller_side", readPerson), optCount(o, "prospect_count")};
+    wire::requireObject(o, "buying_committee");
+    return {wire::listWith(o, "prospect_side", readPerson), wire::listWith(o, "seller_side", readPerson),
+            optCount(o, "prospect_count")};
 }
 
 Pack::CallPlan readCallPlan(const Json &o)
 {
-    requireObject(o, "call_plan");
+    wire::requireObject(o, "call_plan");
     Pack::CallPlan plan;
-    plan.goals = list(o, "goals", readPlanItem);
-    plan.questions = list(o, "questions", readPlanItem);
-    plan.objections = list(o, "objections", [](const Json &p) {
-        requireObject(p, "plan objection");
-        return Pack::PlanObjection {optString(p, "text"), optString(p, "prep"), optString(p, "source")};
+    plan.goals = wire::listWith(o, "goals", readPlanItem);
+    plan.questions = wire::listWith(o, "questions", readPlanItem);
+    plan.objections = wire::listWith(o, "objections", [](const Json &p) {
+        wire::requireObject(p, "plan objection");
+        return Pack::PlanObjection {wire::optional<QString>(p, "text"), wire::optional<QString>(p, "prep"),
+                                    wire::optional<QString>(p, "source")};
     });
-    plan.generatedBy = optString(o, "generated_by");
-    plan.quality = optRecord(o, "quality", [](const Json &q) {
-        requireObject(q, "quality");
-        return Pack::Quality {optString(q, "judge"), optBool(q, "passed"), optDouble(q, "score")};
+    plan.generatedBy = wire::optional<QString>(o, "generated_by");
+    plan.quality = wire::optionalWith(o, "quality", [](const Json &q) {
+        wire::requireObject(q, "quality");
+        return Pack::Quality {wire::optional<QString>(q, "judge"), wire::optional<bool>(q, "passed"),
+                              wire::optional<double>(q, "score")};
     });
-    plan.llmRejected = optBool(o, "llm_rejected");
+    plan.llmRejected = wire::optional<bool>(o, "llm_rejected");
     return plan;
 }
 
@@ -99,25 +104,25 @@ Json writePlanItem(const Pack::PlanItem &item)
 
 PreCallPackFrame PreCallPackFrame::read(const Json &o)
 {
-    requireObject(o, "precall_pack");
+    wire::requireObject(o, "precall_pack");
     Pack pack;
-    pack.type = optString(o, "type");
+    pack.type = wire::optional<QString>(o, "type");
     pack.v = optInt(o, "v");
-    pack.id = optString(o, "id");
-    pack.persona = optRecord(o, "persona", readPersona);
-    pack.personaCoaching = optString(o, "persona_coaching");
-    pack.likelyQuestions = list(o, "likely_questions", readObjection);
-    pack.battlecard = optRecord(o, "battlecard", readBattlecard);
-    pack.technicalQuestions = stringList(o, "technical_questions");
-    pack.buyingCommittee = optRecord(o, "buying_committee", readCommittee);
-    pack.callPlan = optRecord(o, "call_plan", readCallPlan);
-    pack.icpProbablePains = list(o, "icp_probable_pains", [](const Json &p) {
-        requireObject(p, "probable pain");
-        return ProbablePain {optString(p, "text"), optString(p, "basis"), optString(p, "dollarize"),
-                             optBool(p, "display_only")};
+    pack.id = wire::optional<QString>(o, "id");
+    pack.persona = wire::optionalWith(o, "persona", readPersona);
+    pack.personaCoaching = wire::optional<QString>(o, "persona_coaching");
+    pack.likelyQuestions = wire::listWith(o, "likely_questions", readObjection);
+    pack.battlecard = wire::optionalWith(o, "battlecard", readBattlecard);
+    pack.technicalQuestions = wire::orEmpty<QStringList>(o, "technical_questions");
+    pack.buyingCommittee = wire::optionalWith(o, "buying_committee", readCommittee);
+    pack.callPlan = wire::optionalWith(o, "call_plan", readCallPlan);
+    pack.icpProbablePains = wire::listWith(o, "icp_probable_pains", [](const Json &p) {
+        wire::requireObject(p, "probable pain");
+        return ProbablePain {wire::optional<QString>(p, "text"), wire::optional<QString>(p, "basis"),
+                             wire::optional<QString>(p, "dollarize"), wire::optional<bool>(p, "display_only")};
     });
-    pack.preparedAt = optString(o, "prepared_at");
-    pack.researchedCompany = optString(o, "researched_company");
+    pack.preparedAt = wire::optional<QString>(o, "prepared_at");
+    pack.researchedCompany = wire::optional<QString>(o, "researched_company");
     return pack;
 }
 
@@ -138,17 +143,17 @@ Json PreCallPackFrame::toJson() const
                              return pain;
                          })},
             {"objections", recordArray(persona->objections, writeObjection)},
-            {"discovery", stringArray(persona->discovery)},
+            {"discovery", wire::write(persona->discovery)},
         };
     }
     if (battlecard) {
-        o["battlecard"] = Json {{"competitors", stringArray(battlecard->competitors)},
-                                {"differentiators", stringArray(battlecard->differentiators)},
-                                {"proof_points", stringArray(battlecard->proofPoints)}};
+        o["battlecard"] = Json {{"competitors", wire::write(battlecard->competitors)},
+                                {"differentiators", wire::write(battlecard->differentiators)},
+                                {"proof_points", wire::write(battlecard->proofPoints)}};
     }
     putOptional(o, "persona_coaching", personaCoaching);
     o["likely_questions"] = recordArray(likelyQuestions, writeObjection);
-    o["technical_questions"] = stringArray(technicalQuestions);
+    o["technical_questions"] = wire::write(technicalQuestions);
     if (buyingCommittee) {
         Json committee {{"prospect_side", recordArray(buyingCommittee->prospectSide, writePerson)},
                         {"seller_side", recordArray(buyingCommittee->sellerSide, writePerson)}};

@@ -80,7 +80,7 @@ std::optional<LiveCoachServerMessage> parseServerMessage(const QByteArray &bytes
 std::optional<LiveCoachServerMessage> parseServerMessage(const Json &frame, const QByteArray &bytes)
 {
     using namespace server;
-    using namespace lenient;
+    using wire::lenient;
     if (!frame.is_object())
         return std::nullopt;
     const auto typeIt = frame.find("type");
@@ -90,46 +90,49 @@ std::optional<LiveCoachServerMessage> parseServerMessage(const Json &frame, cons
     const Json &f = frame;
 
     if (type == "session_starting")
-        return SessionStarting {stringOr(f, "session_uuid"), optString(f, "flagSource")};
+        return SessionStarting {lenient<QString>(f, "session_uuid").value_or(QString()),
+                                lenient<QString>(f, "flagSource")};
     if (type == "session_ready")
-        return SessionReady {stringOr(f, "session_uuid")};
+        return SessionReady {lenient<QString>(f, "session_uuid").value_or(QString())};
     if (type == "transcription")
-        return Transcription {stringOr(f, "text"), optString(f, "speaker"), optInt(f, "sequence"),
-                              optBool(f, "isFinal")};
+        return Transcription {lenient<QString>(f, "text").value_or(QString()), lenient<QString>(f, "speaker"),
+                              lenientInt(f, "sequence"), lenient<bool>(f, "isFinal")};
     if (type == "guidance_delta")
-        return GuidanceDelta {stringOr(f, "delta")};
+        return GuidanceDelta {lenient<QString>(f, "delta").value_or(QString())};
     if (type == "guidance_done")
-        return GuidanceDone {stringOr(f, "text"), optInt(f, "guidance_id")};
+        return GuidanceDone {lenient<QString>(f, "text").value_or(QString()), lenientInt(f, "guidance_id")};
     if (type == "guidance_clear") {
         GuidanceClear clear;
         const auto id = f.find("id");
         if (id != f.end() && id->is_string())
-            clear.id = toQString(*id);
+            clear.id = wire::toQString(*id);
         else if (id != f.end() && id->is_number())
             clear.id = QString::fromStdString(id->dump()); // 7 gives "7"
         return clear;
     }
     if (type == "token_update")
-        return TokenUpdate {TokenUpdatePayload {optInt(f, "promptTokens"), optInt(f, "responseTokens"),
-                                                optInt(f, "totalTokens"), optDouble(f, "contextUtilization"),
-                                                optString(f, "thresholdStatus"), optDouble(f, "estimatedCostUsd"),
-                                                optInt(f, "turnCount"), optBool(f, "usingFallback")}};
+        return TokenUpdate {TokenUpdatePayload {
+            lenientInt(f, "promptTokens"), lenientInt(f, "responseTokens"), lenientInt(f, "totalTokens"),
+            lenient<double>(f, "contextUtilization"), lenient<QString>(f, "thresholdStatus"),
+            lenient<double>(f, "estimatedCostUsd"), lenientInt(f, "turnCount"), lenient<bool>(f, "usingFallback")}};
     if (type == "session_warning")
-        return SessionWarning {optString(f, "reason"), optString(f, "timeLeft"), optInt(f, "secondsRemaining")};
+        return SessionWarning {lenient<QString>(f, "reason"), lenient<QString>(f, "timeLeft"),
+                               lenientInt(f, "secondsRemaining")};
     if (type == "session_rotated")
-        return SessionRotated {optInt(f, "rotation_number"), optString(f, "reason")};
+        return SessionRotated {lenientInt(f, "rotation_number"), lenient<QString>(f, "reason")};
     if (type == "summary_preparing")
-        return SummaryPreparing {optInt(f, "call_id"), optString(f, "session_id")};
+        return SummaryPreparing {lenientInt(f, "call_id"), lenient<QString>(f, "session_id")};
     if (type == "call_summary")
-        return CallSummary {optInt(f, "call_id"), bytes};
+        return CallSummary {lenientInt(f, "call_id"), bytes};
     if (type == "error")
-        return Error {optString(f, "code"), optString(f, "message"), optString(f, "reason"),
-                      optBool(f, "fatal").value_or(false)};
+        return Error {lenient<QString>(f, "code"), lenient<QString>(f, "message"), lenient<QString>(f, "reason"),
+                      lenient<bool>(f, "fatal").value_or(false)};
     if (type == "transcript")
-        return Transcript {stringOr(f, "source"), stringOr(f, "text")};
+        return Transcript {lenient<QString>(f, "source").value_or(QString()),
+                           lenient<QString>(f, "text").value_or(QString())};
     if (type == "pong")
-        return Pong {optDouble(f, "t")};
-    return Unknown {toQString(*typeIt), bytes};
+        return Pong {lenient<double>(f, "t")};
+    return Unknown {wire::toQString(*typeIt), bytes};
 }
 
 FrameRoute routeForUnknownType(const QString &type)

@@ -188,7 +188,7 @@ QString CalendarEvent::organizerInitials() const
 
 CalendarEvent CalendarEvent::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "event");
+    const Json &object = wire::requireObject(value, "event");
     CalendarEvent event;
     event.event_id = wire::required<QString>(object, "event_id");
     event.title = wire::lenient<QString>(object, "title");
@@ -214,7 +214,7 @@ Json CalendarEvent::toJson() const
 
 UpcomingEventsResponse UpcomingEventsResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "upcoming events");
+    const Json &object = wire::requireObject(value, "upcoming events");
     auto google = wire::readEach<CalendarEvent>(object, "google_meetings");
     auto outlook = wire::readEach<CalendarEvent>(object, "outlook_meetings");
     UpcomingEventsResponse reply;

@@ -125,7 +125,7 @@ PaginatedCallResponse PaginatedCallResponse::fromJson(const Json &value)
 {
     if (value.is_array())
         return pageOf(value);
-    const Json &object = wire::object(value, "calls page");
+    const Json &object = wire::requireObject(value, "calls page");
     const Json *data = wire::member(object, "data");
     const Json *results = wire::member(object, "results");
     if (data && data->is_array())

@@ -46,7 +46,7 @@ constexpr std::tuple participantFields {
 // lines of "data" that do not decode are left out and counted.
 template<typename Page> Page decodePage(const Json &value, const char *record)
 {
-    const Json &object = wire::object(value, record);
+    const Json &object = wire::requireObject(value, record);
     auto data = wire::readEach<typename decltype(Page::data)::value_type>(object, "data");
     Page page;
     page.size = lenient<qint64>(object, "size").value_or(0);
@@ -81,7 +81,7 @@ InsightResponseItem InsightResponseItem::fromJson(const Json &value)
 
 CallInsightsResponse CallInsightsResponse::fromJson(const Json &value)
 {
-    const Json &object = wire::object(value, "insights");
+    const Json &object = wire::requireObject(value, "insights");
     auto responses = wire::readEach<InsightResponseItem>(object, "responses");
     return {lenient<qint64>(object, "call_id"), std::move(responses.items), responses.dropped};
 }

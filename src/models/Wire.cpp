@@ -4,15 +4,6 @@
 
 namespace ph::models {
 
-namespace wire {
-
-void fail(const char *key, const char *expected)
-{
-    throw DecodeError(std::string("\"") + key + "\": expected " + expected);
-}
-
-} // namespace wire
-
 QString contentIdentity(std::initializer_list<QStringView> parts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
