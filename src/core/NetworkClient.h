@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -76,9 +77,11 @@ public:
         if constexpr (std::is_same_v<T, Json>) {
             return value;
         } else {
+            // Records throw the JSON library's exceptions or the shared
+            // DecodeError; either is a reply that did not decode, never a crash.
             try {
                 return value.template get<T>();
-            } catch (const Json::exception &e) {
+            } catch (const std::exception &e) {
                 return APIError::decodingError(QString::fromUtf8(e.what()));
             }
         }

@@ -1,5 +1,7 @@
 #include "SessionFixture.h"
 
+#include "core/JsonRecord.h"
+
 #include <QSignalSpy>
 
 using namespace ph;
@@ -8,6 +10,22 @@ using ph::test::SessionFixture;
 using ph::test::waitUntil;
 
 Q_DECLARE_METATYPE(ph::APIEndpoint)
+
+namespace {
+
+// A record that decodes the way the records libraries do: a missing member
+// throws the shared DecodeError rather than a JSON library exception.
+struct StrictRecord
+{
+    QString name;
+    static StrictRecord fromJson(const Json &j) { return {wire::required<QString>(j, "name")}; }
+};
+void from_json(const Json &j, StrictRecord &r)
+{
+    r = StrictRecord::fromJson(j);
+}
+
+} // namespace
 
 class TestNetworkClient : public QObject
 {
@@ -106,6 +124,13 @@ private slots:
         const auto login = f.send(APIEndpoint::login({QStringLiteral("demo@parleyhound.dev"), QStringLiteral("bad")}));
         QVERIFY(login && login->isHttpError(401));
         QCOMPARE(f.backend.refreshCount(), 0);
+    }
+
+    void recordDecodeErrorsBecomeDecodingErrors()
+    {
+        const auto decoded = NetworkClient::decode<StrictRecord>(Json {{"id", 1}});
+        QVERIFY(!decoded && decoded.error().kind() == APIError::Kind::DecodingError);
+        QCOMPARE(NetworkClient::decode<StrictRecord>(Json {{"name", "Ana"}}).value().name, QStringLiteral("Ana"));
     }
 
     void transportFailure()
