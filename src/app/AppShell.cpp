@@ -71,8 +71,9 @@ void AppShell::appeared()
 
 void AppShell::disappeared()
 {
-    // The integration status poll will stop here once the integrations
-    // screen owns one.
+    // The start work of this showing ends with it. The integration status
+    // poll will stop here too once the integrations screen owns one.
+    disconnect(m_pendingInsights);
 }
 
 void AppShell::bootstrapServices()
@@ -84,7 +85,28 @@ void AppShell::bootstrapServices()
     // The first page, or a fresh one when the list is over a minute old. A
     // frame shown again within the minute asks for nothing, so no page is
     // appended twice.
-    m_dashState->refreshAllCallsIfStale();
+    const bool loading = m_dashState->refreshAllCallsIfStale();
+    if (!m_start.opensNewestCallInsights)
+        return;
+    disconnect(m_pendingInsights);
+    if (!loading) {
+        openNewestCallInsights();
+        return;
+    }
+    // Whether the page came or failed, the pick is made from the list as it
+    // then stands.
+    m_pendingInsights = connect(m_dashState.get(), &DashboardState::allCallsLoadFinished, this,
+                                &AppShell::openNewestCallInsights, Qt::SingleShotConnection);
+}
+
+void AppShell::openNewestCallInsights()
+{
+    disconnect(m_pendingInsights);
+    const std::optional<qint64> id = m_dashState->firstScoredCallId();
+    if (!id)
+        return;
+    m_dashState->setTab(DashboardTab::Calls);
+    m_dashState->setSelectedCallId(id);
 }
 
 void AppShell::select(DashboardTab tab)

@@ -19,6 +19,18 @@ class AuthManager;
 
 namespace ph::app {
 
+// Values a creator may start the dashboard with (the preview harness).
+struct AppShellStart
+{
+    std::optional<DashboardTab> initialTab;
+    std::optional<qint64> initialCallId;
+    std::optional<qint64> initialBriefCallId;
+    std::optional<QString> initialSubPage;
+    // Once the first calls page is in, select the newest call with a score
+    // (else the newest call) on the calls tab.
+    bool opensNewestCallInsights = false;
+};
+
 // The dashboard frame's logic: it owns the window's DashboardState and
 // NavigationHistory, applies the landing tab and the optional start values,
 // wires the backend for a signed-in user, and carries out what the sidebar
@@ -37,14 +49,7 @@ class AppShell : public QObject
     Q_PROPERTY(QString identityInitial READ identityInitial NOTIFY identityChanged)
     Q_PROPERTY(bool needsSignInToRecord READ needsSignInToRecord NOTIFY identityChanged)
 public:
-    // Values a creator may start the dashboard with (the preview harness).
-    struct Start
-    {
-        std::optional<DashboardTab> initialTab;
-        std::optional<qint64> initialCallId;
-        std::optional<qint64> initialBriefCallId;
-        std::optional<QString> initialSubPage;
-    };
+    using Start = AppShellStart;
 
     AppShell(bool isSignedIn, AuthManager *session, MonitoringHooks hooks, Start start = {}, QObject *parent = nullptr);
     ~AppShell() override;
@@ -86,6 +91,7 @@ signals:
 
 private:
     void bootstrapServices();
+    void openNewestCallInsights();
     void openWidgetSettings();
 
     const bool m_isSignedIn;
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<DashboardState> m_dashState;
     std::unique_ptr<NavigationHistory> m_navHistory;
     std::unique_ptr<NetworkClient> m_client;
+    QMetaObject::Connection m_pendingInsights; // waits for the first page of this showing
     bool m_sidebarVisible = true;
     bool m_hasAppliedLandingTab = false;
 };

@@ -4,9 +4,7 @@
 #include "core/Clock.h"
 #include "core/NetworkClient.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "models/Wire.h"
 
 #include <cstdio>
 
@@ -38,6 +36,12 @@ std::optional<qint64> optionalId(const QVariant &value)
 QVariant idValue(std::optional<qint64> id)
 {
     return id ? QVariant(*id) : QVariant();
+}
+
+template<typename T> void put(QVariantMap &row, const char *key, const std::optional<T> &value)
+{
+    if (value)
+        row.insert(QLatin1String(key), QVariant::fromValue(*value));
 }
 
 } // namespace
@@ -161,10 +165,50 @@ void DashboardState::clearSelection()
     apply(NavigationEntry {m_tab, {}, {}, {}});
 }
 
-void DashboardState::setAllCalls(QVariantList calls)
+QVariantMap DashboardState::callRow(const models::CallListItem &call)
 {
-    // A list has no cheap equality: every assignment notifies.
+    QVariantMap row {{QStringLiteral("id"), call.id}};
+    put(row, "callTitle", call.callTitle);
+    put(row, "timestamp", call.timestamp);
+    put(row, "accountName", call.accountName);
+    put(row, "accountWebsite", call.accountWebsite);
+    put(row, "callType", call.callType);
+    put(row, "callHealthRating", call.callHealthRating);
+    put(row, "callHealthOverview", call.callHealthOverview);
+    put(row, "callStage", call.callStage);
+    put(row, "callSchedule", call.callSchedule);
+    put(row, "startedAt", call.startedAt);
+    put(row, "endedAt", call.endedAt);
+    put(row, "callSummary", call.callSummary);
+    put(row, "callPreparationStatus", call.callPreparationStatus);
+    put(row, "prospectPainPoints", call.prospectPainPoints);
+    put(row, "callObjectives", call.callObjectives);
+    put(row, "followUp", call.followUp);
+    put(row, "durationMinutes", call.durationMinutes());
+    put(row, "callScore", call.callScore());
+    return row;
+}
+
+std::optional<qint64> DashboardState::firstScoredCallId() const
+{
+    for (const models::CallListItem &call : m_allCalls) {
+        if (call.callScore().value_or(0) > 0)
+            return call.id;
+    }
+    if (m_allCalls.isEmpty())
+        return std::nullopt;
+    return m_allCalls.first().id;
+}
+
+void DashboardState::setAllCalls(QList<models::CallListItem> calls)
+{
+    // A list has no cheap equality: every assignment notifies. The views'
+    // rows are built here, once per change, not on every read.
     m_allCalls = std::move(calls);
+    m_allCallRows.clear();
+    m_allCallRows.reserve(m_allCalls.size());
+    for (const models::CallListItem &call : m_allCalls)
+        m_allCallRows.append(callRow(call));
     emit allCallsChanged();
 }
 
@@ -200,20 +244,19 @@ void DashboardState::configure(const NetworkClient &client)
                     request.search ? qPrintable(*request.search) : "nil");
         std::fflush(stdout);
         const qint64 limit = request.limit;
-        client.requestBody(APIEndpoint::listCalls(int(request.page), int(request.limit), request.search), this,
-                           [done = std::move(done), limit](const APIResult<QByteArray> &reply) {
-                               if (!reply)
-                                   return done({std::nullopt, reply.error().description()});
-                               const QJsonDocument body = QJsonDocument::fromJson(reply.value());
-                               const QJsonValue calls = body.object().value(QLatin1String("calls"));
-                               if (!body.isObject() || !calls.isArray())
-                                   return done({std::nullopt, QStringLiteral("the reply is not a call list")});
-                               const QVariantList list = calls.toArray().toVariantList();
-                               std::printf("[CallService] Got %lld calls (requested limit=%lld)\n", qint64(list.size()),
-                                           limit);
-                               std::fflush(stdout);
-                               done({list, {}});
-                           });
+        client.requestBody(
+            APIEndpoint::listCalls(int(request.page), int(request.limit), request.search), this,
+            [done = std::move(done), limit](const APIResult<QByteArray> &reply) {
+                if (!reply)
+                    return done({std::nullopt, reply.error().description()});
+                QString error;
+                auto page = models::decode<models::PaginatedCallResponse>(QByteArrayView(reply.value()), &error);
+                if (!page)
+                    return done({std::nullopt, error});
+                std::printf("[CallService] Got %lld calls (requested limit=%lld)\n", qint64(page->calls.size()), limit);
+                std::fflush(stdout);
+                done({std::move(page), {}});
+            });
     });
 }
 
@@ -237,31 +280,34 @@ void DashboardState::loadAllCalls(bool showsLoading)
         if (!self || serial != self->m_loadSerial)
             return;
         self->setIsLoadingAllCalls(false);
-        if (!result.calls) {
+        if (!result.page) {
             qCCritical(lcDashboard, "Failed to load all calls page %lld: %s", page, qPrintable(result.error));
             emit self->allCallsLoadFinished(false);
             return;
         }
-        self->applyPage(page, *result.calls);
+        self->applyPage(page, *result.page);
         emit self->allCallsLoadFinished(true);
     });
 }
 
-void DashboardState::applyPage(qint64 page, const QVariantList &calls)
+void DashboardState::applyPage(qint64 page, const models::PaginatedCallResponse &calls)
 {
+    if (calls.droppedCount > 0)
+        qCWarning(lcDashboard, "Left out %lld calls of page %lld that did not decode", calls.droppedCount, page);
     if (page == 1) {
         m_loadedPages = 1;
-        setAllCalls(calls);
+        setAllCalls(calls.calls);
     } else if (page == m_loadedPages + 1) {
         m_loadedPages = page;
-        setAllCalls(m_allCalls + calls);
+        setAllCalls(m_allCalls + calls.calls);
     } else {
         // The list moved on (it was restarted) since this page was asked for;
         // appending it would repeat or skip calls.
         qCInfo(lcDashboard, "Dropped calls page %lld that no longer follows the list", page);
         return;
     }
-    setHasMoreAllCalls(calls.size() == kPageSize);
+    // A full page, counting the calls left out, means another may follow.
+    setHasMoreAllCalls(calls.receivedCount() == kPageSize);
     setAllCallsLoadedAt(Clock::shared().now());
 }
 
@@ -284,22 +330,23 @@ void DashboardState::searchAllCalls(const QString &text)
     loadAllCalls(true);
 }
 
-void DashboardState::refreshAllCallsIfStale(const QDateTime &now)
+bool DashboardState::refreshAllCallsIfStale(const QDateTime &now)
 {
-    if (m_isLoadingAllCalls)
-        return;
+    if (m_isLoadingAllCalls || !m_fetcher)
+        return false;
     if (m_allCallsLoadedAt) {
         const qint64 age = m_allCallsLoadedAt->msecsTo(now);
         if (age >= 0 && age < kStaleAfterSeconds * 1000)
-            return;
+            return false;
     }
     setAllCallsPage(1);
     loadAllCalls(m_allCalls.isEmpty());
+    return true;
 }
 
-void DashboardState::refreshAllCallsIfStale()
+bool DashboardState::refreshAllCallsIfStale()
 {
-    refreshAllCallsIfStale(Clock::shared().now());
+    return refreshAllCallsIfStale(Clock::shared().now());
 }
 
 } // namespace ph::app

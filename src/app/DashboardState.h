@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DashboardTab.h"
+#include "models/CallList.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -28,11 +30,11 @@ struct CallPageRequest
     std::optional<QString> search; // present and not empty, or absent
 };
 
-// The answer: the page's calls (each a decoded call-list row) or an error
-// sentence.
+// The answer: the decoded page (calls that did not decode are left out and
+// counted) or an error sentence.
 struct CallPageResult
 {
-    std::optional<QVariantList> calls;
+    std::optional<models::PaginatedCallResponse> page;
     QString error;
 };
 
@@ -69,7 +71,8 @@ class DashboardState : public QObject
     Q_PROPERTY(bool showWorkMemory READ showWorkMemory WRITE setShowWorkMemory NOTIFY showWorkMemoryChanged)
     Q_PROPERTY(bool showSyncSettings READ showSyncSettings WRITE setShowSyncSettings NOTIFY showSyncSettingsChanged)
     Q_PROPERTY(QString chatDraft READ chatDraft WRITE setChatDraft NOTIFY chatDraftChanged)
-    Q_PROPERTY(QVariantList allCalls READ allCalls NOTIFY allCallsChanged)
+    // One map per call for the views (see callRow), in list order.
+    Q_PROPERTY(QVariantList allCalls READ allCallRows NOTIFY allCallsChanged)
     Q_PROPERTY(qint64 allCallsPage READ allCallsPage NOTIFY allCallsPageChanged)
     Q_PROPERTY(bool hasMoreAllCalls READ hasMoreAllCalls NOTIFY hasMoreAllCallsChanged)
     Q_PROPERTY(bool isLoadingAllCalls READ isLoadingAllCalls NOTIFY isLoadingAllCallsChanged)
@@ -105,11 +108,19 @@ public:
     QString chatDraft() const { return m_chatDraft; }
     void setChatDraft(const QString &draft);
 
-    QVariantList allCalls() const { return m_allCalls; }
+    const QList<models::CallListItem> &allCalls() const { return m_allCalls; }
+    QVariantList allCallRows() const { return m_allCallRows; }
     qint64 allCallsPage() const { return m_allCallsPage; }
     bool hasMoreAllCalls() const { return m_hasMoreAllCalls; }
     bool isLoadingAllCalls() const { return m_isLoadingAllCalls; }
     std::optional<QDateTime> allCallsLoadedAt() const { return m_allCallsLoadedAt; }
+
+    // The call whose insights open first: the first of the list with a score
+    // above 0, else the first; nothing for an empty list.
+    std::optional<qint64> firstScoredCallId() const;
+    // What the views show of one call: its fields under their record names,
+    // absent ones left out, plus the derived "durationMinutes" and "callScore".
+    static QVariantMap callRow(const models::CallListItem &call);
 
     // Sets the flag of one settings sub-page key to true; false for an
     // unknown key (nothing changes).
@@ -136,9 +147,10 @@ public:
     // Starts the list over for `text`.
     Q_INVOKABLE void searchAllCalls(const QString &text);
     // Reloads the first page unless the list is younger than 60 s or a visible
-    // load runs; shows the loading flag only while the list is empty.
-    void refreshAllCallsIfStale(const QDateTime &now);
-    Q_INVOKABLE void refreshAllCallsIfStale();
+    // load runs; shows the loading flag only while the list is empty. True when
+    // a load started.
+    bool refreshAllCallsIfStale(const QDateTime &now);
+    Q_INVOKABLE bool refreshAllCallsIfStale();
 
 signals:
     void tabChanged();
@@ -168,12 +180,12 @@ private:
     void setSelectedBriefCallIdValue(const QVariant &value);
     QDateTime allCallsLoadedAtValue() const { return m_allCallsLoadedAt.value_or(QDateTime()); }
 
-    void setAllCalls(QVariantList calls);
+    void setAllCalls(QList<models::CallListItem> calls);
     void setAllCallsPage(qint64 page);
     void setHasMoreAllCalls(bool hasMore);
     void setIsLoadingAllCalls(bool loading);
     void setAllCallsLoadedAt(std::optional<QDateTime> at);
-    void applyPage(qint64 page, const QVariantList &calls);
+    void applyPage(qint64 page, const models::PaginatedCallResponse &calls);
 
     DashboardTab m_tab = DashboardTab::Calls;
     QString m_searchQuery;
@@ -189,7 +201,8 @@ private:
     QString m_chatDraft;
 
     CallPageFetcher m_fetcher;
-    QVariantList m_allCalls;
+    QList<models::CallListItem> m_allCalls;
+    QVariantList m_allCallRows; // m_allCalls as the views read it
     qint64 m_allCallsPage = 1;
     qint64 m_loadedPages = 0; // pages 1..m_loadedPages are in m_allCalls
     bool m_hasMoreAllCalls = true;

@@ -18,24 +18,29 @@ using ph::test::AppFixture;
 
 namespace {
 
-// The backend's call list: `total` calls named after the search text.
-QByteArray callPage(int total, const Request &request)
+// The backend's call list, a bare list as the backend sends it: `total`
+// calls titled after the search text. The calls numbered in `bad` come with a
+// textual "id", which the page leaves out.
+QByteArray callPage(int total, const Request &request, const QList<int> &bad = {})
 {
     const QUrlQuery query(request.query);
     const int limit = query.queryItemValue(QStringLiteral("limit")).toInt();
     const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
     const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
     ph::Json calls = ph::Json::array();
-    for (int i = (page - 1) * limit; i < std::min(total, page * limit); ++i)
-        calls.push_back({{"id", i + 1}, {"title", (search.isEmpty() ? QStringLiteral("call") : search).toStdString()}});
-    return ph::json::dump(ph::Json {{"calls", calls}, {"count", total}});
+    for (int i = (page - 1) * limit; i < std::min(total, page * limit); ++i) {
+        const ph::Json id = bad.contains(i + 1) ? ph::Json(std::to_string(i + 1)) : ph::Json(i + 1);
+        calls.push_back(
+            {{"id", id}, {"call_title", (search.isEmpty() ? QStringLiteral("call") : search).toStdString()}});
+    }
+    return ph::json::dump(calls);
 }
 
 QStringList titles(const DashboardState &state)
 {
     QStringList out;
-    for (const QVariant &call : state.allCalls())
-        out.append(call.toMap().value(QStringLiteral("title")).toString());
+    for (const ph::models::CallListItem &call : state.allCalls())
+        out.append(call.callTitle.value_or(QString()));
     out.removeDuplicates();
     return out;
 }
@@ -43,19 +48,20 @@ QStringList titles(const DashboardState &state)
 QList<qint64> ids(const DashboardState &state)
 {
     QList<qint64> out;
-    for (const QVariant &call : state.allCalls())
-        out.append(call.toMap().value(QStringLiteral("id")).toLongLong());
+    for (const ph::models::CallListItem &call : state.allCalls())
+        out.append(call.id);
     return out;
 }
 
 struct CallsBackend : AppFixture
 {
     int total = 45;
+    QList<int> bad;
 
     CallsBackend()
     {
         server.route("GET", QStringLiteral("/api/calls/"),
-                     [this](const Request &request) { return Reply::json(200, callPage(total, request)); });
+                     [this](const Request &request) { return Reply::json(200, callPage(total, request, bad)); });
         signIn();
     }
 
@@ -213,6 +219,60 @@ private slots:
         QCOMPARE(backend.queries().size(), 4);
     }
 
+    void aBadCallDoesNotEndPaging()
+    {
+        CallsBackend backend;
+        backend.bad = {7, 40};
+        DashboardState state;
+        state.configure(ph::NetworkClient(backend.auth));
+        QVERIFY(CallsBackend::load(state, [&] { state.loadAllCalls(true); }));
+        // 19 calls kept of a full page of 20: more may follow.
+        QCOMPARE(state.allCalls().size(), 19);
+        QVERIFY(!ids(state).contains(7));
+        QVERIFY(state.hasMoreAllCalls());
+        QVERIFY(CallsBackend::load(state, [&] { state.loadMoreAllCalls(); }));
+        QVERIFY(state.hasMoreAllCalls());
+        QVERIFY(CallsBackend::load(state, [&] { state.loadMoreAllCalls(); }));
+        QCOMPARE(state.allCalls().size(), 43);
+        QCOMPARE(state.allCallRows().size(), 43);
+        QVERIFY(!state.hasMoreAllCalls());
+        QCOMPARE(backend.queries().size(), 3);
+
+        // A reply that is no call list at all fails the page.
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(200, R"("nope")"));
+        QSignalSpy finished(&state, &DashboardState::allCallsLoadFinished);
+        state.searchAllCalls(QStringLiteral("x"));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(state.hasMoreAllCalls());
+        QVERIFY(!state.isLoadingAllCalls());
+    }
+
+    void rowsCarryTheDerivedValues()
+    {
+        CallsBackend backend;
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(200, R"({"results": [
+            {"id": 1, "call_title": "Acme intro", "call_score": "8.2",
+             "started_at": "2026-03-02T10:00:00.250Z", "ended_at": "2026-03-02T10:31:10Z"},
+            {"id": 2, "call_score": null, "call_title": null}]})"));
+        DashboardState state;
+        state.configure(ph::NetworkClient(backend.auth));
+        QSignalSpy changed(&state, &DashboardState::allCallsChanged);
+        QVERIFY(CallsBackend::load(state, [&] { state.loadAllCalls(true); }));
+        QCOMPARE(changed.size(), 1);
+        const QVariantList rows = state.allCallRows();
+        QCOMPARE(rows.size(), 2);
+        const QVariantMap first = rows.at(0).toMap();
+        QCOMPARE(first.value("id").toLongLong(), 1);
+        QCOMPARE(first.value("callTitle").toString(), QStringLiteral("Acme intro"));
+        QCOMPARE(first.value("durationMinutes").toLongLong(), 31);
+        QCOMPARE(first.value("callScore").toDouble(), 82.0);
+        // Absent values stay absent, so the views can tell them from 0.
+        const QVariantMap second = rows.at(1).toMap();
+        QCOMPARE(second.keys(), QStringList({"id"}));
+        QVERIFY(!state.hasMoreAllCalls());
+    }
+
     void showingTheShellAgainAddsNoPage()
     {
         CallsBackend backend;
@@ -227,6 +287,66 @@ private slots:
         QCOMPARE(backend.queries().size(), 2);
         QCOMPARE(state.allCalls().size(), 40);
         QCOMPARE(shell.navHistory()->count(), 1);
+    }
+
+    void theNewestCallsInsightsOpen_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<qint64>("selected"); // 0: none
+        QTest::newRow("the first scored call") << QByteArray(R"([{"id": 4}, {"id": 5, "call_score": 0},
+            {"id": 6, "call_score": "n/a"}, {"id": 7, "call_score": 0.4}, {"id": 8, "call_score": 90}])")
+                                               << 7ll;
+        QTest::newRow("no score above 0: the first call")
+            << QByteArray(R"([{"id": 4, "call_score": -3}, {"id": 5, "call_score": 0}])") << 4ll;
+        QTest::newRow("an empty page selects nothing") << QByteArray("[]") << 0ll;
+    }
+
+    void theNewestCallsInsightsOpen()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(qint64, selected);
+        CallsBackend backend;
+        backend.server.route("GET", QStringLiteral("/api/calls/"), Reply::json(200, page));
+        AppShell::Start start;
+        start.opensNewestCallInsights = true;
+        AppShell shell(true, &backend.auth, {}, start);
+        DashboardState &state = *shell.dashState();
+        QVERIFY(CallsBackend::load(state, [&] { shell.appeared(); }));
+        if (!selected) {
+            QCOMPARE(state.tab(), DashboardTab::Ask);
+            QVERIFY(!state.selectedCallId());
+            return;
+        }
+        QCOMPARE(state.tab(), DashboardTab::Calls);
+        QCOMPARE(state.selectedCallId(), selected);
+        // Shown again within the minute: no page is asked for, and the call is
+        // selected again from the list at hand.
+        state.setTab(DashboardTab::Knowledge);
+        state.setSelectedCallId(std::nullopt);
+        shell.disappeared();
+        shell.appeared();
+        QCOMPARE(state.tab(), DashboardTab::Calls);
+        QCOMPARE(state.selectedCallId(), selected);
+        QCOMPARE(backend.queries().size(), 1);
+    }
+
+    void aShellThatWentAwaySelectsNothing()
+    {
+        CallsBackend backend;
+        Request first;
+        first.query = QStringLiteral("limit=20");
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply {200, callPage(45, first), {}, 200});
+        AppShell::Start start;
+        start.opensNewestCallInsights = true;
+        AppShell shell(true, &backend.auth, {}, start);
+        DashboardState &state = *shell.dashState();
+        QVERIFY(CallsBackend::load(state, [&] {
+            shell.appeared();
+            shell.disappeared();
+        }));
+        QCOMPARE(state.allCalls().size(), 20);
+        QVERIFY(!state.selectedCallId());
+        QCOMPARE(state.tab(), DashboardTab::Ask);
     }
 };
 

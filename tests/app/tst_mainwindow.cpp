@@ -196,6 +196,9 @@ private slots:
     {
         AppFixture fixture;
         QVERIFY(fixture.signInCompleted());
+        fixture.server.route("GET", QStringLiteral("/api/calls/"), ph::devserver::Reply::json(200, R"([
+            {"id": 3, "call_title": "Acme intro", "call_score": 7,
+             "started_at": "2026-03-02T10:00:00Z", "ended_at": "2026-03-02T10:31:10Z"}])"));
         auto app = startOn(fixture, Route::Main);
         QVERIFY(app);
         QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
@@ -209,9 +212,15 @@ private slots:
         click(window, calls);
         QCOMPARE(shell->dashState()->tab(), DashboardTab::Calls);
         QCOMPARE(shell->navHistory()->count(), 2);
-        QVERIFY(findItem(window, QStringLiteral("placeholder:CallsView")));
+        QQuickItem *callsView = findItem(window, QStringLiteral("placeholder:CallsView"));
+        QVERIFY(callsView);
         QVERIFY(!findItem(window, QStringLiteral("placeholder:UpcomingActivitiesPanel"))->isVisible());
+        // The selected call reads its length and score from the list's rows.
+        QVERIFY(QTest::qWaitFor([&] { return shell->dashState()->allCalls().size() == 1; }, 10000));
+        shell->dashState()->setSelectedCallId(3);
+        QCOMPARE(callsView->property("detail").toString(), QStringLiteral("Acme intro · 31 min · score 70"));
         snapshot(*app, QStringLiteral("dashboard-calls"));
+        shell->dashState()->setSelectedCallId(std::nullopt);
 
         // Back returns to Ask; the title bar's buttons follow the history.
         QQuickItem *back = findItem(window, QStringLiteral("backButton"));

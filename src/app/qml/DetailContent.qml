@@ -12,6 +12,16 @@ Rectangle {
     required property AppShell shell
     readonly property DashboardState state: shell.dashState
 
+    // One call of the list as a line: title, length and score when known.
+    function callLine(row: var): string {
+        const parts = [row.callTitle ?? qsTr("Untitled call")]
+        if (row.durationMinutes !== undefined)
+            parts.push(qsTr("%n min", "", row.durationMinutes))
+        if (row.callScore !== undefined)
+            parts.push(qsTr("score %1").arg(Math.round(row.callScore)))
+        return parts.join(" · ")
+    }
+
     objectName: "detailPane"
     color: Theme.phShellContent
     clip: true
@@ -64,9 +74,13 @@ Rectangle {
     Component {
         id: calls
         NamedPlaceholder {
+            // The selected backend call's row, when it is in the list.
+            readonly property var selectedRow: root.state.allCalls.find(row => row.id === root.state.selectedCallId)
+
             name: "CallsView"
             detail: root.state.isLoadingAllCalls ? qsTr("Loading calls…")
-                                                 : qsTr("%n call(s) loaded.", "", root.state.allCalls.length)
+                  : selectedRow ? root.callLine(selectedRow)
+                  : qsTr("%n call(s) loaded.", "", root.state.allCalls.length)
             actions: root.shell.isSignedIn
                      ? [{ text: qsTr("New call"), run: () => root.state.showNewCall = true },
                         { text: qsTr("Recorder settings"), run: () => root.shell.openRecorderSettings() }]
