@@ -29,32 +29,6 @@ using ph::platform::audio::ServerState;
 
 namespace {
 
-ServerState fakeState()
-{
-    ServerState state;
-    state.connected = true;
-    state.defaultSource = QStringLiteral("mic");
-    state.defaultSink = QStringLiteral("speakers");
-    Device mic;
-    mic.index = 1;
-    mic.name = QStringLiteral("mic");
-    mic.description = QStringLiteral("Built-in microphone");
-    mic.channels = 1;
-    Device monitor;
-    monitor.index = 2;
-    monitor.name = QStringLiteral("speakers.monitor");
-    monitor.isMonitor = true;
-    monitor.channels = 2;
-    Device speakers;
-    speakers.index = 1;
-    speakers.name = QStringLiteral("speakers");
-    speakers.monitorSource = monitor.name;
-    speakers.channels = 2;
-    state.sources = {mic, monitor};
-    state.sinks = {speakers};
-    return state;
-}
-
 // Left and right energy of every stereo chunk received.
 struct ChunkMeter
 {
@@ -233,7 +207,7 @@ private slots:
     void failedStartReleasesEverything()
     {
         FakeAudioServer server;
-        server.setState(fakeState());
+        server.setState(FakeAudioServer::desktopState());
         server.refuseSource(QStringLiteral("speakers.monitor"));
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(true, false, server, defaults);
@@ -253,7 +227,7 @@ private slots:
     void noMicrophoneFailsWithItsMessage()
     {
         FakeAudioServer server;
-        ServerState state = fakeState();
+        ServerState state = FakeAudioServer::desktopState();
         state.sources.removeFirst(); // only the monitor is left
         server.setState(state);
         UserDefaults defaults(UserDefaults::memoryStore());
@@ -272,7 +246,7 @@ private slots:
     void failedRestartStopsAndReports()
     {
         FakeAudioServer server;
-        server.setState(fakeState());
+        server.setState(FakeAudioServer::desktopState());
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(true, false, server, defaults);
         QSignalSpy started(&capture, &AudioCaptureService::started);
@@ -295,7 +269,7 @@ private slots:
     void theMicrophoneFollowsTheDefaultAndTheMeeting()
     {
         FakeAudioServer server;
-        ServerState state = fakeState();
+        ServerState state = FakeAudioServer::desktopState();
         Device headset = state.sources.first();
         headset.index = 3;
         headset.name = QStringLiteral("headset");
@@ -326,7 +300,7 @@ private slots:
     void pauseKeepsAudioFlowingAndStopClearsIt()
     {
         FakeAudioServer server;
-        server.setState(fakeState());
+        server.setState(FakeAudioServer::desktopState());
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(false, false, server, defaults);
         std::atomic<int> floatChunks = 0;

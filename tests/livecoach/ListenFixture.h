@@ -31,33 +31,6 @@
 
 namespace ph::test {
 
-inline platform::audio::ServerState fakeAudioState()
-{
-    using platform::audio::Device;
-    platform::audio::ServerState state;
-    state.connected = true;
-    state.defaultSource = QStringLiteral("mic");
-    state.defaultSink = QStringLiteral("speakers");
-    Device mic;
-    mic.index = 1;
-    mic.name = QStringLiteral("mic");
-    mic.description = QStringLiteral("Built-in microphone");
-    mic.channels = 1;
-    Device monitor;
-    monitor.index = 2;
-    monitor.name = QStringLiteral("speakers.monitor");
-    monitor.isMonitor = true;
-    monitor.channels = 2;
-    Device speakers;
-    speakers.index = 1;
-    speakers.name = QStringLiteral("speakers");
-    speakers.monitorSource = monitor.name;
-    speakers.channels = 2;
-    state.sources = {mic, monitor};
-    state.sinks = {speakers};
-    return state;
-}
-
 struct OwnerLog
 {
     QStringList shown; // sentences the owner would show
@@ -97,7 +70,7 @@ struct ListenFixture
         if (!server.listen())
             qFatal("the devserver cannot listen");
         configure(liveCoachMode);
-        fakeAudio.setState(fakeAudioState());
+        fakeAudio.setState(platform::audio::FakeAudioServer::desktopState());
         livecoach::ListenOrchestrator::Options options;
         options.clock = clock;
         options.audioServer = audio ? audio : &fakeAudio;

@@ -269,7 +269,7 @@ private slots:
             QVERIFY(f.server.requestsTo(QStringLiteral("/api/calls/")).isEmpty());
 
         // The next start works.
-        f.fakeAudio.setState(test::fakeAudioState());
+        f.fakeAudio.setState(platform::audio::FakeAudioServer::desktopState());
         f.configure(!legacy);
         if (failure == u"token")
             f.signIn();

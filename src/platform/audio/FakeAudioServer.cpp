@@ -18,6 +18,32 @@ struct FakeAudioServer::Stream final : RecordStream
     }
 };
 
+ServerState FakeAudioServer::desktopState()
+{
+    ServerState state;
+    state.connected = true;
+    state.defaultSource = QStringLiteral("mic");
+    state.defaultSink = QStringLiteral("speakers");
+    Device mic;
+    mic.index = 1;
+    mic.name = QStringLiteral("mic");
+    mic.description = QStringLiteral("Built-in microphone");
+    mic.channels = 1;
+    Device monitor;
+    monitor.index = 2;
+    monitor.name = QStringLiteral("speakers.monitor");
+    monitor.isMonitor = true;
+    monitor.channels = 2;
+    Device speakers;
+    speakers.index = 1;
+    speakers.name = QStringLiteral("speakers");
+    speakers.monitorSource = monitor.name;
+    speakers.channels = 2;
+    state.sources = {mic, monitor};
+    state.sinks = {speakers};
+    return state;
+}
+
 FakeAudioServer::~FakeAudioServer()
 {
     std::lock_guard guard(m_mutex);

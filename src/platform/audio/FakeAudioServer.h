@@ -22,6 +22,10 @@ public:
               std::function<void(bool)> done) override;
     qint64 ownPid() const override { return m_ownPid; }
 
+    // A connected server with one microphone ("mic", the default source) and
+    // one sink ("speakers", the default) with its monitor.
+    static ServerState desktopState();
+
     // Replaces the state and emits the signals of what changed.
     void setState(const ServerState &state);
     void setOwnPid(qint64 pid) { m_ownPid = pid; }
