@@ -53,12 +53,3 @@ void BM_DispatchRecordedFrames(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DispatchRecordedFrames)->Arg(10'000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -153,12 +153,3 @@ void BM_ChunkToFrameOnSocket(benchmark::State &state)
 
 BENCHMARK(BM_EncoderOneHourPerSide)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ChunkToFrameOnSocket)->Unit(benchmark::kMillisecond)->Iterations(500);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -132,12 +132,3 @@ void BM_RestRequests(benchmark::State &state)
 BENCHMARK(BM_RestRequests)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
