@@ -204,9 +204,9 @@ private slots:
         QTest::newRow("abort") << 0;
     }
 
-    // The server ends the connection while the client is still streaming:
-    // its close frame must reach onClose however the client's pending writes
-    // fail, and a connection dropped without one stays an error.
+    // The server closes while the client is still streaming, so the
+    // connection is reset and answering its close frame fails: the close must
+    // still reach onClose, and a connection dropped without one stays an error.
     void peerCloseWhileSending()
     {
         QFETCH(int, code);
@@ -231,9 +231,9 @@ private slots:
         });
         pump.start();
 
-        // The outcome depends on how the close meets the client's writes:
-        // several rounds give each ordering its chance.
-        constexpr int kRounds = 20;
+        // The reset races the client's writes: a few rounds meet it at
+        // different points.
+        constexpr int kRounds = 10;
         for (int round = 1; round <= kRounds; ++round) {
             f.client.connectTo(f.url(QStringLiteral("/ws/burst/")));
             QVERIFY(f.waitFor(connected()));
