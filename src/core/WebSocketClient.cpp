@@ -125,12 +125,17 @@ void WebSocketClient::socketEnded(quint64 connection)
     ++m_connection;
     socket->deleteLater();
 
-    // A close frame from the server sets a code; a connection that failed
-    // (refused, aborted, unreachable) ends without one.
+    // A close frame from the server leaves its code and reason on the socket.
+    // Answering it can still fail (a server that drops the connection right
+    // after its close frame resets it while our frames are in flight), so a
+    // recorded close wins over the failure. A connection that failed without
+    // one (refused, aborted, reset) keeps the defaults: code 1000 and no
+    // reason, which a bare 1000 close followed by a failure cannot be told
+    // from, so that one stays a failure.
     const int code = socket->closeCode();
-    const bool closed = !m_failed || code != QWebSocketProtocol::CloseCodeNormal;
+    const QString reason = socket->closeReason();
+    const bool closed = !m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty();
     if (closed) {
-        const QString reason = socket->closeReason();
         if (onClose)
             onClose(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
         if (!m_manualDisconnect && code != QWebSocketProtocol::CloseCodeNormal && autoReconnect)

@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWebSocket>
+
+#include <memory>
 
 using namespace ph;
 using namespace std::chrono_literals;
@@ -190,6 +193,65 @@ private slots:
         QCOMPARE(std::get<QByteArray>(f.messages.first()), QByteArray("from a worker"));
         sender->wait();
         delete sender;
+    }
+
+    void peerCloseWhileSending_data()
+    {
+        QTest::addColumn<int>("code"); // 0: the server drops the connection without a close frame
+        QTest::newRow("4401") << 4401;
+        QTest::newRow("4503") << 4503;
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("abort") << 0;
+    }
+
+    // The server closes while the client is still streaming, so the
+    // connection is reset and answering its close frame fails: the close must
+    // still reach onClose, and a connection dropped without one stays an error.
+    void peerCloseWhileSending()
+    {
+        QFETCH(int, code);
+        Fixture f;
+        f.client.autoReconnect = false;
+        f.server.onWebSocket(QStringLiteral("/ws/burst/"), [code](QWebSocket *socket, const QUrl &) {
+            auto received = std::make_shared<int>(0);
+            QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, [socket, code, received] {
+                if (++*received != 3)
+                    return;
+                if (code)
+                    socket->close(QWebSocketProtocol::CloseCode(code), QStringLiteral("server says bye"));
+                else
+                    socket->abort();
+            });
+        });
+        QTimer pump;
+        pump.setInterval(0);
+        connect(&pump, &QTimer::timeout, this, [&] {
+            if (f.client.state() == connected())
+                f.client.sendData(QByteArray(16 * 1024, 'a'));
+        });
+        pump.start();
+
+        // The reset races the client's writes: a few rounds meet it at
+        // different points.
+        constexpr int kRounds = 10;
+        for (int round = 1; round <= kRounds; ++round) {
+            f.client.connectTo(f.url(QStringLiteral("/ws/burst/")));
+            QVERIFY(f.waitFor(connected()));
+            QVERIFY(QTest::qWaitFor([&] { return f.closes.size() + f.messages.size() == round; }, 10000));
+            QCOMPARE(f.client.state(), disconnected());
+        }
+        if (code == 0) {
+            QVERIFY(f.closes.isEmpty());
+            for (const auto &message : std::as_const(f.messages))
+                QVERIFY(std::holds_alternative<WebSocketClient::Error>(message));
+        } else {
+            QVERIFY(f.messages.isEmpty());
+            for (const auto &[closeCode, reason] : std::as_const(f.closes)) {
+                QCOMPARE(closeCode, code);
+                QCOMPARE(reason, std::optional<QString>(QStringLiteral("server says bye")));
+            }
+        }
+        QCOMPARE(f.clock.activeTimerCount(), 0);
     }
 
     void refusedHandshake()

@@ -245,8 +245,9 @@ void LiveCoachService::audioFrame(QWebSocket *socket, const json &frame)
         total += s.frames;
     if (m_scenario.closeCode != 0 && total == m_scenario.closeAfterAudioFrames) {
         const auto code = QWebSocketProtocol::CloseCode(m_scenario.closeCode);
-        // Once the burst of frames on its way has landed: a close frame that
-        // crosses the client's writes can be lost with the connection.
+        // Once the burst of frames on its way has been read: closing with
+        // client frames still unread resets the connection, and the reset can
+        // take the close frame with it before the client has read it.
         QTimer::singleShot(200, socket, [socket, code] { socket->close(code, QStringLiteral("scenario close")); });
     }
 }
