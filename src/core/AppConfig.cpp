@@ -68,26 +68,6 @@ bool readSwitch(const char *key, bool fallback)
     return fallback;
 }
 
-std::optional<QUrl> socketURL(const QString &path, const QString &accessToken)
-{
-    const QUrl base = AppConfig::backendBaseURL();
-    if (base.host().isEmpty())
-        return std::nullopt;
-    QUrl url;
-    url.setScheme(AppConfig::webSocketScheme());
-    url.setHost(base.host());
-    if (base.port() != -1)
-        url.setPort(base.port());
-    url.setPath(path, QUrl::StrictMode);
-    // Everything but the unreserved characters is encoded, so no token can add
-    // query items of its own; the signed-in tokens' form stands unchanged.
-    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(accessToken)),
-                 QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
 } // namespace
 
 QUrl AppConfig::apiBaseURL()
@@ -123,16 +103,37 @@ QString AppConfig::webSocketScheme()
     return backendBaseURL().scheme().toLower() == QLatin1String("http") ? QStringLiteral("ws") : QStringLiteral("wss");
 }
 
+std::optional<QUrl> AppConfig::tokenSocketURL(const QUrl &base, const QString &scheme, const QString &encodedPath,
+                                              const QString &accessToken)
+{
+    if (base.host().isEmpty())
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(base.host());
+    if (base.port() != -1)
+        url.setPort(base.port());
+    url.setPath(encodedPath, QUrl::StrictMode);
+    // Everything but the unreserved characters is encoded, so no token can add
+    // query items of its own; the signed-in tokens' form stands unchanged.
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(accessToken)),
+                 QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
 std::optional<QUrl> AppConfig::chatSocketURL(const QString &accessToken)
 {
-    return socketURL(QStringLiteral("/ws/chat/"), accessToken);
+    return tokenSocketURL(backendBaseURL(), webSocketScheme(), QStringLiteral("/ws/chat/"), accessToken);
 }
 
 std::optional<QUrl> AppConfig::liveCoachSocketURL(const QString &callId, const QString &accessToken)
 {
     // The id is one path segment: a "/" or "?" in it cannot reach another path.
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(callId));
-    return socketURL(QStringLiteral("/ws/coach/") + segment + QLatin1Char('/'), accessToken);
+    return tokenSocketURL(backendBaseURL(), webSocketScheme(),
+                          QStringLiteral("/ws/coach/") + segment + QLatin1Char('/'), accessToken);
 }
 
 void AppConfig::setInfoDictionary(const nlohmann::json &dictionary)

@@ -36,6 +36,13 @@ public:
     static std::optional<QUrl> chatSocketURL(const QString &accessToken);
     static std::optional<QUrl> liveCoachSocketURL(const QString &callId, const QString &accessToken);
 
+    // A socket URL on `base`'s host and port: `scheme`, the already encoded
+    // `path` and exactly one query item "token" (every reserved character of
+    // the token encoded). Absent when `base` has no host. The base's own path
+    // and query are not carried over.
+    static std::optional<QUrl> tokenSocketURL(const QUrl &base, const QString &scheme, const QString &encodedPath,
+                                              const QString &accessToken);
+
     // Replaces the information dictionary (tests); resetInfoDictionary()
     // returns to the one built into the application.
     static void setInfoDictionary(const nlohmann::json &dictionary);

@@ -1,5 +1,7 @@
 #include "livecoach/SocketURLs.h"
 
+#include "core/AppConfig.h"
+
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -8,21 +10,8 @@ namespace {
 
 std::optional<QUrl> tokenURL(const QUrl &base, const QString &path, const QString &accessToken)
 {
-    if (base.host().isEmpty())
-        return std::nullopt;
-    QUrl url;
-    url.setScheme(base.scheme().isEmpty() ? QStringLiteral("wss") : base.scheme());
-    url.setHost(base.host());
-    if (base.port() != -1)
-        url.setPort(base.port());
-    url.setPath(path);
-    // Every reserved character of the token is encoded: it cannot add query
-    // items or end the URL early.
-    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(accessToken)),
-                 QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
+    const QString scheme = base.scheme().isEmpty() ? QStringLiteral("wss") : base.scheme();
+    return AppConfig::tokenSocketURL(base, scheme, path, accessToken);
 }
 
 } // namespace
