@@ -1,4 +1,5 @@
 #include "devserver/DevServer.h"
+#include "devserver/HttpExchange.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,24 +13,11 @@ using ph::devserver::Reply;
 
 namespace {
 
-struct Answer
-{
-    int status = 0;
-    QByteArray body;
-};
+using Answer = ph::test::HttpAnswer;
 
 Answer send(QNetworkAccessManager &network, const QByteArray &method, const QUrl &url, const QByteArray &body = {})
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Authorization", "Bearer abc");
-    QNetworkReply *reply = network.sendCustomRequest(request, method, body);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(5000))
-        return {};
-    const Answer answer {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-    reply->deleteLater();
-    return answer;
+    return ph::test::exchange(network, method, url, body, "abc");
 }
 
 } // namespace

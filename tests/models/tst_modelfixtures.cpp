@@ -2,6 +2,7 @@
 // endpoint with a reply that decodes into its record.
 
 #include "devserver/DevServer.h"
+#include "devserver/HttpExchange.h"
 #include "devserver/ModelFixtures.h"
 #include "models/CalendarEvent.h"
 #include "models/CallBrief.h"
@@ -24,23 +25,11 @@ using ph::devserver::DevServer;
 
 namespace {
 
-struct Answer
-{
-    int status = 0;
-    QByteArray body;
-};
+using Answer = ph::test::HttpAnswer;
 
 Answer send(QNetworkAccessManager &network, const QUrl &base, const QByteArray &method, const QString &path)
 {
-    QNetworkRequest request(base.resolved(QUrl(path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = network.sendCustomRequest(request, method, method == "GET" ? QByteArray() : "{}");
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(5000))
-        return {};
-    const Answer answer {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-    reply->deleteLater();
-    return answer;
+    return ph::test::exchange(network, method, base.resolved(QUrl(path)), method == "GET" ? QByteArray() : "{}");
 }
 
 using Check = std::function<void(const QByteArray &)>;
