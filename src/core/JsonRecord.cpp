@@ -55,4 +55,23 @@ std::optional<qint64> clampedInteger(const Json &value)
     return std::nullopt;
 }
 
+std::optional<qint64> optionalInteger(const Json &object, const char *key)
+{
+    const Json *value = member(object, key);
+    if (!value)
+        return std::nullopt;
+    const auto integer = clampedInteger(*value);
+    if (!integer)
+        fail(key, "an integer");
+    return integer;
+}
+
+std::optional<qint64> optionalCount(const Json &object, const char *key)
+{
+    const auto value = optionalInteger(object, key);
+    if (value && *value < 0)
+        return 0;
+    return value;
+}
+
 } // namespace ph::wire

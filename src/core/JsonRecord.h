@@ -11,8 +11,8 @@
 // orEmpty<T> is optional<T> with an empty value for absent; the *With forms
 // take a reader for records that read themselves. Lists that keep their good
 // elements and count the bad ones go through readEach. A record may list its
-// members once, as a table of fields (field, fieldOrEmpty) that serves both
-// directions. Writing leaves absent members out; no null is written.
+// members once, as a table of fields (field, fieldOrEmpty, fieldInteger,
+// fieldCount) that serves both directions. Writing leaves absent members out; no null is written.
 
 #include "core/Json.h"
 
@@ -69,6 +69,12 @@ QString toQString(const Json &stringValue);
 // The integer of an integer-valued JSON number of any kind, clamped to the
 // signed 64-bit range; nothing for another kind or a number with a fraction.
 std::optional<qint64> clampedInteger(const Json &value);
+
+// An integer member of any integer-valued kind, clamped as above: missing or
+// null is absent; a value of another kind throws DecodeError.
+std::optional<qint64> optionalInteger(const Json &object, const char *key);
+// An integer member that counts something: as optionalInteger, clamped at zero.
+std::optional<qint64> optionalCount(const Json &object, const char *key);
 
 // What the reader `Read` gives for one JSON value.
 template<typename Read> using ReadResult = std::remove_cvref_t<std::invoke_result_t<Read, const Json &>>;
@@ -259,10 +265,15 @@ template<typename T> void put(Json &object, const char *key, const std::optional
     putOptional(object, key, value);
 }
 
-// A record's member and its JSON key. A std::optional member is absent when
-// the key is missing or null; any other member is required, unless it is
-// declared with fieldOrEmpty, which gives an empty value instead.
-template<typename Record, typename Member, bool OrEmpty = false> struct Field
+// How a field reads its member: a std::optional member is absent when the key
+// is missing or null and any other member is required (Plain); OrEmpty gives
+// an empty value instead of failing; Integer and Count read an optional
+// integer with optionalInteger and optionalCount.
+enum class FieldKind { Plain, OrEmpty, Integer, Count };
+
+// A record's member and its JSON key, declared with field, fieldOrEmpty,
+// fieldInteger or fieldCount.
+template<typename Record, typename Member, FieldKind Kind = FieldKind::Plain> struct Field
 {
     const char *key;
     Member Record::*member;
@@ -275,7 +286,21 @@ constexpr Field<Record, Member> field(const char *key, Member Record::*member)
 }
 
 template<typename Record, typename Member>
-constexpr Field<Record, Member, true> fieldOrEmpty(const char *key, Member Record::*member)
+constexpr Field<Record, Member, FieldKind::OrEmpty> fieldOrEmpty(const char *key, Member Record::*member)
+{
+    return {key, member};
+}
+
+template<typename Record>
+constexpr Field<Record, std::optional<qint64>, FieldKind::Integer> fieldInteger(const char *key,
+                                                                                std::optional<qint64> Record::*member)
+{
+    return {key, member};
+}
+
+template<typename Record>
+constexpr Field<Record, std::optional<qint64>, FieldKind::Count> fieldCount(const char *key,
+                                                                            std::optional<qint64> Record::*member)
 {
     return {key, member};
 }
@@ -283,13 +308,17 @@ constexpr Field<Record, Member, true> fieldOrEmpty(const char *key, Member Recor
 template<typename T> inline constexpr bool isOptional = false;
 template<typename T> inline constexpr bool isOptional<std::optional<T>> = true;
 
-template<typename Record, typename Member, bool OrEmpty>
-void readField(const Json &object, Record &record, const Field<Record, Member, OrEmpty> &field)
+template<typename Record, typename Member, FieldKind Kind>
+void readField(const Json &object, Record &record, const Field<Record, Member, Kind> &field)
 {
     Member &target = record.*field.member;
-    if constexpr (isOptional<Member>)
+    if constexpr (Kind == FieldKind::Integer)
+        target = optionalInteger(object, field.key);
+    else if constexpr (Kind == FieldKind::Count)
+        target = optionalCount(object, field.key);
+    else if constexpr (isOptional<Member>)
         target = optional<typename Member::value_type>(object, field.key);
-    else if constexpr (OrEmpty)
+    else if constexpr (Kind == FieldKind::OrEmpty)
         target = orEmpty<Member>(object, field.key);
     else
         target = required<Member>(object, field.key);

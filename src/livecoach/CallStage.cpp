@@ -162,17 +162,23 @@ QList<SalesTerm> termsOf(CallStage stage)
     return terms;
 }
 
+namespace {
+
+constexpr std::tuple keywordFields {
+    wire::field("keyword", &KeywordItem::keyword),
+    wire::field("definition", &KeywordItem::definition),
+};
+
+} // namespace
+
 KeywordItem KeywordItem::read(const Json &object)
 {
-    wire::requireObject(object, "keyword");
-    return {wire::required<QString>(object, "keyword"), wire::optional<QString>(object, "definition")};
+    return wire::decodeFields<KeywordItem>(object, "keyword", keywordFields);
 }
 
 Json KeywordItem::toJson() const
 {
-    Json object {{"keyword", keyword}};
-    putOptional(object, "definition", definition);
-    return object;
+    return wire::encodeFields(*this, keywordFields);
 }
 
 } // namespace ph::livecoach

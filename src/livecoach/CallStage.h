@@ -84,6 +84,8 @@ struct KeywordItem
     std::optional<QString> definition;
 
     static KeywordItem read(const Json &object);
+    // The same, under the name the field tables of core/JsonRecord.h call.
+    static KeywordItem fromJson(const Json &object) { return read(object); }
     Json toJson() const;
     bool operator==(const KeywordItem &) const = default;
 };

@@ -30,7 +30,7 @@ TalkDynamicsUpdate::SourceCounts readCounts(const Json &object, const char *key)
     if (!value)
         return {};
     wire::requireObject(*value, key);
-    return {optCount(*value, "rep"), optCount(*value, "prospect")};
+    return {optionalCount(*value, "rep"), optionalCount(*value, "prospect")};
 }
 
 Json writeCounts(const TalkDynamicsUpdate::SourceCounts &counts)
@@ -45,7 +45,8 @@ Json writeCounts(const TalkDynamicsUpdate::SourceCounts &counts)
 
 FrameEnvelope FrameEnvelope::read(const Json &object)
 {
-    return {wire::optional<QString>(object, "type"), optInt(object, "v"), wire::optional<QString>(object, "id")};
+    return {wire::optional<QString>(object, "type"), optionalInteger(object, "v"),
+            wire::optional<QString>(object, "id")};
 }
 
 void FrameEnvelope::write(Json &object) const
@@ -201,113 +202,113 @@ QString humanizeKey(const QString &key)
 
 // ---- Stage and director ---------------------------------------------------
 
+namespace {
+
+using wire::field;
+using wire::fieldCount;
+
+constexpr std::tuple checklistFields {
+    field("term", &ChecklistEntry::term),
+    field("status", &ChecklistEntry::status),
+    field("strength", &ChecklistEntry::strength),
+    field("label", &ChecklistEntry::label),
+    field("strength_label", &ChecklistEntry::strengthLabel),
+    field("evidence", &ChecklistEntry::evidence),
+    field("next_question", &ChecklistEntry::nextQuestion),
+};
+
+constexpr std::tuple openQuestionFields {
+    field("text", &OpenQuestionEntry::text),
+    fieldCount("asked_turns_ago", &OpenQuestionEntry::askedTurnsAgo),
+};
+
+constexpr std::tuple capturedSignalFields {
+    field("kind", &CapturedSignalEntry::kind),
+    field("label", &CapturedSignalEntry::label),
+    field("at", &CapturedSignalEntry::at),
+};
+
+constexpr std::tuple stageFields {
+    field("stage", &StageUpdate::stage),
+    field("stage_entered_at", &StageUpdate::stageEnteredAt),
+    fieldCount("elapsed_in_stage_sec", &StageUpdate::elapsedInStageSec),
+    fieldCount("total_elapsed_sec", &StageUpdate::totalElapsedSec),
+    fieldCount("total_budget_sec", &StageUpdate::totalBudgetSec),
+    field("time_budget_pressure", &StageUpdate::timeBudgetPressure),
+    field("checklist", &StageUpdate::checklist),
+    field("open_questions", &StageUpdate::openQuestions),
+    field("captured_signals", &StageUpdate::capturedSignals),
+    field("type", &StageUpdate::type),
+};
+
+constexpr std::tuple directorFields {
+    field("stage_fit", &DirectorUpdate::stageFit),
+    field("note", &DirectorUpdate::note),
+    field("live_summary", &DirectorUpdate::liveSummary),
+    field("unasked_question", &DirectorUpdate::unaskedQuestion),
+    field("type", &DirectorUpdate::type),
+};
+
+constexpr std::tuple nudgeRefFields {
+    field("text", &NudgeRef::text),
+    fieldCount("turn", &NudgeRef::turn),
+};
+
+constexpr std::tuple nudgeFields {
+    field("id", &CoachNudge::id),         field("severity", &CoachNudge::severity), field("text", &CoachNudge::text),
+    field("reason", &CoachNudge::reason), field("refs", &CoachNudge::refs),         field("type", &CoachNudge::type),
+};
+
+} // namespace
+
 ChecklistEntry ChecklistEntry::read(const Json &object)
 {
-    wire::requireObject(object, "checklist entry");
-    return {wire::required<QString>(object, "term"),           wire::required<QString>(object, "status"),
-            wire::optional<QString>(object, "strength"),       wire::optional<QString>(object, "label"),
-            wire::optional<QString>(object, "strength_label"), wire::optional<QString>(object, "evidence"),
-            wire::optional<QString>(object, "next_question")};
+    return wire::decodeFields<ChecklistEntry>(object, "checklist entry", checklistFields);
 }
 
 Json ChecklistEntry::toJson() const
 {
-    Json object {{"term", term}, {"status", status}};
-    putOptional(object, "strength", strength);
-    putOptional(object, "label", label);
-    putOptional(object, "evidence", evidence);
-    putOptional(object, "strength_label", strengthLabel);
-    putOptional(object, "next_question", nextQuestion);
-    return object;
+    return wire::encodeFields(*this, checklistFields);
 }
 
 OpenQuestionEntry OpenQuestionEntry::read(const Json &object)
 {
-    wire::requireObject(object, "open question");
-    return {wire::required<QString>(object, "text"), optCount(object, "asked_turns_ago")};
+    return wire::decodeFields<OpenQuestionEntry>(object, "open question", openQuestionFields);
 }
 
 Json OpenQuestionEntry::toJson() const
 {
-    Json object {{"text", text}};
-    putOptional(object, "asked_turns_ago", askedTurnsAgo);
-    return object;
+    return wire::encodeFields(*this, openQuestionFields);
 }
 
 CapturedSignalEntry CapturedSignalEntry::read(const Json &object)
 {
-    wire::requireObject(object, "captured signal");
-    return {wire::required<QString>(object, "kind"), wire::required<QString>(object, "label"),
-            wire::optional<QString>(object, "at")};
+    return wire::decodeFields<CapturedSignalEntry>(object, "captured signal", capturedSignalFields);
 }
 
 Json CapturedSignalEntry::toJson() const
 {
-    Json object {{"kind", kind}, {"label", label}};
-    putOptional(object, "at", at);
-    return object;
+    return wire::encodeFields(*this, capturedSignalFields);
 }
-
-namespace {
-
-template<typename T> QList<T> requiredList(const Json &object, const char *key)
-{
-    if (!wire::member(object, key))
-        wire::fail(key, "a value");
-    return wire::listWith(object, key, [](const Json &element) { return T::read(element); });
-}
-
-} // namespace
 
 StageUpdate StageUpdate::read(const Json &object)
 {
-    wire::requireObject(object, "stage_update");
-    StageUpdate update;
-    update.stage = wire::required<QString>(object, "stage");
-    update.stageEnteredAt = wire::optional<QString>(object, "stage_entered_at");
-    update.elapsedInStageSec = optCount(object, "elapsed_in_stage_sec");
-    update.totalElapsedSec = optCount(object, "total_elapsed_sec");
-    update.totalBudgetSec = optCount(object, "total_budget_sec");
-    update.timeBudgetPressure = wire::optional<QString>(object, "time_budget_pressure");
-    update.checklist = requiredList<ChecklistEntry>(object, "checklist");
-    update.openQuestions = requiredList<OpenQuestionEntry>(object, "open_questions");
-    update.capturedSignals = requiredList<CapturedSignalEntry>(object, "captured_signals");
-    update.type = wire::optional<QString>(object, "type");
-    return update;
+    return wire::decodeFields<StageUpdate>(object, "stage_update", stageFields);
 }
 
 Json StageUpdate::toJson() const
 {
-    Json object {{"stage", stage}};
-    putOptional(object, "stage_entered_at", stageEnteredAt);
-    putOptional(object, "elapsed_in_stage_sec", elapsedInStageSec);
-    putOptional(object, "total_elapsed_sec", totalElapsedSec);
-    putOptional(object, "total_budget_sec", totalBudgetSec);
-    putOptional(object, "time_budget_pressure", timeBudgetPressure);
-    object["checklist"] = wire::write(checklist);
-    object["open_questions"] = wire::write(openQuestions);
-    object["captured_signals"] = wire::write(capturedSignals);
-    putOptional(object, "type", type);
-    return object;
+    return wire::encodeFields(*this, stageFields);
 }
 
 DirectorUpdate DirectorUpdate::read(const Json &object)
 {
-    wire::requireObject(object, "director_update");
-    return {wire::optional<QString>(object, "stage_fit"), wire::optional<QString>(object, "note"),
-            wire::optional<QString>(object, "live_summary"), wire::optional<QString>(object, "unasked_question"),
-            wire::optional<QString>(object, "type")};
+    return wire::decodeFields<DirectorUpdate>(object, "director_update", directorFields);
 }
 
 Json DirectorUpdate::toJson() const
 {
-    Json object = Json::object();
-    putOptional(object, "stage_fit", stageFit);
-    putOptional(object, "note", note);
-    putOptional(object, "live_summary", liveSummary);
-    putOptional(object, "unasked_question", unaskedQuestion);
-    putOptional(object, "type", type);
-    return object;
+    return wire::encodeFields(*this, directorFields);
 }
 
 PressureToken parsePressureToken(const std::optional<QString> &text)
@@ -372,36 +373,22 @@ QString signalKindSymbol(const QString &kind)
 
 NudgeRef NudgeRef::read(const Json &object)
 {
-    wire::requireObject(object, "nudge reference");
-    return {wire::required<QString>(object, "text"), optCount(object, "turn")};
+    return wire::decodeFields<NudgeRef>(object, "nudge reference", nudgeRefFields);
 }
 
 Json NudgeRef::toJson() const
 {
-    Json object {{"text", text}};
-    putOptional(object, "turn", turn);
-    return object;
+    return wire::encodeFields(*this, nudgeRefFields);
 }
 
 CoachNudge CoachNudge::read(const Json &object)
 {
-    wire::requireObject(object, "coach_nudge");
-    CoachNudge nudge;
-    nudge.id = wire::required<QString>(object, "id");
-    nudge.severity = wire::required<QString>(object, "severity");
-    nudge.text = wire::required<QString>(object, "text");
-    nudge.reason = wire::required<QString>(object, "reason");
-    nudge.refs = wire::optionalListWith(object, "refs", [](const Json &element) { return NudgeRef::read(element); });
-    nudge.type = wire::optional<QString>(object, "type");
-    return nudge;
+    return wire::decodeFields<CoachNudge>(object, "coach_nudge", nudgeFields);
 }
 
 Json CoachNudge::toJson() const
 {
-    Json object {{"id", id}, {"severity", severity}, {"text", text}, {"reason", reason}};
-    putOptional(object, "refs", refs);
-    putOptional(object, "type", type);
-    return object;
+    return wire::encodeFields(*this, nudgeFields);
 }
 
 namespace NudgeSlot {

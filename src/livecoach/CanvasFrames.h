@@ -116,6 +116,7 @@ struct ChecklistEntry
     std::optional<QString> nextQuestion;
 
     static ChecklistEntry read(const Json &object);
+    static ChecklistEntry fromJson(const Json &object) { return read(object); }
     Json toJson() const;
     bool operator==(const ChecklistEntry &) const = default;
 };
@@ -126,6 +127,7 @@ struct OpenQuestionEntry
     std::optional<qint64> askedTurnsAgo;
 
     static OpenQuestionEntry read(const Json &object);
+    static OpenQuestionEntry fromJson(const Json &object) { return read(object); }
     Json toJson() const;
     bool operator==(const OpenQuestionEntry &) const = default;
 };
@@ -137,6 +139,7 @@ struct CapturedSignalEntry
     std::optional<QString> at;
 
     static CapturedSignalEntry read(const Json &object);
+    static CapturedSignalEntry fromJson(const Json &object) { return read(object); }
     Json toJson() const;
     bool operator==(const CapturedSignalEntry &) const = default;
 };
@@ -188,6 +191,7 @@ struct NudgeRef
     std::optional<qint64> turn;
 
     static NudgeRef read(const Json &object);
+    static NudgeRef fromJson(const Json &object) { return read(object); }
     Json toJson() const;
     bool operator==(const NudgeRef &) const = default;
 };

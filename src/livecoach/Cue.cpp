@@ -4,18 +4,20 @@
 
 namespace ph::livecoach {
 
+namespace {
+
+constexpr std::tuple cueFields {
+    wire::fieldOrEmpty("id", &CueFrame::id),      wire::field("cue_type", &CueFrame::cueType),
+    wire::field("pill", &CueFrame::pill),         wire::field("detail", &CueFrame::detail),
+    wire::field("evidence", &CueFrame::evidence), wire::field("severity", &CueFrame::severity),
+    wire::field("text", &CueFrame::text),
+};
+
+} // namespace
+
 CueFrame CueFrame::read(const Json &object)
 {
-    wire::requireObject(object, "cue");
-    CueFrame cue;
-    cue.id = wire::orEmpty<QString>(object, "id");
-    cue.cueType = wire::optional<QString>(object, "cue_type");
-    cue.pill = wire::optional<QString>(object, "pill");
-    cue.detail = wire::optional<QString>(object, "detail");
-    cue.evidence = wire::optional<QString>(object, "evidence");
-    cue.severity = wire::optional<QString>(object, "severity");
-    cue.text = wire::optional<QString>(object, "text");
-    return cue;
+    return wire::decodeFields<CueFrame>(object, "cue", cueFields);
 }
 
 std::optional<CueFrame> CueFrame::tryRead(const Json &object)
@@ -34,14 +36,7 @@ std::optional<CueFrame> CueFrame::tryRead(const Json &object)
 
 Json CueFrame::toJson() const
 {
-    Json object {{"id", id}};
-    putOptional(object, "cue_type", cueType);
-    putOptional(object, "pill", pill);
-    putOptional(object, "detail", detail);
-    putOptional(object, "evidence", evidence);
-    putOptional(object, "severity", severity);
-    putOptional(object, "text", text);
-    return object;
+    return wire::encodeFields(*this, cueFields);
 }
 
 QString CueFrame::feedbackText() const

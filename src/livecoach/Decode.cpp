@@ -2,25 +2,6 @@
 
 namespace ph::livecoach {
 
-std::optional<qint64> optInt(const Json &object, const char *key)
-{
-    const Json *value = wire::member(object, key);
-    if (!value)
-        return std::nullopt;
-    const auto integer = wire::clampedInteger(*value);
-    if (!integer)
-        wire::fail(key, "an integer");
-    return integer;
-}
-
-std::optional<qint64> optCount(const Json &object, const char *key)
-{
-    const auto value = optInt(object, key);
-    if (value && *value < 0)
-        return 0;
-    return value;
-}
-
 std::optional<qint64> lenientInt(const Json &object, const char *key)
 {
     const Json *value = wire::member(object, key);

@@ -17,15 +17,12 @@
 namespace ph::livecoach {
 
 using wire::DecodeError;
+using wire::optionalCount;
+using wire::optionalInteger;
 using wire::putOptional;
 using wire::recordArray;
 
-// An integer member, clamped to 64 bits: missing or null is absent; a value
-// that is not an integer-valued number throws DecodeError.
-std::optional<qint64> optInt(const Json &object, const char *key);
-// An integer member that counts something: as optInt, clamped at zero.
-std::optional<qint64> optCount(const Json &object, const char *key);
-// As optInt, but a value of another kind reads as absent.
+// As optionalInteger, but a value of another kind reads as absent.
 std::optional<qint64> lenientInt(const Json &object, const char *key);
 
 // A JSON value as the QVariant QML reads: objects become QVariantMap, arrays

@@ -11,103 +11,91 @@ WSMessageEnvelope WSMessageEnvelope::read(const Json &object)
             wire::optional<QString>(object, "timestamp")};
 }
 
-ObjectionResponse ObjectionResponse::read(const Json &o)
+namespace {
+
+using wire::field;
+using wire::fieldOrEmpty;
+
+constexpr std::tuple objectionFields {
+    field("handle_now", &ObjectionResponse::handleNow),
+    field("objection_type", &ObjectionResponse::objectionType),
+    field("objection_stage", &ObjectionResponse::objectionStage),
+    field("statement", &ObjectionResponse::statement),
+    field("respond", &ObjectionResponse::respond),
+    field("reason", &ObjectionResponse::reason),
+    fieldOrEmpty("is_visited", &ObjectionResponse::isVisited),
+    field("use_summary", &ObjectionResponse::useSummary),
+};
+
+constexpr std::tuple guidanceFields {
+    field("term", &GuidanceResponse::term),
+    field("summary", &GuidanceResponse::summary),
+    field("strength", &GuidanceResponse::strength),
+    field("respond", &GuidanceResponse::respond),
+    field("follow_up_questions", &GuidanceResponse::followUpQuestions),
+    field("update_uuid", &GuidanceResponse::updateUUID),
+    field("remove_uuid", &GuidanceResponse::removeUUID),
+    field("use_summary", &GuidanceResponse::useSummary),
+    field("updated_strength", &GuidanceResponse::updatedStrength),
+    field("updated_summary", &GuidanceResponse::updatedSummary),
+    field("statement", &GuidanceResponse::statement),
+    field("keywords", &GuidanceResponse::keywords),
+    fieldOrEmpty("is_visited", &GuidanceResponse::isVisited),
+};
+
+constexpr std::tuple guidanceCoachFields {
+    field("current_stage", &GuidanceCoachResponse::currentStage),
+    field("next_stage", &GuidanceCoachResponse::nextStage),
+    field("guidance_message", &GuidanceCoachResponse::guidanceMessage),
+    field("statement", &GuidanceCoachResponse::statement),
+    field("off_topic_detected", &GuidanceCoachResponse::offTopicDetected),
+};
+
+constexpr std::tuple callOpenerFields {
+    field("opener", &CallOpenerResponse::opener),
+    fieldOrEmpty("is_visited", &CallOpenerResponse::isVisited),
+};
+
+} // namespace
+
+ObjectionResponse ObjectionResponse::read(const Json &object)
 {
-    wire::requireObject(o, "response");
-    return {wire::optional<bool>(o, "handle_now"),
-            wire::optional<QString>(o, "objection_type"),
-            wire::optional<QString>(o, "objection_stage"),
-            wire::optional<QString>(o, "statement"),
-            wire::optional<QString>(o, "respond"),
-            wire::optional<QString>(o, "reason"),
-            wire::optional<bool>(o, "is_visited").value_or(false),
-            wire::optional<bool>(o, "use_summary")};
+    return wire::decodeFields<ObjectionResponse>(object, "response", objectionFields);
 }
 
 Json ObjectionResponse::toJson() const
 {
-    Json o = Json::object();
-    putOptional(o, "handle_now", handleNow);
-    putOptional(o, "objection_type", objectionType);
-    putOptional(o, "objection_stage", objectionStage);
-    putOptional(o, "statement", statement);
-    putOptional(o, "respond", respond);
-    putOptional(o, "reason", reason);
-    o["is_visited"] = isVisited;
-    putOptional(o, "use_summary", useSummary);
-    return o;
+    return wire::encodeFields(*this, objectionFields);
 }
 
-GuidanceResponse GuidanceResponse::read(const Json &o)
+GuidanceResponse GuidanceResponse::read(const Json &object)
 {
-    wire::requireObject(o, "response");
-    GuidanceResponse r;
-    r.term = wire::optional<QString>(o, "term");
-    r.summary = wire::optional<QString>(o, "summary");
-    r.strength = wire::optional<QString>(o, "strength");
-    r.respond = wire::optional<QString>(o, "respond");
-    r.followUpQuestions = wire::optional<QStringList>(o, "follow_up_questions");
-    r.updateUUID = wire::optional<QString>(o, "update_uuid");
-    r.removeUUID = wire::optional<QString>(o, "remove_uuid");
-    r.useSummary = wire::optional<bool>(o, "use_summary");
-    r.updatedStrength = wire::optional<QString>(o, "updated_strength");
-    r.updatedSummary = wire::optional<QString>(o, "updated_summary");
-    r.statement = wire::optional<QString>(o, "statement");
-    r.keywords = wire::optionalListWith(o, "keywords", [](const Json &k) { return KeywordItem::read(k); });
-    r.isVisited = wire::optional<bool>(o, "is_visited").value_or(false);
-    return r;
+    return wire::decodeFields<GuidanceResponse>(object, "response", guidanceFields);
 }
 
 Json GuidanceResponse::toJson() const
 {
-    Json o = Json::object();
-    putOptional(o, "term", term);
-    putOptional(o, "summary", summary);
-    putOptional(o, "strength", strength);
-    putOptional(o, "respond", respond);
-    putOptional(o, "follow_up_questions", followUpQuestions);
-    putOptional(o, "update_uuid", updateUUID);
-    putOptional(o, "remove_uuid", removeUUID);
-    putOptional(o, "use_summary", useSummary);
-    putOptional(o, "updated_strength", updatedStrength);
-    putOptional(o, "updated_summary", updatedSummary);
-    putOptional(o, "statement", statement);
-    putOptional(o, "keywords", keywords);
-    o["is_visited"] = isVisited;
-    return o;
+    return wire::encodeFields(*this, guidanceFields);
 }
 
-GuidanceCoachResponse GuidanceCoachResponse::read(const Json &o)
+GuidanceCoachResponse GuidanceCoachResponse::read(const Json &object)
 {
-    wire::requireObject(o, "response");
-    return {wire::optional<QString>(o, "current_stage"), wire::optional<QString>(o, "next_stage"),
-            wire::optional<QString>(o, "guidance_message"), wire::optional<QString>(o, "statement"),
-            wire::optional<bool>(o, "off_topic_detected")};
+    return wire::decodeFields<GuidanceCoachResponse>(object, "response", guidanceCoachFields);
 }
 
 Json GuidanceCoachResponse::toJson() const
 {
-    Json o = Json::object();
-    putOptional(o, "current_stage", currentStage);
-    putOptional(o, "next_stage", nextStage);
-    putOptional(o, "guidance_message", guidanceMessage);
-    putOptional(o, "statement", statement);
-    putOptional(o, "off_topic_detected", offTopicDetected);
-    return o;
+    return wire::encodeFields(*this, guidanceCoachFields);
 }
 
-CallOpenerResponse CallOpenerResponse::read(const Json &o)
+CallOpenerResponse CallOpenerResponse::read(const Json &object)
 {
-    wire::requireObject(o, "response");
-    return {wire::optional<QStringList>(o, "opener"), wire::optional<bool>(o, "is_visited").value_or(false)};
+    return wire::decodeFields<CallOpenerResponse>(object, "response", callOpenerFields);
 }
 
 Json CallOpenerResponse::toJson() const
 {
-    Json o = Json::object();
-    putOptional(o, "opener", opener);
-    o["is_visited"] = isVisited;
-    return o;
+    return wire::encodeFields(*this, callOpenerFields);
 }
 
 template<typename Response> Insight<Response> Insight<Response>::read(const Json &object)

@@ -8,190 +8,213 @@ using Pack = PreCallPackFrame;
 
 namespace {
 
-Pack::Objection readObjection(const Json &o)
-{
-    wire::requireObject(o, "objection");
-    return {wire::optional<QString>(o, "q"), wire::optional<QString>(o, "a")};
-}
+using wire::field;
+using wire::fieldOrEmpty;
 
-Pack::Person readPerson(const Json &o)
-{
-    wire::requireObject(o, "person");
-    return {wire::optional<QString>(o, "name"), wire::optional<QString>(o, "email"),
-            wire::optional<QString>(o, "domain"), wire::optional<bool>(o, "is_organizer")};
-}
+constexpr std::tuple painFields {
+    field("headline", &Pack::Pain::headline),
+    field("dollarize", &Pack::Pain::dollarize),
+};
 
-Pack::PlanItem readPlanItem(const Json &o)
-{
-    wire::requireObject(o, "plan item");
-    return {wire::optional<QString>(o, "text"), wire::optional<QString>(o, "source")};
-}
+constexpr std::tuple objectionFields {
+    field("q", &Pack::Objection::q),
+    field("a", &Pack::Objection::a),
+};
 
-Pack::Persona readPersona(const Json &o)
-{
-    wire::requireObject(o, "persona");
-    return {wire::listWith(
-                o, "top_pains",
-                [](const Json &p) {
-                    wire::requireObject(p, "pain");
-                    return Pack::Pain {wire::optional<QString>(p, "headline"), wire::optional<QString>(p, "dollarize")};
-                }),
-            wire::listWith(o, "objections", readObjection), wire::orEmpty<QStringList>(o, "discovery")};
-}
+constexpr std::tuple personaFields {
+    fieldOrEmpty("top_pains", &Pack::Persona::topPains),
+    fieldOrEmpty("objections", &Pack::Persona::objections),
+    fieldOrEmpty("discovery", &Pack::Persona::discovery),
+};
 
-Pack::Battlecard readBattlecard(const Json &o)
-{
-    wire::requireObject(o, "battlecard");
-    return {wire::orEmpty<QStringList>(o, "competitors"), wire::orEmpty<QStringList>(o, "differentiators"),
-            wire::orEmpty<QStringList>(o, "proof_points")};
-}
+constexpr std::tuple battlecardFields {
+    fieldOrEmpty("competitors", &Pack::Battlecard::competitors),
+    fieldOrEmpty("differentiators", &Pack::Battlecard::differentiators),
+    fieldOrEmpty("proof_points", &Pack::Battlecard::proofPoints),
+};
 
-Pack::BuyingCommittee readCommittee(const Json &o)
-{
-    wire::requireObject(o, "buying_committee");
-    return {wire::listWith(o, "prospect_side", readPerson), wire::listWith(o, "seller_side", readPerson),
-            optCount(o, "prospect_count")};
-}
+constexpr std::tuple personFields {
+    field("name", &Pack::Person::name),
+    field("email", &Pack::Person::email),
+    field("domain", &Pack::Person::domain),
+    field("is_organizer", &Pack::Person::isOrganizer),
+};
 
-Pack::CallPlan readCallPlan(const Json &o)
-{
-    wire::requireObject(o, "call_plan");
-    Pack::CallPlan plan;
-    plan.goals = wire::listWith(o, "goals", readPlanItem);
-    plan.questions = wire::listWith(o, "questions", readPlanItem);
-    plan.objections = wire::listWith(o, "objections", [](const Json &p) {
-        wire::requireObject(p, "plan objection");
-        return Pack::PlanObjection {wire::optional<QString>(p, "text"), wire::optional<QString>(p, "prep"),
-                                    wire::optional<QString>(p, "source")};
-    });
-    plan.generatedBy = wire::optional<QString>(o, "generated_by");
-    plan.quality = wire::optionalWith(o, "quality", [](const Json &q) {
-        wire::requireObject(q, "quality");
-        return Pack::Quality {wire::optional<QString>(q, "judge"), wire::optional<bool>(q, "passed"),
-                              wire::optional<double>(q, "score")};
-    });
-    plan.llmRejected = wire::optional<bool>(o, "llm_rejected");
-    return plan;
-}
+constexpr std::tuple committeeFields {
+    fieldOrEmpty("prospect_side", &Pack::BuyingCommittee::prospectSide),
+    fieldOrEmpty("seller_side", &Pack::BuyingCommittee::sellerSide),
+    wire::fieldCount("prospect_count", &Pack::BuyingCommittee::prospectCount),
+};
 
-Json writeObjection(const Pack::Objection &o)
-{
-    Json object = Json::object();
-    putOptional(object, "q", o.q);
-    putOptional(object, "a", o.a);
-    return object;
-}
+constexpr std::tuple planItemFields {
+    field("text", &Pack::PlanItem::text),
+    field("source", &Pack::PlanItem::source),
+};
 
-Json writePerson(const Pack::Person &p)
-{
-    Json object = Json::object();
-    putOptional(object, "name", p.name);
-    putOptional(object, "email", p.email);
-    putOptional(object, "domain", p.domain);
-    putOptional(object, "is_organizer", p.isOrganizer);
-    return object;
-}
+constexpr std::tuple planObjectionFields {
+    field("text", &Pack::PlanObjection::text),
+    field("prep", &Pack::PlanObjection::prep),
+    field("source", &Pack::PlanObjection::source),
+};
 
-Json writePlanItem(const Pack::PlanItem &item)
-{
-    Json object = Json::object();
-    putOptional(object, "text", item.text);
-    putOptional(object, "source", item.source);
-    return object;
-}
+constexpr std::tuple qualityFields {
+    field("judge", &Pack::Quality::judge),
+    field("passed", &Pack::Quality::passed),
+    field("score", &Pack::Quality::score),
+};
+
+constexpr std::tuple callPlanFields {
+    fieldOrEmpty("goals", &Pack::CallPlan::goals),
+    fieldOrEmpty("questions", &Pack::CallPlan::questions),
+    fieldOrEmpty("objections", &Pack::CallPlan::objections),
+    field("generated_by", &Pack::CallPlan::generatedBy),
+    field("quality", &Pack::CallPlan::quality),
+    field("llm_rejected", &Pack::CallPlan::llmRejected),
+};
+
+constexpr std::tuple probablePainFields {
+    field("text", &Pack::ProbablePain::text),
+    field("basis", &Pack::ProbablePain::basis),
+    field("dollarize", &Pack::ProbablePain::dollarize),
+    field("display_only", &Pack::ProbablePain::displayOnly),
+};
+
+constexpr std::tuple packFields {
+    field("type", &Pack::type),
+    wire::fieldInteger("v", &Pack::v),
+    field("id", &Pack::id),
+    field("persona", &Pack::persona),
+    field("persona_coaching", &Pack::personaCoaching),
+    fieldOrEmpty("likely_questions", &Pack::likelyQuestions),
+    field("battlecard", &Pack::battlecard),
+    fieldOrEmpty("technical_questions", &Pack::technicalQuestions),
+    field("buying_committee", &Pack::buyingCommittee),
+    field("call_plan", &Pack::callPlan),
+    fieldOrEmpty("icp_probable_pains", &Pack::icpProbablePains),
+    field("prepared_at", &Pack::preparedAt),
+    field("researched_company", &Pack::researchedCompany),
+};
 
 } // namespace
 
-PreCallPackFrame PreCallPackFrame::read(const Json &o)
+Pack::Pain Pack::Pain::fromJson(const Json &object)
 {
-    wire::requireObject(o, "precall_pack");
-    Pack pack;
-    pack.type = wire::optional<QString>(o, "type");
-    pack.v = optInt(o, "v");
-    pack.id = wire::optional<QString>(o, "id");
-    pack.persona = wire::optionalWith(o, "persona", readPersona);
-    pack.personaCoaching = wire::optional<QString>(o, "persona_coaching");
-    pack.likelyQuestions = wire::listWith(o, "likely_questions", readObjection);
-    pack.battlecard = wire::optionalWith(o, "battlecard", readBattlecard);
-    pack.technicalQuestions = wire::orEmpty<QStringList>(o, "technical_questions");
-    pack.buyingCommittee = wire::optionalWith(o, "buying_committee", readCommittee);
-    pack.callPlan = wire::optionalWith(o, "call_plan", readCallPlan);
-    pack.icpProbablePains = wire::listWith(o, "icp_probable_pains", [](const Json &p) {
-        wire::requireObject(p, "probable pain");
-        return ProbablePain {wire::optional<QString>(p, "text"), wire::optional<QString>(p, "basis"),
-                             wire::optional<QString>(p, "dollarize"), wire::optional<bool>(p, "display_only")};
-    });
-    pack.preparedAt = wire::optional<QString>(o, "prepared_at");
-    pack.researchedCompany = wire::optional<QString>(o, "researched_company");
-    return pack;
+    return wire::decodeFields<Pain>(object, "pain", painFields);
+}
+
+Json Pack::Pain::toJson() const
+{
+    return wire::encodeFields(*this, painFields);
+}
+
+Pack::Objection Pack::Objection::fromJson(const Json &object)
+{
+    return wire::decodeFields<Objection>(object, "objection", objectionFields);
+}
+
+Json Pack::Objection::toJson() const
+{
+    return wire::encodeFields(*this, objectionFields);
+}
+
+Pack::Persona Pack::Persona::fromJson(const Json &object)
+{
+    return wire::decodeFields<Persona>(object, "persona", personaFields);
+}
+
+Json Pack::Persona::toJson() const
+{
+    return wire::encodeFields(*this, personaFields);
+}
+
+Pack::Battlecard Pack::Battlecard::fromJson(const Json &object)
+{
+    return wire::decodeFields<Battlecard>(object, "battlecard", battlecardFields);
+}
+
+Json Pack::Battlecard::toJson() const
+{
+    return wire::encodeFields(*this, battlecardFields);
+}
+
+Pack::Person Pack::Person::fromJson(const Json &object)
+{
+    return wire::decodeFields<Person>(object, "person", personFields);
+}
+
+Json Pack::Person::toJson() const
+{
+    return wire::encodeFields(*this, personFields);
+}
+
+Pack::BuyingCommittee Pack::BuyingCommittee::fromJson(const Json &object)
+{
+    return wire::decodeFields<BuyingCommittee>(object, "buying_committee", committeeFields);
+}
+
+Json Pack::BuyingCommittee::toJson() const
+{
+    return wire::encodeFields(*this, committeeFields);
+}
+
+Pack::PlanItem Pack::PlanItem::fromJson(const Json &object)
+{
+    return wire::decodeFields<PlanItem>(object, "plan item", planItemFields);
+}
+
+Json Pack::PlanItem::toJson() const
+{
+    return wire::encodeFields(*this, planItemFields);
+}
+
+Pack::PlanObjection Pack::PlanObjection::fromJson(const Json &object)
+{
+    return wire::decodeFields<PlanObjection>(object, "plan objection", planObjectionFields);
+}
+
+Json Pack::PlanObjection::toJson() const
+{
+    return wire::encodeFields(*this, planObjectionFields);
+}
+
+Pack::Quality Pack::Quality::fromJson(const Json &object)
+{
+    return wire::decodeFields<Quality>(object, "quality", qualityFields);
+}
+
+Json Pack::Quality::toJson() const
+{
+    return wire::encodeFields(*this, qualityFields);
+}
+
+Pack::CallPlan Pack::CallPlan::fromJson(const Json &object)
+{
+    return wire::decodeFields<CallPlan>(object, "call_plan", callPlanFields);
+}
+
+Json Pack::CallPlan::toJson() const
+{
+    return wire::encodeFields(*this, callPlanFields);
+}
+
+Pack::ProbablePain Pack::ProbablePain::fromJson(const Json &object)
+{
+    return wire::decodeFields<ProbablePain>(object, "probable pain", probablePainFields);
+}
+
+Json Pack::ProbablePain::toJson() const
+{
+    return wire::encodeFields(*this, probablePainFields);
+}
+
+PreCallPackFrame PreCallPackFrame::read(const Json &object)
+{
+    return wire::decodeFields<PreCallPackFrame>(object, "precall_pack", packFields);
 }
 
 Json PreCallPackFrame::toJson() const
 {
-    Json o = Json::object();
-    putOptional(o, "type", type);
-    putOptional(o, "v", v);
-    putOptional(o, "id", id);
-    if (persona) {
-        o["persona"] = Json {
-            {"top_pains",
-             recordArray(persona->topPains,
-                         [](const Pain &p) {
-                             Json pain = Json::object();
-                             putOptional(pain, "headline", p.headline);
-                             putOptional(pain, "dollarize", p.dollarize);
-                             return pain;
-                         })},
-            {"objections", recordArray(persona->objections, writeObjection)},
-            {"discovery", wire::write(persona->discovery)},
-        };
-    }
-    if (battlecard) {
-        o["battlecard"] = Json {{"competitors", wire::write(battlecard->competitors)},
-                                {"differentiators", wire::write(battlecard->differentiators)},
-                                {"proof_points", wire::write(battlecard->proofPoints)}};
-    }
-    putOptional(o, "persona_coaching", personaCoaching);
-    o["likely_questions"] = recordArray(likelyQuestions, writeObjection);
-    o["technical_questions"] = wire::write(technicalQuestions);
-    if (buyingCommittee) {
-        Json committee {{"prospect_side", recordArray(buyingCommittee->prospectSide, writePerson)},
-                        {"seller_side", recordArray(buyingCommittee->sellerSide, writePerson)}};
-        putOptional(committee, "prospect_count", buyingCommittee->prospectCount);
-        o["buying_committee"] = std::move(committee);
-    }
-    if (callPlan) {
-        Json plan {{"goals", recordArray(callPlan->goals, writePlanItem)},
-                   {"questions", recordArray(callPlan->questions, writePlanItem)},
-                   {"objections", recordArray(callPlan->objections, [](const PlanObjection &p) {
-                        Json objection = Json::object();
-                        putOptional(objection, "text", p.text);
-                        putOptional(objection, "prep", p.prep);
-                        putOptional(objection, "source", p.source);
-                        return objection;
-                    })}};
-        if (callPlan->quality) {
-            Json quality = Json::object();
-            putOptional(quality, "judge", callPlan->quality->judge);
-            putOptional(quality, "passed", callPlan->quality->passed);
-            putOptional(quality, "score", callPlan->quality->score);
-            plan["quality"] = std::move(quality);
-        }
-        putOptional(plan, "generated_by", callPlan->generatedBy);
-        putOptional(plan, "llm_rejected", callPlan->llmRejected);
-        o["call_plan"] = std::move(plan);
-    }
-    o["icp_probable_pains"] = recordArray(icpProbablePains, [](const ProbablePain &p) {
-        Json pain = Json::object();
-        putOptional(pain, "text", p.text);
-        putOptional(pain, "basis", p.basis);
-        putOptional(pain, "dollarize", p.dollarize);
-        putOptional(pain, "display_only", p.displayOnly);
-        return pain;
-    });
-    putOptional(o, "prepared_at", preparedAt);
-    putOptional(o, "researched_company", researchedCompany);
-    return o;
+    return wire::encodeFields(*this, packFields);
 }
 
 bool PreCallPackFrame::isEmpty() const

@@ -21,12 +21,18 @@ struct PreCallPackFrame
     {
         std::optional<QString> headline;
         std::optional<QString> dollarize;
+
+        static Pain fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const Pain &) const = default;
     };
     struct Objection
     {
         std::optional<QString> q;
         std::optional<QString> a;
+
+        static Objection fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const Objection &) const = default;
     };
     struct Persona
@@ -34,6 +40,9 @@ struct PreCallPackFrame
         QList<Pain> topPains;
         QList<Objection> objections;
         QStringList discovery;
+
+        static Persona fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const Persona &) const = default;
     };
     struct Battlecard
@@ -41,6 +50,9 @@ struct PreCallPackFrame
         QStringList competitors;
         QStringList differentiators;
         QStringList proofPoints;
+
+        static Battlecard fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const Battlecard &) const = default;
     };
     struct Person
@@ -49,6 +61,9 @@ struct PreCallPackFrame
         std::optional<QString> email;
         std::optional<QString> domain;
         std::optional<bool> isOrganizer;
+
+        static Person fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const Person &) const = default;
     };
     struct BuyingCommittee
@@ -56,12 +71,18 @@ struct PreCallPackFrame
         QList<Person> prospectSide;
         QList<Person> sellerSide;
         std::optional<qint64> prospectCount;
+
+        static BuyingCommittee fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const BuyingCommittee &) const = default;
     };
     struct PlanItem
     {
         std::optional<QString> text;
         std::optional<QString> source;
+
+        static PlanItem fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const PlanItem &) const = default;
     };
     struct PlanObjection
@@ -69,6 +90,9 @@ struct PreCallPackFrame
         std::optional<QString> text;
         std::optional<QString> prep;
         std::optional<QString> source;
+
+        static PlanObjection fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const PlanObjection &) const = default;
     };
     struct Quality
@@ -76,6 +100,9 @@ struct PreCallPackFrame
         std::optional<QString> judge;
         std::optional<bool> passed;
         std::optional<double> score;
+
+        static Quality fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const Quality &) const = default;
     };
     struct CallPlan
@@ -86,6 +113,9 @@ struct PreCallPackFrame
         std::optional<QString> generatedBy;
         std::optional<Quality> quality;
         std::optional<bool> llmRejected;
+
+        static CallPlan fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const CallPlan &) const = default;
     };
     struct ProbablePain
@@ -94,6 +124,9 @@ struct PreCallPackFrame
         std::optional<QString> basis;
         std::optional<QString> dollarize;
         std::optional<bool> displayOnly;
+
+        static ProbablePain fromJson(const Json &object);
+        Json toJson() const;
         bool operator==(const ProbablePain &) const = default;
     };
 
