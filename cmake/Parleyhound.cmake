@@ -58,3 +58,50 @@ function(ph_add_qml_test name)
         TIMEOUT 120
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 endfunction()
+
+# ph_add_feature(NAME <Name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...]
+#                [RESOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...] [REGISTER])
+# One feature module: the static library ph_<name> (lower case) and, with QML
+# files or QML_ELEMENT types, its QML module Parleyhound.<Name>, loaded from
+# qrc:/Parleyhound/<Name>/<File>.qml (every QML file sits at the module's
+# root, so the module's files see each other and its C++ types unqualified).
+# DEPENDS are linked publicly (the feature's headers use them).
+# REGISTER: the feature defines `void ph::<name>::registerFeature(
+# ph::shell::FeatureContext &)`, which the application calls at start to add
+# its screens and its launch and terminate steps; no central file lists it.
+function(ph_add_feature)
+    cmake_parse_arguments(ARG "REGISTER" "NAME" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    string(TOLOWER ${ARG_NAME} lower)
+    set(target ph_${lower})
+    ph_add_library(${target}
+        SOURCES ${ARG_SOURCES}
+        PUBLIC_LIBS ${ARG_DEPENDS} Qt6::Core Qt6::Qml
+        PRIVATE_LIBS ${ARG_PRIVATE_DEPENDS})
+    if(ARG_SINGLETONS)
+        set_source_files_properties(${ARG_SINGLETONS} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+    foreach(f ${ARG_QML_FILES} ${ARG_SINGLETONS})
+        get_filename_component(name ${f} NAME)
+        set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS ${name})
+    endforeach()
+    set(resources_arg)
+    if(ARG_RESOURCES)
+        set(resources_arg RESOURCES ${ARG_RESOURCES})
+    endif()
+    qt_add_qml_module(${target}
+        URI Parleyhound.${ARG_NAME}
+        VERSION 1.0
+        DEPENDENCIES QtQuick
+        # Beside the other modules in their URI layout, where qmllint finds them.
+        OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Parleyhound/${ARG_NAME}
+        IMPORT_PATH ${PROJECT_BINARY_DIR}/qml
+        QML_FILES ${ARG_SINGLETONS} ${ARG_QML_FILES}
+        ${resources_arg}
+        RESOURCE_PREFIX /
+    )
+    target_link_libraries(${target} PUBLIC ${target}plugin)
+    set_property(GLOBAL APPEND PROPERTY PH_FEATURE_MODULES ${ARG_NAME})
+    if(ARG_REGISTER)
+        set_property(GLOBAL APPEND PROPERTY PH_REGISTERED_FEATURES ${lower})
+    endif()
+endfunction()

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/AppEvents.h"
+#include "app/Features.h"
 #include "app/RootRouter.h"
 #include "app/SignalWatcher.h"
 #include "app/SingleInstance.h"
@@ -13,6 +13,9 @@
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
 #include "platform/UserDefaults.h"
+#include "shell/AppEvents.h"
+#include "shell/FeatureContext.h"
+#include "shell/ScreenRegistry.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -33,7 +36,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     , m_options(std::move(options))
     , m_ownSession(session ? nullptr : std::make_unique<AuthManager>())
     , m_session(session ? session : m_ownSession.get())
-    , m_terminate(std::make_unique<TerminateSequence>())
+    , m_terminate(std::make_unique<shell::TerminateSequence>())
     , m_engine(std::make_unique<QQmlApplicationEngine>())
     , m_tray(std::make_unique<TrayIcon>())
     , m_signals(std::make_unique<SignalWatcher>())
@@ -55,9 +58,9 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         if (m_router)
             m_router->openMeetings();
     });
-    connect(&AppEvents::instance(), &AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
-    connect(&AppEvents::instance(), &AppEvents::posted, this, [this](const QString &name) {
-        if (name == AppEvents::openMainWindow || name == AppEvents::openSignIn)
+    connect(&shell::AppEvents::instance(), &shell::AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
+    connect(&shell::AppEvents::instance(), &shell::AppEvents::posted, this, [this](const QString &name) {
+        if (name == shell::AppEvents::openMainWindow || name == shell::AppEvents::openSignIn)
             showMainWindow();
     });
 
@@ -72,6 +75,10 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
 
     buildLaunchSequence();
     buildTerminateSequence();
+
+    // Every feature module adds its screens and its launch and terminate steps.
+    shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance()};
+    registerFeatures(features);
 }
 
 Application::~Application()
@@ -84,30 +91,30 @@ Application::~Application()
 
 void Application::buildLaunchSequence()
 {
-    m_launch.add(LaunchPhase::CrashReporting, QStringLiteral("crash-reporter"),
+    m_launch.add(shell::LaunchPhase::CrashReporting, QStringLiteral("crash-reporter"),
                  [] { CrashReporter::shared().start(); });
-    m_launch.add(LaunchPhase::Telemetry, QStringLiteral("telemetry"),
+    m_launch.add(shell::LaunchPhase::Telemetry, QStringLiteral("telemetry"),
                  [] { TelemetryClient::shared().track(QStringLiteral("app_launch")); });
-    m_launch.addGate(LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
+    m_launch.addGate(shell::LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
         if (m_options.instanceSocket.isEmpty())
-            return LaunchSequence::Outcome::Continue;
+            return shell::LaunchSequence::Outcome::Continue;
         if (SingleInstance::isHarnessLaunch()) {
             qCInfo(lcApp, "Developer harness launch: running beside any other copy");
-            return LaunchSequence::Outcome::Continue;
+            return shell::LaunchSequence::Outcome::Continue;
         }
         m_instance = std::make_unique<SingleInstance>(m_options.instanceSocket);
         if (m_instance->claim(m_options.openArguments) == SingleInstance::Role::Secondary) {
             qCInfo(lcApp, "Parleyhound already runs; handed this start over to it");
-            return LaunchSequence::Outcome::Stop;
+            return shell::LaunchSequence::Outcome::Stop;
         }
         connect(m_instance.get(), &SingleInstance::argumentsReceived, this, [this](const QStringList &arguments) {
             showMainWindow();
             handleArguments(arguments);
         });
-        return LaunchSequence::Outcome::Continue;
+        return shell::LaunchSequence::Outcome::Continue;
     });
-    m_launch.add(LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
-    m_launch.add(LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
+    m_launch.add(shell::LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
+    m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
         platform::UserDefaults::standard().registerDefaults({
             {QStringLiteral("orvoAutoStart"), true},
             {QStringLiteral("orvoAutoStop"), true},
@@ -119,9 +126,11 @@ void Application::buildLaunchSequence()
 
 void Application::buildTerminateSequence()
 {
-    m_terminate->add(TerminatePhase::StopCalls, QStringLiteral("meeting-monitoring"), [this] { m_hooks.stop(); });
-    m_terminate->add(TerminatePhase::Flush, QStringLiteral("telemetry"), [] { TelemetryClient::shared().flush(); });
-    m_terminate->add(TerminatePhase::Flush, QStringLiteral("file-log"), [] { FileLog::shared().flush(); });
+    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("meeting-monitoring"),
+                     [this] { m_hooks.stop(); });
+    m_terminate->add(shell::TerminatePhase::Flush, QStringLiteral("telemetry"),
+                     [] { TelemetryClient::shared().flush(); });
+    m_terminate->add(shell::TerminatePhase::Flush, QStringLiteral("file-log"), [] { FileLog::shared().flush(); });
 }
 
 bool Application::launch()
@@ -139,7 +148,7 @@ bool Application::start()
         {QStringLiteral("session"), QVariant::fromValue(m_session)},
         {QStringLiteral("urls"), QVariant::fromValue(m_urls.get())},
     });
-    m_engine->load(QUrl(QStringLiteral("qrc:/Parleyhound/App/qml/Main.qml")));
+    m_engine->load(QUrl(QStringLiteral("qrc:/Parleyhound/App/Main.qml")));
     const auto roots = m_engine->rootObjects();
     if (roots.isEmpty())
         return false;
@@ -180,7 +189,7 @@ void Application::handleArguments(const QStringList &arguments)
             continue;
         // Only the scheme and host: a reset link's token stays out of the log.
         qCInfo(lcApp, "Opening a %s://%s link", qPrintable(url.scheme()), qPrintable(url.host()));
-        AppEvents::instance().openUrl(url);
+        shell::AppEvents::instance().openUrl(url);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MonitoringHooks.h"
-#include "app/Sequences.h"
+#include "shell/MonitoringHooks.h"
+#include "shell/Sequences.h"
 
 #include <QObject>
 #include <QStringList>
@@ -65,10 +65,10 @@ public:
     AuthManager &session() const { return *m_session; }
     RootRouter *router() const { return m_router.get(); }
     UrlHandler *urlHandler() const { return m_urls.get(); }
-    LaunchSequence &launchSequence() { return m_launch; }
+    shell::LaunchSequence &launchSequence() { return m_launch; }
     // What the shell asks of the live-call window manager; filled before start().
-    MonitoringHooks &monitoringHooks() { return m_hooks; }
-    TerminateSequence &terminateSequence() { return *m_terminate; }
+    shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
+    shell::TerminateSequence &terminateSequence() { return *m_terminate; }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -90,9 +90,9 @@ private:
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;
     AuthManager *m_session;
-    MonitoringHooks m_hooks;
-    LaunchSequence m_launch;
-    std::unique_ptr<TerminateSequence> m_terminate;
+    shell::MonitoringHooks m_hooks;
+    shell::LaunchSequence m_launch;
+    std::unique_ptr<shell::TerminateSequence> m_terminate;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<UrlHandler> m_urls;
     std::unique_ptr<RootRouter> m_router;

@@ -1,8 +1,8 @@
 #include "app/MainAppGate.h"
 
-#include "app/AppShell.h"
 #include "core/AuthManager.h"
 #include "core/NetworkClient.h"
+#include "dashboard/AppShell.h"
 
 #include <QLoggingCategory>
 
@@ -27,7 +27,7 @@ std::optional<QString> onboardingStatus(const QByteArray &body)
 
 } // namespace
 
-MainAppGate::MainAppGate(AuthManager &session, MonitoringHooks hooks, QObject *parent)
+MainAppGate::MainAppGate(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent)
     : QObject(parent)
     , m_session(&session)
     , m_hooks(std::move(hooks))
@@ -74,7 +74,7 @@ void MainAppGate::proceed()
     m_hooks.start(*m_client);
     m_hooks.updateReadiness();
     if (!m_shell)
-        m_shell = std::make_unique<AppShell>(true, m_session.data(), m_hooks);
+        m_shell = std::make_unique<dashboard::AppShell>(true, m_session.data(), m_hooks);
     if (m_verifying) {
         m_verifying = false;
         emit verifyingOnboardingChanged();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppShell.h"
-#include "app/MonitoringHooks.h"
+#include "dashboard/AppShell.h"
+#include "shell/MonitoringHooks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,14 +28,14 @@ class MainAppGate : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Created by the root router")
     Q_PROPERTY(bool verifyingOnboarding READ verifyingOnboarding NOTIFY verifyingOnboardingChanged)
-    Q_PROPERTY(ph::app::AppShell *shell READ shell NOTIFY verifyingOnboardingChanged)
+    Q_PROPERTY(ph::dashboard::AppShell *shell READ shell NOTIFY verifyingOnboardingChanged)
 public:
-    MainAppGate(AuthManager &session, MonitoringHooks hooks, QObject *parent = nullptr);
+    MainAppGate(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent = nullptr);
     ~MainAppGate() override;
 
     bool verifyingOnboarding() const { return m_verifying; }
     // The signed-in dashboard, once the check let it through.
-    AppShell *shell() const { return m_shell.get(); }
+    dashboard::AppShell *shell() const { return m_shell.get(); }
 
     // The view's start task; runs each time the view is shown.
     Q_INVOKABLE void verify();
@@ -49,9 +49,9 @@ private:
     void proceed();
 
     QPointer<AuthManager> m_session;
-    MonitoringHooks m_hooks;
+    ph::shell::MonitoringHooks m_hooks;
     std::unique_ptr<NetworkClient> m_client;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<dashboard::AppShell> m_shell;
     bool m_verifying = true;
 };
 

@@ -1,29 +1,11 @@
 #include "app/RootRouter.h"
 
-#include "app/AppEvents.h"
-#include "app/AppShell.h"
 #include "app/MainAppGate.h"
 #include "core/AuthManager.h"
+#include "dashboard/AppShell.h"
+#include "shell/AppEvents.h"
 
 namespace ph::app {
-
-void MonitoringHooks::start(const NetworkClient &client) const
-{
-    if (startMonitoring)
-        startMonitoring(client, true);
-}
-
-void MonitoringHooks::stop() const
-{
-    if (stopMonitoring)
-        stopMonitoring();
-}
-
-void MonitoringHooks::updateReadiness() const
-{
-    if (updateWidgetReadiness)
-        updateWidgetReadiness(true, true);
-}
 
 Route routeFor(const SessionFlags &flags)
 {
@@ -40,7 +22,7 @@ Route routeFor(const SessionFlags &flags)
     return Route::Main;
 }
 
-RootRouter::RootRouter(AuthManager &session, MonitoringHooks hooks, QObject *parent)
+RootRouter::RootRouter(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent)
     : QObject(parent)
     , m_session(&session)
     , m_hooks(std::move(hooks))
@@ -52,8 +34,8 @@ RootRouter::RootRouter(AuthManager &session, MonitoringHooks hooks, QObject *par
                          &AuthManager::isOnboardingCompleteChanged})
         connect(&session, changed, this, &RootRouter::update);
     connect(&session, &AuthManager::userDataChanged, this, &RootRouter::routeChanged);
-    connect(&AppEvents::instance(), &AppEvents::posted, this, [this](const QString &name) {
-        if (name == AppEvents::openSignIn && m_session && !m_session->isAuthenticated())
+    connect(&ph::shell::AppEvents::instance(), &ph::shell::AppEvents::posted, this, [this](const QString &name) {
+        if (name == ph::shell::AppEvents::openSignIn && m_session && !m_session->isAuthenticated())
             setShowingAuth(true);
     });
     m_route = routeFor({});
@@ -62,7 +44,7 @@ RootRouter::RootRouter(AuthManager &session, MonitoringHooks hooks, QObject *par
 
 RootRouter::~RootRouter() = default;
 
-AppShell *RootRouter::shell() const
+dashboard::AppShell *RootRouter::shell() const
 {
     if (m_signedOutShell)
         return m_signedOutShell.get();
@@ -109,9 +91,9 @@ void RootRouter::reload()
 
 void RootRouter::openMeetings()
 {
-    if (AppShell *current = shell())
+    if (dashboard::AppShell *current = shell())
         current->openMeetings();
-    AppEvents::instance().post(AppEvents::openMainWindow);
+    ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openMainWindow);
 }
 
 void RootRouter::toggleWidget()
@@ -159,10 +141,10 @@ void RootRouter::enter(Route route)
     m_route = route;
     ++m_generation;
     // Each route's screen starts afresh: controllers of the route left go.
-    std::unique_ptr<AppShell> oldShell = std::move(m_signedOutShell);
+    std::unique_ptr<dashboard::AppShell> oldShell = std::move(m_signedOutShell);
     std::unique_ptr<MainAppGate> oldGate = std::move(m_gate);
     if (route == Route::SignedOut) {
-        m_signedOutShell = std::make_unique<AppShell>(false, m_session.data(), m_hooks);
+        m_signedOutShell = std::make_unique<dashboard::AppShell>(false, m_session.data(), m_hooks);
         m_hooks.updateReadiness();
     } else if (route == Route::Main) {
         m_gate = std::make_unique<MainAppGate>(*m_session, m_hooks);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppShell.h"
 #include "app/MainAppGate.h"
-#include "app/MonitoringHooks.h"
+#include "dashboard/AppShell.h"
+#include "shell/MonitoringHooks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,20 +50,20 @@ class RootRouter : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(ph::app::Routes::Route route READ route NOTIFY routeChanged)
-    Q_PROPERTY(ph::app::AppShell *shell READ shell NOTIFY routeChanged)
+    Q_PROPERTY(ph::dashboard::AppShell *shell READ shell NOTIFY routeChanged)
     Q_PROPERTY(ph::app::MainAppGate *mainGate READ mainGate NOTIFY routeChanged)
     Q_PROPERTY(bool showingAuth READ showingAuth WRITE setShowingAuth NOTIFY showingAuthChanged)
     Q_PROPERTY(QString verificationEmail READ verificationEmail NOTIFY routeChanged)
     // Counts the screens built: a new value asks the window for a new screen.
     Q_PROPERTY(int generation READ generation NOTIFY routeChanged)
 public:
-    RootRouter(AuthManager &session, MonitoringHooks hooks, QObject *parent = nullptr);
+    RootRouter(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent = nullptr);
     ~RootRouter() override;
 
     Route route() const { return m_route; }
     // The signed-out shell, or the signed-in one once the main view's check
     // let it through; none on other routes.
-    AppShell *shell() const;
+    dashboard::AppShell *shell() const;
     MainAppGate *mainGate() const { return m_gate.get(); }
     int generation() const { return m_generation; }
     bool showingAuth() const { return m_showingAuth; }
@@ -94,9 +94,9 @@ private:
     void enter(Route route);
 
     QPointer<AuthManager> m_session;
-    MonitoringHooks m_hooks;
+    ph::shell::MonitoringHooks m_hooks;
     Route m_route = Route::Restoring;
-    std::unique_ptr<AppShell> m_signedOutShell;
+    std::unique_ptr<dashboard::AppShell> m_signedOutShell;
     std::unique_ptr<MainAppGate> m_gate;
     int m_generation = 0;
     bool m_showingAuth = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The requests to the outside logo and favicon services for a company's web
-// domain (ph::models::domainFromNameOrURL derives it from a website or name).
+// domain (ph::domainFromNameOrURL derives it from a website or name).
 
 #include <QString>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "design/KitObject.h"
 
+#include "core/CompanyDomain.h"
 #include "design/BrandLogo.h"
 #include "design/Kit.h"
-#include "models/CompanyDomain.h"
 
 #include <limits>
 
@@ -175,9 +175,9 @@ void BrandLogos::setFaviconBaseUrl(const QUrl &url)
 
 QString BrandLogos::domain(const QString &domainOrURL, const QString &name) const
 {
-    auto d = models::domainFromNameOrURL(domainOrURL.isNull() ? std::nullopt : std::optional(domainOrURL));
+    auto d = ph::domainFromNameOrURL(domainOrURL.isNull() ? std::nullopt : std::optional(domainOrURL));
     if (!d)
-        d = models::domainFromNameOrURL(name);
+        d = ph::domainFromNameOrURL(name);
     return d.value_or(QString());
 }
 

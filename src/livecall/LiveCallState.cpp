@@ -595,25 +595,25 @@ void LiveCallState::sendChatMessage(const QString &question)
 {
     if (!m_currentCallId || m_currentCallId->isEmpty())
         return;
-    const std::optional<qint64> callId = models::AskAIQuickRequest::callIdFromText(*m_currentCallId);
+    const std::optional<qint64> callId = records::AskAIQuickRequest::callIdFromText(*m_currentCallId);
     if (!callId || !m_quickQuestionSender)
         return;
-    m_chatMessages.append(models::ChatMessage::create(true, question, m_clock.now()));
+    m_chatMessages.append(records::ChatMessage::create(true, question, m_clock.now()));
     emit chatMessagesChanged();
     setChatLoading(true);
 
-    models::AskAIQuickRequest request;
+    records::AskAIQuickRequest request;
     request.message = question;
     request.useWebsocket = false;
     request.callId = *callId;
     const quint64 generation = m_callGeneration;
     QPointer<LiveCallState> self(this);
-    m_quickQuestionSender(request, [self, generation](std::optional<models::AskAIQuickResponse> reply) {
+    m_quickQuestionSender(request, [self, generation](std::optional<records::AskAIQuickResponse> reply) {
         // An answer for a call that has ended since belongs to no conversation.
         if (!self || self->m_callGeneration != generation)
             return;
-        const QString text = reply ? reply->response : models::ChatMessage::failureText();
-        self->m_chatMessages.append(models::ChatMessage::create(false, text, self->m_clock.now()));
+        const QString text = reply ? reply->response : records::ChatMessage::failureText();
+        self->m_chatMessages.append(records::ChatMessage::create(false, text, self->m_clock.now()));
         emit self->chatMessagesChanged();
         self->setChatLoading(false);
     });
@@ -722,7 +722,7 @@ QVariant LiveCallState::activeCallOpenerVariant() const
 QVariantList LiveCallState::chatMessagesVariant() const
 {
     QVariantList list;
-    for (const models::ChatMessage &message : m_chatMessages) {
+    for (const records::ChatMessage &message : m_chatMessages) {
         list.append(QVariantMap {{QStringLiteral("id"), message.id.toString(QUuid::WithoutBraces)},
                                  {QStringLiteral("isUser"), message.isUser},
                                  {QStringLiteral("text"), message.text},

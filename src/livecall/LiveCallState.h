@@ -11,7 +11,7 @@
 #include "livecoach/CanvasFrames.h"
 #include "livecoach/Cue.h"
 #include "livecoach/Insights.h"
-#include "models/QuickQuestion.h"
+#include "records/QuickQuestion.h"
 
 #include <QObject>
 #include <QVariant>
@@ -72,8 +72,8 @@ public:
     // Sends one in-call question; `reply` gets the answer, or nothing on any
     // failure. The application wires it to the REST client.
     using QuickQuestionSender
-        = std::function<void(const models::AskAIQuickRequest &request,
-                             std::function<void(std::optional<models::AskAIQuickResponse>)> reply)>;
+        = std::function<void(const records::AskAIQuickRequest &request,
+                             std::function<void(std::optional<records::AskAIQuickResponse>)> reply)>;
 
     static constexpr auto kLiveCoachDraftUUID = "livecoach-draft";
     static constexpr std::chrono::milliseconds kCuePillTick {15'100};
@@ -134,7 +134,7 @@ public:
     bool isPanelOpen() const { return m_isPanelOpen; }
     const std::optional<QString> &activeQuickTip() const { return m_activeQuickTip; }
     const std::optional<QString> &activeCallOpener() const { return m_activeCallOpener; }
-    const QList<models::ChatMessage> &chatMessages() const { return m_chatMessages; }
+    const QList<records::ChatMessage> &chatMessages() const { return m_chatMessages; }
     bool isChatLoading() const { return m_isChatLoading; }
     const QString &liveCoachDraftText() const { return m_liveCoachDraftText; }
     const SessionBanner &sessionBanner() const { return m_sessionBanner; }
@@ -226,7 +226,7 @@ private:
     bool m_isPanelOpen = false;
     std::optional<QString> m_activeQuickTip;
     std::optional<QString> m_activeCallOpener;
-    QList<models::ChatMessage> m_chatMessages;
+    QList<records::ChatMessage> m_chatMessages;
     bool m_isChatLoading = false;
     QString m_liveCoachDraftText;
     bool m_draftListed = false; // the draft's insight is in the lists

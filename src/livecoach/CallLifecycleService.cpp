@@ -154,7 +154,7 @@ void CallLifecycleService::startCall(const NetworkClient &client, std::optional<
                                                       this, [chain, fail](const APIResult<qint64> &repParticipant) {
                                                           if (!repParticipant)
                                                               return fail(repParticipant.error());
-                                                          const models::CallSession session {
+                                                          const records::CallSession session {
                                                               chain->callId, QString::number(repParticipant.value()),
                                                               QString::number(chain->prospectParticipant)};
                                                           qCInfo(lcCallLifecycle).noquote()

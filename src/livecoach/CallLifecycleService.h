@@ -8,7 +8,7 @@
 // operations; main thread only.
 
 #include "core/APIError.h"
-#include "models/CallSession.h"
+#include "records/CallSession.h"
 
 #include <QObject>
 
@@ -31,7 +31,7 @@ public:
     explicit CallLifecycleService(Clock *clock = nullptr, QObject *parent = nullptr);
 
     using Done = std::function<void(const std::optional<APIError> &error)>;
-    using StartDone = std::function<void(const APIResult<models::CallSession> &session)>;
+    using StartDone = std::function<void(const APIResult<records::CallSession> &session)>;
 
     // The effective preparation flag is true only when asked for and one of
     // the trimmed prospect name, website or context remains; only then are

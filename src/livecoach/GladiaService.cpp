@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/WebSocketClient.h"
 #include "livecoach/SocketURLs.h"
-#include "models/TranscriptionService.h"
+#include "records/TranscriptionService.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -55,15 +55,15 @@ void GladiaService::createSession(
 {
     if (!m_networkClient)
         return done(std::nullopt, APIError::noTokenAvailable().description());
-    const Json request = models::GladiaSessionRequest::forLiveCall().toJson();
+    const Json request = records::GladiaSessionRequest::forLiveCall().toJson();
     m_networkClient->requestBody(
         APIEndpoint::gladiaSession(request), this, [done = std::move(done)](const APIResult<QByteArray> &body) {
             if (!body)
                 return done(std::nullopt, body.error().description());
-            std::optional<models::GladiaSessionResponse> session;
+            std::optional<records::GladiaSessionResponse> session;
             try {
                 if (const auto parsed = ph::json::parse(body.value()))
-                    session = models::GladiaSessionResponse::fromJson(*parsed);
+                    session = records::GladiaSessionResponse::fromJson(*parsed);
             } catch (const std::exception &) { }
             if (!session)
                 return done(std::nullopt, APIError::decodingError(QStringLiteral("session answer")).description());
@@ -177,16 +177,16 @@ void GladiaService::sendAudio(const QByteArray &chunk)
 
 void GladiaService::handleMessage(const QByteArray &bytes)
 {
-    std::optional<models::GladiaTranscriptMessage> message;
+    std::optional<records::GladiaTranscriptMessage> message;
     try {
         if (const auto parsed = ph::json::parse(bytes))
-            message = models::GladiaTranscriptMessage::fromJson(*parsed);
+            message = records::GladiaTranscriptMessage::fromJson(*parsed);
     } catch (const std::exception &) { }
     if (!message) {
         qCDebug(lcGladia).noquote() << "Gladia non-transcript message:" << QString::fromUtf8(bytes.left(200));
         return;
     }
-    const std::optional<models::TranscriptionSegment> segment = message->segment(m_clock.now());
+    const std::optional<records::TranscriptionSegment> segment = message->segment(m_clock.now());
     if (!segment)
         return;
     qCInfo(lcGladia).noquote()

@@ -10,7 +10,7 @@
 // Main thread, except sendAudio, which may run on the capture thread.
 
 #include "core/NetworkClient.h"
-#include "models/CallSession.h"
+#include "records/CallSession.h"
 
 #include <QObject>
 #include <QUrl>
@@ -50,7 +50,7 @@ public:
     explicit GladiaService(Clock *clock = nullptr, QObject *parent = nullptr);
     ~GladiaService() override;
 
-    std::function<void(const models::TranscriptionSegment &segment)> onTranscript;
+    std::function<void(const records::TranscriptionSegment &segment)> onTranscript;
 
     // Creates a session through the backend and opens its socket. `done` gets
     // nothing once the socket is opening, or the user-facing sentence of what

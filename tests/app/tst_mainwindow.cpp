@@ -1,13 +1,13 @@
-#include "AppFixture.h"
+#include "dashboard/AppFixture.h"
 
-#include "app/AppEvents.h"
 #include "app/Application.h"
-#include "app/AppShell.h"
-#include "app/DashboardState.h"
 #include "app/MainAppGate.h"
 #include "app/RootRouter.h"
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
+#include "dashboard/AppShell.h"
+#include "dashboard/DashboardState.h"
+#include "shell/AppEvents.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +22,8 @@
 #include <QTimer>
 
 using namespace ph::app;
+using namespace ph::dashboard;
+using namespace ph::shell;
 using ph::test::AppFixture;
 
 namespace {
@@ -279,7 +281,7 @@ private slots:
         QCOMPARE(app->router()->route(), Route::SignedOut);
 
         // Asking for sign-in opens the sheet over the signed-out shell.
-        ph::app::AppEvents::instance().post(ph::app::AppEvents::openSignIn);
+        ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openSignIn);
         QVERIFY(QTest::qWaitFor(
             [&] { return findItem(window(app), QStringLiteral("placeholder:AuthFlowCoordinator"), true); }, 5000));
     }

@@ -1,14 +1,16 @@
-#include "AppFixture.h"
+#include "dashboard/AppFixture.h"
 
-#include "app/AppEvents.h"
-#include "app/AppShell.h"
 #include "app/MainAppGate.h"
 #include "app/RootRouter.h"
+#include "dashboard/AppShell.h"
+#include "shell/AppEvents.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace ph::app;
+using namespace ph::dashboard;
+using namespace ph::shell;
 using ph::test::AppFixture;
 
 namespace {

@@ -399,8 +399,8 @@ private slots:
         ManualClock clock;
         LiveCallState state(&clock);
         int asked = 0;
-        std::function<void(std::optional<ph::models::AskAIQuickResponse>)> pendingReply;
-        state.setQuickQuestionSender([&](const ph::models::AskAIQuickRequest &request, auto reply) {
+        std::function<void(std::optional<ph::records::AskAIQuickResponse>)> pendingReply;
+        state.setQuickQuestionSender([&](const ph::records::AskAIQuickRequest &request, auto reply) {
             ++asked;
             QVERIFY(request.callId == 812 || request.callId == 813);
             QVERIFY(!request.useWebsocket);
@@ -422,7 +422,7 @@ private slots:
         // The next call: the ended call's answer arrives late and is dropped,
         // and its pending banner clear no longer matters.
         state.setCallIds(QStringLiteral("813"), {}, {});
-        pendingReply(ph::models::AskAIQuickResponse {{}, {}, {}, QStringLiteral("It was approved")});
+        pendingReply(ph::records::AskAIQuickResponse {{}, {}, {}, QStringLiteral("It was approved")});
         QVERIFY(state.chatMessages().isEmpty());
         state.applySessionWarning(QStringLiteral("approaching_handoff"), 60);
         clock.advance(40s); // the first call's clear (35 s) would have fired here
@@ -440,7 +440,7 @@ private slots:
     {
         ManualClock clock;
         LiveCallState state(&clock);
-        std::optional<ph::models::AskAIQuickResponse> answer;
+        std::optional<ph::records::AskAIQuickResponse> answer;
         int asked = 0;
         state.setQuickQuestionSender([&](const auto &, auto reply) {
             ++asked;
@@ -456,7 +456,7 @@ private slots:
 
         state.setCallIds(QStringLiteral("812"), {}, {});
         state.sendChatMessage(QStringLiteral("Who decides?"));
-        answer = ph::models::AskAIQuickResponse {{}, {}, {}, QStringLiteral("The CFO")};
+        answer = ph::records::AskAIQuickResponse {{}, {}, {}, QStringLiteral("The CFO")};
         state.sendChatMessage(QStringLiteral("When?"));
         QCOMPARE(state.chatMessages().size(), 4);
         QCOMPARE(state.chatMessages().at(1).text, QStringLiteral("Failed to get response. Please try again."));

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Parleyhound.App
+import Parleyhound.Dashboard
+import Parleyhound.Shell
 import Parleyhound.Design
 
 // The main window: the screen of the session's route, with the sign-in sheet,

@@ -1,5 +1,6 @@
 import QtQuick
 import Parleyhound.App
+import Parleyhound.Dashboard
 
 // The signed-in main view: the loading view until the backend confirmed
 // onboarding, then the dashboard.

@@ -1,0 +1,115 @@
+#include "core/CompanyDomain.h"
+
+#include <QSet>
+#include <QUrl>
+
+namespace ph {
+
+namespace {
+
+const QSet<QString> &noiseWords()
+{
+    static const QSet<QString> words {
+        QStringLiteral("phone"), QStringLiteral("phones"), QStringLiteral("connect"),  QStringLiteral("teams"),
+        QStringLiteral("voice"), QStringLiteral("meet"),   QStringLiteral("meetings"), QStringLiteral("cloud"),
+        QStringLiteral("suite"), QStringLiteral("one"),    QStringLiteral("hub"),      QStringLiteral("desk"),
+        QStringLiteral("chat"),  QStringLiteral("video"),
+    };
+    return words;
+}
+
+const QSet<QString> &publicMailDomains()
+{
+    static const QSet<QString> domains {
+        QStringLiteral("gmail.com"),   QStringLiteral("googlemail.com"), QStringLiteral("outlook.com"),
+        QStringLiteral("hotmail.com"), QStringLiteral("live.com"),       QStringLiteral("msn.com"),
+        QStringLiteral("yahoo.com"),   QStringLiteral("ymail.com"),      QStringLiteral("icloud.com"),
+        QStringLiteral("me.com"),      QStringLiteral("mac.com"),        QStringLiteral("aol.com"),
+        QStringLiteral("proton.me"),   QStringLiteral("protonmail.com"), QStringLiteral("pm.me"),
+        QStringLiteral("gmx.com"),     QStringLiteral("gmx.de"),         QStringLiteral("mail.com"),
+        QStringLiteral("zoho.com"),    QStringLiteral("yandex.com"),     QStringLiteral("fastmail.com"),
+        QStringLiteral("hey.com"),     QStringLiteral("qq.com"),         QStringLiteral("163.com"),
+        QStringLiteral("126.com"),     QStringLiteral("web.de"),         QStringLiteral("t-online.de"),
+        QStringLiteral("orange.fr"),   QStringLiteral("free.fr"),        QStringLiteral("telenet.be"),
+        QStringLiteral("bluewin.ch"),  QStringLiteral("seznam.cz"),
+    };
+    return domains;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+std::optional<QString> domainFromName(const QString &name)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : name.toLower()) {
+        if (isWordCharacter(c)) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    if (words.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (!noiseWords().contains(words.at(i)))
+            return std::nullopt;
+    }
+    return words.first() + QStringLiteral(".com");
+}
+
+std::optional<QString> domainFromWebsite(QString website)
+{
+    if (!website.startsWith(u"http"))
+        website.prepend(u"https://");
+    const QUrl url(website, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    QString host = url.host().toLower();
+    if (host.startsWith(u"www."))
+        host.remove(0, 4);
+    return host;
+}
+
+} // namespace
+
+std::optional<QString> domainFromNameOrURL(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    if (trimmed.contains(u'.'))
+        return domainFromWebsite(trimmed);
+    return domainFromName(trimmed);
+}
+
+std::optional<QString> domainFromEmail(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString address = text->trimmed().toLower();
+    if (address.isEmpty())
+        return std::nullopt;
+    const QStringList parts = address.split(u'@', Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QString &domain = parts.at(1);
+    if (!domain.contains(u'.') || domain.startsWith(u'.') || domain.endsWith(u'.'))
+        return std::nullopt;
+    const QStringList labels = domain.split(u'.', Qt::SkipEmptyParts);
+    if (labels.isEmpty() || labels.last().size() <= 1)
+        return std::nullopt;
+    if (publicMailDomains().contains(domain))
+        return std::nullopt;
+    return domain;
+}
+
+} // namespace ph

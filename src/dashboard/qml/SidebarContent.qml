@@ -1,0 +1,99 @@
+import QtQuick
+import Parleyhound.Dashboard
+import Parleyhound.Shell
+import Parleyhound.Design
+
+// The dashboard's left column: the wordmark, the four main tabs, the Ask
+// thread list, Settings, and the row naming the user.
+Rectangle {
+    id: root
+
+    required property AppShell shell
+
+    objectName: "sidebar"
+    color: Theme.phShellSide
+
+    readonly property var mainTabs: [
+        { tab: DashboardTab.Calls, title: qsTr("Calls"), icon: "phone.arrow.up.right", fallback: "phone" },
+        { tab: DashboardTab.Knowledge, title: qsTr("Varoz Izove"), icon: "brain", fallback: "sparkles" },
+        { tab: DashboardTab.Ask, title: qsTr("Ask"), icon: "message", fallback: "bubble.left" },
+        { tab: DashboardTab.Accounts, title: qsTr("Accounts"), icon: "building.2", fallback: "building.2" }
+    ]
+
+    Column {
+        id: top
+        width: parent.width
+
+        Item {
+            width: parent.width
+            height: 4 + 26 + 20
+            PHWordmark {
+                x: 18
+                y: 4
+                wordmarkHeight: 26
+            }
+        }
+        Column {
+            x: 10
+            width: parent.width - 20
+            spacing: 2
+            Repeater {
+                model: root.mainTabs
+                SidebarItem {
+                    required property var modelData
+                    width: parent.width
+                    objectName: "tab:" + modelData.tab
+                    title: modelData.title
+                    icon: modelData.icon
+                    fallbackIcon: modelData.fallback
+                    selected: root.shell.dashState.tab === modelData.tab
+                    onClicked: root.shell.select(modelData.tab)
+                }
+            }
+        }
+    }
+
+    // The Ask thread list of a signed-in user.
+    NamedPlaceholderRow {
+        anchors.top: top.bottom
+        anchors.topMargin: 14
+        x: 10
+        width: parent.width - 20
+        visible: root.shell.isSignedIn
+        name: "ChatRecentsPanel"
+    }
+
+    Column {
+        anchors.bottom: parent.bottom
+        width: parent.width
+
+        SidebarItem {
+            x: 10
+            width: parent.width - 20
+            objectName: "tab:" + DashboardTab.Settings
+            title: qsTr("Settings")
+            icon: "gearshape"
+            selected: root.shell.dashState.tab === DashboardTab.Settings
+            onClicked: root.shell.select(DashboardTab.Settings)
+        }
+        Item {
+            width: 1
+            height: 10
+        }
+        SidebarIdentityRow {
+            width: parent.width
+            name: root.shell.identityName
+            org: root.shell.identityOrg
+            initial: root.shell.identityInitial
+            isSignedIn: root.shell.isSignedIn
+            onActivated: root.shell.identityAction()
+        }
+    }
+
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: Theme.phHairSoft
+    }
+}

@@ -1,0 +1,855 @@
+#include "listen/ListenOrchestrator.h"
+
+#include "capture/AudioCaptureService.h"
+#include "core/AppConfig.h"
+#include "core/AuthManager.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "core/WebSocketClient.h"
+#include "livecall/LiveCallState.h"
+#include "livecall/PreCallState.h"
+#include "livecoach/CallLifecycleService.h"
+#include "livecoach/GladiaService.h"
+#include "livecoach/Insights.h"
+#include "livecoach/LiveCoachAudioEncoder.h"
+#include "livecoach/LiveCoachWebSocketService.h"
+#include "livecoach/SocketURLs.h"
+#include "platform/audio/AudioServer.h"
+#include "platform/UserDefaults.h"
+
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcListen, "com.Tarnwick.Mirel.livecoach.ListenOrchestrator", QtInfoMsg)
+
+namespace ph::listen {
+
+using namespace ph::livecoach;
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr auto kDiagnosticsTag = "livecoach-ws";
+
+QString orNil(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("nil");
+}
+
+QString orMark(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("?");
+}
+
+// The signed-in user's access token; nothing when signed out.
+std::optional<QString> accessTokenOf(AuthManager *auth)
+{
+    std::optional<QString> token = auth ? auth->accessToken() : std::nullopt;
+    if (token && token->isEmpty())
+        token.reset();
+    return token;
+}
+
+QString callKindText(CallKind kind)
+{
+    return kind == CallKind::InternalCall ? QStringLiteral("internal") : QStringLiteral("external");
+}
+
+// A call_summary frame holds the summary at its top level or, wrapped, under
+// "summary".
+std::optional<records::CallSummary> decodeSummary(const QByteArray &bytes)
+{
+    const std::optional<Json> frame = ph::json::parse(bytes);
+    if (!frame || !frame->is_object())
+        return std::nullopt;
+    try {
+        const auto wrapped = frame->find("summary");
+        if (wrapped != frame->end() && wrapped->is_object())
+            return records::CallSummary::fromJson(*wrapped);
+        return records::CallSummary::fromJson(*frame);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString SummaryPollSchedule::name(Result result)
+{
+    switch (result) {
+    case Result::success: return QStringLiteral("success");
+    case Result::notReady: return QStringLiteral("notReady");
+    case Result::denied: return QStringLiteral("denied");
+    case Result::transient: return QStringLiteral("transient");
+    case Result::decodeFailure: return QStringLiteral("decodeFailure");
+    }
+    return {};
+}
+
+struct ListenOrchestrator::StartRun
+{
+    explicit StartRun(const NetworkClient &c)
+        : client(c)
+    { }
+
+    NetworkClient client;
+    QPointer<AuthManager> auth;
+    QPointer<livecall::LiveCallState> liveCallState;
+    bool liveCoachMode = false;
+    // The pre-call state as it stood when the start began.
+    std::optional<QString> existingCallId;
+    bool isPreparationRequired = false;
+    std::optional<QString> prospectName;
+    std::optional<QString> companyWebsite;
+    std::optional<QString> preCallContext;
+    StartDone done;
+    bool createdCall = false; // this start created the backend call
+};
+
+ListenOrchestrator::ListenOrchestrator(QObject *parent)
+    : ListenOrchestrator(Options {}, parent)
+{ }
+
+ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_clock(options.clock ? *options.clock : Clock::shared())
+    , m_legacySocketBase(options.legacySocketBase.isEmpty() ? defaultLegacySocketBase() : options.legacySocketBase)
+    , m_callKinds(options.callKinds ? *options.callKinds : CallKindStore::shared())
+    , m_capture(std::make_unique<capture::AudioCaptureService>(
+          true, false, options.audioServer ? *options.audioServer : platform::audio::AudioServer::shared(),
+          options.defaults ? *options.defaults : platform::UserDefaults::standard()))
+    , m_gladia(std::make_unique<GladiaService>(&m_clock))
+    , m_callLifecycle(std::make_unique<CallLifecycleService>(&m_clock))
+    , m_liveCallWebSocket(std::make_unique<WebSocketClient>(&m_clock))
+    , m_liveCoachWS(std::make_unique<LiveCoachWebSocketService>(&m_clock, options.liveCoachV2))
+    , m_encoder(std::make_unique<LiveCoachAudioEncoder>(m_liveCoachWS->isV2() ? AudioProtocol::V2 : AudioProtocol::V1))
+    , m_progressionWebSocket(std::make_unique<WebSocketClient>(&m_clock))
+{ }
+
+ListenOrchestrator::~ListenOrchestrator()
+{
+    cancelRecovery();
+    if (m_callKinds.onChange && m_isListening)
+        m_callKinds.onChange = nullptr;
+    clearCaptureCallbacks();
+    m_capture->stopCapture();
+    m_encoder->onChunk = nullptr;
+}
+
+void ListenOrchestrator::setListening(bool listening)
+{
+    if (m_isListening == listening)
+        return;
+    m_isListening = listening;
+    emit isListeningChanged(listening);
+}
+
+void ListenOrchestrator::setPausedState(bool paused)
+{
+    m_pausedForAudio->store(paused);
+    if (m_isPaused == paused)
+        return;
+    m_isPaused = paused;
+    emit isPausedChanged(paused);
+}
+
+void ListenOrchestrator::clearCaptureCallbacks()
+{
+    m_capture->setOnAudioChunk(nullptr);
+    m_capture->setOnMicLevel(nullptr);
+    m_capture->setOnMicFloatChunk(nullptr);
+    m_capture->setOnSystemFloatChunk(nullptr);
+}
+
+// ---- Start ------------------------------------------------------------------
+
+void ListenOrchestrator::startListening(const NetworkClient &client, AuthManager *auth,
+                                        livecall::LiveCallState *liveCallState, livecall::PreCallState *preCallState,
+                                        StartDone done)
+{
+    if (!done)
+        done = [](const std::optional<ListenStartError> &) {
+        };
+    if (m_isListening) {
+        qCWarning(lcListen) << "startListening called but already listening";
+        return done(std::nullopt);
+    }
+    if (m_starting || m_stopping) {
+        qCWarning(lcListen) << "startListening refused: a start or stop is still running";
+        return done(ListenStartError {ListenStartError::Kind::Busy,
+                                      tr("The previous call is still starting or stopping. Try again in a moment.")});
+    }
+    m_starting = true;
+
+    cancelRecovery();
+    if (onSummaryUnavailable)
+        onSummaryUnavailable();
+
+    auto run = std::make_shared<StartRun>(client);
+    run->auth = auth;
+    run->liveCallState = liveCallState;
+    run->liveCoachMode = AppConfig::useLiveCoachBackend();
+    run->done = std::move(done);
+    // The pre-call state is read once and its one-shot values are used up now,
+    // whatever the outcome: a failed start must not hand a prepared call to the
+    // next, unrelated one.
+    if (preCallState) {
+        run->existingCallId = preCallState->existingCallId();
+        run->isPreparationRequired = preCallState->isPreparationRequired();
+        run->prospectName = preCallState->prospectName();
+        run->companyWebsite = preCallState->companyWebsite();
+        run->preCallContext = preCallState->preCallContext();
+        preCallState->setExistingCallId(std::nullopt);
+        preCallState->setPreparationRequired(false);
+    }
+
+    m_networkClient = client;
+    m_liveCallState = liveCallState;
+    m_liveCoachMode = run->liveCoachMode;
+    m_callKind = m_callKinds.kind();
+    m_callSession.reset();
+
+    qCInfo(lcListen).noquote() << QStringLiteral("========== STARTING LISTEN SESSION (%1) ==========")
+                                      .arg(run->liveCoachMode ? "live-coach" : "legacy");
+    startCapture(run);
+}
+
+void ListenOrchestrator::startCapture(std::shared_ptr<StartRun> run)
+{
+    qCInfo(lcListen) << "[1/6] Starting audio capture (mic + system)...";
+    QPointer<ListenOrchestrator> self(this);
+    m_capture->startCapture([self, run](std::optional<capture::AudioCaptureError> error) {
+        if (!self)
+            return;
+        if (error) {
+            // The capture released what it opened; nothing else is open yet.
+            self->m_starting = false;
+            qCWarning(lcListen).noquote() << "[1/6] Audio capture failed:" << error->localizedDescription();
+            return run->done(ListenStartError {ListenStartError::Kind::Capture, error->localizedDescription()});
+        }
+        qCInfo(lcListen) << "[1/6] Audio capture started";
+        if (run->liveCoachMode)
+            self->createCallRecord(run);
+        else
+            self->startTranscription(run);
+    });
+}
+
+void ListenOrchestrator::startTranscription(std::shared_ptr<StartRun> run)
+{
+    qCInfo(lcListen) << "[2/6] Creating Gladia session (legacy)...";
+    QPointer<ListenOrchestrator> self(this);
+    m_gladia->connect(run->client, [self, run](const std::optional<QString> &error) {
+        if (!self)
+            return;
+        if (error)
+            return self->failStart(run, {ListenStartError::Kind::Transcription, *error});
+        qCInfo(lcListen) << "[2/6] Gladia session connected";
+        qCInfo(lcListen) << "[3/6] Connecting legacy LiveCall WebSocket...";
+        self->connectLegacyLiveCallSocket(run->auth);
+        self->createCallRecord(run);
+    });
+}
+
+void ListenOrchestrator::createCallRecord(std::shared_ptr<StartRun> run)
+{
+    if (run->existingCallId && !run->existingCallId->isEmpty()) {
+        qCInfo(lcListen).noquote()
+            << QStringLiteral("[4/6] Using existing call from prepare-from-meeting: %1 — skipping POST/PATCH")
+                   .arg(*run->existingCallId);
+        setCallSession(records::CallSession::prepared(*run->existingCallId));
+        return wire(run);
+    }
+
+    const bool prepare = run->isPreparationRequired;
+    qCInfo(lcListen) << "[4/6] Creating backend call record...";
+    QPointer<ListenOrchestrator> self(this);
+    auto created = [self, run, prepare](const APIResult<records::CallSession> &session) {
+        if (!self)
+            return;
+        if (!session)
+            return self->failStart(run, {ListenStartError::Kind::CallRecord, session.error().description()});
+        run->createdCall = true;
+        const records::CallSession call = session.value();
+        qCInfo(lcListen).noquote() << "[4/6] Call created:" << call.callId;
+        auto proceed = [self, run, call] {
+            if (!self)
+                return;
+            self->setCallSession(call);
+            self->wire(run);
+        };
+        if (prepare) {
+            qCInfo(lcListen) << "[5/6] Skipping PATCH — researchable fields embedded in create body to avoid "
+                                "PLEASE_WAIT race";
+            return proceed();
+        }
+        if (!run->prospectName && !run->companyWebsite && !run->preCallContext)
+            return proceed();
+        qCDebug(lcListen).noquote() << QStringLiteral(
+                                           "[5/6] PATCH pre-call context to call %1 — prospect=%2, website=%3, "
+                                           "context len=%4")
+                                           .arg(call.callId, orNil(run->prospectName), orNil(run->companyWebsite))
+                                           .arg(run->preCallContext ? run->preCallContext->size() : 0);
+        // A failed context update does not stop the call.
+        self->m_callLifecycle->updateContext(run->client, call.callId, run->preCallContext, run->companyWebsite,
+                                             run->prospectName,
+                                             [proceed](const std::optional<APIError> &) { proceed(); });
+    };
+    if (prepare)
+        m_callLifecycle->startCall(run->client, true, run->prospectName, run->companyWebsite, run->preCallContext,
+                                   std::move(created));
+    else
+        m_callLifecycle->startCall(run->client, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                   std::move(created));
+}
+
+void ListenOrchestrator::setCallSession(const records::CallSession &session)
+{
+    m_callSession = session;
+    if (m_liveCallState)
+        m_liveCallState->setCallIds(session.callId, session.repParticipantId, session.prospectParticipantId);
+    qCDebug(lcListen).noquote() << QStringLiteral("LiveCallState IDs set: call=%1, rep=%2, prospect=%3")
+                                       .arg(session.callId, session.repParticipantId, session.prospectParticipantId);
+}
+
+void ListenOrchestrator::wire(std::shared_ptr<StartRun> run)
+{
+    qCInfo(lcListen) << "[6/6] Wiring callbacks...";
+    const records::CallSession session = *m_callSession;
+    if (run->liveCoachMode) {
+        const std::optional<QString> token = accessTokenOf(run->auth);
+        if (!token)
+            return failStart(run, {ListenStartError::Kind::NoToken, APIError::noTokenAvailable().description()});
+        // The encoder and the socket start from a clean slate for this call.
+        m_encoder->reset();
+        if (!m_liveCoachWS->connect(session.callId, *token))
+            return failStart(run,
+                             {ListenStartError::Kind::SocketURL,
+                              tr("The live coaching service's address is not usable. Check the backend "
+                                 "settings and try again.")});
+        wireLiveCoachCallbacks(session);
+        connectProgressionSocket(run->auth);
+    } else {
+        wireLegacyCallbacks(session);
+    }
+
+    m_starting = false;
+    m_listenStartedAt = m_clock.elapsed();
+    setListening(true);
+    QPointer<ListenOrchestrator> self(this);
+    m_callKinds.onChange = [self](CallKind kind) {
+        if (self)
+            self->sendCallKindChange(kind);
+    };
+    qCInfo(lcListen) << "========== LISTEN SESSION ACTIVE ==========";
+    run->done(std::nullopt);
+}
+
+void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartError error)
+{
+    // Everything this start opened is released: the capture, the sockets and
+    // the backend call it created.
+    orvoDiagnosticsLog(
+        QString::fromLatin1(kDiagnosticsTag),
+        QStringLiteral("🧹 start did not go live — releasing capture (the FINAL tap summary below is "
+                       "this cleanup, not a call)"));
+    qCWarning(lcListen).noquote() << "Listen session start failed:" << error.message;
+    clearCaptureCallbacks();
+    m_capture->stopCapture();
+    m_gladia->onTranscript = nullptr;
+    m_gladia->disconnect();
+    m_liveCallWebSocket->disconnect();
+    m_progressionWebSocket->disconnect();
+    if (run->liveCoachMode)
+        m_liveCoachWS->stop(0, {}); // closes a socket that never went live; nothing to wait for
+    m_encoder->onChunk = nullptr;
+    m_encoder->reset();
+    if (run->createdCall && m_callSession) {
+        const QString callId = m_callSession->callId;
+        m_callLifecycle->endCall(run->client, callId, [callId](const std::optional<APIError> &endError) {
+            if (endError)
+                qCWarning(lcListen).noquote() << "Ending the call of a failed start failed:" << callId;
+        });
+    }
+    if (m_callSession && m_liveCallState)
+        m_liveCallState->setCallIds(std::nullopt, std::nullopt, std::nullopt);
+    m_callSession.reset();
+    m_listenStartedAt.reset();
+    m_starting = false;
+    run->done(error);
+}
+
+// ---- Pause -------------------------------------------------------------------
+
+void ListenOrchestrator::setPaused()
+{
+    setPausedState(!m_isPaused);
+    if (m_isPaused) {
+        m_capture->pause();
+        qCInfo(lcListen) << "Listen session PAUSED";
+    } else {
+        m_capture->resume();
+        qCInfo(lcListen) << "Listen session RESUMED";
+    }
+}
+
+// ---- Live-coach wiring -------------------------------------------------------
+
+void ListenOrchestrator::wireLiveCoachCallbacks(const records::CallSession &session)
+{
+    LiveCoachAudioEncoder *encoder = m_encoder.get();
+    const auto paused = m_pausedForAudio;
+    const QString micTag = encoder->micSourceTag();
+    const QString systemTag = encoder->systemSourceTag();
+    // The capture threads: drop while paused, otherwise hand to the encoder.
+    auto feed = [encoder, paused](const QString &tag, const char *label) {
+        auto firstSeen = std::make_shared<std::atomic<bool>>(false);
+        return [encoder, paused, tag, label, firstSeen](const std::vector<float> &samples, float rms) {
+            if (paused->load())
+                return;
+            if (!firstSeen->exchange(true))
+                std::printf("[LC-Orch] %s (%zu samples, rms=%.4f)\n", label, samples.size(), double(rms));
+            encoder->append(samples, tag);
+        };
+    };
+    // Each encoded chunk becomes a builder the send gate runs on its thread.
+    LiveCoachSendGate *gate = &m_liveCoachWS->sendGate();
+    const AudioProtocol protocol = encoder->protocol();
+    encoder->onChunk = [gate, protocol, micTag](const QString &tag, const QByteArray &pcm, float) {
+        const AudioSource source = tag == micTag ? AudioSource::Microphone : AudioSource::SystemAudio;
+        gate->submit([pcm, protocol, source] { return LiveCoachWebSocketService::audioFrame(pcm, protocol, source); });
+    };
+    // The sink is in place before the capture threads can reach the encoder.
+    m_capture->setOnMicFloatChunk(feed(micTag, "🎙️ First mic callback received"));
+    m_capture->setOnSystemFloatChunk(feed(systemTag, "🖥️ First tab callback received"));
+
+    LiveCoachWebSocketService *ws = m_liveCoachWS.get();
+    QPointer<ListenOrchestrator> self(this);
+    auto state = [self]() -> livecall::LiveCallState * {
+        return self ? self->m_liveCallState.data() : nullptr;
+    };
+
+    ws->onSessionReady = [self, ws, state](const QString &sessionId) {
+        if (!self)
+            return;
+        qCInfo(lcListen).noquote() << "📡 [LC-Orch] session_ready — audio will flow (session=" + sessionId + ")";
+        ws->sendCallKind(callKindText(self->m_callKind));
+        if (auto *s = state())
+            s->clearSessionBanner();
+    };
+    ws->onGuidanceDelta = [state](const QString &delta) {
+        if (auto *s = state())
+            s->applyLiveCoachDelta(delta);
+    };
+    ws->onGuidanceDone = [state](const QString &text, std::optional<qint64> id) {
+        if (auto *s = state())
+            s->applyLiveCoachDone(text, id);
+    };
+    ws->onCueFrame = [state](const CueFrame &cue) {
+        if (auto *s = state())
+            s->applyCueFrame(cue);
+    };
+    ws->onGuidanceClear = [state](const std::optional<QString> &id) {
+        if (auto *s = state())
+            s->applyLiveCoachClear(id);
+    };
+    ws->onRelayInsight = [state](const QByteArray &bytes) {
+        if (auto *s = state())
+            s->handleWebSocketMessage(bytes);
+    };
+    ws->onAideFrame
+        =
+            [state](const QByteArray &bytes) {
+                qCInfo(lcListen).noquote()
+                    << QStringLiteral("[LC-Orch] aide frame → LiveCallState (%1 bytes)").arg(bytes.size());
+                if (auto *s = state())
+                    s->handleWebSocketMessage(bytes);
+            };
+    ws->onError = [](const std::optional<QString> &code, const std::optional<QString> &message,
+                     const std::optional<QString> &reason, bool fatal) {
+        // Only a close ends the session; an error frame is reported.
+        qCWarning(lcListen).noquote() << QStringLiteral("❌ [LC-Orch] server error code=%1 msg=%2 reason=%3 fatal=%4")
+                                             .arg(orMark(code), orMark(message), orMark(reason))
+                                             .arg(fatal);
+    };
+    ws->onFatalClose
+        = [self](const LiveCoachCloseCode &code, const QString &reason) {
+              if (!self)
+                  return;
+              qCWarning(lcListen).noquote()
+                  << QStringLiteral("❌ [LC-Orch] fatal close code=%1 reason=%2").arg(code.code()).arg(reason);
+              if (self->onLiveCoachFatalClose)
+                  self->onLiveCoachFatalClose(code, reason);
+          };
+    ws->onCallSummary
+        =
+            [self](const QByteArray &bytes) {
+                if (!self)
+                    return;
+                const std::optional<records::CallSummary> summary = decodeSummary(bytes);
+                if (!summary) {
+                    qCWarning(lcListen).noquote()
+                        << QStringLiteral("❌ [LC-Orch] call_summary decode failed (%1 bytes)").arg(bytes.size());
+                    return;
+                }
+                qCInfo(lcListen).noquote()
+                    << QStringLiteral("📊 [LC-Orch] call_summary decoded (displayable=%1)").arg(summary->hasContent());
+                if (self->onCallSummary)
+                    self->onCallSummary(*summary);
+            };
+    ws->onSummaryPreparing = [self, ws](std::optional<qint64>, const std::optional<QString> &) {
+        if (!self || !self->m_listenStartedAt || ws->didReceiveSummary())
+            return;
+        if (self->m_clock.elapsed() - *self->m_listenStartedAt >= kLongSession && self->onSummaryPreparing)
+            self->onSummaryPreparing();
+    };
+    ws->onSessionWarning = [state](const std::optional<QString> &reason, std::optional<qint64> seconds) {
+        qCInfo(lcListen).noquote() << QStringLiteral("⚠️ [LC-Orch] session_warning reason=%1 secs=%2")
+                                          .arg(orMark(reason))
+                                          .arg(seconds.value_or(-1));
+        if (auto *s = state())
+            s->applySessionWarning(reason, seconds);
+    };
+    ws->onSessionRotated = [state](const std::optional<QString> &reason) {
+        qCInfo(lcListen).noquote() << "🔄 [LC-Orch] session_rotated reason=" + orMark(reason);
+        if (auto *s = state()) {
+            s->setSessionBanner({livecall::LiveCallState::BannerKind::Rotating, std::nullopt});
+            s->scheduleSessionBannerClear(livecall::LiveCallState::kRotatingBannerLife);
+        }
+    };
+    ws->onFinalTranscript
+        =
+            [](const QString &speaker, const QString &text) {
+                qCInfo(lcListen).noquote()
+                    << QStringLiteral("📝 [LC-Orch] final transcript[%1] %2").arg(speaker, text.left(120));
+            };
+
+    if (m_liveCallState) {
+        m_liveCallState->onCueEffect = [ws](const CuePillEffect &effect) {
+            ws->sendCueFeedback(effect.up, effect.frame);
+        };
+    }
+    qCInfo(lcListen).noquote() << "🔗 [LC-Orch] Callbacks wired for call" << session.callId;
+}
+
+void ListenOrchestrator::sendCallKindChange(CallKind kind)
+{
+    m_callKind = kind;
+    m_liveCoachWS->sendCallKind(callKindText(kind));
+}
+
+// ---- Legacy and progression sockets -------------------------------------------
+
+void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
+{
+    const std::optional<QString> token = accessTokenOf(auth);
+    if (!token) {
+        qCWarning(lcListen) << "No access token for LiveCall WebSocket";
+        return;
+    }
+    const std::optional<QUrl> url = legacyLiveCallSocketURL(m_legacySocketBase, *token);
+    if (!url) {
+        qCWarning(lcListen).noquote() << "Invalid LiveCall WebSocket URL:"
+                                      << redactedURL(m_legacySocketBase, QStringLiteral("<redacted>"));
+        return;
+    }
+    qCDebug(lcListen).noquote() << "LiveCall WS URL:" << redactedURL(*url, QStringLiteral("<redacted>"));
+
+    QPointer<ListenOrchestrator> self(this);
+    m_liveCallWebSocket->onStateChange = [](const WebSocketClient::State &state) {
+        if (state.kind == WebSocketClient::State::Connected)
+            qCInfo(lcListen) << "LiveCall WebSocket connected";
+        else if (state.kind == WebSocketClient::State::Disconnected)
+            qCInfo(lcListen) << "LiveCall WebSocket disconnected";
+        else if (state.kind == WebSocketClient::State::Reconnecting)
+            qCDebug(lcListen) << "LiveCall WebSocket reconnecting (attempt" << state.attempt << ")";
+    };
+    m_liveCallWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
+        QString error;
+        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        if (!bytes) {
+            qCWarning(lcListen).noquote() << "LiveCall WS error:" << error;
+            return;
+        }
+        std::printf("[WS] %s\n", bytes->left(1000).constData());
+        if (self && self->m_liveCallState)
+            self->m_liveCallState->handleWebSocketMessage(*bytes);
+    };
+    m_liveCallWebSocket->connectTo(*url);
+}
+
+void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session)
+{
+    GladiaService *gladia = m_gladia.get();
+    m_capture->setOnAudioChunk([gladia](const QByteArray &chunk) { gladia->sendAudio(chunk); });
+
+    QPointer<ListenOrchestrator> self(this);
+    m_gladia->onTranscript
+        =
+            [self, session](const records::TranscriptionSegment &segment) {
+                if (!self || self->m_isPaused)
+                    return;
+                const bool rep = segment.isRep();
+                const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
+                qCInfo(lcListen).noquote()
+                    << QStringLiteral("Transcript [%1]: %2").arg(rep ? "Rep" : "Prospect", segment.text.left(80));
+                if (participant.isEmpty()) {
+                    // A prepared call has no participants of this client: a post to
+                    // ".../participants//transcripts/" would only fail.
+                    qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
+                    return;
+                }
+                if (!self->m_networkClient)
+                    return;
+                self->m_callLifecycle->sendTranscript(*self->m_networkClient, session.callId, participant, segment.text,
+                                                      [](const std::optional<APIError> &error) {
+                                                          if (error)
+                                                              qCWarning(lcListen).noquote()
+                                                                  << "Failed to send transcript:"
+                                                                  << error->description();
+                                                      });
+            };
+    qCInfo(lcListen) << "Legacy callbacks wired: audio→gladia, gladia→backend, livecall→insights";
+}
+
+void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
+{
+    const std::optional<QString> token = accessTokenOf(auth);
+    if (!token) {
+        qCWarning(lcListen) << "Progression WS: no access token, skipping";
+        return;
+    }
+    const std::optional<QUrl> url = progressionSocketURL(m_legacySocketBase, *token);
+    if (!url) {
+        qCWarning(lcListen).noquote() << "Progression WS: invalid URL" << redactedURL(m_legacySocketBase);
+        return;
+    }
+    qCInfo(lcListen).noquote() << "Progression WS attempting connect →" << redactedURL(*url);
+
+    QPointer<ListenOrchestrator> self(this);
+    m_progressionWebSocket->autoReconnect = false;
+    m_progressionWebSocket->onStateChange = [](const WebSocketClient::State &state) {
+        if (state.kind == WebSocketClient::State::Connected)
+            qCInfo(lcListen) << "Progression WS connected (listen-only, ai_guidance_coach filter)";
+        else if (state.kind == WebSocketClient::State::Disconnected)
+            qCInfo(lcListen) << "Progression WS disconnected";
+    };
+    m_progressionWebSocket->onClose = [](int code, const std::optional<QString> &reason) {
+        qCWarning(lcListen).noquote() << QStringLiteral("Progression WS closed code=%1 reason=%2")
+                                             .arg(code)
+                                             .arg(reason.value_or(QStringLiteral("<none>")));
+    };
+    m_progressionWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
+        QString error;
+        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        if (!bytes) {
+            qCWarning(lcListen).noquote() << "Progression WS receive error:" << error;
+            return;
+        }
+        // Only the coach's stage reaches the live-call state; everything else
+        // on this socket is dropped without a word.
+        const std::optional<Json> frame = ph::json::parse(*bytes);
+        if (!frame || !frame->is_object())
+            return;
+        std::optional<QString> stage;
+        try {
+            const WSMessageEnvelope envelope = WSMessageEnvelope::read(*frame);
+            if (envelope.type != u"ai_guidance_coach")
+                return;
+            stage = GuidanceCoachInsight::read(*frame).data.response.currentStage;
+        } catch (const std::exception &) {
+            return;
+        }
+        if (!stage || stage->isEmpty() || !self || !self->m_liveCallState)
+            return;
+        self->m_liveCallState->setCurrentCallStage(stage);
+        std::printf("[Progression-WS] 📊 stage → %s\n", qPrintable(*stage));
+    };
+    m_progressionWebSocket->connectTo(*url);
+}
+
+// ---- Stop ----------------------------------------------------------------------
+
+void ListenOrchestrator::stopListening(std::function<void()> done)
+{
+    if (!done)
+        done = [] {
+        };
+    if (!m_isListening) {
+        qCWarning(lcListen) << "stopListening called but not listening";
+        return done();
+    }
+    if (m_stopping) {
+        qCWarning(lcListen) << "stopListening refused: a stop is already running";
+        return done();
+    }
+    m_stopping = true;
+    qCInfo(lcListen) << "========== STOPPING LISTEN SESSION ==========";
+    orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag), QStringLiteral("🛑 stopListening() entered"));
+    m_callKinds.onChange = nullptr;
+
+    qCInfo(lcListen) << "[1/5] Stopping audio capture...";
+    m_capture->stopCapture();
+    clearCaptureCallbacks();
+
+    if (!m_liveCoachMode) {
+        qCInfo(lcListen) << "[2/5] Disconnecting Gladia (legacy)...";
+        m_gladia->disconnect();
+        m_gladia->onTranscript = nullptr;
+        qCInfo(lcListen) << "[3/5] Disconnecting legacy LiveCall WebSocket...";
+        m_liveCallWebSocket->disconnect();
+        return finishStop(std::move(done));
+    }
+
+    qCInfo(lcListen) << "[2/5] Stopping live-coach WS (sending stop, awaiting call_summary)...";
+    const bool wasLong = m_listenStartedAt && m_clock.elapsed() - *m_listenStartedAt >= kLongSession;
+    const std::optional<NetworkClient> client = m_networkClient;
+    QPointer<ListenOrchestrator> self(this);
+    m_liveCoachWS->stop(kStopSummaryTimeout, [self, wasLong, client, done = std::move(done)]() mutable {
+        if (!self)
+            return done();
+        self->m_prospectVAD = ProspectVAD {};
+        self->m_encoder->reset();
+        qCInfo(lcListen) << "[3/5] Disconnecting progression side-channel WS...";
+        self->m_progressionWebSocket->disconnect();
+
+        LiveCoachWebSocketService &ws = *self->m_liveCoachWS;
+        if (!ws.didReceiveSummary() && wasLong) {
+            if (ws.lastSessionId() && client) {
+                qCInfo(lcListen).noquote() << "[LC-Orch] WS summary missed — launching REST recovery poll (session="
+                        + *ws.lastSessionId() + ")";
+                self->recoverSummary(*ws.lastSessionId(), *client);
+            } else {
+                qCWarning(lcListen) << "[LC-Orch] summary recovery skipped — no session id / client";
+            }
+        }
+        self->finishStop(std::move(done));
+    });
+}
+
+void ListenOrchestrator::finishStop(std::function<void()> done)
+{
+    auto clear = [this, done = std::move(done)] {
+        qCInfo(lcListen) << "[5/5] Clearing state...";
+        if (m_liveCallState)
+            m_liveCallState->clearCallData();
+        m_callSession.reset();
+        m_networkClient.reset();
+        m_liveCallState.clear();
+        m_listenStartedAt.reset();
+        m_stopping = false;
+        setPausedState(false);
+        setListening(false);
+        qCInfo(lcListen) << "========== LISTEN SESSION ENDED ==========";
+        done();
+    };
+    if (!m_callSession || !m_networkClient) {
+        qCWarning(lcListen) << "[4/5] No call session to end";
+        return clear();
+    }
+    qCInfo(lcListen).noquote() << "[4/5] Ending call" << m_callSession->callId + "...";
+    QPointer<ListenOrchestrator> self(this);
+    m_callLifecycle->endCall(*m_networkClient, m_callSession->callId,
+                             [self, clear = std::move(clear)](const std::optional<APIError> &) {
+                                 if (self)
+                                     clear();
+                             });
+}
+
+// ---- Summary recovery -----------------------------------------------------------
+
+void ListenOrchestrator::cancelRecovery()
+{
+    if (m_recoveryRunning)
+        qCInfo(lcListen) << "[LC-Orch] summary recovery cancelled before completion";
+    ++m_recoveryGeneration;
+    m_recoveryRunning = false;
+    m_recoveryClient.reset();
+}
+
+void ListenOrchestrator::recoverSummary(const QString &sessionId, const NetworkClient &client)
+{
+    cancelRecovery();
+    const quint64 generation = m_recoveryGeneration;
+    m_recoveryRunning = true;
+    m_recoveryClient = client;
+    m_recoveryStartedAt = m_clock.elapsed();
+    qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery START — GET coach/sessions/" + sessionId + "/summary/";
+    if (onSummaryPreparing)
+        onSummaryPreparing();
+    m_clock.singleShot(milliseconds(qint64(SummaryPollSchedule::delays[0] * 1000)), this,
+                       [this, generation, sessionId] { recoveryPoll(generation, sessionId, 0); });
+}
+
+void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &sessionId, int attempt)
+{
+    if (generation != m_recoveryGeneration)
+        return;
+    pollSummaryOnce(
+        sessionId,
+        [this, generation, sessionId, attempt](SummaryPollSchedule::Result result,
+                                               std::optional<records::CallSummary> summary) {
+            if (generation != m_recoveryGeneration)
+                return; // cancelled while the poll ran
+            using Result = SummaryPollSchedule::Result;
+            auto giveUp = [this, attempt, result] {
+                qCWarning(lcListen).noquote()
+                    << QStringLiteral("[LC-Orch] summary recovery GIVE UP (attempt %1, result=%2)")
+                           .arg(attempt + 1)
+                           .arg(SummaryPollSchedule::name(result));
+                m_recoveryRunning = false;
+                if (onSummaryUnavailable)
+                    onSummaryUnavailable();
+            };
+            if (result == Result::success && summary) {
+                qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery SUCCESS on attempt" << attempt + 1;
+                m_recoveryRunning = false;
+                if (onCallSummary)
+                    onCallSummary(*summary);
+                return;
+            }
+            if (result == Result::denied || result == Result::decodeFailure)
+                return giveUp();
+            const size_t next = size_t(attempt + 1);
+            const double delay = next < std::size(SummaryPollSchedule::delays) ? SummaryPollSchedule::delays[next]
+                                                                               : SummaryPollSchedule::laterDelay;
+            const double elapsed = double((m_clock.elapsed() - m_recoveryStartedAt).count()) / 1000.0;
+            if (elapsed + delay > SummaryPollSchedule::limitSeconds)
+                return giveUp();
+            m_clock.singleShot(milliseconds(qint64(delay * 1000)), this, [this, generation, sessionId, attempt] {
+                recoveryPoll(generation, sessionId, attempt + 1);
+            });
+        });
+}
+
+void ListenOrchestrator::pollSummaryOnce(
+    const QString &sessionId,
+    std::function<void(SummaryPollSchedule::Result, std::optional<records::CallSummary>)> done)
+{
+    using Result = SummaryPollSchedule::Result;
+    if (!m_recoveryClient)
+        return done(Result::transient, std::nullopt);
+    m_recoveryClient->requestBody(APIEndpoint::sessionSummary(sessionId), this,
+                                  [done = std::move(done)](const APIResult<QByteArray> &body) {
+                                      if (!body) {
+                                          const APIError &error = body.error();
+                                          if (error.isHttpError(404))
+                                              return done(Result::notReady, std::nullopt);
+                                          if (error.isHttpError(403))
+                                              return done(Result::denied, std::nullopt);
+                                          if (error.kind() == APIError::Kind::DecodingError)
+                                              return done(Result::decodeFailure, std::nullopt);
+                                          return done(Result::transient, std::nullopt);
+                                      }
+                                      const std::optional<Json> parsed = ph::json::parse(body.value());
+                                      try {
+                                          if (parsed)
+                                              return done(Result::success, records::CallSummary::fromJson(*parsed));
+                                      } catch (const std::exception &) { }
+                                      done(Result::decodeFailure, std::nullopt);
+                                  });
+}
+
+} // namespace ph::listen

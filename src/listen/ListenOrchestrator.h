@@ -1,0 +1,219 @@
+#pragma once
+
+// The listen session: runs one live-coached call at a time. It owns the call's
+// audio capture, the live-coach socket with its encoder, the legacy
+// transcription socket, the backend call record and the legacy and
+// progression sockets, and connects them to the live-call state.
+//
+// Two modes, read from AppConfig::useLiveCoachBackend() at every start and
+// stop: live-coach (both sides encoded and streamed to the live-coach socket,
+// its frames routed into the live-call state, a listen-only progression
+// socket beside it) or legacy (stereo chunks to the transcription socket, its
+// transcripts posted to the backend call, insights from the legacy socket).
+//
+// A start that fails releases everything it opened: the capture, the sockets
+// and the backend call it created. Main thread only; every timer (the socket's
+// ping and summary wait, the 60 s rule and the 30 s summary recovery) runs on
+// the given Clock.
+
+#include "core/NetworkClient.h"
+#include "listen/CallKindStore.h"
+#include "livecoach/WireMessages.h"
+#include "records/CallSession.h"
+#include "records/CallSummary.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph {
+class AuthManager;
+class Clock;
+class WebSocketClient;
+} // namespace ph
+namespace ph::capture {
+class AudioCaptureService;
+}
+namespace ph::platform {
+class UserDefaults;
+}
+namespace ph::platform::audio {
+class AudioServer;
+}
+namespace ph::livecall {
+class LiveCallState;
+class PreCallState;
+} // namespace ph::livecall
+
+namespace ph::livecoach {
+class CallLifecycleService;
+class GladiaService;
+class LiveCoachAudioEncoder;
+class LiveCoachWebSocketService;
+} // namespace ph::livecoach
+
+namespace ph::listen {
+
+using livecoach::CallLifecycleService;
+using livecoach::GladiaService;
+using livecoach::LiveCoachAudioEncoder;
+using livecoach::LiveCoachCloseCode;
+using livecoach::LiveCoachWebSocketService;
+
+// The far end's speech gate. Nothing feeds it yet: its thresholds are data,
+// and the session only resets it when a live-coach call stops.
+struct ProspectVAD
+{
+    static constexpr float enterThreshold = 0.03f;
+    static constexpr float leaveThreshold = 0.01f;
+    static constexpr int chunkIntervalMs = 120;
+    static constexpr int silenceHoldChunks = 4;
+    bool isSpeaking = false;
+    int belowCount = 0;
+};
+
+// The outcome of one summary poll.
+namespace SummaryPollSchedule {
+enum class Result { success, notReady, denied, transient, decodeFailure };
+QString name(Result result);
+// Delays between polls, in seconds; 5 s after the last.
+inline constexpr double delays[] = {1.0, 2.0, 3.0};
+inline constexpr double laterDelay = 5.0;
+inline constexpr double limitSeconds = 30.0;
+} // namespace SummaryPollSchedule
+
+// Why a start failed, with the sentence the user sees.
+struct ListenStartError
+{
+    enum class Kind { Busy, Capture, Transcription, CallRecord, NoToken, SocketURL };
+    Kind kind;
+    QString message;
+};
+
+class ListenOrchestrator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+public:
+    static constexpr std::chrono::milliseconds kLongSession {60'000};
+    static constexpr double kStopSummaryTimeout = 3.0;
+
+    struct Options
+    {
+        Clock *clock = nullptr; // Clock::shared()
+        platform::audio::AudioServer *audioServer = nullptr; // the shared server
+        platform::UserDefaults *defaults = nullptr; // the standard settings
+        QUrl legacySocketBase; // defaultLegacySocketBase() when empty
+        CallKindStore *callKinds = nullptr; // CallKindStore::shared()
+        std::optional<bool> liveCoachV2; // AppConfig::useLiveCoachV2()
+    };
+
+    explicit ListenOrchestrator(QObject *parent = nullptr);
+    explicit ListenOrchestrator(const Options &options, QObject *parent = nullptr);
+    ~ListenOrchestrator() override;
+
+    // ---- Owner callbacks, set before each start
+    std::function<void(const LiveCoachCloseCode &code, const QString &reason)> onLiveCoachFatalClose;
+    std::function<void(const records::CallSummary &summary)> onCallSummary;
+    std::function<void()> onSummaryPreparing;
+    std::function<void()> onSummaryUnavailable;
+
+    using StartDone = std::function<void(const std::optional<ListenStartError> &error)>;
+    // Starts a session; `done` gets nothing once the session is live (also
+    // when one already runs), or the failure after everything was released.
+    // `auth` supplies the sockets' access token. The pre-call state's prepared
+    // call id is consumed whatever the outcome.
+    void startListening(const NetworkClient &client, AuthManager *auth, livecall::LiveCallState *liveCallState,
+                        livecall::PreCallState *preCallState, StartDone done = {});
+    // Ends the session; `done` runs when everything is closed and the backend
+    // call ended (never fails).
+    void stopListening(std::function<void()> done = {});
+    void setPaused();
+
+    bool isListening() const { return m_isListening; }
+    bool isPaused() const { return m_isPaused; }
+    bool isStarting() const { return m_starting; }
+    bool isStopping() const { return m_stopping; }
+    const std::optional<records::CallSession> &callSession() const { return m_callSession; }
+    CallKind callKind() const { return m_callKind; }
+    bool isRecoveringSummary() const { return m_recoveryRunning; }
+    const ProspectVAD &prospectVAD() const { return m_prospectVAD; }
+
+    // The owned services (for the owner's views and for tests).
+    capture::AudioCaptureService &audioCaptureService() { return *m_capture; }
+    LiveCoachWebSocketService &liveCoachSocket() { return *m_liveCoachWS; }
+    LiveCoachAudioEncoder &encoder() { return *m_encoder; }
+    GladiaService &gladiaService() { return *m_gladia; }
+    WebSocketClient &liveCallSocket() { return *m_liveCallWebSocket; }
+    WebSocketClient &progressionSocket() { return *m_progressionWebSocket; }
+
+signals:
+    void isListeningChanged(bool listening);
+    void isPausedChanged(bool paused);
+
+private:
+    struct StartRun;
+
+    void startCapture(std::shared_ptr<StartRun> run);
+    void startTranscription(std::shared_ptr<StartRun> run);
+    void createCallRecord(std::shared_ptr<StartRun> run);
+    void wire(std::shared_ptr<StartRun> run);
+    void failStart(std::shared_ptr<StartRun> run, ListenStartError error);
+    void setCallSession(const records::CallSession &session);
+
+    void connectLegacyLiveCallSocket(AuthManager *auth);
+    void wireLegacyCallbacks(const records::CallSession &session);
+    void connectProgressionSocket(AuthManager *auth);
+    void wireLiveCoachCallbacks(const records::CallSession &session);
+    void sendCallKindChange(CallKind kind);
+    void clearCaptureCallbacks();
+
+    void finishStop(std::function<void()> done);
+    void recoverSummary(const QString &sessionId, const NetworkClient &client);
+    void recoveryPoll(quint64 generation, const QString &sessionId, int attempt);
+    void pollSummaryOnce(const QString &sessionId,
+                         std::function<void(SummaryPollSchedule::Result, std::optional<records::CallSummary>)> done);
+    void cancelRecovery();
+
+    void setListening(bool listening);
+    void setPausedState(bool paused);
+
+    Clock &m_clock;
+    QUrl m_legacySocketBase;
+    CallKindStore &m_callKinds;
+
+    std::unique_ptr<capture::AudioCaptureService> m_capture;
+    std::unique_ptr<GladiaService> m_gladia;
+    std::unique_ptr<CallLifecycleService> m_callLifecycle;
+    std::unique_ptr<WebSocketClient> m_liveCallWebSocket;
+    std::unique_ptr<LiveCoachWebSocketService> m_liveCoachWS;
+    std::unique_ptr<LiveCoachAudioEncoder> m_encoder;
+    std::unique_ptr<WebSocketClient> m_progressionWebSocket;
+    ProspectVAD m_prospectVAD;
+
+    bool m_isListening = false;
+    bool m_isPaused = false;
+    std::shared_ptr<std::atomic<bool>> m_pausedForAudio = std::make_shared<std::atomic<bool>>(false);
+    bool m_starting = false;
+    bool m_stopping = false;
+    bool m_liveCoachMode = false; // the mode of the running session
+    std::optional<records::CallSession> m_callSession;
+    std::optional<NetworkClient> m_networkClient;
+    QPointer<livecall::LiveCallState> m_liveCallState;
+    std::optional<std::chrono::milliseconds> m_listenStartedAt;
+    CallKind m_callKind = CallKind::External;
+
+    std::optional<NetworkClient> m_recoveryClient;
+    quint64 m_recoveryGeneration = 0;
+    bool m_recoveryRunning = false;
+    std::chrono::milliseconds m_recoveryStartedAt {0};
+};
+
+} // namespace ph::listen

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/calendar/CalendarStore.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <optional>
+
+namespace ph {
+class Clock;
+}
+
+namespace ph::meetings {
+
+// The user's own calendars on this computer, read-only: which event is the
+// meeting at or near a time, the events of a range, the meetings starting
+// soon and those that ended recently. Every query reads the calendars afresh
+// (files on disk): run it off the GUI thread.
+//
+// Events are returned as the calendar's records; predictedMeeting() gives
+// each one as the application's meeting record.
+class OrvoCalendarService
+{
+public:
+    using Event = platform::calendar::Event;
+
+    // The settings key of the folders (and files) of .ics calendars read
+    // besides Evolution's local calendar, and of the user's own addresses.
+    static constexpr char kCalendarFoldersKey[] = "calendarIcsFolders";
+    static constexpr char kOwnEmailsKey[] = "calendarOwnEmails";
+
+    // The shared service over Evolution's local calendar and the folders of
+    // the settings.
+    static OrvoCalendarService &shared();
+
+    explicit OrvoCalendarService(std::shared_ptr<platform::calendar::CalendarStore> store, Clock *clock = nullptr);
+
+    // Whether any calendar can be read (there is no prompt on this desktop).
+    bool requestAccess() const;
+
+    std::optional<Event> nearestEvent(const QDateTime &date, double windowSeconds) const;
+    QList<Event> events(const QDateTime &start, const QDateTime &end) const;
+    QList<Event> upcomingEvents(double spanSeconds) const;
+    QList<Event> upcomingEvents(double spanSeconds, const QDateTime &now) const;
+    QList<Event> recentEvents(double spanSeconds) const;
+
+    // The addresses of the attendees kept in the meeting record, in order.
+    static QStringList attendeeEmails(const Event &event);
+    static bool isDeclinedByCurrentUser(const Event &event);
+    static bool isCancelled(const Event &event);
+
+    // The event as the application's meeting record, in its wire form (the
+    // keys of the backend's meeting record). Service attachment point: the
+    // models' PredictedMeetingData reads this object.
+    static nlohmann::json predictedMeeting(const Event &event);
+
+private:
+    QList<Event> query(const QDateTime &from, const QDateTime &to) const;
+
+    std::shared_ptr<platform::calendar::CalendarStore> m_store;
+    Clock &m_clock;
+};
+
+} // namespace ph::meetings

@@ -1,0 +1,77 @@
+#pragma once
+
+// The calls history: one backend call (GET "api/calls/<id>/") and pages of
+// calls (GET "api/calls/?limit=..."). A page arrives as a bare list or as an
+// object holding the list under "data" or "results"; a call that does not
+// decode is left out of its page and counted.
+
+#include "records/CallPreparation.h"
+#include "records/CallTranscript.h"
+
+namespace ph::records {
+
+struct DashCallOpener
+{
+    std::optional<QStringList> opener; // "opener"
+
+    static DashCallOpener fromJson(const Json &value);
+    Json toJson() const;
+    friend bool operator==(const DashCallOpener &, const DashCallOpener &) = default;
+};
+
+// "id" is required; every other member may be missing or null, but a member
+// of the wrong type fails the call ("call_score" excepted: it takes any value).
+struct CallListItem
+{
+    qint64 id = 0; // "id"; also the identity
+    std::optional<QString> callTitle; // "call_title"
+    std::optional<QString> timestamp; // "timestamp", not parsed
+    std::optional<QString> accountName; // "account_name"
+    std::optional<QString> accountWebsite; // "account_website"
+    std::optional<QString> callType; // "call_type"
+    std::optional<Json> callScoreRaw; // "call_score", a free-form value
+    std::optional<QString> callHealthRating; // "call_health_rating"
+    std::optional<QString> callHealthOverview; // "call_health_overview"
+    std::optional<QString> callStage; // "call_stage"
+    std::optional<QString> callSchedule; // "call_schedule"
+    std::optional<QString> startedAt; // "started_at", ISO 8601
+    std::optional<QString> endedAt; // "ended_at", ISO 8601
+    std::optional<QString> callSummary; // "call_summary"
+    std::optional<QString> callPreparationStatus; // "call_preparation_status", as received
+    std::optional<QString> prospectAiResearch; // "prospect_ai_research"
+    std::optional<QStringList> prospectPainPoints; // "prospect_pain_points"
+    std::optional<QStringList> callObjectives; // "call_objectives"
+    std::optional<QString> prospectCompanyOverview; // "prospect_company_overview"
+    std::optional<DashCallOpener> callOpener; // "call_opener"
+    std::optional<QString> callPrepareNotes; // "call_prepare_notes"
+    std::optional<QString> followUp; // "follow_up"
+    std::optional<QList<CallParticipantInfo>> callParticipants; // "call_participants"
+
+    // Whole minutes from start to end (0 when the end comes first); nothing
+    // when either time is missing or does not parse.
+    std::optional<qint64> durationMinutes() const;
+    // The score out of 100: values up to 10 are scaled by ten. Numbers and
+    // texts that are wholly a number count; anything else gives nothing.
+    std::optional<double> callScore() const;
+
+    static CallListItem fromJson(const Json &value);
+    Json toJson() const;
+};
+
+struct PaginatedCallResponse
+{
+    QList<CallListItem> calls;
+    qint64 droppedCount = 0; // calls of the page that did not decode
+
+    // Calls the backend sent on this page, good or not: a full page means
+    // another page may follow.
+    qint64 receivedCount() const { return calls.size() + droppedCount; }
+
+    // A body that is neither a list nor an object fails, and so does a page
+    // object whose "data" or "results" is something other than a list.
+    static PaginatedCallResponse fromJson(const Json &value);
+    // A bare list of calls.
+    Json toJson() const;
+};
+
+} // namespace ph::records

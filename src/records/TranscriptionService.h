@@ -1,0 +1,82 @@
+#pragma once
+
+// The outside real-time transcription service (Gladia): the session the
+// backend opens for the client (POST "api/integration/gladia/websocket/") and
+// the transcript messages read from the session's socket. Strict decoding.
+
+#include "records/CallSession.h"
+
+#include <QByteArrayView>
+
+namespace ph::records {
+
+struct GladiaLanguageConfig
+{
+    QStringList languages; // "languages", language codes
+    bool codeSwitching = false; // "code_switching"
+
+    static GladiaLanguageConfig fromJson(const Json &value);
+    Json toJson() const;
+    friend bool operator==(const GladiaLanguageConfig &, const GladiaLanguageConfig &) = default;
+};
+
+struct GladiaSessionRequest
+{
+    QString encoding; // "encoding"
+    qint64 sampleRate = 0; // "sample_rate", samples per second
+    qint64 bitDepth = 0; // "bit_depth"
+    qint64 channels = 0; // "channels"
+    qint64 endpointing = 0; // "endpointing", seconds
+    std::optional<GladiaLanguageConfig> languageConfig; // "language_config"
+    std::optional<qint64> maximumDurationWithoutEndpointing; // "maximum_duration_without_endpointing", seconds
+
+    // 48 kHz 16-bit PCM; two channels (microphone left, system audio right) for
+    // a live call, one (microphone) for dictation; English then Basque.
+    static GladiaSessionRequest forLiveCall();
+    static GladiaSessionRequest forDictation();
+
+    static GladiaSessionRequest fromJson(const Json &value);
+    Json toJson() const;
+    friend bool operator==(const GladiaSessionRequest &, const GladiaSessionRequest &) = default;
+};
+
+struct GladiaSessionResponse
+{
+    QString id; // "id"
+    QString url; // "url", the session's WebSocket address
+
+    static GladiaSessionResponse fromJson(const Json &value);
+    Json toJson() const;
+};
+
+struct GladiaUtterance
+{
+    QString text; // "text"
+    qint64 channel = 0; // "channel"
+
+    static GladiaUtterance fromJson(const Json &value);
+    Json toJson() const;
+};
+
+struct GladiaTranscriptData
+{
+    std::optional<GladiaUtterance> utterance; // "utterance"
+
+    static GladiaTranscriptData fromJson(const Json &value);
+    Json toJson() const;
+};
+
+struct GladiaTranscriptMessage
+{
+    QString type; // "type"; only "transcript" carries an utterance the client uses
+    std::optional<GladiaTranscriptData> data; // "data"
+
+    static GladiaTranscriptMessage fromJson(const Json &value);
+    Json toJson() const;
+
+    // The finished utterance of a "transcript" message with a non-empty text,
+    // stamped with the time of receipt; nothing for any other message.
+    std::optional<TranscriptionSegment> segment(const QDateTime &receivedAt) const;
+};
+
+} // namespace ph::records

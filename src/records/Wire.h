@@ -1,0 +1,63 @@
+#pragma once
+
+// Reading and writing the backend's JSON records.
+//
+// Every record of this library names its keys and has a static
+// `fromJson(const Json &)` that throws DecodeError, and/or a `toJson()`.
+// Most records list their members once, as a table of fields (wire::field,
+// wire::fieldOrEmpty) that serves both directions; the readers and writers
+// are those of core/JsonRecord.h.
+
+#include "core/JsonRecord.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+
+namespace ph::records {
+
+using wire::Decodable;
+using wire::DecodeError;
+using wire::Encodable;
+
+// Decodes a record without throwing; `error` receives the reason on failure.
+template<Decodable T> std::optional<T> decode(const Json &value, QString *error = nullptr)
+{
+    try {
+        return T::fromJson(value);
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
+// Parses a reply body and decodes it.
+template<Decodable T> std::optional<T> decode(QByteArrayView body, QString *error = nullptr)
+{
+    const std::optional<Json> value = ph::json::parse(body);
+    if (!value) {
+        if (error)
+            *error = QStringLiteral("the reply is not JSON");
+        return std::nullopt;
+    }
+    return decode<T>(*value, error);
+}
+
+// Lets nlohmann's `get<T>()` and `Json(record)` use the records.
+template<Decodable T> void from_json(const Json &value, T &record)
+{
+    record = T::fromJson(value);
+}
+
+template<Encodable T> void to_json(Json &value, const T &record)
+{
+    value = record.toJson();
+}
+
+// A stable identity made from a record's own texts: the same texts always
+// give the same identity, in every run.
+QString contentIdentity(std::initializer_list<QStringView> parts);
+
+} // namespace ph::records

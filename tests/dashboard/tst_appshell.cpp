@@ -1,0 +1,184 @@
+#include "dashboard/AppFixture.h"
+
+#include "core/TelemetryClient.h"
+#include "dashboard/AppShell.h"
+#include "dashboard/DashboardState.h"
+#include "dashboard/NavigationHistory.h"
+#include "shell/AppEvents.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ph::dashboard;
+using namespace ph::shell;
+using ph::test::AppFixture;
+
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void landing_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("initialTab"); // -1: none
+        QTest::addColumn<qint64>("initialCall"); // 0: none
+        QTest::addColumn<qint64>("initialBrief"); // 0: none
+        QTest::addColumn<QString>("subPage");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("historyTab");
+        QTest::newRow("signed in lands on ask")
+            << true << -1 << 0ll << 0ll << "" << int(DashboardTab::Ask) << int(DashboardTab::Ask);
+        QTest::newRow("signed out lands on calls")
+            << false << -1 << 0ll << 0ll << "" << int(DashboardTab::Calls) << int(DashboardTab::Calls);
+        QTest::newRow("a starting call moves to calls") << false << int(DashboardTab::Accounts) << 7ll << 0ll << ""
+                                                        << int(DashboardTab::Calls) << int(DashboardTab::Accounts);
+        QTest::newRow("a brief keeps the tab") << false << int(DashboardTab::Knowledge) << 0ll << 9ll << ""
+                                               << int(DashboardTab::Knowledge) << int(DashboardTab::Knowledge);
+        QTest::newRow("a sub-page") << false << int(DashboardTab::Settings) << 0ll << 0ll << "orvo"
+                                    << int(DashboardTab::Settings) << int(DashboardTab::Settings);
+    }
+
+    void landing()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(int, initialTab);
+        QFETCH(qint64, initialCall);
+        QFETCH(qint64, initialBrief);
+        QFETCH(QString, subPage);
+        QFETCH(int, tab);
+        QFETCH(int, historyTab);
+        AppFixture fixture;
+        AppShell::Start start;
+        if (initialTab >= 0)
+            start.initialTab = DashboardTab(initialTab);
+        if (initialCall)
+            start.initialCallId = initialCall;
+        if (initialBrief)
+            start.initialBriefCallId = initialBrief;
+        if (!subPage.isEmpty())
+            start.initialSubPage = subPage;
+        AppShell shell(signedIn, &fixture.auth, {}, start);
+        shell.appeared();
+        DashboardState &state = *shell.dashState();
+        QCOMPARE(int(state.tab()), tab);
+        QCOMPARE(shell.navHistory()->count(), 1);
+        QCOMPARE(int(shell.navHistory()->current()->tab), historyTab);
+        QCOMPARE(state.selectedCallId().value_or(0), initialCall);
+        QCOMPARE(state.selectedBriefCallId().value_or(0), initialBrief);
+        QCOMPARE(state.showOrvoSettings(), subPage == QLatin1String("orvo"));
+
+        // Shown again: the landing tab is not applied twice, the start values are.
+        state.setTab(DashboardTab::Accounts);
+        state.setSelectedCallId(std::nullopt);
+        shell.appeared();
+        QCOMPARE(shell.navHistory()->count(), 1);
+        QCOMPARE(state.tab(), initialCall ? DashboardTab::Calls : DashboardTab::Accounts);
+        if (!signedIn)
+            QVERIFY(fixture.server.requestsTo(QStringLiteral("/api/calls/")).isEmpty());
+    }
+
+    void selectingATab()
+    {
+        AppFixture fixture;
+        AppShell shell(false, &fixture.auth, {});
+        shell.appeared();
+        DashboardState &state = *shell.dashState();
+        state.setSelectedCallId(4);
+        state.setSelectedBriefCallId(5);
+        state.setShowWidgetSettings(true);
+        state.setShowNewCall(true);
+        const qsizetype queued = ph::TelemetryClient::shared().queue().size();
+
+        shell.select(DashboardTab::Calls); // the tab already open
+        QCOMPARE(ph::TelemetryClient::shared().queue().last().name, QStringLiteral("tab_selected_calls"));
+        QCOMPARE(ph::TelemetryClient::shared().queue().size(), std::min<qsizetype>(queued + 1, 100));
+        QCOMPARE(state.selectedCallId(), std::nullopt);
+        QCOMPARE(state.selectedBriefCallId(), std::nullopt);
+        QVERIFY(!state.showWidgetSettings());
+        QVERIFY(state.showNewCall()); // not the sidebar's to close
+        QCOMPARE(shell.navHistory()->count(), 1);
+
+        shell.select(DashboardTab::Settings);
+        QCOMPARE(ph::TelemetryClient::shared().queue().last().name, QStringLiteral("tab_selected_settings"));
+        QCOMPARE(shell.navHistory()->count(), 2);
+        shell.goBack();
+        QCOMPARE(state.tab(), DashboardTab::Calls);
+        shell.goForward();
+        QCOMPARE(state.tab(), DashboardTab::Settings);
+        QCOMPARE(shell.navHistory()->count(), 2);
+    }
+
+    void appSignals()
+    {
+        AppFixture fixture;
+        AppShell shell(false, &fixture.auth, {});
+        shell.appeared();
+        DashboardState &state = *shell.dashState();
+        state.setSelectedCallId(3);
+        state.setShowIntegrations(true);
+        AppEvents::instance().post(AppEvents::openWidgetSettings);
+        QCOMPARE(state.tab(), DashboardTab::Settings);
+        QCOMPARE(state.selectedCallId(), std::nullopt);
+        QVERIFY(!state.showIntegrations());
+        QVERIFY(state.showWidgetSettings());
+        QCOMPARE(shell.navHistory()->count(), 1);
+
+        state.setSelectedBriefCallId(8);
+        shell.openMeetings();
+        QCOMPARE(state.tab(), DashboardTab::Calls);
+        QCOMPARE(state.selectedBriefCallId(), std::nullopt);
+
+        shell.openRecorderSettings();
+        QCOMPARE(state.tab(), DashboardTab::Settings);
+        QVERIFY(state.showOrvoSettings());
+        QCOMPARE(shell.navHistory()->count(), 1);
+
+        QVERIFY(shell.sidebarVisible());
+        shell.toggleSidebar();
+        QVERIFY(!shell.sidebarVisible());
+    }
+
+    void identity()
+    {
+        AppFixture fixture;
+        AppShell signedOut(false, &fixture.auth, {});
+        QCOMPARE(signedOut.identityName(), QStringLiteral("Not signed in"));
+        QCOMPARE(signedOut.identityOrg(), QString());
+        QCOMPARE(signedOut.identityInitial(), QStringLiteral("N"));
+        QVERIFY(signedOut.needsSignInToRecord());
+
+        fixture.backend.addAccount(QStringLiteral("blank@acme.test"), QStringLiteral("pw"), QStringLiteral(" \t "),
+                                   true);
+        QVERIFY(fixture.signIn(QStringLiteral("blank@acme.test")));
+        AppShell blankName(true, &fixture.auth, {});
+        QCOMPARE(blankName.identityName(), QStringLiteral("blank@acme.test"));
+        QCOMPARE(blankName.identityOrg(), QString());
+        QCOMPARE(blankName.identityInitial(), QStringLiteral("B"));
+
+        QVERIFY(fixture.signIn(QString::fromLatin1(ph::devserver::Backend::kDemoEmail)));
+        AppShell named(true, &fixture.auth, {});
+        QVERIFY(!named.identityName().isEmpty());
+        QCOMPARE(named.identityOrg(), QString::fromLatin1(ph::devserver::Backend::kDemoEmail));
+    }
+
+    void homePanelWidth_data()
+    {
+        QTest::addColumn<double>("pane");
+        QTest::addColumn<double>("panel");
+        QTest::newRow("1000") << 1000.0 << 340.0;
+        QTest::newRow("1500") << 1500.0 << 460.0;
+        QTest::newRow("700") << 700.0 << 280.0;
+        QTest::newRow("minimum window") << 684.0 << 280.0;
+    }
+
+    void homePanelWidth()
+    {
+        QFETCH(double, pane);
+        QFETCH(double, panel);
+        QCOMPARE(AppShell::homePanelWidth(pane), panel);
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "tst_appshell.moc"

@@ -1,0 +1,502 @@
+// The listen session against the development backend with an in-memory sound
+// server: a live-coached call from start to summary, the scenario table of
+// the live-coach service (late open, missed summary, closes, PLEASE_WAIT,
+// malformed frame), starts that fail and release everything they opened, the
+// legacy mode with the fake transcription socket, pause, and the call record.
+
+#include "ListenFixture.h"
+#include "livecoach/CallLifecycleService.h"
+#include "livecoach/LiveCoachAudioEncoder.h"
+
+#include <QSignalSpy>
+
+using namespace ph;
+using namespace ph::livecoach;
+using namespace ph::listen;
+using namespace std::chrono_literals;
+using ph::test::ListenFixture;
+
+namespace {
+
+QStringList paths(const QList<devserver::Request> &requests)
+{
+    QStringList list;
+    for (const auto &request : requests)
+        list << QString::fromLatin1(request.method) + u' ' + request.path;
+    return list;
+}
+
+Json body(const devserver::Request &request)
+{
+    return ph::json::parse(request.body).value_or(Json());
+}
+
+} // namespace
+
+class TestListenSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A call from start to summary: the call record, both sides' audio in
+    // whole frames, the scripted frames in the live-call state, the call
+    // kind, the cue vote, pings, then stop with the summary and the end.
+    void liveCoachedCallEndToEnd()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        f.preCall.setNewCallForm(QStringLiteral("acme.test"), QStringLiteral("Met at the fair"), QStringLiteral("Dana"),
+                                 false);
+        QVERIFY(!f.start());
+        QVERIFY(f.session->isListening());
+        QCOMPARE(f.session->callSession()->callId, QStringLiteral("1"));
+        QCOMPARE(f.liveCall.currentCallId().value_or(QString()), QStringLiteral("1"));
+        QStringList calls = paths(f.server.requests());
+        QCOMPARE(calls.filter(QStringLiteral("POST /api/contacts/")).size(), 2);
+        QCOMPARE(calls.filter(QStringLiteral("POST /api/calls/1/participants/")).size(), 2);
+        // Without preparation the context goes in a PATCH of its own.
+        const auto patches = f.server.requestsTo(QStringLiteral("/api/calls/1/"));
+        QCOMPARE(patches.size(), 1);
+        QVERIFY(body(patches.first())["processed_context"] == "Met at the fair");
+        QVERIFY(body(f.server.requestsTo(QStringLiteral("/api/calls/")).first())["is_preparation_required"] == false);
+
+        QTRY_VERIFY(f.session->liveCoachSocket().isReady());
+        f.feedAudio(10);
+        QTRY_VERIFY(f.coach.side(QStringLiteral("rep")).frames >= 10);
+        QTRY_VERIFY(f.coach.side(QStringLiteral("prospect")).frames >= 10);
+        for (const QString &source : {QStringLiteral("rep"), QStringLiteral("prospect")}) {
+            const auto side = f.coach.side(source);
+            QCOMPARE(side.badFrames, 0);
+            QVERIFY2(side.rms() > 0.1, qPrintable(source));
+        }
+        QVERIFY(f.coach.side(QStringLiteral("rep")).rms() > f.coach.side(QStringLiteral("prospect")).rms());
+        // Sent at every "session_ready" (the script's own included).
+        QCOMPARE(f.coach.callKinds().first(), QStringLiteral("external"));
+        f.callKinds.setKind(CallKind::InternalCall);
+        QTRY_COMPARE(f.coach.callKinds().last(), QStringLiteral("internal"));
+
+        // The script up to its "cleared" checkpoint, eight times as fast.
+        QVERIFY(f.runUntil([&] { return f.liveCall.cueHistory().size() == 1 && !f.liveCall.activeCuePill(); }, 100ms));
+        QCOMPARE(f.liveCall.cueHistory().first().id, QStringLiteral("cue-1"));
+        QCOMPARE(f.liveCall.objections().size(), 1);
+        QCOMPARE(f.liveCall.directorUpdate()->unaskedQuestion, QStringLiteral("Who signs off?"));
+        QCOMPARE(f.liveCall.canvas()->talkDynamics()->repShareTotal, 0.62);
+        QVERIFY(f.liveCall.canvas()->precall());
+        QCOMPARE(f.coach.progressionConnections(), 1);
+
+        // The user's vote on a cue goes back as feedback.
+        f.liveCall.applyCueFrame(CueFrame {QStringLiteral("cue-9"),
+                                           QStringLiteral("question"),
+                                           QStringLiteral("Ask"),
+                                           QStringLiteral("who signs"),
+                                           {},
+                                           {},
+                                           {}});
+        f.liveCall.voteCuePill(true);
+        QTRY_COMPARE(f.coach.cueFeedback().size(), 1);
+        QVERIFY(f.coach.cueFeedback().first().contains(R"("cue_text":"Ask - who signs")"));
+
+        // Pings every 25 s, answered.
+        f.manualClock->advance(51s);
+        QTRY_COMPARE(f.coach.pings(), 2);
+
+        QVERIFY(f.stop());
+        QCOMPARE(f.owner.summaries.size(), 1);
+        QVERIFY(f.owner.summaries.first().hasContent());
+        QCOMPARE(f.owner.unavailable, 1); // the start's reset only
+        QCOMPARE(f.coach.stops(), 1);
+        QCOMPARE(f.coach.endedCalls(), QStringList {"1"});
+        QTRY_VERIFY(f.nothingOpen());
+        QVERIFY(!f.liveCall.currentCallId());
+        QVERIFY(!f.session->isRecoveringSummary());
+    }
+
+    void scenarios_data()
+    {
+        QTest::addColumn<int>("lateOpenMs");
+        QTest::addColumn<bool>("summaryOnStop"); // false: the service closes without one
+        QTest::addColumn<QList<int>>("summaryStatuses");
+        QTest::addColumn<int>("closeCode");
+        QTest::addColumn<int>("pleaseWait");
+        QTest::addColumn<bool>("malformed");
+        QTest::addColumn<bool>("longCall");
+        QTest::addColumn<QString>("shown"); // what the user is told
+        QTest::addColumn<QString>("summary"); // "socket", "recovered", "unavailable" or "none"
+        QTest::addColumn<int>("endAttempts");
+
+        QTest::newRow("late open") << 400 << true << QList<int>() << 0 << 0 << false << false << ""
+                                   << "socket" << 1;
+        QTest::newRow("summary missed, REST 404 then 200")
+            << 0 << false << QList<int> {404} << 0 << 0 << false << true << ""
+            << "recovered" << 1;
+        QTest::newRow("summary missed, REST 403") << 0 << false << QList<int> {403} << 0 << 0 << false << true << ""
+                                                  << "unavailable" << 1;
+        QTest::newRow("summary missed, short call") << 0 << false << QList<int>() << 0 << 0 << false << false << ""
+                                                    << "none" << 1;
+        QTest::newRow("close 4401 mid-call")
+            << 0 << true << QList<int>() << 4401 << 0 << false << false << "Session expired. Reconnecting\u2026"
+            << "none" << 1;
+        QTest::newRow("close 4503 mid-call") << 0 << true << QList<int>() << 4503 << 0 << false << false
+                                             << "Live coach AI is temporarily unavailable. Please retry."
+                                             << "none" << 1;
+        QTest::newRow("close 1000 mid-call") << 0 << true << QList<int>() << 1000 << 0 << false << false << ""
+                                             << "none" << 1;
+        QTest::newRow("PLEASE_WAIT twice on the end") << 0 << true << QList<int>() << 0 << 2 << false << false << ""
+                                                      << "socket" << 3;
+        QTest::newRow("malformed frame") << 0 << true << QList<int>() << 0 << 0 << true << false << ""
+                                         << "socket" << 1;
+    }
+
+    void scenarios()
+    {
+        QFETCH(int, lateOpenMs);
+        QFETCH(bool, summaryOnStop);
+        QFETCH(QList<int>, summaryStatuses);
+        QFETCH(int, closeCode);
+        QFETCH(int, pleaseWait);
+        QFETCH(bool, malformed);
+        QFETCH(bool, longCall);
+        QFETCH(QString, shown);
+        QFETCH(QString, summary);
+        QFETCH(int, endAttempts);
+
+        ListenFixture f(true, true);
+        f.signIn();
+        auto &scenario = f.coach.scenario();
+        scenario.script = malformed ? QStringLiteral("normal-call") : QString();
+        scenario.lateOpenMs = lateOpenMs;
+        scenario.onStop = summaryOnStop ? devserver::LiveCoachService::OnStop::Summary
+                                        : devserver::LiveCoachService::OnStop::CloseOnly;
+        scenario.summaryStatuses = summaryStatuses;
+        scenario.closeCode = closeCode;
+        scenario.closeAfterAudioFrames = 6;
+        scenario.pleaseWaitAnswers = pleaseWait;
+        scenario.malformedFrame = malformed;
+
+        QVERIFY(!f.start());
+        f.feedAudio(5);
+        QTRY_VERIFY(f.coach.side(QStringLiteral("rep")).frames + f.coach.side(QStringLiteral("prospect")).frames >= 6);
+        if (scenario.script.isEmpty() && closeCode == 0) // the progression side socket keeps the stage
+            QTRY_COMPARE(f.liveCall.currentCallStage().value_or(QString()), QStringLiteral("present_solution"));
+        if (lateOpenMs > 0) {
+            // Audio flows before the session is ready; the call kind waits for it.
+            QVERIFY(f.coach.callKinds().isEmpty());
+            QTRY_COMPARE(f.coach.callKinds(), QStringList {"external"});
+        }
+        if (closeCode != 0) {
+            QTRY_COMPARE(f.owner.closes.size(), 1);
+            QCOMPARE(f.owner.closes.first().code(), closeCode);
+            QVERIFY(!f.session->liveCoachSocket().isReady());
+        }
+        if (malformed)
+            QVERIFY(f.runUntil([&] { return f.liveCall.cueHistory().size() == 1; }, 100ms));
+        if (longCall)
+            f.manualClock->advance(61s);
+
+        if (f.session->isListening())
+            QVERIFY(f.stop());
+        QVERIFY(f.runUntil([&] { return !f.session->isListening(); }));
+        if (summary == u"recovered" || summary == u"unavailable")
+            QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
+
+        QCOMPARE(f.owner.shown, shown.isEmpty() ? QStringList() : QStringList {shown});
+        const int unavailable = f.owner.unavailable - 1; // the start's reset
+        if (summary == u"socket" || summary == u"recovered")
+            QCOMPARE(f.owner.summaries.size(), 1);
+        else
+            QVERIFY(f.owner.summaries.isEmpty());
+        QCOMPARE(unavailable, summary == u"unavailable" ? 1 : 0);
+        QCOMPARE(f.owner.preparing, longCall ? 1 : 0);
+        QCOMPARE(f.coach.summaryPolls(), summary == u"recovered" ? 2 : summary == u"unavailable" ? 1 : 0);
+        QCOMPARE(f.coach.endCallAttempts(), endAttempts);
+        QCOMPARE(f.coach.endedCalls(), QStringList {"1"});
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // A failed start releases what it opened and ends the call it created,
+    // and the next start begins clean.
+    void failedStartReleasesEverything_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("callCreated");
+        // Signed out, the call record cannot be created: that fails first.
+        QTest::newRow("no access token") << "token" << int(ListenStartError::Kind::CallRecord) << false;
+        QTest::newRow("socket URL") << "url" << int(ListenStartError::Kind::SocketURL) << true;
+        QTest::newRow("call record") << "record" << int(ListenStartError::Kind::CallRecord) << false;
+        QTest::newRow("microphone") << "mic" << int(ListenStartError::Kind::Capture) << false;
+        QTest::newRow("legacy transcription") << "gladia" << int(ListenStartError::Kind::Transcription) << false;
+        QTest::newRow("legacy call record") << "legacy-record" << int(ListenStartError::Kind::CallRecord) << false;
+    }
+
+    void failedStartReleasesEverything()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, kind);
+        QFETCH(bool, callCreated);
+        const bool legacy = failure.startsWith(u"gladia") || failure.startsWith(u"legacy");
+        ListenFixture f(!legacy, true);
+        if (failure != u"token")
+            f.signIn();
+        else
+            f.coach.setTokenCheck([](const QString &) { return true; });
+        if (failure == u"url")
+            f.configure(true, QStringLiteral("file:///no-host/"));
+        if (failure.endsWith(u"record"))
+            f.server.enqueue("POST", QStringLiteral("/api/calls/"),
+                             devserver::Reply::json(500, R"({"detail":"down"})"));
+        if (failure == u"mic")
+            f.fakeAudio.refuseSource(QStringLiteral("mic"));
+        if (failure == u"gladia")
+            f.server.enqueue("POST", QStringLiteral("/api/integration/gladia/websocket/"),
+                             devserver::Reply::json(200, R"({"id":"1","url":"not a url"})"));
+        // An earlier call left its summary flags and a prepared id behind.
+        f.preCall.setExistingCallId(QString());
+
+        const auto error = f.start();
+        QVERIFY(error);
+        QCOMPARE(int(error->kind), kind);
+        QVERIFY(!error->message.isEmpty());
+        if (failure == u"gladia")
+            QCOMPARE(error->message, GladiaError::invalidWebSocketURL());
+        if (failure == u"token")
+            QCOMPARE(error->message, APIError::noTokenAvailable().description());
+        QTRY_VERIFY(f.nothingOpen());
+        QVERIFY(!f.session->callSession());
+        QVERIFY(!f.liveCall.currentCallId());
+        QCOMPARE(f.coach.connections(), 0);
+        QTRY_COMPARE(f.coach.endedCalls(), callCreated ? QStringList {"1"} : QStringList());
+        if (failure == u"mic")
+            QVERIFY(f.server.requestsTo(QStringLiteral("/api/calls/")).isEmpty());
+
+        // The next start works.
+        f.fakeAudio.setState(platform::audio::FakeAudioServer::desktopState());
+        f.configure(!legacy);
+        if (failure == u"token")
+            f.signIn();
+        if (failure == u"mic") {
+            // A refused source stays refused in the fake server: the check ends here.
+            return;
+        }
+        QVERIFY(!f.start());
+        QVERIFY(f.session->isListening());
+        QVERIFY(f.stop());
+    }
+
+    // A prepared call is used once: a failed start consumes it, so the next
+    // call creates its own; the prepared call is not ended by the failure.
+    void preparedCallIdIsConsumedOnEveryOutcome()
+    {
+        ListenFixture f(true, true);
+        f.coach.setTokenCheck([](const QString &) { return true; });
+        f.preCall.setExistingCallId(QStringLiteral("77"));
+        f.preCall.setPreparationRequired(true);
+        const auto error = f.start(); // signed out: no token
+        QVERIFY(error && error->kind == ListenStartError::Kind::NoToken);
+        QVERIFY(!f.preCall.existingCallId());
+        QVERIFY(!f.preCall.isPreparationRequired());
+        QVERIFY(f.server.requestsTo(QStringLiteral("/api/calls/")).isEmpty());
+        QVERIFY(f.coach.endedCalls().isEmpty());
+
+        f.signIn();
+        QVERIFY(!f.start());
+        QCOMPARE(f.session->callSession()->callId, QStringLiteral("1"));
+        QCOMPARE(f.server.requestsTo(QStringLiteral("/api/calls/")).size(), 1);
+        QVERIFY(f.stop());
+
+        // Used as it should be: no create request, empty participants.
+        f.server.clearRequests();
+        f.preCall.setExistingCallId(QStringLiteral("77"));
+        QVERIFY(!f.start());
+        QCOMPARE(f.session->callSession(), records::CallSession::prepared(QStringLiteral("77")));
+        QCOMPARE(f.liveCall.currentRepId(), std::optional<QString>(QString()));
+        QVERIFY(f.server.requestsTo(QStringLiteral("/api/calls/")).isEmpty());
+        QTRY_COMPARE(f.coach.lastCallId(), QStringLiteral("77"));
+        QVERIFY(f.stop());
+        QCOMPARE(f.coach.endedCalls(), QStringList({"1", "77"}));
+    }
+
+    // A call whose socket URL cannot be built must not hand the previous
+    // call's summary to recovery.
+    void unbuildableSocketURLResetsTheLastCallsSummary()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        QVERIFY(!f.start());
+        QTRY_VERIFY(f.session->liveCoachSocket().lastSessionId().has_value());
+        QVERIFY(f.stop());
+        QVERIFY(f.session->liveCoachSocket().didReceiveSummary());
+
+        f.configure(true, QStringLiteral("file:///no-host/"));
+        QVERIFY(f.start());
+        QVERIFY(!f.session->liveCoachSocket().didReceiveSummary());
+        QVERIFY(!f.session->liveCoachSocket().lastSessionId());
+    }
+
+    // Legacy mode: stereo chunks to the transcription socket, transcripts
+    // posted per side (dropped while paused), insights from the legacy socket.
+    void legacyModeWithTheTranscriptionSocket()
+    {
+        ListenFixture f(false, true);
+        f.signIn();
+        f.coach.scenario().transcriptEvery = 2;
+        QVERIFY(!f.start());
+        QTRY_VERIFY(f.session->gladiaService().isConnected());
+        QTRY_COMPARE(f.liveCall.objections().size(), 1); // from the legacy live-call socket
+        QCOMPARE(f.coach.legacyConnections(), 1);
+        QCOMPARE(f.coach.progressionConnections(), 0);
+
+        f.feedAudio(4);
+        QTRY_COMPARE(f.coach.transcriptionChunks(), 4);
+        QCOMPARE(f.coach.badTranscriptionChunks(), 0);
+        QVERIFY(f.coach.transcriptionRms(0) > f.coach.transcriptionRms(1));
+        QVERIFY(f.coach.transcriptionRms(1) > 0.05);
+        QTRY_COMPARE(f.server.requestsTo(QStringLiteral("/api/calls/1/participants/1/transcripts/")).size(), 2);
+        const auto posted = f.server.requestsTo(QStringLiteral("/api/calls/1/participants/1/transcripts/"));
+        QVERIFY(body(posted.first())["message"] == "How do you report today?");
+        QVERIFY(body(posted.last())["message"] == "By hand, every month.");
+
+        QSignalSpy paused(f.session.get(), &ListenOrchestrator::isPausedChanged);
+        f.session->setPaused();
+        QVERIFY(f.session->isPaused());
+        f.feedAudio(4); // still streamed, but what comes back is dropped
+        QTRY_COMPARE(f.coach.transcriptionChunks(), 8);
+        QTest::qWait(100);
+        QCOMPARE(f.server.requestsTo(QStringLiteral("/api/calls/1/participants/1/transcripts/")).size(), 2);
+        f.session->setPaused();
+        QCOMPARE(paused.count(), 2);
+
+        QVERIFY(f.stop());
+        QCOMPARE(f.coach.stops(), 0);
+        QCOMPARE(f.coach.endedCalls(), QStringList {"1"});
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // A prepared call has no participants of its own: its transcripts are
+    // not posted to a path with an empty id.
+    void legacyPreparedCallPostsNoTranscripts()
+    {
+        ListenFixture f(false, true);
+        f.signIn();
+        f.coach.scenario().transcriptEvery = 1;
+        f.preCall.setExistingCallId(QStringLiteral("55"));
+        QVERIFY(!f.start());
+        QTRY_VERIFY(f.session->gladiaService().isConnected());
+        f.feedAudio(3);
+        QTRY_COMPARE(f.coach.transcriptionChunks(), 3);
+        QTest::qWait(100);
+        for (const auto &request : f.server.requests())
+            QVERIFY2(!request.path.contains(u"transcripts"), qPrintable(request.path));
+        QVERIFY(f.stop());
+        QCOMPARE(f.coach.endedCalls(), QStringList {"55"});
+    }
+
+    // Pause drops both sides before the encoder.
+    void pauseDropsLiveCoachAudio()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        QVERIFY(!f.start());
+        QTRY_VERIFY(f.session->liveCoachSocket().isReady());
+        f.session->setPaused();
+        f.feedAudio(5);
+        QTest::qWait(200);
+        QCOMPARE(f.coach.side(QStringLiteral("rep")).frames, 0);
+        f.session->setPaused();
+        f.feedAudio(5);
+        QTRY_VERIFY(f.coach.side(QStringLiteral("rep")).frames >= 5);
+        QVERIFY(f.stop());
+        QVERIFY(!f.session->isPaused());
+    }
+
+    // A second start while one runs changes nothing; stop when idle neither.
+    void startTwiceAndStopIdle()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        QVERIFY(f.stop()); // not listening: returns at once
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(!f.start());
+        QVERIFY(!f.start());
+        QCOMPARE(f.server.requestsTo(QStringLiteral("/api/calls/")).size(), 1);
+        QVERIFY(f.stop());
+    }
+
+    void createCallBody_data()
+    {
+        QTest::addColumn<QVariant>("prepare");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QByteArray>("expected"); // the body without "started_at"
+
+        QTest::newRow("not asked") << QVariant() << "Dana"
+                                   << "acme.test"
+                                   << "ctx"
+                                   << QByteArray(R"({"call_type":"outbound","is_preparation_required":false})");
+        QTest::newRow("asked, nothing researchable")
+            << QVariant(true) << "  "
+            << "\t"
+            << "" << QByteArray(R"({"call_type":"outbound","is_preparation_required":false})");
+        QTest::newRow("asked, website with spaces")
+            << QVariant(true) << ""
+            << "  acme.test "
+            << ""
+            << QByteArray(R"({"account_website":"acme.test","call_type":"outbound","is_preparation_required":true})");
+        QTest::newRow("asked, line breaks count")
+            << QVariant(true) << ""
+            << ""
+            << "\n\n"
+            << QByteArray(R"({"call_type":"outbound","is_preparation_required":true,"processed_context":"\n\n"})");
+    }
+
+    void createCallBody()
+    {
+        QFETCH(QVariant, prepare);
+        QFETCH(QString, name);
+        QFETCH(QString, website);
+        QFETCH(QString, context);
+        QFETCH(QByteArray, expected);
+        Json body = CallLifecycleService::createCallBody(
+            QStringLiteral("2025-01-06T09:00:00.000Z"),
+            prepare.isValid() ? std::optional<bool>(prepare.toBool()) : std::nullopt, name, website, context);
+        QVERIFY(body["started_at"] == "2025-01-06T09:00:00.000Z");
+        body.erase("started_at");
+        QCOMPARE(ph::json::dump(body), expected);
+    }
+
+    // The end of a call gives up after three PLEASE_WAIT answers, and at once
+    // on any other answer.
+    void endCallRetriesOnlyPleaseWait_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("answers");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<bool>("ok");
+        const QByteArray wait = R"({"error":"PLEASE_WAIT"})";
+        QTest::newRow("three waits") << QList<QByteArray> {wait, wait, wait} << 3 << false;
+        QTest::newRow("wait then ok") << QList<QByteArray> {wait} << 2 << true;
+        QTest::newRow("other error") << QList<QByteArray> {R"({"error":"NOPE"})"} << 1 << false;
+    }
+
+    void endCallRetriesOnlyPleaseWait()
+    {
+        QFETCH(QList<QByteArray>, answers);
+        QFETCH(int, attempts);
+        QFETCH(bool, ok);
+        ListenFixture f(true, true);
+        f.signIn();
+        for (const QByteArray &answer : answers)
+            f.server.enqueue("PATCH", QStringLiteral("/api/calls/5/"), devserver::Reply::json(400, answer));
+        CallLifecycleService service(f.manualClock.get());
+        std::optional<std::optional<APIError>> result;
+        service.endCall(f.client(), QStringLiteral("5"), [&](const std::optional<APIError> &e) { result = e; });
+        QVERIFY(f.runUntil([&] { return result.has_value(); }, 1s));
+        QCOMPARE(result->has_value(), !ok);
+        const auto sent = f.server.requestsTo(QStringLiteral("/api/calls/5/"));
+        QCOMPARE(sent.size(), attempts);
+        QVERIFY(body(sent.first())["ended_at"] == body(sent.last())["ended_at"]);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListenSession)
+#include "tst_listensession.moc"

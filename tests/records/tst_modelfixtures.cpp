@@ -1,0 +1,147 @@
+// The development backend answers every call and meeting-preparation
+// endpoint with a reply that decodes into its record.
+
+#include "devserver/DevServer.h"
+#include "devserver/HttpExchange.h"
+#include "devserver/ModelFixtures.h"
+#include "records/CalendarEvent.h"
+#include "records/CallBrief.h"
+#include "records/CallList.h"
+#include "records/CallSummary.h"
+#include "records/MeetingPrediction.h"
+#include "records/PrepareFromMeeting.h"
+#include "records/QuickQuestion.h"
+#include "records/TranscriptionService.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using namespace ph::records;
+using ph::devserver::DevServer;
+
+namespace {
+
+using Answer = ph::test::HttpAnswer;
+
+Answer send(QNetworkAccessManager &network, const QUrl &base, const QByteArray &method, const QString &path)
+{
+    return ph::test::exchange(network, method, base.resolved(QUrl(path)), method == "GET" ? QByteArray() : "{}");
+}
+
+using Check = std::function<void(const QByteArray &)>;
+
+template<Decodable T> Check decodesAs(std::function<void(const T &)> inspect = {})
+{
+    return [inspect](const QByteArray &body) {
+        QString error;
+        const auto record = decode<T>(QByteArrayView(body), &error);
+        QVERIFY2(record, qPrintable(error));
+        if (inspect)
+            inspect(*record);
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Check)
+
+class TestModelFixtures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ph::devserver::serveModelFixtures(m_server);
+        QVERIFY(m_server.listen());
+    }
+
+    void everyEndpointDecodes_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Check>("check");
+        QTest::newRow("upcoming events") << QByteArray("GET")
+                                         << "api/askai/all-upcoming-events/?date=2026-12-14&timezone=Europe/Berlin"
+                                         << decodesAs<UpcomingEventsResponse>([](const UpcomingEventsResponse &r) {
+                                                QCOMPARE(r.google_meetings.size() + r.outlook_meetings.size(), 3);
+                                                QCOMPARE(r.droppedEventCount, 0);
+                                                const auto start
+                                                    = CalendarEvent::parseDate(r.google_meetings.at(0).start_time);
+                                                QCOMPARE(start->date(), QDate(2026, 12, 14));
+                                                QCOMPARE(r.outlook_meetings.at(0).conferenceProvider(),
+                                                         ConferenceProvider::Teams);
+                                            });
+        QTest::newRow("prediction") << QByteArray("POST") << "api/askai/current-meeting-predict/"
+                                    << decodesAs<PredictMeetingResponse>([](const PredictMeetingResponse &r) {
+                                           QCOMPARE(r.predictedMeeting->id(), QStringLiteral("dev-google-1"));
+                                       });
+        QTest::newRow("prepare from meeting")
+            << QByteArray("POST") << "api/calls/prepare-from-meeting/" << decodesAs<PrepareFromMeetingResponse>();
+        QTest::newRow("calls page") << QByteArray("GET") << "api/calls/?limit=20"
+                                    << decodesAs<PaginatedCallResponse>([](const PaginatedCallResponse &r) {
+                                           QCOMPARE(r.calls.size(), 3);
+                                           QCOMPARE(r.droppedCount, 0);
+                                       });
+        QTest::newRow("calls page 2") << QByteArray("GET") << "api/calls/?limit=20&page=2"
+                                      << decodesAs<PaginatedCallResponse>(
+                                             [](const PaginatedCallResponse &r) { QVERIFY(r.calls.isEmpty()); });
+        QTest::newRow("one call") << QByteArray("GET") << "api/calls/77/"
+                                  << decodesAs<CallListItem>([](const CallListItem &r) { QCOMPARE(r.id, 77); });
+        QTest::newRow("brief") << QByteArray("GET") << "api/calls/101/brief/" << decodesAs<CallBriefResponse>();
+        QTest::newRow("transcripts") << QByteArray("GET") << "api/calls/101/transcripts/?page=1&page_size=50"
+                                     << decodesAs<CallTranscriptResponse>([](const CallTranscriptResponse &r) {
+                                            QCOMPARE(r.data.size(), 4);
+                                            QVERIFY(!r.mayHaveMorePages());
+                                        });
+        QTest::newRow("guidance") << QByteArray("GET") << "api/calls/101/guidance/?guidance_after_transcript_id=0"
+                                  << decodesAs<CallGuidanceResponse>(
+                                         [](const CallGuidanceResponse &r) { QCOMPARE(r.data.size(), 2); });
+        QTest::newRow("insights") << QByteArray("GET") << "api/askai/101/"
+                                  << decodesAs<CallInsightsResponse>(
+                                         [](const CallInsightsResponse &r) { QCOMPARE(r.responses.size(), 3); });
+        QTest::newRow("session summary") << QByteArray("GET") << "api/coach/sessions/dev%20session/summary/"
+                                         << decodesAs<CallSummary>(
+                                                [](const CallSummary &r) { QVERIFY(r.hasContent()); });
+        QTest::newRow("live summary") << QByteArray("GET") << "api/coach/calls/101/live-summary/"
+                                      << decodesAs<CallSummary>();
+        QTest::newRow("quick question") << QByteArray("POST") << "api/askai/quick/" << decodesAs<AskAIQuickResponse>();
+        QTest::newRow("transcription session")
+            << QByteArray("POST") << "api/integration/gladia/websocket/"
+            << decodesAs<GladiaSessionResponse>([this](const GladiaSessionResponse &r) {
+                   const QUrl url(r.url);
+                   QCOMPARE(url.scheme(), QStringLiteral("ws"));
+                   QCOMPARE(url.port(), int(m_server.port()));
+               });
+    }
+
+    void everyEndpointDecodes()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(Check, check);
+        const Answer answer = send(m_network, m_server.baseUrl(), method, path);
+        QCOMPARE(answer.status, 200);
+        check(answer.body);
+    }
+
+    void unknownCallResourcesAreNotFound()
+    {
+        QCOMPARE(send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/abc/")).status, 404);
+        QCOMPARE(send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/7/other/")).status, 404);
+        QCOMPARE(send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/7/brief/x/")).status, 404);
+        QCOMPARE(send(m_network, m_server.baseUrl(), "POST", QStringLiteral("api/askai/start-call/")).body,
+                 QByteArray("{}"));
+    }
+
+private:
+    DevServer m_server;
+    QNetworkAccessManager m_network;
+};
+
+QTEST_GUILESS_MAIN(TestModelFixtures)
+#include "tst_modelfixtures.moc"
