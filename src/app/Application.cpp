@@ -76,7 +76,9 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     buildLaunchSequence();
     buildTerminateSequence();
 
-    // Every feature module adds its screens and its launch and terminate steps.
+    // The application's own screens first; every feature module then adds its
+    // screens and its launch and terminate steps.
+    registerScreens(shell::ScreenRegistry::instance());
     shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance()};
     registerFeatures(features);
 }
@@ -87,6 +89,19 @@ Application::~Application()
     // the controllers they show.
     m_engine.reset();
     m_router.reset();
+}
+
+void Application::registerScreens(shell::ScreenRegistry &screens)
+{
+    // The routes the application draws itself: the spinner while the session
+    // is restored, the signed-in main view, and the dashboard frame of the
+    // signed-out shell the router builds.
+    const auto route = [&](Route key, const char *id, const char *url) {
+        screens.add({QString::fromLatin1(id), shell::Placement::Route, routeKey(key), QUrl(QString::fromLatin1(url))});
+    };
+    route(Route::Restoring, "app.loading", "qrc:/Parleyhound/App/LoadingView.qml");
+    route(Route::Main, "app.main", "qrc:/Parleyhound/App/MainAppView.qml");
+    route(Route::SignedOut, "app.signed-out", "qrc:/Parleyhound/Dashboard/AppShellView.qml");
 }
 
 void Application::buildLaunchSequence()

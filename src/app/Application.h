@@ -17,6 +17,10 @@ namespace ph {
 class AuthManager;
 }
 
+namespace ph::shell {
+class ScreenRegistry;
+}
+
 namespace ph::app {
 
 class RootRouter;
@@ -83,6 +87,7 @@ signals:
     void firstFrameDrawn();
 
 private:
+    static void registerScreens(shell::ScreenRegistry &screens);
     void buildLaunchSequence();
     void buildTerminateSequence();
     void mainWindowTask();

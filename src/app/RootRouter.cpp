@@ -22,6 +22,19 @@ Route routeFor(const SessionFlags &flags)
     return Route::Main;
 }
 
+QString routeKey(Route route)
+{
+    switch (route) {
+    case Route::Restoring: return QStringLiteral("restoring");
+    case Route::PasswordReset: return QStringLiteral("password-reset");
+    case Route::SignedOut: return QStringLiteral("signed-out");
+    case Route::EmailVerification: return QStringLiteral("email-verification");
+    case Route::Onboarding: return QStringLiteral("onboarding");
+    case Route::Main: return QStringLiteral("main");
+    }
+    return {};
+}
+
 RootRouter::RootRouter(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent)
     : QObject(parent)
     , m_session(&session)
@@ -49,6 +62,16 @@ dashboard::AppShell *RootRouter::shell() const
     if (m_signedOutShell)
         return m_signedOutShell.get();
     return m_gate ? m_gate->shell() : nullptr;
+}
+
+QVariantMap RootRouter::screen() const
+{
+    return {
+        {QStringLiteral("route"), routeKey(m_route)},
+        {QStringLiteral("generation"), m_generation},
+        {QStringLiteral("shell"), QVariant::fromValue(shell())},
+        {QStringLiteral("gate"), QVariant::fromValue(m_gate.get())},
+    };
 }
 
 QString RootRouter::verificationEmail() const
@@ -150,6 +173,7 @@ void RootRouter::enter(Route route)
         m_gate = std::make_unique<MainAppGate>(*m_session, m_hooks);
     }
     emit routeChanged();
+    emit screenChanged();
     // The views let go of the old controllers on routeChanged; delete them after.
     if (oldShell)
         oldShell.release()->deleteLater();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -39,6 +40,10 @@ struct SessionFlags
 // out, e-mail not verified, onboarding not complete, else the main view.
 Route routeFor(const SessionFlags &flags);
 
+// The route's name: its screen slot in the registry ("restoring",
+// "password-reset", "signed-out", "email-verification", "onboarding", "main").
+QString routeKey(Route route);
+
 // The main window's root: derives the route from the session, builds a fresh
 // screen controller each time a route with one is entered (the dashboard
 // shell, the main view's onboarding check), keeps the sign-in sheet and the
@@ -56,6 +61,11 @@ class RootRouter : public QObject
     Q_PROPERTY(QString verificationEmail READ verificationEmail NOTIFY routeChanged)
     // Counts the screens built: a new value asks the window for a new screen.
     Q_PROPERTY(int generation READ generation NOTIFY routeChanged)
+    // What the window builds the route's screen from, taken once per screen:
+    // "route" (its slot), "generation", and the route's controllers "shell"
+    // and "gate" (see shell() and mainGate()). Changes only when a new screen
+    // is due.
+    Q_PROPERTY(QVariantMap screen READ screen NOTIFY screenChanged)
 public:
     RootRouter(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent = nullptr);
     ~RootRouter() override;
@@ -66,6 +76,7 @@ public:
     dashboard::AppShell *shell() const;
     MainAppGate *mainGate() const { return m_gate.get(); }
     int generation() const { return m_generation; }
+    QVariantMap screen() const;
     bool showingAuth() const { return m_showingAuth; }
     void setShowingAuth(bool showing);
     QString verificationEmail() const;
@@ -87,6 +98,7 @@ public:
 
 signals:
     void routeChanged();
+    void screenChanged();
     void showingAuthChanged();
 
 private:

@@ -81,11 +81,12 @@ void AppShell::bootstrapServices()
     if (!m_session)
         return;
     m_client = std::make_unique<NetworkClient>(*m_session);
-    m_dashState->configure(*m_client);
+    CallListModel *calls = m_dashState->calls();
+    calls->configure(*m_client);
     // The first page, or a fresh one when the list is over a minute old. A
     // frame shown again within the minute asks for nothing, so no page is
     // appended twice.
-    const bool loading = m_dashState->refreshAllCallsIfStale();
+    const bool loading = calls->refreshIfStale();
     if (!m_start.opensNewestCallInsights)
         return;
     disconnect(m_pendingInsights);
@@ -95,14 +96,14 @@ void AppShell::bootstrapServices()
     }
     // Whether the page came or failed, the pick is made from the list as it
     // then stands.
-    m_pendingInsights = connect(m_dashState.get(), &DashboardState::allCallsLoadFinished, this,
-                                &AppShell::openNewestCallInsights, Qt::SingleShotConnection);
+    m_pendingInsights = connect(calls, &CallListModel::loadFinished, this, &AppShell::openNewestCallInsights,
+                                Qt::SingleShotConnection);
 }
 
 void AppShell::openNewestCallInsights()
 {
     disconnect(m_pendingInsights);
-    const std::optional<qint64> id = m_dashState->firstScoredCallId();
+    const std::optional<qint64> id = m_dashState->calls()->firstScoredCallId();
     if (!id)
         return;
     m_dashState->setTab(DashboardTab::Calls);
@@ -149,7 +150,7 @@ void AppShell::toggleSidebar()
 void AppShell::openRecorderSettings()
 {
     m_dashState->setTab(DashboardTab::Settings);
-    m_dashState->setShowOrvoSettings(true);
+    m_dashState->openSubPage(QStringLiteral("orvo"));
 }
 
 void AppShell::openMeetings()
@@ -163,8 +164,7 @@ void AppShell::openWidgetSettings()
 {
     m_dashState->setTab(DashboardTab::Settings);
     m_dashState->setSelectedCallId(std::nullopt);
-    m_dashState->setShowIntegrations(false);
-    m_dashState->setShowWidgetSettings(true);
+    m_dashState->openSubPage(QStringLiteral("widget"));
 }
 
 double AppShell::homePanelWidth(double paneWidth)

@@ -21,6 +21,10 @@ Q_ENUM_NS(Tab)
 
 using DashboardTab = DashboardTabs::Tab;
 
+// The tab's name: its screen slot in the registry ("calls", "knowledge",
+// "ask", "accounts", "settings").
+QString tabKey(DashboardTab tab);
+
 // The telemetry event of choosing a tab in the sidebar ("tab_selected_calls", ...).
 QString tabSelectedEvent(DashboardTab tab);
 

@@ -2,16 +2,22 @@
 
 namespace ph::dashboard {
 
-QString tabSelectedEvent(DashboardTab tab)
+QString tabKey(DashboardTab tab)
 {
     switch (tab) {
-    case DashboardTab::Calls: return QStringLiteral("tab_selected_calls");
-    case DashboardTab::Knowledge: return QStringLiteral("tab_selected_knowledge");
-    case DashboardTab::Ask: return QStringLiteral("tab_selected_ask");
-    case DashboardTab::Accounts: return QStringLiteral("tab_selected_accounts");
-    case DashboardTab::Settings: return QStringLiteral("tab_selected_settings");
+    case DashboardTab::Calls: return QStringLiteral("calls");
+    case DashboardTab::Knowledge: return QStringLiteral("knowledge");
+    case DashboardTab::Ask: return QStringLiteral("ask");
+    case DashboardTab::Accounts: return QStringLiteral("accounts");
+    case DashboardTab::Settings: return QStringLiteral("settings");
     }
     return {};
+}
+
+QString tabSelectedEvent(DashboardTab tab)
+{
+    const QString key = tabKey(tab);
+    return key.isEmpty() ? QString() : QStringLiteral("tab_selected_") + key;
 }
 
 bool isSettingsSubPage(const QString &key)

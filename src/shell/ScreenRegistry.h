@@ -16,10 +16,10 @@ namespace Placements {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(Placement)
 enum Placement {
-    Route, // the whole main window for one route of the root router
-    Tab, // the dashboard's detail pane for one sidebar tab
-    SettingsPage, // the settings tab's page for one sub-page key
-    Detail, // a screen over the detail pane (a selected brief, a dialog)
+    Route, // the whole main window for one route of the root router ("main", "onboarding", ...)
+    Tab, // the dashboard's detail pane for one sidebar tab ("calls", "ask", ...)
+    SettingsPage, // the settings tab's page for one sub-page key ("widget", ...; "" the main page)
+    Detail, // a screen over the detail pane (a selected brief: "brief")
 };
 Q_ENUM_NS(Placement)
 } // namespace Placements
@@ -36,10 +36,10 @@ struct Screen
     QUrl url;
 };
 
-// The screens the features registered at start. The shell shows what the
-// registry holds for a place and falls back to a named placeholder where no
-// feature registered one. A later registration for the same place replaces the
-// earlier one. Main thread only.
+// The screens the features registered at start. A ScreenHost (QML) shows what
+// the registry holds for its place and falls back to a named placeholder where
+// no feature registered one. A later registration for the same place replaces
+// the earlier one, also in the hosts already showing. Main thread only.
 class ScreenRegistry : public QObject
 {
     Q_OBJECT

@@ -218,7 +218,7 @@ private slots:
         QVERIFY(callsView);
         QVERIFY(!findItem(window, QStringLiteral("placeholder:UpcomingActivitiesPanel"))->isVisible());
         // The selected call reads its length and score from the list's rows.
-        QVERIFY(QTest::qWaitFor([&] { return shell->dashState()->allCalls().size() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return shell->dashState()->calls()->count() == 1; }, 10000));
         shell->dashState()->setSelectedCallId(3);
         QCOMPARE(callsView->property("detail").toString(), QStringLiteral("Acme intro · 31 min · score 70"));
         snapshot(*app, QStringLiteral("dashboard-calls"));

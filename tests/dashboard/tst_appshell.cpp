@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(int(shell.navHistory()->current()->tab), historyTab);
         QCOMPARE(state.selectedCallId().value_or(0), initialCall);
         QCOMPARE(state.selectedBriefCallId().value_or(0), initialBrief);
-        QCOMPARE(state.showOrvoSettings(), subPage == QLatin1String("orvo"));
+        QCOMPARE(state.settingsPage(), subPage);
 
         // Shown again: the landing tab is not applied twice, the start values are.
         state.setTab(DashboardTab::Accounts);
@@ -86,7 +86,7 @@ private slots:
         DashboardState &state = *shell.dashState();
         state.setSelectedCallId(4);
         state.setSelectedBriefCallId(5);
-        state.setShowWidgetSettings(true);
+        state.setSettingsPage(QStringLiteral("widget"));
         state.setShowNewCall(true);
         const qsizetype queued = ph::TelemetryClient::shared().queue().size();
 
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(ph::TelemetryClient::shared().queue().size(), std::min<qsizetype>(queued + 1, 100));
         QCOMPARE(state.selectedCallId(), std::nullopt);
         QCOMPARE(state.selectedBriefCallId(), std::nullopt);
-        QVERIFY(!state.showWidgetSettings());
+        QCOMPARE(state.settingsPage(), QString());
         QVERIFY(state.showNewCall()); // not the sidebar's to close
         QCOMPARE(shell.navHistory()->count(), 1);
 
@@ -116,12 +116,11 @@ private slots:
         shell.appeared();
         DashboardState &state = *shell.dashState();
         state.setSelectedCallId(3);
-        state.setShowIntegrations(true);
+        state.setSettingsPage(QStringLiteral("integrations"));
         AppEvents::instance().post(AppEvents::openWidgetSettings);
         QCOMPARE(state.tab(), DashboardTab::Settings);
         QCOMPARE(state.selectedCallId(), std::nullopt);
-        QVERIFY(!state.showIntegrations());
-        QVERIFY(state.showWidgetSettings());
+        QCOMPARE(state.settingsPage(), QStringLiteral("widget"));
         QCOMPARE(shell.navHistory()->count(), 1);
 
         state.setSelectedBriefCallId(8);
@@ -131,7 +130,7 @@ private slots:
 
         shell.openRecorderSettings();
         QCOMPARE(state.tab(), DashboardTab::Settings);
-        QVERIFY(state.showOrvoSettings());
+        QCOMPARE(state.settingsPage(), QStringLiteral("orvo"));
         QCOMPARE(shell.navHistory()->count(), 1);
 
         QVERIFY(shell.sidebarVisible());

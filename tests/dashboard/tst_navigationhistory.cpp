@@ -122,7 +122,7 @@ private slots:
     void applyingAPlaceSetsExactlyItsSubPage()
     {
         DashboardState state;
-        state.setShowIntegrations(true);
+        state.setSettingsPage(QStringLiteral("integrations"));
         state.setShowNewCall(true);
         state.setSelectedCallId(3);
         QSignalSpy newCall(&state, &DashboardState::showNewCallChanged);
@@ -130,16 +130,16 @@ private slots:
         QCOMPARE(state.tab(), DashboardTab::Settings);
         QCOMPARE(state.selectedCallId(), std::nullopt);
         QCOMPARE(state.selectedBriefCallId(), std::optional<qint64>(9));
-        QVERIFY(state.showWidgetSettings());
-        QVERIFY(!state.showIntegrations());
+        QCOMPARE(state.settingsPage(), QStringLiteral("widget"));
         QVERIFY(state.showNewCall());
         QCOMPARE(newCall.size(), 0);
 
         state.apply(NavigationEntry {DashboardTab::Calls, {}, {}, QStringLiteral("Widget")});
-        QVERIFY(!state.showWidgetSettings());
+        QCOMPARE(state.settingsPage(), QString()); // an unknown key: the main page
         QVERIFY(!state.openSubPage(QStringLiteral("Widget")));
+        QCOMPARE(state.settingsPage(), QString());
         QVERIFY(state.openSubPage(QStringLiteral("orvo")));
-        QVERIFY(state.showOrvoSettings());
+        QCOMPARE(state.settingsPage(), QStringLiteral("orvo"));
     }
 };
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Parleyhound.App
-import Parleyhound.Dashboard
 import Parleyhound.Shell
 import Parleyhound.Design
 
@@ -47,6 +46,27 @@ Window {
         onActivated: main.router.toggleLiveCanvas()
     }
 
+    // What stands in for the routes whose screens no feature has registered yet.
+    readonly property var routePlaceholders: ({
+        "password-reset": {
+            name: "AuthFlowCoordinator",
+            detail: qsTr("Choose a new password for your account."),
+            actions: []
+        },
+        "email-verification": {
+            name: "OTPVerificationView",
+            detail: main.router.verificationEmail.length > 0
+                    ? qsTr("Enter the code we sent to %1.").arg(main.router.verificationEmail)
+                    : qsTr("Enter the code we sent to your e-mail address."),
+            actions: [{ text: qsTr("Back"), run: () => main.router.verificationBack() }]
+        },
+        onboarding: {
+            name: "OnboardingView",
+            detail: qsTr("Let's set up Parleyhound for your company."),
+            actions: []
+        }
+    })
+
     // The screen of the route, built anew for every new route (and on
     // "Reload App") with the controllers of that moment.
     Item {
@@ -54,79 +74,19 @@ Window {
         anchors.fill: parent
 
         Repeater {
-            model: [main.router.generation]
+            model: [main.router.screen]
 
-            Item {
-                id: screen
-
-                property int route: Route.Restoring
-                property AppShell shell
-                property MainAppGate gate
+            ScreenHost {
+                required property var modelData
 
                 width: screenHost.width
                 height: screenHost.height
-
-                Component.onCompleted: {
-                    route = main.router.route
-                    shell = main.router.shell
-                    gate = main.router.mainGate
-                    switch (route) {
-                    case Route.PasswordReset: content.sourceComponent = passwordReset; break
-                    case Route.SignedOut: content.sourceComponent = signedOut; break
-                    case Route.EmailVerification: content.sourceComponent = emailVerification; break
-                    case Route.Onboarding: content.sourceComponent = onboarding; break
-                    case Route.Main: content.sourceComponent = mainApp; break
-                    default: content.sourceComponent = loading
-                    }
-                }
-
-                Loader {
-                    id: content
-                    anchors.fill: parent
-                }
-
-                Component {
-                    id: loading
-                    LoadingView {}
-                }
-                Component {
-                    id: passwordReset
-                    NamedPlaceholder {
-                        name: "AuthFlowCoordinator"
-                        detail: qsTr("Choose a new password for your account.")
-                    }
-                }
-                Component {
-                    id: signedOut
-                    AppShellView {
-                        shell: screen.shell
-                    }
-                }
-                Component {
-                    id: emailVerification
-                    NamedPlaceholder {
-                        name: "OTPVerificationView"
-                        detail: main.router.verificationEmail.length > 0
-                                ? qsTr("Enter the code we sent to %1.").arg(main.router.verificationEmail)
-                                : qsTr("Enter the code we sent to your e-mail address.")
-                        actions: [
-                            { text: qsTr("Back"), run: () => main.router.verificationBack() }
-                        ]
-                    }
-                }
-                Component {
-                    id: onboarding
-                    NamedPlaceholder {
-                        name: "OnboardingView"
-                        detail: qsTr("Let's set up Parleyhound for your company.")
-                    }
-                }
-                Component {
-                    id: mainApp
-                    MainAppView {
-                        gate: screen.gate
-                    }
-                }
+                placement: Placement.Route
+                slot: modelData.route
+                screenProperties: ({ router: main.router, shell: modelData.shell, gate: modelData.gate })
+                placeholderName: main.routePlaceholders[slot]?.name ?? slot
+                placeholderDetail: main.routePlaceholders[slot]?.detail ?? ""
+                placeholderActions: main.routePlaceholders[slot]?.actions ?? []
             }
         }
     }

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace ph::shell {
+struct FeatureContext;
+}
+
+namespace ph::dashboard {
+
+// Adds the dashboard's own screens: the calls tab and the settings tab, whose
+// page comes from the settings pages registered for its sub-page keys.
+void registerFeature(shell::FeatureContext &context);
+
+} // namespace ph::dashboard
