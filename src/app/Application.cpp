@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "meetings/OrvoCalendarService.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
@@ -63,6 +64,15 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         if (name == shell::AppEvents::openMainWindow || name == shell::AppEvents::openSignIn)
             showMainWindow();
     });
+
+    // The signed-in account's address is one of the user's own in calendars
+    // (a meeting the user declined is then known as declined).
+    const auto shareAccountEmail = [this] {
+        meetings::OrvoCalendarService::setAccountEmail(m_session->isAuthenticated() ? m_session->email() : QString());
+    };
+    connect(m_session, &AuthManager::isAuthenticatedChanged, this, shareAccountEmail);
+    connect(m_session, &AuthManager::userDataChanged, this, shareAccountEmail);
+    shareAccountEmail();
 
     // The application lives in the tray: closing the last window does not quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
