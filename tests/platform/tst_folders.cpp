@@ -49,9 +49,9 @@ private slots:
         const QFileDevice::Permissions before = QFile::permissions(dir.path());
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
         QVERIFY(Folders::ensurePrivateDirectory(Folders::appData() + QStringLiteral("/Meetings/2025")));
-        for (const QString &folder : {QStringLiteral("data"), QStringLiteral("data/Parleyhound"),
-                                      QStringLiteral("data/Parleyhound/Meetings"),
-                                      QStringLiteral("data/Parleyhound/Meetings/2025")})
+        for (const QString &folder :
+             {QStringLiteral("data"), QStringLiteral("data/Parleyhound"), QStringLiteral("data/Parleyhound/Meetings"),
+              QStringLiteral("data/Parleyhound/Meetings/2025")})
             QCOMPARE(QFile::permissions(dir.filePath(folder)) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(dir.path()), before);
         QVERIFY(Folders::ensurePrivateDirectory(Folders::appData())); // already there
