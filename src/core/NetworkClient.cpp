@@ -72,9 +72,28 @@ std::optional<QByteArray> encodedBody(const APIEndpoint &endpoint)
     return json::dump(*endpoint.body());
 }
 
-// The request of a backend path: the JSON headers and the time-out, no token.
+// Whether every segment of a path names something: an id that was empty,
+// "." or ".." would make the path name another resource once it is resolved
+// against the base (dot segments are removed there), so such a path is never
+// sent. Only the last segment (after a trailing "/") may be empty.
+bool hasOnlyNamedSegments(const QString &path)
+{
+    const qsizetype query = path.indexOf(u'?');
+    const QList<QStringView> segments = QStringView(path).left(query < 0 ? path.size() : query).split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (segments[i] == u"." || segments[i] == u"..")
+            return false;
+        if (segments[i].isEmpty() && i != segments.size() - 1)
+            return false;
+    }
+    return true;
+}
+
+// The request of a backend path: the JSON headers, no token.
 std::optional<QNetworkRequest> jsonRequest(const QUrl &base, const QString &path)
 {
+    if (!hasOnlyNamedSegments(path))
+        return std::nullopt;
     const QUrl relative = QUrl::fromEncoded(path.toUtf8(), QUrl::StrictMode);
     if (!relative.isValid() || !base.isValid())
         return std::nullopt;

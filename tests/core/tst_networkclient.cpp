@@ -75,6 +75,29 @@ class TestNetworkClient : public QObject
     Q_OBJECT
 
 private slots:
+    // An id that would name another resource once the path is resolved never
+    // leaves: the request fails as an invalid address and the server sees
+    // nothing.
+    void idsThatAreNotNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+    }
+
+    void idsThatAreNotNamesAreRefused()
+    {
+        QFETCH(QString, id);
+        SessionFixture f;
+        f.signIn();
+        const qsizetype before = f.server.requests().size();
+        const auto error = f.send(APIEndpoint::deleteKnowledge(id));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::InvalidURL);
+        QCOMPARE(f.server.requests().size(), before);
+    }
+
     // The deadline covers the whole exchange: a server that sends a byte now
     // and then cannot keep a request open; a reply past the size bound is
     // refused as a decoding error, announced or not.
