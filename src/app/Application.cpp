@@ -101,8 +101,8 @@ Application::~Application()
 
 void Application::buildLaunchSequence()
 {
-    m_launch.add(shell::LaunchPhase::CrashReporting, QStringLiteral("crash-reporter"),
-                 [] { CrashReporter::shared().start(); });
+    m_launch.add(shell::LaunchPhase::CrashReporting, QStringLiteral("crash-handlers"),
+                 [] { CrashReporter::shared().installHandlers(); });
     m_launch.add(shell::LaunchPhase::Telemetry, QStringLiteral("telemetry"),
                  [] { TelemetryClient::shared().track(QStringLiteral("app_launch")); });
     m_launch.addGate(shell::LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
@@ -123,6 +123,10 @@ void Application::buildLaunchSequence()
         });
         return shell::LaunchSequence::Outcome::Continue;
     });
+    // Only the copy that stays sweeps earlier crash markers and opens its own:
+    // a start that handed over must not touch the running copy's marker.
+    m_launch.add(shell::LaunchPhase::SingleInstance, QStringLiteral("crash-reports"),
+                 [] { CrashReporter::shared().start(); });
     m_launch.add(shell::LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
         platform::UserDefaults::standard().registerDefaults({

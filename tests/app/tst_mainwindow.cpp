@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <signal.h>
 
 using namespace ph::app;
 using namespace ph::dashboard;
@@ -333,6 +335,10 @@ private slots:
         QByteArray err;
         QVERIFY2(waitForText(first, err, "Opening a parleyhound://orvo link", true), err.constData());
         QCOMPARE(first.state(), QProcess::Running);
+        // The start that handed over left the running copy's crash marker alone.
+        const QDir reports(home.filePath(QStringLiteral("XDG_DATA_HOME/Parleyhound/CrashReports")));
+        const QStringList markers = reports.entryList({QStringLiteral("*.crashmarker")}, QDir::Files);
+        QCOMPARE(markers.size(), 1);
 
         // A harness launch runs beside it.
         QProcess harness;
@@ -345,9 +351,12 @@ private slots:
         harness.terminate();
         QVERIFY(harness.waitForFinished(5000));
 
-        first.terminate();
+        // Nor did the harness beside it: a crash of the first copy is recorded.
+        QVERIFY(reports.entryList({QStringLiteral("*.crashmarker")}, QDir::Files).contains(markers.first()));
+        ::kill(pid_t(first.processId()), SIGSEGV);
         QVERIFY(first.waitForFinished(5000));
-        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFileInfo(reports.filePath(markers.first())).size() > 0);
     }
 
 private:
