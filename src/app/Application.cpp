@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
+#include "app/WindowPlacement.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
 #include "core/CrashReporter.h"
@@ -22,6 +23,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -29,6 +31,32 @@
 Q_IMPORT_QML_PLUGIN(Parleyhound_AppPlugin)
 
 namespace ph::app {
+
+namespace {
+
+// Runs an action when the window it watches is closed (by its close button,
+// the window manager or close()).
+class CloseWatcher final : public QObject
+{
+public:
+    CloseWatcher(QObject *window, std::function<void()> closed)
+        : QObject(window)
+        , m_closed(std::move(closed))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && m_closed)
+            m_closed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+
+} // namespace
 
 Q_LOGGING_CATEGORY(lcApp, "com.Tarnwick.Mirel.app")
 
@@ -179,11 +207,19 @@ bool Application::start()
         emit firstFrameDrawn();
     });
 
+    // Centred in the screen's available area, with the title bar inside it
+    // even when the screen is small for the window (a scale factor of 2 on a
+    // 1080p screen).
+    if (QScreen *screen = m_mainWindow->screen()) {
+        m_mainWindow->setGeometry(initialWindowGeometry(screen->availableGeometry(), m_mainWindow->size()));
+    }
     showMainWindow();
-    if (m_tray->isSystemTrayAvailable())
+    if (m_options.systemTray.value_or(m_tray->isSystemTrayAvailable())) {
         m_tray->show();
-    else
-        qCInfo(lcApp, "No system tray on this desktop; the main window stays the way in");
+    } else {
+        qCInfo(lcApp, "No system tray on this desktop: closing the main window quits");
+        m_mainWindow->installEventFilter(new CloseWatcher(m_mainWindow, [this] { requestQuit(); }));
+    }
     mainWindowTask();
     handleArguments(m_options.openArguments);
     return true;

@@ -291,7 +291,9 @@ private slots:
     void quitFromTheTrayMenuEndsTheLoop()
     {
         AppFixture fixture;
-        Application app(Application::Options {}, &fixture.auth);
+        Application::Options options;
+        options.systemTray = true;
+        Application app(options, &fixture.auth);
         QVERIFY(app.start());
         QVERIFY(!qApp->quitOnLastWindowClosed());
         app.mainWindow()->close();
@@ -299,6 +301,21 @@ private slots:
         QAction *quit = app.trayIcon()->menu()->findChild<QAction *>(QStringLiteral("quitAction"));
         QVERIFY(quit);
         QTimer::singleShot(0, quit, &QAction::trigger);
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(aboutToQuit.size(), 1);
+    }
+
+    // Without a tray host the main window is the only way in: closing it
+    // quits through the terminate steps.
+    void withoutATrayClosingTheWindowQuits()
+    {
+        AppFixture fixture;
+        Application::Options options;
+        options.systemTray = false;
+        Application app(options, &fixture.auth);
+        QVERIFY(app.start());
+        QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, app.mainWindow(), &QWindow::close);
         QCOMPARE(qApp->exec(), 0);
         QCOMPARE(aboutToQuit.size(), 1);
     }
