@@ -6,12 +6,14 @@
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
+#include "app/WindowPlacement.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
 #include "core/CrashReporter.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "meetings/OrvoCalendarService.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
@@ -21,6 +23,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -28,6 +31,32 @@
 Q_IMPORT_QML_PLUGIN(Parleyhound_AppPlugin)
 
 namespace ph::app {
+
+namespace {
+
+// Runs an action when the window it watches is closed (by its close button,
+// the window manager or close()).
+class CloseWatcher final : public QObject
+{
+public:
+    CloseWatcher(QObject *window, std::function<void()> closed)
+        : QObject(window)
+        , m_closed(std::move(closed))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && m_closed)
+            m_closed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+
+} // namespace
 
 Q_LOGGING_CATEGORY(lcApp, "com.Tarnwick.Mirel.app")
 
@@ -63,6 +92,15 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         if (name == shell::AppEvents::openMainWindow || name == shell::AppEvents::openSignIn)
             showMainWindow();
     });
+
+    // The signed-in account's address is one of the user's own in calendars
+    // (a meeting the user declined is then known as declined).
+    const auto shareAccountEmail = [this] {
+        meetings::OrvoCalendarService::setAccountEmail(m_session->isAuthenticated() ? m_session->email() : QString());
+    };
+    connect(m_session, &AuthManager::isAuthenticatedChanged, this, shareAccountEmail);
+    connect(m_session, &AuthManager::userDataChanged, this, shareAccountEmail);
+    shareAccountEmail();
 
     // The application lives in the tray: closing the last window does not quit.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -106,8 +144,8 @@ void Application::registerScreens(shell::ScreenRegistry &screens)
 
 void Application::buildLaunchSequence()
 {
-    m_launch.add(shell::LaunchPhase::CrashReporting, QStringLiteral("crash-reporter"),
-                 [] { CrashReporter::shared().start(); });
+    m_launch.add(shell::LaunchPhase::CrashReporting, QStringLiteral("crash-handlers"),
+                 [] { CrashReporter::shared().installHandlers(); });
     m_launch.add(shell::LaunchPhase::Telemetry, QStringLiteral("telemetry"),
                  [] { TelemetryClient::shared().track(QStringLiteral("app_launch")); });
     m_launch.addGate(shell::LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
@@ -128,6 +166,10 @@ void Application::buildLaunchSequence()
         });
         return shell::LaunchSequence::Outcome::Continue;
     });
+    // Only the copy that stays sweeps earlier crash markers and opens its own:
+    // a start that handed over must not touch the running copy's marker.
+    m_launch.add(shell::LaunchPhase::SingleInstance, QStringLiteral("crash-reports"),
+                 [] { CrashReporter::shared().start(); });
     m_launch.add(shell::LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
         platform::UserDefaults::standard().registerDefaults({
@@ -180,11 +222,19 @@ bool Application::start()
         emit firstFrameDrawn();
     });
 
+    // Centred in the screen's available area, with the title bar inside it
+    // even when the screen is small for the window (a scale factor of 2 on a
+    // 1080p screen).
+    if (QScreen *screen = m_mainWindow->screen()) {
+        m_mainWindow->setGeometry(initialWindowGeometry(screen->availableGeometry(), m_mainWindow->size()));
+    }
     showMainWindow();
-    if (m_tray->isSystemTrayAvailable())
+    if (m_options.systemTray.value_or(m_tray->isSystemTrayAvailable())) {
         m_tray->show();
-    else
-        qCInfo(lcApp, "No system tray on this desktop; the main window stays the way in");
+    } else {
+        qCInfo(lcApp, "No system tray on this desktop: closing the main window quits");
+        m_mainWindow->installEventFilter(new CloseWatcher(m_mainWindow, [this] { requestQuit(); }));
+    }
     mainWindowTask();
     handleArguments(m_options.openArguments);
     return true;

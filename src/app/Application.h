@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -47,6 +48,10 @@ public:
         QString instanceSocket;
         // Arguments of this start other than options (parleyhound:// URLs).
         QStringList openArguments;
+        // Whether a tray host shows the tray icon; asks the desktop when unset.
+        // Without one, closing the main window quits (there would be no way
+        // back to the application, nor to quit it).
+        std::optional<bool> systemTray;
         // How long the terminate steps may take before the process exits.
         std::chrono::milliseconds terminateBound {3000};
     };

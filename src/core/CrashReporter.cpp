@@ -14,9 +14,11 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -154,7 +156,13 @@ void CrashReporter::start()
     platform::Folders::ensurePrivateDirectory(m_directory);
     reportPendingMarkers();
     prepareSignalMarker();
+    if (g_reporter != this)
+        installHandlers();
+    runForcedCrashHarness();
+}
 
+void CrashReporter::installHandlers()
+{
     // The handler must run even when the stack overflowed.
     stack_t stack {};
     stack.ss_sp = g_alternateStack.data();
@@ -173,8 +181,23 @@ void CrashReporter::start()
 
     g_reporter = this;
     std::set_terminate(terminateHandler);
-    runForcedCrashHarness();
 }
+
+namespace {
+
+// A running copy holds a lock on its own marker for as long as it lives (a
+// developer harness may run beside it and sweep the same folder).
+bool isHeldByARunningCopy(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // releases a lock taken just now
+    return held;
+}
+
+} // namespace
 
 void CrashReporter::reportPendingMarkers()
 {
@@ -189,7 +212,7 @@ void CrashReporter::reportPendingMarkers()
             continue;
         if (entry.size() > 0) {
             pending << entry.filePath();
-        } else {
+        } else if (!isHeldByARunningCopy(entry.filePath())) {
             QFile::remove(entry.filePath());
             ++cleared;
         }
@@ -229,6 +252,8 @@ void CrashReporter::prepareSignalMarker()
     std::memcpy(g_header, header.constData(), g_headerLength);
     g_header[g_headerLength] = '\0';
     g_signalFD = createUnique(m_directory, QStringLiteral("signal-"), QStringLiteral("crashmarker"));
+    if (g_signalFD >= 0)
+        ::flock(g_signalFD, LOCK_EX | LOCK_NB); // this copy lives: the marker is not to be swept
 }
 
 void CrashReporter::writeReport(Json report)

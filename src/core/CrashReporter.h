@@ -24,8 +24,14 @@ public:
     // The application's reporter: $XDG_DATA_HOME/Parleyhound/CrashReports.
     static CrashReporter &shared();
 
+    // Installs the handlers of fatal signals and uncaught exceptions and
+    // touches no file: the first launch step, before this start knows whether
+    // it stays or hands its arguments to a running copy (whose marker must
+    // survive). Until start() a fatal signal leaves no marker.
+    void installHandlers();
     // Sweeps earlier launches, prepares this launch's marker and installs the
-    // handlers. Once per process, on the main thread, early in launch. In
+    // handlers when that was not done. Once per process, on the main thread,
+    // by the copy that stays (after the single-instance check). In
     // developer builds PH_FORCE_CRASH then forces a failure: "exception" (an
     // uncaught exception), "dispatch" (an exception reported by the event
     // guard; the launch goes on) or any other value (SIGSEGV).

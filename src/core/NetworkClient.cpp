@@ -9,13 +9,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <memory>
 
 namespace ph {
 namespace {
-
-constexpr int kTimeoutMs = 60'000;
 
 // One finished transfer: an HTTP status and body, or a transport failure.
 struct Transfer
@@ -26,15 +25,35 @@ struct Transfer
 };
 
 void transfer(QNetworkAccessManager &network, const QNetworkRequest &request, const QByteArray &method,
-              const std::optional<QByteArray> &body, std::function<void(Transfer)> done)
+              const std::optional<QByteArray> &body, const NetworkClient::Limits &limits,
+              std::function<void(Transfer)> done)
 {
     QNetworkReply *reply
         = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+    // Why the exchange was cut short, when it was.
+    auto cutShort = std::make_shared<std::optional<APIError>>();
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, cutShort] {
+        *cutShort = APIError::networkError(QStringLiteral("The request timed out."));
+        reply->abort();
+    });
+    deadline->start(limits.deadline);
+    const qint64 maxBytes = limits.maxReplyBytes;
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [reply, cutShort, maxBytes](qint64 received, qint64 total) {
+            if (!*cutShort && (received > maxBytes || total > maxBytes)) {
+                *cutShort = APIError::decodingError(QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
+                reply->abort();
+            }
+        });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, cutShort, done = std::move(done)] {
         reply->deleteLater();
         Transfer result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid()) {
+        if (*cutShort) {
+            result.transportError = **cutShort;
+        } else if (status.isValid()) {
             result.status = status.toInt();
             result.body = reply->readAll();
         } else if (reply->error() != QNetworkReply::NoError) {
@@ -53,9 +72,28 @@ std::optional<QByteArray> encodedBody(const APIEndpoint &endpoint)
     return json::dump(*endpoint.body());
 }
 
-// The request of a backend path: the JSON headers and the time-out, no token.
+// Whether every segment of a path names something: an id that was empty,
+// "." or ".." would make the path name another resource once it is resolved
+// against the base (dot segments are removed there), so such a path is never
+// sent. Only the last segment (after a trailing "/") may be empty.
+bool hasOnlyNamedSegments(const QString &path)
+{
+    const qsizetype query = path.indexOf(u'?');
+    const QList<QStringView> segments = QStringView(path).left(query < 0 ? path.size() : query).split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (segments[i] == u"." || segments[i] == u"..")
+            return false;
+        if (segments[i].isEmpty() && i != segments.size() - 1)
+            return false;
+    }
+    return true;
+}
+
+// The request of a backend path: the JSON headers, no token.
 std::optional<QNetworkRequest> jsonRequest(const QUrl &base, const QString &path)
 {
+    if (!hasOnlyNamedSegments(path))
+        return std::nullopt;
     const QUrl relative = QUrl::fromEncoded(path.toUtf8(), QUrl::StrictMode);
     if (!relative.isValid() || !base.isValid())
         return std::nullopt;
@@ -63,7 +101,6 @@ std::optional<QNetworkRequest> jsonRequest(const QUrl &base, const QString &path
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("ngrok-skip-browser-warning", "true");
     return request;
@@ -131,7 +168,7 @@ private:
         if (!request)
             return finish(APIError::invalidURL());
         setBearer(*request, token);
-        transfer(*m_client.m_network, *request, m_endpoint.methodName(), encodedBody(m_endpoint),
+        transfer(*m_client.m_network, *request, m_endpoint.methodName(), encodedBody(m_endpoint), m_client.m_limits,
                  [self = shared_from_this(), mayRefresh](Transfer result) {
                      if (result.transportError)
                          return self->finish(*result.transportError);
@@ -156,10 +193,11 @@ private:
                 }
                 QPointer<QNetworkAccessManager> network = self->m_client.m_network;
                 const QUrl base = self->m_client.m_baseURL;
+                const Limits limits = self->m_client.m_limits;
                 self->m_client.m_refreshActor->refresh(
                     *token,
-                    [network, base](const QString &refreshToken, TokenRefreshActor::Done done) {
-                        refreshTokens(network, base, refreshToken, std::move(done));
+                    [network, base, limits](const QString &refreshToken, TokenRefreshActor::Done done) {
+                        refreshTokens(network, base, limits, refreshToken, std::move(done));
                     },
                     [self, tried = *token](const TokenRefreshActor::Result &result) {
                         self->refreshed(result, tried);
@@ -185,14 +223,14 @@ private:
         send(auth->accessToken(), false);
     }
 
-    static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const QString &refreshToken,
-                              TokenRefreshActor::Done done)
+    static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const Limits &limits,
+                              const QString &refreshToken, TokenRefreshActor::Done done)
     {
         const APIEndpoint endpoint = APIEndpoint::refreshToken(RefreshRequest {refreshToken});
         const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.path());
         if (!network || !request)
             return done(APIError::invalidURL());
-        transfer(*network, *request, endpoint.methodName(), encodedBody(endpoint), [done](Transfer result) {
+        transfer(*network, *request, endpoint.methodName(), encodedBody(endpoint), limits, [done](Transfer result) {
             if (result.transportError)
                 return done(*result.transportError);
             if (result.status != 0 && (result.status < 200 || result.status > 299))

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -37,6 +38,16 @@ public:
     using SendDone = std::function<void(const std::optional<APIError> &error)>;
     template<typename T> using RequestDone = std::function<void(const APIResult<T> &result)>;
 
+    // What one request may take: the whole exchange must end within
+    // `deadline` (a server that keeps sending a byte now and then cannot hold
+    // it open), and a reply body past `maxReplyBytes` is refused as a
+    // decoding error without being read whole.
+    struct Limits
+    {
+        std::chrono::milliseconds deadline {60'000};
+        qint64 maxReplyBytes = 64 * 1024 * 1024;
+    };
+
     // baseURL: AppConfig::backendBaseURL() unless given.
     explicit NetworkClient(AuthManager &authManager, QUrl baseURL = {}, TokenRefreshActor *refreshActor = nullptr,
                            QNetworkAccessManager *network = nullptr);
@@ -59,6 +70,8 @@ public:
     void requestBody(const APIEndpoint &endpoint, QObject *context, RequestDone<QByteArray> done) const;
 
     const QUrl &baseURL() const { return m_baseURL; }
+    const Limits &limits() const { return m_limits; }
+    void setLimits(Limits limits) { m_limits = limits; }
 
     // The request of an endpoint without the bearer header; nothing when the
     // path does not form a URL against the base.
@@ -97,6 +110,7 @@ private:
     QUrl m_baseURL;
     TokenRefreshActor *m_refreshActor;
     QNetworkAccessManager *m_network;
+    Limits m_limits;
 };
 
 } // namespace ph

@@ -41,7 +41,16 @@ void TelemetryClient::track(const QString &name)
 
 void TelemetryClient::attach(AuthManager *authManager)
 {
+    if (m_authManager)
+        disconnect(m_authManager, nullptr, this, nullptr);
     m_authManager = authManager;
+    // Events queued before the session had a token (the launch of a user who
+    // is still signed in, whose session is being restored) go out once it has
+    // one.
+    if (m_authManager) {
+        connect(m_authManager, &AuthManager::isAuthenticatedChanged, this, &TelemetryClient::flush);
+        connect(m_authManager, &AuthManager::isRestoringSessionChanged, this, &TelemetryClient::flush);
+    }
     flush();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
@@ -43,10 +44,28 @@ OrvoCalendarService &OrvoCalendarService::shared()
             sources += platform::UserDefaults::standard().stringList(QString::fromLatin1(kCalendarFoldersKey));
             return sources;
         },
-        // Service attachment point: the signed-in account's address joins
-        // these once the session offers it.
-        [] { return platform::UserDefaults::standard().stringList(QString::fromLatin1(kOwnEmailsKey)); }));
+        [] { return ownEmails(); }));
     return service;
+}
+
+namespace {
+QMutex g_accountEmailLock;
+QString g_accountEmail;
+} // namespace
+
+void OrvoCalendarService::setAccountEmail(const QString &email)
+{
+    QMutexLocker locker(&g_accountEmailLock);
+    g_accountEmail = email.trimmed();
+}
+
+QStringList OrvoCalendarService::ownEmails()
+{
+    QStringList emails = platform::UserDefaults::standard().stringList(QString::fromLatin1(kOwnEmailsKey));
+    QMutexLocker locker(&g_accountEmailLock);
+    if (!g_accountEmail.isEmpty())
+        emails.prepend(g_accountEmail);
+    return emails;
 }
 
 OrvoCalendarService::OrvoCalendarService(std::shared_ptr<platform::calendar::CalendarStore> store, Clock *clock)

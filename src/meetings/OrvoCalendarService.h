@@ -37,6 +37,11 @@ public:
     // The shared service over Evolution's local calendar and the folders of
     // the settings.
     static OrvoCalendarService &shared();
+    // The user's own addresses, which tell which participant is the user: the
+    // signed-in account's (set by the application as the session changes;
+    // empty when signed out) and those of the setting.
+    static void setAccountEmail(const QString &email);
+    static QStringList ownEmails();
 
     explicit OrvoCalendarService(std::shared_ptr<platform::calendar::CalendarStore> store, Clock *clock = nullptr);
 

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace ph::platform::Folders {
 namespace {
 
@@ -48,9 +51,23 @@ QString appData()
 
 bool ensurePrivateDirectory(const QString &path)
 {
-    if (!QDir().mkpath(path))
+    // Every folder made here is made 0700 as it is created (no moment in
+    // which it is open to others); folders that already exist keep their
+    // mode, except the folder asked for.
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    for (QString folder = clean; !QFileInfo::exists(folder); folder = QFileInfo(folder).path()) {
+        missing.prepend(folder);
+        if (folder == QFileInfo(folder).path())
+            break;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (!QFileInfo(clean).isDir())
         return false;
-    return QFile::setPermissions(path, kOwnerDir);
+    return QFile::setPermissions(clean, kOwnerDir);
 }
 
 bool writePrivateFile(const QString &path, const QByteArray &data)

@@ -24,7 +24,9 @@ QString temporary();
 // The application's own folder under application support: "Parleyhound".
 QString appData();
 
-// Creates `path` and any missing parents; the folder itself ends up 0700.
+// Creates `path` and any missing parents, each created folder 0700 from the
+// start; `path` itself ends up 0700 even when it existed. Folders that
+// existed before (the XDG base folders, the home folder) keep their mode.
 bool ensurePrivateDirectory(const QString &path);
 
 // Writes `data` to `path` atomically (temporary file, then rename) with mode

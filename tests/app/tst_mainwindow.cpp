@@ -14,12 +14,14 @@
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <signal.h>
 
 using namespace ph::app;
 using namespace ph::dashboard;
@@ -289,7 +291,9 @@ private slots:
     void quitFromTheTrayMenuEndsTheLoop()
     {
         AppFixture fixture;
-        Application app(Application::Options {}, &fixture.auth);
+        Application::Options options;
+        options.systemTray = true;
+        Application app(options, &fixture.auth);
         QVERIFY(app.start());
         QVERIFY(!qApp->quitOnLastWindowClosed());
         app.mainWindow()->close();
@@ -297,6 +301,21 @@ private slots:
         QAction *quit = app.trayIcon()->menu()->findChild<QAction *>(QStringLiteral("quitAction"));
         QVERIFY(quit);
         QTimer::singleShot(0, quit, &QAction::trigger);
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(aboutToQuit.size(), 1);
+    }
+
+    // Without a tray host the main window is the only way in: closing it
+    // quits through the terminate steps.
+    void withoutATrayClosingTheWindowQuits()
+    {
+        AppFixture fixture;
+        Application::Options options;
+        options.systemTray = false;
+        Application app(options, &fixture.auth);
+        QVERIFY(app.start());
+        QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, app.mainWindow(), &QWindow::close);
         QCOMPARE(qApp->exec(), 0);
         QCOMPARE(aboutToQuit.size(), 1);
     }
@@ -333,6 +352,10 @@ private slots:
         QByteArray err;
         QVERIFY2(waitForText(first, err, "Opening a parleyhound://orvo link", true), err.constData());
         QCOMPARE(first.state(), QProcess::Running);
+        // The start that handed over left the running copy's crash marker alone.
+        const QDir reports(home.filePath(QStringLiteral("XDG_DATA_HOME/Parleyhound/CrashReports")));
+        const QStringList markers = reports.entryList({QStringLiteral("*.crashmarker")}, QDir::Files);
+        QCOMPARE(markers.size(), 1);
 
         // A harness launch runs beside it.
         QProcess harness;
@@ -345,9 +368,12 @@ private slots:
         harness.terminate();
         QVERIFY(harness.waitForFinished(5000));
 
-        first.terminate();
+        // Nor did the harness beside it: a crash of the first copy is recorded.
+        QVERIFY(reports.entryList({QStringLiteral("*.crashmarker")}, QDir::Files).contains(markers.first()));
+        ::kill(pid_t(first.processId()), SIGSEGV);
         QVERIFY(first.waitForFinished(5000));
-        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFileInfo(reports.filePath(markers.first())).size() > 0);
     }
 
 private:

@@ -3,6 +3,9 @@
 #include "core/JsonRecord.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 using namespace ph;
 using ph::devserver::Reply;
@@ -25,6 +28,46 @@ void from_json(const Json &j, StrictRecord &r)
     r = StrictRecord::fromJson(j);
 }
 
+// A server on loopback that answers every request with a body of `length`
+// bytes: all at once, or one byte every `drip` (a stalled server).
+class RawServer : public QTcpServer
+{
+public:
+    RawServer(qint64 length, std::chrono::milliseconds drip, bool announcesLength)
+        : m_length(length)
+        , m_drip(drip)
+        , m_announcesLength(announcesLength)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                    return;
+                socket->setProperty("answered", true);
+                QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+                if (m_announcesLength)
+                    head += "Content-Length: " + QByteArray::number(m_length) + "\r\n";
+                socket->write(head + "\r\n");
+                if (m_drip.count() == 0) {
+                    socket->write(QByteArray(m_length, ' '));
+                    socket->disconnectFromHost();
+                    return;
+                }
+                auto *timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+                timer->start(m_drip);
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(serverPort())); }
+
+private:
+    qint64 m_length;
+    std::chrono::milliseconds m_drip;
+    bool m_announcesLength;
+};
+
 } // namespace
 
 class TestNetworkClient : public QObject
@@ -32,6 +75,63 @@ class TestNetworkClient : public QObject
     Q_OBJECT
 
 private slots:
+    // An id that would name another resource once the path is resolved never
+    // leaves: the request fails as an invalid address and the server sees
+    // nothing.
+    void idsThatAreNotNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+    }
+
+    void idsThatAreNotNamesAreRefused()
+    {
+        QFETCH(QString, id);
+        SessionFixture f;
+        f.signIn();
+        const qsizetype before = f.server.requests().size();
+        const auto error = f.send(APIEndpoint::deleteKnowledge(id));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Kind::InvalidURL);
+        QCOMPARE(f.server.requests().size(), before);
+    }
+
+    // The deadline covers the whole exchange: a server that sends a byte now
+    // and then cannot keep a request open; a reply past the size bound is
+    // refused as a decoding error, announced or not.
+    void stalledAndHugeRepliesEnd_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<int>("dripMs");
+        QTest::addColumn<bool>("announcesLength");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("dripping") << qint64(1000) << 100 << true << int(APIError::Kind::NetworkError);
+        QTest::newRow("huge, announced") << qint64(4 << 20) << 0 << true << int(APIError::Kind::DecodingError);
+        QTest::newRow("huge, unannounced") << qint64(4 << 20) << 0 << false << int(APIError::Kind::DecodingError);
+    }
+
+    void stalledAndHugeRepliesEnd()
+    {
+        QFETCH(qint64, length);
+        QFETCH(int, dripMs);
+        QFETCH(bool, announcesLength);
+        QFETCH(int, kind);
+        SessionFixture f;
+        RawServer server(length, std::chrono::milliseconds(dripMs), announcesLength);
+        NetworkClient client(f.auth, server.url());
+        QCOMPARE(client.limits().deadline, std::chrono::milliseconds(60'000));
+        QCOMPARE(client.limits().maxReplyBytes, qint64(64) << 20);
+        client.setLimits({std::chrono::milliseconds(1000), qint64(1) << 20});
+        std::optional<APIResult<QByteArray>> result;
+        client.requestBody(APIEndpoint::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}), nullptr,
+                           [&](const APIResult<QByteArray> &r) { result = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
+        QVERIFY(!*result);
+        QCOMPARE(int(result->error().kind()), kind);
+    }
+
     void headersAndBearer_data()
     {
         QTest::addColumn<APIEndpoint>("endpoint");

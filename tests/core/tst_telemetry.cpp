@@ -76,6 +76,27 @@ private slots:
         QCOMPARE(sent.front()["name"].get<std::string>(), "50");
     }
 
+    // A user still signed in from last time: the launch event is queued
+    // before the session is restored, and goes out once it is.
+    void eventsQueuedBeforeTheRestoreGoOutAfterIt()
+    {
+        SessionFixture f;
+        useBackendOf(f);
+        f.signIn();
+        AuthManager restarted(AuthManager::defaultService(), *f.keychain, f.defaults);
+        TelemetryClient telemetry;
+        telemetry.track(QStringLiteral("app_launch"));
+        QSignalSpy finished(&telemetry, &TelemetryClient::batchFinished);
+        telemetry.attach(&restarted);
+        QVERIFY(f.server.requestsTo(QStringLiteral("/api/telemetry/events")).isEmpty());
+        restarted.restoreSession();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        const auto posts = f.server.requestsTo(QStringLiteral("/api/telemetry/events"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE((*json::parse(posts.first().body)).front()["name"].get<std::string>(), "app_launch");
+    }
+
     void failedBatchGoesBackInFront()
     {
         SessionFixture f;

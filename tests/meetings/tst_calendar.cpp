@@ -135,6 +135,21 @@ private slots:
         QCOMPARE(OrvoCalendarService::attendeeEmails(*event).size(), 3);
     }
 
+    // The signed-in account's address counts as the user's: the meeting the
+    // account declined is left out, and it comes back once signed out.
+    void theSignedInAccountIsOneOfTheUsersAddresses()
+    {
+        const QString folder = qEnvironmentVariable("PH_TEST_DATA") + QStringLiteral("/calendar");
+        OrvoCalendarService calendar(
+            std::make_shared<IcsCalendarStore>([folder] { return QStringList {folder}; },
+                                               [] { return OrvoCalendarService::ownEmails(); }),
+            m_clock.get());
+        OrvoCalendarService::setAccountEmail(QStringLiteral(" ana@seller.example "));
+        QVERIFY(!titles(calendar.events(utc(6, 0, 0), utc(7, 0, 0))).contains("Declined call"));
+        OrvoCalendarService::setAccountEmail(QString());
+        QVERIFY(titles(calendar.events(utc(6, 0, 0), utc(7, 0, 0))).contains("Declined call"));
+    }
+
     void withoutReadableCalendarsNothingIsFound()
     {
         OrvoCalendarService calendar(std::make_shared<IcsCalendarStore>([] { return QStringList {"/nonexistent"}; },

@@ -38,6 +38,26 @@ private slots:
         QCOMPARE(QFile::permissions(dir.filePath(QStringLiteral("a/b"))) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::Files), QStringList {"meeting.json"});
     }
+
+    // Every folder the application makes is private, from its own root folder
+    // down (and a missing XDG folder with it); folders that were there stay
+    // as they were.
+    void everyCreatedFolderIsPrivate()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+        const QFileDevice::Permissions before = QFile::permissions(dir.path());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        QVERIFY(Folders::ensurePrivateDirectory(Folders::appData() + QStringLiteral("/Meetings/2025")));
+        for (const QString &folder :
+             {QStringLiteral("data"), QStringLiteral("data/Parleyhound"), QStringLiteral("data/Parleyhound/Meetings"),
+              QStringLiteral("data/Parleyhound/Meetings/2025")})
+            QCOMPARE(QFile::permissions(dir.filePath(folder)) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(dir.path()), before);
+        QVERIFY(Folders::ensurePrivateDirectory(Folders::appData())); // already there
+        QVERIFY(!Folders::ensurePrivateDirectory(QStringLiteral("/proc/parleyhound-cannot-be-here")));
+        qunsetenv("XDG_DATA_HOME");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFolders)

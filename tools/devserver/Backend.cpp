@@ -126,9 +126,9 @@ Backend::Backend(DevServer &server, QObject *parent)
     server.onWebSocket(QStringLiteral("/ws/test/"), [echo](QWebSocket *socket, const QUrl &url) {
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("close"))) {
-            const auto code = QWebSocketProtocol::CloseCode(query.queryItemValue(QStringLiteral("close")).toInt());
+            const int code = query.queryItemValue(QStringLiteral("close")).toInt();
             const QString reason = query.queryItemValue(QStringLiteral("reason"), QUrl::FullyDecoded);
-            QTimer::singleShot(0, socket, [socket, code, reason] { socket->close(code, reason); });
+            QTimer::singleShot(0, socket, [socket, code, reason] { closeWebSocket(socket, code, reason); });
         } else if (query.hasQueryItem(QStringLiteral("abort"))) {
             QTimer::singleShot(0, socket, [socket] { socket->abort(); });
         } else {

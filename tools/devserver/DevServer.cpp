@@ -224,4 +224,12 @@ QList<Request> DevServer::requestsTo(const QString &path) const
     return out;
 }
 
+#if defined(__GNUC__)
+__attribute__((no_sanitize("enum")))
+#endif
+void closeWebSocket(QWebSocket *socket, int code, const QString &reason)
+{
+    socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+}
+
 } // namespace ph::devserver

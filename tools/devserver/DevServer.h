@@ -107,4 +107,10 @@ private:
     quint16 m_port = 0;
 };
 
+// Closes a socket with any close code, the live coach's own 4000-4999 codes
+// included. QWebSocket::close takes Qt's CloseCode enumeration, whose values
+// end at 1015, so a code past them is out of the enumeration's range: the
+// conversion happens here, once, and the socket passes it on unread.
+void closeWebSocket(QWebSocket *socket, int code, const QString &reason = {});
+
 } // namespace ph::devserver

@@ -67,8 +67,7 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
     // insight, the progression socket a stage and a frame of another kind.
     auto legacy = [this](QWebSocket *socket, const QUrl &url, bool progression) {
         if (!m_tokenCheck(QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded))) {
-            QTimer::singleShot(0, socket,
-                               [socket] { socket->close(QWebSocketProtocol::CloseCode(4401), "bad token"); });
+            QTimer::singleShot(0, socket, [socket] { closeWebSocket(socket, 4401, QStringLiteral("bad token")); });
             return;
         }
         m_legacySockets.append(socket);
@@ -137,9 +136,7 @@ void LiveCoachService::acceptCoach(QWebSocket *socket, const QUrl &url)
     m_lastCallId = url.path().section(u'/', 3, 3);
     const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
     if (!m_tokenCheck(token)) {
-        QTimer::singleShot(0, socket, [socket] {
-            socket->close(QWebSocketProtocol::CloseCode(4401), QStringLiteral("invalid token"));
-        });
+        QTimer::singleShot(0, socket, [socket] { closeWebSocket(socket, 4401, QStringLiteral("invalid token")); });
         return;
     }
     connect(socket, &QWebSocket::textMessageReceived, this,
@@ -244,11 +241,12 @@ void LiveCoachService::audioFrame(QWebSocket *socket, const json &frame)
     for (const Side &s : std::as_const(m_sides))
         total += s.frames;
     if (m_scenario.closeCode != 0 && total == m_scenario.closeAfterAudioFrames) {
-        const auto code = QWebSocketProtocol::CloseCode(m_scenario.closeCode);
+        const int code = m_scenario.closeCode;
         // Once the burst of frames on its way has been read: closing with
         // client frames still unread resets the connection, and the reset can
         // take the close frame with it before the client has read it.
-        QTimer::singleShot(200, socket, [socket, code] { socket->close(code, QStringLiteral("scenario close")); });
+        QTimer::singleShot(200, socket,
+                           [socket, code] { closeWebSocket(socket, code, QStringLiteral("scenario close")); });
     }
 }
 

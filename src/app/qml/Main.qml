@@ -20,8 +20,6 @@ Window {
     height: 740
     minimumWidth: 900
     minimumHeight: 620
-    x: Screen.virtualX + (Screen.width - width) / 2
-    y: Screen.virtualY + (Screen.height - height) / 2
     color: Theme.phShellContent
 
     // The window's commands (the desktop's Ctrl in place of Command).

@@ -10,6 +10,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ph::platform::calendar {
@@ -31,25 +32,70 @@ std::optional<QString> text(const char *value)
     return QString::fromUtf8(value);
 }
 
-// A date-time of the file as a moment: with its own zone, in UTC, or (a
-// floating time) in the local zone; a date is local midnight.
-QDateTime toDateTime(const icaltimetype &time)
+// The zone a TZID names when the file carries no VTIMEZONE for it: an IANA
+// name, possibly behind a vendor's path prefix ("/mozilla.org/20050126_1/
+// America/New_York", "/freeassociation.sourceforge.net/Tzfile/Europe/Berlin"),
+// or a Windows zone name ("W. Europe Standard Time").
+QTimeZone zoneNamed(const QByteArray &tzid)
 {
-    if (icaltime_is_null_time(time))
-        return {};
-    if (time.is_date)
-        return QDateTime(QDate(time.year, time.month, time.day), QTime(0, 0), Qt::LocalTime).toUTC();
-    if (time.zone || icaltime_is_utc(time))
-        return QDateTime::fromSecsSinceEpoch(
-            qint64(icaltime_as_timet_with_zone(time, time.zone ? time.zone : icaltimezone_get_utc_timezone())),
-            Qt::UTC);
-    return QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second), Qt::LocalTime)
-        .toUTC();
+    const QList<QByteArray> parts = tzid.split('/');
+    for (qsizetype first = 0; first < parts.size(); ++first) {
+        const QByteArray candidate = parts.mid(first).join('/');
+        if (!candidate.isEmpty() && QTimeZone::isTimeZoneIdAvailable(candidate))
+            return QTimeZone(candidate);
+    }
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid.trimmed());
+    if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
+        return QTimeZone(iana);
+    return {};
 }
 
-icaltimetype toIcal(const QDateTime &moment)
+// How the wall-clock times of one property become moments: the file's own
+// VTIMEZONE, a zone named by the TZID alone, UTC, or (a floating time, or a
+// zone nobody knows) the computer's local zone.
+struct Zone
 {
-    return icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    icaltimezone *ical = nullptr;
+    QTimeZone named;
+    bool utc = false;
+
+    bool isFloating() const { return !ical && !named.isValid() && !utc; }
+
+    QDateTime toUtc(const icaltimetype &time) const
+    {
+        if (icaltime_is_null_time(time))
+            return {};
+        const QDate date(time.year, time.month, time.day);
+        if (time.is_date) // a day is the local day, whatever zone its property names
+            return QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
+        if (utc || icaltime_is_utc(time))
+            return QDateTime(date, QTime(time.hour, time.minute, time.second), Qt::UTC);
+        if (ical) {
+            icaltimetype zoned = time;
+            zoned.zone = ical;
+            return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(zoned, ical)), Qt::UTC);
+        }
+        const QTime clock(time.hour, time.minute, time.second);
+        if (named.isValid())
+            return QDateTime(date, clock, named).toUTC();
+        return QDateTime(date, clock, Qt::LocalTime).toUTC();
+    }
+};
+
+// The zone of a date-time property (DTSTART, DTEND, RECURRENCE-ID, EXDATE,
+// RDATE). A property without TZID and without "Z" takes `fallback`: a DTEND
+// written without a zone beside a zoned DTSTART is read in the start's zone.
+Zone zoneOf(icalcomponent *calendar, icalproperty *property, const icaltimetype &time, const Zone &fallback = {})
+{
+    if (icaltime_is_utc(time))
+        return Zone {nullptr, {}, true};
+    icalparameter *param = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    const char *tzid = param ? icalparameter_get_tzid(param) : nullptr;
+    if (!tzid || !*tzid)
+        return fallback;
+    if (icaltimezone *own = calendar ? icalcomponent_get_timezone(calendar, tzid) : nullptr)
+        return Zone {own, {}, false};
+    return Zone {nullptr, zoneNamed(QByteArray(tzid)), false};
 }
 
 ParticipantType typeOf(icalproperty *property)
@@ -119,6 +165,169 @@ bool overlaps(const Event &e, const QDateTime &from, const QDateTime &to)
         return e.start >= from && e.start <= to;
     return e.start < to && e.end > from;
 }
+
+// How long each occurrence of an event lasts: whole days for an all-day
+// event (so a day stays a local day across a change of clocks), else seconds.
+struct Span
+{
+    bool days = false;
+    qint64 length = 0; // days or seconds
+
+    QDateTime endOf(const icaltimetype &wallStart, const QDateTime &start) const
+    {
+        if (days)
+            return QDateTime(QDate(wallStart.year, wallStart.month, wallStart.day).addDays(length), QTime(0, 0),
+                             Qt::LocalTime)
+                .toUTC();
+        return start.addSecs(length);
+    }
+};
+
+Span spanOf(icalcomponent *calendar, icalcomponent *event, const icaltimetype &wallStart, const Zone &zone,
+            const QDateTime &start)
+{
+    const QDate startDay(wallStart.year, wallStart.month, wallStart.day);
+    if (icalproperty *endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype endTime = icalproperty_get_dtend(endProperty);
+        if (wallStart.is_date && endTime.is_date) {
+            const qint64 days = startDay.daysTo(QDate(endTime.year, endTime.month, endTime.day));
+            return Span {true, std::max<qint64>(days, 1)};
+        }
+        const QDateTime end = zoneOf(calendar, endProperty, endTime, zone).toUtc(endTime);
+        if (end.isValid() && end >= start)
+            return Span {false, start.secsTo(end)};
+    } else if (icalproperty *duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const qint64 seconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
+        if (wallStart.is_date)
+            return Span {true, std::max<qint64>(seconds / 86'400, 1)};
+        if (seconds >= 0)
+            return Span {false, seconds};
+    }
+    return wallStart.is_date ? Span {true, 1} : Span {false, 0};
+}
+
+// One repeating event's occurrences inside a window. The rule runs on the
+// event's wall clock (its own zone, or the local one for floating times and
+// days), and each occurrence becomes a moment in that zone, so a series keeps
+// its local hour across changes of clocks. The expansion starts near the
+// window and stops at its end or after kMaxOccurrences, so a rule that
+// repeats every second cannot run away.
+struct Series
+{
+    static constexpr int kMaxOccurrences = 1'000;
+    static constexpr int kMaxSteps = 100'000;
+
+    icalcomponent *calendar;
+    icalcomponent *event;
+    const Event &base;
+    icaltimetype wallStart;
+    Zone zone;
+    Span span;
+    QDateTime from, to;
+    QSet<qint64> skip; // overridden and excluded occurrences (UTC seconds)
+
+    void expandInto(QList<Event> &out)
+    {
+        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype excluded = icalproperty_get_exdate(p);
+            const QDateTime moment = zoneOf(calendar, p, excluded, zone).toUtc(excluded);
+            if (moment.isValid())
+                skip.insert(moment.toSecsSinceEpoch());
+        }
+        QList<Event> occurrences;
+        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
+            expandRule(icalproperty_get_rrule(p), occurrences);
+        // The series' first occurrence and any extra dates.
+        add(wallStart, occurrences);
+        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype extra = icalproperty_get_rdate(p);
+            add(icaltime_is_null_time(extra.time) ? extra.period.start : extra.time, occurrences, p);
+        }
+        std::stable_sort(occurrences.begin(), occurrences.end(),
+                         [](const Event &a, const Event &b) { return a.start < b.start; });
+        QSet<qint64> seen;
+        for (const Event &occurrence : std::as_const(occurrences)) {
+            if (!seen.contains(occurrence.start.toSecsSinceEpoch())) {
+                seen.insert(occurrence.start.toSecsSinceEpoch());
+                out.append(occurrence);
+            }
+        }
+    }
+
+private:
+    void expandRule(const icalrecurrencetype &rule, QList<Event> &occurrences)
+    {
+        std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, wallStart),
+                                                                               icalrecur_iterator_free);
+        if (!it)
+            return;
+        // Jump to the first occurrence that may still run inside the window
+        // (not possible for a rule with a count, which is bounded anyway).
+        const QDateTime earliest = from.addSecs(span.days ? -span.length * 86'400 - 86'400 : -span.length - 1);
+        if (rule.count == 0 && earliest > zone.toUtc(wallStart))
+            icalrecur_iterator_set_start(it.get(), wallClockAt(earliest));
+        int found = 0;
+        for (int step = 0; step < kMaxSteps && found < kMaxOccurrences; ++step) {
+            const icaltimetype next = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(next))
+                break;
+            const QDateTime start = zone.toUtc(next);
+            if (start > to)
+                break;
+            if (add(next, occurrences))
+                ++found;
+        }
+    }
+
+    // The event's wall clock at a moment (the form the rule iterator takes).
+    icaltimetype wallClockAt(const QDateTime &moment) const
+    {
+        QDateTime wall;
+        if (zone.utc)
+            wall = moment.toUTC();
+        else if (zone.ical) {
+            icaltimetype t
+                = icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+            icaltimezone_convert_time(&t, icaltimezone_get_utc_timezone(), zone.ical);
+            t.zone = wallStart.zone;
+            t.is_date = wallStart.is_date;
+            return t;
+        } else if (zone.named.isValid())
+            wall = moment.toTimeZone(zone.named);
+        else
+            wall = moment.toLocalTime();
+        icaltimetype t = wallStart;
+        t.year = wall.date().year();
+        t.month = wall.date().month();
+        t.day = wall.date().day();
+        if (!t.is_date) {
+            t.hour = wall.time().hour();
+            t.minute = wall.time().minute();
+            t.second = wall.time().second();
+        }
+        return t;
+    }
+
+    // Adds the occurrence starting at a wall-clock time when it is neither
+    // overridden nor excluded and overlaps the window; true when added.
+    bool add(const icaltimetype &wall, QList<Event> &occurrences, icalproperty *own = nullptr)
+    {
+        const Zone occurrenceZone = own ? zoneOf(calendar, own, wall, zone) : zone;
+        const QDateTime start = occurrenceZone.toUtc(wall);
+        if (!start.isValid() || skip.contains(start.toSecsSinceEpoch()))
+            return false;
+        Event occurrence = base;
+        occurrence.start = start;
+        occurrence.end = span.endOf(wall, start);
+        if (!overlaps(occurrence, from, to))
+            return false;
+        occurrences.append(occurrence);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -196,59 +405,44 @@ QList<Event> IcsCalendarStore::parse(const QByteArray &ics, const QDateTime &fro
 
     QList<Event> found;
     for (icalcomponent *calendar : calendars) {
-        // Occurrences moved or changed on their own replace those of the series.
+        // Occurrences moved, declined or cancelled on their own replace the
+        // series' occurrence they name.
         QHash<QString, QSet<qint64>> overridden;
         for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
              event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-            const icaltimetype recurrenceId = icalcomponent_get_recurrenceid(event);
-            if (!icaltime_is_null_time(recurrenceId) && icalcomponent_get_uid(event))
-                overridden[QString::fromUtf8(icalcomponent_get_uid(event))].insert(
-                    toDateTime(recurrenceId).toSecsSinceEpoch());
+            icalproperty *property = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+            if (!property || !icalcomponent_get_uid(event))
+                continue;
+            const icaltimetype id = icalproperty_get_recurrenceid(property);
+            const QDateTime moment = zoneOf(calendar, property, id).toUtc(id);
+            if (moment.isValid())
+                overridden[QString::fromUtf8(icalcomponent_get_uid(event))].insert(moment.toSecsSinceEpoch());
         }
         for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
              event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             const Event base = describe(event, own);
-            const QDateTime start = toDateTime(icalcomponent_get_dtstart(event));
-            if (!start.isValid())
+            icalproperty *startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+            if (!startProperty)
                 continue; // an event without a start is no meeting
-            QDateTime end = toDateTime(icalcomponent_get_dtend(event));
-            if (!end.isValid() || end < start)
-                end = base.isAllDay ? start.addDays(1) : start;
+            const icaltimetype startTime = icalproperty_get_dtstart(startProperty);
+            const Zone zone = zoneOf(calendar, startProperty, startTime);
+            const QDateTime start = zone.toUtc(startTime);
+            if (!start.isValid())
+                continue;
+            const Span span = spanOf(calendar, event, startTime, zone, start);
+            const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
             const bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
                 || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-            if (!recurs || !icaltime_is_null_time(icalcomponent_get_recurrenceid(event))) {
+            if (!recurs || isOverride) {
                 Event single = base;
                 single.start = start;
-                single.end = end;
+                single.end = span.endOf(startTime, start);
                 if (overlaps(single, from, to))
                     found.append(single);
                 continue;
             }
-            struct Expansion
-            {
-                const Event *base;
-                qint64 duration;
-                const QSet<qint64> *skip;
-                QList<Event> *out;
-                QDateTime from, to;
-            };
-            const QSet<qint64> skip = overridden.value(base.identifier);
-            Expansion expansion {&base, start.secsTo(end), &skip, &found, from, to};
-            // Ask from one occurrence's length earlier, so one that began
-            // before the range but still runs is found.
-            icalcomponent_foreach_recurrence(
-                event, toIcal(from.addSecs(-expansion.duration - 1)), toIcal(to.addSecs(1)),
-                [](icalcomponent *, icaltime_span *span, void *data) {
-                    auto *x = static_cast<Expansion *>(data);
-                    if (x->skip->contains(qint64(span->start)))
-                        return;
-                    Event occurrence = *x->base;
-                    occurrence.start = QDateTime::fromSecsSinceEpoch(qint64(span->start), Qt::UTC);
-                    occurrence.end = occurrence.start.addSecs(x->duration);
-                    if (overlaps(occurrence, x->from, x->to))
-                        x->out->append(occurrence);
-                },
-                &expansion);
+            Series series {calendar, event, base, startTime, zone, span, from, to, overridden.value(base.identifier)};
+            series.expandInto(found);
         }
     }
     return found;
