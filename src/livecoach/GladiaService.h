@@ -50,7 +50,8 @@ public:
     explicit GladiaService(Clock *clock = nullptr, QObject *parent = nullptr);
     ~GladiaService() override;
 
-    // The session's socket URL, or the user-facing sentence of what failed.
+    // The session's socket URL (it may carry the service's credentials: never
+    // logged whole), or the user-facing sentence of what failed.
     using SessionResult = Expected<QUrl, QString>;
 
     // Creates a session through the backend and opens its socket. `done` gets
