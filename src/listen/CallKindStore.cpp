@@ -13,8 +13,7 @@ void CallKindStore::setKind(CallKind kind)
     if (m_kind == kind)
         return;
     m_kind = kind;
-    if (onChange)
-        onChange(kind);
+    emit kindChanged(kind);
 }
 
 } // namespace ph::listen

@@ -5,23 +5,28 @@
 // The listen session reads the kind at start and listens for changes while
 // it runs.
 
-#include <functional>
+#include <QObject>
 
 namespace ph::listen {
 
 enum class CallKind { External, InternalCall };
 
-class CallKindStore
+class CallKindStore : public QObject
 {
+    Q_OBJECT
+
 public:
+    using QObject::QObject;
+
     static CallKindStore &shared();
 
     CallKind kind() const { return m_kind; }
-    // Calls onChange when the kind really changes.
+    // Emits kindChanged when the kind really changes.
     void setKind(CallKind kind);
     void toggle() { setKind(m_kind == CallKind::External ? CallKind::InternalCall : CallKind::External); }
 
-    std::function<void(CallKind kind)> onChange;
+signals:
+    void kindChanged(ph::listen::CallKind kind);
 
 private:
     CallKind m_kind = CallKind::External;

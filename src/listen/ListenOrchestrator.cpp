@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
 #include "core/WebSocketClient.h"
+#include "livecall/FrameRouter.h"
 #include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
 #include "livecoach/CallLifecycleService.h"
@@ -19,8 +20,6 @@
 
 #include <QLoggingCategory>
 
-#include <cstdio>
-
 Q_LOGGING_CATEGORY(lcListen, "com.Tarnwick.Mirel.livecoach.ListenOrchestrator", QtInfoMsg)
 
 namespace ph::listen {
@@ -32,16 +31,6 @@ using namespace std::chrono;
 namespace {
 
 constexpr auto kDiagnosticsTag = "livecoach-ws";
-
-QString orNil(const std::optional<QString> &value)
-{
-    return value ? *value : QStringLiteral("nil");
-}
-
-QString orMark(const std::optional<QString> &value)
-{
-    return value ? *value : QStringLiteral("?");
-}
 
 // The signed-in user's access token; nothing when signed out.
 std::optional<QString> accessTokenOf(AuthManager *auth)
@@ -55,23 +44,6 @@ std::optional<QString> accessTokenOf(AuthManager *auth)
 QString callKindText(CallKind kind)
 {
     return kind == CallKind::InternalCall ? QStringLiteral("internal") : QStringLiteral("external");
-}
-
-// A call_summary frame holds the summary at its top level or, wrapped, under
-// "summary".
-std::optional<records::CallSummary> decodeSummary(const QByteArray &bytes)
-{
-    const std::optional<Json> frame = ph::json::parse(bytes);
-    if (!frame || !frame->is_object())
-        return std::nullopt;
-    try {
-        const auto wrapped = frame->find("summary");
-        if (wrapped != frame->end() && wrapped->is_object())
-            return records::CallSummary::fromJson(*wrapped);
-        return records::CallSummary::fromJson(*frame);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -126,13 +98,36 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     , m_liveCoachWS(std::make_unique<LiveCoachWebSocketService>(&m_clock, options.liveCoachV2))
     , m_encoder(std::make_unique<LiveCoachAudioEncoder>(m_liveCoachWS->isV2() ? AudioProtocol::V2 : AudioProtocol::V1))
     , m_progressionWebSocket(std::make_unique<WebSocketClient>(&m_clock))
-{ }
+    , m_router(std::make_unique<livecall::FrameRouter>())
+{
+    // Every frame of the live-coach socket reaches the live-call state through
+    // the router; the session hears the rest from the socket itself.
+    LiveCoachWebSocketService *ws = m_liveCoachWS.get();
+    connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(), &livecall::FrameRouter::route);
+    connect(ws, &LiveCoachWebSocketService::sessionReady, this, [this] {
+        qCInfo(lcListen) << "[LC-Orch] session_ready: audio will flow";
+        m_liveCoachWS->sendCallKind(callKindText(m_callKind));
+    });
+    connect(ws, &LiveCoachWebSocketService::closedByPeer, this,
+            [this](const LiveCoachCloseCode &code, const QString &reason) {
+                qCWarning(lcListen) << "[LC-Orch] live-coach socket closed, code" << code.code();
+                emit liveCoachClosed(code, reason);
+            });
+    connect(ws, &LiveCoachWebSocketService::summaryReceived, this, [this](const records::CallSummary &summary) {
+        qCInfo(lcListen) << "[LC-Orch] call_summary received";
+        emit callSummaryReady(summary);
+    });
+    connect(ws, &LiveCoachWebSocketService::summaryPreparing, this, [this] {
+        if (!m_listenStartedAt || m_liveCoachWS->didReceiveSummary())
+            return;
+        if (m_clock.elapsed() - *m_listenStartedAt >= kLongSession)
+            emit summaryPreparing();
+    });
+}
 
 ListenOrchestrator::~ListenOrchestrator()
 {
     cancelRecovery();
-    if (m_callKinds.onChange && m_isListening)
-        m_callKinds.onChange = nullptr;
     clearCaptureCallbacks();
     m_capture->stopCapture();
     m_encoder->onChunk = nullptr;
@@ -170,11 +165,11 @@ void ListenOrchestrator::startListening(const NetworkClient &client, AuthManager
                                         StartDone done)
 {
     if (!done)
-        done = [](const std::optional<ListenStartError> &) {
+        done = [](const StartResult &) {
         };
     if (m_isListening) {
         qCWarning(lcListen) << "startListening called but already listening";
-        return done(std::nullopt);
+        return done(*m_callSession);
     }
     if (m_starting || m_stopping) {
         qCWarning(lcListen) << "startListening refused: a start or stop is still running";
@@ -184,8 +179,7 @@ void ListenOrchestrator::startListening(const NetworkClient &client, AuthManager
     m_starting = true;
 
     cancelRecovery();
-    if (onSummaryUnavailable)
-        onSummaryUnavailable();
+    emit summaryUnavailable();
 
     auto run = std::make_shared<StartRun>(client);
     run->auth = auth;
@@ -241,11 +235,11 @@ void ListenOrchestrator::startTranscription(std::shared_ptr<StartRun> run)
 {
     qCInfo(lcListen) << "[2/6] Creating Gladia session (legacy)...";
     QPointer<ListenOrchestrator> self(this);
-    m_gladia->connect(run->client, [self, run](const std::optional<QString> &error) {
+    m_gladia->connect(run->client, [self, run](const GladiaService::SessionResult &session) {
         if (!self)
             return;
-        if (error)
-            return self->failStart(run, {ListenStartError::Kind::Transcription, *error});
+        if (!session)
+            return self->failStart(run, {ListenStartError::Kind::Transcription, session.error()});
         qCInfo(lcListen) << "[2/6] Gladia session connected";
         qCInfo(lcListen) << "[3/6] Connecting legacy LiveCall WebSocket...";
         self->connectLegacyLiveCallSocket(run->auth);
@@ -287,10 +281,8 @@ void ListenOrchestrator::createCallRecord(std::shared_ptr<StartRun> run)
         }
         if (!run->prospectName && !run->companyWebsite && !run->preCallContext)
             return proceed();
-        qCDebug(lcListen).noquote() << QStringLiteral(
-                                           "[5/6] PATCH pre-call context to call %1 — prospect=%2, website=%3, "
-                                           "context len=%4")
-                                           .arg(call.callId, orNil(run->prospectName), orNil(run->companyWebsite))
+        qCDebug(lcListen).noquote() << QStringLiteral("[5/6] PATCH pre-call context to call %1 (context len=%2)")
+                                           .arg(call.callId)
                                            .arg(run->preCallContext ? run->preCallContext->size() : 0);
         // A failed context update does not stop the call.
         self->m_callLifecycle->updateContext(run->client, call.callId, run->preCallContext, run->companyWebsite,
@@ -338,13 +330,11 @@ void ListenOrchestrator::wire(std::shared_ptr<StartRun> run)
     m_starting = false;
     m_listenStartedAt = m_clock.elapsed();
     setListening(true);
-    QPointer<ListenOrchestrator> self(this);
-    m_callKinds.onChange = [self](CallKind kind) {
-        if (self)
-            self->sendCallKindChange(kind);
-    };
+    QObject::disconnect(m_callKindChanges);
+    m_callKindChanges
+        = connect(&m_callKinds, &CallKindStore::kindChanged, this, [this](CallKind kind) { sendCallKindChange(kind); });
     qCInfo(lcListen) << "========== LISTEN SESSION ACTIVE ==========";
-    run->done(std::nullopt);
+    run->done(session);
 }
 
 void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartError error)
@@ -358,12 +348,12 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     qCWarning(lcListen).noquote() << "Listen session start failed:" << error.message;
     clearCaptureCallbacks();
     m_capture->stopCapture();
-    m_gladia->onTranscript = nullptr;
+    QObject::disconnect(m_transcripts);
     m_gladia->disconnect();
     m_liveCallWebSocket->disconnect();
     m_progressionWebSocket->disconnect();
     if (run->liveCoachMode)
-        m_liveCoachWS->stop(0, {}); // closes a socket that never went live; nothing to wait for
+        m_liveCoachWS->stop(0ms, {}); // closes a socket that never went live; nothing to wait for
     m_encoder->onChunk = nullptr;
     m_encoder->reset();
     if (run->createdCall && m_callSession) {
@@ -375,6 +365,7 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     }
     if (m_callSession && m_liveCallState)
         m_liveCallState->setCallIds(std::nullopt, std::nullopt, std::nullopt);
+    m_router->setState(nullptr);
     m_callSession.reset();
     m_listenStartedAt.reset();
     m_starting = false;
@@ -406,11 +397,12 @@ void ListenOrchestrator::wireLiveCoachCallbacks(const records::CallSession &sess
     // The capture threads: drop while paused, otherwise hand to the encoder.
     auto feed = [encoder, paused](const QString &tag, const char *label) {
         auto firstSeen = std::make_shared<std::atomic<bool>>(false);
-        return [encoder, paused, tag, label, firstSeen](const std::vector<float> &samples, float rms) {
+        return [encoder, paused, tag, label, firstSeen](const std::vector<float> &samples, float) {
             if (paused->load())
                 return;
             if (!firstSeen->exchange(true))
-                std::printf("[LC-Orch] %s (%zu samples, rms=%.4f)\n", label, samples.size(), double(rms));
+                qCInfo(lcListen).noquote()
+                    << QStringLiteral("[LC-Orch] %1 (%2 samples)").arg(QLatin1String(label)).arg(samples.size());
             encoder->append(samples, tag);
         };
     };
@@ -422,116 +414,19 @@ void ListenOrchestrator::wireLiveCoachCallbacks(const records::CallSession &sess
         gate->submit([pcm, protocol, source] { return LiveCoachWebSocketService::audioFrame(pcm, protocol, source); });
     };
     // The sink is in place before the capture threads can reach the encoder.
-    m_capture->setOnMicFloatChunk(feed(micTag, "🎙️ First mic callback received"));
-    m_capture->setOnSystemFloatChunk(feed(systemTag, "🖥️ First tab callback received"));
+    m_capture->setOnMicFloatChunk(feed(micTag, "First mic callback received"));
+    m_capture->setOnSystemFloatChunk(feed(systemTag, "First tab callback received"));
 
-    LiveCoachWebSocketService *ws = m_liveCoachWS.get();
-    QPointer<ListenOrchestrator> self(this);
-    auto state = [self]() -> livecall::LiveCallState * {
-        return self ? self->m_liveCallState.data() : nullptr;
-    };
-
-    ws->onSessionReady = [self, ws, state](const QString &sessionId) {
-        if (!self)
-            return;
-        qCInfo(lcListen).noquote() << "📡 [LC-Orch] session_ready — audio will flow (session=" + sessionId + ")";
-        ws->sendCallKind(callKindText(self->m_callKind));
-        if (auto *s = state())
-            s->clearSessionBanner();
-    };
-    ws->onGuidanceDelta = [state](const QString &delta) {
-        if (auto *s = state())
-            s->applyLiveCoachDelta(delta);
-    };
-    ws->onGuidanceDone = [state](const QString &text, std::optional<qint64> id) {
-        if (auto *s = state())
-            s->applyLiveCoachDone(text, id);
-    };
-    ws->onCueFrame = [state](const CueFrame &cue) {
-        if (auto *s = state())
-            s->applyCueFrame(cue);
-    };
-    ws->onGuidanceClear = [state](const std::optional<QString> &id) {
-        if (auto *s = state())
-            s->applyLiveCoachClear(id);
-    };
-    ws->onRelayInsight = [state](const QByteArray &bytes) {
-        if (auto *s = state())
-            s->handleWebSocketMessage(bytes);
-    };
-    ws->onAideFrame
-        =
-            [state](const QByteArray &bytes) {
-                qCInfo(lcListen).noquote()
-                    << QStringLiteral("[LC-Orch] aide frame → LiveCallState (%1 bytes)").arg(bytes.size());
-                if (auto *s = state())
-                    s->handleWebSocketMessage(bytes);
-            };
-    ws->onError = [](const std::optional<QString> &code, const std::optional<QString> &message,
-                     const std::optional<QString> &reason, bool fatal) {
-        // Only a close ends the session; an error frame is reported.
-        qCWarning(lcListen).noquote() << QStringLiteral("❌ [LC-Orch] server error code=%1 msg=%2 reason=%3 fatal=%4")
-                                             .arg(orMark(code), orMark(message), orMark(reason))
-                                             .arg(fatal);
-    };
-    ws->onFatalClose
-        = [self](const LiveCoachCloseCode &code, const QString &reason) {
-              if (!self)
-                  return;
-              qCWarning(lcListen).noquote()
-                  << QStringLiteral("❌ [LC-Orch] fatal close code=%1 reason=%2").arg(code.code()).arg(reason);
-              if (self->onLiveCoachFatalClose)
-                  self->onLiveCoachFatalClose(code, reason);
-          };
-    ws->onCallSummary
-        =
-            [self](const QByteArray &bytes) {
-                if (!self)
-                    return;
-                const std::optional<records::CallSummary> summary = decodeSummary(bytes);
-                if (!summary) {
-                    qCWarning(lcListen).noquote()
-                        << QStringLiteral("❌ [LC-Orch] call_summary decode failed (%1 bytes)").arg(bytes.size());
-                    return;
-                }
-                qCInfo(lcListen).noquote()
-                    << QStringLiteral("📊 [LC-Orch] call_summary decoded (displayable=%1)").arg(summary->hasContent());
-                if (self->onCallSummary)
-                    self->onCallSummary(*summary);
-            };
-    ws->onSummaryPreparing = [self, ws](std::optional<qint64>, const std::optional<QString> &) {
-        if (!self || !self->m_listenStartedAt || ws->didReceiveSummary())
-            return;
-        if (self->m_clock.elapsed() - *self->m_listenStartedAt >= kLongSession && self->onSummaryPreparing)
-            self->onSummaryPreparing();
-    };
-    ws->onSessionWarning = [state](const std::optional<QString> &reason, std::optional<qint64> seconds) {
-        qCInfo(lcListen).noquote() << QStringLiteral("⚠️ [LC-Orch] session_warning reason=%1 secs=%2")
-                                          .arg(orMark(reason))
-                                          .arg(seconds.value_or(-1));
-        if (auto *s = state())
-            s->applySessionWarning(reason, seconds);
-    };
-    ws->onSessionRotated = [state](const std::optional<QString> &reason) {
-        qCInfo(lcListen).noquote() << "🔄 [LC-Orch] session_rotated reason=" + orMark(reason);
-        if (auto *s = state()) {
-            s->setSessionBanner({livecall::LiveCallState::BannerKind::Rotating, std::nullopt});
-            s->scheduleSessionBannerClear(livecall::LiveCallState::kRotatingBannerLife);
-        }
-    };
-    ws->onFinalTranscript
-        =
-            [](const QString &speaker, const QString &text) {
-                qCInfo(lcListen).noquote()
-                    << QStringLiteral("📝 [LC-Orch] final transcript[%1] %2").arg(speaker, text.left(120));
-            };
-
+    // The socket's frames go to this call's live-call state; the user's votes
+    // on its cues go back to the socket.
+    m_router->setState(m_liveCallState);
+    QObject::disconnect(m_cueFeedback);
     if (m_liveCallState) {
-        m_liveCallState->onCueEffect = [ws](const CuePillEffect &effect) {
-            ws->sendCueFeedback(effect.up, effect.frame);
-        };
+        LiveCoachWebSocketService *ws = m_liveCoachWS.get();
+        m_cueFeedback = connect(m_liveCallState, &livecall::LiveCallState::cueEffect, ws,
+                                [ws](const CuePillEffect &effect) { ws->sendCueFeedback(effect.up, effect.frame); });
     }
-    qCInfo(lcListen).noquote() << "🔗 [LC-Orch] Callbacks wired for call" << session.callId;
+    qCInfo(lcListen).noquote() << "[LC-Orch] Wired for call" << session.callId;
 }
 
 void ListenOrchestrator::sendCallKindChange(CallKind kind)
@@ -567,15 +462,14 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
             qCDebug(lcListen) << "LiveCall WebSocket reconnecting (attempt" << state.attempt << ")";
     };
     m_liveCallWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
-        QString error;
-        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        const auto bytes = frameBytes(message);
         if (!bytes) {
-            qCWarning(lcListen).noquote() << "LiveCall WS error:" << error;
+            qCWarning(lcListen).noquote() << "LiveCall WS error:" << bytes.error();
             return;
         }
-        std::printf("[WS] %s\n", bytes->left(1000).constData());
+        qCDebug(lcListen) << "LiveCall WS frame:" << bytes.value().size() << "bytes";
         if (self && self->m_liveCallState)
-            self->m_liveCallState->handleWebSocketMessage(*bytes);
+            self->m_liveCallState->handleWebSocketMessage(bytes.value());
     };
     m_liveCallWebSocket->connectTo(*url);
 }
@@ -585,32 +479,31 @@ void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session
     GladiaService *gladia = m_gladia.get();
     m_capture->setOnAudioChunk([gladia](const QByteArray &chunk) { gladia->sendAudio(chunk); });
 
-    QPointer<ListenOrchestrator> self(this);
-    m_gladia->onTranscript
-        =
-            [self, session](const records::TranscriptionSegment &segment) {
-                if (!self || self->m_isPaused)
-                    return;
-                const bool rep = segment.isRep();
-                const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
-                qCInfo(lcListen).noquote()
-                    << QStringLiteral("Transcript [%1]: %2").arg(rep ? "Rep" : "Prospect", segment.text.left(80));
-                if (participant.isEmpty()) {
-                    // A prepared call has no participants of this client: a post to
-                    // ".../participants//transcripts/" would only fail.
-                    qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
-                    return;
-                }
-                if (!self->m_networkClient)
-                    return;
-                self->m_callLifecycle->sendTranscript(*self->m_networkClient, session.callId, participant, segment.text,
-                                                      [](const std::optional<APIError> &error) {
-                                                          if (error)
-                                                              qCWarning(lcListen).noquote()
-                                                                  << "Failed to send transcript:"
-                                                                  << error->description();
-                                                      });
-            };
+    QObject::disconnect(m_transcripts);
+    m_transcripts = connect(
+        m_gladia.get(), &GladiaService::transcriptReceived, this,
+        [this, session](const records::TranscriptionSegment &segment) {
+            if (m_isPaused)
+                return;
+            const bool rep = segment.isRep();
+            const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
+            qCDebug(lcListen).noquote() << QStringLiteral("Transcript segment [%1] (%2 chars)")
+                                               .arg(rep ? "Rep" : "Prospect")
+                                               .arg(segment.text.size());
+            if (participant.isEmpty()) {
+                // A prepared call has no participants of this client: a post to
+                // ".../participants//transcripts/" would only fail.
+                qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
+                return;
+            }
+            if (!m_networkClient)
+                return;
+            m_callLifecycle->sendTranscript(
+                *m_networkClient, session.callId, participant, segment.text, [](const std::optional<APIError> &error) {
+                    if (error)
+                        qCWarning(lcListen).noquote() << "Failed to send transcript:" << error->description();
+                });
+        });
     qCInfo(lcListen) << "Legacy callbacks wired: audio→gladia, gladia→backend, livecall→insights";
 }
 
@@ -642,15 +535,14 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
                                              .arg(reason.value_or(QStringLiteral("<none>")));
     };
     m_progressionWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
-        QString error;
-        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        const auto bytes = frameBytes(message);
         if (!bytes) {
-            qCWarning(lcListen).noquote() << "Progression WS receive error:" << error;
+            qCWarning(lcListen).noquote() << "Progression WS receive error:" << bytes.error();
             return;
         }
         // Only the coach's stage reaches the live-call state; everything else
         // on this socket is dropped without a word.
-        const std::optional<Json> frame = ph::json::parse(*bytes);
+        const std::optional<Json> frame = ph::json::parse(bytes.value());
         if (!frame || !frame->is_object())
             return;
         std::optional<QString> stage;
@@ -665,7 +557,7 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
         if (!stage || stage->isEmpty() || !self || !self->m_liveCallState)
             return;
         self->m_liveCallState->setCurrentCallStage(stage);
-        std::printf("[Progression-WS] 📊 stage → %s\n", qPrintable(*stage));
+        qCDebug(lcListen) << "Progression WS: stage update applied";
     };
     m_progressionWebSocket->connectTo(*url);
 }
@@ -688,7 +580,7 @@ void ListenOrchestrator::stopListening(std::function<void()> done)
     m_stopping = true;
     qCInfo(lcListen) << "========== STOPPING LISTEN SESSION ==========";
     orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag), QStringLiteral("🛑 stopListening() entered"));
-    m_callKinds.onChange = nullptr;
+    QObject::disconnect(m_callKindChanges);
 
     qCInfo(lcListen) << "[1/5] Stopping audio capture...";
     m_capture->stopCapture();
@@ -697,7 +589,7 @@ void ListenOrchestrator::stopListening(std::function<void()> done)
     if (!m_liveCoachMode) {
         qCInfo(lcListen) << "[2/5] Disconnecting Gladia (legacy)...";
         m_gladia->disconnect();
-        m_gladia->onTranscript = nullptr;
+        QObject::disconnect(m_transcripts);
         qCInfo(lcListen) << "[3/5] Disconnecting legacy LiveCall WebSocket...";
         m_liveCallWebSocket->disconnect();
         return finishStop(std::move(done));
@@ -718,8 +610,7 @@ void ListenOrchestrator::stopListening(std::function<void()> done)
         LiveCoachWebSocketService &ws = *self->m_liveCoachWS;
         if (!ws.didReceiveSummary() && wasLong) {
             if (ws.lastSessionId() && client) {
-                qCInfo(lcListen).noquote() << "[LC-Orch] WS summary missed — launching REST recovery poll (session="
-                        + *ws.lastSessionId() + ")";
+                qCInfo(lcListen) << "[LC-Orch] WS summary missed — launching REST recovery poll";
                 self->recoverSummary(*ws.lastSessionId(), *client);
             } else {
                 qCWarning(lcListen) << "[LC-Orch] summary recovery skipped — no session id / client";
@@ -735,6 +626,8 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
         qCInfo(lcListen) << "[5/5] Clearing state...";
         if (m_liveCallState)
             m_liveCallState->clearCallData();
+        m_router->setState(nullptr);
+        QObject::disconnect(m_cueFeedback);
         m_callSession.reset();
         m_networkClient.reset();
         m_liveCallState.clear();
@@ -776,10 +669,9 @@ void ListenOrchestrator::recoverSummary(const QString &sessionId, const NetworkC
     m_recoveryRunning = true;
     m_recoveryClient = client;
     m_recoveryStartedAt = m_clock.elapsed();
-    qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery START — GET coach/sessions/" + sessionId + "/summary/";
-    if (onSummaryPreparing)
-        onSummaryPreparing();
-    m_clock.singleShot(milliseconds(qint64(SummaryPollSchedule::delays[0] * 1000)), this,
+    qCInfo(lcListen) << "[LC-Orch] summary recovery START";
+    emit summaryPreparing();
+    m_clock.singleShot(SummaryPollSchedule::delays[0], this,
                        [this, generation, sessionId] { recoveryPoll(generation, sessionId, 0); });
 }
 
@@ -787,68 +679,60 @@ void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &session
 {
     if (generation != m_recoveryGeneration)
         return;
-    pollSummaryOnce(
-        sessionId,
-        [this, generation, sessionId, attempt](SummaryPollSchedule::Result result,
-                                               std::optional<records::CallSummary> summary) {
-            if (generation != m_recoveryGeneration)
-                return; // cancelled while the poll ran
-            using Result = SummaryPollSchedule::Result;
-            auto giveUp = [this, attempt, result] {
-                qCWarning(lcListen).noquote()
-                    << QStringLiteral("[LC-Orch] summary recovery GIVE UP (attempt %1, result=%2)")
-                           .arg(attempt + 1)
-                           .arg(SummaryPollSchedule::name(result));
-                m_recoveryRunning = false;
-                if (onSummaryUnavailable)
-                    onSummaryUnavailable();
-            };
-            if (result == Result::success && summary) {
-                qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery SUCCESS on attempt" << attempt + 1;
-                m_recoveryRunning = false;
-                if (onCallSummary)
-                    onCallSummary(*summary);
-                return;
-            }
-            if (result == Result::denied || result == Result::decodeFailure)
-                return giveUp();
-            const size_t next = size_t(attempt + 1);
-            const double delay = next < std::size(SummaryPollSchedule::delays) ? SummaryPollSchedule::delays[next]
-                                                                               : SummaryPollSchedule::laterDelay;
-            const double elapsed = double((m_clock.elapsed() - m_recoveryStartedAt).count()) / 1000.0;
-            if (elapsed + delay > SummaryPollSchedule::limitSeconds)
-                return giveUp();
-            m_clock.singleShot(milliseconds(qint64(delay * 1000)), this, [this, generation, sessionId, attempt] {
-                recoveryPoll(generation, sessionId, attempt + 1);
-            });
-        });
+    pollSummaryOnce(sessionId, [this, generation, sessionId, attempt](const PollResult &poll) {
+        if (generation != m_recoveryGeneration)
+            return; // cancelled while the poll ran
+        using Result = SummaryPollSchedule::Result;
+        const Result result = poll ? Result::success : poll.error();
+        auto giveUp = [this, attempt, result] {
+            qCWarning(lcListen).noquote()
+                << QStringLiteral("[LC-Orch] summary recovery GIVE UP (attempt %1, result=%2)")
+                       .arg(attempt + 1)
+                       .arg(SummaryPollSchedule::name(result));
+            m_recoveryRunning = false;
+            emit summaryUnavailable();
+        };
+        if (poll) {
+            qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery SUCCESS on attempt" << attempt + 1;
+            m_recoveryRunning = false;
+            emit callSummaryReady(poll.value());
+            return;
+        }
+        if (result == Result::denied || result == Result::decodeFailure)
+            return giveUp();
+        const size_t next = size_t(attempt + 1);
+        const milliseconds delay = next < std::size(SummaryPollSchedule::delays) ? SummaryPollSchedule::delays[next]
+                                                                                 : SummaryPollSchedule::laterDelay;
+        if (m_clock.elapsed() - m_recoveryStartedAt + delay > SummaryPollSchedule::limit)
+            return giveUp();
+        m_clock.singleShot(
+            delay, this, [this, generation, sessionId, attempt] { recoveryPoll(generation, sessionId, attempt + 1); });
+    });
 }
 
-void ListenOrchestrator::pollSummaryOnce(
-    const QString &sessionId,
-    std::function<void(SummaryPollSchedule::Result, std::optional<records::CallSummary>)> done)
+void ListenOrchestrator::pollSummaryOnce(const QString &sessionId, std::function<void(const PollResult &)> done)
 {
     using Result = SummaryPollSchedule::Result;
     if (!m_recoveryClient)
-        return done(Result::transient, std::nullopt);
+        return done(Result::transient);
     m_recoveryClient->requestBody(APIEndpoint::sessionSummary(sessionId), this,
                                   [done = std::move(done)](const APIResult<QByteArray> &body) {
                                       if (!body) {
                                           const APIError &error = body.error();
                                           if (error.isHttpError(404))
-                                              return done(Result::notReady, std::nullopt);
+                                              return done(Result::notReady);
                                           if (error.isHttpError(403))
-                                              return done(Result::denied, std::nullopt);
+                                              return done(Result::denied);
                                           if (error.kind() == APIError::Kind::DecodingError)
-                                              return done(Result::decodeFailure, std::nullopt);
-                                          return done(Result::transient, std::nullopt);
+                                              return done(Result::decodeFailure);
+                                          return done(Result::transient);
                                       }
                                       const std::optional<Json> parsed = ph::json::parse(body.value());
                                       try {
                                           if (parsed)
-                                              return done(Result::success, records::CallSummary::fromJson(*parsed));
+                                              return done(records::CallSummary::fromJson(*parsed));
                                       } catch (const std::exception &) { }
-                                      done(Result::decodeFailure, std::nullopt);
+                                      done(Result::decodeFailure);
                                   });
 }
 

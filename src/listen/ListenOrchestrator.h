@@ -11,11 +11,16 @@
 // socket beside it) or legacy (stereo chunks to the transcription socket, its
 // transcripts posted to the backend call, insights from the legacy socket).
 //
+// The live-coach socket's frames reach the live-call state through one
+// livecall::FrameRouter; what the session itself needs of them (readiness,
+// the summary, the socket's close) it hears from the socket's signals.
+//
 // A start that fails releases everything it opened: the capture, the sockets
 // and the backend call it created. Main thread only; every timer (the socket's
 // ping and summary wait, the 60 s rule and the 30 s summary recovery) runs on
 // the given Clock.
 
+#include "core/APIError.h"
 #include "core/NetworkClient.h"
 #include "listen/CallKindStore.h"
 #include "livecoach/WireMessages.h"
@@ -47,6 +52,7 @@ namespace ph::platform::audio {
 class AudioServer;
 }
 namespace ph::livecall {
+class FrameRouter;
 class LiveCallState;
 class PreCallState;
 } // namespace ph::livecall
@@ -72,7 +78,7 @@ struct ProspectVAD
 {
     static constexpr float enterThreshold = 0.03f;
     static constexpr float leaveThreshold = 0.01f;
-    static constexpr int chunkIntervalMs = 120;
+    static constexpr std::chrono::milliseconds chunkInterval {120};
     static constexpr int silenceHoldChunks = 4;
     bool isSpeaking = false;
     int belowCount = 0;
@@ -82,10 +88,11 @@ struct ProspectVAD
 namespace SummaryPollSchedule {
 enum class Result { success, notReady, denied, transient, decodeFailure };
 QString name(Result result);
-// Delays between polls, in seconds; 5 s after the last.
-inline constexpr double delays[] = {1.0, 2.0, 3.0};
-inline constexpr double laterDelay = 5.0;
-inline constexpr double limitSeconds = 30.0;
+// Delays between polls; 5 s after the last; no poll later than 30 s.
+inline constexpr std::chrono::milliseconds delays[]
+    = {std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(3)};
+inline constexpr std::chrono::milliseconds laterDelay = std::chrono::seconds(5);
+inline constexpr std::chrono::milliseconds limit = std::chrono::seconds(30);
 } // namespace SummaryPollSchedule
 
 // Why a start failed, with the sentence the user sees.
@@ -103,7 +110,7 @@ class ListenOrchestrator : public QObject
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
 public:
     static constexpr std::chrono::milliseconds kLongSession {60'000};
-    static constexpr double kStopSummaryTimeout = 3.0;
+    static constexpr std::chrono::milliseconds kStopSummaryTimeout {3'000};
 
     struct Options
     {
@@ -119,14 +126,10 @@ public:
     explicit ListenOrchestrator(const Options &options, QObject *parent = nullptr);
     ~ListenOrchestrator() override;
 
-    // ---- Owner callbacks, set before each start
-    std::function<void(const LiveCoachCloseCode &code, const QString &reason)> onLiveCoachFatalClose;
-    std::function<void(const records::CallSummary &summary)> onCallSummary;
-    std::function<void()> onSummaryPreparing;
-    std::function<void()> onSummaryUnavailable;
-
-    using StartDone = std::function<void(const std::optional<ListenStartError> &error)>;
-    // Starts a session; `done` gets nothing once the session is live (also
+    // The call the session runs, or why it could not start.
+    using StartResult = Expected<records::CallSession, ListenStartError>;
+    using StartDone = std::function<void(const StartResult &result)>;
+    // Starts a session; `done` gets the call once the session is live (also
     // when one already runs), or the failure after everything was released.
     // `auth` supplies the sockets' access token. The pre-call state's prepared
     // call id is consumed whatever the outcome.
@@ -153,10 +156,22 @@ public:
     GladiaService &gladiaService() { return *m_gladia; }
     WebSocketClient &liveCallSocket() { return *m_liveCallWebSocket; }
     WebSocketClient &progressionSocket() { return *m_progressionWebSocket; }
+    livecall::FrameRouter &frameRouter() { return *m_router; }
 
 signals:
     void isListeningChanged(bool listening);
     void isPausedChanged(bool paused);
+    // The service closed the live-coach socket: any close code, the normal
+    // 1000 included. A code with a user message ends the call for the owner.
+    void liveCoachClosed(const ph::livecoach::LiveCoachCloseCode &code, const QString &reason);
+    // The call's summary, from the socket or recovered over REST.
+    void callSummaryReady(const ph::records::CallSummary &summary);
+    // A long call's summary is on its way (the socket said so, or the REST
+    // recovery started).
+    void summaryPreparing();
+    // No summary is coming for the last call (also raised by every start, to
+    // reset what the owner shows).
+    void summaryUnavailable();
 
 private:
     struct StartRun;
@@ -178,8 +193,8 @@ private:
     void finishStop(std::function<void()> done);
     void recoverSummary(const QString &sessionId, const NetworkClient &client);
     void recoveryPoll(quint64 generation, const QString &sessionId, int attempt);
-    void pollSummaryOnce(const QString &sessionId,
-                         std::function<void(SummaryPollSchedule::Result, std::optional<records::CallSummary>)> done);
+    using PollResult = Expected<records::CallSummary, SummaryPollSchedule::Result>;
+    void pollSummaryOnce(const QString &sessionId, std::function<void(const PollResult &result)> done);
     void cancelRecovery();
 
     void setListening(bool listening);
@@ -196,7 +211,12 @@ private:
     std::unique_ptr<LiveCoachWebSocketService> m_liveCoachWS;
     std::unique_ptr<LiveCoachAudioEncoder> m_encoder;
     std::unique_ptr<WebSocketClient> m_progressionWebSocket;
+    std::unique_ptr<livecall::FrameRouter> m_router;
     ProspectVAD m_prospectVAD;
+    // Live for one session each.
+    QMetaObject::Connection m_callKindChanges;
+    QMetaObject::Connection m_cueFeedback;
+    QMetaObject::Connection m_transcripts;
 
     bool m_isListening = false;
     bool m_isPaused = false;

@@ -25,6 +25,7 @@ QStringList sortedList(const QSet<QString> &set)
 
 CanvasStore::CanvasStore(QObject *parent)
     : QObject(parent)
+    , m_cues(new CueCardListModel(this))
     , m_expandedIDs {QStringLiteral("director")}
 { }
 
@@ -80,7 +81,6 @@ void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteC
             ++m_droppedUndecodableCount;
             return;
         }
-        rebuildCues();
     } else if (type == QLatin1String("business_case_update"))
         keep(m_businessCase, &BusinessCaseUpdate::read, &CanvasStore::businessCaseChanged);
     else if (type == QLatin1String("deal_risk_update"))
@@ -89,33 +89,24 @@ void CanvasStore::ingest(const QString &type, const Json &frame, qsizetype byteC
         keep(m_talkDynamics, &TalkDynamicsUpdate::read, &CanvasStore::talkDynamicsChanged);
     else {
         ++m_droppedUnknownCount;
-        qCInfo(lcLiveCall).noquote() << QStringLiteral(
-                                            "[Canvas] \u26a0\ufe0f log-and-drop: unknown frame type \"%1\" (%2 bytes)")
-                                            .arg(type)
-                                            .arg(byteCount);
+        qCInfo(lcLiveCall).noquote()
+            << QStringLiteral("[Canvas] log-and-drop: unknown frame type \"%1\" (%2 bytes)").arg(type).arg(byteCount);
     }
 }
 
 void CanvasStore::upsertCue(const CueFrame &cue)
 {
     const CanvasReducer::Card card = m_reducer.apply(QStringLiteral("guidance_done"), cue.id, std::nullopt, QString());
-    // The cue list follows the cards in place, so publishing it stays cheap
-    // however many cues a call brings: a new card appends, an update replaces.
+    // Every card of the reducer is a cue card ("guidance_done" is the only
+    // type the store applies), so the cue list follows the cards in place: a
+    // new card appends a row, an update changes its row.
     const auto position = m_cuePositions.constFind(card.cardId);
     if (position != m_cuePositions.constEnd()) {
-        m_cues[*position].frame = cue;
+        m_cues->update(int(*position), cue);
     } else {
-        m_cuePositions.insert(card.cardId, m_cues.size());
-        m_cues.append(CueCard {card.cardId, cueTilePrefix() + QString::number(card.createdSeq), cue});
+        m_cuePositions.insert(card.cardId, m_cues->count());
+        m_cues->append(CueCard {card.cardId, cueTilePrefix() + QString::number(card.createdSeq), cue});
     }
-}
-
-void CanvasStore::rebuildCues()
-{
-    // Every card of the reducer is a cue card ("guidance_done" is the only type
-    // the store applies), so the list kept by upsertCue already is the list of
-    // those cards in card order with their latest cues.
-    emit cuesChanged();
 }
 
 void CanvasStore::reset()
@@ -128,8 +119,7 @@ void CanvasStore::reset()
     emit directorChanged();
     m_stage.reset();
     emit stageChanged();
-    m_cues.clear();
-    emit cuesChanged();
+    m_cues->clear();
     m_businessCase.reset();
     emit businessCaseChanged();
     m_dealRisk.reset();
@@ -183,18 +173,6 @@ QVariant CanvasStore::directorVariant() const
 QVariant CanvasStore::stageVariant() const
 {
     return variantOf(m_stage);
-}
-
-QVariantList CanvasStore::cuesVariant() const
-{
-    QVariantList list;
-    list.reserve(m_cues.size());
-    for (const CueCard &card : m_cues) {
-        list.append(QVariantMap {{QStringLiteral("id"), card.id},
-                                 {QStringLiteral("tileId"), card.tileId},
-                                 {QStringLiteral("frame"), toVariant(card.frame.toJson())}});
-    }
-    return list;
 }
 
 QVariant CanvasStore::businessCaseVariant() const

@@ -5,6 +5,7 @@
 // pinned or expanded. No timers and no I/O; main thread only.
 
 #include "core/Json.h"
+#include "livecall/CueModels.h"
 #include "livecoach/CanvasFrames.h"
 #include "livecoach/CanvasReducer.h"
 #include "livecoach/Cue.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <QVariant>
 
 #include <optional>
@@ -23,11 +25,14 @@ namespace ph::livecall {
 class CanvasStore : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by LiveCallState")
     Q_PROPERTY(QVariant precall READ precallVariant NOTIFY precallChanged)
     Q_PROPERTY(bool precallEmpty READ precallEmpty NOTIFY precallChanged)
     Q_PROPERTY(QVariant director READ directorVariant NOTIFY directorChanged)
     Q_PROPERTY(QVariant stage READ stageVariant NOTIFY stageChanged)
-    Q_PROPERTY(QVariantList cues READ cuesVariant NOTIFY cuesChanged)
+    // The cue cards, in order of first arrival, each with its latest cue.
+    Q_PROPERTY(ph::livecall::CueCardListModel *cues READ cuesModel CONSTANT)
     Q_PROPERTY(QVariant businessCase READ businessCaseVariant NOTIFY businessCaseChanged)
     Q_PROPERTY(QVariant dealRisk READ dealRiskVariant NOTIFY dealRiskChanged)
     Q_PROPERTY(QVariant talkDynamics READ talkDynamicsVariant NOTIFY talkDynamicsChanged)
@@ -35,17 +40,7 @@ class CanvasStore : public QObject
     Q_PROPERTY(QStringList expandedIDs READ expandedIDList NOTIFY expandedIDsChanged)
 
 public:
-    struct CueCard
-    {
-        QString id; // the reducer's card id: the cue's id unless blank
-        // Pins and expansions of this card. Unique for the life of the store,
-        // so a cue of a later call that repeats an id, or a cue without an id,
-        // never inherits another card's pin or expansion.
-        QString tileId;
-        livecoach::CueFrame frame;
-
-        bool operator==(const CueCard &) const = default;
-    };
+    using CueCard = livecall::CueCard;
 
     explicit CanvasStore(QObject *parent = nullptr);
     ~CanvasStore() override;
@@ -59,11 +54,9 @@ public:
     // that fails to decode is dropped; an unknown type is counted and logged.
     void ingest(const QString &type, const QByteArray &bytes);
     void ingest(const QString &type, const Json &frame, qsizetype byteCount);
-    // The cue upsert: one card per cue id, the latest cue of each card kept.
+    // The cue upsert: one card per cue id, the latest cue of each card kept;
+    // a new card is a new row of the cue cards, an update changes its row.
     void upsertCue(const livecoach::CueFrame &cue);
-    // Publishes the cue cards: the cards of the cues in order of first arrival,
-    // each with its latest cue.
-    void rebuildCues();
     // After a call: frames and cue cards go; pins and expansions of the fixed
     // tiles stay, those of the call's cue cards go with them.
     void reset();
@@ -74,7 +67,8 @@ public:
     const std::optional<livecoach::PreCallPackFrame> &precall() const { return m_precall; }
     const std::optional<livecoach::DirectorUpdate> &director() const { return m_director; }
     const std::optional<livecoach::StageUpdate> &stage() const { return m_stage; }
-    const QList<CueCard> &cues() const { return m_cues; }
+    const QList<CueCard> &cues() const { return m_cues->items(); }
+    CueCardListModel *cuesModel() const { return m_cues; }
     const std::optional<livecoach::BusinessCaseUpdate> &businessCase() const { return m_businessCase; }
     const std::optional<livecoach::DealRiskUpdate> &dealRisk() const { return m_dealRisk; }
     const std::optional<livecoach::TalkDynamicsUpdate> &talkDynamics() const { return m_talkDynamics; }
@@ -88,7 +82,6 @@ signals:
     void precallChanged();
     void directorChanged();
     void stageChanged();
-    void cuesChanged();
     void businessCaseChanged();
     void dealRiskChanged();
     void talkDynamicsChanged();
@@ -100,7 +93,6 @@ private:
     bool precallEmpty() const { return !m_precall || m_precall->isEmpty(); }
     QVariant directorVariant() const;
     QVariant stageVariant() const;
-    QVariantList cuesVariant() const;
     QVariant businessCaseVariant() const;
     QVariant dealRiskVariant() const;
     QVariant talkDynamicsVariant() const;
@@ -110,7 +102,7 @@ private:
     std::optional<livecoach::PreCallPackFrame> m_precall;
     std::optional<livecoach::DirectorUpdate> m_director;
     std::optional<livecoach::StageUpdate> m_stage;
-    QList<CueCard> m_cues;
+    CueCardListModel *m_cues;
     std::optional<livecoach::BusinessCaseUpdate> m_businessCase;
     std::optional<livecoach::DealRiskUpdate> m_dealRisk;
     std::optional<livecoach::TalkDynamicsUpdate> m_talkDynamics;
@@ -120,7 +112,7 @@ private:
     int m_droppedUnknownCount = 0;
     int m_droppedUndecodableCount = 0;
     livecoach::CanvasReducer m_reducer;
-    // Card id -> position in m_cues, whose entry holds the card's latest cue.
+    // Card id -> row of m_cues, whose entry holds the card's latest cue.
     QHash<QString, qsizetype> m_cuePositions;
 };
 

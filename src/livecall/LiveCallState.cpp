@@ -50,25 +50,6 @@ QString isoUtcText(const QDateTime &time)
     return QString::fromLatin1(text);
 }
 
-QString kindName(AnyInsight::Kind kind)
-{
-    switch (kind) {
-    case AnyInsight::Kind::Objection: return QStringLiteral("objection");
-    case AnyInsight::Kind::Guidance: return QStringLiteral("guidance");
-    case AnyInsight::Kind::Coach: return QStringLiteral("coach");
-    case AnyInsight::Kind::CallOpener: return QStringLiteral("callOpener");
-    }
-    return {};
-}
-
-QVariantMap insightVariant(const AnyInsight &insight)
-{
-    QVariantMap map = toVariant(insight.toJson()).toMap();
-    map.insert(QStringLiteral("kind"), kindName(insight.kind()));
-    map.insert(QStringLiteral("id"), insight.id());
-    return map;
-}
-
 // Saturating: a warning may carry any number of seconds.
 std::chrono::milliseconds bannerDelay(std::optional<qint64> secondsLeft)
 {
@@ -84,7 +65,13 @@ std::chrono::milliseconds bannerDelay(std::optional<qint64> secondsLeft)
 LiveCallState::LiveCallState(Clock *clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? *clock : Clock::shared())
+    , m_guidance(new GuidanceListModel(this))
+    , m_guidanceNewestFirst(new NewestFirstModel(m_guidance, this))
+    , m_latestInsights(new InsightListModel(this))
+    , m_latestInsightsNewestFirst(new NewestFirstModel(m_latestInsights, this))
+    , m_chatMessages(new ChatMessageListModel(this))
     , m_canvas(new CanvasStore(this))
+    , m_cueHistory(new CueHistoryModel(this))
     , m_nudgeExpiry(m_clock.createTimer())
     , m_cuePillTick(m_clock.createTimer())
     , m_bannerClear(m_clock.createTimer())
@@ -98,16 +85,15 @@ LiveCallState::LiveCallState(Clock *clock, QObject *parent)
             emit activeNudgeChanged();
         }
     });
-    connect(m_cuePillTick.get(), &Timer::timeout, this,
-            [this] { applyCuePillEvent(CuePillEvent::tick(nowSeconds())); });
+    connect(m_cuePillTick.get(), &Timer::timeout, this, [this] { applyCuePillEvent(CuePillEvent::tick(cueNow())); });
     connect(m_bannerClear.get(), &Timer::timeout, this, [this] { setSessionBanner({}); });
 }
 
 LiveCallState::~LiveCallState() = default;
 
-double LiveCallState::nowSeconds() const
+CueTime LiveCallState::cueNow() const
 {
-    return double(m_clock.now().toMSecsSinceEpoch()) / 1000.0;
+    return std::chrono::milliseconds(m_clock.now().toMSecsSinceEpoch());
 }
 
 // ---- Call lifecycle ---------------------------------------------------------
@@ -128,42 +114,33 @@ void LiveCallState::clearCallData()
     setCallIds(std::nullopt, std::nullopt, std::nullopt);
     m_objections.clear();
     emit objectionsChanged();
-    m_guidance.clear();
-    emit guidanceChanged();
-    m_latestInsights.clear();
-    emit latestInsightsChanged();
+    m_guidance->clear();
+    m_latestInsights->clear();
     m_draftListed = false;
     setHaveLatestGuidance(false);
     setHaveLatestObjection(false);
     setCurrentCallStage(std::nullopt);
     setActiveQuickTip(std::nullopt);
     setActiveCallOpener(std::nullopt);
-    m_chatMessages.clear();
-    emit chatMessagesChanged();
+    m_chatMessages->clear();
     setChatLoading(false);
     setLiveCoachDraftText(QString());
     m_nudgeExpiry->stop();
     assignAndNotify(this, m_activeNudge, std::optional<NudgeSlot::Active>(), &LiveCallState::activeNudgeChanged);
     m_cuePillTick->stop();
     assignAndNotify(this, m_activeCuePill, std::optional<CuePillState>(), &LiveCallState::activeCuePillChanged);
-    m_cueHistory.clear();
-    m_cueHistoryKeys.clear();
-    emit cueHistoryChanged();
+    m_cueHistory->clear();
     assignAndNotify(this, m_directorUpdate, std::optional<DirectorUpdate>(), &LiveCallState::directorUpdateChanged);
     // The next call starts without the ended call's stage frame or banner.
     assignAndNotify(this, m_stageUpdate, std::optional<StageUpdate>(), &LiveCallState::stageUpdateChanged);
     clearSessionBanner();
     m_canvas->reset();
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F5D1\uFE0F Call data cleared");
+    qCInfo(lcLiveCall) << "[LiveCall] Call data cleared";
 }
 
 void LiveCallState::markInsightsSeen()
 {
-    if (!m_latestInsights.isEmpty()) {
-        for (AnyInsight &insight : m_latestInsights)
-            insight.markVisited();
-        emit latestInsightsChanged();
-    }
+    m_latestInsights->markAllVisited();
     setHaveLatestGuidance(false);
     setHaveLatestObjection(false);
 }
@@ -173,28 +150,27 @@ void LiveCallState::markInsightsSeen()
 void LiveCallState::handleWebSocketMessage(const QByteArray &bytes)
 {
     const std::optional<Json> frame = ph::json::parse(bytes);
-    handleWebSocketMessage(frame ? *frame : Json(), bytes);
+    handleWebSocketMessage(frame ? *frame : Json(), bytes.size());
 }
 
-void LiveCallState::handleWebSocketMessage(const Json &frame, const QByteArray &bytes)
+void LiveCallState::handleWebSocketMessage(const Json &frame, qsizetype byteCount)
 {
     WSMessageEnvelope envelope;
     try {
         envelope = WSMessageEnvelope::read(frame);
     } catch (const DecodeError &) {
         ++m_droppedFrameCount;
-        qCWarning(lcLiveCall).noquote() << QStringLiteral(
-            "[LiveCallState] \u26a0\ufe0f Failed to decode message envelope");
+        qCWarning(lcLiveCall).noquote()
+            << QStringLiteral("[LiveCallState] Failed to decode message envelope (%1 bytes)").arg(byteCount);
         return;
     }
     const QString &type = envelope.type;
-    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F4E9 WS type=") + type
-            + QStringLiteral(" payload=") + QString::fromUtf8(bytes);
+    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] WS type=%1 (%2 bytes)").arg(type).arg(byteCount);
     if (!m_currentCallId)
         return;
 
     if (isCanvasStateType(type)) {
-        m_canvas->ingest(type, frame, bytes.size());
+        m_canvas->ingest(type, frame, byteCount);
         if (type != QLatin1String("stage_update") && type != QLatin1String("director_update"))
             return;
     }
@@ -214,7 +190,7 @@ void LiveCallState::handleWebSocketMessage(const Json &frame, const QByteArray &
     else if (type == QLatin1String("director_update"))
         handleDirector(frame);
     else
-        qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \u26a0\ufe0f Unknown WS type: ") + type;
+        qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] Unknown WS type: ") + type;
 }
 
 namespace {
@@ -227,8 +203,9 @@ auto decodeOrLog(const Json &frame, Read read, const char *what, int &dropped) -
         return read(frame);
     } catch (const DecodeError &e) {
         ++dropped;
+        // The decoder's message names the key, never its value.
         if (what)
-            qCWarning(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] \u274c Failed to decode %1: %2")
+            qCWarning(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] Failed to decode %1: %2")
                                                    .arg(QLatin1String(what), QString::fromUtf8(e.what()));
         return std::nullopt;
     }
@@ -250,10 +227,7 @@ void LiveCallState::handleObjection(const Json &frame)
     emit objectionsChanged();
     upsertLatest(AnyInsight {*insight});
     setHaveLatestObjection(true);
-    const ObjectionResponse &r = m_objections.last().data.response;
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F534 Objection: type=%1, respond=%2")
-                                        .arg(r.objectionType.value_or(QStringLiteral("?")),
-                                             r.respond.value_or(QStringLiteral("nil")));
+    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] Objection %1 of this call").arg(m_objections.size());
 }
 
 void LiveCallState::handleGuidance(const Json &frame)
@@ -262,37 +236,26 @@ void LiveCallState::handleGuidance(const Json &frame)
     if (!insight)
         return;
     const GuidanceResponse &r = insight->data.response;
-    const auto sameId = [](const QString &id) {
-        return [&id](const auto &item) {
-            return item.id() == id;
-        };
-    };
-
     if (r.removeUUID) {
-        if (m_guidance.removeIf(sameId(*r.removeUUID)) > 0)
-            emit guidanceChanged();
-        if (m_latestInsights.removeIf(sameId(*r.removeUUID)) > 0)
-            emit latestInsightsChanged();
+        m_guidance->remove(*r.removeUUID);
+        m_latestInsights->remove(*r.removeUUID);
     }
     if (r.updateUUID) {
-        const auto it = std::find_if(m_guidance.begin(), m_guidance.end(), sameId(*r.updateUUID));
-        if (it != m_guidance.end())
-            *it = *insight;
+        const int row = m_guidance->indexOf(*r.updateUUID);
+        if (row >= 0)
+            m_guidance->replace(row, *insight);
         else
-            m_guidance.append(*insight);
-        emit guidanceChanged();
-    } else if (std::none_of(m_guidance.cbegin(), m_guidance.cend(), sameId(insight->conversationUUID))) {
-        m_guidance.append(*insight);
-        emit guidanceChanged();
+            m_guidance->append(*insight);
+    } else if (m_guidance->indexOf(insight->conversationUUID) < 0) {
+        m_guidance->append(*insight);
     }
     upsertLatest(AnyInsight {*insight});
     if (insight->conversationUUID == draftUUID())
         m_draftListed = true;
     if (isNonEmpty(r.respond))
         setHaveLatestGuidance(true);
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F7E2 Guidance: term=%1, respond=%2")
-                                        .arg(r.term.value_or(QStringLiteral("none")),
-                                             isNonEmpty(r.respond) ? r.respond->left(60) : QStringLiteral("empty"));
+    qCInfo(lcLiveCall).noquote()
+        << QStringLiteral("[LiveCall] Guidance insight (%1 in this call)").arg(m_guidance->count());
 }
 
 void LiveCallState::handleCoaching(const Json &frame)
@@ -303,7 +266,7 @@ void LiveCallState::handleCoaching(const Json &frame)
     const GuidanceCoachResponse &r = insight->data.response;
     if (r.currentStage) {
         setCurrentCallStage(r.currentStage);
-        qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F4CA Stage \u2192 ") + *r.currentStage;
+        qCInfo(lcLiveCall) << "[LiveCall] Stage changed";
     }
     if (r.offTopicDetected == true) {
         upsertLatest(AnyInsight {*insight});
@@ -321,9 +284,7 @@ void LiveCallState::handleCallOpener(const Json &frame)
     upsertLatest(AnyInsight {*insight});
     if (!openers.isEmpty() && !openers.first().isEmpty())
         setActiveCallOpener(openers.first());
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F399\uFE0F Call openers (%1): %2")
-                                        .arg(openers.size())
-                                        .arg(openers.isEmpty() ? QStringLiteral("empty") : openers.first().left(80));
+    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] Call openers (%1)").arg(openers.size());
 }
 
 void LiveCallState::handleNudge(const Json &frame)
@@ -334,8 +295,7 @@ void LiveCallState::handleNudge(const Json &frame)
     const auto category
         = nudge->reason == QLatin1String("objection") ? NudgeSlot::Category::Objection : NudgeSlot::Category::Guidance;
     showNudge(nudge->id, nudge->text, category);
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] coach_nudge id=%1 severity=%2 reason=%3")
-                                        .arg(nudge->id, nudge->severity, nudge->reason);
+    qCInfo(lcLiveCall) << "[LiveCall] coach_nudge shown";
 }
 
 void LiveCallState::handleStage(const Json &frame)
@@ -346,9 +306,7 @@ void LiveCallState::handleStage(const Json &frame)
     m_stageUpdate = *update;
     emit stageUpdateChanged();
     setCurrentCallStage(update->stage);
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] stage_update stage=%1 pressure=%2 elapsed=%3s")
-                                        .arg(update->stage, update->timeBudgetPressure.value_or(QStringLiteral("?")))
-                                        .arg(update->totalElapsedSec.value_or(0));
+    qCInfo(lcLiveCall) << "[LiveCall] stage_update applied";
 }
 
 void LiveCallState::handleDirector(const Json &frame)
@@ -358,33 +316,21 @@ void LiveCallState::handleDirector(const Json &frame)
         return;
     m_directorUpdate = *update;
     emit directorUpdateChanged();
-    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F9ED director_update fit=%1 unasked=%2")
-                                        .arg(update->stageFit.value_or(QStringLiteral("?")),
-                                             update->unaskedQuestion ? QStringLiteral("true")
-                                                                     : QStringLiteral("false"));
+    qCInfo(lcLiveCall) << "[LiveCall] director_update applied";
 }
 
 void LiveCallState::showNudge(const QString &id, const QString &text, NudgeSlot::Category category)
 {
     const QDateTime now = m_clock.now();
     m_activeNudge = NudgeSlot::Active {id, NudgeSlot::truncateWords(text, NudgeSlot::kWordLimit), category, now,
-                                       now.addSecs(NudgeSlot::kLifetimeSeconds)};
+                                       now.addSecs(NudgeSlot::kLifetime.count())};
     emit activeNudgeChanged();
-    m_nudgeExpiry->start(std::chrono::seconds(NudgeSlot::kLifetimeSeconds));
+    m_nudgeExpiry->start(NudgeSlot::kLifetime);
 }
 
 void LiveCallState::upsertLatest(AnyInsight insight)
 {
-    // No two entries share an id, so searching from the back (where the
-    // streamed draft usually is) finds the same entry as from the front.
-    const QString &id = insight.id();
-    const auto it = std::find_if(m_latestInsights.rbegin(), m_latestInsights.rend(),
-                                 [&](const AnyInsight &entry) { return entry.id() == id; });
-    if (it != m_latestInsights.rend())
-        *it = std::move(insight);
-    else
-        m_latestInsights.append(std::move(insight));
-    emit latestInsightsChanged();
+    m_latestInsights->upsert(std::move(insight));
 }
 
 // ---- Streamed guidance ------------------------------------------------------
@@ -395,12 +341,10 @@ void LiveCallState::applyLiveCoachDelta(const QString &chunk)
     upsertLiveCoachInsight(m_liveCoachDraftText, draftUUID());
     if (!m_liveCoachDraftText.isEmpty())
         setHaveLatestGuidance(true);
-    qCDebug(lcLiveCall).noquote()
-        << QStringLiteral("[LiveCallState] \U0001F4AC applyLiveCoachDelta total=%1 chars, haveLatestGuidance=%2, "
-                          "latestInsights.count=%3")
-               .arg(m_liveCoachDraftText.size())
-               .arg(m_haveLatestGuidance ? QStringLiteral("true") : QStringLiteral("false"))
-               .arg(m_latestInsights.size());
+    qCDebug(lcLiveCall).noquote() << QStringLiteral(
+                                         "[LiveCallState] applyLiveCoachDelta total=%1 chars, latestInsights.count=%2")
+                                         .arg(m_liveCoachDraftText.size())
+                                         .arg(m_latestInsights->count());
 }
 
 void LiveCallState::removeDraft()
@@ -408,13 +352,8 @@ void LiveCallState::removeDraft()
     if (!m_draftListed)
         return;
     m_draftListed = false;
-    const auto isDraft = [](const auto &item) {
-        return item.id() == draftUUID();
-    };
-    if (m_guidance.removeIf(isDraft) > 0)
-        emit guidanceChanged();
-    if (m_latestInsights.removeIf(isDraft) > 0)
-        emit latestInsightsChanged();
+    m_guidance->remove(draftUUID());
+    m_latestInsights->remove(draftUUID());
 }
 
 void LiveCallState::applyLiveCoachDone(const QString &text, std::optional<qint64> id)
@@ -424,14 +363,12 @@ void LiveCallState::applyLiveCoachDone(const QString &text, std::optional<qint64
     const QString finalId
         = id ? QStringLiteral("livecoach-%1").arg(*id) : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (text.isEmpty()) {
-        qCInfo(lcLiveCall).noquote() << QStringLiteral(
-            "[LiveCallState] \u26a0\ufe0f applyLiveCoachDone with empty text \u2014 skipping upsert");
+        qCInfo(lcLiveCall) << "[LiveCallState] applyLiveCoachDone with empty text, skipping upsert";
         return;
     }
     upsertLiveCoachInsight(text, finalId);
     setHaveLatestGuidance(true);
-    qCInfo(lcLiveCall).noquote()
-        << QStringLiteral("[LiveCallState] \u2705 applyLiveCoachDone uuid=%1 text=%2").arg(finalId, text.left(100));
+    qCInfo(lcLiveCall).noquote() << QStringLiteral("[LiveCallState] applyLiveCoachDone (%1 chars)").arg(text.size());
 }
 
 void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
@@ -443,9 +380,7 @@ void LiveCallState::applyLiveCoachClear(const std::optional<QString> &cueId)
     // A blank id names no cue: it must not withdraw a cue that came without one.
     if (CanvasReducer::isNonBlank(cueId))
         applyCuePillEvent(CuePillEvent::clear(*cueId));
-    qCInfo(lcLiveCall).noquote() << QStringLiteral(
-                                        "[LiveCallState] \U0001F9F9 applyLiveCoachClear \u2014 draft dropped (id=%1)")
-                                        .arg(cueId.value_or(QStringLiteral("nil")));
+    qCInfo(lcLiveCall) << "[LiveCallState] applyLiveCoachClear, draft dropped";
 }
 
 void LiveCallState::upsertLiveCoachInsight(const QString &respond, const QString &conversationId)
@@ -459,13 +394,11 @@ void LiveCallState::upsertLiveCoachInsight(const QString &respond, const QString
     insight.data.response.respond = respond;
     insight.data.response.isVisited = false;
 
-    const auto it = std::find_if(m_guidance.begin(), m_guidance.end(),
-                                 [&](const GuidanceInsight &g) { return g.conversationUUID == conversationId; });
-    if (it != m_guidance.end())
-        *it = insight;
+    const int row = m_guidance->indexOf(conversationId);
+    if (row >= 0)
+        m_guidance->replace(row, insight);
     else
-        m_guidance.append(insight);
-    emit guidanceChanged();
+        m_guidance->append(insight);
     upsertLatest(AnyInsight {std::move(insight)});
     if (conversationId == draftUUID())
         m_draftListed = true;
@@ -480,17 +413,13 @@ void LiveCallState::applyCueFrame(const CueFrame &cue)
         applyLiveCoachDone(cue.text.value_or(QString()), std::nullopt);
         return;
     }
-    applyCuePillEvent(CuePillEvent::cue(cue, nowSeconds()));
-    m_cueHistory.append(cue);
-    m_cueHistoryKeys.append(++m_cueArrivals);
-    emit cueHistoryChanged();
+    applyCuePillEvent(CuePillEvent::cue(cue, cueNow()));
+    m_cueHistory->append(cue);
     m_canvas->upsertCue(cue);
-    m_canvas->rebuildCues();
     if (!m_isPanelOpen)
         setHaveLatestGuidance(true);
     startCuePillTick();
-    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] \U0001F7E3 cue id=%1 type=%2 severity=%3")
-                                         .arg(cue.id, *cue.cueType, cue.severity.value_or(QStringLiteral("info")));
+    qCDebug(lcLiveCall).noquote() << QStringLiteral("[LiveCall] cue %1 of this call").arg(m_cueHistory->count());
 }
 
 void LiveCallState::applyCuePillEvent(const CuePillEvent &event)
@@ -498,8 +427,8 @@ void LiveCallState::applyCuePillEvent(const CuePillEvent &event)
     const std::optional<CuePillState> old = m_activeCuePill;
     CuePillResult result = reduceCuePill(old, event);
     m_activeCuePill = std::move(result.state);
-    if (result.effect && onCueEffect)
-        onCueEffect(*result.effect);
+    if (result.effect)
+        emit cueEffect(*result.effect);
 
     const std::optional<CuePillState> &pill = m_activeCuePill;
     if (pill && pill->expanded)
@@ -521,7 +450,8 @@ void LiveCallState::startCuePillTick()
 
 bool LiveCallState::hasGuidanceText() const
 {
-    return std::any_of(m_latestInsights.cbegin(), m_latestInsights.cend(), [](const AnyInsight &insight) {
+    const QList<AnyInsight> &insights = m_latestInsights->items();
+    return std::any_of(insights.cbegin(), insights.cend(), [](const AnyInsight &insight) {
         const auto *guidance = insight.get<GuidanceInsight>();
         return guidance && isNonEmpty(guidance->data.response.respond);
     });
@@ -569,7 +499,7 @@ QList<TermGroup> LiveCallState::currentStageCoverage() const
 
     const QList<SalesTerm> terms = termsOf(*stage);
     QList<QList<ProgressionItem>> items(terms.size());
-    for (const GuidanceInsight &insight : m_guidance) {
+    for (const GuidanceInsight &insight : m_guidance->items()) {
         const GuidanceResponse &r = insight.data.response;
         if (r.useSummary != true)
             continue;
@@ -598,8 +528,7 @@ void LiveCallState::sendChatMessage(const QString &question)
     const std::optional<qint64> callId = records::AskAIQuickRequest::callIdFromText(*m_currentCallId);
     if (!callId || !m_quickQuestionSender)
         return;
-    m_chatMessages.append(records::ChatMessage::create(true, question, m_clock.now()));
-    emit chatMessagesChanged();
+    m_chatMessages->append(records::ChatMessage::create(true, question, m_clock.now()));
     setChatLoading(true);
 
     records::AskAIQuickRequest request;
@@ -608,13 +537,12 @@ void LiveCallState::sendChatMessage(const QString &question)
     request.callId = *callId;
     const quint64 generation = m_callGeneration;
     QPointer<LiveCallState> self(this);
-    m_quickQuestionSender(request, [self, generation](std::optional<records::AskAIQuickResponse> reply) {
+    m_quickQuestionSender(request, [self, generation](const APIResult<records::AskAIQuickResponse> &reply) {
         // An answer for a call that has ended since belongs to no conversation.
         if (!self || self->m_callGeneration != generation)
             return;
         const QString text = reply ? reply->response : records::ChatMessage::failureText();
-        self->m_chatMessages.append(records::ChatMessage::create(false, text, self->m_clock.now()));
-        emit self->chatMessagesChanged();
+        self->m_chatMessages->append(records::ChatMessage::create(false, text, self->m_clock.now()));
         self->setChatLoading(false);
     });
 }
@@ -668,42 +596,6 @@ QVariant LiveCallState::currentCallIdVariant() const
     return variantOf(m_currentCallId);
 }
 
-QVariantList LiveCallState::guidanceVariant() const
-{
-    QVariantList list;
-    for (const GuidanceInsight &insight : m_guidance)
-        list.append(toVariant(insight.toJson()));
-    return list;
-}
-
-QVariantList LiveCallState::guidanceNewestFirstVariant() const
-{
-    QList<GuidanceInsight> sorted = m_guidance;
-    sortNewestFirst(sorted, [](const GuidanceInsight &insight) { return insight.timestamp; });
-    QVariantList list;
-    for (const GuidanceInsight &insight : sorted)
-        list.append(toVariant(insight.toJson()));
-    return list;
-}
-
-QVariantList LiveCallState::latestInsightsVariant() const
-{
-    QVariantList list;
-    for (const AnyInsight &insight : m_latestInsights)
-        list.append(insightVariant(insight));
-    return list;
-}
-
-QVariantList LiveCallState::latestInsightsNewestFirstVariant() const
-{
-    QList<AnyInsight> sorted = m_latestInsights;
-    sortNewestFirst(sorted, [](const AnyInsight &insight) { return insight.timestamp(); });
-    QVariantList list;
-    for (const AnyInsight &insight : sorted)
-        list.append(insightVariant(insight));
-    return list;
-}
-
 QVariant LiveCallState::currentCallStageVariant() const
 {
     return variantOf(m_currentCallStage);
@@ -717,18 +609,6 @@ QVariant LiveCallState::activeQuickTipVariant() const
 QVariant LiveCallState::activeCallOpenerVariant() const
 {
     return variantOf(m_activeCallOpener);
-}
-
-QVariantList LiveCallState::chatMessagesVariant() const
-{
-    QVariantList list;
-    for (const records::ChatMessage &message : m_chatMessages) {
-        list.append(QVariantMap {{QStringLiteral("id"), message.id.toString(QUuid::WithoutBraces)},
-                                 {QStringLiteral("isUser"), message.isUser},
-                                 {QStringLiteral("text"), message.text},
-                                 {QStringLiteral("timestamp"), message.timestamp}});
-    }
-    return list;
 }
 
 QVariant LiveCallState::sessionBannerSecondsVariant() const
@@ -762,22 +642,10 @@ QVariant LiveCallState::activeCuePillVariant() const
         return {};
     return QVariantMap {
         {QStringLiteral("frame"), toVariant(m_activeCuePill->frame.toJson())},
-        {QStringLiteral("shownAt"), m_activeCuePill->shownAt},
+        {QStringLiteral("shownAt"), m_activeCuePill->shownAt.count()},
         {QStringLiteral("expanded"), m_activeCuePill->expanded},
         {QStringLiteral("voted"), m_activeCuePill->voted ? QVariant(*m_activeCuePill->voted) : QVariant()},
     };
-}
-
-QVariantList LiveCallState::cueHistoryVariant() const
-{
-    // Each entry carries a key of its own: cues without an id, or repeating
-    // one, must not share a row's expansion in the history list.
-    QVariantList list;
-    for (qsizetype i = 0; i < m_cueHistory.size(); ++i) {
-        list.append(QVariantMap {{QStringLiteral("key"), QStringLiteral("h%1").arg(m_cueHistoryKeys.at(i))},
-                                 {QStringLiteral("frame"), toVariant(m_cueHistory.at(i).toJson())}});
-    }
-    return list;
 }
 
 QVariant LiveCallState::directorUpdateVariant() const

@@ -3,10 +3,16 @@
 // The observable state of the live-coached call that is running now: call
 // ids, insights, the streamed guidance draft, the cue pill and cue history,
 // the coaching nudge, stage and director frames, the session banner, in-call
-// questions and the canvas store. Main thread only; every timer runs on the
-// given ph::Clock.
+// questions and the canvas store. Every list the call panels show is a list
+// model owned by the state (see InsightModels.h, CueModels.h,
+// ChatMessageModel.h). Main thread only; every timer runs on the given
+// ph::Clock.
 
+#include "core/APIError.h"
 #include "core/Json.h"
+#include "livecall/ChatMessageModel.h"
+#include "livecall/CueModels.h"
+#include "livecall/InsightModels.h"
 #include "livecoach/CallStage.h"
 #include "livecoach/CanvasFrames.h"
 #include "livecoach/Cue.h"
@@ -14,6 +20,7 @@
 #include "records/QuickQuestion.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariant>
 
 #include <chrono>
@@ -33,20 +40,21 @@ class CanvasStore;
 class LiveCallState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QVariant currentCallId READ currentCallIdVariant NOTIFY currentCallIdChanged)
-    Q_PROPERTY(QVariantList guidance READ guidanceVariant NOTIFY guidanceChanged)
+    Q_PROPERTY(ph::livecall::GuidanceListModel *guidance READ guidanceModel CONSTANT)
+    Q_PROPERTY(ph::livecall::InsightListModel *latestInsights READ latestInsightsModel CONSTANT)
     // The lists as the panels show them: newest first by the times named.
-    Q_PROPERTY(QVariantList guidanceNewestFirst READ guidanceNewestFirstVariant NOTIFY guidanceChanged)
-    Q_PROPERTY(QVariantList latestInsights READ latestInsightsVariant NOTIFY latestInsightsChanged)
-    Q_PROPERTY(
-        QVariantList latestInsightsNewestFirst READ latestInsightsNewestFirstVariant NOTIFY latestInsightsChanged)
+    Q_PROPERTY(ph::livecall::NewestFirstModel *guidanceNewestFirst READ guidanceNewestFirstModel CONSTANT)
+    Q_PROPERTY(ph::livecall::NewestFirstModel *latestInsightsNewestFirst READ latestInsightsNewestFirstModel CONSTANT)
     Q_PROPERTY(bool haveLatestGuidance READ haveLatestGuidance NOTIFY haveLatestGuidanceChanged)
     Q_PROPERTY(bool haveLatestObjection READ haveLatestObjection NOTIFY haveLatestObjectionChanged)
     Q_PROPERTY(QVariant currentCallStage READ currentCallStageVariant NOTIFY currentCallStageChanged)
     Q_PROPERTY(bool isPanelOpen READ isPanelOpen WRITE setPanelOpen NOTIFY isPanelOpenChanged)
     Q_PROPERTY(QVariant activeQuickTip READ activeQuickTipVariant NOTIFY activeQuickTipChanged)
     Q_PROPERTY(QVariant activeCallOpener READ activeCallOpenerVariant NOTIFY activeCallOpenerChanged)
-    Q_PROPERTY(QVariantList chatMessages READ chatMessagesVariant NOTIFY chatMessagesChanged)
+    Q_PROPERTY(ph::livecall::ChatMessageListModel *chatMessages READ chatMessagesModel CONSTANT)
     Q_PROPERTY(bool isChatLoading READ isChatLoading NOTIFY isChatLoadingChanged)
     Q_PROPERTY(QString liveCoachDraftText READ liveCoachDraftText NOTIFY liveCoachDraftTextChanged)
     Q_PROPERTY(BannerKind sessionBanner READ sessionBannerKind NOTIFY sessionBannerChanged)
@@ -55,7 +63,7 @@ class LiveCallState : public QObject
     Q_PROPERTY(ph::livecall::CanvasStore *canvas READ canvas CONSTANT)
     Q_PROPERTY(QVariant activeNudge READ activeNudgeVariant NOTIFY activeNudgeChanged)
     Q_PROPERTY(QVariant activeCuePill READ activeCuePillVariant NOTIFY activeCuePillChanged)
-    Q_PROPERTY(QVariantList cueHistory READ cueHistoryVariant NOTIFY cueHistoryChanged)
+    Q_PROPERTY(ph::livecall::CueHistoryModel *cueHistory READ cueHistoryModel CONSTANT)
     Q_PROPERTY(QVariant directorUpdate READ directorUpdateVariant NOTIFY directorUpdateChanged)
 
 public:
@@ -69,11 +77,11 @@ public:
         bool operator==(const SessionBanner &) const = default;
     };
 
-    // Sends one in-call question; `reply` gets the answer, or nothing on any
-    // failure. The application wires it to the REST client.
+    // Sends one in-call question; `reply` gets the answer or the REST
+    // client's error. The application wires it to the REST client.
+    using QuickQuestionReply = std::function<void(const APIResult<records::AskAIQuickResponse> &answer)>;
     using QuickQuestionSender
-        = std::function<void(const records::AskAIQuickRequest &request,
-                             std::function<void(std::optional<records::AskAIQuickResponse>)> reply)>;
+        = std::function<void(const records::AskAIQuickRequest &request, QuickQuestionReply reply)>;
 
     static constexpr auto kLiveCoachDraftUUID = "livecoach-draft";
     static constexpr std::chrono::milliseconds kCuePillTick {15'100};
@@ -93,8 +101,8 @@ public:
     // ---- Frames
     // One server frame by content (relayed insights, canvas frames, nudges).
     void handleWebSocketMessage(const QByteArray &bytes);
-    // The same for a frame already parsed from `bytes`.
-    void handleWebSocketMessage(const Json &frame, const QByteArray &bytes);
+    // The same for a frame already read (`byteCount` bytes as received).
+    void handleWebSocketMessage(const Json &frame, qsizetype byteCount);
     void showNudge(const QString &id, const QString &text, livecoach::NudgeSlot::Category category);
 
     // ---- Streamed guidance, cues and the session banner
@@ -126,15 +134,15 @@ public:
     const std::optional<QString> &currentRepId() const { return m_currentRepId; }
     const std::optional<QString> &currentProspectId() const { return m_currentProspectId; }
     const QList<livecoach::ObjectionInsight> &objections() const { return m_objections; }
-    const QList<livecoach::GuidanceInsight> &guidance() const { return m_guidance; }
-    const QList<livecoach::AnyInsight> &latestInsights() const { return m_latestInsights; }
+    const QList<livecoach::GuidanceInsight> &guidance() const { return m_guidance->items(); }
+    const QList<livecoach::AnyInsight> &latestInsights() const { return m_latestInsights->items(); }
     bool haveLatestGuidance() const { return m_haveLatestGuidance; }
     bool haveLatestObjection() const { return m_haveLatestObjection; }
     const std::optional<QString> &currentCallStage() const { return m_currentCallStage; }
     bool isPanelOpen() const { return m_isPanelOpen; }
     const std::optional<QString> &activeQuickTip() const { return m_activeQuickTip; }
     const std::optional<QString> &activeCallOpener() const { return m_activeCallOpener; }
-    const QList<records::ChatMessage> &chatMessages() const { return m_chatMessages; }
+    const QList<records::ChatMessage> &chatMessages() const { return m_chatMessages->items(); }
     bool isChatLoading() const { return m_isChatLoading; }
     const QString &liveCoachDraftText() const { return m_liveCoachDraftText; }
     const SessionBanner &sessionBanner() const { return m_sessionBanner; }
@@ -142,11 +150,19 @@ public:
     CanvasStore *canvas() const { return m_canvas; }
     const std::optional<livecoach::NudgeSlot::Active> &activeNudge() const { return m_activeNudge; }
     const std::optional<livecoach::CuePillState> &activeCuePill() const { return m_activeCuePill; }
-    const QList<livecoach::CueFrame> &cueHistory() const { return m_cueHistory; }
+    const QList<livecoach::CueFrame> &cueHistory() const { return m_cueHistory->items(); }
     const std::optional<livecoach::DirectorUpdate> &directorUpdate() const { return m_directorUpdate; }
     // Frames that could not be read at all (not JSON, no "type") or whose
     // record failed to decode; they change nothing else.
     int droppedFrameCount() const { return m_droppedFrameCount; }
+
+    // ---- The list models
+    GuidanceListModel *guidanceModel() const { return m_guidance; }
+    NewestFirstModel *guidanceNewestFirstModel() const { return m_guidanceNewestFirst; }
+    InsightListModel *latestInsightsModel() const { return m_latestInsights; }
+    NewestFirstModel *latestInsightsNewestFirstModel() const { return m_latestInsightsNewestFirst; }
+    ChatMessageListModel *chatMessagesModel() const { return m_chatMessages; }
+    CueHistoryModel *cueHistoryModel() const { return m_cueHistory; }
 
     // ---- Writes of the window manager
     void setPanelOpen(bool open);
@@ -154,28 +170,24 @@ public:
     void setActiveCallOpener(const std::optional<QString> &opener);
     void setCurrentCallStage(const std::optional<QString> &stage);
 
-    // Receives the cue pill's effects (the user's vote to send).
-    std::function<void(const livecoach::CuePillEffect &)> onCueEffect;
-
 signals:
+    // The cue pill's one effect: the user's vote, to send to the service.
+    void cueEffect(const ph::livecoach::CuePillEffect &effect);
+
     void currentCallIdChanged();
     void objectionsChanged();
-    void guidanceChanged();
-    void latestInsightsChanged();
     void haveLatestGuidanceChanged();
     void haveLatestObjectionChanged();
     void currentCallStageChanged();
     void isPanelOpenChanged();
     void activeQuickTipChanged();
     void activeCallOpenerChanged();
-    void chatMessagesChanged();
     void isChatLoadingChanged();
     void liveCoachDraftTextChanged();
     void sessionBannerChanged();
     void stageUpdateChanged();
     void activeNudgeChanged();
     void activeCuePillChanged();
-    void cueHistoryChanged();
     void directorUpdateChanged();
 
 private:
@@ -194,23 +206,17 @@ private:
     void setHaveLatestObjection(bool value);
     void setLiveCoachDraftText(const QString &text);
     void setChatLoading(bool loading);
-    double nowSeconds() const;
+    livecoach::CueTime cueNow() const;
 
     QVariant currentCallIdVariant() const;
-    QVariantList guidanceVariant() const;
-    QVariantList guidanceNewestFirstVariant() const;
-    QVariantList latestInsightsVariant() const;
-    QVariantList latestInsightsNewestFirstVariant() const;
     QVariant currentCallStageVariant() const;
     QVariant activeQuickTipVariant() const;
     QVariant activeCallOpenerVariant() const;
-    QVariantList chatMessagesVariant() const;
     BannerKind sessionBannerKind() const { return m_sessionBanner.kind; }
     QVariant sessionBannerSecondsVariant() const;
     QVariant stageUpdateVariant() const;
     QVariant activeNudgeVariant() const;
     QVariant activeCuePillVariant() const;
-    QVariantList cueHistoryVariant() const;
     QVariant directorUpdateVariant() const;
 
     Clock &m_clock;
@@ -218,15 +224,17 @@ private:
     std::optional<QString> m_currentRepId;
     std::optional<QString> m_currentProspectId;
     QList<livecoach::ObjectionInsight> m_objections;
-    QList<livecoach::GuidanceInsight> m_guidance;
-    QList<livecoach::AnyInsight> m_latestInsights;
+    GuidanceListModel *m_guidance;
+    NewestFirstModel *m_guidanceNewestFirst;
+    InsightListModel *m_latestInsights;
+    NewestFirstModel *m_latestInsightsNewestFirst;
     bool m_haveLatestGuidance = false;
     bool m_haveLatestObjection = false;
     std::optional<QString> m_currentCallStage;
     bool m_isPanelOpen = false;
     std::optional<QString> m_activeQuickTip;
     std::optional<QString> m_activeCallOpener;
-    QList<records::ChatMessage> m_chatMessages;
+    ChatMessageListModel *m_chatMessages;
     bool m_isChatLoading = false;
     QString m_liveCoachDraftText;
     bool m_draftListed = false; // the draft's insight is in the lists
@@ -235,9 +243,7 @@ private:
     CanvasStore *m_canvas;
     std::optional<livecoach::NudgeSlot::Active> m_activeNudge;
     std::optional<livecoach::CuePillState> m_activeCuePill;
-    QList<livecoach::CueFrame> m_cueHistory;
-    qint64 m_cueArrivals = 0; // numbers the history's entries for the views
-    QList<qint64> m_cueHistoryKeys;
+    CueHistoryModel *m_cueHistory;
     std::optional<livecoach::DirectorUpdate> m_directorUpdate;
 
     QuickQuestionSender m_quickQuestionSender;

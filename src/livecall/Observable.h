@@ -6,6 +6,7 @@
 #include "livecoach/Decode.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -28,9 +29,20 @@ template<typename Record> QVariant variantOf(const std::optional<Record> &record
     return record ? livecoach::toVariant(record->toJson()) : QVariant();
 }
 
+// An optional value as QML reads it: undefined when absent.
 inline QVariant variantOf(const std::optional<QString> &text)
 {
     return text ? QVariant(*text) : QVariant();
+}
+
+inline QVariant variantOf(const std::optional<bool> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+inline QVariant variantOf(const std::optional<QStringList> &list)
+{
+    return list ? QVariant(*list) : QVariant();
 }
 
 } // namespace ph::livecall

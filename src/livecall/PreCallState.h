@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <QVariant>
 
 #include <optional>
@@ -16,6 +17,8 @@ namespace ph::livecall {
 class PreCallState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QVariant preCallContext READ preCallContextVariant NOTIFY preCallContextChanged)
     Q_PROPERTY(QVariant companyWebsite READ companyWebsiteVariant NOTIFY companyWebsiteChanged)
     Q_PROPERTY(QVariant prospectName READ prospectNameVariant NOTIFY prospectNameChanged)

@@ -188,8 +188,9 @@ void CallLifecycleService::updateContext(const NetworkClient &client, const QStr
 void CallLifecycleService::sendTranscript(const NetworkClient &client, const QString &callId,
                                           const QString &participantId, const QString &text, Done done)
 {
-    qCDebug(lcCallLifecycle).noquote()
-        << QStringLiteral("Sending transcript to call=%1 participant=%2: %3").arg(callId, participantId, text.left(80));
+    qCDebug(lcCallLifecycle).noquote() << QStringLiteral("Sending transcript to call=%1 participant=%2 (%3 chars)")
+                                              .arg(callId, participantId)
+                                              .arg(text.size());
     client.send(
         APIEndpoint::sendTranscript(callId, participantId,
                                     Json {{"message", text.toStdString()}, {"timestamp", timestamp().toStdString()}}),

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace ph::livecoach {
@@ -228,7 +229,7 @@ struct Active
 };
 
 inline constexpr int kWordLimit = 10;
-inline constexpr int kLifetimeSeconds = 13;
+inline constexpr std::chrono::seconds kLifetime {13};
 
 // Words are separated by U+0020 only; a longer text becomes its first `limit`
 // words joined by single spaces followed by "…".

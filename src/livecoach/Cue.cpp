@@ -62,7 +62,7 @@ CuePillResult reduceCuePill(const std::optional<CuePillState> &state, const CueP
     CuePillState &pill = *result.state;
     switch (event.kind) {
     case Kind::Tick:
-        if (!pill.expanded && !pill.frame.isUrgent() && event.at - pill.shownAt >= kCuePillLifetimeSeconds)
+        if (!pill.expanded && !pill.frame.isUrgent() && event.at - pill.shownAt >= kCuePillLifetime)
             result.state.reset();
         break;
     case Kind::Clear:

@@ -8,9 +8,13 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace ph::livecoach {
+
+// A time of the cue pill: seconds on whatever clock the caller reads.
+using CueTime = std::chrono::duration<double>;
 
 struct CueFrame
 {
@@ -40,7 +44,7 @@ struct CueFrame
 struct CuePillState
 {
     CueFrame frame;
-    double shownAt = 0; // seconds
+    CueTime shownAt {0};
     bool expanded = false;
     std::optional<bool> voted;
 
@@ -52,17 +56,17 @@ struct CuePillEvent
     enum class Kind { Frame, Tick, Clear, Feedback, Tap, Collapse, Dismiss };
     Kind kind = Kind::Tap;
     CueFrame frame; // Frame
-    double at = 0; // Frame, Tick: seconds
+    CueTime at {0}; // Frame, Tick
     QString id; // Clear
     bool up = false; // Feedback
 
-    static CuePillEvent cue(const CueFrame &frame, double at) { return {Kind::Frame, frame, at, {}, false}; }
-    static CuePillEvent tick(double now) { return {Kind::Tick, {}, now, {}, false}; }
-    static CuePillEvent clear(const QString &id) { return {Kind::Clear, {}, 0, id, false}; }
-    static CuePillEvent feedback(bool up) { return {Kind::Feedback, {}, 0, {}, up}; }
-    static CuePillEvent tap() { return {Kind::Tap, {}, 0, {}, false}; }
-    static CuePillEvent collapse() { return {Kind::Collapse, {}, 0, {}, false}; }
-    static CuePillEvent dismiss() { return {Kind::Dismiss, {}, 0, {}, false}; }
+    static CuePillEvent cue(const CueFrame &frame, CueTime at) { return {Kind::Frame, frame, at, {}, false}; }
+    static CuePillEvent tick(CueTime now) { return {Kind::Tick, {}, now, {}, false}; }
+    static CuePillEvent clear(const QString &id) { return {Kind::Clear, {}, {}, id, false}; }
+    static CuePillEvent feedback(bool up) { return {Kind::Feedback, {}, {}, {}, up}; }
+    static CuePillEvent tap() { return {Kind::Tap, {}, {}, {}, false}; }
+    static CuePillEvent collapse() { return {Kind::Collapse, {}, {}, {}, false}; }
+    static CuePillEvent dismiss() { return {Kind::Dismiss, {}, {}, {}, false}; }
 };
 
 // The one effect: report vote `up` on `frame` to the service.
@@ -81,7 +85,7 @@ struct CuePillResult
 };
 
 // How long a collapsed, non-urgent pill stays.
-inline constexpr double kCuePillLifetimeSeconds = 15.0;
+inline constexpr CueTime kCuePillLifetime {15.0};
 
 // Pure: reads no clock; time comes only with Frame and Tick events.
 CuePillResult reduceCuePill(const std::optional<CuePillState> &state, const CuePillEvent &event);

@@ -30,11 +30,10 @@ GladiaService::GladiaService(Clock *clock, QObject *parent)
         handleState(state.kind);
     };
     m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
-        QString error;
-        if (const auto bytes = frameBytes(message, &error))
-            handleMessage(*bytes);
+        if (const auto bytes = frameBytes(message))
+            handleMessage(bytes.value());
         else
-            qCWarning(lcGladia).noquote() << "Gladia WS receive error:" << error;
+            qCWarning(lcGladia).noquote() << "Gladia WS receive error:" << bytes.error();
     };
 }
 
@@ -50,38 +49,37 @@ void GladiaService::setConnected(bool connected)
         emit isConnectedChanged(connected);
 }
 
-void GladiaService::createSession(
-    std::function<void(std::optional<QUrl> url, const std::optional<QString> &error)> done)
+void GladiaService::createSession(std::function<void(const SessionResult &result)> done)
 {
     if (!m_networkClient)
-        return done(std::nullopt, APIError::noTokenAvailable().description());
+        return done(APIError::noTokenAvailable().description());
     const Json request = records::GladiaSessionRequest::forLiveCall().toJson();
     m_networkClient->requestBody(
         APIEndpoint::gladiaSession(request), this, [done = std::move(done)](const APIResult<QByteArray> &body) {
             if (!body)
-                return done(std::nullopt, body.error().description());
+                return done(body.error().description());
             std::optional<records::GladiaSessionResponse> session;
             try {
                 if (const auto parsed = ph::json::parse(body.value()))
                     session = records::GladiaSessionResponse::fromJson(*parsed);
             } catch (const std::exception &) { }
             if (!session)
-                return done(std::nullopt, APIError::decodingError(QStringLiteral("session answer")).description());
+                return done(APIError::decodingError(QStringLiteral("session answer")).description());
             const QUrl url(session->url, QUrl::StrictMode);
-            qCInfo(lcGladia).noquote() << "Gladia session created: id=" + session->id;
+            qCInfo(lcGladia) << "Gladia session created";
             // The session URL may carry the service's credentials: logged without them.
             qCDebug(lcGladia).noquote() << "Gladia WebSocket URL:"
                                         << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
             if (!url.isValid() || url.host().isEmpty()
                 || !QStringList {QStringLiteral("ws"), QStringLiteral("wss")}.contains(url.scheme().toLower())) {
                 qCWarning(lcGladia) << "Invalid Gladia WebSocket URL";
-                return done(std::nullopt, GladiaError::invalidWebSocketURL());
+                return done(GladiaError::invalidWebSocketURL());
             }
-            done(url, std::nullopt);
+            done(url);
         });
 }
 
-void GladiaService::connect(const NetworkClient &client, std::function<void(const std::optional<QString> &)> done)
+void GladiaService::connect(const NetworkClient &client, std::function<void(const SessionResult &)> done)
 {
     m_networkClient = client;
     m_manualDisconnect = false;
@@ -89,20 +87,19 @@ void GladiaService::connect(const NetworkClient &client, std::function<void(cons
     m_reconnectTimer->stop();
     const quint64 generation = ++m_generation;
     qCInfo(lcGladia) << "Creating Gladia session...";
-    createSession(
-        [this, generation, done = std::move(done)](std::optional<QUrl> url, const std::optional<QString> &error) {
-            if (generation != m_generation) {
-                done(QStringLiteral("The transcription session was cancelled."));
-                return;
-            }
-            if (!url)
-                return done(error);
-            m_chunksSent = 0;
-            m_sessionActive = true;
-            m_webSocket->connectTo(*url);
-            qCInfo(lcGladia) << "Connecting to Gladia WebSocket...";
-            done(std::nullopt);
-        });
+    createSession([this, generation, done = std::move(done)](const SessionResult &url) {
+        if (generation != m_generation) {
+            done(QStringLiteral("The transcription session was cancelled."));
+            return;
+        }
+        if (!url)
+            return done(url);
+        m_chunksSent = 0;
+        m_sessionActive = true;
+        m_webSocket->connectTo(url.value());
+        qCInfo(lcGladia) << "Connecting to Gladia WebSocket...";
+        done(url);
+    });
 }
 
 void GladiaService::handleState(int kind)
@@ -152,15 +149,15 @@ void GladiaService::runReconnect()
         return;
     }
     const quint64 generation = m_generation;
-    createSession([this, generation](std::optional<QUrl> url, const std::optional<QString> &error) {
+    createSession([this, generation](const SessionResult &url) {
         if (generation != m_generation || m_manualDisconnect || !m_sessionActive)
             return; // a disconnect came first: the fresh session is dropped
         if (!url) {
-            qCWarning(lcGladia).noquote() << "Gladia reconnect: session creation failed —" << error.value_or(QString());
+            qCWarning(lcGladia).noquote() << "Gladia reconnect: session creation failed —" << url.error();
             scheduleReconnect();
             return;
         }
-        m_webSocket->connectTo(*url);
+        m_webSocket->connectTo(url.value());
         qCInfo(lcGladia) << "Gladia reconnect: connecting to fresh WebSocket URL";
     });
 }
@@ -183,16 +180,14 @@ void GladiaService::handleMessage(const QByteArray &bytes)
             message = records::GladiaTranscriptMessage::fromJson(*parsed);
     } catch (const std::exception &) { }
     if (!message) {
-        qCDebug(lcGladia).noquote() << "Gladia non-transcript message:" << QString::fromUtf8(bytes.left(200));
+        qCDebug(lcGladia) << "Gladia non-transcript message:" << bytes.size() << "bytes";
         return;
     }
     const std::optional<records::TranscriptionSegment> segment = message->segment(m_clock.now());
     if (!segment)
         return;
-    qCInfo(lcGladia).noquote()
-        << QStringLiteral("Transcript [ch%1]: %2").arg(segment->channel).arg(segment->text.left(100));
-    if (onTranscript)
-        onTranscript(*segment);
+    qCDebug(lcGladia) << "Transcript segment on channel" << segment->channel << "(" << segment->text.size() << "chars)";
+    emit transcriptReceived(*segment);
 }
 
 void GladiaService::disconnect()

@@ -50,12 +50,14 @@ public:
     explicit GladiaService(Clock *clock = nullptr, QObject *parent = nullptr);
     ~GladiaService() override;
 
-    std::function<void(const records::TranscriptionSegment &segment)> onTranscript;
+    // The session's socket URL (it may carry the service's credentials: never
+    // logged whole), or the user-facing sentence of what failed.
+    using SessionResult = Expected<QUrl, QString>;
 
     // Creates a session through the backend and opens its socket. `done` gets
-    // nothing once the socket is opening, or the user-facing sentence of what
+    // the socket's URL once it is opening, or the user-facing sentence of what
     // failed (the backend's error or the invalid URL); then nothing was opened.
-    void connect(const NetworkClient &client, std::function<void(const std::optional<QString> &error)> done);
+    void connect(const NetworkClient &client, std::function<void(const SessionResult &result)> done);
     // Any thread. Sent when connected; otherwise dropped.
     void sendAudio(const QByteArray &chunk);
     // Ends streaming until the next connect; cancels a pending reconnect.
@@ -70,9 +72,11 @@ public:
 
 signals:
     void isConnectedChanged(bool connected);
+    // One transcribed segment of the running session.
+    void transcriptReceived(const ph::records::TranscriptionSegment &segment);
 
 private:
-    void createSession(std::function<void(std::optional<QUrl> url, const std::optional<QString> &error)> done);
+    void createSession(std::function<void(const SessionResult &result)> done);
     void handleState(int kind);
     void handleMessage(const QByteArray &bytes);
     void scheduleReconnect();

@@ -157,8 +157,61 @@ void AnyInsight::markVisited()
         value);
 }
 
+namespace {
+
+// The milliseconds of the service's own form, "2025-01-06T09:00:03Z" or
+// "2025-01-06T09:00:03.200Z", read directly: every streamed chunk and every
+// insight is timed with it, and QDateTime's parser costs more than the rest of
+// a chunk's handling. Any other text (other zones, other precisions, hour 24)
+// gives nothing and goes to the full parser.
+std::optional<qint64> utcMillisecondsOf(QStringView text)
+{
+    if (text.size() != 20 && text.size() != 24)
+        return std::nullopt;
+    const auto digits = [&](qsizetype at, qsizetype count) -> int {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    const auto is = [&](qsizetype at, char16_t c) {
+        return text[at].unicode() == c;
+    };
+    if (!is(4, u'-') || !is(7, u'-') || !is(10, u'T') || !is(13, u':') || !is(16, u':') || !is(text.size() - 1, u'Z'))
+        return std::nullopt;
+    int milliseconds = 0;
+    if (text.size() == 24) {
+        if (!is(19, u'.'))
+            return std::nullopt;
+        milliseconds = digits(20, 3);
+    }
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    const int hour = digits(11, 2);
+    const int minute = digits(14, 2);
+    const int second = digits(17, 2);
+    if (year < 0 || month < 0 || day < 0 || milliseconds < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    constexpr qint64 kUnixEpochJulianDay = 2440588;
+    return (date.toJulianDay() - kUnixEpochJulianDay) * 86'400'000 + ((hour * 60 + minute) * 60 + second) * qint64(1000)
+        + milliseconds;
+}
+
+} // namespace
+
 TimestampKey TimestampKey::of(const QString &timestamp)
 {
+    if (const std::optional<qint64> msecs = utcMillisecondsOf(timestamp))
+        return {true, *msecs, timestamp};
     auto time = ph::json::parseIsoDate(timestamp);
     if (!time)
         return {false, 0, timestamp};

@@ -9,7 +9,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcLiveCoachWS, "com.Tarnwick.Mirel.livecoach.LiveCoachWS", QtInfoMsg)
 
@@ -20,20 +19,29 @@ using namespace std::chrono;
 
 constexpr auto kDiagnosticsTag = "livecoach-ws";
 
-// A protocol step: the log, standard output and the meeting diagnostics log.
+// A protocol step: the log and the meeting diagnostics log. Steps name frame
+// types, sizes and counts, never what a frame says.
 void step(const QString &line, bool error = false)
 {
     if (error)
         qCWarning(lcLiveCoachWS).noquote() << line;
     else
         qCInfo(lcLiveCoachWS).noquote() << line;
-    std::printf("[LC-WS] %s\n", qPrintable(line));
     orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag), line);
 }
 
-QString orMark(const std::optional<QString> &value, const char *mark)
+// A call_summary frame holds the summary at its top level or, wrapped, under
+// "summary".
+std::optional<records::CallSummary> summaryOf(const Json &frame)
 {
-    return value ? *value : QString::fromLatin1(mark);
+    try {
+        const auto wrapped = frame.find("summary");
+        if (wrapped != frame.end() && wrapped->is_object())
+            return records::CallSummary::fromJson(*wrapped);
+        return records::CallSummary::fromJson(frame);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -62,11 +70,10 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
         handleClose(code, reason);
     };
     m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
-        QString error;
-        if (const auto bytes = frameBytes(message, &error))
-            handleServerFrame(*bytes);
+        if (const auto bytes = frameBytes(message))
+            handleServerFrame(bytes.value());
         else
-            qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << error;
+            qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << bytes.error();
     };
 }
 
@@ -172,126 +179,91 @@ void LiveCoachWebSocketService::handleStateChange(int kind)
 void LiveCoachWebSocketService::handleClose(int code, const std::optional<QString> &reason)
 {
     const LiveCoachCloseCode closeCode(code);
-    step(QStringLiteral("❌ [LC-WS] closed: code=%1, reason=%2 (elapsed=%3, manual=%4, awaitingSummary=%5)")
+    step(QStringLiteral("❌ [LC-WS] closed: code=%1 (elapsed=%2, manual=%3, awaitingSummary=%4)")
              .arg(code)
-             .arg(orMark(reason, "none"), elapsedText())
+             .arg(elapsedText())
              .arg(m_manualDisconnect)
              .arg(m_awaitingSummary),
          closeCode.kind() != LiveCoachCloseCode::Normal);
     m_sendGate->close();
     setReady(false);
-    if (onFatalClose)
-        onFatalClose(closeCode, reason.value_or(QString()));
+    emit closedByPeer(closeCode, reason.value_or(QString()));
 }
 
 void LiveCoachWebSocketService::handleServerFrame(const QByteArray &bytes)
 {
-    std::printf("[LC-WS] ⬇️ %s\n", bytes.left(500).constData());
-    const std::optional<LiveCoachServerMessage> parsed = parseServerMessage(bytes);
-    if (!parsed) {
-        step(QStringLiteral("⚠️ [LC-WS] Unparseable server frame — %1").arg(QString::fromUtf8(bytes.left(200))),
-             true);
+    const std::optional<ServerFrame> frame = ServerFrame::read(bytes);
+    if (!frame) {
+        ++m_unreadableFrames;
+        step(QStringLiteral("⚠️ [LC-WS] Unparseable server frame — %1 bytes").arg(bytes.size()), true);
         return;
     }
+    emit frameReceived(*frame);
+    takeSessionFrame(*frame);
+}
 
+void LiveCoachWebSocketService::takeSessionFrame(const ServerFrame &frame)
+{
     std::visit(
-        [&](const auto &frame) {
-            using T = std::decay_t<decltype(frame)>;
+        [&](const auto &message) {
+            using T = std::decay_t<decltype(message)>;
             if constexpr (std::is_same_v<T, server::SessionStarting>) {
-                rememberSessionId(frame.sessionUuid);
-                step(QStringLiteral("session_starting session=%1").arg(frame.sessionUuid));
-                setSessionUUID(frame.sessionUuid);
+                rememberSessionId(message.sessionUuid);
+                step(QStringLiteral("session_starting"));
+                setSessionUUID(message.sessionUuid);
             } else if constexpr (std::is_same_v<T, server::SessionReady>) {
-                rememberSessionId(frame.sessionUuid);
-                step(QStringLiteral("session_ready session=%1").arg(frame.sessionUuid));
-                setSessionUUID(frame.sessionUuid);
-                if (onSessionReady)
-                    onSessionReady(frame.sessionUuid);
+                rememberSessionId(message.sessionUuid);
+                step(QStringLiteral("session_ready"));
+                setSessionUUID(message.sessionUuid);
+                emit sessionReady(message.sessionUuid);
             } else if constexpr (std::is_same_v<T, server::Transcription>) {
                 reportInbound(QStringLiteral("transcription"));
             } else if constexpr (std::is_same_v<T, server::GuidanceDelta>) {
                 reportInbound(QStringLiteral("guidanceDelta"));
-                if (onGuidanceDelta)
-                    onGuidanceDelta(frame.delta);
             } else if constexpr (std::is_same_v<T, server::GuidanceDone>) {
                 reportInbound(QStringLiteral("guidanceDone"));
-                if (onCueFrame) {
-                    std::optional<CueFrame> cue;
-                    try {
-                        if (const auto json = ph::json::parse(bytes))
-                            cue = CueFrame::read(*json);
-                    } catch (const std::exception &) { }
-                    if (cue) {
-                        onCueFrame(*cue);
-                        return;
-                    }
-                }
-                if (onGuidanceDone)
-                    onGuidanceDone(frame.text, frame.guidanceId);
             } else if constexpr (std::is_same_v<T, server::GuidanceClear>) {
                 reportInbound(QStringLiteral("guidanceClear"));
-                if (onGuidanceClear)
-                    onGuidanceClear(frame.id);
             } else if constexpr (std::is_same_v<T, server::TokenUpdate>) {
                 reportInbound(QStringLiteral("tokenUpdate"));
             } else if constexpr (std::is_same_v<T, server::SessionWarning>) {
                 reportInbound(QStringLiteral("sessionWarning"));
-                if (onSessionWarning)
-                    onSessionWarning(frame.reason, frame.secondsRemaining);
             } else if constexpr (std::is_same_v<T, server::SessionRotated>) {
                 reportInbound(QStringLiteral("sessionRotated"));
-                if (onSessionRotated)
-                    onSessionRotated(frame.reason);
             } else if constexpr (std::is_same_v<T, server::SummaryPreparing>) {
-                rememberSessionId(frame.sessionId);
-                step(QStringLiteral("summary_preparing session=%1").arg(orMark(frame.sessionId, "?")));
+                rememberSessionId(message.sessionId);
+                step(QStringLiteral("summary_preparing"));
                 if (m_stopWaitPolicy && !m_stopWaitPolicy->hasExtended) {
                     m_stopWaitPolicy->hasExtended = true;
                     step(QStringLiteral("⏳ [LC-WS] stop-wait extended once (+summary_preparing)"));
                     armStopDeadline();
                 }
-                if (onSummaryPreparing)
-                    onSummaryPreparing(frame.callId, frame.sessionId);
+                emit summaryPreparing();
             } else if constexpr (std::is_same_v<T, server::CallSummary>) {
-                step(QStringLiteral("call_summary (%1 bytes)").arg(frame.bytes.size()));
                 m_didReceiveSummary = true;
                 const bool wasAwaiting = m_awaitingSummary;
                 m_awaitingSummary = false;
-                if (onCallSummary)
-                    onCallSummary(frame.bytes);
+                if (const std::optional<records::CallSummary> summary = summaryOf(frame.json)) {
+                    step(QStringLiteral("call_summary (%1 bytes)").arg(frame.byteCount));
+                    emit summaryReceived(*summary);
+                } else {
+                    step(QStringLiteral("❌ call_summary does not decode (%1 bytes)").arg(frame.byteCount), true);
+                }
                 if (wasAwaiting)
                     finishStop();
             } else if constexpr (std::is_same_v<T, server::Error>) {
-                step(QStringLiteral("server error code=%1 msg=%2 fatal=%3")
-                         .arg(orMark(frame.code, "?"), orMark(frame.message, "?"))
-                         .arg(frame.fatal),
-                     true);
-                if (onError)
-                    onError(frame.code, frame.message, frame.reason, frame.fatal);
+                step(QStringLiteral("server error frame (%1 bytes)").arg(frame.byteCount), true);
             } else if constexpr (std::is_same_v<T, server::Transcript>) {
                 reportInbound(QStringLiteral("transcript"));
-                if (onFinalTranscript)
-                    onFinalTranscript(frame.source, frame.text);
             } else if constexpr (std::is_same_v<T, server::Pong>) {
                 m_lastPongAt = m_clock.elapsed();
             } else if constexpr (std::is_same_v<T, server::Unknown>) {
-                reportInbound(QStringLiteral("unknown:") + frame.type);
-                switch (routeForUnknownType(frame.type)) {
-                case FrameRoute::RelayInsight:
-                    if (onRelayInsight)
-                        onRelayInsight(frame.bytes);
-                    break;
-                case FrameRoute::AideFrame:
-                    if (onAideFrame)
-                        onAideFrame(frame.bytes);
-                    break;
-                case FrameRoute::None:
-                    qCInfo(lcLiveCoachWS).noquote() << "❓ [LC-WS] unknown server frame type=" + frame.type;
-                    break;
-                }
+                reportInbound(QStringLiteral("unknown:") + message.type);
+                if (routeForUnknownType(message.type) == FrameRoute::None)
+                    qCInfo(lcLiveCoachWS).noquote() << "❓ [LC-WS] unknown server frame type=" + message.type;
             }
         },
-        *parsed);
+        frame.message);
 }
 
 void LiveCoachWebSocketService::reportInbound(const QString &key)
@@ -356,7 +328,6 @@ void LiveCoachWebSocketService::sendCueFeedback(bool up, const CueFrame &cue)
     const QString text = cue.feedbackText();
     m_webSocket->sendString(QString::fromUtf8(client::cueFeedback(up, text, cue.cueType)));
     qCInfo(lcLiveCoachWS).noquote() << QStringLiteral("➡️ [LC-WS] cue_feedback rating=%1").arg(up ? "up" : "down");
-    std::printf("[LC-WS] cue_feedback %s %s\n", up ? "up" : "down", qPrintable(text.left(60)));
 }
 
 std::optional<QByteArray> LiveCoachWebSocketService::audioFrame(const QByteArray &pcm, AudioProtocol protocol,
@@ -394,7 +365,7 @@ void LiveCoachWebSocketService::pingTick()
     }
 }
 
-void LiveCoachWebSocketService::stop(double timeoutSeconds, std::function<void()> done)
+void LiveCoachWebSocketService::stop(milliseconds timeout, std::function<void()> done)
 {
     if (m_manualDisconnect) {
         step(QStringLiteral("→ stop() SKIPPED — already manually disconnected, so no stop frame and no call_summary "
@@ -405,10 +376,10 @@ void LiveCoachWebSocketService::stop(double timeoutSeconds, std::function<void()
     }
     // Dropped by the client when the transport is not open.
     m_webSocket->sendString(QString::fromUtf8(client::stop()));
-    step(QStringLiteral("→ stop (awaiting call_summary, timeout=%1s)").arg(timeoutSeconds));
+    step(QStringLiteral("→ stop (awaiting call_summary, timeout=%1 ms)").arg(timeout.count()));
     m_stopDone = std::move(done);
     m_awaitingSummary = true;
-    m_stopWaitPolicy = StopSummaryWaitPolicy {timeoutSeconds, 5.0, false};
+    m_stopWaitPolicy = StopSummaryWaitPolicy {timeout, StopSummaryWaitPolicy {}.extensionInterval, false};
     m_stopStartedAt = m_clock.elapsed();
     if (m_webSocket->state().kind == WebSocketClient::State::Disconnected) {
         // No transport: nothing can answer. Close at once.
@@ -427,8 +398,8 @@ void LiveCoachWebSocketService::armStopDeadline()
         m_stopDeadline->setSingleShot(true);
         QObject::connect(m_stopDeadline.get(), &Timer::timeout, this, [this] { finishStop(); });
     }
-    const auto limit = milliseconds(qint64(m_stopWaitPolicy->limit() * 1000.0));
-    const milliseconds left = std::max(milliseconds(0), limit - (m_clock.elapsed() - m_stopStartedAt));
+    const milliseconds left
+        = std::max(milliseconds(0), m_stopWaitPolicy->limit() - (m_clock.elapsed() - m_stopStartedAt));
     m_stopDeadline->start(left);
 }
 

@@ -4,9 +4,11 @@
 // builds the call's socket URL, connects without automatic reconnection,
 // opens the audio send gate as soon as the transport is up, sends call kind,
 // cue feedback, audio, pings and "stop", and at the end of a call waits a
-// bounded time for the server's call summary. Every server frame is parsed
-// and handed to one of fourteen callbacks. One instance is reused for every
-// call; connect() resets the per-call state.
+// bounded time for the server's call summary. Every server frame is read once
+// and handed on once, as frameReceived; what the service itself makes of the
+// session's frames (ready, summary on its way, the summary) it announces with
+// signals of its own. One instance is reused for every call; connect() resets
+// the per-call state.
 //
 // Main thread only, except the send gate, whose builders and sends run on its
 // own thread. Every timer (the 25 s ping, the summary wait) runs on the Clock.
@@ -14,6 +16,7 @@
 #include "livecoach/Cue.h"
 #include "livecoach/LiveCoachSendGate.h"
 #include "livecoach/WireMessages.h"
+#include "records/CallSummary.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -35,11 +38,14 @@ namespace ph::livecoach {
 
 struct StopSummaryWaitPolicy
 {
-    double baseTimeout = 3.0; // seconds
-    double extensionInterval = 5.0; // seconds, granted once
+    std::chrono::milliseconds baseTimeout {3'000};
+    std::chrono::milliseconds extensionInterval {5'000}; // granted once
     bool hasExtended = false;
 
-    double limit() const { return baseTimeout + (hasExtended ? extensionInterval : 0.0); }
+    std::chrono::milliseconds limit() const
+    {
+        return baseTimeout + (hasExtended ? extensionInterval : std::chrono::milliseconds(0));
+    }
 };
 
 class LiveCoachWebSocketService : public QObject
@@ -57,25 +63,6 @@ public:
                                        QObject *parent = nullptr);
     ~LiveCoachWebSocketService() override;
 
-    // ---- Callbacks (each may be unset: the frame is only logged)
-    std::function<void(const QString &sessionId)> onSessionReady;
-    std::function<void(const QString &delta)> onGuidanceDelta;
-    std::function<void(const QString &text, std::optional<qint64> guidanceId)> onGuidanceDone;
-    std::function<void(const CueFrame &cue)> onCueFrame;
-    std::function<void(const std::optional<QString> &id)> onGuidanceClear;
-    std::function<void(const QByteArray &frame)> onRelayInsight;
-    std::function<void(const QByteArray &frame)> onCallSummary;
-    std::function<void(std::optional<qint64> callId, const std::optional<QString> &sessionId)> onSummaryPreparing;
-    std::function<void(const std::optional<QString> &code, const std::optional<QString> &message,
-                       const std::optional<QString> &reason, bool fatal)>
-        onError;
-    // Every close frame from the peer, the normal 1000 included.
-    std::function<void(const LiveCoachCloseCode &code, const QString &reason)> onFatalClose;
-    std::function<void(const QString &source, const QString &text)> onFinalTranscript;
-    std::function<void(const std::optional<QString> &reason, std::optional<qint64> secondsRemaining)> onSessionWarning;
-    std::function<void(const std::optional<QString> &reason)> onSessionRotated;
-    std::function<void(const QByteArray &frame)> onAideFrame;
-
     // Resets the per-call state, then opens the call's socket. False (and
     // nothing opened) when no URL can be built from the configuration.
     bool connect(const QString &callId, const QString &accessToken);
@@ -91,11 +78,11 @@ public:
     // The text of one "audio" frame (runs on the gate's thread).
     static std::optional<QByteArray> audioFrame(const QByteArray &pcm, AudioProtocol protocol, AudioSource source);
 
-    // Sends "stop", waits up to `timeoutSeconds` (extended once by 5 s when
+    // Sends "stop", waits up to `timeout` (extended once by 5 s when
     // "summary_preparing" arrives meanwhile) for "call_summary", then closes
     // with 1000. `done` runs once everything is closed. A second stop after
     // the first closed the socket returns at once.
-    void stop(double timeoutSeconds, std::function<void()> done);
+    void stop(std::chrono::milliseconds timeout, std::function<void()> done);
 
     bool isReady() const { return m_isReady; }
     const std::optional<QString> &sessionUUID() const { return m_sessionUUID; }
@@ -108,16 +95,32 @@ public:
     // The transport is open or opening (for release checks).
     bool isOpen() const;
 
+    // Frames that were not a JSON object with a string "type".
+    int unreadableFrameCount() const { return m_unreadableFrames; }
+
 signals:
     void isReadyChanged(bool ready);
     void sessionUUIDChanged();
     // Diagnostic: a "no pong for >60s" line was written.
     void stalePongNoticed();
 
+    // Every server frame, read once, in the order received.
+    void frameReceived(const ph::livecoach::ServerFrame &frame);
+    // "session_ready": the session takes the call kind from now on.
+    void sessionReady(const QString &sessionId);
+    // "summary_preparing": the service is writing the call's summary.
+    void summaryPreparing();
+    // "call_summary" with a summary that decodes (at the frame's top level or
+    // under "summary").
+    void summaryReceived(const ph::records::CallSummary &summary);
+    // Every close frame from the peer, the normal 1000 included.
+    void closedByPeer(const ph::livecoach::LiveCoachCloseCode &code, const QString &reason);
+
 private:
     void handleStateChange(int kind);
     void handleClose(int code, const std::optional<QString> &reason);
     void handleServerFrame(const QByteArray &bytes);
+    void takeSessionFrame(const ServerFrame &frame);
     void reportInbound(const QString &key);
     void handleGateEvent(const LiveCoachSendGate::Event &event);
     void startPingTimer();
@@ -151,6 +154,7 @@ private:
     std::optional<std::chrono::milliseconds> m_lastPongAt;
     QHash<QString, int> m_inboundCounts;
     std::optional<std::chrono::milliseconds> m_lastInboundReport;
+    int m_unreadableFrames = 0;
 };
 
 } // namespace ph::livecoach

@@ -43,15 +43,13 @@ QString redactedURL(const QUrl &url, const QString &mask)
     return text.replace(token, QStringLiteral("\\1") + mask);
 }
 
-std::optional<QByteArray> frameBytes(const WebSocketClient::Message &message, QString *error)
+Expected<QByteArray, QString> frameBytes(const WebSocketClient::Message &message)
 {
     if (const auto *text = std::get_if<QString>(&message))
         return text->toUtf8();
     if (const auto *data = std::get_if<QByteArray>(&message))
         return *data;
-    if (error)
-        *error = std::get<WebSocketClient::Error>(message).description;
-    return std::nullopt;
+    return std::get<WebSocketClient::Error>(message).description;
 }
 
 } // namespace ph::livecoach

@@ -4,6 +4,7 @@
 // way any socket URL reaches a log line (with its token masked), and the bytes
 // of a received frame.
 
+#include "core/APIError.h"
 #include "core/WebSocketClient.h"
 
 #include <QByteArray>
@@ -28,8 +29,8 @@ std::optional<QUrl> progressionSocketURL(const QUrl &base, const QString &access
 // `mask`. Safe for any URL, valid or not.
 QString redactedURL(const QUrl &url, const QString &mask = QStringLiteral("<REDACTED>"));
 
-// A received frame's bytes (a text frame as UTF-8); nothing for the receive
-// error that ended receiving, whose text goes to `error`.
-std::optional<QByteArray> frameBytes(const WebSocketClient::Message &message, QString *error = nullptr);
+// A received frame's bytes (a text frame as UTF-8), or the text of the
+// receive error that ended receiving.
+Expected<QByteArray, QString> frameBytes(const WebSocketClient::Message &message);
 
 } // namespace ph::livecoach

@@ -135,6 +135,23 @@ std::optional<LiveCoachServerMessage> parseServerMessage(const Json &frame, cons
     return Unknown {wire::toQString(*typeIt), bytes};
 }
 
+std::optional<ServerFrame> ServerFrame::read(const QByteArray &bytes)
+{
+    std::optional<Json> json = ph::json::parse(bytes);
+    if (!json)
+        return std::nullopt;
+    std::optional<LiveCoachServerMessage> message = parseServerMessage(*json, bytes);
+    if (!message)
+        return std::nullopt;
+    return ServerFrame {std::move(*json), std::move(*message), bytes.size()};
+}
+
+QString ServerFrame::type() const
+{
+    const auto type = json.find("type");
+    return type != json.end() && type->is_string() ? wire::toQString(*type) : QString();
+}
+
 FrameRoute routeForUnknownType(const QString &type)
 {
     static const std::array<QLatin1String, 2> insights {QLatin1String("ai_guidance_coach"),

@@ -151,6 +151,21 @@ using LiveCoachServerMessage
 std::optional<LiveCoachServerMessage> parseServerMessage(const QByteArray &bytes);
 std::optional<LiveCoachServerMessage> parseServerMessage(const Json &frame, const QByteArray &bytes);
 
+// One server frame as received, read once: its JSON (the records of relayed
+// insights, canvas frames and cues decode from it), what it says, and its
+// size. The socket hands every frame on in this form.
+struct ServerFrame
+{
+    Json json;
+    LiveCoachServerMessage message;
+    qsizetype byteCount = 0;
+
+    // Nothing when the bytes are not a JSON object with a string "type".
+    static std::optional<ServerFrame> read(const QByteArray &bytes);
+    // The frame's "type".
+    QString type() const;
+};
+
 // ---- Routing -------------------------------------------------------------
 
 // Where the socket hands a frame of an unknown type: relayed insights, the

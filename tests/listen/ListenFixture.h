@@ -80,24 +80,21 @@ struct ListenFixture
         options.liveCoachV2 = true;
         session = std::make_unique<listen::ListenOrchestrator>(options);
         session->gladiaService().setJitter([] { return std::chrono::milliseconds(0); });
-        session->onLiveCoachFatalClose = [this](const livecoach::LiveCoachCloseCode &code, const QString &) {
-            // As the window manager does: a normal close shows nothing, any
-            // other shows its sentence and ends the call.
-            owner.closes << code;
-            if (const auto message = code.userMessage()) {
-                owner.shown << *message;
-                session->stopListening();
-            }
-        };
-        session->onCallSummary = [this](const records::CallSummary &summary) {
-            owner.summaries << summary;
-        };
-        session->onSummaryPreparing = [this] {
-            ++owner.preparing;
-        };
-        session->onSummaryUnavailable = [this] {
-            ++owner.unavailable;
-        };
+        listen::ListenOrchestrator *s = session.get();
+        QObject::connect(s, &listen::ListenOrchestrator::liveCoachClosed,
+                         [this](const livecoach::LiveCoachCloseCode &code, const QString &) {
+                             // As the window manager does: a normal close shows nothing, any
+                             // other shows its sentence and ends the call.
+                             owner.closes << code;
+                             if (const auto message = code.userMessage()) {
+                                 owner.shown << *message;
+                                 session->stopListening();
+                             }
+                         });
+        QObject::connect(s, &listen::ListenOrchestrator::callSummaryReady,
+                         [this](const records::CallSummary &summary) { owner.summaries << summary; });
+        QObject::connect(s, &listen::ListenOrchestrator::summaryPreparing, [this] { ++owner.preparing; });
+        QObject::connect(s, &listen::ListenOrchestrator::summaryUnavailable, [this] { ++owner.unavailable; });
     }
 
     ~ListenFixture()
@@ -129,12 +126,21 @@ struct ListenFixture
 
     NetworkClient client() { return NetworkClient(auth, server.baseUrl()); }
 
-    // Starts and waits for the outcome.
+    // Starts and waits for the outcome: nothing once the session is live (on
+    // the call it reports), else why it did not start.
     std::optional<listen::ListenStartError> start()
     {
         std::optional<std::optional<listen::ListenStartError>> result;
         session->startListening(client(), &auth, &liveCall, &preCall,
-                                [&](const std::optional<listen::ListenStartError> &error) { result = error; });
+                                [&](const listen::ListenOrchestrator::StartResult &started) {
+                                    if (!started)
+                                        result = started.error();
+                                    else if (started.value() != session->callSession())
+                                        result = listen::ListenStartError {listen::ListenStartError::Kind::Busy,
+                                                                           QStringLiteral("not the running call")};
+                                    else
+                                        result = std::optional<listen::ListenStartError>();
+                                });
         if (!QTest::qWaitFor([&] { return result.has_value(); }, 15'000))
             return listen::ListenStartError {listen::ListenStartError::Kind::Busy, QStringLiteral("no answer")};
         return *result;

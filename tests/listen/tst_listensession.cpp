@@ -5,6 +5,7 @@
 // legacy mode with the fake transcription socket, pause, and the call record.
 
 #include "ListenFixture.h"
+#include "livecall/FrameRouter.h"
 #include "livecoach/CallLifecycleService.h"
 #include "livecoach/LiveCoachAudioEncoder.h"
 
@@ -83,6 +84,11 @@ private slots:
         QCOMPARE(f.liveCall.canvas()->talkDynamics()->repShareTotal, 0.62);
         QVERIFY(f.liveCall.canvas()->precall());
         QCOMPARE(f.coach.progressionConnections(), 1);
+        // They came through the session's one frame router.
+        using Route = livecall::FrameRouter::Route;
+        QCOMPARE(f.session->frameRouter().count(Route::Cue), 2); // the cue and the settled draft
+        QCOMPARE(f.session->frameRouter().count(Route::Insight), 2);
+        QCOMPARE(f.session->frameRouter().count(Route::Canvas), 5);
 
         // The user's vote on a cue goes back as feedback.
         f.liveCall.applyCueFrame(CueFrame {QStringLiteral("cue-9"),

@@ -5,6 +5,7 @@
 // with a fresh session.
 
 #include "ListenFixture.h"
+#include "livecall/FrameRouter.h"
 
 #include <QSignalSpy>
 
@@ -13,56 +14,34 @@ using namespace ph::livecoach;
 using namespace ph::listen;
 using namespace std::chrono_literals;
 using devserver::LiveCoachService;
+using ph::livecall::FrameRouter;
 using ph::test::ListenFixture;
 
 namespace {
 
-// Frames handed to each callback.
+// What the socket hands on: every frame once (counted by type), the
+// session's own signals, and where the router sends each frame.
 struct Routed
 {
-    QHash<QString, int> counts;
+    QHash<QString, int> frames; // by type
+    QHash<QString, int> counts; // the socket's signals
     QList<LiveCoachCloseCode> closes;
+    FrameRouter router;
 
-    void wire(LiveCoachWebSocketService &ws, bool cueCallback)
+    void wire(LiveCoachWebSocketService &ws)
     {
-        ws.onSessionReady = [this](const QString &) {
-            ++counts["sessionReady"];
-        };
-        ws.onGuidanceDelta = [this](const QString &) {
-            ++counts["guidanceDelta"];
-        };
-        ws.onGuidanceDone = [this](const QString &, std::optional<qint64>) {
-            ++counts["guidanceDone"];
-        };
-        if (cueCallback)
-            ws.onCueFrame = [this](const CueFrame &) {
-                ++counts["cue"];
-            };
-        ws.onGuidanceClear = [this](const std::optional<QString> &) {
-            ++counts["guidanceClear"];
-        };
-        ws.onRelayInsight = [this](const QByteArray &) {
-            ++counts["relay"];
-        };
-        ws.onAideFrame = [this](const QByteArray &) {
-            ++counts["aide"];
-        };
-        ws.onSessionWarning = [this](const std::optional<QString> &, std::optional<qint64>) {
-            ++counts["warning"];
-        };
-        ws.onSessionRotated = [this](const std::optional<QString> &) {
-            ++counts["rotated"];
-        };
-        ws.onCallSummary = [this](const QByteArray &) {
-            ++counts["summary"];
-        };
-        ws.onSummaryPreparing = [this](std::optional<qint64>, const std::optional<QString> &) {
-            ++counts["preparing"];
-        };
-        ws.onFatalClose = [this](const LiveCoachCloseCode &code, const QString &) {
-            closes << code;
-        };
+        QObject::connect(&ws, &LiveCoachWebSocketService::frameReceived, [this](const ServerFrame &frame) {
+            ++frames[frame.type()];
+            router.route(frame);
+        });
+        QObject::connect(&ws, &LiveCoachWebSocketService::sessionReady, [this] { ++counts["sessionReady"]; });
+        QObject::connect(&ws, &LiveCoachWebSocketService::summaryReceived,
+                         [this](const records::CallSummary &) { ++counts["summary"]; });
+        QObject::connect(&ws, &LiveCoachWebSocketService::summaryPreparing, [this] { ++counts["preparing"]; });
+        QObject::connect(&ws, &LiveCoachWebSocketService::closedByPeer,
+                         [this](const LiveCoachCloseCode &code, const QString &) { closes << code; });
     }
+    int routed(FrameRouter::Route route) const { return router.count(route); }
 };
 
 } // namespace
@@ -92,13 +71,13 @@ private slots:
         f.coach.scenario().onStop = LiveCoachService::OnStop(onStop);
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
-        routed.wire(ws, true);
+        routed.wire(ws);
         QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
         QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
         QCOMPARE(f.coach.lastCallId(), QStringLiteral("42"));
 
         bool stopped = false;
-        ws.stop(3.0, [&] { stopped = true; });
+        ws.stop(3s, [&] { stopped = true; });
         QTRY_COMPARE(f.coach.stops(), 1);
         if (waitMs == 0) {
             QTRY_VERIFY(stopped);
@@ -123,7 +102,7 @@ private slots:
         QTRY_COMPARE(f.coach.openSockets(), 0);
 
         bool again = false;
-        ws.stop(3.0, [&] { again = true; });
+        ws.stop(3s, [&] { again = true; });
         QVERIFY(again);
         QTest::qWait(50);
         QCOMPARE(f.coach.stops(), 1);
@@ -164,36 +143,41 @@ private slots:
         QCOMPARE(f.coach.openSockets(), 1);
     }
 
-    // Every scripted frame type reaches its callback; "guidance_done" goes to
-    // the cue callback when one is set.
-    void framesReachTheirCallbacks_data()
+    // Every scripted frame is handed on once, and each type reaches its
+    // route: "guidance_done" that reads as a cue is a cue.
+    void framesReachTheirRoutes()
     {
-        QTest::addColumn<bool>("cueCallback");
-        QTest::newRow("cue callback set") << true;
-        QTest::newRow("no cue callback") << false;
-    }
-
-    void framesReachTheirCallbacks()
-    {
-        QFETCH(bool, cueCallback);
         ListenFixture f(true, true);
         f.coach.scenario().speed = 50;
         f.coach.scenario().scriptUntil = QStringLiteral("ended");
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
-        routed.wire(ws, cueCallback);
+        routed.wire(ws);
         QVERIFY(ws.connect(QStringLiteral("1"), QStringLiteral("t")));
         QTRY_COMPARE(routed.counts["summary"], 1);
         QCOMPARE(routed.counts["sessionReady"], 3); // the service's and the script's two
-        QCOMPARE(routed.counts["guidanceDelta"], 3);
-        QCOMPARE(routed.counts["cue"], cueCallback ? 2 : 0);
-        QCOMPARE(routed.counts["guidanceDone"], cueCallback ? 0 : 2);
-        QCOMPARE(routed.counts["guidanceClear"], 1);
-        QCOMPARE(routed.counts["relay"], 2); // objection and coach
-        QCOMPARE(routed.counts["aide"], 5); // pack, stage, nudge, talk dynamics, director
-        QCOMPARE(routed.counts["warning"], 1);
-        QCOMPARE(routed.counts["rotated"], 1);
+        QCOMPARE(routed.frames["session_ready"], 3);
+        QCOMPARE(routed.frames["guidance_done"], 2);
+        QCOMPARE(routed.frames["call_summary"], 1);
+        using Route = FrameRouter::Route;
+        QCOMPARE(routed.routed(Route::SessionReady), 3);
+        QCOMPARE(routed.routed(Route::GuidanceDelta), 3);
+        QCOMPARE(routed.routed(Route::Cue), 2);
+        QCOMPARE(routed.routed(Route::GuidanceDone), 0);
+        QCOMPARE(routed.routed(Route::GuidanceClear), 1);
+        QCOMPARE(routed.routed(Route::Insight), 2); // objection and coach
+        QCOMPARE(routed.routed(Route::Canvas), 5); // pack, stage, nudge, talk dynamics, director
+        QCOMPARE(routed.routed(Route::SessionWarning), 1);
+        QCOMPARE(routed.routed(Route::SessionRotated), 1);
         QCOMPARE(routed.counts["preparing"], 1);
+        int handedOn = 0;
+        for (const int count : std::as_const(routed.frames))
+            handedOn += count;
+        int total = 0;
+        for (int route = 0; route <= int(Route::Ignored); ++route)
+            total += routed.routed(Route(route));
+        QCOMPARE(total, handedOn);
+        QCOMPARE(ws.unreadableFrameCount(), 0);
         QCOMPARE(ws.sessionUUID(), std::optional<QString>(QStringLiteral("sess-2")));
         QVERIFY(ws.didReceiveSummary());
         QVERIFY(routed.closes.isEmpty());
@@ -208,10 +192,10 @@ private slots:
         f.coach.scenario().dropTranscriptionAfter = 2;
         GladiaService gladia(f.clock);
         gladia.setJitter([] { return 0ms; });
-        std::optional<std::optional<QString>> result;
-        gladia.connect(f.client(), [&](const std::optional<QString> &error) { result = error; });
+        std::optional<GladiaService::SessionResult> result;
+        gladia.connect(f.client(), [&](const GladiaService::SessionResult &session) { result = session; });
         QTRY_VERIFY(result.has_value());
-        QVERIFY(!result->has_value());
+        QVERIFY2(result->ok(), qPrintable(result->ok() ? QString() : result->error()));
         QTRY_VERIFY(gladia.isConnected());
         const QByteArray chunk(23'040, '\0');
         gladia.sendAudio(chunk);

@@ -1,9 +1,5 @@
-#include "core/Clock.h"
-#include "devserver/FrameScript.h"
-#include "livecall/CanvasStore.h"
-#include "livecall/FrameDispatcher.h"
-#include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
+#include "Replay.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,73 +7,19 @@
 using namespace std::chrono_literals;
 using namespace ph::livecoach;
 using ph::ManualClock;
-using ph::devserver::FrameScript;
 using ph::livecall::CanvasStore;
-using ph::livecall::FrameDispatcher;
+using ph::livecall::FrameRouter;
 using ph::livecall::LiveCallState;
+using ph::livecoach::ServerFrame;
+using ph::test::guidanceFrame;
+using ph::test::guidanceIds;
+using ph::test::ids;
+using ph::test::ModelTesters;
+using ph::test::Replay;
 using Banner = LiveCallState::SessionBanner;
 using BannerKind = LiveCallState::BannerKind;
 
 namespace {
-
-// Plays a devserver frame script into a live-call state, checkpoint by
-// checkpoint, with the manual clock following the frames' times.
-class Replay
-{
-public:
-    Replay(const QString &name, ManualClock &clock, LiveCallState &state)
-        : m_clock(clock)
-        , m_dispatcher(state)
-    {
-        QString error;
-        auto script = FrameScript::named(name, &error);
-        if (!script)
-            qFatal("%s", qPrintable(error));
-        m_script = *script;
-    }
-
-    void runTo(const QString &checkpoint)
-    {
-        const int until = m_script.checkpoint(checkpoint);
-        if (until < 0)
-            qFatal("no checkpoint %s", qPrintable(checkpoint));
-        for (; m_next < until; ++m_next) {
-            const FrameScript::Frame &frame = m_script.frames().at(m_next);
-            m_clock.advance(frame.at - m_clock.elapsed());
-            m_dispatcher.dispatch(frame.json);
-        }
-    }
-
-    FrameDispatcher &dispatcher() { return m_dispatcher; }
-
-private:
-    ManualClock &m_clock;
-    FrameDispatcher m_dispatcher;
-    FrameScript m_script;
-    int m_next = 0;
-};
-
-QStringList ids(const QList<AnyInsight> &insights)
-{
-    QStringList list;
-    for (const AnyInsight &insight : insights)
-        list << insight.id();
-    return list;
-}
-
-QStringList guidanceIds(const LiveCallState &state)
-{
-    QStringList list;
-    for (const GuidanceInsight &insight : state.guidance())
-        list << insight.conversationUUID;
-    return list;
-}
-
-QByteArray guidanceFrame(const char *id, const char *timestamp, const char *response)
-{
-    return QByteArray("{\"type\":\"ai_response\",\"conversation_uuid\":\"") + id + "\",\"timestamp\":\"" + timestamp
-        + "\",\"data\":{\"status\":\"ok\",\"response\":{" + response + "}}}";
-}
 
 CueFrame cue(const QString &id, const QString &severity = QStringLiteral("info"))
 {
@@ -89,6 +31,23 @@ CueFrame cue(const QString &id, const QString &severity = QStringLiteral("info")
     return frame;
 }
 
+// The values of one role, by its name, down the rows of a model.
+QVariantList column(const QAbstractItemModel *model, const QByteArray &roleName)
+{
+    const int role = model->roleNames().key(roleName, -1);
+    if (role < 0)
+        qFatal("no role %s", roleName.constData());
+    QVariantList values;
+    for (int row = 0; row < model->rowCount(); ++row)
+        values << model->index(row, 0).data(role);
+    return values;
+}
+
+template<typename Model> const Model *modelProperty(const QObject &object, const char *name)
+{
+    return qobject_cast<const Model *>(object.property(name).value<QObject *>());
+}
+
 } // namespace
 
 class TestLiveCallState : public QObject
@@ -96,206 +55,22 @@ class TestLiveCallState : public QObject
     Q_OBJECT
 
 private slots:
-    void normalCallReplay()
-    {
-        ManualClock clock;
-        LiveCallState state(&clock);
-        state.setCallIds(QStringLiteral("812"), QStringLiteral("1"), QStringLiteral("2"));
-        Replay replay(QStringLiteral("normal-call"), clock, state);
-
-        replay.runTo(QStringLiteral("opened"));
-        QVERIFY(state.canvas()->precall() && !state.canvas()->precall()->isEmpty());
-        QCOMPARE(state.canvas()->stage()->stage, QStringLiteral("uncover_challenges"));
-        QCOMPARE(state.stageUpdate()->totalBudgetSec, 1800);
-        QCOMPARE(state.currentCallStage(), QStringLiteral("uncover_challenges"));
-        QCOMPARE(state.sessionBanner(), Banner {});
-
-        replay.runTo(QStringLiteral("drafting"));
-        QCOMPARE(state.liveCoachDraftText(), QStringLiteral("Ask how long the report takes each month."));
-        QCOMPARE(guidanceIds(state), QStringList {"livecoach-draft"});
-        QCOMPARE(state.guidance().first().data.response.respond, state.liveCoachDraftText());
-        QCOMPARE(ids(state.latestInsights()), QStringList {"livecoach-draft"});
-        QVERIFY(state.haveLatestGuidance());
-
-        replay.runTo(QStringLiteral("settled"));
-        // Every "guidance_done" reads as a cue, and one without a cue type
-        // settles the draft under an id of its own.
-        QCOMPARE(state.guidance().size(), 1);
-        const QString settledId = state.guidance().first().conversationUUID;
-        QVERIFY(!QUuid::fromString(settledId).isNull());
-        QCOMPARE(state.guidance().first().data.response.respond,
-                 QStringLiteral("Ask how long the report takes each month."));
-        QVERIFY(state.liveCoachDraftText().isEmpty());
-
-        replay.runTo(QStringLiteral("cue"));
-        QCOMPARE(state.activeCuePill()->frame.id, QStringLiteral("cue-1"));
-        QCOMPARE(state.cueHistory().size(), 1);
-        QCOMPARE(state.canvas()->cues().size(), 1);
-
-        replay.runTo(QStringLiteral("insights"));
-        QCOMPARE(state.objections().size(), 1);
-        QVERIFY(state.haveLatestObjection());
-        QCOMPARE(state.activeQuickTip(), QStringLiteral("Bring it back to reporting"));
-        QCOMPARE(state.activeNudge()->category, NudgeSlot::Category::Objection);
-        QCOMPARE(state.activeNudge()->text,
-                 QStringLiteral("They mentioned a budget review next quarter, ask who owns\u2026"));
-        QCOMPARE(state.canvas()->talkDynamics()->repShareTotal, 0.62);
-        QCOMPARE(state.directorUpdate()->unaskedQuestion, QStringLiteral("Who signs off?"));
-        QCOMPARE(state.canvas()->director(), state.directorUpdate());
-        // Newest first by the times named: the objection's "+01:00" text would
-        // sort first as text, but it is 09:00:06 UTC.
-        // Guidance insights reach the state from the legacy insight socket.
-        state.handleWebSocketMessage(guidanceFrame("g-1", "2025-01-06T09:00:05Z",
-                                                   "\"term\":\"pain_point\",\"summary\":\"Reports are built by hand\","
-                                                   "\"strength\":\"medium\",\"use_summary\":true"));
-        QList<AnyInsight> sorted = state.latestInsights();
-        sortNewestFirst(sorted, [](const AnyInsight &i) { return i.timestamp(); });
-        QCOMPARE(ids(sorted), QStringList({"c-1", "o-1", "g-1", settledId}));
-        const QList<TermGroup> coverage = state.currentStageCoverage();
-        QCOMPARE(coverage.size(), 1);
-        QCOMPARE(coverage.first().term, SalesTerm::PainPoint);
-        QCOMPARE(coverage.first().items.first(), (ProgressionItem {"g-1", "Reports are built by hand", "medium"}));
-        QVERIFY(state.activeCuePill()); // 15.1 s have not passed
-
-        replay.runTo(QStringLiteral("warned"));
-        QCOMPARE(state.sessionBanner(), (Banner {BannerKind::ApproachingHandoff, 30}));
-        QVERIFY(state.activeNudge()); // shown at 8 s, lives until 21 s
-
-        replay.runTo(QStringLiteral("rotated"));
-        QCOMPARE(state.sessionBanner(), Banner {}); // rotating, then the new session is ready
-
-        replay.runTo(QStringLiteral("cleared"));
-        QVERIFY(!state.activeCuePill());
-        QVERIFY(!state.activeNudge());
-
-        replay.runTo(QStringLiteral("ended"));
-        QCOMPARE(replay.dispatcher().unparseableCount(), 0);
-        QCOMPARE(state.droppedFrameCount(), 0);
-
-        state.clearCallData();
-        QVERIFY(!state.currentCallId() && state.guidance().isEmpty() && state.latestInsights().isEmpty());
-        QVERIFY(!state.stageUpdate()); // the next call does not start with this call's stage
-        QVERIFY(!state.canvas()->stage() && state.canvas()->cues().isEmpty());
-    }
-
-    void cueStormReplay()
-    {
-        ManualClock clock;
-        LiveCallState state(&clock);
-        state.setCallIds(QStringLiteral("5"), {}, {});
-        Replay replay(QStringLiteral("cue-storm"), clock, state);
-        int effects = 0;
-        state.onCueEffect = [&](const CuePillEffect &) {
-            ++effects;
-        };
-
-        replay.runTo(QStringLiteral("repeated"));
-        const QList<CanvasStore::CueCard> &cards = state.canvas()->cues();
-        QCOMPARE(cards.size(), 2);
-        QCOMPARE(cards.first().id, QStringLiteral("a"));
-        QCOMPARE(cards.first().frame.pill, QStringLiteral("Budget signal, confirmed"));
-        QCOMPARE(state.cueHistory().size(), 3);
-
-        replay.runTo(QStringLiteral("idless"));
-        QCOMPARE(cards.size(), 5);
-        QSet<QString> tiles;
-        for (const auto &card : cards)
-            tiles.insert(card.tileId);
-        QCOMPARE(tiles.size(), 5); // no two cards share pin or expansion state
-        QCOMPARE(cards.at(2).id, QStringLiteral("\u2205#1"));
-
-        replay.runTo(QStringLiteral("urgent"));
-        clock.advance(120s);
-        QCOMPARE(state.activeCuePill()->frame.id, QStringLiteral("u")); // urgent pills stay
-
-        replay.runTo(QStringLiteral("clears-ignored"));
-        QCOMPARE(state.activeCuePill()->frame.id, QStringLiteral("u"));
-
-        replay.runTo(QStringLiteral("plain-text"));
-        QCOMPARE(state.guidance().size(), 1);
-        QCOMPARE(state.guidance().first().data.response.respond,
-                 QStringLiteral("Summarise their priorities back to them."));
-        QCOMPARE(state.activeCuePill()->frame.id, QStringLiteral("u"));
-
-        replay.runTo(QStringLiteral("malformed"));
-        // A cue type of the wrong kind makes the frame plain guidance; an id of
-        // the wrong kind leaves no text; an unknown type is only counted.
-        QCOMPARE(state.guidance().size(), 2);
-        QCOMPARE(state.guidance().last().data.response.respond, QStringLiteral("Wrong kind of cue type"));
-        QCOMPARE(replay.dispatcher().ignoredCount(), 1);
-        QCOMPARE(state.cueHistory().size(), 7);
-
-        replay.runTo(QStringLiteral("urgent-cleared"));
-        QVERIFY(!state.activeCuePill());
-        QCOMPARE(effects, 0);
-    }
-
-    void canvasHeavyReplay()
-    {
-        ManualClock clock;
-        LiveCallState state(&clock);
-        state.setCallIds(QStringLiteral("9"), {}, {});
-        CanvasStore &canvas = *state.canvas();
-        Replay replay(QStringLiteral("canvas-heavy"), clock, state);
-
-        replay.runTo(QStringLiteral("first-pass"));
-        QVERIFY(canvas.precall()->isEmpty());
-        QCOMPARE(canvas.stage()->capturedSignals.first().label, QStringLiteral("Spreadsheets"));
-        QCOMPARE(canvas.director()->stageFit, QStringLiteral("drifting"));
-        QCOMPARE(canvas.businessCase()->orderedSlotKeys(), QStringList({"monthly_spend", "team_size"}));
-        QCOMPARE(canvas.dealRisk()->evidencedGaps, QStringList {"economic_buyer"});
-        QVERIFY(!canvas.talkDynamics()->repShareWindow);
-        const auto firstPass = std::tuple(canvas.precall(), canvas.stage(), canvas.director(), canvas.dealRisk(),
-                                          canvas.talkDynamics(), state.stageUpdate(), state.directorUpdate());
-
-        replay.runTo(QStringLiteral("rejected"));
-        // Every malformed frame is dropped and counted; what was shown stays.
-        QVERIFY(firstPass
-                == std::tuple(canvas.precall(), canvas.stage(), canvas.director(), canvas.dealRisk(),
-                              canvas.talkDynamics(), state.stageUpdate(), state.directorUpdate()));
-        QVERIFY(!state.activeNudge());
-        QCOMPARE(canvas.droppedUndecodableCount(), 5);
-
-        replay.runTo(QStringLiteral("clamped"));
-        const TalkDynamicsUpdate &talk = *canvas.talkDynamics();
-        QCOMPARE(talk.repShareTotal, 1.0);
-        QCOMPARE(talk.repShareWindow, 0.0);
-        QCOMPARE(talk.windowS, 0.0);
-        QCOMPARE(talk.words.rep, 0);
-        QCOMPARE(talk.words.prospect, std::numeric_limits<qint64>::max());
-        QCOMPARE(talk.turns.prospect, std::numeric_limits<qint64>::max());
-        QCOMPARE(state.stageUpdate()->elapsedInStageSec, 0);
-        QCOMPARE(state.stageUpdate()->openQuestions.first().askedTurnsAgo, 0);
-        QCOMPARE(formatElapsed(state.stageUpdate()->totalElapsedSec), QStringLiteral("153722867280912930:07"));
-        QCOMPARE(state.currentCallStage(), QStringLiteral("process_timeline"));
-        QCOMPARE(state.activeNudge()->id, QStringLiteral("n-2"));
-        QCOMPARE(state.activeNudge()->category, NudgeSlot::Category::Guidance);
-
-        replay.runTo(QStringLiteral("second-pass"));
-        QCOMPARE(canvas.businessCase()->sunkTotal, 144000.0);
-        QVERIFY(!canvas.precall()->isEmpty());
-        QCOMPARE(canvas.droppedUnknownCount(), 0); // the socket never hands it an unknown type
-    }
-
-    void framesWithoutACallChangeNothing()
-    {
-        ManualClock clock;
-        LiveCallState state(&clock);
-        Replay replay(QStringLiteral("canvas-heavy"), clock, state);
-        replay.runTo(QStringLiteral("second-pass"));
-        QVERIFY(!state.canvas()->stage() && !state.stageUpdate() && !state.activeNudge());
-    }
-
     void malformedFramesAreDroppedAndCounted()
     {
         ManualClock clock;
         LiveCallState state(&clock);
         state.setCallIds(QStringLiteral("1"), {}, {});
-        FrameDispatcher dispatcher(state);
+        FrameRouter router(&state);
+        int unreadable = 0;
         for (const QByteArray &bytes : {QByteArray("not json"), QByteArray("[]"), QByteArray("{\"type\":null}"),
-                                        QByteArray(), QByteArray("{\"type\":\"coach_nudge\",\"id\":5}")})
-            dispatcher.dispatch(bytes);
-        QCOMPARE(dispatcher.unparseableCount(), 4);
+                                        QByteArray(), QByteArray("{\"type\":\"coach_nudge\",\"id\":5}")}) {
+            if (const auto frame = ServerFrame::read(bytes))
+                router.route(*frame);
+            else
+                ++unreadable;
+        }
+        QCOMPARE(unreadable, 4);
+        QCOMPARE(router.count(FrameRouter::Route::Canvas), 1);
         QCOMPARE(state.droppedFrameCount(), 1);
         state.handleWebSocketMessage(QByteArray("{\"no\":\"type\"}"));
         QCOMPARE(state.droppedFrameCount(), 2);
@@ -306,6 +81,7 @@ private slots:
     {
         ManualClock clock;
         LiveCallState state(&clock);
+        ModelTesters testers(state);
         state.applyCueFrame(cue(QStringLiteral("a")));
         clock.advance(15'099ms);
         QVERIFY(state.activeCuePill());
@@ -324,11 +100,11 @@ private slots:
         QVERIFY(!state.activeCuePill());
 
         int sent = 0;
-        state.onCueEffect = [&](const CuePillEffect &effect) {
+        QObject::connect(&state, &LiveCallState::cueEffect, [&](const CuePillEffect &effect) {
             ++sent;
             QCOMPARE(effect.frame.id, QStringLiteral("c"));
             QVERIFY(effect.up);
-        };
+        });
         state.setPanelOpen(true);
         state.applyCueFrame(cue(QStringLiteral("c")));
         state.voteCuePill(true);
@@ -399,7 +175,7 @@ private slots:
         ManualClock clock;
         LiveCallState state(&clock);
         int asked = 0;
-        std::function<void(std::optional<ph::records::AskAIQuickResponse>)> pendingReply;
+        LiveCallState::QuickQuestionReply pendingReply;
         state.setQuickQuestionSender([&](const ph::records::AskAIQuickRequest &request, auto reply) {
             ++asked;
             QVERIFY(request.callId == 812 || request.callId == 813);
@@ -432,7 +208,7 @@ private slots:
         state.sendChatMessage(QStringLiteral("Next steps?"));
         QCOMPARE(state.chatMessages().size(), 1);
         state.setCallIds(QStringLiteral("814"), {}, {});
-        pendingReply(std::nullopt);
+        pendingReply(ph::APIError::networkError(QStringLiteral("offline")));
         QCOMPARE(state.chatMessages().size(), 1);
     }
 
@@ -440,11 +216,15 @@ private slots:
     {
         ManualClock clock;
         LiveCallState state(&clock);
+        ModelTesters testers(state);
         std::optional<ph::records::AskAIQuickResponse> answer;
         int asked = 0;
         state.setQuickQuestionSender([&](const auto &, auto reply) {
             ++asked;
-            reply(answer);
+            if (answer)
+                reply(*answer);
+            else
+                reply(ph::APIError::httpError(500, {}));
         });
         state.sendChatMessage(QStringLiteral("no call yet"));
         for (const char *id : {"abc", " 812", "812 ", ""}) {
@@ -469,6 +249,7 @@ private slots:
     {
         ManualClock clock;
         LiveCallState state(&clock);
+        ModelTesters testers(state);
         state.setCallIds(QStringLiteral("1"), {}, {});
         const auto guidance = [&](const char *id, const char *extra) {
             state.handleWebSocketMessage(guidanceFrame(id, "2025-01-06T09:00:00Z", extra));
@@ -508,6 +289,7 @@ private slots:
     {
         ManualClock clock;
         LiveCallState state(&clock);
+        ModelTesters testers(state);
         state.applyLiveCoachDelta(QStringLiteral("Ask "));
         state.applyLiveCoachDelta(QStringLiteral("why"));
         state.applyLiveCoachDone(QString(), std::nullopt);
@@ -527,6 +309,7 @@ private slots:
     {
         ManualClock clock;
         LiveCallState state(&clock);
+        ModelTesters testers(state);
         CanvasStore &canvas = *state.canvas();
         QCOMPARE(canvas.expandedIDs(), QSet<QString> {"director"});
         QCOMPARE(CanvasStore::handledTypes().size(), 7);
@@ -589,10 +372,123 @@ private slots:
         QVERIFY(!pre.property("prospectName").isValid());
     }
 
+    // The insight lists as list models: inserts and removals row by row, a
+    // streamed word one dataChanged on the draft's row, newest first an order
+    // over the same rows (rows move as their times change), and a reset only
+    // when the call's data is cleared.
+    void listModelsFollowTheCall()
+    {
+        ManualClock clock; // 2025-01-06 09:00:00 UTC
+        LiveCallState state(&clock);
+        ModelTesters testers(state);
+        state.setCallIds(QStringLiteral("1"), {}, {});
+        const auto newestFirstIds = [&] {
+            return column(state.latestInsightsNewestFirstModel(), "insightId");
+        };
+        const auto sortedIds = [&] {
+            QList<AnyInsight> sorted = state.latestInsights();
+            sortNewestFirst(sorted, [](const AnyInsight &insight) { return insight.timestamp(); });
+            QVariantList list;
+            for (const QString &id : ids(sorted))
+                list << id;
+            return list;
+        };
+
+        // Out of time order, two at the same time, one without a time.
+        state.handleWebSocketMessage(guidanceFrame("g-a", "2025-01-06T09:00:10Z", "\"respond\":\"a\""));
+        state.handleWebSocketMessage(
+            QByteArray(R"({"type":"ai_objection","conversation_uuid":"o-b","timestamp":"2025-01-06T10:00:05+01:00",)"
+                       R"("data":{"status":"ok","response":{"respond":"b","is_visited":false}}})"));
+        state.handleWebSocketMessage(guidanceFrame("g-c", "2025-01-06T09:00:10Z", "\"respond\":\"c\""));
+        state.handleWebSocketMessage(guidanceFrame("g-d", "soon", "\"respond\":\"d\""));
+        QCOMPARE(newestFirstIds(), QVariantList({"g-a", "g-c", "o-b", "g-d"}));
+        QCOMPARE(column(state.guidanceNewestFirstModel(), "insightId"), QVariantList({"g-a", "g-c", "g-d"}));
+
+        const QList<QAbstractItemModel *> models = ModelTesters::models(state);
+        const auto spies = [&](auto signal) {
+            std::vector<std::unique_ptr<QSignalSpy>> list;
+            for (QAbstractItemModel *model : models)
+                list.push_back(std::make_unique<QSignalSpy>(model, signal));
+            return list;
+        };
+        auto changed = spies(&QAbstractItemModel::dataChanged);
+        auto inserted = spies(&QAbstractItemModel::rowsInserted);
+        auto removed = spies(&QAbstractItemModel::rowsRemoved);
+        auto moved = spies(&QAbstractItemModel::rowsMoved);
+        auto resets = spies(&QAbstractItemModel::modelReset);
+        auto layouts = spies(&QAbstractItemModel::layoutChanged);
+        const auto clearSpies = [&] {
+            for (auto *list : {&changed, &inserted, &removed, &moved, &resets, &layouts})
+                for (auto &spy : *list)
+                    spy->clear();
+        };
+        enum { Guidance, GuidanceNewestFirst, Latest, LatestNewestFirst };
+
+        // The first word adds the draft (its time is now: older than every
+        // dated insight).
+        state.applyLiveCoachDelta(QStringLiteral("Ask "));
+        QCOMPARE(inserted[Guidance]->count(), 1);
+        QCOMPARE(inserted[Latest]->count(), 1);
+        QCOMPARE(newestFirstIds(), QVariantList({"g-a", "g-c", "o-b", "livecoach-draft", "g-d"}));
+        const int draftRow = int(state.latestInsights().size()) - 1;
+        const QStringList words {"about ", "the ", "budget."};
+        int movedRows = 0;
+        for (const QString &word : words) {
+            clock.advance(4s); // 09:00:04, 09:00:08, then 09:00:12: the newest
+            clearSpies();
+            state.applyLiveCoachDelta(word);
+            for (const int list : {int(Guidance), int(Latest)}) {
+                QCOMPARE(changed[list]->count(), 1);
+                const QModelIndex first = changed[list]->first().at(0).toModelIndex();
+                const QModelIndex last = changed[list]->first().at(1).toModelIndex();
+                QCOMPARE(first, last);
+                QCOMPARE(first.row(), list == Latest ? draftRow : 3);
+                QCOMPARE(inserted[list]->count() + removed[list]->count() + moved[list]->count(), 0);
+            }
+            QCOMPARE(changed[LatestNewestFirst]->count(), 1);
+            movedRows += moved[LatestNewestFirst]->count();
+            for (const auto *list : {&resets, &layouts})
+                for (const auto &spy : *list)
+                    QCOMPARE(spy->count(), 0);
+            QCOMPARE(newestFirstIds(), sortedIds());
+        }
+        QCOMPARE(movedRows, 2); // past the objection, then to the top
+        QCOMPARE(newestFirstIds().first(), QVariant("livecoach-draft"));
+        QCOMPARE(column(state.latestInsightsModel(), "text").at(draftRow), QVariant("Ask about the budget."));
+
+        // Settled: the draft's rows go, the final text comes in their place.
+        state.applyLiveCoachDone(QStringLiteral("Ask about the budget."), 7);
+        QCOMPARE(newestFirstIds(), QVariantList({"livecoach-7", "g-a", "g-c", "o-b", "g-d"}));
+        QCOMPARE(newestFirstIds(), sortedIds());
+
+        // Seen: one change of one role over all rows.
+        clearSpies();
+        state.markInsightsSeen();
+        QCOMPARE(changed[Latest]->count(), 1);
+        QCOMPARE(changed[Latest]->first().at(2).value<QList<int>>(),
+                 QList<int> {state.latestInsightsModel()->roleNames().key("isVisited")});
+        QCOMPARE(column(state.latestInsightsModel(), "isVisited"), QVariantList({true, true, true, true, true}));
+
+        // Roles carry the views' names.
+        for (QAbstractItemModel *model : models) {
+            for (const QByteArray &name : model->roleNames())
+                QVERIFY2(!name.contains('_'), name.constData());
+        }
+
+        // Only the end of the call resets the lists.
+        clearSpies();
+        state.clearCallData();
+        for (qsizetype list = 0; list < models.size(); ++list) {
+            QCOMPARE(resets[size_t(list)]->count(), 1);
+            QCOMPARE(models.at(list)->rowCount(), 0);
+        }
+    }
+
     void qmlViews()
     {
         ManualClock clock;
         LiveCallState state(&clock);
+        ModelTesters testers(state);
         state.setCallIds(QStringLiteral("1"), {}, {});
         QSignalSpy banner(&state, &LiveCallState::sessionBannerChanged);
         state.setSessionBanner({BannerKind::Rotating, std::nullopt});
@@ -600,19 +496,25 @@ private slots:
         QCOMPARE(banner.count(), 1);
         state.applyCueFrame(cue(QStringLiteral("a")));
         state.applyCueFrame(cue(QStringLiteral("a")));
-        const QVariantList history = state.property("cueHistory").toList();
-        QCOMPARE(history.size(), 2);
-        QVERIFY(history.at(0).toMap().value("key") != history.at(1).toMap().value("key"));
+        const auto *history = modelProperty<ph::livecall::CueHistoryModel>(state, "cueHistory");
+        QCOMPARE(history, state.cueHistoryModel());
+        const QVariantList keys = column(history, "key");
+        QCOMPARE(keys.size(), 2);
+        QVERIFY(keys.at(0) != keys.at(1));
+        QCOMPARE(column(history, "cueId"), QVariantList({"a", "a"}));
         QCOMPARE(state.property("activeCuePill").toMap().value("frame").toMap().value("id"), QVariant("a"));
         QCOMPARE(state.property("currentCallId"), QVariant("1"));
         QCOMPARE(state.property("canvas").value<CanvasStore *>(), state.canvas());
         state.handleWebSocketMessage(guidanceFrame("at-0800-utc", "2025-01-06T11:00:00+03:00", "\"respond\":\"a\""));
         state.handleWebSocketMessage(guidanceFrame("at-0900-utc", "2025-01-06T09:00:00Z", "\"respond\":\"b\""));
-        const QVariantList newestFirst = state.property("guidanceNewestFirst").toList();
-        QCOMPARE(newestFirst.first().toMap().value("conversation_uuid"), QVariant("at-0900-utc"));
-        const QVariantList cues = state.canvas()->property("cues").toList();
-        QCOMPARE(cues.size(), 1);
-        QCOMPARE(cues.first().toMap().value("frame").toMap().value("pill"), QVariant("Pill a"));
+        const auto *newestFirst = modelProperty<ph::livecall::NewestFirstModel>(state, "guidanceNewestFirst");
+        QCOMPARE(column(newestFirst, "insightId"), QVariantList({"at-0900-utc", "at-0800-utc"}));
+        QCOMPARE(column(newestFirst, "text"), QVariantList({"b", "a"}));
+        const auto *guidance = modelProperty<ph::livecall::GuidanceListModel>(state, "guidance");
+        QCOMPARE(column(guidance, "insightId"), QVariantList({"at-0800-utc", "at-0900-utc"}));
+        const auto *cues = modelProperty<ph::livecall::CueCardListModel>(*state.canvas(), "cues");
+        QCOMPARE(column(cues, "pill"), QVariantList {"Pill a"});
+        QCOMPARE(column(cues, "tileId"), QVariantList {state.canvas()->cues().first().tileId});
     }
 };
 

@@ -10,11 +10,12 @@
 #include <QTest>
 
 using namespace ph::livecoach;
+using namespace std::chrono_literals;
 using ph::Json;
 
 namespace {
 
-CuePillState pill(const QString &id, double shownAt, bool expanded = false, std::optional<bool> voted = {},
+CuePillState pill(const QString &id, CueTime shownAt, bool expanded = false, std::optional<bool> voted = {},
                   const QString &severity = {})
 {
     CueFrame frame;
@@ -63,40 +64,41 @@ private slots:
         next.id = QStringLiteral("a");
         next.cueType = QStringLiteral("roi");
 
-        QTest::newRow("frame shows") << none << E::cue(next, 5) << std::optional(CuePillState {next, 5, false, {}})
+        QTest::newRow("frame shows") << none << E::cue(next, 5s) << std::optional(CuePillState {next, 5s, false, {}})
                                      << -1;
-        QTest::newRow("same id resets") << std::optional(pill("a", 1, true, true)) << E::cue(next, 9)
-                                        << std::optional(CuePillState {next, 9, false, {}}) << -1;
-        QTest::newRow("tick at 15.0 s") << std::optional(pill("a", 10)) << E::tick(25.0) << none << -1;
-        QTest::newRow("tick at 14.9 s") << std::optional(pill("a", 10)) << E::tick(24.9) << std::optional(pill("a", 10))
-                                        << -1;
+        QTest::newRow("same id resets") << std::optional(pill("a", 1s, true, true)) << E::cue(next, 9s)
+                                        << std::optional(CuePillState {next, 9s, false, {}}) << -1;
+        QTest::newRow("tick at 15.0 s") << std::optional(pill("a", 10s)) << E::tick(25.0s) << none << -1;
+        QTest::newRow("tick at 14.9 s") << std::optional(pill("a", 10s)) << E::tick(24.9s)
+                                        << std::optional(pill("a", 10s)) << -1;
         QTest::newRow("tick before shown")
-            << std::optional(pill("a", 10)) << E::tick(3) << std::optional(pill("a", 10)) << -1;
-        QTest::newRow("urgent stays") << std::optional(pill("a", 0, false, {}, "urgent")) << E::tick(100)
-                                      << std::optional(pill("a", 0, false, {}, "urgent")) << -1;
+            << std::optional(pill("a", 10s)) << E::tick(3s) << std::optional(pill("a", 10s)) << -1;
+        QTest::newRow("urgent stays") << std::optional(pill("a", 0s, false, {}, "urgent")) << E::tick(100s)
+                                      << std::optional(pill("a", 0s, false, {}, "urgent")) << -1;
         QTest::newRow("Urgent times out")
-            << std::optional(pill("a", 0, false, {}, "Urgent")) << E::tick(15) << none << -1;
-        QTest::newRow("high times out") << std::optional(pill("a", 0, false, {}, "high")) << E::tick(15) << none << -1;
-        QTest::newRow("expanded stays") << std::optional(pill("a", 0, true)) << E::tick(100)
-                                        << std::optional(pill("a", 0, true)) << -1;
-        QTest::newRow("clear its id") << std::optional(pill("a", 0)) << E::clear("a") << none << -1;
+            << std::optional(pill("a", 0s, false, {}, "Urgent")) << E::tick(15s) << none << -1;
+        QTest::newRow("high times out") << std::optional(pill("a", 0s, false, {}, "high")) << E::tick(15s) << none
+                                        << -1;
+        QTest::newRow("expanded stays") << std::optional(pill("a", 0s, true)) << E::tick(100s)
+                                        << std::optional(pill("a", 0s, true)) << -1;
+        QTest::newRow("clear its id") << std::optional(pill("a", 0s)) << E::clear("a") << none << -1;
         QTest::newRow("clear other case")
-            << std::optional(pill("a", 0)) << E::clear("A") << std::optional(pill("a", 0)) << -1;
-        QTest::newRow("first vote") << std::optional(pill("a", 0, true)) << E::feedback(false)
-                                    << std::optional(pill("a", 0, true, false)) << 0;
-        QTest::newRow("second vote") << std::optional(pill("a", 0, false, false)) << E::feedback(true)
-                                     << std::optional(pill("a", 0, false, false)) << -1;
-        QTest::newRow("tap expands") << std::optional(pill("a", 2, false, true)) << E::tap()
-                                     << std::optional(pill("a", 2, true, true)) << -1;
-        QTest::newRow("collapse") << std::optional(pill("a", 2, true)) << E::collapse() << std::optional(pill("a", 2))
+            << std::optional(pill("a", 0s)) << E::clear("A") << std::optional(pill("a", 0s)) << -1;
+        QTest::newRow("first vote") << std::optional(pill("a", 0s, true)) << E::feedback(false)
+                                    << std::optional(pill("a", 0s, true, false)) << 0;
+        QTest::newRow("second vote") << std::optional(pill("a", 0s, false, false)) << E::feedback(true)
+                                     << std::optional(pill("a", 0s, false, false)) << -1;
+        QTest::newRow("tap expands") << std::optional(pill("a", 2s, false, true)) << E::tap()
+                                     << std::optional(pill("a", 2s, true, true)) << -1;
+        QTest::newRow("collapse") << std::optional(pill("a", 2s, true)) << E::collapse() << std::optional(pill("a", 2s))
                                   << -1;
         QTest::newRow("collapse collapsed")
-            << std::optional(pill("a", 2)) << E::collapse() << std::optional(pill("a", 2)) << -1;
-        QTest::newRow("dismiss") << std::optional(pill("a", 2, true)) << E::dismiss() << none << -1;
+            << std::optional(pill("a", 2s)) << E::collapse() << std::optional(pill("a", 2s)) << -1;
+        QTest::newRow("dismiss") << std::optional(pill("a", 2s, true)) << E::dismiss() << none << -1;
         for (const auto &[name, event] :
              {std::pair {"no pill: vote", E::feedback(true)}, std::pair {"no pill: tap", E::tap()},
               std::pair {"no pill: collapse", E::collapse()}, std::pair {"no pill: clear", E::clear("")},
-              std::pair {"no pill: tick", E::tick(99)}, std::pair {"no pill: dismiss", E::dismiss()}})
+              std::pair {"no pill: tick", E::tick(99s)}, std::pair {"no pill: dismiss", E::dismiss()}})
             QTest::newRow(name) << none << event << none << -1;
     }
     void cuePill()
@@ -283,6 +285,30 @@ private slots:
             order.append(item.second);
         // Equal times keep their order; undated ones last, by text.
         QCOMPARE(order, QList<int>({3, 6, 1, 4, 0, 2, 5})); // no zone: UTC
+    }
+
+    // The service's own form is read without QDateTime's parser; it names the
+    // same instant as the full parser, and anything else still goes there.
+    void timestampKeysAgreeWithTheFullParser_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"2025-01-06T09:00:03Z", "2025-01-06T09:00:03.200Z", "2024-02-29T23:59:59.999Z",
+                                 "1969-12-31T23:59:59.999Z", "0001-01-01T00:00:00Z", "2025-02-29T00:00:00Z",
+                                 "2025-01-06T24:00:00Z", "2025-01-06T09:60:00Z", "2025-01-06T09:00:03.2Z",
+                                 "2025-01-06T09:00:03+01:00", "2025-01-06 09:00:03Z", "2025-01-06T09:00:0xZ"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void timestampKeysAgreeWithTheFullParser()
+    {
+        QFETCH(QString, text);
+        const TimestampKey key = TimestampKey::of(text);
+        std::optional<QDateTime> time = ph::json::parseIsoDate(text);
+        if (time && time->timeSpec() == Qt::LocalTime)
+            time->setTimeSpec(Qt::UTC);
+        QCOMPARE(key.dated, time.has_value());
+        if (time)
+            QCOMPARE(key.msecs, time->toMSecsSinceEpoch());
+        QCOMPARE(key.text, text);
     }
 
     void anyInsightIdentity() { anyInsightIdentityImpl(); }

@@ -1,0 +1,60 @@
+#pragma once
+
+// Applies the live-coach socket's server frames to the live-call state: the
+// one place that decides where each frame type goes. Streamed guidance, cues,
+// clears, session warnings, hand-overs and readiness go to their operations,
+// relayed insights and canvas frames (the coaching nudge among them) to the
+// state by content; the session's own frames (start, summary, errors),
+// transcripts, token counts, pongs and unknown types are only counted.
+//
+// The listen session connects LiveCoachWebSocketService::frameReceived to
+// route(); tests and benchmarks hand it frames read with ServerFrame::read.
+// Without a state, frames are counted and go nowhere. Main thread only.
+
+#include "livecoach/WireMessages.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+
+namespace ph::livecall {
+
+class LiveCallState;
+
+class FrameRouter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Route {
+        SessionReady,
+        GuidanceDelta,
+        GuidanceDone,
+        Cue, // a "guidance_done" that reads as a cue
+        GuidanceClear,
+        SessionWarning,
+        SessionRotated,
+        Insight, // relayed insights
+        Canvas, // canvas frames and the coaching nudge
+        Ignored,
+    };
+    Q_ENUM(Route)
+
+    explicit FrameRouter(LiveCallState *state = nullptr, QObject *parent = nullptr);
+
+    // The state frames go to from now on; none drops them.
+    void setState(LiveCallState *state) { m_state = state; }
+    LiveCallState *state() const { return m_state; }
+
+    void route(const livecoach::ServerFrame &frame);
+
+    // Frames routed each way so far.
+    int count(Route route) const { return m_counts.at(size_t(route)); }
+
+private:
+    QPointer<LiveCallState> m_state;
+    std::array<int, size_t(Route::Ignored) + 1> m_counts {};
+};
+
+} // namespace ph::livecall

@@ -1,0 +1,124 @@
+// The live-call state's list models in a QML view: a ListView bound to the
+// newest-first insights through the Parleyhound.LiveCall module draws a row
+// per insight in that order, and a streamed word updates its row in place:
+// the other rows keep their delegates and what the user expanded.
+
+#include "core/Clock.h"
+#include "livecall/LiveCallState.h"
+#include "Replay.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+using ph::ManualClock;
+using ph::livecall::LiveCallState;
+using ph::test::guidanceFrame;
+
+namespace {
+
+const QByteArray kInsightList = R"(
+import QtQuick
+import Parleyhound.LiveCall
+
+ListView {
+    required property LiveCallState liveCall
+    width: 320
+    height: 480
+    model: liveCall.latestInsightsNewestFirst
+    delegate: Rectangle {
+        required property string insightId
+        required property string kind
+        required property var text
+        property bool expanded: false
+        objectName: insightId
+        width: ListView.view.width
+        height: expanded ? 60 : 24
+        Text { objectName: "label"; text: parent.text ?? "" }
+    }
+}
+)";
+
+} // namespace
+
+class TestLiveCallViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The delegates the list shows, top to bottom.
+    static QList<QQuickItem *> rows(QQuickItem *list)
+    {
+        QList<QQuickItem *> items;
+        const auto *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems()) {
+            if (!child->objectName().isEmpty() && child->isVisible())
+                items << child;
+        }
+        std::sort(items.begin(), items.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return items;
+    }
+
+    static QStringList names(const QList<QQuickItem *> &items)
+    {
+        QStringList list;
+        for (const QQuickItem *item : items)
+            list << item->objectName();
+        return list;
+    }
+
+    static QString label(QQuickItem *row)
+    {
+        return row->findChild<QQuickItem *>(QStringLiteral("label"))->property("text").toString();
+    }
+
+private slots:
+    void listViewDrawsTheNewestFirstInsights()
+    {
+        ManualClock clock; // 2025-01-06 09:00:00 UTC
+        LiveCallState state(&clock);
+        state.setCallIds(QStringLiteral("1"), {}, {});
+        state.handleWebSocketMessage(guidanceFrame("older", "2025-01-06T08:00:00Z", "\"respond\":\"Ask who signs\""));
+        state.handleWebSocketMessage(guidanceFrame("newer", "2025-01-06T08:30:00Z", "\"respond\":\"Ask when\""));
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData(kInsightList, QUrl(QStringLiteral("file:insights.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> root(
+            component.createWithInitialProperties({{QStringLiteral("liveCall"), QVariant::fromValue(&state)}}));
+        auto *list = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(list, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root.release());
+        view.resize(320, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QTRY_COMPARE(names(rows(list)), QStringList({"newer", "older"}));
+        QCOMPARE(label(rows(list).first()), QStringLiteral("Ask when"));
+        QQuickItem *older = rows(list).last();
+        older->setProperty("expanded", true);
+
+        // A streamed draft comes in on top; each further word changes its row.
+        state.applyLiveCoachDelta(QStringLiteral("Ask about "));
+        QTRY_COMPARE(names(rows(list)), QStringList({"livecoach-draft", "newer", "older"}));
+        QQuickItem *draft = rows(list).first();
+        state.applyLiveCoachDelta(QStringLiteral("the budget"));
+        QTRY_COMPARE(label(draft), QStringLiteral("Ask about the budget"));
+        QCOMPARE(rows(list).first(), draft);
+        QCOMPARE(rows(list).last(), older);
+        QVERIFY(older->property("expanded").toBool());
+
+        state.clearCallData();
+        QTRY_VERIFY(rows(list).isEmpty());
+        QCOMPARE(list->property("count").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestLiveCallViews)
+#include "tst_livecallviews.moc"
