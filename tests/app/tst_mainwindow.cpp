@@ -245,6 +245,80 @@ private slots:
         snapshot(*app, QStringLiteral("dashboard-new-call"));
     }
 
+    // The window works from the keyboard: Tab walks through the buttons with
+    // a visible focus ring and Space presses the focused one; the new-call
+    // dialog is modal over the whole window and Escape closes it; an alert
+    // takes Escape as cancel and Return as its default button.
+    void aKeyboardWalk()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signInCompleted());
+        auto app = startOn(fixture, Route::Main);
+        QVERIFY(app);
+        QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
+        AppShell *shell = app->router()->shell();
+        QQuickWindow *window = app->mainWindow();
+        QVERIFY(QTest::qWaitFor([&] { return findItem(window, QStringLiteral("sidebar")) != nullptr; }, 5000));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QSet<QQuickItem *> reached;
+        QQuickItem *callsTab = nullptr;
+        for (int i = 0; i < 12 && !callsTab; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *focused = window->activeFocusItem();
+            QVERIFY(focused);
+            reached.insert(focused);
+            if (focused->objectName() != QLatin1String("tab:0"))
+                continue;
+            callsTab = focused;
+            QQuickItem *ring = findItem(focused, QStringLiteral("focusRing"));
+            QVERIFY(ring && ring->isVisible());
+        }
+        QVERIFY2(callsTab, "Tab never reached the Calls row");
+        QVERIFY(reached.size() >= 2);
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(shell->dashState()->tab(), DashboardTab::Calls);
+
+        // The new-call dialog: the focus moves in, the sidebar takes no click.
+        shell->dashState()->setShowNewCall(true);
+        QQuickItem *dialogContent = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (dialogContent = findItem(window, QStringLiteral("placeholder:NewCallModal"), true)); },
+            5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window->activeFocusItem() && dialogContent->isAncestorOf(window->activeFocusItem()); }, 5000));
+        click(window, findItem(window, QStringLiteral("tab:3")));
+        QCOMPARE(shell->dashState()->tab(), DashboardTab::Calls);
+        shell->dashState()->setShowNewCall(true);
+        QVERIFY(QTest::qWaitFor([&] { return dialogContent->isVisible(); }, 5000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !shell->dashState()->showNewCall(); }, 5000));
+
+        // An alert: Escape cancels, Return presses the default button.
+        app->handleArguments({QStringLiteral("parleyhound://reset-password?token=abc")});
+        QVERIFY(QTest::qWaitFor(
+            [&] { return findItem(window, QStringLiteral("resetPasswordConfirmationAccept"), true); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return window->activeFocusItem()
+                    && window->activeFocusItem()->objectName() == QLatin1String("resetPasswordConfirmationAccept");
+            },
+            5000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !app->urlHandler()->resetPending(); }, 5000));
+        QVERIFY(fixture.auth.isAuthenticated());
+        app->handleArguments({QStringLiteral("parleyhound://reset-password?token=abc")});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return window->activeFocusItem()
+                    && window->activeFocusItem()->objectName() == QLatin1String("resetPasswordConfirmationAccept");
+            },
+            5000));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return app->router()->route() == Route::PasswordReset; }, 5000));
+    }
+
     void aResetLinkWhileSignedInAsksFirst()
     {
         AppFixture fixture;

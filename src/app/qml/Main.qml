@@ -98,6 +98,7 @@ Window {
         width: 460
         height: 560
         modal: true
+        focus: true
         visible: main.router.showingAuth
         onClosed: main.router.showingAuth = false
         background: Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Parleyhound.Dashboard
 import Parleyhound.Shell
 import Parleyhound.Design
@@ -68,34 +69,54 @@ Rectangle {
         }
     }
 
-    // The new-call dialog over a dimmed pane; a click on the dimming closes it.
-    Item {
-        id: newCallLayer
+    // The new-call dialog, modal over the whole window: the window dims, the
+    // sidebar and title bar take no clicks, a click outside or Escape closes
+    // it, and the keyboard focus moves into it.
+    Popup {
+        id: newCallDialog
         objectName: "newCallLayer"
-        anchors.fill: parent
-        visible: opacity > 0
-        opacity: root.state.showNewCall ? 1 : 0
-        Behavior on opacity {
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 460
+        height: 320
+        padding: 0
+        modal: true
+        focus: true
+        visible: root.state.showNewCall
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onOpened: (contentItem as NamedPlaceholder).focusFirstAction()
+        onClosed: root.state.showNewCall = false
+
+        Overlay.modal: Rectangle {
+            color: Theme.alpha("black", 0.5)
+        }
+        enter: Transition {
             NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 150
+                easing.type: Easing.OutQuad
+            }
+            NumberAnimation {
+                property: "scale"
+                from: 0.95
+                to: 1
                 duration: 150
                 easing.type: Easing.OutQuad
             }
         }
-
-        Rectangle {
-            anchors.fill: parent
-            color: Theme.alpha("black", 0.5)
-            MouseArea {
-                anchors.fill: parent
-                onClicked: root.state.showNewCall = false
+        exit: Transition {
+            NumberAnimation {
+                property: "opacity"
+                to: 0
+                duration: 150
+                easing.type: Easing.OutQuad
             }
         }
-        NamedPlaceholder {
-            anchors.centerIn: parent
-            width: 460
-            height: 320
+        background: null
+        contentItem: NamedPlaceholder {
             radius: 14
-            scale: 0.95 + 0.05 * newCallLayer.opacity
             name: "NewCallModal"
             detail: qsTr("Start a new call.")
             actions: [{ text: qsTr("Cancel"), run: () => root.state.showNewCall = false }]

@@ -49,6 +49,7 @@ Item {
 
     TextInput {
         id: entry
+        activeFocusOnTab: true
         x: 16
         width: parent.width - 32 - root.trailingInset
         anchors.verticalCenter: parent.verticalCenter

@@ -22,6 +22,7 @@ Item {
 
     TextInput {
         id: entry
+        activeFocusOnTab: true
         anchors.centerIn: parent
         width: 1
         height: 1

@@ -3,7 +3,7 @@ import Parleyhound.Design
 
 // The compact dark button of the dashboard screens, with an optional symbol
 // before its title. Disable it with `enabled: false`.
-MouseArea {
+PHPlainButton {
     id: root
 
     property string title
@@ -11,11 +11,9 @@ MouseArea {
     property bool hovering: containsMouse
     property real hoverMix: hovering ? 1 : 0
 
-    hoverEnabled: true
     implicitWidth: label.implicitWidth + 28
     implicitHeight: 30
-    Accessible.role: Accessible.Button
-    Accessible.name: title
+    accessibleName: title
 
     Behavior on hoverMix {
         HoverNumberAnimation {}

@@ -38,6 +38,7 @@ Rectangle {
         }
         TextInput {
             id: entry
+            activeFocusOnTab: true
             Layout.fillWidth: true
             text: root.text
             onTextEdited: {

@@ -2,18 +2,16 @@ import QtQuick
 import Parleyhound.Design
 
 // The compact light button of the dashboard screens.
-MouseArea {
+PHPlainButton {
     id: root
 
     property string title
     property bool hovering: containsMouse
     property real hoverMix: hovering ? 1 : 0
 
-    hoverEnabled: true
     implicitWidth: label.implicitWidth + 22
     implicitHeight: 28
-    Accessible.role: Accessible.Button
-    Accessible.name: title
+    accessibleName: title
 
     Behavior on hoverMix {
         HoverNumberAnimation {}

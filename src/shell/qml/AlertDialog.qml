@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Parleyhound.Design
 
-// A small modal alert: a title, a message and one or two buttons. `open`
-// follows the state it shows; closing it any way emits `finished` (after
-// `accepted` when the accept button closed it).
+// A small modal alert over the whole window: a title, a message and one or
+// two buttons. `open` follows the state it shows; closing it any way emits
+// `finished` (after `accepted` when the accept button closed it). The accept
+// button is the default: it has the focus when the alert opens, so Return or
+// Enter presses it; Escape cancels; Tab moves between the buttons.
 Popup {
     id: root
 
@@ -13,6 +15,8 @@ Popup {
     property string acceptText: qsTr("OK")
     property string rejectText
     property bool open: false
+    // The accept button, which has the focus while the alert is open.
+    property Item defaultButton
 
     signal accepted
     signal finished
@@ -21,9 +25,11 @@ Popup {
     anchors.centerIn: parent
     width: 380
     modal: true
+    focus: true
     padding: 22
     visible: open
     closePolicy: Popup.CloseOnEscape
+    onOpened: defaultButton?.forceActiveFocus(Qt.PopupFocusReason)
     onClosed: finished()
 
     background: Rectangle {
@@ -56,12 +62,14 @@ Popup {
             topPadding: 6
 
             ShellSecondaryButton {
+                objectName: root.objectName + "Reject"
                 visible: root.rejectText.length > 0
                 title: root.rejectText
                 onClicked: root.close()
             }
             ShellPrimaryButton {
                 objectName: root.objectName + "Accept"
+                Component.onCompleted: root.defaultButton = this
                 title: root.acceptText
                 onClicked: {
                     root.accepted()

@@ -11,6 +11,12 @@ Rectangle {
     // [{ text: "...", run: function }]
     property var actions: []
 
+    // Gives the keyboard focus to the first button (a dialog that opens).
+    function focusFirstAction() {
+        if (actionButtons.count > 0)
+            actionButtons.itemAt(0).forceActiveFocus(Qt.PopupFocusReason);
+    }
+
     objectName: "placeholder:" + name
     color: Theme.phShellContent
 
@@ -40,6 +46,7 @@ Rectangle {
             spacing: 8
             topPadding: 8
             Repeater {
+                id: actionButtons
                 model: root.actions
                 ShellSecondaryButton {
                     required property var modelData
