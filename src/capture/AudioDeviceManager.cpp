@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-Q_LOGGING_CATEGORY(lcDevices, "com.Tarnwick.Mirel.audio.AudioDeviceManager")
+Q_LOGGING_CATEGORY(lcDevices, "com.Tarnwick.Mirel.capture.AudioDeviceManager", QtInfoMsg)
 
 namespace ph::capture {
 
@@ -142,21 +142,22 @@ void AudioDeviceManager::startMicTest()
     const QString uid = device->uid;
     const QString name = device->name;
     m_pool.start([this, generation, uid, name] {
-        QString error;
-        auto stream = m_server.openRecording(
-            uid, kTestFragmentFrames,
-            [this, generation](const float *samples, size_t count) {
-                const double level = std::min(double(CaptureProcessor::rms(samples, count)) * 5.0, 1.0);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, level] {
-                        if (generation == m_testGeneration && m_isTestingMic)
-                            setTestLevel(level);
-                    },
-                    Qt::QueuedConnection);
-            },
-            {}, &error);
-        auto holder = std::make_shared<std::unique_ptr<platform::audio::RecordStream>>(std::move(stream));
+        auto recording = m_server.openRecording(uid, kTestFragmentFrames,
+                                                [this, generation](const float *samples, size_t count) {
+                                                    const double level = std::min(
+                                                        double(CaptureProcessor::rms(samples, count)) * 5.0, 1.0);
+                                                    QMetaObject::invokeMethod(
+                                                        this,
+                                                        [this, generation, level] {
+                                                            if (generation == m_testGeneration && m_isTestingMic)
+                                                                setTestLevel(level);
+                                                        },
+                                                        Qt::QueuedConnection);
+                                                },
+                                                {});
+        const QString error = recording ? QString() : recording.error();
+        auto holder = std::make_shared<std::unique_ptr<platform::audio::RecordStream>>(
+            recording ? std::move(recording.value()) : nullptr);
         QMetaObject::invokeMethod(
             this,
             [this, generation, holder, name, error] {

@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcPermissions, "com.Tarnwick.Mirel.audio.permissions")
+Q_LOGGING_CATEGORY(lcPermissions, "com.Tarnwick.Mirel.capture.Permissions", QtInfoMsg)
 
 namespace ph::capture {
 
@@ -88,11 +88,12 @@ void PermissionService::probe(bool microphone, std::function<void(bool)> done)
         } else if (const platform::audio::Device *sink = state.sink(state.defaultSink)) {
             source = sink->monitorSource.isEmpty() ? sink->name + QStringLiteral(".monitor") : sink->monitorSource;
         }
-        QString error = QStringLiteral("no device");
-        const bool granted = !source.isEmpty() && m_server.openRecording(source, 960, {}, {}, &error) != nullptr;
+        const auto recording = source.isEmpty() ? platform::audio::AudioServer::Recording(QStringLiteral("no device"))
+                                                : m_server.openRecording(source, 960, {}, {});
+        const bool granted = recording.ok();
         if (!granted)
             qCInfo(lcPermissions, "%s capture refused: %s", microphone ? "Microphone" : "System audio",
-                   qUtf8Printable(error));
+                   qUtf8Printable(recording.error()));
         QMetaObject::invokeMethod(
             this, [done, granted] { done(granted); }, Qt::QueuedConnection);
     });

@@ -24,7 +24,7 @@
 namespace ph {
 namespace {
 
-Q_LOGGING_CATEGORY(lcCrash, "com.Tarnwick.Mirel.CrashReporter")
+Q_LOGGING_CATEGORY(lcCrash, "com.Tarnwick.Mirel.core.CrashReporter", QtInfoMsg)
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGILL, SIGBUS, SIGFPE, SIGTRAP};
 constexpr int kMaxFrames = 64;

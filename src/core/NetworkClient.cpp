@@ -1,8 +1,8 @@
 #include "core/NetworkClient.h"
 
 #include "core/AppConfig.h"
+#include "core/AuthEndpoints.h"
 #include "core/AuthManager.h"
-#include "core/AuthRecords.h"
 #include "core/TokenRefreshActor.h"
 
 #include <QCoreApplication>
@@ -95,7 +95,7 @@ QNetworkAccessManager &NetworkClient::sharedNetwork()
 
 std::optional<QNetworkRequest> NetworkClient::makeRequest(const APIEndpoint &endpoint) const
 {
-    return jsonRequest(m_baseURL, endpoint.path());
+    return jsonRequest(m_baseURL, endpoint.target());
 }
 
 // The life of one call: token, send, one refresh and resend on a 401, status.
@@ -188,8 +188,8 @@ private:
     static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const QString &refreshToken,
                               TokenRefreshActor::Done done)
     {
-        const APIEndpoint endpoint = APIEndpoint::refreshToken(RefreshRequest {refreshToken});
-        const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.path());
+        const APIEndpoint endpoint = AuthEndpoints::refreshToken(RefreshRequest {refreshToken});
+        const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.target());
         if (!network || !request)
             return done(APIError::invalidURL());
         transfer(*network, *request, endpoint.methodName(), encodedBody(endpoint), [done](Transfer result) {

@@ -4,9 +4,8 @@
 #include "core/NetworkClient.h"
 #include "dashboard/NavigationHistory.h"
 
+#include "records/CallEndpoints.h"
 #include "records/Wire.h"
-
-#include <cstdio>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -240,22 +239,19 @@ void DashboardState::configure(CallPageFetcher fetcher)
 void DashboardState::configure(const NetworkClient &client)
 {
     configure([this, client](const CallPageRequest &request, std::function<void(CallPageResult)> done) {
-        std::printf("[CallService] Fetching calls: limit=%lld, page=%lld, search=%s\n", request.limit, request.page,
-                    request.search ? qPrintable(*request.search) : "nil");
-        std::fflush(stdout);
+        qCDebug(lcDashboard, "Fetching calls: limit=%lld, page=%lld, search=%s", request.limit, request.page,
+                request.search ? qUtf8Printable(*request.search) : "nil");
         const qint64 limit = request.limit;
         client.requestBody(
-            APIEndpoint::listCalls(int(request.page), int(request.limit), request.search), this,
+            records::CallEndpoints::listCalls(int(request.page), int(request.limit), request.search), this,
             [done = std::move(done), limit](const APIResult<QByteArray> &reply) {
                 if (!reply)
                     return done({std::nullopt, reply.error().description()});
-                QString error;
-                auto page = records::decode<records::PaginatedCallResponse>(QByteArrayView(reply.value()), &error);
+                auto page = records::decode<records::PaginatedCallResponse>(QByteArrayView(reply.value()));
                 if (!page)
-                    return done({std::nullopt, error});
-                std::printf("[CallService] Got %lld calls (requested limit=%lld)\n", qint64(page->calls.size()), limit);
-                std::fflush(stdout);
-                done({std::move(page), {}});
+                    return done({std::nullopt, page.error()});
+                qCDebug(lcDashboard, "Got %lld calls (requested limit=%lld)", qint64(page->calls.size()), limit);
+                done({std::move(page.value()), {}});
             });
     });
 }

@@ -8,7 +8,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcAssertions, "com.Tarnwick.Mirel.audio.AudioAssertions")
+Q_LOGGING_CATEGORY(lcAssertions, "com.Tarnwick.Mirel.meetings.AudioAssertions", QtInfoMsg)
 
 namespace ph::meetings {
 

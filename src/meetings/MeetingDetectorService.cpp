@@ -7,7 +7,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcDetector, "com.Tarnwick.Mirel.audio.MeetingDetector")
+Q_LOGGING_CATEGORY(lcDetector, "com.Tarnwick.Mirel.meetings.MeetingDetector", QtInfoMsg)
 
 namespace ph::meetings {
 

@@ -5,7 +5,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcMicMonitor, "com.Tarnwick.Mirel.audio.MicMonitor")
+Q_LOGGING_CATEGORY(lcMicMonitor, "com.Tarnwick.Mirel.meetings.MicMonitor", QtInfoMsg)
 
 namespace ph::meetings {
 

@@ -29,10 +29,9 @@ public:
         : m_clock(clock)
         , m_dispatcher(state)
     {
-        QString error;
-        auto script = FrameScript::named(name, &error);
+        auto script = FrameScript::named(name);
         if (!script)
-            qFatal("%s", qPrintable(error));
+            qFatal("%s", qPrintable(script.error()));
         m_script = *script;
     }
 

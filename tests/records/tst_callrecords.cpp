@@ -72,7 +72,7 @@ private slots:
         QFETCH(QString, ids);
         QFETCH(int, dropped);
         const auto page = decode<PaginatedCallResponse>(body(source));
-        QCOMPARE(page.has_value(), ids != u"error");
+        QCOMPARE(page.ok(), ids != u"error");
         if (!page)
             return;
         QCOMPARE(::ids(page->calls), ids);

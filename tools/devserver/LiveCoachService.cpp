@@ -156,7 +156,7 @@ void LiveCoachService::startSession(QWebSocket *socket)
         socket->sendTextMessage(QStringLiteral("{\"type\": \"guidance_delta\", broken"));
     if (m_scenario.script.isEmpty())
         return;
-    const std::optional<FrameScript> script = FrameScript::named(m_scenario.script);
+    const auto script = FrameScript::named(m_scenario.script);
     if (!script)
         return;
     int count = int(script->frames().size());
