@@ -298,13 +298,13 @@ AudioCaptureService::Opened AudioCaptureService::openSystem(quint64 generation)
     return opened;
 }
 
-void AudioCaptureService::startCapture(StartHandler done)
+void AudioCaptureService::startCapture(StartDone done)
 {
     if (m_phase != Phase::idle) {
         qCWarning(lcCapture, "startCapture called but already capturing");
         if (done)
             QMetaObject::invokeMethod(
-                this, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+                this, [done] { done(StartResult()); }, Qt::QueuedConnection);
         return;
     }
     qCInfo(lcCapture, "Starting audio capture...");
@@ -332,7 +332,7 @@ void AudioCaptureService::startCapture(StartHandler done)
     });
 }
 
-void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened system, StartHandler done)
+void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened system, StartDone done)
 {
     std::optional<AudioCaptureError> error = mic.error ? mic.error : system.error;
     if (generation != m_generation)
@@ -350,9 +350,8 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
                        + error->localizedDescription());
         }
         qCWarning(lcCapture, "Audio capture failed to start: %s", qUtf8Printable(error->localizedDescription()));
-        emit startFailed(*error);
         if (done)
-            done(error);
+            done(*error);
         return;
     }
     m_micStream = std::move(mic.stream);
@@ -379,9 +378,8 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
     m_phase = Phase::capturing;
     setCapturing(true);
     qCInfo(lcCapture, "Audio capture started successfully (%s)", qUtf8Printable(modeText(m_captureSystemAudio)));
-    emit started();
     if (done)
-        done(std::nullopt);
+        done(StartResult());
 }
 
 void AudioCaptureService::closeStreams()

@@ -8,7 +8,7 @@ void KeychainHelper::save(const QString &account, const QByteArray &data, QObjec
 {
     m_keychain->save(m_service, account, data, context, [done = std::move(done)](const platform::Keychain::Result &r) {
         if (done)
-            done(r.ok(), r.error);
+            done(r.ok() ? Result() : Result(r.error));
     });
 }
 
@@ -23,7 +23,7 @@ void KeychainHelper::remove(const QString &account, QObject *context, Done done)
 {
     m_keychain->remove(m_service, account, context, [done = std::move(done)](const platform::Keychain::Result &r) {
         if (done)
-            done(r.ok(), r.error);
+            done(r.ok() ? Result() : Result(r.error));
     });
 }
 

@@ -221,10 +221,10 @@ void ListenOrchestrator::startCapture(std::shared_ptr<StartRun> run)
 {
     qCInfo(lcListen) << "[1/6] Starting audio capture (mic + system)...";
     QPointer<ListenOrchestrator> self(this);
-    m_capture->startCapture([self, run](std::optional<capture::AudioCaptureError> error) {
+    m_capture->startCapture([self, run](const capture::AudioCaptureService::StartResult &started) {
         if (!self)
             return;
-        if (error) {
+        if (const auto *error = started ? nullptr : &started.error()) {
             // The capture released what it opened; nothing else is open yet.
             self->m_starting = false;
             qCWarning(lcListen).noquote() << "[1/6] Audio capture failed:" << error->localizedDescription();
