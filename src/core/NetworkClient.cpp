@@ -15,7 +15,7 @@
 namespace ph {
 namespace {
 
-constexpr int kTimeoutMs = 60'000;
+constexpr std::chrono::milliseconds kTimeout = std::chrono::seconds(60);
 
 // One finished transfer: an HTTP status and body, or a transport failure.
 struct Transfer
@@ -63,7 +63,7 @@ std::optional<QNetworkRequest> jsonRequest(const QUrl &base, const QString &path
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(int(kTimeout.count()));
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("ngrok-skip-browser-warning", "true");
     return request;

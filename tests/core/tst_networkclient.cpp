@@ -175,7 +175,7 @@ private slots:
         SessionFixture f;
         const auto old = f.signIn();
         f.backend.expireAccessTokens();
-        f.backend.setRefreshDelay(150);
+        f.backend.setRefreshDelay(std::chrono::milliseconds(150));
         int finished = 0;
         QList<std::optional<APIError>> errors;
         for (int i = 0; i < 3; ++i) {

@@ -157,7 +157,8 @@ private slots:
         // The first search's answer comes late and must not replace the second's.
         Request late;
         late.query = QStringLiteral("limit=20&search=acme");
-        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply {200, callPage(45, late), {}, 300});
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"),
+                               Reply {200, callPage(45, late), {}, std::chrono::milliseconds(300)});
         QSignalSpy finished(&state, &DashboardState::allCallsLoadFinished);
         QSignalSpy changed(&state, &DashboardState::allCallsChanged);
         state.searchAllCalls(QStringLiteral("acme"));
@@ -183,7 +184,8 @@ private slots:
         QVERIFY(CallsBackend::load(state, [&] { state.loadAllCalls(true); }));
         Request page2;
         page2.query = QStringLiteral("limit=20&page=2");
-        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply {200, callPage(45, page2), {}, 300});
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"),
+                               Reply {200, callPage(45, page2), {}, std::chrono::milliseconds(300)});
         state.loadMoreAllCalls();
         QVERIFY(CallsBackend::load(state, [&] { state.searchAllCalls(QString()); }));
         QTest::qWait(600);
@@ -336,7 +338,8 @@ private slots:
         CallsBackend backend;
         Request first;
         first.query = QStringLiteral("limit=20");
-        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply {200, callPage(45, first), {}, 200});
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"),
+                               Reply {200, callPage(45, first), {}, std::chrono::milliseconds(200)});
         AppShell::Start start;
         start.opensNewestCallInsights = true;
         AppShell shell(true, &backend.auth, {}, start);

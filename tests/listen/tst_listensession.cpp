@@ -164,7 +164,7 @@ private slots:
         f.signIn();
         auto &scenario = f.coach.scenario();
         scenario.script = malformed ? QStringLiteral("normal-call") : QString();
-        scenario.lateOpenMs = lateOpenMs;
+        scenario.lateOpen = std::chrono::milliseconds(lateOpenMs);
         scenario.onStop = summaryOnStop ? devserver::LiveCoachService::OnStop::Summary
                                         : devserver::LiveCoachService::OnStop::CloseOnly;
         scenario.summaryStatuses = summaryStatuses;
