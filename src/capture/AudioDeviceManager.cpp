@@ -117,8 +117,8 @@ void AudioDeviceManager::refreshDevices()
     if (saved != m_selectedInputUID)
         m_defaults.set(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey), m_selectedInputUID);
     setSelectedOutputUID(repairedSelection(m_outputDevices, m_selectedOutputUID, state.defaultSink));
-    qCInfo(lcDevices, "Found %lld input, %lld output devices", qlonglong(m_inputDevices.size()),
-           qlonglong(m_outputDevices.size()));
+    qCDebug(lcDevices, "Found %lld input, %lld output devices", qlonglong(m_inputDevices.size()),
+            qlonglong(m_outputDevices.size()));
     if (changed)
         emit devicesChanged();
 }

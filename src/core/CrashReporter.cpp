@@ -194,10 +194,11 @@ void CrashReporter::reportPendingMarkers()
             ++cleared;
         }
     }
+    // Every clean run leaves its empty marker: clearing them is routine.
     if (cleared > 0)
-        qCInfo(lcCrash, "%s",
-               qUtf8Printable(
-                   QStringLiteral("[CrashReporter] cleared %1 empty marker(s) from prior launches").arg(cleared)));
+        qCDebug(lcCrash, "%s",
+                qUtf8Printable(
+                    QStringLiteral("[CrashReporter] cleared %1 empty marker(s) from prior launches").arg(cleared)));
     if (pending.isEmpty())
         return;
     qCInfo(
