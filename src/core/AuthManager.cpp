@@ -181,7 +181,7 @@ void AuthManager::saveAuthResponse(const AuthResponse &response, Completion done
         setCache(token);
         adopt(token, generation, [done] {
             if (done)
-                done(std::nullopt);
+                done({});
         });
     });
 }
@@ -206,14 +206,14 @@ void AuthManager::saveRefreshedTokens(const RefreshResponse &response, Completio
     runSteps(steps, 0, [this, generation, access, done](const KeychainHelper::Result &saved) {
         if (generation != m_generation)
             return;
-        std::optional<APIError> error;
+        APIResult<void> result;
         if (!saved) {
-            error = APIError::secureStorageUnavailable();
-            emit secureStorageFailed(error->description());
+            result = APIError::secureStorageUnavailable();
+            emit secureStorageFailed(result.error().description());
         }
-        adopt(access, generation, [done, error] {
+        adopt(access, generation, [done, result] {
             if (done)
-                done(error);
+                done(result);
         });
     });
 }

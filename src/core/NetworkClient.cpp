@@ -225,7 +225,7 @@ void NetworkClient::send(const APIEndpoint &endpoint, QObject *context, SendDone
 {
     requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &result) {
         if (done)
-            done(result ? std::nullopt : std::optional<APIError>(result.error()));
+            done(result ? APIResult<void>() : APIResult<void>(result.error()));
     });
 }
 

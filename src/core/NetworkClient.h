@@ -34,7 +34,7 @@ class TokenRefreshActor;
 class NetworkClient
 {
 public:
-    using SendDone = std::function<void(const std::optional<APIError> &error)>;
+    using SendDone = std::function<void(const APIResult<void> &result)>;
     template<typename T> using RequestDone = std::function<void(const APIResult<T> &result)>;
 
     // baseURL: AppConfig::backendBaseURL() unless given.

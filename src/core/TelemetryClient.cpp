@@ -67,13 +67,13 @@ void TelemetryClient::flush()
     QList<TelemetryEventPayload> batch = std::exchange(m_queue, {});
     m_flushing = true;
     NetworkClient(*m_authManager)
-        .send(TelemetryEndpoints::events(batch), this, [this, batch](const std::optional<APIError> &error) {
-            if (error) {
+        .send(TelemetryEndpoints::events(batch), this, [this, batch](const APIResult<void> &sent) {
+            if (!sent) {
                 m_queue = batch + m_queue;
                 trimQueue();
             }
             m_flushing = false;
-            emit batchFinished(!error);
+            emit batchFinished(sent.ok());
         });
 }
 

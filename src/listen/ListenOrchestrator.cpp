@@ -295,8 +295,7 @@ void ListenOrchestrator::createCallRecord(std::shared_ptr<StartRun> run)
                                            .arg(run->preCallContext ? run->preCallContext->size() : 0);
         // A failed context update does not stop the call.
         self->m_callLifecycle->updateContext(run->client, call.callId, run->preCallContext, run->companyWebsite,
-                                             run->prospectName,
-                                             [proceed](const std::optional<APIError> &) { proceed(); });
+                                             run->prospectName, [proceed](const APIResult<void> &) { proceed(); });
     };
     if (prepare)
         m_callLifecycle->startCall(run->client, true, run->prospectName, run->companyWebsite, run->preCallContext,
@@ -369,8 +368,8 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     m_encoder->reset();
     if (run->createdCall && m_callSession) {
         const QString callId = m_callSession->callId;
-        m_callLifecycle->endCall(run->client, callId, [callId](const std::optional<APIError> &endError) {
-            if (endError)
+        m_callLifecycle->endCall(run->client, callId, [callId](const APIResult<void> &ended) {
+            if (!ended)
                 qCWarning(lcListen).noquote() << "Ending the call of a failed start failed:" << callId;
         });
     }
@@ -608,13 +607,11 @@ void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session
                 }
                 if (!self->m_networkClient)
                     return;
-                self->m_callLifecycle->sendTranscript(*self->m_networkClient, session.callId, participant, segment.text,
-                                                      [](const std::optional<APIError> &error) {
-                                                          if (error)
-                                                              qCWarning(lcListen).noquote()
-                                                                  << "Failed to send transcript:"
-                                                                  << error->description();
-                                                      });
+                self->m_callLifecycle->sendTranscript(
+                    *self->m_networkClient, session.callId, participant, segment.text, [](const APIResult<void> &sent) {
+                        if (!sent)
+                            qCWarning(lcListen).noquote() << "Failed to send transcript:" << sent.error().description();
+                    });
             };
     qCInfo(lcListen) << "Legacy callbacks wired: audio→gladia, gladia→backend, livecall→insights";
 }
@@ -761,7 +758,7 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
     qCInfo(lcListen).noquote() << "[4/5] Ending call" << m_callSession->callId + "...";
     QPointer<ListenOrchestrator> self(this);
     m_callLifecycle->endCall(*m_networkClient, m_callSession->callId,
-                             [self, clear = std::move(clear)](const std::optional<APIError> &) {
+                             [self, clear = std::move(clear)](const APIResult<void> &) {
                                  if (self)
                                      clear();
                              });

@@ -210,12 +210,12 @@ void CallLifecycleService::endAttempt(const NetworkClient &client, const QString
     records::UpdateCallRequest ended;
     ended.endedAt = endedAt;
     client.send(records::CallEndpoints::updateCall(callId, ended), this,
-                [this, client, callId, endedAt, attempt, done = std::move(done)](const std::optional<APIError> &error) {
-                    if (!error) {
+                [this, client, callId, endedAt, attempt, done = std::move(done)](const APIResult<void> &ended) {
+                    if (ended) {
                         qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Call %1 ended at %2").arg(callId, endedAt);
-                        return done(std::nullopt);
+                        return done(ended);
                     }
-                    if (attempt < kEndCallAttempts && isPleaseWait(*error)) {
+                    if (attempt < kEndCallAttempts && isPleaseWait(ended.error())) {
                         const std::chrono::seconds wait(2 * attempt);
                         qCWarning(lcCallLifecycle).noquote()
                             << QStringLiteral("endCall got PLEASE_WAIT — attempt %1/%2, retrying in %3s")
@@ -227,7 +227,7 @@ void CallLifecycleService::endAttempt(const NetworkClient &client, const QString
                         });
                         return;
                     }
-                    done(error);
+                    done(ended);
                 });
 }
 

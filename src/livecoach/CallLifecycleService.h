@@ -31,7 +31,7 @@ public:
 
     explicit CallLifecycleService(Clock *clock = nullptr, QObject *parent = nullptr);
 
-    using Done = std::function<void(const std::optional<APIError> &error)>;
+    using Done = std::function<void(const APIResult<void> &result)>;
     using StartDone = std::function<void(const APIResult<records::CallSession> &session)>;
 
     // The effective preparation flag is true only when asked for and one of

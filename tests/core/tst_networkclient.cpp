@@ -162,8 +162,9 @@ private slots:
         bool done = false;
         std::optional<APIError> error;
         NetworkClient(f.auth, QUrl(QStringLiteral("http://127.0.0.1:1/")))
-            .send(listCalls(), nullptr, [&](const std::optional<APIError> &e) {
-                error = e;
+            .send(listCalls(), nullptr, [&](const APIResult<void> &r) {
+                if (!r)
+                    error = r.error();
                 done = true;
             });
         QVERIFY(waitUntil([&] { return done; }));
@@ -180,8 +181,8 @@ private slots:
         QList<std::optional<APIError>> errors;
         for (int i = 0; i < 3; ++i) {
             // Separate clients: the refresh is shared across all of them.
-            f.client().send(getCall(QString::number(i)), nullptr, [&](const std::optional<APIError> &e) {
-                errors.append(e);
+            f.client().send(getCall(QString::number(i)), nullptr, [&](const APIResult<void> &r) {
+                errors.append(r ? std::nullopt : std::optional<APIError>(r.error()));
                 ++finished;
             });
         }
