@@ -183,7 +183,8 @@ QVariantMap DashboardState::callRow(const records::CallListItem &call)
     put(row, "prospectPainPoints", call.prospectPainPoints);
     put(row, "callObjectives", call.callObjectives);
     put(row, "followUp", call.followUp);
-    put(row, "durationMinutes", call.durationMinutes());
+    const auto duration = call.duration();
+    put(row, "durationMinutes", duration ? std::optional<qint64>(duration->count()) : std::nullopt);
     put(row, "callScore", call.callScore());
     return row;
 }

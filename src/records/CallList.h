@@ -8,6 +8,8 @@
 #include "records/CallPreparation.h"
 #include "records/CallTranscript.h"
 
+#include <chrono>
+
 namespace ph::records {
 
 struct DashCallOpener
@@ -49,7 +51,7 @@ struct CallListItem
 
     // Whole minutes from start to end (0 when the end comes first); nothing
     // when either time is missing or does not parse.
-    std::optional<qint64> durationMinutes() const;
+    std::optional<std::chrono::minutes> duration() const;
     // The score out of 100: values up to 10 are scaled by ten. Numbers and
     // texts that are wholly a number count; anything else gives nothing.
     std::optional<double> callScore() const;
