@@ -195,16 +195,19 @@ void AudioDeviceManager::stopMicTest()
     setTestLevel(0);
 }
 
-void AudioDeviceManager::playTestTone(const AudioDevice &device, std::function<void(bool)> done)
+void AudioDeviceManager::playTestTone(const AudioDevice &device,
+                                      std::function<void(const Expected<void, QString> &)> done)
 {
     constexpr int rate = platform::audio::AudioServer::kSampleRate;
-    std::vector<float> tone(size_t(rate * 0.4));
+    constexpr std::chrono::milliseconds toneLength(400);
+    std::vector<float> tone(size_t(rate * toneLength.count() / 1000));
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / rate) * 0.1);
-    m_server.play(device.uid, std::move(tone), this, [done = std::move(done)](bool ok) {
-        if (done)
-            done(ok);
-    });
+    m_server.play(device.uid, std::move(tone), this,
+                  [done = std::move(done)](const platform::audio::AudioServer::Played &played) {
+                      if (done)
+                          done(played);
+                  });
 }
 
 void AudioDeviceManager::setTestLevel(double level)

@@ -57,26 +57,26 @@ void PermissionService::refresh()
     setAudioCapture(m_defaults.boolValue(QString::fromLatin1(kAudioTapGrantedKey)));
 }
 
-void PermissionService::requestMicPermission(std::function<void(bool)> done)
+void PermissionService::requestMicPermission(GrantDone done)
 {
-    probe(true, [this, done = std::move(done)](bool granted) {
-        m_defaults.set(QString::fromLatin1(kMicGrantedKey), granted);
-        setMic(granted);
+    probe(true, [this, done = std::move(done)](const Grant &grant) {
+        m_defaults.set(QString::fromLatin1(kMicGrantedKey), grant.ok());
+        setMic(grant.ok());
         if (done)
-            done(granted);
+            done(grant);
     });
 }
 
-void PermissionService::probeSystemAudio(std::function<void(bool)> done)
+void PermissionService::probeSystemAudio(GrantDone done)
 {
-    probe(false, [this, done = std::move(done)](bool granted) {
-        setAudioCapturePermission(granted);
+    probe(false, [this, done = std::move(done)](const Grant &grant) {
+        setAudioCapturePermission(grant.ok());
         if (done)
-            done(granted);
+            done(grant);
     });
 }
 
-void PermissionService::probe(bool microphone, std::function<void(bool)> done)
+void PermissionService::probe(bool microphone, GrantDone done)
 {
     const QString savedUid = m_defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey));
     m_pool.start([this, microphone, savedUid, done = std::move(done)] {
@@ -90,12 +90,12 @@ void PermissionService::probe(bool microphone, std::function<void(bool)> done)
         }
         const auto recording = source.isEmpty() ? platform::audio::AudioServer::Recording(QStringLiteral("no device"))
                                                 : m_server.openRecording(source, 960, {}, {});
-        const bool granted = recording.ok();
-        if (!granted)
+        const Grant grant = recording ? Grant() : Grant(recording.error());
+        if (!grant)
             qCInfo(lcPermissions, "%s capture refused: %s", microphone ? "Microphone" : "System audio",
-                   qUtf8Printable(recording.error()));
+                   qUtf8Printable(grant.error()));
         QMetaObject::invokeMethod(
-            this, [done, granted] { done(granted); }, Qt::QueuedConnection);
+            this, [done, grant] { done(grant); }, Qt::QueuedConnection);
     });
 }
 

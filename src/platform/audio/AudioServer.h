@@ -109,9 +109,12 @@ public:
                                     FailureHandler onFailure)
         = 0;
 
+    // Played, or why not.
+    using Played = Expected<void, QString>;
     // Plays `samples` once on `sink`; `done` runs on the receiver's thread
     // of `context` when playback has finished or failed.
-    virtual void play(const QString &sink, std::vector<float> samples, QObject *context, std::function<void(bool)> done)
+    virtual void play(const QString &sink, std::vector<float> samples, QObject *context,
+                      std::function<void(const Played &)> done)
         = 0;
 
     // This process's id as the server sees it; streams of it are our own.

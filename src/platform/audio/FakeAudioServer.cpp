@@ -91,11 +91,12 @@ AudioServer::Recording FakeAudioServer::openRecording(const QString &source, int
     return std::unique_ptr<RecordStream>(std::move(stream));
 }
 
-void FakeAudioServer::play(const QString &, std::vector<float>, QObject *context, std::function<void(bool)> done)
+void FakeAudioServer::play(const QString &, std::vector<float>, QObject *context,
+                           std::function<void(const Played &)> done)
 {
     ++m_plays;
     if (done)
-        QTimer::singleShot(0, context, [done] { done(true); });
+        QTimer::singleShot(0, context, [done] { done(Played()); });
 }
 
 int FakeAudioServer::feed(const QString &source, const std::vector<float> &samples)

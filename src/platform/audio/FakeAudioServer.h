@@ -19,7 +19,7 @@ public:
     Recording openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
                             FailureHandler onFailure) override;
     void play(const QString &sink, std::vector<float> samples, QObject *context,
-              std::function<void(bool)> done) override;
+              std::function<void(const Played &)> done) override;
     qint64 ownPid() const override { return m_ownPid; }
 
     // A connected server with one microphone ("mic", the default source) and

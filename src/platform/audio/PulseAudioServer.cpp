@@ -484,10 +484,11 @@ struct Playback
 {
     std::vector<float> samples;
     QPointer<QObject> context;
-    std::function<void(bool)> done;
+    std::function<void(const AudioServer::Played &)> done;
     bool finished = false;
 
-    void finish(pa_stream *stream, bool ok)
+    // With the loop locked; `failure` is empty when the samples were played.
+    void finish(pa_stream *stream, const QString &failure)
     {
         if (finished)
             return;
@@ -495,8 +496,10 @@ struct Playback
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
-        if (context && done)
-            post(context.data(), [done = done, ok] { done(ok); });
+        if (context && done) {
+            const auto played = failure.isEmpty() ? AudioServer::Played() : AudioServer::Played(failure);
+            post(context.data(), [done = done, played] { done(played); });
+        }
         delete this;
     }
 };
@@ -543,7 +546,7 @@ AudioServer::Recording PulseAudioServer::openRecording(const QString &source, in
 }
 
 void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QObject *context,
-                            std::function<void(bool)> done)
+                            std::function<void(const Played &)> done)
 {
     auto *playback = new Playback {std::move(samples), context, std::move(done)};
     Impl::Lock lock(d->loop);
@@ -552,7 +555,7 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
         : nullptr;
     if (!stream) {
         if (playback->context && playback->done)
-            post(playback->context.data(), [done = playback->done] { done(false); });
+            post(playback->context.data(), [done = playback->done] { done(QStringLiteral("no sound server")); });
         delete playback;
         return;
     }
@@ -564,10 +567,14 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
             case PA_STREAM_READY:
                 pa_stream_write(s, p->samples.data(), p->samples.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
                 pa_operation_unref(pa_stream_drain(
-                    s, [](pa_stream *st, int ok, void *u) { static_cast<Playback *>(u)->finish(st, ok != 0); }, p));
+                    s,
+                    [](pa_stream *st, int ok, void *u) {
+                        static_cast<Playback *>(u)->finish(st, ok ? QString() : QStringLiteral("the playback failed"));
+                    },
+                    p));
                 break;
             case PA_STREAM_FAILED:
-            case PA_STREAM_TERMINATED: p->finish(s, false); break;
+            case PA_STREAM_TERMINATED: p->finish(s, QStringLiteral("the playback stream ended")); break;
             default: break;
             }
         },
@@ -576,7 +583,7 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
     if (pa_stream_connect_playback(stream, name.isEmpty() ? nullptr : name.constData(), nullptr, PA_STREAM_NOFLAGS,
                                    nullptr, nullptr)
         < 0)
-        playback->finish(stream, false);
+        playback->finish(stream, QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
 }
 
 } // namespace ph::platform::audio
