@@ -13,7 +13,7 @@
 namespace ph::dashboard {
 namespace {
 
-Q_LOGGING_CATEGORY(lcDashboard, "com.Tarnwick.Mirel.DashboardState")
+Q_LOGGING_CATEGORY(lcDashboard, "com.Tarnwick.Mirel.DashboardState", QtInfoMsg)
 
 template<typename T, typename Signal> void assign(DashboardState *state, T &field, T value, Signal changed)
 {
