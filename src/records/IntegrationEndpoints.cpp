@@ -1,8 +1,6 @@
 #include "records/IntegrationEndpoints.h"
 
-namespace ph::records {
-
-namespace IntegrationEndpoints {
+namespace ph::records::IntegrationEndpoints {
 
 APIEndpoint integrationStatus()
 {
@@ -31,20 +29,4 @@ APIEndpoint disconnectIntegration(const QString &integrationType)
                                + APIEndpoint::pathSegment(integrationType) + u'/');
 }
 
-} // namespace IntegrationEndpoints
-
-namespace MeetingSyncEndpoints {
-
-APIEndpoint meetingSync(const Json &request)
-{
-    return APIEndpoint::post(QStringLiteral("api/meetings/sync/"), request);
-}
-
-APIEndpoint meetingDecision(const Json &request)
-{
-    return APIEndpoint::post(QStringLiteral("api/meetings/decisions/"), request);
-}
-
-} // namespace MeetingSyncEndpoints
-
-} // namespace ph::records
+} // namespace ph::records::IntegrationEndpoints

@@ -1,8 +1,7 @@
 #pragma once
 
-// The backend's integrations (CRMs, calendars, mail) and the recorded
-// meetings' upload. The bodies are passed as JSON until the integrations
-// settings and the meeting upload own their records.
+// The backend's integrations (CRMs, calendars, mail). The bodies are passed
+// as JSON until the integrations settings own their records.
 
 #include "core/APIEndpoint.h"
 
@@ -15,10 +14,3 @@ APIEndpoint pipedreamConnectURL(const Json &request);
 APIEndpoint disconnectIntegration(const QString &integrationType);
 
 } // namespace ph::records::IntegrationEndpoints
-
-namespace ph::records::MeetingSyncEndpoints {
-
-APIEndpoint meetingSync(const Json &request);
-APIEndpoint meetingDecision(const Json &request);
-
-} // namespace ph::records::MeetingSyncEndpoints

@@ -18,6 +18,7 @@
 #include "records/IntegrationEndpoints.h"
 #include "records/KnowledgeEndpoints.h"
 #include "records/LiveCallEndpoints.h"
+#include "records/MeetingSyncEndpoints.h"
 #include "records/OnboardingEndpoints.h"
 
 #include <QTest>
