@@ -82,7 +82,7 @@ signals:
     // A received frame, or the error that ended receiving.
     void messageReceived(const ph::WebSocketClient::Message &message);
     void stateChanged(const ph::WebSocketClient::State &state);
-    // The peer closed the connection with a close frame.
+    // The connection closed, with the code and reason of its close frame.
     void closed(int code, const std::optional<QString> &reason);
     // A frame sent while not connected; the line names its size and the state.
     void frameDropped(const QString &line);
