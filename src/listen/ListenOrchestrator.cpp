@@ -558,29 +558,30 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
     qCDebug(lcListen).noquote() << "LiveCall WS URL:" << redactedURL(*url, QStringLiteral("<redacted>"));
 
     QPointer<ListenOrchestrator> self(this);
+    const auto onState = [](const WebSocketClient::State &state) {
+        if (state.kind == WebSocketClient::State::Connected)
+            qCInfo(lcListen) << "LiveCall WebSocket connected";
+        else if (state.kind == WebSocketClient::State::Disconnected)
+            qCInfo(lcListen) << "LiveCall WebSocket disconnected";
+        else if (state.kind == WebSocketClient::State::Reconnecting)
+            qCDebug(lcListen) << "LiveCall WebSocket reconnecting (attempt" << state.attempt << ")";
+    };
+    const auto onMessage = [self](const WebSocketClient::Message &message) {
+        QString error;
+        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        if (!bytes) {
+            qCWarning(lcListen).noquote() << "LiveCall WS error:" << error;
+            return;
+        }
+        std::printf("[WS] %s\n", bytes->left(1000).constData());
+        if (self && self->m_liveCallState)
+            self->m_liveCallState->handleWebSocketMessage(*bytes);
+    };
     // One set of handlers per socket: those of an earlier connect go.
-    QObject::disconnect(m_liveCallWebSocket.get(), nullptr, this, nullptr);
-    QObject::connect(m_liveCallWebSocket.get(), &WebSocketClient::stateChanged, this,
-                     [](const WebSocketClient::State &state) {
-                         if (state.kind == WebSocketClient::State::Connected)
-                             qCInfo(lcListen) << "LiveCall WebSocket connected";
-                         else if (state.kind == WebSocketClient::State::Disconnected)
-                             qCInfo(lcListen) << "LiveCall WebSocket disconnected";
-                         else if (state.kind == WebSocketClient::State::Reconnecting)
-                             qCDebug(lcListen) << "LiveCall WebSocket reconnecting (attempt" << state.attempt << ")";
-                     });
-    QObject::connect(m_liveCallWebSocket.get(), &WebSocketClient::messageReceived, this,
-                     [self](const WebSocketClient::Message &message) {
-                         QString error;
-                         const std::optional<QByteArray> bytes = frameBytes(message, &error);
-                         if (!bytes) {
-                             qCWarning(lcListen).noquote() << "LiveCall WS error:" << error;
-                             return;
-                         }
-                         std::printf("[WS] %s\n", bytes->left(1000).constData());
-                         if (self && self->m_liveCallState)
-                             self->m_liveCallState->handleWebSocketMessage(*bytes);
-                     });
+    WebSocketClient *socket = m_liveCallWebSocket.get();
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    QObject::connect(socket, &WebSocketClient::stateChanged, this, onState);
+    QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_liveCallWebSocket->connectTo(*url);
 }
 
@@ -632,47 +633,48 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
 
     QPointer<ListenOrchestrator> self(this);
     m_progressionWebSocket->autoReconnect = false;
-    QObject::disconnect(m_progressionWebSocket.get(), nullptr, this, nullptr);
-    QObject::connect(m_progressionWebSocket.get(), &WebSocketClient::stateChanged, this,
-                     [](const WebSocketClient::State &state) {
-                         if (state.kind == WebSocketClient::State::Connected)
-                             qCInfo(lcListen) << "Progression WS connected (listen-only, ai_guidance_coach filter)";
-                         else if (state.kind == WebSocketClient::State::Disconnected)
-                             qCInfo(lcListen) << "Progression WS disconnected";
-                     });
-    QObject::connect(m_progressionWebSocket.get(), &WebSocketClient::closed, this,
-                     [](int code, const std::optional<QString> &reason) {
-                         qCWarning(lcListen).noquote() << QStringLiteral("Progression WS closed code=%1 reason=%2")
-                                                              .arg(code)
-                                                              .arg(reason.value_or(QStringLiteral("<none>")));
-                     });
-    QObject::connect(m_progressionWebSocket.get(), &WebSocketClient::messageReceived, this,
-                     [self](const WebSocketClient::Message &message) {
-                         QString error;
-                         const std::optional<QByteArray> bytes = frameBytes(message, &error);
-                         if (!bytes) {
-                             qCWarning(lcListen).noquote() << "Progression WS receive error:" << error;
-                             return;
-                         }
-                         // Only the coach's stage reaches the live-call state; everything else
-                         // on this socket is dropped without a word.
-                         const std::optional<Json> frame = ph::json::parse(*bytes);
-                         if (!frame || !frame->is_object())
-                             return;
-                         std::optional<QString> stage;
-                         try {
-                             const WSMessageEnvelope envelope = WSMessageEnvelope::read(*frame);
-                             if (envelope.type != u"ai_guidance_coach")
-                                 return;
-                             stage = GuidanceCoachInsight::read(*frame).data.response.currentStage;
-                         } catch (const std::exception &) {
-                             return;
-                         }
-                         if (!stage || stage->isEmpty() || !self || !self->m_liveCallState)
-                             return;
-                         self->m_liveCallState->setCurrentCallStage(stage);
-                         std::printf("[Progression-WS] 📊 stage → %s\n", qPrintable(*stage));
-                     });
+    const auto onState = [](const WebSocketClient::State &state) {
+        if (state.kind == WebSocketClient::State::Connected)
+            qCInfo(lcListen) << "Progression WS connected (listen-only, ai_guidance_coach filter)";
+        else if (state.kind == WebSocketClient::State::Disconnected)
+            qCInfo(lcListen) << "Progression WS disconnected";
+    };
+    const auto onClose = [](int code, const std::optional<QString> &reason) {
+        qCWarning(lcListen).noquote() << QStringLiteral("Progression WS closed code=%1 reason=%2")
+                                             .arg(code)
+                                             .arg(reason.value_or(QStringLiteral("<none>")));
+    };
+    const auto onMessage = [self](const WebSocketClient::Message &message) {
+        QString error;
+        const std::optional<QByteArray> bytes = frameBytes(message, &error);
+        if (!bytes) {
+            qCWarning(lcListen).noquote() << "Progression WS receive error:" << error;
+            return;
+        }
+        // Only the coach's stage reaches the live-call state; everything else
+        // on this socket is dropped without a word.
+        const std::optional<Json> frame = ph::json::parse(*bytes);
+        if (!frame || !frame->is_object())
+            return;
+        std::optional<QString> stage;
+        try {
+            const WSMessageEnvelope envelope = WSMessageEnvelope::read(*frame);
+            if (envelope.type != u"ai_guidance_coach")
+                return;
+            stage = GuidanceCoachInsight::read(*frame).data.response.currentStage;
+        } catch (const std::exception &) {
+            return;
+        }
+        if (!stage || stage->isEmpty() || !self || !self->m_liveCallState)
+            return;
+        self->m_liveCallState->setCurrentCallStage(stage);
+        std::printf("[Progression-WS] 📊 stage → %s\n", qPrintable(*stage));
+    };
+    WebSocketClient *socket = m_progressionWebSocket.get();
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    QObject::connect(socket, &WebSocketClient::stateChanged, this, onState);
+    QObject::connect(socket, &WebSocketClient::closed, this, onClose);
+    QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_progressionWebSocket->connectTo(*url);
 }
 

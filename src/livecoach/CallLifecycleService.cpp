@@ -12,6 +12,8 @@ Q_LOGGING_CATEGORY(lcCallLifecycle, "com.Tarnwick.Mirel.livecoach.CallLifecycle"
 namespace ph::livecoach {
 namespace {
 
+namespace Calls = records::CallEndpoints;
+
 // Spaces and tabs only: a context of line breaks stays researchable.
 std::optional<QString> trimmed(const std::optional<QString> &value)
 {
@@ -118,50 +120,46 @@ void CallLifecycleService::startCall(const NetworkClient &client, std::optional<
         chain->done(error);
     };
 
-    postForId(
-        client, records::CallEndpoints::createCall(request), this, [this, chain, fail](const APIResult<qint64> &call) {
-            if (!call)
-                return fail(call.error());
-            chain->callId = QString::number(call.value());
-            qCInfo(lcCallLifecycle).noquote() << "Call created: id=" + chain->callId << "; creating contacts...";
-            postForId(
-                chain->client, records::CallEndpoints::createContact({QStringLiteral("prospect")}), this,
-                [this, chain, fail](const APIResult<qint64> &prospect) {
-                    if (!prospect)
-                        return fail(prospect.error());
-                    chain->prospectContact = prospect.value();
-                    postForId(
-                        chain->client, records::CallEndpoints::createContact({QStringLiteral("self_rep")}), this,
-                        [this, chain, fail](const APIResult<qint64> &rep) {
-                            if (!rep)
-                                return fail(rep.error());
-                            chain->repContact = rep.value();
-                            postForId(
-                                chain->client,
-                                records::CallEndpoints::createParticipant(chain->callId, {chain->prospectContact}),
-                                this, [this, chain, fail](const APIResult<qint64> &prospectParticipant) {
-                                    if (!prospectParticipant)
-                                        return fail(prospectParticipant.error());
-                                    chain->prospectParticipant = prospectParticipant.value();
-                                    postForId(
-                                        chain->client,
-                                        records::CallEndpoints::createParticipant(chain->callId, {chain->repContact}),
-                                        this, [chain, fail](const APIResult<qint64> &repParticipant) {
-                                            if (!repParticipant)
-                                                return fail(repParticipant.error());
-                                            const records::CallSession session {
-                                                chain->callId, QString::number(repParticipant.value()),
-                                                QString::number(chain->prospectParticipant)};
-                                            qCInfo(lcCallLifecycle).noquote()
-                                                << QStringLiteral("Call session ready: call=%1, rep=%2, prospect=%3")
-                                                       .arg(session.callId, session.repParticipantId,
-                                                            session.prospectParticipantId);
-                                            chain->done(session);
-                                        });
-                                });
-                        });
-                });
-        });
+    postForId(client, Calls::createCall(request), this, [this, chain, fail](const APIResult<qint64> &call) {
+        if (!call)
+            return fail(call.error());
+        chain->callId = QString::number(call.value());
+        qCInfo(lcCallLifecycle).noquote() << "Call created: id=" + chain->callId << "; creating contacts...";
+        postForId(chain->client, Calls::createContact({QStringLiteral("prospect")}), this,
+                  [this, chain, fail](const APIResult<qint64> &prospect) {
+                      if (!prospect)
+                          return fail(prospect.error());
+                      chain->prospectContact = prospect.value();
+                      postForId(
+                          chain->client, Calls::createContact({QStringLiteral("self_rep")}), this,
+                          [this, chain, fail](const APIResult<qint64> &rep) {
+                              if (!rep)
+                                  return fail(rep.error());
+                              chain->repContact = rep.value();
+                              postForId(
+                                  chain->client, Calls::createParticipant(chain->callId, {chain->prospectContact}),
+                                  this, [this, chain, fail](const APIResult<qint64> &prospectParticipant) {
+                                      if (!prospectParticipant)
+                                          return fail(prospectParticipant.error());
+                                      chain->prospectParticipant = prospectParticipant.value();
+                                      postForId(
+                                          chain->client, Calls::createParticipant(chain->callId, {chain->repContact}),
+                                          this, [chain, fail](const APIResult<qint64> &repParticipant) {
+                                              if (!repParticipant)
+                                                  return fail(repParticipant.error());
+                                              const records::CallSession session {
+                                                  chain->callId, QString::number(repParticipant.value()),
+                                                  QString::number(chain->prospectParticipant)};
+                                              qCInfo(lcCallLifecycle).noquote()
+                                                  << QStringLiteral("Call session ready: call=%1, rep=%2, prospect=%3")
+                                                         .arg(session.callId, session.repParticipantId,
+                                                              session.prospectParticipantId);
+                                              chain->done(session);
+                                          });
+                                  });
+                          });
+                  });
+    });
 }
 
 void CallLifecycleService::updateContext(const NetworkClient &client, const QString &callId,
@@ -172,8 +170,7 @@ void CallLifecycleService::updateContext(const NetworkClient &client, const QStr
     qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Updating call %1 context — context length: %2 chars")
                                              .arg(callId)
                                              .arg(contextText ? contextText->size() : 0);
-    client.send(records::CallEndpoints::updateCall(callId, {contextText, website, prospectName, std::nullopt}), this,
-                std::move(done));
+    client.send(Calls::updateCall(callId, {contextText, website, prospectName, std::nullopt}), this, std::move(done));
 }
 
 void CallLifecycleService::sendTranscript(const NetworkClient &client, const QString &callId,
@@ -181,8 +178,7 @@ void CallLifecycleService::sendTranscript(const NetworkClient &client, const QSt
 {
     qCDebug(lcCallLifecycle).noquote()
         << QStringLiteral("Sending transcript to call=%1 participant=%2: %3").arg(callId, participantId, text.left(80));
-    client.send(records::CallEndpoints::sendTranscript(callId, participantId, {text, timestamp()}), this,
-                std::move(done));
+    client.send(Calls::sendTranscript(callId, participantId, {text, timestamp()}), this, std::move(done));
 }
 
 bool CallLifecycleService::isPleaseWait(const APIError &error)
@@ -209,7 +205,7 @@ void CallLifecycleService::endAttempt(const NetworkClient &client, const QString
 {
     records::UpdateCallRequest ended;
     ended.endedAt = endedAt;
-    client.send(records::CallEndpoints::updateCall(callId, ended), this,
+    client.send(Calls::updateCall(callId, ended), this,
                 [this, client, callId, endedAt, attempt, done = std::move(done)](const APIResult<void> &ended) {
                     if (ended) {
                         qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Call %1 ended at %2").arg(callId, endedAt);
