@@ -22,9 +22,9 @@ class AuthManager;
 class TokenRefreshActor;
 
 // Sends one APIEndpoint to the backend: JSON headers, a 60-second timeout and,
-// except on the public sign-in paths, the signed-in user's bearer token. A 401
-// joins the one shared token refresh and resends once; a refused refresh ends
-// the session. Every failure reaches the caller as an APIError. Nothing is
+// except on public (sign-in) endpoints, the signed-in user's bearer token. A
+// 401 joins the one shared token refresh and resends once; a refused refresh
+// ends the session. Every failure reaches the caller as an APIError. Nothing is
 // logged: no URL, header, token or body.
 //
 // Main thread only. The transfer runs in Qt's network stack; the completion
