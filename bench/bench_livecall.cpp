@@ -27,10 +27,9 @@ QList<QByteArray> recordedFrames(int count)
 {
     QList<QByteArray> scripted;
     for (const char *name : {"normal-call", "cue-storm", "canvas-heavy"}) {
-        QString error;
-        const auto script = ph::devserver::FrameScript::named(QString::fromLatin1(name), &error);
+        const auto script = ph::devserver::FrameScript::named(QString::fromLatin1(name));
         if (!script)
-            qFatal("%s", qPrintable(error));
+            qFatal("%s", qPrintable(script.error()));
         for (const auto &frame : script->frames())
             scripted.append(frame.json);
     }

@@ -96,6 +96,9 @@ void BM_RestRequests(benchmark::State &state)
         loop.exec();
     }
     const ph::NetworkClient client(auth, server->baseUrl());
+    // The call list's first page, as the dashboard asks for it.
+    const ph::APIEndpoint firstPage
+        = ph::APIEndpoint::get(QStringLiteral("api/calls/"), {{QStringLiteral("limit"), QStringLiteral("50")}});
 
     std::vector<double> milliseconds;
     size_t decoded = 0;
@@ -103,7 +106,7 @@ void BM_RestRequests(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QEventLoop loop;
-        client.request<CallPage>(ph::APIEndpoint::listCalls(1, 50), nullptr, [&](const ph::APIResult<CallPage> &page) {
+        client.request<CallPage>(firstPage, nullptr, [&](const ph::APIResult<CallPage> &page) {
             if (page)
                 decoded += page->calls.size();
             loop.quit();

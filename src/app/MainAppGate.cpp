@@ -3,10 +3,10 @@
 #include "core/AuthManager.h"
 #include "core/NetworkClient.h"
 #include "dashboard/AppShell.h"
+#include "records/IntegrationEndpoints.h"
+#include "records/OnboardingEndpoints.h"
 
 #include <QLoggingCategory>
-
-#include <cstdio>
 
 namespace ph::app {
 namespace {
@@ -40,13 +40,12 @@ void MainAppGate::verify()
     if (!m_session || !m_session->isAuthenticated() || !m_session->isOnboardingComplete())
         return;
     m_client = std::make_unique<NetworkClient>(*m_session);
-    m_client->requestBody(APIEndpoint::onboardingStatus(), this, [this](const APIResult<QByteArray> &reply) {
+    m_client->requestBody(records::OnboardingEndpoints::status(), this, [this](const APIResult<QByteArray> &reply) {
         const std::optional<QString> status = reply ? onboardingStatus(reply.value()) : std::nullopt;
         if (!status) {
             const QString why
                 = reply ? QStringLiteral("the reply is not an onboarding status") : reply.error().description();
-            std::printf("[MainApp] Onboarding status check failed — trusting local cache: %s\n", qPrintable(why));
-            std::fflush(stdout);
+            qCWarning(lcMainApp, "Onboarding status check failed — trusting local cache: %s", qUtf8Printable(why));
             proceed();
             return;
         }
@@ -54,8 +53,7 @@ void MainAppGate::verify()
             proceed();
             return;
         }
-        std::printf("[MainApp] Backend onboarding status=%s — routing to OnboardingView\n", qPrintable(*status));
-        std::fflush(stdout);
+        qCInfo(lcMainApp, "Backend onboarding status=%s — routing to OnboardingView", qUtf8Printable(*status));
         if (m_session)
             m_session->clearOnboardingComplete();
         emit verified(false);
@@ -82,7 +80,8 @@ void MainAppGate::proceed()
     emit verified(true);
     // Integration statuses: fetched for the integrations screen, which reads
     // them through its own manager; a failure is dropped.
-    m_client->requestBody(APIEndpoint::integrationStatus(), this, [](const APIResult<QByteArray> &) {});
+    m_client->requestBody(records::IntegrationEndpoints::integrationStatus(), this,
+                          [](const APIResult<QByteArray> &) {});
 }
 
 } // namespace ph::app

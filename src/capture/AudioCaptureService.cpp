@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcCapture, "com.Tarnwick.Mirel.audio.capture")
+Q_LOGGING_CATEGORY(lcCapture, "com.Tarnwick.Mirel.capture.AudioCapture", QtInfoMsg)
 
 namespace ph::capture {
 
@@ -247,9 +247,9 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
     };
     const auto onFailure
         = restartOnFailure(generation, &AudioCaptureService::restartMic, QStringLiteral("microphone stream ended: "));
-    QString error;
-    opened.stream = m_server.openRecording(device->name, framesPerChunk, onSamples, onFailure, &error);
-    if (opened.stream) {
+    auto recording = m_server.openRecording(device->name, framesPerChunk, onSamples, onFailure);
+    if (recording) {
+        opened.stream = std::move(recording.value());
         opened.source = device->name;
         opened.deviceName = device->description;
         return opened;
@@ -257,16 +257,17 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
     // The chosen device refused: fall back to the default microphone.
     opened.bindFailed = true;
     qCWarning(lcCapture, "Could not bind mic to '%s'; using the default input: %s", qUtf8Printable(device->description),
-              qUtf8Printable(error));
+              qUtf8Printable(recording.error()));
     const std::optional<Device> fallback = InputDeviceSelection::inputDevice(state, state.defaultSource);
     if (fallback && fallback->name != device->name && InputDeviceSelection::isUsableInputDevice(*fallback))
-        opened.stream = m_server.openRecording(fallback->name, framesPerChunk, onSamples, onFailure, &error);
-    if (opened.stream) {
+        recording = m_server.openRecording(fallback->name, framesPerChunk, onSamples, onFailure);
+    if (recording) {
+        opened.stream = std::move(recording.value());
         opened.source = fallback->name;
         opened.deviceName.clear();
         return opened;
     }
-    opened.error = AudioCaptureError {AudioCaptureError::Code::micStreamFailed, error};
+    opened.error = AudioCaptureError {AudioCaptureError::Code::micStreamFailed, recording.error()};
     return opened;
 }
 
@@ -283,28 +284,27 @@ AudioCaptureService::Opened AudioCaptureService::openSystem(quint64 generation)
     const QString monitor
         = sink->monitorSource.isEmpty() ? sink->name + QStringLiteral(".monitor") : sink->monitorSource;
     auto worker = m_worker;
-    QString error;
-    opened.stream = m_server.openRecording(
+    auto recording = m_server.openRecording(
         monitor, kSystemFragmentFrames,
         [worker](const float *samples, size_t count) { worker->push(false, samples, count); },
-        restartOnFailure(generation, &AudioCaptureService::restartSystem, QStringLiteral("system stream ended: ")),
-        &error);
-    if (!opened.stream) {
-        opened.error = AudioCaptureError {AudioCaptureError::Code::systemStreamFailed, error};
+        restartOnFailure(generation, &AudioCaptureService::restartSystem, QStringLiteral("system stream ended: ")));
+    if (!recording) {
+        opened.error = AudioCaptureError {AudioCaptureError::Code::systemStreamFailed, recording.error()};
         return opened;
     }
+    opened.stream = std::move(recording.value());
     opened.source = monitor;
     opened.sink = sink->name;
     return opened;
 }
 
-void AudioCaptureService::startCapture(StartHandler done)
+void AudioCaptureService::startCapture(StartDone done)
 {
     if (m_phase != Phase::idle) {
         qCWarning(lcCapture, "startCapture called but already capturing");
         if (done)
             QMetaObject::invokeMethod(
-                this, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+                this, [done] { done(StartResult()); }, Qt::QueuedConnection);
         return;
     }
     qCInfo(lcCapture, "Starting audio capture...");
@@ -332,7 +332,7 @@ void AudioCaptureService::startCapture(StartHandler done)
     });
 }
 
-void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened system, StartHandler done)
+void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened system, StartDone done)
 {
     std::optional<AudioCaptureError> error = mic.error ? mic.error : system.error;
     if (generation != m_generation)
@@ -350,9 +350,8 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
                        + error->localizedDescription());
         }
         qCWarning(lcCapture, "Audio capture failed to start: %s", qUtf8Printable(error->localizedDescription()));
-        emit startFailed(*error);
         if (done)
-            done(error);
+            done(*error);
         return;
     }
     m_micStream = std::move(mic.stream);
@@ -379,9 +378,8 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
     m_phase = Phase::capturing;
     setCapturing(true);
     qCInfo(lcCapture, "Audio capture started successfully (%s)", qUtf8Printable(modeText(m_captureSystemAudio)));
-    emit started();
     if (done)
-        done(std::nullopt);
+        done(StartResult());
 }
 
 void AudioCaptureService::closeStreams()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureProcessor.h"
+#include "core/Expected.h"
 
 #include <QObject>
 #include <QString>
@@ -81,10 +82,12 @@ public:
     void setOnMicFloatChunk(CaptureProcessor::FloatChunkHandler handler);
     void setOnSystemFloatChunk(CaptureProcessor::FloatChunkHandler handler);
 
-    using StartHandler = std::function<void(std::optional<AudioCaptureError>)>;
+    using StartResult = Expected<void, AudioCaptureError>;
+    using StartDone = std::function<void(const StartResult &result)>;
     // Opens the recordings off the main thread; `done` runs on the main
-    // thread. A failed start releases everything it opened.
-    void startCapture(StartHandler done = {});
+    // thread with the outcome. A failed start releases everything it opened.
+    // A call while a capture starts or runs succeeds at once.
+    void startCapture(StartDone done = {});
     // Stops everything and clears the buffers; safe in any state.
     void stopCapture();
     void pause();
@@ -94,8 +97,6 @@ signals:
     void isCapturingChanged(bool capturing);
     void isPausedChanged(bool paused);
     void inputDeviceNameChanged(const QString &name);
-    void started();
-    void startFailed(const AudioCaptureError &error);
     // Capture stopped by itself: a microphone or system restart failed.
     void captureFailed(const AudioCaptureError &error);
 
@@ -103,7 +104,7 @@ private:
     class Worker;
     struct Opened;
 
-    void finishStart(quint64 generation, Opened mic, Opened system, StartHandler done);
+    void finishStart(quint64 generation, Opened mic, Opened system, StartDone done);
     void restartMic(const QString &why);
     void restartSystem(const QString &why);
     void onDefaultsChanged();

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-Q_LOGGING_CATEGORY(lcDevices, "com.Tarnwick.Mirel.audio.AudioDeviceManager")
+Q_LOGGING_CATEGORY(lcDevices, "com.Tarnwick.Mirel.capture.AudioDeviceManager", QtInfoMsg)
 
 namespace ph::capture {
 
@@ -117,8 +117,8 @@ void AudioDeviceManager::refreshDevices()
     if (saved != m_selectedInputUID)
         m_defaults.set(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey), m_selectedInputUID);
     setSelectedOutputUID(repairedSelection(m_outputDevices, m_selectedOutputUID, state.defaultSink));
-    qCInfo(lcDevices, "Found %lld input, %lld output devices", qlonglong(m_inputDevices.size()),
-           qlonglong(m_outputDevices.size()));
+    qCDebug(lcDevices, "Found %lld input, %lld output devices", qlonglong(m_inputDevices.size()),
+            qlonglong(m_outputDevices.size()));
     if (changed)
         emit devicesChanged();
 }
@@ -142,21 +142,22 @@ void AudioDeviceManager::startMicTest()
     const QString uid = device->uid;
     const QString name = device->name;
     m_pool.start([this, generation, uid, name] {
-        QString error;
-        auto stream = m_server.openRecording(
-            uid, kTestFragmentFrames,
-            [this, generation](const float *samples, size_t count) {
-                const double level = std::min(double(CaptureProcessor::rms(samples, count)) * 5.0, 1.0);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, level] {
-                        if (generation == m_testGeneration && m_isTestingMic)
-                            setTestLevel(level);
-                    },
-                    Qt::QueuedConnection);
-            },
-            {}, &error);
-        auto holder = std::make_shared<std::unique_ptr<platform::audio::RecordStream>>(std::move(stream));
+        auto recording = m_server.openRecording(uid, kTestFragmentFrames,
+                                                [this, generation](const float *samples, size_t count) {
+                                                    const double level = std::min(
+                                                        double(CaptureProcessor::rms(samples, count)) * 5.0, 1.0);
+                                                    QMetaObject::invokeMethod(
+                                                        this,
+                                                        [this, generation, level] {
+                                                            if (generation == m_testGeneration && m_isTestingMic)
+                                                                setTestLevel(level);
+                                                        },
+                                                        Qt::QueuedConnection);
+                                                },
+                                                {});
+        const QString error = recording ? QString() : recording.error();
+        auto holder = std::make_shared<std::unique_ptr<platform::audio::RecordStream>>(
+            recording ? std::move(recording.value()) : nullptr);
         QMetaObject::invokeMethod(
             this,
             [this, generation, holder, name, error] {
@@ -194,16 +195,19 @@ void AudioDeviceManager::stopMicTest()
     setTestLevel(0);
 }
 
-void AudioDeviceManager::playTestTone(const AudioDevice &device, std::function<void(bool)> done)
+void AudioDeviceManager::playTestTone(const AudioDevice &device,
+                                      std::function<void(const Expected<void, QString> &)> done)
 {
     constexpr int rate = platform::audio::AudioServer::kSampleRate;
-    std::vector<float> tone(size_t(rate * 0.4));
+    constexpr std::chrono::milliseconds toneLength(400);
+    std::vector<float> tone(size_t(rate * toneLength.count() / 1000));
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / rate) * 0.1);
-    m_server.play(device.uid, std::move(tone), this, [done = std::move(done)](bool ok) {
-        if (done)
-            done(ok);
-    });
+    m_server.play(device.uid, std::move(tone), this,
+                  [done = std::move(done)](const platform::audio::AudioServer::Played &played) {
+                      if (done)
+                          done(played);
+                  });
 }
 
 void AudioDeviceManager::setTestLevel(double level)

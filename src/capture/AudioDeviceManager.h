@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -67,8 +69,8 @@ public:
     void startMicTest();
     void stopMicTest();
     // Plays 0.4 s of a 440 Hz tone at a tenth of full scale on `device`;
-    // `done` runs when it has played (or failed).
-    void playTestTone(const AudioDevice &device, std::function<void(bool)> done = {});
+    // `done` runs when it has played, or with why not.
+    void playTestTone(const AudioDevice &device, std::function<void(const Expected<void, QString> &)> done = {});
 
 signals:
     void devicesChanged();

@@ -10,7 +10,7 @@
 
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcPermissions, "com.Tarnwick.Mirel.audio.permissions")
+Q_LOGGING_CATEGORY(lcPermissions, "com.Tarnwick.Mirel.capture.Permissions", QtInfoMsg)
 
 namespace ph::capture {
 
@@ -57,26 +57,26 @@ void PermissionService::refresh()
     setAudioCapture(m_defaults.boolValue(QString::fromLatin1(kAudioTapGrantedKey)));
 }
 
-void PermissionService::requestMicPermission(std::function<void(bool)> done)
+void PermissionService::requestMicPermission(GrantDone done)
 {
-    probe(true, [this, done = std::move(done)](bool granted) {
-        m_defaults.set(QString::fromLatin1(kMicGrantedKey), granted);
-        setMic(granted);
+    probe(true, [this, done = std::move(done)](const Grant &grant) {
+        m_defaults.set(QString::fromLatin1(kMicGrantedKey), grant.ok());
+        setMic(grant.ok());
         if (done)
-            done(granted);
+            done(grant);
     });
 }
 
-void PermissionService::probeSystemAudio(std::function<void(bool)> done)
+void PermissionService::probeSystemAudio(GrantDone done)
 {
-    probe(false, [this, done = std::move(done)](bool granted) {
-        setAudioCapturePermission(granted);
+    probe(false, [this, done = std::move(done)](const Grant &grant) {
+        setAudioCapturePermission(grant.ok());
         if (done)
-            done(granted);
+            done(grant);
     });
 }
 
-void PermissionService::probe(bool microphone, std::function<void(bool)> done)
+void PermissionService::probe(bool microphone, GrantDone done)
 {
     const QString savedUid = m_defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey));
     m_pool.start([this, microphone, savedUid, done = std::move(done)] {
@@ -88,13 +88,14 @@ void PermissionService::probe(bool microphone, std::function<void(bool)> done)
         } else if (const platform::audio::Device *sink = state.sink(state.defaultSink)) {
             source = sink->monitorSource.isEmpty() ? sink->name + QStringLiteral(".monitor") : sink->monitorSource;
         }
-        QString error = QStringLiteral("no device");
-        const bool granted = !source.isEmpty() && m_server.openRecording(source, 960, {}, {}, &error) != nullptr;
-        if (!granted)
+        const auto recording = source.isEmpty() ? platform::audio::AudioServer::Recording(QStringLiteral("no device"))
+                                                : m_server.openRecording(source, 960, {}, {});
+        const Grant grant = recording ? Grant() : Grant(recording.error());
+        if (!grant)
             qCInfo(lcPermissions, "%s capture refused: %s", microphone ? "Microphone" : "System audio",
-                   qUtf8Printable(error));
+                   qUtf8Printable(grant.error()));
         QMetaObject::invokeMethod(
-            this, [done, granted] { done(granted); }, Qt::QueuedConnection);
+            this, [done, grant] { done(grant); }, Qt::QueuedConnection);
     });
 }
 

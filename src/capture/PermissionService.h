@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QObject>
 #include <QThreadPool>
 
@@ -42,13 +44,17 @@ public:
     bool hasMicPermission() const { return m_hasMicPermission; }
     bool hasAudioCapturePermission() const { return m_hasAudioCapturePermission; }
 
+    // Granted, or the reason the recording was refused.
+    using Grant = Expected<void, QString>;
+    using GrantDone = std::function<void(const Grant &)>;
+
     void refresh();
     // Opens and closes a recording of the microphone the capture would use;
     // `done` gets the outcome on the main thread.
-    void requestMicPermission(std::function<void(bool)> done = {});
+    void requestMicPermission(GrantDone done = {});
     // Opens and closes a recording of the system output and records the
     // outcome.
-    void probeSystemAudio(std::function<void(bool)> done = {});
+    void probeSystemAudio(GrantDone done = {});
     void setAudioCapturePermission(bool granted);
 
 signals:
@@ -58,7 +64,7 @@ signals:
 private:
     void setMic(bool granted);
     void setAudioCapture(bool granted);
-    void probe(bool microphone, std::function<void(bool)> done);
+    void probe(bool microphone, GrantDone done);
 
     platform::audio::AudioServer &m_server;
     platform::UserDefaults &m_defaults;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <utility>
-#include <variant>
 
 namespace ph {
 
@@ -74,28 +75,6 @@ private:
     int m_statusCode = 0;
     QByteArray m_data;
     QString m_underlying;
-};
-
-// A value or the error that took its place.
-template<typename T, typename E> class Expected
-{
-public:
-    Expected(T value)
-        : m_value(std::move(value))
-    { }
-    Expected(E error)
-        : m_value(std::move(error))
-    { }
-
-    bool ok() const { return m_value.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    const T &value() const { return std::get<0>(m_value); }
-    T &value() { return std::get<0>(m_value); }
-    const T *operator->() const { return &value(); }
-    const E &error() const { return std::get<1>(m_value); }
-
-private:
-    std::variant<T, E> m_value;
 };
 
 // A decoded reply or the REST client's error.

@@ -19,13 +19,13 @@ const QString kUserEmailDomain = QStringLiteral("ph_user_email_domain");
 // Keychain steps run one after another; the first failure stops the chain.
 using Step = std::function<void(KeychainHelper::Done next)>;
 
-void runSteps(std::shared_ptr<std::vector<Step>> steps, size_t index, std::function<void(bool, QString)> finished)
+void runSteps(std::shared_ptr<std::vector<Step>> steps, size_t index, KeychainHelper::Done finished)
 {
     if (index == steps->size())
-        return finished(true, {});
-    (*steps)[index]([steps, index, finished](bool ok, const QString &error) {
-        if (!ok)
-            return finished(false, error);
+        return finished({});
+    (*steps)[index]([steps, index, finished](const KeychainHelper::Result &result) {
+        if (!result)
+            return finished(result);
         runSteps(steps, index + 1, finished);
     });
 }
@@ -164,10 +164,10 @@ void AuthManager::saveAuthResponse(const AuthResponse &response, Completion done
         m_keychain.save(kUserData, bytes, this, next);
     });
     const QString token = response.token;
-    runSteps(steps, 0, [this, generation, token, done](bool ok, const QString &) {
+    runSteps(steps, 0, [this, generation, token, done](const KeychainHelper::Result &saved) {
         if (generation != m_generation)
             return;
-        if (!ok) {
+        if (!saved) {
             // Leave nothing of a half-stored session behind.
             for (const QString &account : {kAccessToken, kRefreshToken, kTokenExpiry, kUserData})
                 m_keychain.remove(account, this);
@@ -181,7 +181,7 @@ void AuthManager::saveAuthResponse(const AuthResponse &response, Completion done
         setCache(token);
         adopt(token, generation, [done] {
             if (done)
-                done(std::nullopt);
+                done({});
         });
     });
 }
@@ -203,17 +203,17 @@ void AuthManager::saveRefreshedTokens(const RefreshResponse &response, Completio
         });
     }
     const QString access = response.access;
-    runSteps(steps, 0, [this, generation, access, done](bool ok, const QString &) {
+    runSteps(steps, 0, [this, generation, access, done](const KeychainHelper::Result &saved) {
         if (generation != m_generation)
             return;
-        std::optional<APIError> error;
-        if (!ok) {
-            error = APIError::secureStorageUnavailable();
-            emit secureStorageFailed(error->description());
+        APIResult<void> result;
+        if (!saved) {
+            result = APIError::secureStorageUnavailable();
+            emit secureStorageFailed(result.error().description());
         }
-        adopt(access, generation, [done, error] {
+        adopt(access, generation, [done, result] {
             if (done)
-                done(error);
+                done(result);
         });
     });
 }

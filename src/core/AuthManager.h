@@ -42,7 +42,7 @@ class AuthManager : public QObject
     Q_PROPERTY(QString email READ email NOTIFY userDataChanged)
     Q_PROPERTY(QString firstName READ firstName NOTIFY userDataChanged)
 public:
-    using Completion = std::function<void(const std::optional<APIError> &error)>;
+    using Completion = std::function<void(const APIResult<void> &result)>;
 
     static QString defaultService() { return QStringLiteral("com.parleyhound"); }
 

@@ -1,13 +1,35 @@
 #include "core/AuthRecords.h"
 
+#include "core/JsonRecord.h"
+
 namespace ph {
 namespace {
 
-void putOptional(Json &j, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        j[key] = *value;
-}
+using wire::field;
+
+// The bodies the client sends; absent members are left out.
+constexpr std::tuple loginFields {field("username", &LoginRequest::username),
+                                  field("password", &LoginRequest::password)};
+constexpr std::tuple registerFields {
+    field("first_name", &RegisterRequest::firstName),
+    field("last_name", &RegisterRequest::lastName),
+    field("email", &RegisterRequest::email),
+    field("password", &RegisterRequest::password),
+};
+constexpr std::tuple googleFields {field("token", &GoogleLoginRequest::token)};
+constexpr std::tuple resetFields {
+    field("token", &ResetPasswordRequest::token),
+    field("new_password", &ResetPasswordRequest::newPassword),
+    field("confirm_password", &ResetPasswordRequest::confirmPassword),
+    field("email", &ResetPasswordRequest::email),
+};
+constexpr std::tuple otpFields {field("otp", &VerifyOTPRequest::otp)};
+constexpr std::tuple refreshFields {field("refresh", &RefreshRequest::refresh)};
+constexpr std::tuple authResponseFields {
+    field("token", &AuthResponse::token),
+    field("refresh_token", &AuthResponse::refreshToken),
+    field("expiry", &AuthResponse::expiry),
+};
 
 const Json &requireObject(const Json &j)
 {
@@ -46,31 +68,27 @@ RegisterRequest RegisterRequest::fromFullName(const QString &fullName, const QSt
 
 void to_json(Json &j, const LoginRequest &r)
 {
-    j = Json {{"username", r.username}, {"password", r.password}};
+    j = wire::encodeFields(r, loginFields);
 }
 
 void to_json(Json &j, const RegisterRequest &r)
 {
-    j = Json {{"first_name", r.firstName}, {"last_name", r.lastName}, {"email", r.email}, {"password", r.password}};
+    j = wire::encodeFields(r, registerFields);
 }
 
 void to_json(Json &j, const GoogleLoginRequest &r)
 {
-    j = Json {{"token", r.token}};
+    j = wire::encodeFields(r, googleFields);
 }
 
 void to_json(Json &j, const ResetPasswordRequest &r)
 {
-    j = Json::object();
-    putOptional(j, "token", r.token);
-    putOptional(j, "new_password", r.newPassword);
-    putOptional(j, "confirm_password", r.confirmPassword);
-    putOptional(j, "email", r.email);
+    j = wire::encodeFields(r, resetFields);
 }
 
 void to_json(Json &j, const VerifyOTPRequest &r)
 {
-    j = Json {{"otp", r.otp}};
+    j = wire::encodeFields(r, otpFields);
 }
 
 void to_json(Json &j, const ResendOTPRequest &)
@@ -80,14 +98,12 @@ void to_json(Json &j, const ResendOTPRequest &)
 
 void to_json(Json &j, const RefreshRequest &r)
 {
-    j = Json {{"refresh", r.refresh}};
+    j = wire::encodeFields(r, refreshFields);
 }
 
 void to_json(Json &j, const AuthResponse &r)
 {
-    j = Json {{"token", r.token}};
-    putOptional(j, "refresh_token", r.refreshToken);
-    putOptional(j, "expiry", r.expiry);
+    j = wire::encodeFields(r, authResponseFields);
 }
 
 void from_json(const Json &j, AuthResponse &r)

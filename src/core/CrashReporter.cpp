@@ -26,7 +26,7 @@
 namespace ph {
 namespace {
 
-Q_LOGGING_CATEGORY(lcCrash, "com.Tarnwick.Mirel.CrashReporter")
+Q_LOGGING_CATEGORY(lcCrash, "com.Tarnwick.Mirel.core.CrashReporter", QtInfoMsg)
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGILL, SIGBUS, SIGFPE, SIGTRAP};
 constexpr int kMaxFrames = 64;
@@ -217,10 +217,11 @@ void CrashReporter::reportPendingMarkers()
             ++cleared;
         }
     }
+    // Every clean run leaves its empty marker: clearing them is routine.
     if (cleared > 0)
-        qCInfo(lcCrash, "%s",
-               qUtf8Printable(
-                   QStringLiteral("[CrashReporter] cleared %1 empty marker(s) from prior launches").arg(cleared)));
+        qCDebug(lcCrash, "%s",
+                qUtf8Printable(
+                    QStringLiteral("[CrashReporter] cleared %1 empty marker(s) from prior launches").arg(cleared)));
     if (pending.isEmpty())
         return;
     qCInfo(

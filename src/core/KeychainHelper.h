@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Expected.h"
 #include "platform/Keychain.h"
 
 #include <QString>
@@ -14,7 +15,9 @@ namespace ph {
 class KeychainHelper
 {
 public:
-    using Done = std::function<void(bool ok, const QString &error)>;
+    // Success, or the store's diagnostic text (never the secret).
+    using Result = Expected<void, QString>;
+    using Done = std::function<void(const Result &result)>;
     using TextLoaded = std::function<void(const std::optional<QString> &text)>;
 
     KeychainHelper(platform::Keychain &keychain, QString service)

@@ -8,11 +8,11 @@
 
 namespace ph {
 
-Q_LOGGING_CATEGORY(lcHotkey, "com.Tarnwick.Mirel.hotkey")
-Q_LOGGING_CATEGORY(lcAudio, "com.Tarnwick.Mirel.audio")
-Q_LOGGING_CATEGORY(lcDictation, "com.Tarnwick.Mirel.dictation")
-Q_LOGGING_CATEGORY(lcNetwork, "com.Tarnwick.Mirel.network")
-Q_LOGGING_CATEGORY(lcChat, "com.Tarnwick.Mirel.chat")
+Q_LOGGING_CATEGORY(lcHotkey, "com.Tarnwick.Mirel.hotkey", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAudio, "com.Tarnwick.Mirel.capture", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDictation, "com.Tarnwick.Mirel.dictation", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcNetwork, "com.Tarnwick.Mirel.core.Network", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcChat, "com.Tarnwick.Mirel.chat", QtInfoMsg)
 
 namespace Log {
 

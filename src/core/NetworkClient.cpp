@@ -1,8 +1,8 @@
 #include "core/NetworkClient.h"
 
 #include "core/AppConfig.h"
+#include "core/AuthEndpoints.h"
 #include "core/AuthManager.h"
-#include "core/AuthRecords.h"
 #include "core/TokenRefreshActor.h"
 
 #include <QCoreApplication>
@@ -132,7 +132,7 @@ QNetworkAccessManager &NetworkClient::sharedNetwork()
 
 std::optional<QNetworkRequest> NetworkClient::makeRequest(const APIEndpoint &endpoint) const
 {
-    return jsonRequest(m_baseURL, endpoint.path());
+    return jsonRequest(m_baseURL, endpoint.target());
 }
 
 // The life of one call: token, send, one refresh and resend on a 401, status.
@@ -226,8 +226,8 @@ private:
     static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const Limits &limits,
                               const QString &refreshToken, TokenRefreshActor::Done done)
     {
-        const APIEndpoint endpoint = APIEndpoint::refreshToken(RefreshRequest {refreshToken});
-        const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.path());
+        const APIEndpoint endpoint = AuthEndpoints::refreshToken(RefreshRequest {refreshToken});
+        const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.target());
         if (!network || !request)
             return done(APIError::invalidURL());
         transfer(*network, *request, endpoint.methodName(), encodedBody(endpoint), limits, [done](Transfer result) {
@@ -263,7 +263,7 @@ void NetworkClient::send(const APIEndpoint &endpoint, QObject *context, SendDone
 {
     requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &result) {
         if (done)
-            done(result ? std::nullopt : std::optional<APIError>(result.error()));
+            done(result ? APIResult<void>() : APIResult<void>(result.error()));
     });
 }
 

@@ -23,9 +23,9 @@ class AuthManager;
 class TokenRefreshActor;
 
 // Sends one APIEndpoint to the backend: JSON headers, a 60-second timeout and,
-// except on the public sign-in paths, the signed-in user's bearer token. A 401
-// joins the one shared token refresh and resends once; a refused refresh ends
-// the session. Every failure reaches the caller as an APIError. Nothing is
+// except on public (sign-in) endpoints, the signed-in user's bearer token. A
+// 401 joins the one shared token refresh and resends once; a refused refresh
+// ends the session. Every failure reaches the caller as an APIError. Nothing is
 // logged: no URL, header, token or body.
 //
 // Main thread only. The transfer runs in Qt's network stack; the completion
@@ -35,7 +35,7 @@ class TokenRefreshActor;
 class NetworkClient
 {
 public:
-    using SendDone = std::function<void(const std::optional<APIError> &error)>;
+    using SendDone = std::function<void(const APIResult<void> &result)>;
     template<typename T> using RequestDone = std::function<void(const APIResult<T> &result)>;
 
     // What one request may take: the whole exchange must end within

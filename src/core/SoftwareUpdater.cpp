@@ -4,7 +4,9 @@
 #include "platform/SoftwareUpdates.h"
 #include "platform/UserDefaults.h"
 
-#include <cstdio>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLoginItem, "com.Tarnwick.Mirel.core.LoginItem", QtInfoMsg)
 
 namespace ph {
 
@@ -51,17 +53,15 @@ void SoftwareUpdater::checkForUpdates()
 
 namespace LoginItemManager {
 
-bool setEnabled(bool enabled, platform::Autostart &autostart)
+Expected<void, QString> setEnabled(bool enabled, platform::Autostart &autostart)
 {
-    QString error;
-    if (autostart.setEnabled(enabled, &error))
-        return true;
-    std::printf("LoginItemManager error: %s\n", qUtf8Printable(error));
-    std::fflush(stdout);
-    return false;
+    auto changed = autostart.setEnabled(enabled);
+    if (!changed)
+        qCWarning(lcLoginItem, "LoginItemManager error: %s", qUtf8Printable(changed.error()));
+    return changed;
 }
 
-bool setEnabled(bool enabled)
+Expected<void, QString> setEnabled(bool enabled)
 {
     return setEnabled(enabled, platform::Autostart::xdg());
 }

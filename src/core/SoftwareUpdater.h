@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QObject>
 #include <QString>
 
@@ -52,10 +54,10 @@ private:
 // Launch at login through the platform's autostart entry.
 namespace LoginItemManager {
 
-// True when the change was accepted; otherwise prints
-// "LoginItemManager error: <reason>" on standard output and returns false.
-bool setEnabled(bool enabled, platform::Autostart &autostart);
-bool setEnabled(bool enabled);
+// The reason when the change was refused, also logged as a warning
+// ("LoginItemManager error: <reason>").
+Expected<void, QString> setEnabled(bool enabled, platform::Autostart &autostart);
+Expected<void, QString> setEnabled(bool enabled);
 // The state the system reports now.
 bool isEnabled();
 

@@ -39,6 +39,15 @@ void TelemetryClient::track(const QString &name)
     flush();
 }
 
+namespace TelemetryEndpoints {
+
+APIEndpoint events(const QList<TelemetryEventPayload> &batch)
+{
+    return APIEndpoint::post(QStringLiteral("api/telemetry/events"), Json(batch));
+}
+
+} // namespace TelemetryEndpoints
+
 void TelemetryClient::attach(AuthManager *authManager)
 {
     if (m_authManager)
@@ -67,13 +76,13 @@ void TelemetryClient::flush()
     QList<TelemetryEventPayload> batch = std::exchange(m_queue, {});
     m_flushing = true;
     NetworkClient(*m_authManager)
-        .send(APIEndpoint::telemetryEvents(Json(batch)), this, [this, batch](const std::optional<APIError> &error) {
-            if (error) {
+        .send(TelemetryEndpoints::events(batch), this, [this, batch](const APIResult<void> &sent) {
+            if (!sent) {
                 m_queue = batch + m_queue;
                 trimQueue();
             }
             m_flushing = false;
-            emit batchFinished(!error);
+            emit batchFinished(sent.ok());
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/APIEndpoint.h"
 #include "core/Json.h"
 
 #include <QList>
@@ -21,6 +22,11 @@ struct TelemetryEventPayload
     bool operator==(const TelemetryEventPayload &) const = default;
 };
 void to_json(Json &j, const TelemetryEventPayload &event);
+
+namespace TelemetryEndpoints {
+// One batch of usage events; the body is the JSON array of the batch.
+APIEndpoint events(const QList<TelemetryEventPayload> &batch);
+} // namespace TelemetryEndpoints
 
 // Usage events in a bounded in-memory queue, posted in batches to the backend
 // while a user is signed in. Best effort: a failed batch goes back to the

@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QWebSocket>
 
-#include <cstdio>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcWebSocket, "com.Tarnwick.Mirel.core.WebSocket", QtInfoMsg)
 
 namespace ph {
 
@@ -45,8 +47,7 @@ void WebSocketClient::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
-    if (onStateChange)
-        onStateChange(state);
+    emit stateChanged(state);
 }
 
 void WebSocketClient::connectTo(const QUrl &url)
@@ -75,12 +76,12 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
         setState({State::Connected});
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, connection](const QString &text) {
-        if (connection == m_connection && !m_manualDisconnect && onMessage)
-            onMessage(text);
+        if (connection == m_connection && !m_manualDisconnect)
+            emit messageReceived(text);
     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, connection](const QByteArray &data) {
-        if (connection == m_connection && !m_manualDisconnect && onMessage)
-            onMessage(data);
+        if (connection == m_connection && !m_manualDisconnect)
+            emit messageReceived(data);
     });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, connection, socket] {
@@ -134,10 +135,9 @@ void WebSocketClient::socketEnded(quint64 connection)
     // from, so that one stays a failure.
     const int code = socket->closeCode();
     const QString reason = socket->closeReason();
-    const bool closed = !m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty();
-    if (closed) {
-        if (onClose)
-            onClose(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
+    const bool peerClosed = !m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty();
+    if (peerClosed) {
+        emit closed(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
         if (!m_manualDisconnect && code != QWebSocketProtocol::CloseCodeNormal && autoReconnect)
             scheduleReconnect();
         else
@@ -146,8 +146,7 @@ void WebSocketClient::socketEnded(quint64 connection)
     }
     if (m_manualDisconnect)
         return;
-    if (onMessage)
-        onMessage(Error {m_failure});
+    emit messageReceived(Error {m_failure});
     if (autoReconnect)
         scheduleReconnect();
     else
@@ -197,7 +196,7 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
         ? QStringLiteral("[WebSocket] ⚠️ send(String %1 chars) dropped — state=%2").arg(text->size())
         : QStringLiteral("[WebSocket] ⚠️ send(Data %1B) dropped — state=%2").arg(data->size());
     const QString withState = line.arg(m_state.toString());
-    std::fprintf(stdout, "%s\n", qPrintable(withState));
+    qCWarning(lcWebSocket).noquote() << withState;
     emit frameDropped(withState);
 }
 

@@ -61,9 +61,6 @@ public:
     explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
     ~WebSocketClient() override;
 
-    std::function<void(const Message &)> onMessage;
-    std::function<void(const State &)> onStateChange;
-    std::function<void(int code, const std::optional<QString> &reason)> onClose;
     bool autoReconnect = true;
 
     State state() const { return m_state; }
@@ -73,8 +70,8 @@ public:
     void connectTo(const QUrl &url);
     // Closes the connection with code 1000; no reconnect follows.
     void disconnect();
-    // Sends one frame when connected; otherwise drops it with a line on
-    // standard output (and frameDropped).
+    // Sends one frame when connected; otherwise drops it with a warning in
+    // the log (and frameDropped).
     void sendString(const QString &text);
     void sendData(const QByteArray &data);
 
@@ -82,6 +79,12 @@ public:
     void setJitter(std::function<std::chrono::milliseconds()> jitter) { m_jitter = std::move(jitter); }
 
 signals:
+    // A received frame, or the error that ended receiving.
+    void messageReceived(const ph::WebSocketClient::Message &message);
+    void stateChanged(const ph::WebSocketClient::State &state);
+    // The connection closed, with the code and reason of its close frame.
+    void closed(int code, const std::optional<QString> &reason);
+    // A frame sent while not connected; the line names its size and the state.
     void frameDropped(const QString &line);
 
 private:

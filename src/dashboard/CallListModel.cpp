@@ -4,7 +4,7 @@
 #include "core/NetworkClient.h"
 #include "records/Wire.h"
 
-#include <cstdio>
+#include "records/BackendServices.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -12,7 +12,7 @@
 namespace ph::dashboard {
 namespace {
 
-Q_LOGGING_CATEGORY(lcCalls, "com.Tarnwick.Mirel.DashboardState")
+Q_LOGGING_CATEGORY(lcCalls, "com.Tarnwick.Mirel.dashboard.CallListModel", QtInfoMsg)
 
 template<typename T, typename Signal> void assign(CallListModel *model, T &field, T value, Signal changed)
 {
@@ -48,7 +48,8 @@ QVariant roleValue(const records::CallListItem &call, int role)
     case Role::PainPointsRole: return valueOf(call.prospectPainPoints);
     case Role::ObjectivesRole: return valueOf(call.callObjectives);
     case Role::FollowUpRole: return valueOf(call.followUp);
-    case Role::DurationMinutesRole: return valueOf(call.durationMinutes());
+    case Role::DurationMinutesRole:
+        return valueOf(call.duration() ? std::optional<qint64>(call.duration()->count()) : std::nullopt);
     case Role::ScoreRole: return valueOf(call.callScore());
     }
     return {};
@@ -183,23 +184,8 @@ void CallListModel::configure(CallPageFetcher fetcher)
 void CallListModel::configure(const NetworkClient &client)
 {
     configure([this, client](const CallPageRequest &request, std::function<void(CallPageResult)> done) {
-        std::printf("[CallService] Fetching calls: limit=%lld, page=%lld, search=%s\n", request.limit, request.page,
-                    request.search ? qPrintable(*request.search) : "nil");
-        std::fflush(stdout);
-        const qint64 limit = request.limit;
-        client.requestBody(
-            APIEndpoint::listCalls(int(request.page), int(request.limit), request.search), this,
-            [done = std::move(done), limit](const APIResult<QByteArray> &reply) {
-                if (!reply)
-                    return done(reply.error());
-                QString error;
-                auto page = records::decode<records::PaginatedCallResponse>(QByteArrayView(reply.value()), &error);
-                if (!page)
-                    return done(APIError::decodingError(error));
-                std::printf("[CallService] Got %lld calls (requested limit=%lld)\n", qint64(page->calls.size()), limit);
-                std::fflush(stdout);
-                done(std::move(*page));
-            });
+        records::CallService(client).fetchCalls(int(request.page), int(request.limit), request.search, this,
+                                                std::move(done));
     });
 }
 

@@ -6,8 +6,9 @@
 
 namespace ph::design::kit {
 
-QString formatCallTime(double seconds)
+QString formatCallTime(Seconds elapsed)
 {
+    const double seconds = elapsed.count();
     if (std::isnan(seconds) || std::isinf(seconds) || seconds < 0)
         return QStringLiteral("0:00");
     const double rounded = std::round(seconds);
@@ -29,9 +30,9 @@ QString rateText(double rate)
     return QString::fromLatin1(text);
 }
 
-double playbackProgress(double position, double duration)
+double playbackProgress(Seconds position, Seconds duration)
 {
-    if (!(duration > 0))
+    if (!(duration.count() > 0))
         return 0;
     const double q = position / duration;
     if (std::isnan(q))
@@ -51,15 +52,15 @@ double waveformBarHeight(double peak, double stripHeight)
     return std::isnan(h) ? 3 : std::max(h, 3.0);
 }
 
-std::optional<double> seekTime(double x, double width, double duration)
+std::optional<Seconds> seekTime(double x, double width, Seconds duration)
 {
-    if (!(duration > 0) || !(width > 0))
+    if (!(duration.count() > 0) || !(width > 0))
         return std::nullopt;
     const double clamped = std::isnan(x) ? 0 : std::clamp(x, 0.0, width);
     return duration * clamped / width;
 }
 
-int activeSectionIndex(const QList<double> &starts, double position)
+int activeSectionIndex(const QList<Seconds> &starts, Seconds position)
 {
     for (qsizetype i = starts.size() - 1; i >= 0; --i) {
         if (starts[i] <= position)
@@ -173,9 +174,9 @@ double meterBarHeight(int index, double level, double maxHeight)
     return std::max(std::min(h, maxHeight), 4.0);
 }
 
-int meterBarDurationMs(int index)
+std::chrono::milliseconds meterBarDuration(int index)
 {
-    return 150 + 50 * index;
+    return std::chrono::milliseconds(150 + 50 * index);
 }
 
 QString filterCode(const QString &text, int maxLength)

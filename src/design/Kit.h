@@ -9,29 +9,34 @@
 #include <QPointF>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace ph::design::kit {
 
 // ---- Call player and sections ----
 
+// Times of the call player: seconds with a fraction, as the media player
+// gives them.
+using Seconds = std::chrono::duration<double>;
+
 // "m:ss" below an hour, "h:mm:ss" from an hour on; the value is rounded to
 // the nearest second, halves away from zero. Negative, infinite or NaN: "0:00".
-QString formatCallTime(double seconds);
+QString formatCallTime(Seconds elapsed);
 // "1x", "2x" for whole rates, else one decimal: "1.5x".
 QString rateText(double rate);
 // position / duration clamped to 0…1; 0 without a duration or for NaN.
-double playbackProgress(double position, double duration);
+double playbackProgress(Seconds position, Seconds duration);
 // Whether waveform bar i of n counts as played at this progress.
 bool isBarPlayed(int index, int count, double progress);
 // Height of a waveform bar: the strip height times the peak, at least 3 (NaN: 3).
 double waveformBarHeight(double peak, double stripHeight);
 // The time a press or drag at x on a strip of this width seeks to; nothing
 // without a duration or a width.
-std::optional<double> seekTime(double x, double width, double duration);
+std::optional<Seconds> seekTime(double x, double width, Seconds duration);
 // The section that holds the position: scanning from the last to the first,
 // the first whose start is at or before it; -1 when none.
-int activeSectionIndex(const QList<double> &starts, double position);
+int activeSectionIndex(const QList<Seconds> &starts, Seconds position);
 
 // ---- Charts ----
 
@@ -64,8 +69,8 @@ double meterBarWeight(int index);
 // Height of meter bar i at a level: 4 + weight × (maxHeight − 4) × level,
 // capped at maxHeight and raised to at least 4.
 double meterBarHeight(int index, double level, double maxHeight);
-// Duration of bar i's animation in milliseconds: 150 + 50 × i.
-int meterBarDurationMs(int index);
+// Duration of bar i's animation: 150 ms + 50 ms × i.
+std::chrono::milliseconds meterBarDuration(int index);
 
 // ---- One-time code ----
 

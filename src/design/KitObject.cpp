@@ -38,7 +38,7 @@ KitObject::KitObject(QObject *parent)
 
 QString KitObject::formatCallTime(double seconds) const
 {
-    return kit::formatCallTime(seconds);
+    return kit::formatCallTime(kit::Seconds(seconds));
 }
 QString KitObject::rateText(double rate) const
 {
@@ -46,7 +46,7 @@ QString KitObject::rateText(double rate) const
 }
 double KitObject::playbackProgress(double position, double duration) const
 {
-    return kit::playbackProgress(position, duration);
+    return kit::playbackProgress(kit::Seconds(position), kit::Seconds(duration));
 }
 bool KitObject::isBarPlayed(int index, int count, double progress) const
 {
@@ -58,12 +58,16 @@ double KitObject::waveformBarHeight(double peak, double stripHeight) const
 }
 QVariant KitObject::seekTime(double x, double width, double duration) const
 {
-    const auto t = kit::seekTime(x, width, duration);
-    return t ? QVariant(*t) : QVariant();
+    const auto t = kit::seekTime(x, width, kit::Seconds(duration));
+    return t ? QVariant(t->count()) : QVariant();
 }
 int KitObject::activeSectionIndex(const QVariantList &starts, double position) const
 {
-    return kit::activeSectionIndex(numbers(starts), position);
+    QList<kit::Seconds> times;
+    times.reserve(starts.size());
+    for (const double start : numbers(starts))
+        times.append(kit::Seconds(start));
+    return kit::activeSectionIndex(times, kit::Seconds(position));
 }
 
 double KitObject::trendMaxValue(const QVariantList &series) const
@@ -105,7 +109,7 @@ double KitObject::meterBarHeight(int index, double level, double maxHeight) cons
 }
 int KitObject::meterBarDurationMs(int index) const
 {
-    return kit::meterBarDurationMs(index);
+    return int(kit::meterBarDuration(index).count());
 }
 QString KitObject::filterCode(const QString &text, int maxLength) const
 {

@@ -20,7 +20,7 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
 
 namespace ph::design {
 
-Q_LOGGING_CATEGORY(lcTheme, "com.Tarnwick.Mirel.design")
+Q_LOGGING_CATEGORY(lcTheme, "com.Tarnwick.Mirel.design", QtInfoMsg)
 
 namespace {
 

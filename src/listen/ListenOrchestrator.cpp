@@ -17,6 +17,7 @@
 #include "livecoach/SocketURLs.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/UserDefaults.h"
+#include "records/LiveCallEndpoints.h"
 
 #include <QLoggingCategory>
 
@@ -214,10 +215,10 @@ void ListenOrchestrator::startCapture(std::shared_ptr<StartRun> run)
 {
     qCInfo(lcListen) << "[1/6] Starting audio capture (mic + system)...";
     QPointer<ListenOrchestrator> self(this);
-    m_capture->startCapture([self, run](std::optional<capture::AudioCaptureError> error) {
+    m_capture->startCapture([self, run](const capture::AudioCaptureService::StartResult &started) {
         if (!self)
             return;
-        if (error) {
+        if (const auto *error = started ? nullptr : &started.error()) {
             // The capture released what it opened; nothing else is open yet.
             self->m_starting = false;
             qCWarning(lcListen).noquote() << "[1/6] Audio capture failed:" << error->localizedDescription();
@@ -286,8 +287,7 @@ void ListenOrchestrator::createCallRecord(std::shared_ptr<StartRun> run)
                                            .arg(run->preCallContext ? run->preCallContext->size() : 0);
         // A failed context update does not stop the call.
         self->m_callLifecycle->updateContext(run->client, call.callId, run->preCallContext, run->companyWebsite,
-                                             run->prospectName,
-                                             [proceed](const std::optional<APIError> &) { proceed(); });
+                                             run->prospectName, [proceed](const APIResult<void> &) { proceed(); });
     };
     if (prepare)
         m_callLifecycle->startCall(run->client, true, run->prospectName, run->companyWebsite, run->preCallContext,
@@ -358,8 +358,8 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     m_encoder->reset();
     if (run->createdCall && m_callSession) {
         const QString callId = m_callSession->callId;
-        m_callLifecycle->endCall(run->client, callId, [callId](const std::optional<APIError> &endError) {
-            if (endError)
+        m_callLifecycle->endCall(run->client, callId, [callId](const APIResult<void> &ended) {
+            if (!ended)
                 qCWarning(lcListen).noquote() << "Ending the call of a failed start failed:" << callId;
         });
     }
@@ -453,7 +453,7 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
     qCDebug(lcListen).noquote() << "LiveCall WS URL:" << redactedURL(*url, QStringLiteral("<redacted>"));
 
     QPointer<ListenOrchestrator> self(this);
-    m_liveCallWebSocket->onStateChange = [](const WebSocketClient::State &state) {
+    const auto onState = [](const WebSocketClient::State &state) {
         if (state.kind == WebSocketClient::State::Connected)
             qCInfo(lcListen) << "LiveCall WebSocket connected";
         else if (state.kind == WebSocketClient::State::Disconnected)
@@ -461,7 +461,7 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
         else if (state.kind == WebSocketClient::State::Reconnecting)
             qCDebug(lcListen) << "LiveCall WebSocket reconnecting (attempt" << state.attempt << ")";
     };
-    m_liveCallWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
+    const auto onMessage = [self](const WebSocketClient::Message &message) {
         const auto bytes = frameBytes(message);
         if (!bytes) {
             qCWarning(lcListen).noquote() << "LiveCall WS error:" << bytes.error();
@@ -471,6 +471,11 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
         if (self && self->m_liveCallState)
             self->m_liveCallState->handleWebSocketMessage(bytes.value());
     };
+    // One set of handlers per socket: those of an earlier connect go.
+    WebSocketClient *socket = m_liveCallWebSocket.get();
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    QObject::connect(socket, &WebSocketClient::stateChanged, this, onState);
+    QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_liveCallWebSocket->connectTo(*url);
 }
 
@@ -480,30 +485,31 @@ void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session
     m_capture->setOnAudioChunk([gladia](const QByteArray &chunk) { gladia->sendAudio(chunk); });
 
     QObject::disconnect(m_transcripts);
-    m_transcripts = connect(
-        m_gladia.get(), &GladiaService::transcriptReceived, this,
-        [this, session](const records::TranscriptionSegment &segment) {
-            if (m_isPaused)
-                return;
-            const bool rep = segment.isRep();
-            const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
-            qCDebug(lcListen).noquote() << QStringLiteral("Transcript segment [%1] (%2 chars)")
-                                               .arg(rep ? "Rep" : "Prospect")
-                                               .arg(segment.text.size());
-            if (participant.isEmpty()) {
-                // A prepared call has no participants of this client: a post to
-                // ".../participants//transcripts/" would only fail.
-                qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
-                return;
-            }
-            if (!m_networkClient)
-                return;
-            m_callLifecycle->sendTranscript(
-                *m_networkClient, session.callId, participant, segment.text, [](const std::optional<APIError> &error) {
-                    if (error)
-                        qCWarning(lcListen).noquote() << "Failed to send transcript:" << error->description();
-                });
-        });
+    m_transcripts
+        = connect(m_gladia.get(), &GladiaService::transcriptReceived, this,
+                  [this, session](const records::TranscriptionSegment &segment) {
+                      if (m_isPaused)
+                          return;
+                      const bool rep = segment.isRep();
+                      const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
+                      qCDebug(lcListen).noquote() << QStringLiteral("Transcript segment [%1] (%2 chars)")
+                                                         .arg(rep ? "Rep" : "Prospect")
+                                                         .arg(segment.text.size());
+                      if (participant.isEmpty()) {
+                          // A prepared call has no participants of this client: a post to
+                          // ".../participants//transcripts/" would only fail.
+                          qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
+                          return;
+                      }
+                      if (!m_networkClient)
+                          return;
+                      m_callLifecycle->sendTranscript(
+                          *m_networkClient, session.callId, participant, segment.text, [](const APIResult<void> &sent) {
+                              if (!sent)
+                                  qCWarning(lcListen).noquote()
+                                      << "Failed to send transcript:" << sent.error().description();
+                          });
+                  });
     qCInfo(lcListen) << "Legacy callbacks wired: audio→gladia, gladia→backend, livecall→insights";
 }
 
@@ -523,18 +529,18 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
 
     QPointer<ListenOrchestrator> self(this);
     m_progressionWebSocket->autoReconnect = false;
-    m_progressionWebSocket->onStateChange = [](const WebSocketClient::State &state) {
+    const auto onState = [](const WebSocketClient::State &state) {
         if (state.kind == WebSocketClient::State::Connected)
             qCInfo(lcListen) << "Progression WS connected (listen-only, ai_guidance_coach filter)";
         else if (state.kind == WebSocketClient::State::Disconnected)
             qCInfo(lcListen) << "Progression WS disconnected";
     };
-    m_progressionWebSocket->onClose = [](int code, const std::optional<QString> &reason) {
+    const auto onClose = [](int code, const std::optional<QString> &reason) {
         qCWarning(lcListen).noquote() << QStringLiteral("Progression WS closed code=%1 reason=%2")
                                              .arg(code)
                                              .arg(reason.value_or(QStringLiteral("<none>")));
     };
-    m_progressionWebSocket->onMessage = [self](const WebSocketClient::Message &message) {
+    const auto onMessage = [self](const WebSocketClient::Message &message) {
         const auto bytes = frameBytes(message);
         if (!bytes) {
             qCWarning(lcListen).noquote() << "Progression WS receive error:" << bytes.error();
@@ -559,6 +565,11 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
         self->m_liveCallState->setCurrentCallStage(stage);
         qCDebug(lcListen) << "Progression WS: stage update applied";
     };
+    WebSocketClient *socket = m_progressionWebSocket.get();
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    QObject::connect(socket, &WebSocketClient::stateChanged, this, onState);
+    QObject::connect(socket, &WebSocketClient::closed, this, onClose);
+    QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_progressionWebSocket->connectTo(*url);
 }
 
@@ -645,7 +656,7 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
     qCInfo(lcListen).noquote() << "[4/5] Ending call" << m_callSession->callId + "...";
     QPointer<ListenOrchestrator> self(this);
     m_callLifecycle->endCall(*m_networkClient, m_callSession->callId,
-                             [self, clear = std::move(clear)](const std::optional<APIError> &) {
+                             [self, clear = std::move(clear)](const APIResult<void> &) {
                                  if (self)
                                      clear();
                              });
@@ -715,7 +726,7 @@ void ListenOrchestrator::pollSummaryOnce(const QString &sessionId, std::function
     using Result = SummaryPollSchedule::Result;
     if (!m_recoveryClient)
         return done(Result::transient);
-    m_recoveryClient->requestBody(APIEndpoint::sessionSummary(sessionId), this,
+    m_recoveryClient->requestBody(records::LiveCallEndpoints::sessionSummary(sessionId), this,
                                   [done = std::move(done)](const APIResult<QByteArray> &body) {
                                       if (!body) {
                                           const APIError &error = body.error();

@@ -12,6 +12,8 @@ Q_LOGGING_CATEGORY(lcCallLifecycle, "com.Tarnwick.Mirel.livecoach.CallLifecycle"
 namespace ph::livecoach {
 namespace {
 
+namespace Calls = records::CallEndpoints;
+
 // Spaces and tabs only: a context of line breaks stays researchable.
 std::optional<QString> trimmed(const std::optional<QString> &value)
 {
@@ -29,12 +31,6 @@ std::optional<QString> trimmed(const std::optional<QString> &value)
     if (start == end)
         return std::nullopt;
     return value->mid(start, end - start);
-}
-
-void putText(Json &body, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        body[key] = value->toStdString();
 }
 
 // The integer "id" of a reply.
@@ -74,10 +70,10 @@ QString CallLifecycleService::timestamp() const
     return m_clock.now().toUTC().toString(Qt::ISODateWithMs);
 }
 
-Json CallLifecycleService::createCallBody(const QString &startedAt, std::optional<bool> isPreparationRequired,
-                                          const std::optional<QString> &prospectName,
-                                          const std::optional<QString> &website,
-                                          const std::optional<QString> &contextText, bool *demoted)
+records::CreateCallRequest
+CallLifecycleService::createCallBody(const QString &startedAt, std::optional<bool> isPreparationRequired,
+                                     const std::optional<QString> &prospectName, const std::optional<QString> &website,
+                                     const std::optional<QString> &contextText, bool *demoted)
 {
     const auto name = trimmed(prospectName);
     const auto site = trimmed(website);
@@ -87,14 +83,13 @@ Json CallLifecycleService::createCallBody(const QString &startedAt, std::optiona
     const bool effective = asked && hasResearchable;
     if (demoted)
         *demoted = asked && !hasResearchable;
-    Json body {
-        {"call_type", "outbound"}, {"started_at", startedAt.toStdString()}, {"is_preparation_required", effective}};
+    records::CreateCallRequest request {QStringLiteral("outbound"), startedAt, effective, {}, {}, {}};
     if (effective) {
-        putText(body, "prospect_name", name);
-        putText(body, "account_website", site);
-        putText(body, "processed_context", context);
+        request.prospectName = name;
+        request.accountWebsite = site;
+        request.processedContext = context;
     }
-    return body;
+    return request;
 }
 
 void CallLifecycleService::startCall(const NetworkClient &client, std::optional<bool> isPreparationRequired,
@@ -102,12 +97,12 @@ void CallLifecycleService::startCall(const NetworkClient &client, std::optional<
                                      const std::optional<QString> &contextText, StartDone done)
 {
     bool demoted = false;
-    const Json body = createCallBody(timestamp(), isPreparationRequired, prospectName, website, contextText, &demoted);
+    const records::CreateCallRequest request
+        = createCallBody(timestamp(), isPreparationRequired, prospectName, website, contextText, &demoted);
     if (demoted)
         qCWarning(lcCallLifecycle) << "startCall: is_preparation_required=true but no researchable field provided — "
                                       "demoting to false to avoid 400";
-    qCInfo(lcCallLifecycle) << "Creating call record... (prepRequested=" << body["is_preparation_required"].get<bool>()
-                            << ")";
+    qCInfo(lcCallLifecycle) << "Creating call record... (prepRequested=" << request.isPreparationRequired << ")";
 
     // Five requests, each after the previous answer; the first failure ends
     // the chain (what was created stays on the backend).
@@ -125,47 +120,44 @@ void CallLifecycleService::startCall(const NetworkClient &client, std::optional<
         chain->done(error);
     };
 
-    postForId(client, APIEndpoint::createCall(body), this, [this, chain, fail](const APIResult<qint64> &call) {
+    postForId(client, Calls::createCall(request), this, [this, chain, fail](const APIResult<qint64> &call) {
         if (!call)
             return fail(call.error());
         chain->callId = QString::number(call.value());
         qCInfo(lcCallLifecycle).noquote() << "Call created: id=" + chain->callId << "; creating contacts...";
-        postForId(chain->client, APIEndpoint::createContact(Json {{"contact_type", "prospect"}}), this,
+        postForId(chain->client, Calls::createContact({QStringLiteral("prospect")}), this,
                   [this, chain, fail](const APIResult<qint64> &prospect) {
                       if (!prospect)
                           return fail(prospect.error());
                       chain->prospectContact = prospect.value();
-                      postForId(chain->client, APIEndpoint::createContact(Json {{"contact_type", "self_rep"}}), this,
-                                [this, chain, fail](const APIResult<qint64> &rep) {
-                                    if (!rep)
-                                        return fail(rep.error());
-                                    chain->repContact = rep.value();
-                                    postForId(
-                                        chain->client,
-                                        APIEndpoint::createParticipant(chain->callId,
-                                                                       Json {{"contact_id", chain->prospectContact}}),
-                                        this, [this, chain, fail](const APIResult<qint64> &prospectParticipant) {
-                                            if (!prospectParticipant)
-                                                return fail(prospectParticipant.error());
-                                            chain->prospectParticipant = prospectParticipant.value();
-                                            postForId(chain->client,
-                                                      APIEndpoint::createParticipant(
-                                                          chain->callId, Json {{"contact_id", chain->repContact}}),
-                                                      this, [chain, fail](const APIResult<qint64> &repParticipant) {
-                                                          if (!repParticipant)
-                                                              return fail(repParticipant.error());
-                                                          const records::CallSession session {
-                                                              chain->callId, QString::number(repParticipant.value()),
-                                                              QString::number(chain->prospectParticipant)};
-                                                          qCInfo(lcCallLifecycle).noquote()
-                                                              << QStringLiteral(
-                                                                     "Call session ready: call=%1, rep=%2, prospect=%3")
-                                                                     .arg(session.callId, session.repParticipantId,
-                                                                          session.prospectParticipantId);
-                                                          chain->done(session);
-                                                      });
-                                        });
-                                });
+                      postForId(
+                          chain->client, Calls::createContact({QStringLiteral("self_rep")}), this,
+                          [this, chain, fail](const APIResult<qint64> &rep) {
+                              if (!rep)
+                                  return fail(rep.error());
+                              chain->repContact = rep.value();
+                              postForId(
+                                  chain->client, Calls::createParticipant(chain->callId, {chain->prospectContact}),
+                                  this, [this, chain, fail](const APIResult<qint64> &prospectParticipant) {
+                                      if (!prospectParticipant)
+                                          return fail(prospectParticipant.error());
+                                      chain->prospectParticipant = prospectParticipant.value();
+                                      postForId(
+                                          chain->client, Calls::createParticipant(chain->callId, {chain->repContact}),
+                                          this, [chain, fail](const APIResult<qint64> &repParticipant) {
+                                              if (!repParticipant)
+                                                  return fail(repParticipant.error());
+                                              const records::CallSession session {
+                                                  chain->callId, QString::number(repParticipant.value()),
+                                                  QString::number(chain->prospectParticipant)};
+                                              qCInfo(lcCallLifecycle).noquote()
+                                                  << QStringLiteral("Call session ready: call=%1, rep=%2, prospect=%3")
+                                                         .arg(session.callId, session.repParticipantId,
+                                                              session.prospectParticipantId);
+                                              chain->done(session);
+                                          });
+                                  });
+                          });
                   });
     });
 }
@@ -178,11 +170,7 @@ void CallLifecycleService::updateContext(const NetworkClient &client, const QStr
     qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Updating call %1 context — context length: %2 chars")
                                              .arg(callId)
                                              .arg(contextText ? contextText->size() : 0);
-    Json body = Json::object();
-    putText(body, "processed_context", contextText);
-    putText(body, "account_website", website);
-    putText(body, "prospect_name", prospectName);
-    client.send(APIEndpoint::updateCall(callId, body), this, std::move(done));
+    client.send(Calls::updateCall(callId, {contextText, website, prospectName, std::nullopt}), this, std::move(done));
 }
 
 void CallLifecycleService::sendTranscript(const NetworkClient &client, const QString &callId,
@@ -191,10 +179,7 @@ void CallLifecycleService::sendTranscript(const NetworkClient &client, const QSt
     qCDebug(lcCallLifecycle).noquote() << QStringLiteral("Sending transcript to call=%1 participant=%2 (%3 chars)")
                                               .arg(callId, participantId)
                                               .arg(text.size());
-    client.send(
-        APIEndpoint::sendTranscript(callId, participantId,
-                                    Json {{"message", text.toStdString()}, {"timestamp", timestamp().toStdString()}}),
-        this, std::move(done));
+    client.send(Calls::sendTranscript(callId, participantId, {text, timestamp()}), this, std::move(done));
 }
 
 bool CallLifecycleService::isPleaseWait(const APIError &error)
@@ -219,14 +204,15 @@ void CallLifecycleService::endCall(const NetworkClient &client, const QString &c
 void CallLifecycleService::endAttempt(const NetworkClient &client, const QString &callId, const QString &endedAt,
                                       int attempt, Done done)
 {
-    const Json body {{"ended_at", endedAt.toStdString()}};
-    client.send(APIEndpoint::updateCall(callId, body), this,
-                [this, client, callId, endedAt, attempt, done = std::move(done)](const std::optional<APIError> &error) {
-                    if (!error) {
+    records::UpdateCallRequest ended;
+    ended.endedAt = endedAt;
+    client.send(Calls::updateCall(callId, ended), this,
+                [this, client, callId, endedAt, attempt, done = std::move(done)](const APIResult<void> &ended) {
+                    if (ended) {
                         qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Call %1 ended at %2").arg(callId, endedAt);
-                        return done(std::nullopt);
+                        return done(ended);
                     }
-                    if (attempt < kEndCallAttempts && isPleaseWait(*error)) {
+                    if (attempt < kEndCallAttempts && isPleaseWait(ended.error())) {
                         const std::chrono::seconds wait(2 * attempt);
                         qCWarning(lcCallLifecycle).noquote()
                             << QStringLiteral("endCall got PLEASE_WAIT — attempt %1/%2, retrying in %3s")
@@ -238,7 +224,7 @@ void CallLifecycleService::endAttempt(const NetworkClient &client, const QString
                         });
                         return;
                     }
-                    done(error);
+                    done(ended);
                 });
 }
 

@@ -8,6 +8,7 @@
 // operations; main thread only.
 
 #include "core/APIError.h"
+#include "records/CallEndpoints.h"
 #include "records/CallSession.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ public:
 
     explicit CallLifecycleService(Clock *clock = nullptr, QObject *parent = nullptr);
 
-    using Done = std::function<void(const std::optional<APIError> &error)>;
+    using Done = std::function<void(const APIResult<void> &result)>;
     using StartDone = std::function<void(const APIResult<records::CallSession> &session)>;
 
     // The effective preparation flag is true only when asked for and one of
@@ -46,9 +47,10 @@ public:
     void endCall(const NetworkClient &client, const QString &callId, Done done);
 
     // The create-call body as startCall sends it (also for tests).
-    static Json createCallBody(const QString &startedAt, std::optional<bool> isPreparationRequired,
-                               const std::optional<QString> &prospectName, const std::optional<QString> &website,
-                               const std::optional<QString> &contextText, bool *demoted = nullptr);
+    static records::CreateCallRequest
+    createCallBody(const QString &startedAt, std::optional<bool> isPreparationRequired,
+                   const std::optional<QString> &prospectName, const std::optional<QString> &website,
+                   const std::optional<QString> &contextText, bool *demoted = nullptr);
     // The backend's "not ready yet" answer to the end of a call.
     static bool isPleaseWait(const APIError &error);
 

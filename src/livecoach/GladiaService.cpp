@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/WebSocketClient.h"
 #include "livecoach/SocketURLs.h"
+#include "records/LiveCallEndpoints.h"
 #include "records/TranscriptionService.h"
 
 #include <QLoggingCategory>
@@ -26,21 +27,20 @@ GladiaService::GladiaService(Clock *clock, QObject *parent)
     m_webSocket->autoReconnect = false;
     m_reconnectTimer->setSingleShot(true);
     QObject::connect(m_reconnectTimer.get(), &Timer::timeout, this, [this] { runReconnect(); });
-    m_webSocket->onStateChange = [this](const WebSocketClient::State &state) {
-        handleState(state.kind);
-    };
-    m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
-        if (const auto bytes = frameBytes(message))
-            handleMessage(bytes.value());
-        else
-            qCWarning(lcGladia).noquote() << "Gladia WS receive error:" << bytes.error();
-    };
+    QObject::connect(m_webSocket.get(), &WebSocketClient::stateChanged, this,
+                     [this](const WebSocketClient::State &state) { handleState(state.kind); });
+    QObject::connect(m_webSocket.get(), &WebSocketClient::messageReceived, this,
+                     [this](const WebSocketClient::Message &message) {
+                         if (const auto bytes = frameBytes(message))
+                             handleMessage(bytes.value());
+                         else
+                             qCWarning(lcGladia).noquote() << "Gladia WS receive error:" << bytes.error();
+                     });
 }
 
 GladiaService::~GladiaService()
 {
-    m_webSocket->onStateChange = nullptr;
-    m_webSocket->onMessage = nullptr;
+    QObject::disconnect(m_webSocket.get(), nullptr, this, nullptr);
 }
 
 void GladiaService::setConnected(bool connected)
@@ -53,9 +53,9 @@ void GladiaService::createSession(std::function<void(const SessionResult &result
 {
     if (!m_networkClient)
         return done(APIError::noTokenAvailable().description());
-    const Json request = records::GladiaSessionRequest::forLiveCall().toJson();
     m_networkClient->requestBody(
-        APIEndpoint::gladiaSession(request), this, [done = std::move(done)](const APIResult<QByteArray> &body) {
+        records::LiveCallEndpoints::gladiaSession(records::GladiaSessionRequest::forLiveCall()), this,
+        [done = std::move(done)](const APIResult<QByteArray> &body) {
             if (!body)
                 return done(body.error().description());
             std::optional<records::GladiaSessionResponse> session;

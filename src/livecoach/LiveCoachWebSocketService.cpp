@@ -63,27 +63,23 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
         handleGateEvent(event);
     };
 
-    m_webSocket->onStateChange = [this](const WebSocketClient::State &state) {
-        handleStateChange(state.kind);
-    };
-    m_webSocket->onClose = [this](int code, const std::optional<QString> &reason) {
-        handleClose(code, reason);
-    };
-    m_webSocket->onMessage = [this](const WebSocketClient::Message &message) {
+    QObject::connect(socket, &WebSocketClient::stateChanged, this,
+                     [this](const WebSocketClient::State &state) { handleStateChange(state.kind); });
+    QObject::connect(socket, &WebSocketClient::closed, this,
+                     [this](int code, const std::optional<QString> &reason) { handleClose(code, reason); });
+    QObject::connect(socket, &WebSocketClient::messageReceived, this, [this](const WebSocketClient::Message &message) {
         if (const auto bytes = frameBytes(message))
             handleServerFrame(bytes.value());
         else
             qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << bytes.error();
-    };
+    });
 }
 
 LiveCoachWebSocketService::~LiveCoachWebSocketService()
 {
     // The gate's thread stops before the socket it sends on goes away.
     m_sendGate.reset();
-    m_webSocket->onStateChange = nullptr;
-    m_webSocket->onClose = nullptr;
-    m_webSocket->onMessage = nullptr;
+    QObject::disconnect(m_webSocket.get(), nullptr, this, nullptr);
 }
 
 bool LiveCoachWebSocketService::isOpen() const

@@ -8,7 +8,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcAssertions, "com.Tarnwick.Mirel.audio.AudioAssertions")
+Q_LOGGING_CATEGORY(lcAssertions, "com.Tarnwick.Mirel.meetings.AudioAssertions", QtInfoMsg)
 
 namespace ph::meetings {
 
@@ -66,7 +66,7 @@ void AudioAssertionMonitor::start(std::chrono::milliseconds interval)
     // as a safety net.
     connect(&m_server, &platform::audio::AudioServer::clientsChanged, this, &AudioAssertionMonitor::poll);
     connect(&m_server, &platform::audio::AudioServer::devicesChanged, this, &AudioAssertionMonitor::poll);
-    qCInfo(lcAssertions, "Audio-assertion monitor started");
+    qCDebug(lcAssertions, "Audio-assertion monitor started");
 }
 
 AudioAssertionMonitor::Identity AudioAssertionMonitor::applicationOf(const Client &client) const

@@ -7,7 +7,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcDetector, "com.Tarnwick.Mirel.audio.MeetingDetector")
+Q_LOGGING_CATEGORY(lcDetector, "com.Tarnwick.Mirel.meetings.MeetingDetector", QtInfoMsg)
 
 namespace ph::meetings {
 
@@ -42,24 +42,25 @@ void MeetingDetectorService::start()
 {
     if (!m_micMonitor.isMonitoring())
         m_micMonitor.start();
-    qCInfo(lcDetector, "[MeetingDetector] Started (mic observation active, detection starts when mic is active)");
+    qCDebug(lcDetector, "[MeetingDetector] Started (mic observation active, detection starts when mic is active)");
 }
 
 void MeetingDetectorService::stop()
 {
     stopPolling();
-    qCInfo(lcDetector, "[MeetingDetector] Stopped");
+    qCDebug(lcDetector, "[MeetingDetector] Stopped");
 }
 
 void MeetingDetectorService::onMicState(bool active)
 {
     if (m_lastMicActive == active)
         return;
+    const bool firstReading = !m_lastMicActive;
     m_lastMicActive = active;
-    handleMicActivity(active);
+    handleMicActivity(active, firstReading);
 }
 
-void MeetingDetectorService::handleMicActivity(bool active)
+void MeetingDetectorService::handleMicActivity(bool active, bool firstReading)
 {
     if (active) {
         qCInfo(lcDetector, "[MeetingDetector] Mic became active — starting detection");
@@ -72,7 +73,11 @@ void MeetingDetectorService::handleMicActivity(bool active)
         qCInfo(lcDetector, "[MeetingDetector] Mic inactive during active call — pausing detection (state preserved)");
         return;
     }
-    qCInfo(lcDetector, "[MeetingDetector] Mic inactive — clearing detection state immediately");
+    // A silent microphone at start is the usual state, not news.
+    if (firstReading)
+        qCDebug(lcDetector, "[MeetingDetector] Mic inactive — clearing detection state immediately");
+    else
+        qCInfo(lcDetector, "[MeetingDetector] Mic inactive — clearing detection state immediately");
     if (m_meetingState != MicMeetingState()) {
         m_meetingState = MicMeetingState();
         emit meetingStateChanged(m_meetingState);

@@ -66,7 +66,7 @@ signals:
 
 private:
     void onMicState(bool active);
-    void handleMicActivity(bool active);
+    void handleMicActivity(bool active, bool firstReading);
     void scheduleDetection();
     void startPolling();
     void stopPolling();

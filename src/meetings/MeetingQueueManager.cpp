@@ -5,7 +5,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcQueue, "com.Tarnwick.Mirel.audio.MeetingQueue")
+Q_LOGGING_CATEGORY(lcQueue, "com.Tarnwick.Mirel.meetings.MeetingQueue", QtInfoMsg)
 
 namespace ph::meetings {
 

@@ -5,7 +5,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcMicMonitor, "com.Tarnwick.Mirel.audio.MicMonitor")
+Q_LOGGING_CATEGORY(lcMicMonitor, "com.Tarnwick.Mirel.meetings.MicMonitor", QtInfoMsg)
 
 namespace ph::meetings {
 
@@ -26,7 +26,7 @@ void MicMonitorService::start()
     if (m_isMonitoring)
         return;
     m_isMonitoring = true;
-    qCInfo(lcMicMonitor, "[MicMonitor] Starting mic monitoring");
+    qCDebug(lcMicMonitor, "[MicMonitor] Starting mic monitoring");
     connect(&m_server, &platform::audio::AudioServer::devicesChanged, this, &MicMonitorService::onDevicesChanged);
     connect(&m_server, &platform::audio::AudioServer::connectionChanged, this, &MicMonitorService::onDevicesChanged);
     refreshDevices();
@@ -41,7 +41,7 @@ void MicMonitorService::stop()
     m_monitoredDevices.clear();
     m_deviceNames.clear();
     m_previousStates.clear();
-    qCInfo(lcMicMonitor, "[MicMonitor] Stopped");
+    qCDebug(lcMicMonitor, "[MicMonitor] Stopped");
 }
 
 void MicMonitorService::onDevicesChanged()
@@ -68,14 +68,15 @@ void MicMonitorService::refreshDevices()
     }
     for (const QString &id : std::as_const(m_monitoredDevices)) {
         if (!current.contains(id)) {
-            qCInfo(lcMicMonitor, "[MicMonitor] Device removed: %s", qUtf8Printable(m_deviceNames.value(id, "Unknown")));
+            qCDebug(lcMicMonitor, "[MicMonitor] Device removed: %s",
+                    qUtf8Printable(m_deviceNames.value(id, "Unknown")));
             m_deviceNames.remove(id);
         }
     }
     for (const QString &id : std::as_const(current)) {
         if (!m_monitoredDevices.contains(id)) {
             m_deviceNames.insert(id, names.value(id));
-            qCInfo(lcMicMonitor, "[MicMonitor] Device discovered: %s", qUtf8Printable(names.value(id)));
+            qCDebug(lcMicMonitor, "[MicMonitor] Device discovered: %s", qUtf8Printable(names.value(id)));
         }
     }
     m_monitoredDevices = current;
@@ -93,7 +94,11 @@ void MicMonitorService::updateMicState()
         const bool running = device->isRunning;
         const QString name = m_deviceNames.value(id, QStringLiteral("Unknown"));
         const auto previous = m_previousStates.constFind(id);
-        if (previous == m_previousStates.constEnd() || *previous != running) {
+        if (previous == m_previousStates.constEnd()) {
+            // The first sighting (at start, or a new device) is no change.
+            qCDebug(lcMicMonitor, "[MicMonitor] %s's micStatus: %s", qUtf8Printable(name), running ? "true" : "false");
+            m_previousStates.insert(id, running);
+        } else if (*previous != running) {
             qCInfo(lcMicMonitor, "[MicMonitor] %s's micStatus: %s", qUtf8Printable(name), running ? "true" : "false");
             m_previousStates.insert(id, running);
         }

@@ -86,12 +86,11 @@ QList<OrvoCalendarService::Event> OrvoCalendarService::query(const QDateTime &fr
 }
 
 std::optional<OrvoCalendarService::Event> OrvoCalendarService::nearestEvent(const QDateTime &date,
-                                                                            double windowSeconds) const
+                                                                            std::chrono::milliseconds window) const
 {
-    const qint64 window = qint64(windowSeconds * 1000);
     std::optional<Event> nearest;
     qint64 best = 0;
-    for (const Event &event : query(date.addMSecs(-window), date.addMSecs(window))) {
+    for (const Event &event : query(date.addDuration(-window), date.addDuration(window))) {
         if (event.isAllDay || isDeclinedByCurrentUser(event))
             continue;
         const qint64 midpoint = (event.start.toMSecsSinceEpoch() + event.end.toMSecsSinceEpoch()) / 2;
@@ -115,15 +114,16 @@ QList<OrvoCalendarService::Event> OrvoCalendarService::events(const QDateTime &s
     return kept;
 }
 
-QList<OrvoCalendarService::Event> OrvoCalendarService::upcomingEvents(double spanSeconds) const
+QList<OrvoCalendarService::Event> OrvoCalendarService::upcomingEvents(std::chrono::milliseconds span) const
 {
-    return upcomingEvents(spanSeconds, m_clock.now());
+    return upcomingEvents(span, m_clock.now());
 }
 
-QList<OrvoCalendarService::Event> OrvoCalendarService::upcomingEvents(double spanSeconds, const QDateTime &now) const
+QList<OrvoCalendarService::Event> OrvoCalendarService::upcomingEvents(std::chrono::milliseconds span,
+                                                                      const QDateTime &now) const
 {
     QList<Event> kept;
-    for (const Event &event : query(now, now.addMSecs(qint64(spanSeconds * 1000)))) {
+    for (const Event &event : query(now, now.addDuration(span))) {
         if (!event.isAllDay && hasAttendees(event) && !isDeclinedByCurrentUser(event) && event.start > now)
             kept.append(event);
     }
@@ -131,11 +131,11 @@ QList<OrvoCalendarService::Event> OrvoCalendarService::upcomingEvents(double spa
     return kept;
 }
 
-QList<OrvoCalendarService::Event> OrvoCalendarService::recentEvents(double spanSeconds) const
+QList<OrvoCalendarService::Event> OrvoCalendarService::recentEvents(std::chrono::milliseconds span) const
 {
     const QDateTime now = m_clock.now();
     QList<Event> kept;
-    for (const Event &event : query(now.addMSecs(-qint64(spanSeconds * 1000)), now)) {
+    for (const Event &event : query(now.addDuration(-span), now)) {
         if (!event.isAllDay && hasAttendees(event) && !isDeclinedByCurrentUser(event) && event.end <= now)
             kept.append(event);
     }

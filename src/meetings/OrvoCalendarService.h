@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -48,11 +49,12 @@ public:
     // Whether any calendar can be read (there is no prompt on this desktop).
     bool requestAccess() const;
 
-    std::optional<Event> nearestEvent(const QDateTime &date, double windowSeconds) const;
+    // The event whose middle is nearest to `date`, within `window` either side.
+    std::optional<Event> nearestEvent(const QDateTime &date, std::chrono::milliseconds window) const;
     QList<Event> events(const QDateTime &start, const QDateTime &end) const;
-    QList<Event> upcomingEvents(double spanSeconds) const;
-    QList<Event> upcomingEvents(double spanSeconds, const QDateTime &now) const;
-    QList<Event> recentEvents(double spanSeconds) const;
+    QList<Event> upcomingEvents(std::chrono::milliseconds span) const;
+    QList<Event> upcomingEvents(std::chrono::milliseconds span, const QDateTime &now) const;
+    QList<Event> recentEvents(std::chrono::milliseconds span) const;
 
     // The addresses of the attendees kept in the meeting record, in order.
     static QStringList attendeeEmails(const Event &event);

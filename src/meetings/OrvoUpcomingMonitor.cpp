@@ -96,7 +96,7 @@ void OrvoUpcomingMonitor::refresh()
     const QDateTime now = m_clock.now();
     m_pool.start([this, now] {
         QList<UpcomingEvent> events;
-        for (const OrvoCalendarService::Event &event : m_calendar.upcomingEvents(kLookAheadSeconds, now))
+        for (const OrvoCalendarService::Event &event : m_calendar.upcomingEvents(kLookAhead, now))
             events.append(UpcomingEvent {OrvoCalendarService::attendeeEmails(event), event.title.value_or(QString()),
                                          event.start});
         QMetaObject::invokeMethod(

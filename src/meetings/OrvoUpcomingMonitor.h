@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -92,7 +93,7 @@ class OrvoUpcomingMonitor : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr double kLookAheadSeconds = 7'200;
+    static constexpr std::chrono::hours kLookAhead {2};
 
     OrvoUpcomingMonitor(OrvoCalendarService &calendar, std::shared_ptr<UpcomingMeetingKnowledge> knowledge,
                         Clock *clock = nullptr, QObject *parent = nullptr);

@@ -32,30 +32,21 @@ QString execArgument(const QString &argument)
 class XdgAutostart final : public Autostart
 {
 public:
-    bool setEnabled(bool enabled, QString *error) override
+    Expected<void, QString> setEnabled(bool enabled) override
     {
         const QString path = entryPath();
         if (!enabled) {
-            if (QFile::exists(path) && !QFile::remove(path)) {
-                if (error)
-                    *error = QStringLiteral("cannot remove %1").arg(path);
-                return false;
-            }
-            return true;
+            if (QFile::exists(path) && !QFile::remove(path))
+                return QStringLiteral("cannot remove %1").arg(path);
+            return {};
         }
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            if (error)
-                *error = QStringLiteral("cannot create the folder of %1").arg(path);
-            return false;
-        }
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return QStringLiteral("cannot create the folder of %1").arg(path);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(entryFor(QCoreApplication::applicationFilePath())) < 0
-            || !file.commit()) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        return true;
+            || !file.commit())
+            return file.errorString();
+        return {};
     }
 
     bool isEnabled() const override
@@ -77,15 +68,12 @@ public:
         : m_refuse(refuse)
     { }
 
-    bool setEnabled(bool enabled, QString *error) override
+    Expected<void, QString> setEnabled(bool enabled) override
     {
-        if (m_refuse) {
-            if (error)
-                *error = QStringLiteral("refused");
-            return false;
-        }
+        if (m_refuse)
+            return QStringLiteral("refused");
         m_enabled = enabled;
-        return true;
+        return {};
     }
     bool isEnabled() const override { return m_enabled; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QString>
 
 #include <memory>
@@ -14,9 +16,8 @@ class Autostart
 public:
     virtual ~Autostart() = default;
 
-    // Adds or removes the entry. False, with a reason in `error`, when the
-    // system refused the change.
-    virtual bool setEnabled(bool enabled, QString *error = nullptr) = 0;
+    // Adds or removes the entry; the reason when the system refused the change.
+    virtual Expected<void, QString> setEnabled(bool enabled) = 0;
     // The state the system reports now.
     virtual bool isEnabled() const = 0;
 

@@ -13,61 +13,75 @@ QString itemKey(const QString &service, const QString &account)
     return service + u'\n' + account;
 }
 
+Keychain::Error unavailable()
+{
+    return {Keychain::Status::Unavailable, QStringLiteral("no Secret Service")};
+}
+
 // The Secret Service through QtKeychain. QtKeychain runs its jobs one after
 // another, so operations complete in the order they were started.
 class SecretServiceKeychain final : public Keychain
 {
 public:
     void save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
-              Callback done) override
+              ChangeDone done) override
     {
         auto *job = new QKeychain::WritePasswordJob(service, this);
         job->setKey(account);
         job->setBinaryData(data);
-        run(job, context, std::move(done));
+        run(job, context, [done = std::move(done)](QKeychain::Job *job) {
+            if (done)
+                done(job->error() == QKeychain::NoError ? Changed() : Changed(failure(job)));
+        });
     }
 
-    void load(const QString &service, const QString &account, QObject *context, Callback done) override
+    void load(const QString &service, const QString &account, QObject *context, LoadDone done) override
     {
         auto *job = new QKeychain::ReadPasswordJob(service, this);
         job->setKey(account);
-        run(job, context, std::move(done));
+        run(job, context, [done = std::move(done)](QKeychain::Job *job) {
+            if (!done)
+                return;
+            if (job->error() == QKeychain::NoError)
+                return done(static_cast<QKeychain::ReadPasswordJob *>(job)->binaryData());
+            done(failure(job));
+        });
     }
 
-    void remove(const QString &service, const QString &account, QObject *context, Callback done) override
+    void remove(const QString &service, const QString &account, QObject *context, ChangeDone done) override
     {
         auto *job = new QKeychain::DeletePasswordJob(service, this);
         job->setKey(account);
-        run(job, context, std::move(done));
+        run(job, context, [done = std::move(done)](QKeychain::Job *job) {
+            // Removing a missing item succeeds.
+            const bool removed = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+            if (done)
+                done(removed ? Changed() : Changed(failure(job)));
+        });
     }
 
 private:
-    void run(QKeychain::Job *job, QObject *context, Callback done)
+    static Error failure(QKeychain::Job *job)
+    {
+        if (job->error() == QKeychain::EntryNotFound)
+            return {Status::NotFound, {}};
+        return {Status::Unavailable, job->errorString()};
+    }
+
+    // `finished` runs unless the operation has no completion or its context
+    // is gone.
+    template<typename Done> void run(QKeychain::Job *job, QObject *context, Done finished)
     {
         // Never fall back to a plain settings file.
         job->setInsecureFallback(false);
         job->setAutoDelete(true);
         QPointer<QObject> guard(context);
         const bool hasContext = context != nullptr;
-        connect(job, &QKeychain::Job::finished, this, [guard, hasContext, done = std::move(done)](QKeychain::Job *job) {
-            if (!done || (hasContext && !guard))
-                return;
-            Result result;
-            switch (job->error()) {
-            case QKeychain::NoError:
-                if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job))
-                    result.data = read->binaryData();
-                break;
-            case QKeychain::EntryNotFound:
-                result.status = qobject_cast<QKeychain::DeletePasswordJob *>(job) ? Status::Ok : Status::NotFound;
-                break;
-            default:
-                result.status = Status::Unavailable;
-                result.error = job->errorString();
-                break;
-            }
-            done(result);
-        });
+        connect(job, &QKeychain::Job::finished, this,
+                [guard, hasContext, finished = std::move(finished)](QKeychain::Job *job) {
+                    if (!hasContext || guard)
+                        finished(job);
+                });
         job->start();
     }
 };
@@ -85,7 +99,8 @@ std::unique_ptr<MemoryKeychain> Keychain::memory()
     return std::make_unique<MemoryKeychain>();
 }
 
-void MemoryKeychain::finish(QObject *context, Callback done, Result result)
+template<typename Result>
+void MemoryKeychain::finish(QObject *context, std::function<void(const Result &)> done, Result result)
 {
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
@@ -99,31 +114,31 @@ void MemoryKeychain::finish(QObject *context, Callback done, Result result)
 }
 
 void MemoryKeychain::save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
-                          Callback done)
+                          ChangeDone done)
 {
     if (!m_available)
-        return finish(context, std::move(done), {Status::Unavailable, {}, QStringLiteral("no Secret Service")});
+        return finish(context, std::move(done), Changed(unavailable()));
     m_items.insert(itemKey(service, account), data);
-    finish(context, std::move(done), {});
+    finish(context, std::move(done), Changed());
 }
 
-void MemoryKeychain::load(const QString &service, const QString &account, QObject *context, Callback done)
+void MemoryKeychain::load(const QString &service, const QString &account, QObject *context, LoadDone done)
 {
     ++m_loads;
     if (!m_available)
-        return finish(context, std::move(done), {Status::Unavailable, {}, QStringLiteral("no Secret Service")});
+        return finish(context, std::move(done), Loaded(unavailable()));
     const auto it = m_items.constFind(itemKey(service, account));
     if (it == m_items.constEnd())
-        return finish(context, std::move(done), {Status::NotFound, {}, {}});
-    finish(context, std::move(done), {Status::Ok, *it, {}});
+        return finish(context, std::move(done), Loaded(Error {Status::NotFound, {}}));
+    finish(context, std::move(done), Loaded(*it));
 }
 
-void MemoryKeychain::remove(const QString &service, const QString &account, QObject *context, Callback done)
+void MemoryKeychain::remove(const QString &service, const QString &account, QObject *context, ChangeDone done)
 {
     if (!m_available)
-        return finish(context, std::move(done), {Status::Unavailable, {}, QStringLiteral("no Secret Service")});
+        return finish(context, std::move(done), Changed(unavailable()));
     m_items.remove(itemKey(service, account));
-    finish(context, std::move(done), {});
+    finish(context, std::move(done), Changed());
 }
 
 bool MemoryKeychain::contains(const QString &service, const QString &account) const

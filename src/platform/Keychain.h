@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -25,29 +27,30 @@ class Keychain : public QObject
     Q_OBJECT
 public:
     enum class Status {
-        Ok,
         NotFound, // load only: no such item
         Unavailable, // no Secret Service answered, or it refused the operation
     };
 
-    struct Result
+    struct Error
     {
-        Status status = Status::Ok;
-        QByteArray data; // load only
-        QString error; // a diagnostic text; never holds the secret
-        bool ok() const { return status == Status::Ok; }
+        Status status = Status::Unavailable;
+        QString text; // a diagnostic text; never holds the secret
     };
-    using Callback = std::function<void(const Result &)>;
+    // A save or removal, and a load with its bytes.
+    using Changed = Expected<void, Error>;
+    using Loaded = Expected<QByteArray, Error>;
+    using ChangeDone = std::function<void(const Changed &)>;
+    using LoadDone = std::function<void(const Loaded &)>;
 
     using QObject::QObject;
 
     // Writes the bytes, creating the item when missing.
     virtual void save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
-                      Callback done)
+                      ChangeDone done)
         = 0;
-    virtual void load(const QString &service, const QString &account, QObject *context, Callback done) = 0;
+    virtual void load(const QString &service, const QString &account, QObject *context, LoadDone done) = 0;
     // Removes the item; removing a missing item succeeds.
-    virtual void remove(const QString &service, const QString &account, QObject *context, Callback done) = 0;
+    virtual void remove(const QString &service, const QString &account, QObject *context, ChangeDone done) = 0;
 
     // The Secret Service store of the process, created on first use.
     static Keychain &secretService();
@@ -62,9 +65,9 @@ public:
     using Keychain::Keychain;
 
     void save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
-              Callback done) override;
-    void load(const QString &service, const QString &account, QObject *context, Callback done) override;
-    void remove(const QString &service, const QString &account, QObject *context, Callback done) override;
+              ChangeDone done) override;
+    void load(const QString &service, const QString &account, QObject *context, LoadDone done) override;
+    void remove(const QString &service, const QString &account, QObject *context, ChangeDone done) override;
 
     void setAvailable(bool available) { m_available = available; }
     bool contains(const QString &service, const QString &account) const;
@@ -73,7 +76,7 @@ public:
     int loadCount() const { return m_loads; }
 
 private:
-    void finish(QObject *context, Callback done, Result result);
+    template<typename Result> void finish(QObject *context, std::function<void(const Result &)> done, Result result);
 
     QHash<QString, QByteArray> m_items; // "service\naccount" -> bytes
     bool m_available = true;

@@ -20,8 +20,8 @@ QString conferenceProviderLabel(ConferenceProvider provider);
 // Strict within itself; a bad organizer leaves the event's organizer absent.
 struct EventOrganizer
 {
-    std::optional<QString> name; // "name"
-    std::optional<QString> email; // "email"
+    std::optional<QString> name;
+    std::optional<QString> email;
 
     static EventOrganizer fromJson(const Json &value);
     Json toJson() const;
@@ -31,9 +31,9 @@ struct EventOrganizer
 // Strict within itself; a bad attendee is left out of the event's list.
 struct EventAttendee
 {
-    std::optional<QString> name; // "name"
-    std::optional<QString> email; // "email"
-    std::optional<QString> response_status; // "response_status", as received
+    std::optional<QString> name;
+    std::optional<QString> email;
+    std::optional<QString> response_status; // as received
 
     // The e-mail address when there is one, else an identity made from the
     // attendee's name and answer, the same on every read.

@@ -10,8 +10,8 @@ namespace ph::records {
 
 struct PrepFailure
 {
-    QString status; // "status", required
-    QString message; // "message", required
+    QString status;
+    QString message;
 
     static PrepFailure fromJson(const Json &value);
     Json toJson() const;
@@ -29,11 +29,11 @@ struct BriefMeetingOrganizer
 
 struct BriefMeetingAttendee
 {
-    std::optional<QString> name; // "name"
-    std::optional<QString> email; // "email"
-    std::optional<QString> domain; // "domain"
-    std::optional<bool> isWorkEmail; // "is_work_email"
-    std::optional<bool> isSelf; // "is_self"
+    std::optional<QString> name;
+    std::optional<QString> email;
+    std::optional<QString> domain;
+    std::optional<bool> isWorkEmail;
+    std::optional<bool> isSelf;
 
     // The e-mail address when there is one (the empty text included), else an
     // identity made from the name and domain, the same on every read.
@@ -45,17 +45,17 @@ struct BriefMeetingAttendee
 
 struct BriefMeeting
 {
-    std::optional<QString> title; // "title"
-    std::optional<QString> startTime; // "start_time", the backend's text
-    std::optional<QString> endTime; // "end_time"
-    std::optional<qint64> durationMinutes; // "duration_minutes"
-    std::optional<QString> calendarProvider; // "calendar_provider"
-    std::optional<QString> calendarEventId; // "calendar_event_id"
-    std::optional<QString> meetingLink; // "meeting_link"
-    std::optional<QString> location; // "location"
-    std::optional<QString> description; // "description"
-    std::optional<BriefMeetingOrganizer> organizer; // "organizer"
-    std::optional<QList<BriefMeetingAttendee>> attendees; // "attendees"
+    std::optional<QString> title;
+    std::optional<QString> startTime; // the backend's text
+    std::optional<QString> endTime;
+    std::optional<qint64> durationMinutes;
+    std::optional<QString> calendarProvider;
+    std::optional<QString> calendarEventId;
+    std::optional<QString> meetingLink;
+    std::optional<QString> location;
+    std::optional<QString> description;
+    std::optional<BriefMeetingOrganizer> organizer;
+    std::optional<QList<BriefMeetingAttendee>> attendees;
 
     static BriefMeeting fromJson(const Json &value);
     Json toJson() const;
@@ -63,10 +63,10 @@ struct BriefMeeting
 
 struct BriefProspect
 {
-    std::optional<QString> name; // "name"
-    std::optional<QString> email; // "email"
-    std::optional<QString> accountName; // "account_name"
-    std::optional<QString> accountWebsite; // "account_website"
+    std::optional<QString> name;
+    std::optional<QString> email;
+    std::optional<QString> accountName;
+    std::optional<QString> accountWebsite;
 
     static BriefProspect fromJson(const Json &value);
     Json toJson() const;
@@ -74,9 +74,9 @@ struct BriefProspect
 
 struct BriefCompanyResearch
 {
-    std::optional<QString> overview; // "overview"
-    std::optional<QStringList> painPoints; // "pain_points"
-    std::optional<QStringList> objectives; // "objectives"
+    std::optional<QString> overview;
+    std::optional<QStringList> painPoints;
+    std::optional<QStringList> objectives;
 
     static BriefCompanyResearch fromJson(const Json &value);
     Json toJson() const;
@@ -84,7 +84,7 @@ struct BriefCompanyResearch
 
 struct BriefCallOpener
 {
-    std::optional<QStringList> opener; // "opener"; the first line opens a live call
+    std::optional<QStringList> opener; // the first line opens a live call
 
     static BriefCallOpener fromJson(const Json &value);
     Json toJson() const;
@@ -107,9 +107,9 @@ std::optional<BriefContextSectionType> parseBriefContextSectionType(const std::o
 
 struct BriefContextSection
 {
-    QString title; // "title", required
-    std::optional<QString> type; // "type"
-    QString content; // "content", required
+    QString title;
+    std::optional<QString> type;
+    QString content;
 
     // The title followed by the type (nothing appended without one).
     QString id() const { return title + type.value_or(QString()); }
@@ -121,21 +121,21 @@ struct BriefContextSection
 
 struct CallBriefResponse
 {
-    qint64 callId = 0; // "call_id"
-    QString callPreparationStatus; // "call_preparation_status", as received
-    bool isReady = false; // "is_ready"
-    bool isFailed = false; // "is_failed"
-    std::optional<PrepFailure> prepFailure; // "prep_failure"
-    std::optional<QString> prepTriggeredAt; // "prep_triggered_at", not parsed
-    std::optional<BriefMeeting> meeting; // "meeting"
-    std::optional<BriefProspect> prospect; // "prospect"
-    std::optional<QString> companyOverview; // "company_overview"
-    std::optional<QStringList> painPoints; // "pain_points"
-    std::optional<QStringList> focusAreas; // "focus_areas"
-    std::optional<BriefCompanyResearch> companyResearch; // "company_research"
-    std::optional<BriefCallOpener> callOpener; // "call_opener"
-    std::optional<QList<BriefContextSection>> contextSections; // "context_sections"
-    std::optional<QString> processedContext; // "processed_context"
+    qint64 callId = 0;
+    QString callPreparationStatus; // as received
+    bool isReady = false;
+    bool isFailed = false;
+    std::optional<PrepFailure> prepFailure;
+    std::optional<QString> prepTriggeredAt; // not parsed
+    std::optional<BriefMeeting> meeting;
+    std::optional<BriefProspect> prospect;
+    std::optional<QString> companyOverview;
+    std::optional<QStringList> painPoints;
+    std::optional<QStringList> focusAreas;
+    std::optional<BriefCompanyResearch> companyResearch;
+    std::optional<BriefCallOpener> callOpener;
+    std::optional<QList<BriefContextSection>> contextSections;
+    std::optional<QString> processedContext;
 
     std::optional<CallPreparationStatus> status() const { return parseCallPreparationStatus(callPreparationStatus); }
 

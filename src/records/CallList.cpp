@@ -52,7 +52,7 @@ Json DashCallOpener::toJson() const
     return wire::encodeFields(*this, openerFields);
 }
 
-std::optional<qint64> CallListItem::durationMinutes() const
+std::optional<std::chrono::minutes> CallListItem::duration() const
 {
     if (!startedAt || !endedAt)
         return std::nullopt;
@@ -60,8 +60,10 @@ std::optional<qint64> CallListItem::durationMinutes() const
     const auto end = parseInternetDateTime(*endedAt);
     if (!start || !end)
         return std::nullopt;
-    const qint64 minutes = start->msecsTo(*end) / 60000; // truncates toward zero
-    return std::max<qint64>(minutes, 0);
+    // duration_cast truncates toward zero.
+    const auto minutes
+        = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::milliseconds(start->msecsTo(*end)));
+    return std::max(minutes, std::chrono::minutes::zero());
 }
 
 namespace {

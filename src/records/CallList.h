@@ -8,11 +8,13 @@
 #include "records/CallPreparation.h"
 #include "records/CallTranscript.h"
 
+#include <chrono>
+
 namespace ph::records {
 
 struct DashCallOpener
 {
-    std::optional<QStringList> opener; // "opener"
+    std::optional<QStringList> opener;
 
     static DashCallOpener fromJson(const Json &value);
     Json toJson() const;
@@ -23,33 +25,33 @@ struct DashCallOpener
 // of the wrong type fails the call ("call_score" excepted: it takes any value).
 struct CallListItem
 {
-    qint64 id = 0; // "id"; also the identity
-    std::optional<QString> callTitle; // "call_title"
-    std::optional<QString> timestamp; // "timestamp", not parsed
-    std::optional<QString> accountName; // "account_name"
-    std::optional<QString> accountWebsite; // "account_website"
-    std::optional<QString> callType; // "call_type"
-    std::optional<Json> callScoreRaw; // "call_score", a free-form value
-    std::optional<QString> callHealthRating; // "call_health_rating"
-    std::optional<QString> callHealthOverview; // "call_health_overview"
-    std::optional<QString> callStage; // "call_stage"
-    std::optional<QString> callSchedule; // "call_schedule"
-    std::optional<QString> startedAt; // "started_at", ISO 8601
-    std::optional<QString> endedAt; // "ended_at", ISO 8601
-    std::optional<QString> callSummary; // "call_summary"
-    std::optional<QString> callPreparationStatus; // "call_preparation_status", as received
-    std::optional<QString> prospectAiResearch; // "prospect_ai_research"
-    std::optional<QStringList> prospectPainPoints; // "prospect_pain_points"
-    std::optional<QStringList> callObjectives; // "call_objectives"
-    std::optional<QString> prospectCompanyOverview; // "prospect_company_overview"
-    std::optional<DashCallOpener> callOpener; // "call_opener"
-    std::optional<QString> callPrepareNotes; // "call_prepare_notes"
-    std::optional<QString> followUp; // "follow_up"
-    std::optional<QList<CallParticipantInfo>> callParticipants; // "call_participants"
+    qint64 id = 0; // also the identity
+    std::optional<QString> callTitle;
+    std::optional<QString> timestamp; // not parsed
+    std::optional<QString> accountName;
+    std::optional<QString> accountWebsite;
+    std::optional<QString> callType;
+    std::optional<Json> callScoreRaw; // a free-form value
+    std::optional<QString> callHealthRating;
+    std::optional<QString> callHealthOverview;
+    std::optional<QString> callStage;
+    std::optional<QString> callSchedule;
+    std::optional<QString> startedAt; // ISO 8601
+    std::optional<QString> endedAt; // ISO 8601
+    std::optional<QString> callSummary;
+    std::optional<QString> callPreparationStatus; // as received
+    std::optional<QString> prospectAiResearch;
+    std::optional<QStringList> prospectPainPoints;
+    std::optional<QStringList> callObjectives;
+    std::optional<QString> prospectCompanyOverview;
+    std::optional<DashCallOpener> callOpener;
+    std::optional<QString> callPrepareNotes;
+    std::optional<QString> followUp;
+    std::optional<QList<CallParticipantInfo>> callParticipants;
 
     // Whole minutes from start to end (0 when the end comes first); nothing
     // when either time is missing or does not parse.
-    std::optional<qint64> durationMinutes() const;
+    std::optional<std::chrono::minutes> duration() const;
     // The score out of 100: values up to 10 are scaled by ten. Numbers and
     // texts that are wholly a number count; anything else gives nothing.
     std::optional<double> callScore() const;

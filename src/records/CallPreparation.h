@@ -28,9 +28,9 @@ bool isPreparationReady(std::optional<CallPreparationStatus> status);
 // "parley_hound_call" of a calendar event; every member is required.
 struct ParleyhoundCallEnvelope
 {
-    qint64 callId = 0; // "call_id"
-    QString callPreparationStatus; // "call_preparation_status", as received
-    bool pleaseWaitLock = false; // "please_wait_lock"
+    qint64 callId = 0;
+    QString callPreparationStatus; // as received
+    bool pleaseWaitLock = false;
 
     std::optional<CallPreparationStatus> status() const { return parseCallPreparationStatus(callPreparationStatus); }
 

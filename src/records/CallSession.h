@@ -33,7 +33,7 @@ struct TranscriptionSegment
 
 struct StartCallRequest
 {
-    std::optional<PredictedMeetingData> meetingEvent; // "meeting_event"; without one the body is {}
+    std::optional<PredictedMeetingData> meetingEvent; // without one the body is {}
 
     static StartCallRequest fromJson(const Json &value);
     Json toJson() const;
@@ -41,7 +41,7 @@ struct StartCallRequest
 
 struct EndCallRequest
 {
-    QString callId; // "call_id", a JSON string
+    QString callId; // a JSON string
 
     static EndCallRequest fromJson(const Json &value);
     Json toJson() const;

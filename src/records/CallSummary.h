@@ -14,9 +14,9 @@ struct CallSummary
 {
     struct MainPain
     {
-        std::optional<QString> finding; // "finding"
-        std::optional<QString> cost; // "cost"
-        std::optional<qint64> severity; // "severity"
+        std::optional<QString> finding;
+        std::optional<QString> cost;
+        std::optional<qint64> severity;
 
         static MainPain fromJson(const Json &value);
         Json toJson() const;
@@ -25,13 +25,13 @@ struct CallSummary
 
     struct Commitment
     {
-        QString action; // "action"
-        QString party; // "party"
-        QString partyName; // "party_name"
-        QString dueText; // "due_text"
-        QString quote; // "quote"
-        bool evidenced = false; // "evidenced"
-        bool hedged = false; // "hedged"
+        QString action;
+        QString party;
+        QString partyName;
+        QString dueText;
+        QString quote;
+        bool evidenced = false;
+        bool hedged = false;
 
         // "party|action|quote"
         QString id() const { return party + u'|' + action + u'|' + quote; }
@@ -43,32 +43,32 @@ struct CallSummary
 
     struct Context
     {
-        std::optional<QString> callStage; // "callStage"
-        QStringList discoveredPainPoints; // "discoveredPainPoints"
-        QStringList objectionsFaced; // "objectionsFaced"
-        QMap<QString, QString> qualificationData; // "qualificationData"
-        std::optional<qint64> turnCount; // "turnCount"
-        QStringList keyFindings; // "keyFindings"
-        std::optional<MainPain> mainPain; // "mainPain"
-        QStringList covered; // "covered"
-        QStringList notCovered; // "notCovered"
-        QStringList unansweredQuestions; // "unansweredQuestions"
-        QStringList nextSteps; // "nextSteps"
-        std::optional<QString> recapSource; // "recapSource"
-        QList<Commitment> commitments; // "commitments"
-        std::optional<QString> commitmentsState; // "commitments_state"
+        std::optional<QString> callStage;
+        QStringList discoveredPainPoints;
+        QStringList objectionsFaced;
+        QMap<QString, QString> qualificationData;
+        std::optional<qint64> turnCount;
+        QStringList keyFindings;
+        std::optional<MainPain> mainPain;
+        QStringList covered;
+        QStringList notCovered;
+        QStringList unansweredQuestions;
+        QStringList nextSteps;
+        std::optional<QString> recapSource;
+        QList<Commitment> commitments;
+        std::optional<QString> commitmentsState;
 
         static Context fromJson(const Json &value);
         Json toJson() const;
         friend bool operator==(const Context &, const Context &) = default;
     };
 
-    std::optional<QString> duration; // "duration", the backend's formatted text
-    std::optional<qint64> durationSec; // "durationSec"
-    std::optional<qint64> transcriptionCount; // "transcriptionCount"
-    std::optional<QString> startedAt; // "startedAt", not parsed
-    QStringList lastExchanges; // "lastExchanges"
-    std::optional<Context> callContext; // "callContext"
+    std::optional<QString> duration; // the backend's formatted text
+    std::optional<qint64> durationSec;
+    std::optional<qint64> transcriptionCount;
+    std::optional<QString> startedAt; // not parsed
+    QStringList lastExchanges;
+    std::optional<Context> callContext;
 
     // Worth showing: a context with pains, objections, qualification answers,
     // findings, open questions, next steps or a non-empty stage.

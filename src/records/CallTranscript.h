@@ -17,10 +17,10 @@ namespace ph::records {
 // One transcript line; "id" and "message" required, the rest optional.
 struct CallTranscriptMessage
 {
-    qint64 id = 0; // "id"
-    QString message; // "message"
-    std::optional<QString> timestamp; // "timestamp", kept as the backend's text
-    std::optional<qint64> callParticipantId; // "call_participant_id"
+    qint64 id = 0;
+    QString message;
+    std::optional<QString> timestamp; // kept as the backend's text
+    std::optional<qint64> callParticipantId;
 
     static CallTranscriptMessage fromJson(const Json &value);
 };
@@ -29,9 +29,9 @@ struct CallTranscriptResponse
 {
     static constexpr int pageSize = 50;
 
-    qint64 size = 0; // "size"
-    qint64 count = 0; // "count"
-    QList<CallTranscriptMessage> data; // "data"
+    qint64 size = 0;
+    qint64 count = 0;
+    QList<CallTranscriptMessage> data;
     qint64 droppedCount = 0; // lines of "data" that did not decode
 
     // Lines the backend sent on this page, good or not: a full page means
@@ -45,11 +45,11 @@ struct CallTranscriptResponse
 // One sales term and how well the call covered it; "term" and "summary" required.
 struct InsightResponseItem
 {
-    QString term; // "term"
-    QString summary; // "summary"
-    std::optional<QString> strength; // "strength": "strong", "medium", "weak"
-    std::optional<qint64> guidedTillTranscriptId; // "guided_till_transcript_id"
-    std::optional<QString> respond; // "respond": a suggested reply
+    QString term;
+    QString summary;
+    std::optional<QString> strength; // "strong", "medium", "weak"
+    std::optional<qint64> guidedTillTranscriptId;
+    std::optional<QString> respond; // a suggested reply
 
     // Made from the term, the transcript id and the summary: the same on every decode.
     QString id() const;
@@ -59,8 +59,8 @@ struct InsightResponseItem
 
 struct CallInsightsResponse
 {
-    std::optional<qint64> callId; // "call_id"
-    QList<InsightResponseItem> responses; // "responses"
+    std::optional<qint64> callId;
+    QList<InsightResponseItem> responses;
     qint64 droppedCount = 0;
 
     static CallInsightsResponse fromJson(const Json &value);
@@ -69,10 +69,10 @@ struct CallInsightsResponse
 // One guidance item; every member optional.
 struct CallGuidanceMessage
 {
-    std::optional<qint64> guidedTillTranscriptId; // "guided_till_transcript_id"
-    std::optional<QString> guidanceType; // "guidance_type": "drift", "pace", "sentiment" or general
-    std::optional<QString> message; // "message"
-    std::optional<QString> timestamp; // "timestamp"
+    std::optional<qint64> guidedTillTranscriptId;
+    std::optional<QString> guidanceType; // "drift", "pace", "sentiment" or general
+    std::optional<QString> message;
+    std::optional<QString> timestamp;
 
     // "<transcript id or 0>-<type or nothing>", e.g. "12-pace".
     QString id() const;
@@ -82,9 +82,9 @@ struct CallGuidanceMessage
 
 struct CallGuidanceResponse
 {
-    qint64 count = 0; // "count"
-    qint64 size = 0; // "size"
-    QList<CallGuidanceMessage> data; // "data"
+    qint64 count = 0;
+    qint64 size = 0;
+    QList<CallGuidanceMessage> data;
     qint64 droppedCount = 0;
 
     static CallGuidanceResponse fromJson(const Json &value);
@@ -97,10 +97,10 @@ inline constexpr const char *prospect = "prospect";
 
 struct CallParticipantContact
 {
-    std::optional<qint64> id; // "id"
-    std::optional<QString> name; // "name"
-    std::optional<QString> phoneNumber; // "phone_number"
-    std::optional<QString> contactType; // "contact_type": "self_rep" or "prospect"
+    std::optional<qint64> id;
+    std::optional<QString> name;
+    std::optional<QString> phoneNumber;
+    std::optional<QString> contactType; // "self_rep" or "prospect"
 
     static CallParticipantContact fromJson(const Json &value);
     Json toJson() const;
@@ -109,9 +109,9 @@ struct CallParticipantContact
 
 struct CallParticipantInfo
 {
-    qint64 id = 0; // "id", required; the participant's identity
-    std::optional<qint64> callId; // "call_id"
-    std::optional<CallParticipantContact> contact; // "contact"
+    qint64 id = 0; // required; the participant's identity
+    std::optional<qint64> callId;
+    std::optional<CallParticipantContact> contact;
 
     static CallParticipantInfo fromJson(const Json &value);
     Json toJson() const;

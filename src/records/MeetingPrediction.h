@@ -11,9 +11,9 @@ namespace ph::records {
 
 struct MeetingOrganizer
 {
-    QString email; // "email", required
-    std::optional<QString> name; // "name"
-    std::optional<bool> isSelf; // "self": the organizer is the signed-in user
+    QString email;
+    std::optional<QString> name;
+    std::optional<bool> isSelf; // the organizer is the signed-in user
 
     static MeetingOrganizer fromJson(const Json &value);
     Json toJson() const;
@@ -22,10 +22,10 @@ struct MeetingOrganizer
 
 struct MeetingAttendee
 {
-    QString email; // "email", required
-    std::optional<QString> name; // "name"
-    std::optional<QString> responseStatus; // "response_status", as received
-    std::optional<bool> isSelf; // "self"
+    QString email;
+    std::optional<QString> name;
+    std::optional<QString> responseStatus; // as received
+    std::optional<bool> isSelf;
 
     static MeetingAttendee fromJson(const Json &value);
     Json toJson() const;
@@ -34,25 +34,25 @@ struct MeetingAttendee
 
 struct PredictedMeetingData
 {
-    std::optional<QString> eventId; // "event_id"
-    QString title; // "title", required
-    std::optional<qint64> attendeeCount; // "attendee_count"
-    std::optional<QList<MeetingAttendee>> attendees; // "attendees"
-    std::optional<QString> conferenceId; // "conference_id"
-    std::optional<QString> description; // "description"
-    std::optional<QString> endTime; // "end_time", the service's text
-    std::optional<QString> htmlLink; // "html_link"
-    std::optional<QString> joinUrl; // "join_url"
-    std::optional<QString> location; // "location"
-    std::optional<QString> meetingCode; // "meeting_code"
-    std::optional<QString> meetingType; // "meeting_type"
-    std::optional<MeetingOrganizer> organizer; // "organizer"
-    std::optional<QString> source; // "source"; "eventkit" for the device's own calendar
-    std::optional<QString> startTime; // "start_time", the service's text
-    std::optional<QString> status; // "status"
-    std::optional<QString> timezone; // "timezone"
-    std::optional<QString> meetingTitle; // "meeting_title"
-    std::optional<QString> meetingUrl; // "meeting_url"
+    std::optional<QString> eventId;
+    QString title;
+    std::optional<qint64> attendeeCount;
+    std::optional<QList<MeetingAttendee>> attendees;
+    std::optional<QString> conferenceId;
+    std::optional<QString> description;
+    std::optional<QString> endTime; // the service's text
+    std::optional<QString> htmlLink;
+    std::optional<QString> joinUrl;
+    std::optional<QString> location;
+    std::optional<QString> meetingCode;
+    std::optional<QString> meetingType;
+    std::optional<MeetingOrganizer> organizer;
+    std::optional<QString> source; // "eventkit" for the device's own calendar
+    std::optional<QString> startTime; // the service's text
+    std::optional<QString> status;
+    std::optional<QString> timezone;
+    std::optional<QString> meetingTitle;
+    std::optional<QString> meetingUrl;
 
     // The event id when there is one, else an identity made from the title,
     // times, links and source, the same on every read.
@@ -75,7 +75,7 @@ inline constexpr const char *unknown = "unknown";
 
 struct PredictMeetingRequest
 {
-    std::optional<QString> meetingType; // "meeting_type"
+    std::optional<QString> meetingType;
 
     static PredictMeetingRequest fromJson(const Json &value);
     Json toJson() const;
@@ -83,7 +83,7 @@ struct PredictMeetingRequest
 
 struct PredictMeetingResponse
 {
-    std::optional<PredictedMeetingData> predictedMeeting; // "predicted_meeting"; absent: no prediction
+    std::optional<PredictedMeetingData> predictedMeeting; // absent: no prediction
 
     static PredictMeetingResponse fromJson(const Json &value);
     Json toJson() const;
@@ -92,8 +92,8 @@ struct PredictMeetingResponse
 // Body of POST "api/askai/meeting-preparation/".
 struct PrepareMeetingRequest
 {
-    PredictedMeetingData meetingEvent; // "meeting_event", required
-    std::optional<QString> callId; // "call_id"
+    PredictedMeetingData meetingEvent;
+    std::optional<QString> callId;
 
     static PrepareMeetingRequest fromJson(const Json &value);
     Json toJson() const;
@@ -102,8 +102,8 @@ struct PrepareMeetingRequest
 // Body of POST "api/askai/meeting-from-url/".
 struct MeetingFromURLRequest
 {
-    std::optional<QString> meetingUrl; // "meeting_url"
-    std::optional<QString> meetingCode; // "meeting_code"
+    std::optional<QString> meetingUrl;
+    std::optional<QString> meetingCode;
 
     static MeetingFromURLRequest fromJson(const Json &value);
     Json toJson() const;

@@ -10,8 +10,8 @@ namespace ph::records {
 
 struct PrepareFromMeetingRequest
 {
-    CalendarEvent meetingEvent; // "meeting_event"
-    bool forceReprepare = false; // "force_reprepare"
+    CalendarEvent meetingEvent;
+    bool forceReprepare = false;
 
     static PrepareFromMeetingRequest fromJson(const Json &value);
     Json toJson() const;
@@ -19,13 +19,13 @@ struct PrepareFromMeetingRequest
 
 struct PrepareFromMeetingResponse
 {
-    qint64 callId = 0; // "call_id"
-    QString callPreparationStatus; // "call_preparation_status", as received
-    QString calendarProvider; // "calendar_provider"
-    QString calendarEventId; // "calendar_event_id"
-    bool pleaseWaitLock = false; // "please_wait_lock"
-    bool created = false; // "created"
-    bool prepTriggered = false; // "prep_triggered"
+    qint64 callId = 0;
+    QString callPreparationStatus; // as received
+    QString calendarProvider;
+    QString calendarEventId;
+    bool pleaseWaitLock = false;
+    bool created = false;
+    bool prepTriggered = false;
 
     std::optional<CallPreparationStatus> status() const { return parseCallPreparationStatus(callPreparationStatus); }
 

@@ -12,9 +12,9 @@ namespace ph::records {
 
 struct AskAIQuickRequest
 {
-    QString message; // "message"
-    bool useWebsocket = false; // "use_websocket"; the client always sends false
-    qint64 callId = 0; // "call_id", a JSON number
+    QString message;
+    bool useWebsocket = false; // the client always sends false
+    qint64 callId = 0; // a JSON number
 
     // A call id kept as text: an optional sign, then digits only, within 64 bits.
     static std::optional<qint64> callIdFromText(QStringView text);
@@ -25,10 +25,10 @@ struct AskAIQuickRequest
 // Strict: "response" is required and every member must be a string.
 struct AskAIQuickResponse
 {
-    std::optional<QString> conversationUuid; // "conversation_uuid"
-    std::optional<QString> status; // "status"
-    std::optional<QString> taskId; // "task_id"
-    QString response; // "response": the answer shown
+    std::optional<QString> conversationUuid;
+    std::optional<QString> status;
+    std::optional<QString> taskId;
+    QString response; // the answer shown
 
     static AskAIQuickResponse fromJson(const Json &value);
 };

@@ -12,8 +12,8 @@ namespace ph::records {
 
 struct GladiaLanguageConfig
 {
-    QStringList languages; // "languages", language codes
-    bool codeSwitching = false; // "code_switching"
+    QStringList languages; // language codes
+    bool codeSwitching = false;
 
     static GladiaLanguageConfig fromJson(const Json &value);
     Json toJson() const;
@@ -22,13 +22,13 @@ struct GladiaLanguageConfig
 
 struct GladiaSessionRequest
 {
-    QString encoding; // "encoding"
-    qint64 sampleRate = 0; // "sample_rate", samples per second
-    qint64 bitDepth = 0; // "bit_depth"
-    qint64 channels = 0; // "channels"
-    qint64 endpointing = 0; // "endpointing", seconds
-    std::optional<GladiaLanguageConfig> languageConfig; // "language_config"
-    std::optional<qint64> maximumDurationWithoutEndpointing; // "maximum_duration_without_endpointing", seconds
+    QString encoding;
+    qint64 sampleRate = 0; // samples per second
+    qint64 bitDepth = 0;
+    qint64 channels = 0;
+    qint64 endpointing = 0; // seconds
+    std::optional<GladiaLanguageConfig> languageConfig;
+    std::optional<qint64> maximumDurationWithoutEndpointing; // seconds
 
     // 48 kHz 16-bit PCM; two channels (microphone left, system audio right) for
     // a live call, one (microphone) for dictation; English then Basque.
@@ -42,8 +42,8 @@ struct GladiaSessionRequest
 
 struct GladiaSessionResponse
 {
-    QString id; // "id"
-    QString url; // "url", the session's WebSocket address
+    QString id;
+    QString url; // the session's WebSocket address
 
     static GladiaSessionResponse fromJson(const Json &value);
     Json toJson() const;
@@ -51,8 +51,8 @@ struct GladiaSessionResponse
 
 struct GladiaUtterance
 {
-    QString text; // "text"
-    qint64 channel = 0; // "channel"
+    QString text;
+    qint64 channel = 0;
 
     static GladiaUtterance fromJson(const Json &value);
     Json toJson() const;
@@ -60,7 +60,7 @@ struct GladiaUtterance
 
 struct GladiaTranscriptData
 {
-    std::optional<GladiaUtterance> utterance; // "utterance"
+    std::optional<GladiaUtterance> utterance;
 
     static GladiaTranscriptData fromJson(const Json &value);
     Json toJson() const;
@@ -68,8 +68,8 @@ struct GladiaTranscriptData
 
 struct GladiaTranscriptMessage
 {
-    QString type; // "type"; only "transcript" carries an utterance the client uses
-    std::optional<GladiaTranscriptData> data; // "data"
+    QString type; // only "transcript" carries an utterance the client uses
+    std::optional<GladiaTranscriptData> data;
 
     static GladiaTranscriptMessage fromJson(const Json &value);
     Json toJson() const;

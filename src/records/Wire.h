@@ -8,6 +8,7 @@
 // wire::fieldOrEmpty) that serves both directions; the readers and writers
 // are those of core/JsonRecord.h.
 
+#include "core/Expected.h"
 #include "core/JsonRecord.h"
 
 #include <QString>
@@ -21,28 +22,25 @@ using wire::Decodable;
 using wire::DecodeError;
 using wire::Encodable;
 
-// Decodes a record without throwing; `error` receives the reason on failure.
-template<Decodable T> std::optional<T> decode(const Json &value, QString *error = nullptr)
+// Decodes a record without throwing: the record, or the reason it did not
+// decode. The records' DecodeError (and the JSON library's exceptions) stop
+// here.
+template<Decodable T> Expected<T, QString> decode(const Json &value)
 {
     try {
         return T::fromJson(value);
     } catch (const std::exception &e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return std::nullopt;
+        return QString::fromUtf8(e.what());
     }
 }
 
 // Parses a reply body and decodes it.
-template<Decodable T> std::optional<T> decode(QByteArrayView body, QString *error = nullptr)
+template<Decodable T> Expected<T, QString> decode(QByteArrayView body)
 {
     const std::optional<Json> value = ph::json::parse(body);
-    if (!value) {
-        if (error)
-            *error = QStringLiteral("the reply is not JSON");
-        return std::nullopt;
-    }
-    return decode<T>(*value, error);
+    if (!value)
+        return QStringLiteral("the reply is not JSON");
+    return decode<T>(*value);
 }
 
 // Lets nlohmann's `get<T>()` and `Json(record)` use the records.

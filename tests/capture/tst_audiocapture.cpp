@@ -69,6 +69,16 @@ ph::platform::audio::PulseAudioServer &pulse()
     return static_cast<ph::platform::audio::PulseAudioServer &>(ph::platform::audio::AudioServer::shared());
 }
 
+// Starts the capture and waits for its outcome.
+AudioCaptureService::StartResult startAndWait(AudioCaptureService &capture)
+{
+    std::optional<AudioCaptureService::StartResult> result;
+    capture.startCapture([&](const AudioCaptureService::StartResult &r) { result = r; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000))
+        return AudioCaptureError {AudioCaptureError::Code::micStreamFailed, QStringLiteral("no outcome")};
+    return *result;
+}
+
 } // namespace
 
 class TestAudioCapture : public QObject
@@ -211,15 +221,9 @@ private slots:
         server.refuseSource(QStringLiteral("speakers.monitor"));
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(true, false, server, defaults);
-        std::optional<AudioCaptureError> result;
-        bool done = false;
-        capture.startCapture([&](std::optional<AudioCaptureError> error) {
-            result = error;
-            done = true;
-        });
-        QTRY_VERIFY(done);
-        QVERIFY(result);
-        QCOMPARE(result->code, AudioCaptureError::Code::systemStreamFailed);
+        const auto result = startAndWait(capture);
+        QVERIFY(!result);
+        QCOMPARE(result.error().code, AudioCaptureError::Code::systemStreamFailed);
         QVERIFY(!capture.isCapturing());
         QCOMPARE(server.openSources(), QStringList());
     }
@@ -232,11 +236,9 @@ private slots:
         server.setState(state);
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(false, false, server, defaults);
-        QSignalSpy failed(&capture, &AudioCaptureService::startFailed);
-        capture.startCapture();
-        QTRY_COMPARE(failed.count(), 1);
-        const auto error = failed.first().first().value<AudioCaptureError>();
-        QCOMPARE(error.localizedDescription(),
+        const auto result = startAndWait(capture);
+        QVERIFY(!result);
+        QCOMPARE(result.error().localizedDescription(),
                  QStringLiteral("No usable microphone was found. Connect a microphone and try again."));
         QVERIFY(server.openSources().isEmpty());
     }
@@ -249,9 +251,7 @@ private slots:
         server.setState(FakeAudioServer::desktopState());
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(true, false, server, defaults);
-        QSignalSpy started(&capture, &AudioCaptureService::started);
-        capture.startCapture();
-        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(startAndWait(capture));
         QVERIFY(capture.isCapturing());
         QCOMPARE(capture.inputDeviceName(), QStringLiteral("Built-in microphone"));
         QCOMPARE(server.openSources(), QStringList({"mic", "speakers.monitor"}));
@@ -278,9 +278,7 @@ private slots:
         server.setState(state);
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(true, false, server, defaults);
-        QSignalSpy started(&capture, &AudioCaptureService::started);
-        capture.startCapture();
-        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(startAndWait(capture));
         QCOMPARE(capture.micSource(), QStringLiteral("mic"));
 
         state.defaultSource = QStringLiteral("headset");
@@ -305,9 +303,7 @@ private slots:
         AudioCaptureService capture(false, false, server, defaults);
         std::atomic<int> floatChunks = 0;
         capture.setOnMicFloatChunk([&](const std::vector<float> &, float) { ++floatChunks; });
-        QSignalSpy started(&capture, &AudioCaptureService::started);
-        capture.startCapture();
-        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(startAndWait(capture));
         capture.pause();
         QVERIFY(capture.isPaused());
         server.feed(QStringLiteral("mic"), std::vector<float>(5'760, 0.2f));
@@ -350,14 +346,8 @@ private slots:
             std::lock_guard guard(mutex);
             systemEnergy = std::max(systemEnergy, double(rms));
         });
-        std::optional<AudioCaptureError> error;
-        bool done = false;
-        capture.startCapture([&](std::optional<AudioCaptureError> e) {
-            error = e;
-            done = true;
-        });
-        QTRY_VERIFY(done);
-        QVERIFY2(!error, qPrintable(error ? error->localizedDescription() : QString()));
+        const auto started = startAndWait(capture);
+        QVERIFY2(started, qPrintable(started ? QString() : started.error().localizedDescription()));
         QVERIFY(capture.isCapturing());
         QCOMPARE(capture.micSource(), QStringLiteral("ph_mic"));
         QCOMPARE(capture.systemSource(), QStringLiteral("ph_speaker.monitor"));
@@ -382,9 +372,7 @@ private slots:
         QVERIFY2(ph::test::pulseAvailable() && pulse().sync(), ph::test::kServicesHint);
         UserDefaults defaults(UserDefaults::memoryStore());
         AudioCaptureService capture(true, false, ph::platform::audio::AudioServer::shared(), defaults);
-        QSignalSpy started(&capture, &AudioCaptureService::started);
-        capture.startCapture();
-        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(startAndWait(capture));
         QCOMPARE(capture.systemSource(), QStringLiteral("ph_speaker.monitor"));
 
         const int module = ph::test::loadNullSink(QStringLiteral("ph_headset"));

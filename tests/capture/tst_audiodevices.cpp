@@ -185,11 +185,11 @@ private slots:
         QVERIFY(!defaults.contains(PermissionService::kAudioTapRequestedKey));
 
         bool mic = false;
-        permissions.requestMicPermission([&](bool granted) { mic = granted; });
+        permissions.requestMicPermission([&](const PermissionService::Grant &grant) { mic = grant.ok(); });
         QTRY_VERIFY(permissions.hasMicPermission());
         QVERIFY(mic);
         bool system = false;
-        permissions.probeSystemAudio([&](bool granted) { system = granted; });
+        permissions.probeSystemAudio([&](const PermissionService::Grant &grant) { system = grant.ok(); });
         QTRY_VERIFY(permissions.hasAudioCapturePermission());
         QVERIFY(defaults.boolValue(PermissionService::kAudioTapRequestedKey));
 
@@ -238,9 +238,9 @@ private slots:
 
         bool played = false;
         bool ok = false;
-        manager.playTestTone(manager.outputDevices().first(), [&](bool success) {
+        manager.playTestTone(manager.outputDevices().first(), [&](const ph::Expected<void, QString> &result) {
             played = true;
-            ok = success;
+            ok = result.ok();
         });
         QTRY_VERIFY(played);
         QVERIFY(ok);

@@ -53,17 +53,20 @@ struct SessionFixture
         const auto tokens = backend.issueTokens(QString::fromLatin1(devserver::Backend::kDemoEmail));
         bool done = false;
         auth.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                              [&](const std::optional<APIError> &) { done = true; });
+                              [&](const APIResult<void> &) { done = true; });
         waitUntil([&] { return done; });
         return tokens;
     }
 
+    // The error of a send; nothing when it succeeded.
     std::optional<APIError> send(const APIEndpoint &endpoint)
     {
-        std::optional<std::optional<APIError>> result;
-        client().send(endpoint, nullptr, [&](const std::optional<APIError> &error) { result.emplace(error); });
+        std::optional<APIResult<void>> result;
+        client().send(endpoint, nullptr, [&](const APIResult<void> &r) { result = r; });
         waitUntil([&] { return result.has_value(); });
-        return result.value_or(APIError::networkError(QStringLiteral("no answer")));
+        if (!result)
+            return APIError::networkError(QStringLiteral("no answer"));
+        return result->ok() ? std::nullopt : std::optional<APIError>(result->error());
     }
 
     template<typename T> APIResult<T> request(const APIEndpoint &endpoint)

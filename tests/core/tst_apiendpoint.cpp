@@ -1,7 +1,9 @@
 #include "core/APIEndpoint.h"
 #include "core/APIError.h"
+#include "core/AuthEndpoints.h"
 #include "core/AuthRecords.h"
 #include "core/JWTDecoder.h"
+#include "core/TelemetryClient.h"
 
 #include <QTest>
 
@@ -29,57 +31,22 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
 
-        QTest::newRow("listCalls first page")
-            << APIEndpoint::listCalls(1, 20) << QByteArray("GET") << "api/calls/?limit=20";
-        QTest::newRow("listCalls search") << APIEndpoint::listCalls(2, 20, QStringLiteral("north star"))
-                                          << QByteArray("GET") << "api/calls/?limit=20&page=2&search=north%20star";
-        QTest::newRow("listCalls empty search")
-            << APIEndpoint::listCalls(0, 5, QString()) << QByteArray("GET") << "api/calls/?limit=5";
-        // Reserved characters in a search cannot add or split parameters.
-        QTest::newRow("search reserved") << APIEndpoint::listCalls(1, 20, QStringLiteral("a&b=c+d#e?f"))
-                                         << QByteArray("GET") << "api/calls/?limit=20&search=a%26b%3Dc%2Bd%23e%3Ff";
-        QTest::newRow("search unicode") << APIEndpoint::listCalls(1, 20, QStringLiteral("Müller")) << QByteArray("GET")
-                                        << "api/calls/?limit=20&search=M%C3%BCller";
-        QTest::newRow("listKnowledge") << APIEndpoint::listKnowledge(
-            1) << QByteArray("GET") << "api/knowledge/?ordering=-created_at&knowledge_type__in=ask_ai&page=1&limit=10";
-        QTest::newRow("listKnowledge search")
-            << APIEndpoint::listKnowledge(3, QStringLiteral("q&a")) << QByteArray("GET")
-            << "api/knowledge/"
-               "?ordering=-created_at&knowledge_type__in=ask_ai&page=3&limit=10&file_name__icontains=q%26a";
-        QTest::newRow("transcripts") << APIEndpoint::getCallTranscripts(QStringLiteral("42"), 3) << QByteArray("GET")
-                                     << "api/calls/42/transcripts/?page=3&page_size=50";
-        QTest::newRow("callBrief") << APIEndpoint::callBrief(7) << QByteArray("GET") << "api/calls/7/brief/";
-        QTest::newRow("sessionSummary space") << APIEndpoint::sessionSummary(QStringLiteral("a b")) << QByteArray("GET")
-                                              << "api/coach/sessions/a%20b/summary/";
-        // Ids from replies are path segments: "/" and ".." cannot leave them.
-        QTest::newRow("getCall slash") << APIEndpoint::getCall(QStringLiteral("../users/1")) << QByteArray("GET")
-                                       << "api/calls/..%2Fusers%2F1/";
-        QTest::newRow("getCall empty") << APIEndpoint::getCall(QString()) << QByteArray("GET") << "api/calls//";
-        QTest::newRow("sendTranscript") << APIEndpoint::sendTranscript(QStringLiteral("1"), QStringLiteral("p?2"),
-                                                                       Json::object())
-                                        << QByteArray("POST") << "api/calls/1/participants/p%3F2/transcripts/";
-        QTest::newRow("callByMeeting") << APIEndpoint::callByMeeting(QStringLiteral("google"), QStringLiteral("ev=1&x"))
-                                       << QByteArray("GET")
-                                       << "api/calls/by-meeting/?provider=google&event_id=ev%3D1%26x";
-        QTest::newRow("upcomingEvents") << APIEndpoint::upcomingEvents(QStringLiteral("2025-03-01"),
-                                                                       QStringLiteral("America/New_York"))
-                                        << QByteArray("GET")
-                                        << "api/askai/all-upcoming-events/?date=2025-03-01&timezone=America/New_York";
-        QTest::newRow("guidance") << APIEndpoint::getCallGuidance(QStringLiteral("9")) << QByteArray("GET")
-                                  << "api/calls/9/guidance/?guidance_after_transcript_id=0";
-        QTest::newRow("updateCall") << APIEndpoint::updateCall(QStringLiteral("9"), Json::object())
-                                    << QByteArray("PATCH") << "api/calls/9/";
-        QTest::newRow("deleteKnowledge") << APIEndpoint::deleteKnowledge(QStringLiteral("k 1")) << QByteArray("DELETE")
-                                         << "api/knowledge/k%201/";
-        QTest::newRow("oauthURL") << APIEndpoint::oauthURL(QStringLiteral("google calendar")) << QByteArray("GET")
-                                  << "api/integration/oauth/url/?integration_type=google%20calendar";
-        QTest::newRow("disconnect") << APIEndpoint::disconnectIntegration(QStringLiteral("hubspot"))
-                                    << QByteArray("DELETE") << "api/integration/integrations/hubspot/";
-        QTest::newRow("telemetry") << APIEndpoint::telemetryEvents(Json::array()) << QByteArray("POST")
-                                   << "api/telemetry/events";
-        QTest::newRow("onboardingSetStatus") << APIEndpoint::onboardingSetStatus(Json {{"status", "step_two"}})
-                                             << QByteArray("PATCH") << "api/onboarding/status/";
-        QTest::newRow("resendOTP") << APIEndpoint::resendOTP() << QByteArray("POST") << "api/auth/v2/resend/otp/";
+        QTest::newRow("telemetry") << TelemetryEndpoints::events({}) << QByteArray("POST") << "api/telemetry/events";
+        QTest::newRow("resendOTP") << AuthEndpoints::resendOTP() << QByteArray("POST") << "api/auth/v2/resend/otp/";
+        QTest::newRow("refresh") << AuthEndpoints::refreshToken({}) << QByteArray("POST") << "api/auth/v1/refresh/";
+        // The query is encoded with the path: reserved characters in a value
+        // cannot add or split parameters, "/" stays.
+        QTest::newRow("query reserved") << APIEndpoint::get(
+            QStringLiteral("api/x/"),
+            {{QStringLiteral("q"), QStringLiteral("a&b=c+d#e?f")},
+             {QStringLiteral("zone"), QStringLiteral("America/New_York")}})
+                                        << QByteArray("GET") << "api/x/?q=a%26b%3Dc%2Bd%23e%3Ff&zone=America/New_York";
+        QTest::newRow("query unicode") << APIEndpoint::get(QStringLiteral("api/x/"),
+                                                           {{QStringLiteral("q"), QStringLiteral("Müller")}})
+                                       << QByteArray("GET") << "api/x/?q=M%C3%BCller";
+        QTest::newRow("path segment") << APIEndpoint::remove(
+            QStringLiteral("api/x/") + APIEndpoint::pathSegment(QStringLiteral("../a b")) + u'/')
+                                      << QByteArray("DELETE") << "api/x/..%2Fa%20b/";
     }
 
     void paths()
@@ -87,35 +54,34 @@ private slots:
         QFETCH(APIEndpoint, endpoint);
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
-        QCOMPARE(endpoint.path(), path);
+        QCOMPARE(endpoint.target(), path);
         QCOMPARE(endpoint.methodName(), method);
-        QVERIFY(!endpoint.path().startsWith(u'/'));
+        QVERIFY(!endpoint.target().startsWith(u'/'));
     }
 
     void bodies()
     {
-        QCOMPARE(APIEndpoint::resendOTP().body()->dump(), "{}");
-        QVERIFY(!APIEndpoint::getCall(QStringLiteral("1")).body());
-        QCOMPARE(APIEndpoint::telemetryEvents(Json::array()).body()->dump(), "[]");
-        const Json two = Json::array({Json {{"name", "a"}}, Json {{"name", "b"}}});
-        QVERIFY(*APIEndpoint::telemetryEvents(two).body() == two);
-        QCOMPARE(APIEndpoint::refreshToken(RefreshRequest {QStringLiteral("r")}).body()->dump(), R"({"refresh":"r"})");
-        // The record that comes last is the body of a case with ids.
-        QCOMPARE(APIEndpoint::updateCall(QStringLiteral("1"), Json {{"title", "x"}}).body()->dump(),
-                 R"({"title":"x"})");
+        QCOMPARE(AuthEndpoints::resendOTP().body()->dump(), "{}");
+        QVERIFY(!APIEndpoint::get(QStringLiteral("api/x/")).body());
+        QCOMPARE(TelemetryEndpoints::events({}).body()->dump(), "[]");
+        const QList<TelemetryEventPayload> two {{QStringLiteral("a"), {}, {}}, {QStringLiteral("b"), {}, {}}};
+        QVERIFY(*TelemetryEndpoints::events(two).body() == Json(two));
+        QCOMPARE(TelemetryEndpoints::events(two).body()->size(), 2u);
+        QCOMPARE(AuthEndpoints::refreshToken(RefreshRequest {QStringLiteral("r")}).body()->dump(),
+                 R"({"refresh":"r"})");
     }
 
     void publicPaths()
     {
-        QVERIFY(APIEndpoint::login({}).isPublic());
-        QVERIFY(APIEndpoint::registerAccount({}).isPublic());
-        QVERIFY(APIEndpoint::googleLogin({}).isPublic());
-        QVERIFY(APIEndpoint::resetPassword({}).isPublic());
-        QVERIFY(APIEndpoint::refreshToken({}).isPublic());
-        QVERIFY(APIEndpoint::isPublicPath(QStringLiteral("api/auth/v2/forgot-password/")));
-        QVERIFY(!APIEndpoint::verifyOTP({}).isPublic());
-        QVERIFY(!APIEndpoint::resendOTP().isPublic());
-        QVERIFY(!APIEndpoint::listCalls(1, 20).isPublic());
+        QVERIFY(AuthEndpoints::login({}).isPublic());
+        QVERIFY(AuthEndpoints::registerAccount({}).isPublic());
+        QVERIFY(AuthEndpoints::googleLogin({}).isPublic());
+        QVERIFY(AuthEndpoints::resetPassword({}).isPublic());
+        QVERIFY(AuthEndpoints::refreshToken({}).isPublic());
+        QVERIFY(AuthEndpoints::isPublicPath(QStringLiteral("api/auth/v2/forgot-password/")));
+        QVERIFY(!AuthEndpoints::verifyOTP({}).isPublic());
+        QVERIFY(!AuthEndpoints::resendOTP().isPublic());
+        QVERIFY(!TelemetryEndpoints::events({}).isPublic());
     }
 
     void errorSentences_data()

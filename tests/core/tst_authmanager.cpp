@@ -39,7 +39,9 @@ struct Session
     std::optional<APIError> signIn(const AuthResponse &response)
     {
         std::optional<std::optional<APIError>> result;
-        auth->saveAuthResponse(response, [&](const std::optional<APIError> &e) { result.emplace(e); });
+        auth->saveAuthResponse(response, [&](const APIResult<void> &r) {
+            result.emplace(r ? std::nullopt : std::optional<APIError>(r.error()));
+        });
         if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000))
             return APIError::networkError(QStringLiteral("no answer"));
         return result.value_or(APIError::networkError({}));
@@ -192,8 +194,9 @@ private slots:
     {
         Session s;
         std::optional<std::optional<APIError>> result;
-        s.auth->saveAuthResponse({QStringLiteral("a.b.c"), QStringLiteral("r1"), {}},
-                                 [&](const std::optional<APIError> &e) { result.emplace(e); });
+        s.auth->saveAuthResponse({QStringLiteral("a.b.c"), QStringLiteral("r1"), {}}, [&](const APIResult<void> &r) {
+            result.emplace(r ? std::nullopt : std::optional<APIError>(r.error()));
+        });
         s.auth->logout(); // before the keychain has answered
         QTest::qWait(50);
         QVERIFY(!s.auth->isAuthenticated());

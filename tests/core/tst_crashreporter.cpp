@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,7 +125,9 @@ private slots:
         QFile(directory + QStringLiteral("/other.JSON")).open(QIODevice::WriteOnly); // not ours: kept
         QFile(directory + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly); // not ours: kept
 
-        QTest::ignoreMessage(QtInfoMsg, "[CrashReporter] cleared 2 empty marker(s) from prior launches");
+        // Routine clearing is a debug line; a pending marker is news.
+        QLoggingCategory::setFilterRules(QStringLiteral("com.Tarnwick.Mirel.core.CrashReporter.debug=true"));
+        QTest::ignoreMessage(QtDebugMsg, "[CrashReporter] cleared 2 empty marker(s) from prior launches");
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression(QStringLiteral("^\\[CrashReporter\\] 1 pending crash marker")));
         QTest::ignoreMessage(
@@ -132,6 +135,7 @@ private slots:
             QRegularExpression(QStringLiteral("^\\[CrashReporter\\] marker signal-\\d+\\.crashmarker:\nPHCRASH")));
         CrashReporter reporter(directory);
         reporter.start(); // also this process's marker, which stays empty
+        QLoggingCategory::setFilterRules({});
         QVERIFY(!QFile::exists(directory + QStringLiteral("/signal-1.crashmarker")));
         QVERIFY(!QFile::exists(directory + QStringLiteral("/exception-2.json")));
         QVERIFY(QFile::exists(directory + QStringLiteral("/other.JSON")));

@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "core/AuthEndpoints.h"
 #include "core/JsonRecord.h"
 
 #include <QSignalSpy>
@@ -68,6 +69,26 @@ private:
     bool m_announcesLength;
 };
 
+// Endpoints of the shapes the features use: a paged list with a query, one
+// resource, and a DELETE without body.
+APIEndpoint listCalls(const std::optional<QString> &search = std::nullopt)
+{
+    QList<APIEndpoint::QueryItem> query {{QStringLiteral("limit"), QStringLiteral("20")}};
+    if (search)
+        query.append({QStringLiteral("search"), *search});
+    return APIEndpoint::get(QStringLiteral("api/calls/"), query);
+}
+
+APIEndpoint getCall(const QString &id)
+{
+    return APIEndpoint::get(QStringLiteral("api/calls/") + APIEndpoint::pathSegment(id) + u'/');
+}
+
+APIEndpoint deleteKnowledge(const QString &id)
+{
+    return APIEndpoint::remove(QStringLiteral("api/knowledge/") + APIEndpoint::pathSegment(id) + u'/');
+}
+
 } // namespace
 
 class TestNetworkClient : public QObject
@@ -92,7 +113,7 @@ private slots:
         SessionFixture f;
         f.signIn();
         const qsizetype before = f.server.requests().size();
-        const auto error = f.send(APIEndpoint::deleteKnowledge(id));
+        const auto error = f.send(deleteKnowledge(id));
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Kind::InvalidURL);
         QCOMPARE(f.server.requests().size(), before);
@@ -125,7 +146,7 @@ private slots:
         QCOMPARE(client.limits().maxReplyBytes, qint64(64) << 20);
         client.setLimits({std::chrono::milliseconds(1000), qint64(1) << 20});
         std::optional<APIResult<QByteArray>> result;
-        client.requestBody(APIEndpoint::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}), nullptr,
+        client.requestBody(AuthEndpoints::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}), nullptr,
                            [&](const APIResult<QByteArray> &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
         QVERIFY(!*result);
@@ -136,15 +157,15 @@ private slots:
     {
         QTest::addColumn<APIEndpoint>("endpoint");
         QTest::addColumn<bool>("bearer");
-        QTest::newRow("login") << APIEndpoint::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}) << false;
-        QTest::newRow("register") << APIEndpoint::registerAccount({}) << false;
-        QTest::newRow("google") << APIEndpoint::googleLogin({}) << false;
-        QTest::newRow("reset") << APIEndpoint::resetPassword({}) << false;
-        QTest::newRow("refresh") << APIEndpoint::refreshToken({QStringLiteral("nope")}) << false;
-        QTest::newRow("verifyOTP") << APIEndpoint::verifyOTP({QStringLiteral("1")}) << true;
-        QTest::newRow("resendOTP") << APIEndpoint::resendOTP() << true;
-        QTest::newRow("GET calls") << APIEndpoint::listCalls(1, 20) << true;
-        QTest::newRow("DELETE knowledge") << APIEndpoint::deleteKnowledge(QStringLiteral("3")) << true;
+        QTest::newRow("login") << AuthEndpoints::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}) << false;
+        QTest::newRow("register") << AuthEndpoints::registerAccount({}) << false;
+        QTest::newRow("google") << AuthEndpoints::googleLogin({}) << false;
+        QTest::newRow("reset") << AuthEndpoints::resetPassword({}) << false;
+        QTest::newRow("refresh") << AuthEndpoints::refreshToken({QStringLiteral("nope")}) << false;
+        QTest::newRow("verifyOTP") << AuthEndpoints::verifyOTP({QStringLiteral("1")}) << true;
+        QTest::newRow("resendOTP") << AuthEndpoints::resendOTP() << true;
+        QTest::newRow("GET calls") << listCalls() << true;
+        QTest::newRow("DELETE knowledge") << deleteKnowledge(QStringLiteral("3")) << true;
     }
 
     void headersAndBearer()
@@ -175,7 +196,7 @@ private slots:
         f.server.route("GET", QStringLiteral("/api/calls/"), Reply::json(200, "{}"));
         auto sendTo = [&](const QString &base) {
             bool done = false;
-            NetworkClient(f.auth, QUrl(base)).send(APIEndpoint::listCalls(1, 20), nullptr, [&](auto) { done = true; });
+            NetworkClient(f.auth, QUrl(base)).send(listCalls(), nullptr, [&](auto) { done = true; });
             waitUntil([&] { return done; });
         };
         sendTo(f.server.baseUrl().toString() + QStringLiteral("prefix/"));
@@ -185,14 +206,14 @@ private slots:
         QCOMPARE(requests[0].path, QStringLiteral("/prefix/api/calls/"));
         QCOMPARE(requests[1].path, QStringLiteral("/api/calls/"));
         // Encoded values reach the server as sent.
-        f.send(APIEndpoint::listCalls(1, 20, QStringLiteral("a&b=c+d")));
+        f.send(listCalls(QStringLiteral("a&b=c+d")));
         QCOMPARE(f.server.requests().last().query, QStringLiteral("limit=20&search=a%26b%3Dc%2Bd"));
     }
 
     void noTokenSendsNothing()
     {
         SessionFixture f;
-        const auto error = f.send(APIEndpoint::listCalls(1, 20));
+        const auto error = f.send(listCalls());
         QVERIFY(error && error->kind() == APIError::Kind::NoTokenAvailable);
         QVERIFY(f.server.requests().isEmpty());
     }
@@ -203,25 +224,26 @@ private slots:
         f.signIn();
         const QString path = QStringLiteral("/api/knowledge/5/");
         f.server.enqueue("DELETE", path, Reply::empty(204));
-        QVERIFY(!f.send(APIEndpoint::deleteKnowledge(QStringLiteral("5"))));
+        QVERIFY(!f.send(deleteKnowledge(QStringLiteral("5"))));
         f.server.enqueue("DELETE", path, Reply::empty(204));
-        const auto decoded = f.request<Json>(APIEndpoint::deleteKnowledge(QStringLiteral("5")));
+        const auto decoded = f.request<Json>(deleteKnowledge(QStringLiteral("5")));
         QVERIFY(!decoded && decoded.error().kind() == APIError::Kind::DecodingError);
 
         f.server.enqueue("GET", QStringLiteral("/api/calls/1/"), Reply::json(300, R"({"x":1})"));
-        const auto redirect = f.send(APIEndpoint::getCall(QStringLiteral("1")));
+        const auto redirect = f.send(getCall(QStringLiteral("1")));
         QVERIFY(redirect && redirect->isHttpError(300));
         QCOMPARE(redirect->data(), QByteArray(R"({"x":1})"));
 
-        const auto ok = f.request<Json>(APIEndpoint::getCall(QStringLiteral("1")));
+        const auto ok = f.request<Json>(getCall(QStringLiteral("1")));
         QVERIFY(ok);
         QCOMPARE(ok.value()["id"].get<int>(), 1);
 
-        const auto wrongType = f.request<AuthResponse>(APIEndpoint::getCall(QStringLiteral("1")));
+        const auto wrongType = f.request<AuthResponse>(getCall(QStringLiteral("1")));
         QVERIFY(!wrongType && wrongType.error().kind() == APIError::Kind::DecodingError);
 
         // A wrong password is an ordinary 401: no refresh on a public path.
-        const auto login = f.send(APIEndpoint::login({QStringLiteral("demo@parleyhound.dev"), QStringLiteral("bad")}));
+        const auto login
+            = f.send(AuthEndpoints::login({QStringLiteral("demo@parleyhound.dev"), QStringLiteral("bad")}));
         QVERIFY(login && login->isHttpError(401));
         QCOMPARE(f.backend.refreshCount(), 0);
     }
@@ -240,8 +262,9 @@ private slots:
         bool done = false;
         std::optional<APIError> error;
         NetworkClient(f.auth, QUrl(QStringLiteral("http://127.0.0.1:1/")))
-            .send(APIEndpoint::listCalls(1, 20), nullptr, [&](const std::optional<APIError> &e) {
-                error = e;
+            .send(listCalls(), nullptr, [&](const APIResult<void> &r) {
+                if (!r)
+                    error = r.error();
                 done = true;
             });
         QVERIFY(waitUntil([&] { return done; }));
@@ -253,13 +276,13 @@ private slots:
         SessionFixture f;
         const auto old = f.signIn();
         f.backend.expireAccessTokens();
-        f.backend.setRefreshDelay(150);
+        f.backend.setRefreshDelay(std::chrono::milliseconds(150));
         int finished = 0;
         QList<std::optional<APIError>> errors;
         for (int i = 0; i < 3; ++i) {
             // Separate clients: the refresh is shared across all of them.
-            f.client().send(APIEndpoint::getCall(QString::number(i)), nullptr, [&](const std::optional<APIError> &e) {
-                errors.append(e);
+            f.client().send(getCall(QString::number(i)), nullptr, [&](const APIResult<void> &r) {
+                errors.append(r ? std::nullopt : std::optional<APIError>(r.error()));
                 ++finished;
             });
         }
@@ -289,7 +312,7 @@ private slots:
         const QString path = QStringLiteral("/api/calls/8/");
         f.server.enqueue("GET", path, Reply::json(401, "{}"));
         f.server.enqueue("GET", path, Reply::json(401, "{}"));
-        const auto error = f.send(APIEndpoint::getCall(QStringLiteral("8")));
+        const auto error = f.send(getCall(QStringLiteral("8")));
         QVERIFY(error && error->isHttpError(401));
         QCOMPARE(f.backend.refreshCount(), 1);
         QVERIFY(f.auth.isAuthenticated());
@@ -313,7 +336,7 @@ private slots:
         f.backend.expireAccessTokens();
         f.backend.setRefreshStatus(status);
         QSignalSpy expired(&f.auth, &AuthManager::isSessionExpiredChanged);
-        const auto error = f.send(APIEndpoint::listCalls(1, 20));
+        const auto error = f.send(listCalls());
         QVERIFY(error);
         if (ends) {
             QCOMPARE(error->kind(), APIError::Kind::SessionExpired);
@@ -333,7 +356,7 @@ private slots:
         f.signIn();
         f.keychain->remove(AuthManager::defaultService(), AuthManager::kRefreshToken, nullptr, {});
         f.backend.expireAccessTokens();
-        const auto error = f.send(APIEndpoint::listCalls(1, 20));
+        const auto error = f.send(listCalls());
         QVERIFY(error && error->kind() == APIError::Kind::SessionExpired);
         QVERIFY(f.auth.isSessionExpired());
         QCOMPARE(f.backend.refreshCount(), 0);

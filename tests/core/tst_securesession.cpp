@@ -27,8 +27,9 @@ class TestSecureSession : public QObject
     std::optional<APIError> signIn(AuthManager &auth)
     {
         std::optional<std::optional<APIError>> result;
-        auth.saveAuthResponse({m_secret + QStringLiteral(".x.y"), QStringLiteral("refresh-") + m_secret, {}},
-                              [&](const std::optional<APIError> &e) { result.emplace(e); });
+        auth.saveAuthResponse(
+            {m_secret + QStringLiteral(".x.y"), QStringLiteral("refresh-") + m_secret, {}},
+            [&](const APIResult<void> &r) { result.emplace(r ? std::nullopt : std::optional<APIError>(r.error())); });
         if (!QTest::qWaitFor([&] { return result.has_value(); }, 20000))
             return APIError::networkError(QStringLiteral("no answer"));
         return *result;

@@ -106,7 +106,7 @@ private slots:
         for (int i = 0; i < 80; ++i)
             telemetry.track(QString::number(i)); // no session yet: queued
         Reply refused = Reply::json(500, "{}");
-        refused.delayMs = 200;
+        refused.delay = std::chrono::milliseconds(200);
         f.server.enqueue("POST", QStringLiteral("/api/telemetry/events"), refused);
         QSignalSpy finished(&telemetry, &TelemetryClient::batchFinished);
         telemetry.attach(&f.auth);

@@ -31,15 +31,12 @@ struct Fixture
     {
         QVERIFY(server.listen());
         client.setJitter([] { return 300ms; });
-        client.onStateChange = [this](const State &s) {
-            states.append(s);
-        };
-        client.onClose = [this](int code, const std::optional<QString> &reason) {
+        QObject::connect(&client, &WebSocketClient::stateChanged, [this](const State &s) { states.append(s); });
+        QObject::connect(&client, &WebSocketClient::closed, [this](int code, const std::optional<QString> &reason) {
             closes.append({code, reason});
-        };
-        client.onMessage = [this](const WebSocketClient::Message &m) {
-            messages.append(m);
-        };
+        });
+        QObject::connect(&client, &WebSocketClient::messageReceived,
+                         [this](const WebSocketClient::Message &m) { messages.append(m); });
     }
 
     QUrl url(const QString &pathAndQuery) const
@@ -206,7 +203,7 @@ private slots:
 
     // The server closes while the client is still streaming, so the
     // connection is reset and answering its close frame fails: the close must
-    // still reach onClose, and a connection dropped without one stays an error.
+    // still reach closed(), and a connection dropped without one stays an error.
     void peerCloseWhileSending()
     {
         QFETCH(int, code);

@@ -45,7 +45,7 @@ struct AppFixture
         const auto tokens = backend.issueTokens(email);
         bool done = false;
         auth.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                              [&](const std::optional<APIError> &) { done = true; });
+                              [&](const APIResult<void> &) { done = true; });
         return QTest::qWaitFor([&] { return done; }, 10000);
     }
 

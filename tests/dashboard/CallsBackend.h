@@ -36,7 +36,7 @@ inline devserver::Reply callPageReply(int total, const QString &query, int delay
 {
     devserver::Request request;
     request.query = query;
-    return devserver::Reply {200, callPage(total, request), {}, delayMs};
+    return devserver::Reply {200, callPage(total, request), {}, std::chrono::milliseconds(delayMs)};
 }
 
 struct CallsBackend : AppFixture

@@ -53,7 +53,7 @@ QByteArray pngOf(const QColor &colour, const QString &letter)
 
 Reply image(const QByteArray &png)
 {
-    Reply reply {200, png, {{"Content-Type", "image/png"}}, 0};
+    Reply reply {200, png, {{"Content-Type", "image/png"}}, {}};
     return reply;
 }
 

@@ -40,7 +40,7 @@ private slots:
     {
         QFETCH(double, seconds);
         QFETCH(QString, text);
-        QCOMPARE(kit::formatCallTime(seconds), text);
+        QCOMPARE(kit::formatCallTime(kit::Seconds(seconds)), text);
     }
 
     void rate_data()
@@ -63,12 +63,12 @@ private slots:
     void playbackAndSeek()
     {
         // Progress: clamped, 0 without a duration.
-        QCOMPARE(kit::playbackProgress(30, 120), 0.25);
-        QCOMPARE(kit::playbackProgress(500, 120), 1.0);
-        QCOMPARE(kit::playbackProgress(-3, 120), 0.0);
-        QCOMPARE(kit::playbackProgress(30, 0), 0.0);
-        QCOMPARE(kit::playbackProgress(kNaN, 10), 0.0);
-        QCOMPARE(kit::playbackProgress(kInf, kInf), 0.0);
+        QCOMPARE(kit::playbackProgress(kit::Seconds(30), kit::Seconds(120)), 0.25);
+        QCOMPARE(kit::playbackProgress(kit::Seconds(500), kit::Seconds(120)), 1.0);
+        QCOMPARE(kit::playbackProgress(kit::Seconds(-3), kit::Seconds(120)), 0.0);
+        QCOMPARE(kit::playbackProgress(kit::Seconds(30), kit::Seconds(0)), 0.0);
+        QCOMPARE(kit::playbackProgress(kit::Seconds(kNaN), kit::Seconds(10)), 0.0);
+        QCOMPARE(kit::playbackProgress(kit::Seconds(kInf), kit::Seconds(kInf)), 0.0);
 
         // The first bar is always played; a single peak always is.
         QVERIFY(kit::isBarPlayed(0, 5, 0));
@@ -83,12 +83,12 @@ private slots:
         QCOMPARE(kit::waveformBarHeight(2, 48), 96.0); // not cut down
         QCOMPARE(kit::waveformBarHeight(kNaN, 48), 3.0);
 
-        QCOMPARE(kit::seekTime(50, 200, 120), std::optional<double>(30));
-        QCOMPARE(kit::seekTime(-40, 200, 120), std::optional<double>(0));
-        QCOMPARE(kit::seekTime(900, 200, 120), std::optional<double>(120));
-        QCOMPARE(kit::seekTime(kNaN, 200, 120), std::optional<double>(0));
-        QCOMPARE(kit::seekTime(50, 200, 0), std::nullopt);
-        QCOMPARE(kit::seekTime(50, 0, 120), std::nullopt);
+        QCOMPARE(kit::seekTime(50, 200, kit::Seconds(120)), std::optional<kit::Seconds>(30));
+        QCOMPARE(kit::seekTime(-40, 200, kit::Seconds(120)), std::optional<kit::Seconds>(0));
+        QCOMPARE(kit::seekTime(900, 200, kit::Seconds(120)), std::optional<kit::Seconds>(120));
+        QCOMPARE(kit::seekTime(kNaN, 200, kit::Seconds(120)), std::optional<kit::Seconds>(0));
+        QCOMPARE(kit::seekTime(50, 200, kit::Seconds(0)), std::nullopt);
+        QCOMPARE(kit::seekTime(50, 0, kit::Seconds(120)), std::nullopt);
     }
 
     void activeSection_data()
@@ -107,7 +107,10 @@ private slots:
         QFETCH(Values, starts);
         QFETCH(double, position);
         QFETCH(int, index);
-        QCOMPARE(kit::activeSectionIndex(starts, position), index);
+        QList<kit::Seconds> times;
+        for (const double start : starts)
+            times.append(kit::Seconds(start));
+        QCOMPARE(kit::activeSectionIndex(times, kit::Seconds(position)), index);
     }
 
     void trendScale()
@@ -218,8 +221,8 @@ private slots:
         QFETCH(Values, heights);
         for (int i = 0; i < heights.size(); ++i)
             QCOMPARE(kit::meterBarHeight(i, level, 24), heights[i]);
-        QCOMPARE(kit::meterBarDurationMs(0), 150);
-        QCOMPARE(kit::meterBarDurationMs(2), 250);
+        QCOMPARE(kit::meterBarDuration(0), std::chrono::milliseconds(150));
+        QCOMPARE(kit::meterBarDuration(2), std::chrono::milliseconds(250));
     }
 
     void codeInput_data()

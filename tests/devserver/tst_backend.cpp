@@ -2,20 +2,29 @@
 // endpoint table is routed, sign-in mints tokens the application can read,
 // and refresh can be refused on demand.
 
-#include "core/APIEndpoint.h"
+#include "core/AuthEndpoints.h"
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
 #include "core/JWTDecoder.h"
 #include "core/NetworkClient.h"
 #include "core/SessionFixture.h"
+#include "core/TelemetryClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "records/CallEndpoints.h"
+#include "records/CallPrepEndpoints.h"
+#include "records/IntegrationEndpoints.h"
+#include "records/KnowledgeEndpoints.h"
+#include "records/LiveCallEndpoints.h"
+#include "records/MeetingSyncEndpoints.h"
+#include "records/OnboardingEndpoints.h"
 
 #include <QTest>
 
 using namespace ph;
+using namespace ph::records;
 using devserver::Backend;
 
 Q_DECLARE_METATYPE(ph::APIEndpoint)
@@ -43,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        const auto reply = call(APIEndpoint::login(
+        const auto reply = call(AuthEndpoints::login(
             {QString::fromLatin1(Backend::kDemoEmail), QString::fromLatin1(Backend::kDemoPassword)}));
         QVERIFY(reply);
         const auto auth = NetworkClient::decode<AuthResponse>(reply.value());
@@ -63,50 +72,50 @@ private slots:
         const Json record = Json::object();
         const QString id = QStringLiteral("12");
         const QList<QPair<const char *, APIEndpoint>> endpoints = {
-            {"verifyOTP", APIEndpoint::verifyOTP({QString::fromLatin1(Backend::kDemoOtp)})},
-            {"resendOTP", APIEndpoint::resendOTP()},
-            {"resetPassword", APIEndpoint::resetPassword({{}, {}, {}, QStringLiteral("a@b.c")})},
-            {"predictMeeting", APIEndpoint::predictMeeting(record)},
-            {"prepareMeeting", APIEndpoint::prepareMeeting(record)},
-            {"meetingFromURL", APIEndpoint::meetingFromURL(record)},
-            {"startCall", APIEndpoint::startCall(record)},
-            {"endCall", APIEndpoint::endCall(record)},
-            {"gladiaSession", APIEndpoint::gladiaSession(record)},
-            {"askAIQuick", APIEndpoint::askAIQuick(record)},
-            {"prepareFromMeeting", APIEndpoint::prepareFromMeeting(record)},
-            {"upcomingEvents", APIEndpoint::upcomingEvents(QStringLiteral("2025-03-01"))},
-            {"listCalls", APIEndpoint::listCalls(2, 20, QStringLiteral("x"))},
-            {"createCall", APIEndpoint::createCall(record)},
-            {"getCall", APIEndpoint::getCall(id)},
-            {"updateCall", APIEndpoint::updateCall(id, record)},
-            {"createContact", APIEndpoint::createContact(record)},
-            {"createParticipant", APIEndpoint::createParticipant(id, record)},
-            {"sendTranscript", APIEndpoint::sendTranscript(id, QStringLiteral("3"), record)},
-            {"callByMeeting", APIEndpoint::callByMeeting(QStringLiteral("google"), QStringLiteral("e1"))},
-            {"callBrief", APIEndpoint::callBrief(12)},
-            {"sessionSummary", APIEndpoint::sessionSummary(QStringLiteral("s 1"))},
-            {"getCallInsights", APIEndpoint::getCallInsights(id)},
-            {"getCallTranscripts", APIEndpoint::getCallTranscripts(id, 1)},
-            {"getCallGuidance", APIEndpoint::getCallGuidance(id)},
-            {"callLiveSummary", APIEndpoint::callLiveSummary(id)},
-            {"listKnowledge", APIEndpoint::listKnowledge(1, QStringLiteral("q"))},
-            {"createKnowledge", APIEndpoint::createKnowledge(record)},
-            {"updateKnowledge", APIEndpoint::updateKnowledge(id, record)},
-            {"deleteKnowledge", APIEndpoint::deleteKnowledge(id)},
-            {"chat", APIEndpoint::chat(record)},
-            {"onboardingStatus", APIEndpoint::onboardingStatus()},
-            {"onboardingSetStatus", APIEndpoint::onboardingSetStatus(Json {{"status", "step_two"}})},
-            {"onboardingReport", APIEndpoint::onboardingReport()},
-            {"onboardingReportStart", APIEndpoint::onboardingReportStart(record)},
-            {"onboardingReportUpdate", APIEndpoint::onboardingReportUpdate(record)},
-            {"telemetryEvents", APIEndpoint::telemetryEvents(Json::array())},
-            {"meetingSync", APIEndpoint::meetingSync(record)},
-            {"meetingDecision", APIEndpoint::meetingDecision(record)},
-            {"integrationStatus", APIEndpoint::integrationStatus()},
-            {"oauthURL", APIEndpoint::oauthURL(QStringLiteral("google"))},
-            {"oauthToken", APIEndpoint::oauthToken(record)},
-            {"pipedreamConnectURL", APIEndpoint::pipedreamConnectURL(record)},
-            {"disconnectIntegration", APIEndpoint::disconnectIntegration(QStringLiteral("hubspot"))},
+            {"verifyOTP", AuthEndpoints::verifyOTP({QString::fromLatin1(Backend::kDemoOtp)})},
+            {"resendOTP", AuthEndpoints::resendOTP()},
+            {"resetPassword", AuthEndpoints::resetPassword({{}, {}, {}, QStringLiteral("a@b.c")})},
+            {"predictMeeting", CallPrepEndpoints::predictMeeting({})},
+            {"prepareMeeting", CallPrepEndpoints::prepareMeeting({})},
+            {"meetingFromURL", CallPrepEndpoints::meetingFromURL({})},
+            {"startCall", LiveCallEndpoints::startCall({})},
+            {"endCall", LiveCallEndpoints::endCall({})},
+            {"gladiaSession", LiveCallEndpoints::gladiaSession(GladiaSessionRequest::forLiveCall())},
+            {"askAIQuick", LiveCallEndpoints::askAIQuick({})},
+            {"prepareFromMeeting", CallPrepEndpoints::prepareFromMeeting({})},
+            {"upcomingEvents", CallPrepEndpoints::upcomingEvents(QStringLiteral("2025-03-01"))},
+            {"listCalls", CallEndpoints::listCalls(2, 20, QStringLiteral("x"))},
+            {"createCall", CallEndpoints::createCall({})},
+            {"getCall", CallEndpoints::getCall(id)},
+            {"updateCall", CallEndpoints::updateCall(id, {})},
+            {"createContact", CallEndpoints::createContact({})},
+            {"createParticipant", CallEndpoints::createParticipant(id, {})},
+            {"sendTranscript", CallEndpoints::sendTranscript(id, QStringLiteral("3"), {})},
+            {"callByMeeting", CallEndpoints::callByMeeting(QStringLiteral("google"), QStringLiteral("e1"))},
+            {"callBrief", CallPrepEndpoints::callBrief(12)},
+            {"sessionSummary", LiveCallEndpoints::sessionSummary(QStringLiteral("s 1"))},
+            {"getCallInsights", CallEndpoints::getCallInsights(id)},
+            {"getCallTranscripts", CallEndpoints::getCallTranscripts(id, 1)},
+            {"getCallGuidance", CallEndpoints::getCallGuidance(id)},
+            {"callLiveSummary", LiveCallEndpoints::callLiveSummary(id)},
+            {"listKnowledge", KnowledgeEndpoints::listKnowledge(1, QStringLiteral("q"))},
+            {"createKnowledge", KnowledgeEndpoints::createKnowledge(record)},
+            {"updateKnowledge", KnowledgeEndpoints::updateKnowledge(id, record)},
+            {"deleteKnowledge", KnowledgeEndpoints::deleteKnowledge(id)},
+            {"chat", KnowledgeEndpoints::chat(record)},
+            {"onboardingStatus", OnboardingEndpoints::status()},
+            {"onboardingSetStatus", OnboardingEndpoints::setStatus({QStringLiteral("step_two")})},
+            {"onboardingReport", OnboardingEndpoints::report()},
+            {"onboardingReportStart", OnboardingEndpoints::startReport(record)},
+            {"onboardingReportUpdate", OnboardingEndpoints::updateReport(record)},
+            {"telemetryEvents", TelemetryEndpoints::events({})},
+            {"meetingSync", MeetingSyncEndpoints::meetingSync(record)},
+            {"meetingDecision", MeetingSyncEndpoints::meetingDecision(record)},
+            {"integrationStatus", IntegrationEndpoints::integrationStatus()},
+            {"oauthURL", IntegrationEndpoints::oauthURL(QStringLiteral("google"))},
+            {"oauthToken", IntegrationEndpoints::oauthToken(record)},
+            {"pipedreamConnectURL", IntegrationEndpoints::pipedreamConnectURL(record)},
+            {"disconnectIntegration", IntegrationEndpoints::disconnectIntegration(QStringLiteral("hubspot"))},
         };
         for (const auto &[name, endpoint] : endpoints)
             QTest::newRow(name) << endpoint;
@@ -121,21 +130,22 @@ private slots:
 
     void signInFailuresAndRefresh()
     {
-        const auto wrong = call(APIEndpoint::login({QString::fromLatin1(Backend::kDemoEmail), QStringLiteral("nope")}));
+        const auto wrong
+            = call(AuthEndpoints::login({QString::fromLatin1(Backend::kDemoEmail), QStringLiteral("nope")}));
         QVERIFY(!wrong && wrong.error().isHttpError(401));
-        QVERIFY(!call(APIEndpoint::googleLogin({QStringLiteral("t")})));
+        QVERIFY(!call(AuthEndpoints::googleLogin({QStringLiteral("t")})));
 
         const auto tokens = m_backend.issueTokens(QString::fromLatin1(Backend::kDemoEmail));
         for (int status : {401, 403, 500}) {
             m_backend.setRefreshStatus(status);
-            const auto refused = call(APIEndpoint::refreshToken({tokens.refresh}));
+            const auto refused = call(AuthEndpoints::refreshToken({tokens.refresh}));
             QVERIFY(!refused && refused.error().isHttpError(status));
         }
         m_backend.setRefreshStatus(0);
-        const auto refreshed = call(APIEndpoint::refreshToken({tokens.refresh}));
+        const auto refreshed = call(AuthEndpoints::refreshToken({tokens.refresh}));
         QVERIFY(refreshed && NetworkClient::decode<RefreshResponse>(refreshed.value()));
         // Refresh tokens rotate: the used one is refused.
-        const auto reused = call(APIEndpoint::refreshToken({tokens.refresh}));
+        const auto reused = call(AuthEndpoints::refreshToken({tokens.refresh}));
         QVERIFY(!reused && reused.error().isHttpError(401));
     }
 };

@@ -119,7 +119,7 @@ struct ListenFixture
         coach.setTokenCheck([this](const QString &token) { return token == accessToken; });
         bool done = false;
         auth.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                              [&](const std::optional<APIError> &) { done = true; });
+                              [&](const APIResult<void> &) { done = true; });
         if (!QTest::qWaitFor([&] { return done; }, 10'000))
             qWarning("signing in did not finish");
     }

@@ -170,7 +170,7 @@ private slots:
         f.signIn();
         auto &scenario = f.coach.scenario();
         scenario.script = malformed ? QStringLiteral("normal-call") : QString();
-        scenario.lateOpenMs = lateOpenMs;
+        scenario.lateOpen = std::chrono::milliseconds(lateOpenMs);
         scenario.onStop = summaryOnStop ? devserver::LiveCoachService::OnStop::Summary
                                         : devserver::LiveCoachService::OnStop::CloseOnly;
         scenario.summaryStatuses = summaryStatuses;
@@ -494,10 +494,10 @@ private slots:
         for (const QByteArray &answer : answers)
             f.server.enqueue("PATCH", QStringLiteral("/api/calls/5/"), devserver::Reply::json(400, answer));
         CallLifecycleService service(f.manualClock.get());
-        std::optional<std::optional<APIError>> result;
-        service.endCall(f.client(), QStringLiteral("5"), [&](const std::optional<APIError> &e) { result = e; });
+        std::optional<APIResult<void>> result;
+        service.endCall(f.client(), QStringLiteral("5"), [&](const APIResult<void> &r) { result = r; });
         QVERIFY(f.runUntil([&] { return result.has_value(); }, 1s));
-        QCOMPARE(result->has_value(), !ok);
+        QCOMPARE(result->ok(), ok);
         const auto sent = f.server.requestsTo(QStringLiteral("/api/calls/5/"));
         QCOMPARE(sent.size(), attempts);
         QVERIFY(body(sent.first())["ended_at"] == body(sent.last())["ended_at"]);

@@ -74,10 +74,9 @@ public:
         , m_router(&state)
         , m_testers(state)
     {
-        QString error;
-        auto script = devserver::FrameScript::named(name, &error);
+        auto script = devserver::FrameScript::named(name);
         if (!script)
-            qFatal("%s", qPrintable(error));
+            qFatal("%s", qPrintable(script.error()));
         m_script = *script;
     }
 

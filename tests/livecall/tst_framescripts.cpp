@@ -47,9 +47,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, lastCheckpoint);
-        QString error;
-        const auto script = FrameScript::named(name, &error);
-        QVERIFY2(script, qPrintable(error));
+        const auto script = FrameScript::named(name);
+        QVERIFY2(script, qPrintable(script ? QString() : script.error()));
         QVERIFY(!script->title().isEmpty());
         QCOMPARE(script->checkpoint(lastCheckpoint), script->frames().size());
         QVERIFY(script->checkpoint(QStringLiteral("no such checkpoint")) < 0);
@@ -72,11 +71,12 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, error);
-        QString why;
-        QVERIFY(!FrameScript::parse(text, &why));
-        QCOMPARE(why, error);
-        QVERIFY(!FrameScript::named(QStringLiteral("missing"), &why));
-        QVERIFY(why.contains(QStringLiteral("missing.frames")));
+        const auto parsed = FrameScript::parse(text);
+        QVERIFY(!parsed);
+        QCOMPARE(parsed.error(), error);
+        const auto missing = FrameScript::named(QStringLiteral("missing"));
+        QVERIFY(!missing);
+        QVERIFY(missing.error().contains(QStringLiteral("missing.frames")));
     }
 
     void playsOverTheDevserversSocket()

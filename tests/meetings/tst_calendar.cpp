@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+using namespace std::chrono_literals;
 using namespace ph::meetings;
 using ph::platform::calendar::IcsCalendarStore;
 
@@ -90,10 +91,10 @@ private slots:
     {
         // Cancelled by its title only: still upcoming; started a minute
         // ago, declined and all-day: not.
-        QCOMPARE(titles(m_calendar->upcomingEvents(7'200)),
+        QCOMPARE(titles(m_calendar->upcomingEvents(2h)),
                  QStringList({"Cancelled: Sync with Globex", "Pipeline review"}));
         m_clock->setNow(utc(6, 10, 0));
-        QCOMPARE(titles(m_calendar->recentEvents(3'600)),
+        QCOMPARE(titles(m_calendar->recentEvents(1h)),
                  QStringList({"Pipeline review", "Cancelled: Sync with Globex", "Already running"}));
     }
 
@@ -112,13 +113,13 @@ private slots:
     {
         QFETCH(QDateTime, date);
         QFETCH(QString, expected);
-        const auto event = m_calendar->nearestEvent(date, 900);
+        const auto event = m_calendar->nearestEvent(date, 15min);
         QCOMPARE(event ? event->title.value_or("") : QStringLiteral("<none>"), expected);
     }
 
     void anEventAsTheMeetingRecord()
     {
-        const auto event = m_calendar->nearestEvent(utc(6, 9, 40), 900);
+        const auto event = m_calendar->nearestEvent(utc(6, 9, 40), 15min);
         QVERIFY(event);
         const nlohmann::json meeting = OrvoCalendarService::predictedMeeting(*event);
         QVERIFY(meeting.at("event_id") == "pipeline-review");
@@ -157,7 +158,7 @@ private slots:
                                      m_clock.get());
         QVERIFY(!calendar.requestAccess());
         QVERIFY(calendar.events(utc(6, 0, 0), utc(7, 0, 0)).isEmpty());
-        QVERIFY(!calendar.nearestEvent(utc(6, 9, 40), 900));
+        QVERIFY(!calendar.nearestEvent(utc(6, 9, 40), 15min));
     }
 
     void theNextMeetingWithAKnownCompanyGetsTheNudge()

@@ -9,13 +9,19 @@ using ph::platform::Keychain;
 
 namespace {
 
-Keychain::Result run(const std::function<void(Keychain::Callback)> &operation)
+// Runs one operation and waits for its outcome (Keychain::Changed or Loaded).
+template<typename Result, typename Operation> Result run(Operation operation)
 {
-    std::optional<Keychain::Result> result;
-    operation([&](const Keychain::Result &r) { result = r; });
+    std::optional<Result> result;
+    operation(std::function<void(const Result &)>([&](const Result &r) { result = r; }));
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
         qWarning("The Secret Service did not answer within 10 s");
-    return result.value_or(Keychain::Result {Keychain::Status::Unavailable, {}, QStringLiteral("no answer")});
+    return result.value_or(Result(Keychain::Error {Keychain::Status::Unavailable, QStringLiteral("no answer")}));
+}
+
+Keychain::Status statusOf(const Keychain::Loaded &loaded)
+{
+    return loaded ? Keychain::Status::Unavailable : loaded.error().status;
 }
 
 } // namespace
@@ -39,24 +45,31 @@ private slots:
         const QString account = QStringLiteral("ph_access_token");
 
         auto load = [&](const QString &s) {
-            return run([&](Keychain::Callback done) { keychain.load(s, account, nullptr, done); });
+            return run<Keychain::Loaded>([&](Keychain::LoadDone done) { keychain.load(s, account, nullptr, done); });
+        };
+        auto change = [&](auto operation) {
+            return run<Keychain::Changed>(operation);
         };
         const auto missing = load(service);
-        QVERIFY2(missing.status == Keychain::Status::NotFound, qPrintable(missing.error));
+        QVERIFY2(statusOf(missing) == Keychain::Status::NotFound,
+                 qPrintable(missing ? QString() : missing.error().text));
 
         const QByteArray binary("first\0\xff bytes", 13);
-        QVERIFY(run([&](auto done) { keychain.save(service, account, binary, nullptr, done); }).ok());
+        QVERIFY(
+            change([&](Keychain::ChangeDone done) { keychain.save(service, account, binary, nullptr, done); }).ok());
         const auto first = load(service);
-        QVERIFY2(first.ok(), qPrintable(first.error));
-        QCOMPARE(first.data, binary);
+        QVERIFY2(first.ok(), qPrintable(first ? QString() : first.error().text));
+        QCOMPARE(first.value(), binary);
 
-        QVERIFY(run([&](auto done) { keychain.save(service, account, "second", nullptr, done); }).ok());
-        QCOMPARE(load(service).data, QByteArray("second"));
-        QCOMPARE(load(service + QStringLiteral(".other")).status, Keychain::Status::NotFound);
+        QVERIFY(
+            change([&](Keychain::ChangeDone done) { keychain.save(service, account, "second", nullptr, done); }).ok());
+        QCOMPARE(load(service).value(), QByteArray("second"));
+        QCOMPARE(statusOf(load(service + QStringLiteral(".other"))), Keychain::Status::NotFound);
 
-        QVERIFY(run([&](auto done) { keychain.remove(service, account, nullptr, done); }).ok());
-        QCOMPARE(load(service).status, Keychain::Status::NotFound);
-        QVERIFY(run([&](auto done) { keychain.remove(service, account, nullptr, done); }).ok()); // missing: fine
+        QVERIFY(change([&](Keychain::ChangeDone done) { keychain.remove(service, account, nullptr, done); }).ok());
+        QCOMPARE(statusOf(load(service)), Keychain::Status::NotFound);
+        // Removing a missing item succeeds.
+        QVERIFY(change([&](Keychain::ChangeDone done) { keychain.remove(service, account, nullptr, done); }).ok());
     }
 };
 

@@ -99,9 +99,9 @@ private slots:
 
     void replyMustBeAnObject()
     {
-        QString error;
-        QVERIFY(!decode<UpcomingEventsResponse>(QByteArrayView("[]"), &error));
-        QVERIFY(!error.isEmpty());
+        const auto list = decode<UpcomingEventsResponse>(QByteArrayView("[]"));
+        QVERIFY(!list);
+        QVERIFY(!list.error().isEmpty());
         QVERIFY(!decode<UpcomingEventsResponse>(QByteArrayView("{\"google_meetings\":")));
     }
 
@@ -289,7 +289,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, decodes);
         const auto envelope = decode<ParleyhoundCallEnvelope>(QByteArrayView(body));
-        QCOMPARE(envelope.has_value(), decodes);
+        QCOMPARE(envelope.ok(), decodes);
         if (envelope)
             QCOMPARE(ParleyhoundCallEnvelope::fromJson(envelope->toJson()), *envelope);
     }

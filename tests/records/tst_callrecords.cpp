@@ -72,7 +72,7 @@ private slots:
         QFETCH(QString, ids);
         QFETCH(int, dropped);
         const auto page = decode<PaginatedCallResponse>(body(source));
-        QCOMPARE(page.has_value(), ids != u"error");
+        QCOMPARE(page.ok(), ids != u"error");
         if (!page)
             return;
         QCOMPARE(::ids(page->calls), ids);
@@ -84,7 +84,7 @@ private slots:
     {
         const auto page = PaginatedCallResponse::fromJson(fixture("calls_bare_list.json"));
         const CallListItem &first = page.calls.at(0);
-        QCOMPARE(first.durationMinutes(), 31);
+        QCOMPARE(first.duration(), std::chrono::minutes(31));
         QCOMPARE(first.callScore(), 75.0);
         QVERIFY(isPreparationReady(parseCallPreparationStatus(*first.callPreparationStatus)));
         QCOMPARE(first.callOpener->opener->first(), QStringLiteral("Thanks for making time."));
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(second.callScore(), 82.0);
         QCOMPARE(second.prospectPainPoints, QStringList());
         QCOMPARE(second.callObjectives, std::nullopt);
-        QCOMPARE(second.durationMinutes(), std::nullopt);
+        QCOMPARE(second.duration(), std::nullopt);
     }
 
     void callScore_data()
@@ -157,10 +157,10 @@ private slots:
         Json members {{"started_at", start.toStdString()}};
         if (!end.isEmpty())
             members["ended_at"] = end.toStdString();
-        const auto actual = call(members).durationMinutes();
+        const auto actual = call(members).duration();
         QCOMPARE(actual.has_value(), minutes >= 0);
         if (actual)
-            QCOMPARE(*actual, minutes);
+            QCOMPARE(actual->count(), minutes);
     }
 
     void pagesEncodeAsBareLists()

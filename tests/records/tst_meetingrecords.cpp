@@ -14,7 +14,7 @@ namespace {
 
 template<Decodable T> bool decodes(const Json &value)
 {
-    return decode<T>(value).has_value();
+    return decode<T>(value).ok();
 }
 
 const QMap<QString, std::function<bool(const Json &)>> &decoders()

@@ -37,9 +37,8 @@ using Check = std::function<void(const QByteArray &)>;
 template<Decodable T> Check decodesAs(std::function<void(const T &)> inspect = {})
 {
     return [inspect](const QByteArray &body) {
-        QString error;
-        const auto record = decode<T>(QByteArrayView(body), &error);
-        QVERIFY2(record, qPrintable(error));
+        const auto record = decode<T>(QByteArrayView(body));
+        QVERIFY2(record, qPrintable(record ? QString() : record.error()));
         if (inspect)
             inspect(*record);
     };

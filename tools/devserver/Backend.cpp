@@ -231,7 +231,7 @@ Reply Backend::handleAuth(const Request &request, const QString &path, const jso
                     200, json {{"access", tokens.access.toStdString()}, {"refresh", tokens.refresh.toStdString()}});
             }
         }
-        reply.delayMs = m_refreshDelayMs;
+        reply.delay = m_refreshDelay;
         return reply;
     }
     if (path == u"/api/auth/v1/google_login/")

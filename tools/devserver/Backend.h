@@ -52,7 +52,7 @@ public:
     void expireAccessTokens();
     // 0: refresh normally; otherwise answer every refresh with this status.
     void setRefreshStatus(int status) { m_refreshStatus = status; }
-    void setRefreshDelay(int ms) { m_refreshDelayMs = ms; }
+    void setRefreshDelay(std::chrono::milliseconds delay) { m_refreshDelay = delay; }
     int refreshCount() const { return m_refreshCount; }
 
     const nlohmann::json &telemetryEvents() const { return m_telemetry; }
@@ -77,7 +77,7 @@ private:
     QString m_onboardingStatus = QStringLiteral("not_started");
     nlohmann::json m_telemetry = nlohmann::json::array();
     int m_refreshStatus = 0;
-    int m_refreshDelayMs = 0;
+    std::chrono::milliseconds m_refreshDelay {0};
     int m_refreshCount = 0;
     int m_nextId = 100;
 };

@@ -54,8 +54,8 @@ protected:
             responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
             responder->writeBody(reply.body);
         };
-        if (reply->delayMs > 0)
-            QTimer::singleShot(reply->delayMs, socket, send);
+        if (reply->delay > std::chrono::milliseconds::zero())
+            QTimer::singleShot(reply->delay, socket, send);
         else
             send();
         return true;

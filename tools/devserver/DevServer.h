@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,10 +36,10 @@ struct Reply
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // Content-Type defaults to JSON
-    int delayMs = 0;
+    std::chrono::milliseconds delay {0};
 
-    static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, 0}; }
-    static Reply empty(int status) { return Reply {status, {}, {}, 0}; }
+    static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, {}}; }
+    static Reply empty(int status) { return Reply {status, {}, {}, {}}; }
 };
 
 // A local backend for tests and demos. Routes match a method and a path; a

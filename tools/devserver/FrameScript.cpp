@@ -11,12 +11,10 @@
 
 namespace ph::devserver {
 
-std::optional<FrameScript> FrameScript::parse(const QByteArray &text, QString *error)
+Expected<FrameScript, QString> FrameScript::parse(const QByteArray &text)
 {
-    const auto fail = [error](int line, const QString &why) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(line).arg(why);
-        return std::nullopt;
+    const auto fail = [](int line, const QString &why) {
+        return Expected<FrameScript, QString>(QStringLiteral("line %1: %2").arg(line).arg(why));
     };
     FrameScript script;
     std::chrono::milliseconds last {0};
@@ -57,18 +55,14 @@ std::optional<FrameScript> FrameScript::parse(const QByteArray &text, QString *e
     return script;
 }
 
-std::optional<FrameScript> FrameScript::load(const QString &path, QString *error)
+Expected<FrameScript, QString> FrameScript::load(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    QString why;
-    auto script = parse(file.readAll(), &why);
-    if (!script && error)
-        *error = QStringLiteral("%1: %2").arg(path, why);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    auto script = parse(file.readAll());
+    if (!script)
+        return QStringLiteral("%1: %2").arg(path, script.error());
     return script;
 }
 
@@ -77,9 +71,9 @@ QString FrameScript::scriptsDirectory()
     return QStringLiteral(":/devserver/scripts");
 }
 
-std::optional<FrameScript> FrameScript::named(const QString &name, QString *error)
+Expected<FrameScript, QString> FrameScript::named(const QString &name)
 {
-    return load(QDir(scriptsDirectory()).filePath(name + QStringLiteral(".frames")), error);
+    return load(QDir(scriptsDirectory()).filePath(name + QStringLiteral(".frames")));
 }
 
 int FrameScript::checkpoint(const QString &name) const

@@ -14,6 +14,8 @@
 // written. "== <name>" marks a checkpoint: the point after every frame above
 // it. Blank lines and lines starting with "#" are skipped.
 
+#include "core/Expected.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -41,14 +43,14 @@ public:
         int frameCount = 0; // frames before it
     };
 
-    // Nothing on a malformed script; `error` names the line.
-    static std::optional<FrameScript> parse(const QByteArray &text, QString *error = nullptr);
-    static std::optional<FrameScript> load(const QString &path, QString *error = nullptr);
+    // The script, or why it is malformed (naming the line) or unreadable.
+    static Expected<FrameScript, QString> parse(const QByteArray &text);
+    static Expected<FrameScript, QString> load(const QString &path);
     // The folder of the scripts that come with the devserver (built in as
     // resources from tools/devserver/scripts).
     static QString scriptsDirectory();
     // A script of that folder by its base name ("normal-call").
-    static std::optional<FrameScript> named(const QString &name, QString *error = nullptr);
+    static Expected<FrameScript, QString> named(const QString &name);
 
     const QString &title() const { return m_title; }
     const QList<Frame> &frames() const { return m_frames; }

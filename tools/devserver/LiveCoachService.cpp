@@ -74,7 +74,7 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
         ++(progression ? m_progressionConnections : m_legacyConnections);
         // Once the call record exists (the live-call state drops insights
         // that belong to no call).
-        QTimer::singleShot(300, socket, [socket, progression] {
+        QTimer::singleShot(std::chrono::milliseconds(300), socket, [socket, progression] {
             if (progression) {
                 sendJson(socket, json {{"type", "ai_objection"}, {"conversation_uuid", "x"}});
                 sendJson(socket,
@@ -141,7 +141,7 @@ void LiveCoachService::acceptCoach(QWebSocket *socket, const QUrl &url)
     }
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString &text) { coachMessage(socket, text); });
-    QTimer::singleShot(m_scenario.lateOpenMs, socket, [this, socket] { startSession(socket); });
+    QTimer::singleShot(m_scenario.lateOpen, socket, [this, socket] { startSession(socket); });
 }
 
 void LiveCoachService::startSession(QWebSocket *socket)
@@ -153,7 +153,7 @@ void LiveCoachService::startSession(QWebSocket *socket)
         socket->sendTextMessage(QStringLiteral("{\"type\": \"guidance_delta\", broken"));
     if (m_scenario.script.isEmpty())
         return;
-    const std::optional<FrameScript> script = FrameScript::named(m_scenario.script);
+    const auto script = FrameScript::named(m_scenario.script);
     if (!script)
         return;
     int count = int(script->frames().size());
@@ -245,7 +245,7 @@ void LiveCoachService::audioFrame(QWebSocket *socket, const json &frame)
         // Once the burst of frames on its way has been read: closing with
         // client frames still unread resets the connection, and the reset can
         // take the close frame with it before the client has read it.
-        QTimer::singleShot(200, socket,
+        QTimer::singleShot(std::chrono::milliseconds(200), socket,
                            [socket, code] { closeWebSocket(socket, code, QStringLiteral("scenario close")); });
     }
 }

@@ -49,7 +49,7 @@ public:
         QString script = QStringLiteral("normal-call"); // empty: no frames beyond the session frames
         QString scriptUntil = QStringLiteral("cleared"); // play up to this checkpoint; empty: all
         double speed = 8.0; // script speed-up
-        int lateOpenMs = 0; // the session frames come this late
+        std::chrono::milliseconds lateOpen {0}; // the session frames come this late
         OnStop onStop = OnStop::Summary;
         bool answerPings = true;
         int closeCode = 0; // close with this code mid-call ...

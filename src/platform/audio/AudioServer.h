@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Expected.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -96,18 +98,23 @@ public:
 
     virtual ServerState state() const = 0;
 
+    // An open recording, or the server's reason for refusing it.
+    using Recording = Expected<std::unique_ptr<RecordStream>, QString>;
+
     // Opens a recording on `source` (a device name) that delivers about
     // `fragmentFrames` frames per callback. Blocks until the server accepted
     // or refused it (a few milliseconds); never call it on the server's
-    // thread. Returns null with `error` set on refusal.
-    virtual std::unique_ptr<RecordStream> openRecording(const QString &source, int fragmentFrames,
-                                                        SamplesHandler onSamples, FailureHandler onFailure,
-                                                        QString *error)
+    // thread.
+    virtual Recording openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
+                                    FailureHandler onFailure)
         = 0;
 
+    // Played, or why not.
+    using Played = Expected<void, QString>;
     // Plays `samples` once on `sink`; `done` runs on the receiver's thread
     // of `context` when playback has finished or failed.
-    virtual void play(const QString &sink, std::vector<float> samples, QObject *context, std::function<void(bool)> done)
+    virtual void play(const QString &sink, std::vector<float> samples, QObject *context,
+                      std::function<void(const Played &)> done)
         = 0;
 
     // This process's id as the server sees it; streams of it are our own.

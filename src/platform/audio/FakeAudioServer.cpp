@@ -75,30 +75,28 @@ void FakeAudioServer::setState(const ServerState &state)
         emit connectionChanged(state.connected);
 }
 
-std::unique_ptr<RecordStream> FakeAudioServer::openRecording(const QString &source, int, SamplesHandler onSamples,
-                                                             FailureHandler onFailure, QString *error)
+AudioServer::Recording FakeAudioServer::openRecording(const QString &source, int, SamplesHandler onSamples,
+                                                      FailureHandler onFailure)
 {
     std::lock_guard guard(m_mutex);
     const bool known = m_state.source(source) != nullptr;
-    if (!known || m_refused.contains(source)) {
-        if (error)
-            *error = known ? QStringLiteral("Access denied") : QStringLiteral("No such entity");
-        return nullptr;
-    }
+    if (!known || m_refused.contains(source))
+        return known ? QStringLiteral("Access denied") : QStringLiteral("No such entity");
     auto stream = std::make_unique<Stream>();
     stream->server = this;
     stream->source = source;
     stream->onSamples = std::move(onSamples);
     stream->onFailure = std::move(onFailure);
     m_streams.append(stream.get());
-    return stream;
+    return std::unique_ptr<RecordStream>(std::move(stream));
 }
 
-void FakeAudioServer::play(const QString &, std::vector<float>, QObject *context, std::function<void(bool)> done)
+void FakeAudioServer::play(const QString &, std::vector<float>, QObject *context,
+                           std::function<void(const Played &)> done)
 {
     ++m_plays;
     if (done)
-        QTimer::singleShot(0, context, [done] { done(true); });
+        QTimer::singleShot(0, context, [done] { done(Played()); });
 }
 
 int FakeAudioServer::feed(const QString &source, const std::vector<float> &samples)

@@ -16,10 +16,10 @@ public:
     ~FakeAudioServer() override;
 
     ServerState state() const override;
-    std::unique_ptr<RecordStream> openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
-                                                FailureHandler onFailure, QString *error) override;
+    Recording openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
+                            FailureHandler onFailure) override;
     void play(const QString &sink, std::vector<float> samples, QObject *context,
-              std::function<void(bool)> done) override;
+              std::function<void(const Played &)> done) override;
     qint64 ownPid() const override { return m_ownPid; }
 
     // A connected server with one microphone ("mic", the default source) and

@@ -12,7 +12,7 @@
 #include <future>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcPulse, "com.Tarnwick.Mirel.audio.pulse")
+Q_LOGGING_CATEGORY(lcPulse, "com.Tarnwick.Mirel.platform.PulseAudio", QtInfoMsg)
 
 namespace ph::platform::audio {
 namespace {
@@ -406,16 +406,14 @@ public:
     }
 
     // With the loop locked.
-    bool connect(pa_context *context, const QString &source, int fragmentFrames, QString *error)
+    Expected<void, QString> connect(pa_context *context, const QString &source, int fragmentFrames)
     {
         pa_proplist *props = pa_proplist_new();
         pa_proplist_sets(props, PA_PROP_MEDIA_NAME, "Meeting capture");
         m_stream = pa_stream_new_with_proplist(context, "Meeting capture", &kSpec, nullptr, props);
         pa_proplist_free(props);
-        if (!m_stream) {
-            *error = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-            return false;
-        }
+        if (!m_stream)
+            return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
         pa_stream_set_state_callback(m_stream, &PulseRecordStream::onState, this);
         pa_stream_set_read_callback(m_stream, &PulseRecordStream::onRead, this);
         pa_buffer_attr attr;
@@ -425,11 +423,9 @@ public:
         const QByteArray name = source.toUtf8();
         if (pa_stream_connect_record(m_stream, name.constData(), &attr,
                                      pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE))
-            < 0) {
-            *error = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
-            return false;
-        }
-        return true;
+            < 0)
+            return QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+        return {};
     }
 
     std::future<QString> opened() { return m_opened.get_future(); }
@@ -488,10 +484,11 @@ struct Playback
 {
     std::vector<float> samples;
     QPointer<QObject> context;
-    std::function<void(bool)> done;
+    std::function<void(const AudioServer::Played &)> done;
     bool finished = false;
 
-    void finish(pa_stream *stream, bool ok)
+    // With the loop locked; `failure` is empty when the samples were played.
+    void finish(pa_stream *stream, const QString &failure)
     {
         if (finished)
             return;
@@ -499,8 +496,10 @@ struct Playback
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
-        if (context && done)
-            post(context.data(), [done = done, ok] { done(ok); });
+        if (context && done) {
+            const auto played = failure.isEmpty() ? AudioServer::Played() : AudioServer::Played(failure);
+            post(context.data(), [done = done, played] { done(played); });
+        }
         delete this;
     }
 };
@@ -525,36 +524,29 @@ bool PulseAudioServer::sync()
     return d->waitReady() && d->roundTrip() && d->roundTrip();
 }
 
-std::unique_ptr<RecordStream> PulseAudioServer::openRecording(const QString &source, int fragmentFrames,
-                                                              SamplesHandler onSamples, FailureHandler onFailure,
-                                                              QString *error)
+AudioServer::Recording PulseAudioServer::openRecording(const QString &source, int fragmentFrames,
+                                                       SamplesHandler onSamples, FailureHandler onFailure)
 {
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    if (!d->waitReady()) {
-        *error = QStringLiteral("no sound server");
-        return nullptr;
-    }
+    if (!d->waitReady())
+        return QStringLiteral("no sound server");
     auto stream = std::make_unique<PulseRecordStream>(d->loop, std::move(onSamples), std::move(onFailure));
     std::future<QString> opened = stream->opened();
     {
         Impl::Lock lock(d->loop);
-        if (!d->context || !stream->connect(d->context, source, fragmentFrames, error))
-            return nullptr;
+        if (!d->context)
+            return QString();
+        if (auto connected = stream->connect(d->context, source, fragmentFrames); !connected)
+            return connected.error();
     }
-    if (opened.wait_for(kStreamWait) != std::future_status::ready) {
-        *error = QStringLiteral("the sound server did not answer");
-        return nullptr;
-    }
-    *error = opened.get();
-    if (!error->isEmpty())
-        return nullptr;
-    return stream;
+    if (opened.wait_for(kStreamWait) != std::future_status::ready)
+        return QStringLiteral("the sound server did not answer");
+    if (QString refused = opened.get(); !refused.isEmpty())
+        return refused;
+    return std::unique_ptr<RecordStream>(std::move(stream));
 }
 
 void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QObject *context,
-                            std::function<void(bool)> done)
+                            std::function<void(const Played &)> done)
 {
     auto *playback = new Playback {std::move(samples), context, std::move(done)};
     Impl::Lock lock(d->loop);
@@ -563,7 +555,7 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
         : nullptr;
     if (!stream) {
         if (playback->context && playback->done)
-            post(playback->context.data(), [done = playback->done] { done(false); });
+            post(playback->context.data(), [done = playback->done] { done(QStringLiteral("no sound server")); });
         delete playback;
         return;
     }
@@ -575,10 +567,14 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
             case PA_STREAM_READY:
                 pa_stream_write(s, p->samples.data(), p->samples.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
                 pa_operation_unref(pa_stream_drain(
-                    s, [](pa_stream *st, int ok, void *u) { static_cast<Playback *>(u)->finish(st, ok != 0); }, p));
+                    s,
+                    [](pa_stream *st, int ok, void *u) {
+                        static_cast<Playback *>(u)->finish(st, ok ? QString() : QStringLiteral("the playback failed"));
+                    },
+                    p));
                 break;
             case PA_STREAM_FAILED:
-            case PA_STREAM_TERMINATED: p->finish(s, false); break;
+            case PA_STREAM_TERMINATED: p->finish(s, QStringLiteral("the playback stream ended")); break;
             default: break;
             }
         },
@@ -587,7 +583,7 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
     if (pa_stream_connect_playback(stream, name.isEmpty() ? nullptr : name.constData(), nullptr, PA_STREAM_NOFLAGS,
                                    nullptr, nullptr)
         < 0)
-        playback->finish(stream, false);
+        playback->finish(stream, QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
 }
 
 } // namespace ph::platform::audio

@@ -19,10 +19,10 @@ public:
     ~PulseAudioServer() override;
 
     ServerState state() const override;
-    std::unique_ptr<RecordStream> openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
-                                                FailureHandler onFailure, QString *error) override;
+    Recording openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
+                            FailureHandler onFailure) override;
     void play(const QString &sink, std::vector<float> samples, QObject *context,
-              std::function<void(bool)> done) override;
+              std::function<void(const Played &)> done) override;
 
     // Blocks until the mirror holds the server's state as of now (every
     // event sent so far has been applied). Returns false when disconnected.

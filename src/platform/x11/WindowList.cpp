@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcX11, "com.Tarnwick.Mirel.platform.x11")
+Q_LOGGING_CATEGORY(lcX11, "com.Tarnwick.Mirel.platform.X11", QtInfoMsg)
 
 namespace ph::platform::x11 {
 namespace {

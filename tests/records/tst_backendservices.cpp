@@ -1,13 +1,20 @@
-#include "SessionFixture.h"
-
-#include "core/BackendServices.h"
+#include "core/SessionFixture.h"
+#include "records/BackendServices.h"
 
 using namespace ph;
+using namespace ph::records;
 using ph::devserver::Reply;
 using ph::test::SessionFixture;
 using ph::test::waitUntil;
 
 namespace {
+
+CalendarEvent eventNamed(const char *id)
+{
+    CalendarEvent event;
+    event.event_id = QString::fromLatin1(id);
+    return event;
+}
 
 struct Brief
 {
@@ -58,8 +65,7 @@ private slots:
         f.server.enqueue("POST", QStringLiteral("/api/calls/prepare-from-meeting/"), Reply::json(status, body));
         std::optional<CallPrepResult<Json>> result;
         CallPrepService(f.client())
-            .prepareFromMeeting(Json {{"event_id", "ev1"}}, true, nullptr,
-                                [&](const CallPrepResult<Json> &r) { result = r; });
+            .prepareFromMeeting(eventNamed("ev1"), true, nullptr, [&](const CallPrepResult<Json> &r) { result = r; });
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QVERIFY(!*result);
         QCOMPARE(int(result->error().kind()), kind);
@@ -72,13 +78,13 @@ private slots:
         f.signIn();
         std::optional<CallPrepResult<Json>> result;
         CallPrepService(f.client())
-            .prepareFromMeeting(Json {{"event_id", "ev1"}}, false, nullptr,
-                                [&](const CallPrepResult<Json> &r) { result = r; });
+            .prepareFromMeeting(eventNamed("ev1"), false, nullptr, [&](const CallPrepResult<Json> &r) { result = r; });
         QVERIFY(waitUntil([&] { return result.has_value(); }));
         QVERIFY(*result);
         QCOMPARE(result->value()["call_id"].get<int>(), 1);
         QCOMPARE(f.server.requests().last().body,
-                 QByteArray(R"({"force_reprepare":false,"meeting_event":{"event_id":"ev1"}})"));
+                 QByteArray(
+                     R"({"force_reprepare":false,"meeting_event":{"end_time":"","event_id":"ev1","start_time":""}})"));
     }
 
     void briefDecodingFailure()
@@ -97,14 +103,23 @@ private slots:
     void callsAndOnboarding()
     {
         QCOMPARE(CallService::fetchingLine(1, 20, std::nullopt),
-                 QStringLiteral("[CallService] Fetching calls: limit=20, page=1, search=nil"));
+                 QStringLiteral("Fetching calls: limit=20, page=1, search=nil"));
         SessionFixture f;
         f.signIn();
-        f.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(200, R"({"calls":[{},{},{}]})"));
-        std::optional<APIResult<Json>> calls;
-        CallService(f.client()).fetchCalls(1, 20, std::nullopt, nullptr, [&](const APIResult<Json> &r) { calls = r; });
-        QVERIFY(waitUntil([&] { return calls.has_value(); }));
-        QCOMPARE(int(calls->value()["calls"].size()), 3);
+        // Every shape of the list counts its calls, those that decode and
+        // those dropped.
+        for (const QByteArray &body :
+             {QByteArray(R"({"data":[{"id":1},{},{}]})"), QByteArray(R"([{"id":1},{"id":2},{}])"),
+              QByteArray(R"({"results":[{"id":1},{},{"id":3}]})")}) {
+            f.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(200, body));
+            std::optional<APIResult<PaginatedCallResponse>> calls;
+            CallService(f.client())
+                .fetchCalls(1, 20, std::nullopt, nullptr,
+                            [&](const APIResult<PaginatedCallResponse> &r) { calls = r; });
+            QVERIFY(waitUntil([&] { return calls.has_value(); }));
+            QVERIFY(*calls);
+            QCOMPARE(CallService::gotLine(calls->value(), 20), QStringLiteral("Got 3 calls (requested limit=20)"));
+        }
 
         std::optional<APIResult<Json>> status;
         OnboardingService(f.client()).setStatus(QStringLiteral("step_two"), nullptr, [&](const APIResult<Json> &r) {

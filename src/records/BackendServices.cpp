@@ -1,10 +1,11 @@
-#include "core/BackendServices.h"
+#include "records/BackendServices.h"
 
-#include <cstdio>
+#include "records/CallEndpoints.h"
 
-namespace ph {
+namespace ph::records {
 
-Q_LOGGING_CATEGORY(lcCallPrep, "com.Tarnwick.Mirel.CallPrep")
+Q_LOGGING_CATEGORY(lcCallPrep, "com.Tarnwick.Mirel.records.CallPrep", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCallService, "com.Tarnwick.Mirel.records.CallService", QtInfoMsg)
 
 QString CallPrepError::description() const
 {
@@ -52,14 +53,14 @@ CallPrepError CallPrepError::fromAPIError(const APIError &error)
     return unexpected(error);
 }
 
-void CallPrepService::prepareRaw(const Json &event, bool force, QObject *context,
+void CallPrepService::prepareRaw(const CalendarEvent &event, bool force, QObject *context,
                                  std::function<void(const CallPrepResult<Json> &)> done) const
 {
-    const QString eventId = json::optionalMember<QString>(event, "event_id").value_or(QString());
-    qCInfo(lcCallPrep, "POST /api/calls/prepare-from-meeting/ event=%s force=%d", qUtf8Printable(eventId), int(force));
-    const Json body {{"meeting_event", event}, {"force_reprepare", force}};
+    qCInfo(lcCallPrep, "POST /api/calls/prepare-from-meeting/ event=%s force=%d", qUtf8Printable(event.event_id),
+           int(force));
     m_client.request<Json>(
-        APIEndpoint::prepareFromMeeting(body), context, [done = std::move(done)](const APIResult<Json> &reply) {
+        CallPrepEndpoints::prepareFromMeeting({event, force}), context,
+        [done = std::move(done)](const APIResult<Json> &reply) {
             if (!reply)
                 return done(CallPrepError::fromAPIError(reply.error()));
             const Json &value = reply.value();
@@ -73,28 +74,31 @@ void CallPrepService::prepareRaw(const Json &event, bool force, QObject *context
 
 QString CallService::fetchingLine(int page, int limit, const std::optional<QString> &search)
 {
-    return QStringLiteral("[CallService] Fetching calls: limit=%1, page=%2, search=%3")
+    return QStringLiteral("Fetching calls: limit=%1, page=%2, search=%3")
         .arg(limit)
         .arg(page)
         .arg(search ? *search : QStringLiteral("nil"));
 }
 
-void CallService::fetchRaw(int page, int limit, const std::optional<QString> &search, QObject *context,
-                           std::function<void(const APIResult<Json> &)> done) const
+QString CallService::gotLine(const PaginatedCallResponse &page, int limit)
 {
-    std::printf("%s\n", qUtf8Printable(fetchingLine(page, limit, search)));
-    std::fflush(stdout);
-    m_client.request<Json>(APIEndpoint::listCalls(page, limit, search), context,
-                           [limit, done = std::move(done)](const APIResult<Json> &reply) {
-                               if (reply) {
-                                   const auto calls = reply.value().find("calls");
-                                   const size_t count
-                                       = calls != reply.value().end() && calls->is_array() ? calls->size() : 0;
-                                   std::printf("[CallService] Got %zu calls (requested limit=%d)\n", count, limit);
-                                   std::fflush(stdout);
-                               }
-                               done(reply);
-                           });
+    return QStringLiteral("Got %1 calls (requested limit=%2)").arg(page.receivedCount()).arg(limit);
 }
 
-} // namespace ph
+void CallService::fetchCalls(int page, int limit, const std::optional<QString> &search, QObject *context,
+                             std::function<void(const APIResult<PaginatedCallResponse> &)> done) const
+{
+    qCDebug(lcCallService).noquote() << fetchingLine(page, limit, search);
+    m_client.requestBody(CallEndpoints::listCalls(page, limit, search), context,
+                         [limit, done = std::move(done)](const APIResult<QByteArray> &reply) {
+                             if (!reply)
+                                 return done(reply.error());
+                             auto calls = decode<PaginatedCallResponse>(QByteArrayView(reply.value()));
+                             if (!calls)
+                                 return done(APIError::decodingError(calls.error()));
+                             qCDebug(lcCallService).noquote() << gotLine(*calls, limit);
+                             done(std::move(*calls));
+                         });
+}
+
+} // namespace ph::records

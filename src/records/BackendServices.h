@@ -3,17 +3,21 @@
 // Thin services over the REST client for the backend areas several screens
 // share: meeting preparation with its brief, the paged call list and
 // onboarding. Replies decode as the caller's record type (any type with a
-// from_json; Json itself by default), so the records stay with their owners.
+// from_json; Json itself by default).
 
 #include "core/APIError.h"
 #include "core/NetworkClient.h"
+#include "records/CalendarEvent.h"
+#include "records/CallList.h"
+#include "records/CallPrepEndpoints.h"
+#include "records/OnboardingEndpoints.h"
 
 #include <QLoggingCategory>
 
 #include <optional>
 #include <type_traits>
 
-namespace ph {
+namespace ph::records {
 
 Q_DECLARE_LOGGING_CATEGORY(lcCallPrep)
 
@@ -64,9 +68,9 @@ public:
     { }
 
     // Asks the backend to create or reuse the call of a calendar meeting and
-    // to prepare it. `event` is the CalendarEvent as JSON.
+    // to prepare it.
     template<typename Response = Json>
-    void prepareFromMeeting(const Json &event, bool force, QObject *context,
+    void prepareFromMeeting(const CalendarEvent &event, bool force, QObject *context,
                             std::type_identity_t<std::function<void(const CallPrepResult<Response> &)>> done) const
     {
         prepareRaw(event, force, context, [done = std::move(done)](const CallPrepResult<Json> &reply) {
@@ -80,7 +84,7 @@ public:
     void fetchBrief(qint64 callId, QObject *context,
                     std::type_identity_t<std::function<void(const CallPrepResult<Response> &)>> done) const
     {
-        m_client.request<Response>(APIEndpoint::callBrief(callId), context,
+        m_client.request<Response>(CallPrepEndpoints::callBrief(callId), context,
                                    [done = std::move(done)](const APIResult<Response> &reply) {
                                        if (!reply)
                                            return done(CallPrepError::unexpected(reply.error()));
@@ -89,7 +93,7 @@ public:
     }
 
 private:
-    void prepareRaw(const Json &event, bool force, QObject *context,
+    void prepareRaw(const CalendarEvent &event, bool force, QObject *context,
                     std::function<void(const CallPrepResult<Json> &)> done) const;
 
     template<typename Response> static CallPrepResult<Response> convert(const Json &reply)
@@ -103,8 +107,8 @@ private:
     NetworkClient m_client;
 };
 
-// The main window's paged call list. Prints one line before and one after
-// each successful fetch.
+// The main window's paged call list. Logs one debug line before and one after
+// each successful fetch (the page's size, never its content).
 class CallService
 {
 public:
@@ -112,24 +116,17 @@ public:
         : m_client(std::move(client))
     { }
 
-    template<typename Response = Json>
+    // One page of the backend's calls, in any of the list's shapes, decoded:
+    // calls that do not decode are dropped and counted.
     void fetchCalls(int page, int limit, const std::optional<QString> &search, QObject *context,
-                    std::type_identity_t<std::function<void(const APIResult<Response> &)>> done) const
-    {
-        fetchRaw(page, limit, search, context, [done = std::move(done)](const APIResult<Json> &reply) {
-            if (!reply)
-                return done(reply.error());
-            done(NetworkClient::decode<Response>(reply.value()));
-        });
-    }
+                    std::function<void(const APIResult<PaginatedCallResponse> &)> done) const;
 
-    // "[CallService] Fetching calls: limit=20, page=1, search=nil"
+    // "Fetching calls: limit=20, page=1, search=nil"
     static QString fetchingLine(int page, int limit, const std::optional<QString> &search);
+    // "Got 3 calls (requested limit=20)": every call the page carried.
+    static QString gotLine(const PaginatedCallResponse &page, int limit);
 
 private:
-    void fetchRaw(int page, int limit, const std::optional<QString> &search, QObject *context,
-                  std::function<void(const APIResult<Json> &)> done) const;
-
     NetworkClient m_client;
 };
 
@@ -144,35 +141,35 @@ public:
     template<typename Status = Json>
     void status(QObject *context, std::type_identity_t<NetworkClient::RequestDone<Status>> done) const
     {
-        m_client.request<Status>(APIEndpoint::onboardingStatus(), context, std::move(done));
+        m_client.request<Status>(OnboardingEndpoints::status(), context, std::move(done));
     }
     template<typename Status = Json>
     void setStatus(const QString &status, QObject *context,
                    std::type_identity_t<NetworkClient::RequestDone<Status>> done) const
     {
-        m_client.request<Status>(APIEndpoint::onboardingSetStatus(Json {{"status", status}}), context, std::move(done));
+        m_client.request<Status>(OnboardingEndpoints::setStatus({status}), context, std::move(done));
     }
     template<typename Report = Json>
     void report(QObject *context, std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
-        m_client.request<Report>(APIEndpoint::onboardingReport(), context, std::move(done));
+        m_client.request<Report>(OnboardingEndpoints::report(), context, std::move(done));
     }
-    // `start` is the OnboardingReportStart record as JSON.
+    // `start` is the report's first state as JSON.
     template<typename Report = Json>
     void startReport(const Json &start, QObject *context,
                      std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
-        m_client.request<Report>(APIEndpoint::onboardingReportStart(start), context, std::move(done));
+        m_client.request<Report>(OnboardingEndpoints::startReport(start), context, std::move(done));
     }
     template<typename Report = Json>
     void updateReport(const Json &update, QObject *context,
                       std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
-        m_client.request<Report>(APIEndpoint::onboardingReportUpdate(update), context, std::move(done));
+        m_client.request<Report>(OnboardingEndpoints::updateReport(update), context, std::move(done));
     }
 
 private:
     NetworkClient m_client;
 };
 
-} // namespace ph
+} // namespace ph::records

@@ -1,0 +1,32 @@
+#include "records/IntegrationEndpoints.h"
+
+namespace ph::records::IntegrationEndpoints {
+
+APIEndpoint integrationStatus()
+{
+    return APIEndpoint::get(QStringLiteral("api/integration/status/"));
+}
+
+APIEndpoint oauthURL(const QString &integrationType)
+{
+    return APIEndpoint::get(QStringLiteral("api/integration/oauth/url/"),
+                            {{QStringLiteral("integration_type"), integrationType}});
+}
+
+APIEndpoint oauthToken(const Json &request)
+{
+    return APIEndpoint::post(QStringLiteral("api/integration/oauth/token/"), request);
+}
+
+APIEndpoint pipedreamConnectURL(const Json &request)
+{
+    return APIEndpoint::post(QStringLiteral("api/integration/pipedream/connect/url/"), request);
+}
+
+APIEndpoint disconnectIntegration(const QString &integrationType)
+{
+    return APIEndpoint::remove(QStringLiteral("api/integration/integrations/")
+                               + APIEndpoint::pathSegment(integrationType) + u'/');
+}
+
+} // namespace ph::records::IntegrationEndpoints
