@@ -58,6 +58,13 @@ void FrameRouter::route(const ServerFrame &frame)
     LiveCallState *state = m_state;
     if (!state)
         return;
+    // Everything but readiness belongs to a call: a late cue, final tip or
+    // session warning that arrives after the call's data was cleared would
+    // otherwise stay for the next call (a cue could become its urgent pill).
+    if (route != Route::SessionReady && route != Route::Ignored && !state->currentCallId()) {
+        ++m_droppedWithoutCall;
+        return;
+    }
 
     switch (route) {
     case Route::SessionReady: state->clearSessionBanner(); break;

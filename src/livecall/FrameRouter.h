@@ -9,7 +9,8 @@
 //
 // The listen session connects LiveCoachWebSocketService::frameReceived to
 // route(); tests and benchmarks hand it frames read with ServerFrame::read.
-// Without a state, frames are counted and go nowhere. Main thread only.
+// Without a state, frames are counted and go nowhere; while the state has no
+// current call, the call-bound ones are dropped. Main thread only.
 
 #include "livecoach/WireMessages.h"
 
@@ -51,10 +52,14 @@ public:
 
     // Frames routed each way so far.
     int count(Route route) const { return m_counts.at(size_t(route)); }
+    // Call-bound frames that arrived while the state had no current call
+    // (after a call's data was cleared, before the next call): dropped.
+    int droppedWithoutCall() const { return m_droppedWithoutCall; }
 
 private:
     QPointer<LiveCallState> m_state;
     std::array<int, size_t(Route::Ignored) + 1> m_counts {};
+    int m_droppedWithoutCall = 0;
 };
 
 } // namespace ph::livecall

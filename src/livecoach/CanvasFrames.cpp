@@ -2,6 +2,8 @@
 
 #include "livecoach/Decode.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace ph::livecoach {
@@ -400,6 +402,27 @@ QString truncateWords(const QString &text, int limit)
     if (words.size() <= n)
         return text;
     return words.first(n).join(QLatin1Char(' ')) + QChar(0x2026);
+}
+
+QString truncateCharacters(const QString &text, int limit)
+{
+    const int n = std::max(limit, 1);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    qsizetype cut = 0; // where the first n - 1 characters end
+    while (graphemes.toNextBoundary() >= 0) {
+        ++count;
+        if (count == n - 1)
+            cut = graphemes.position();
+        if (count > n)
+            return text.left(cut) + QChar(0x2026);
+    }
+    return text;
+}
+
+QString shorten(const QString &text)
+{
+    return truncateCharacters(truncateWords(text, kWordLimit), kCharacterLimit);
 }
 
 } // namespace NudgeSlot

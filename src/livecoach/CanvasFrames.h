@@ -231,9 +231,18 @@ struct Active
 inline constexpr int kWordLimit = 10;
 inline constexpr std::chrono::seconds kLifetime {13};
 
+inline constexpr int kCharacterLimit = 120;
+
 // Words are separated by U+0020 only; a longer text becomes its first `limit`
 // words joined by single spaces followed by "…".
 QString truncateWords(const QString &text, int limit);
+// A text longer than `limit` characters (user-perceived characters, so an
+// emoji or an accented letter is never cut in two) becomes its first
+// `limit` - 1 of them followed by "…": one enormous word is bounded too.
+QString truncateCharacters(const QString &text, int limit);
+// What the nudge slot shows of a nudge's text: at most kWordLimit words and
+// kCharacterLimit characters.
+QString shorten(const QString &text);
 
 } // namespace NudgeSlot
 

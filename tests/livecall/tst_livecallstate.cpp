@@ -212,6 +212,38 @@ private slots:
         QCOMPARE(state.chatMessages().size(), 1);
     }
 
+    // Frames that arrive between calls (a late cue, a final tip, a session
+    // warning or hand-over) are dropped: nothing of them reaches the next call.
+    void framesBetweenCallsAreDropped()
+    {
+        ManualClock clock;
+        LiveCallState state(&clock);
+        FrameRouter router(&state);
+        state.setCallIds(QStringLiteral("900"), {}, {});
+        state.clearCallData();
+        const QList<QByteArray> late = {
+            R"({"type":"guidance_done","id":"late","cue_type":"objection","pill":"Late cue","severity":"urgent"})",
+            R"({"type":"guidance_delta","delta":"A late "})",
+            R"({"type":"guidance_done","text":"A late tip"})",
+            R"({"type":"session_warning","reason":"approaching_handoff","seconds_remaining":30})",
+            R"({"type":"session_rotated"})",
+        };
+        for (const QByteArray &bytes : late)
+            router.route(*ServerFrame::read(bytes));
+        QCOMPARE(router.droppedWithoutCall(), late.size());
+
+        state.setCallIds(QStringLiteral("901"), {}, {});
+        QVERIFY(!state.activeCuePill());
+        QVERIFY(state.liveCoachDraftText().isEmpty());
+        QVERIFY(state.guidance().isEmpty() && state.cueHistory().isEmpty());
+        QCOMPARE(state.sessionBanner(), Banner {});
+        // The new call's own frames go through.
+        router.route(*ServerFrame::read(
+            R"({"type":"guidance_done","id":"now","cue_type":"signal","pill":"Budget","severity":"info"})"));
+        QVERIFY(state.activeCuePill());
+        QCOMPARE(router.droppedWithoutCall(), late.size());
+    }
+
     void inCallQuestions()
     {
         ManualClock clock;

@@ -138,6 +138,28 @@ private slots:
         QCOMPARE(NudgeSlot::truncateWords(text, limit), expected);
     }
 
+    void truncateCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short") << "abc" << 3 << "abc";
+        QTest::newRow("one long word") << "abcdef" << 4 << QStringLiteral("abc\u2026");
+        // An emoji (two UTF-16 units) and a letter with its combining accent
+        // count as one character each and are never cut in two.
+        QTest::newRow("emoji") << QStringLiteral("ab\U0001F600cd") << 4 << QStringLiteral("ab\U0001F600\u2026");
+        QTest::newRow("combining accent") << QStringLiteral("ae\u0301xyz") << 3 << QStringLiteral("ae\u0301\u2026");
+    }
+    void truncateCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(NudgeSlot::truncateCharacters(text, limit), expected);
+        // What the nudge slot shows of one enormous word.
+        QCOMPARE(NudgeSlot::shorten(QString(5000, u'x')).size(), NudgeSlot::kCharacterLimit);
+    }
+
     void canvasReducer()
     {
         CanvasReducer reducer;
