@@ -322,8 +322,8 @@ void LiveCallState::handleDirector(const Json &frame)
 void LiveCallState::showNudge(const QString &id, const QString &text, NudgeSlot::Category category)
 {
     const QDateTime now = m_clock.now();
-    m_activeNudge = NudgeSlot::Active {id, NudgeSlot::shorten(text), category, now,
-                                       now.addSecs(NudgeSlot::kLifetime.count())};
+    m_activeNudge
+        = NudgeSlot::Active {id, NudgeSlot::shorten(text), category, now, now.addSecs(NudgeSlot::kLifetime.count())};
     emit activeNudgeChanged();
     m_nudgeExpiry->start(NudgeSlot::kLifetime);
 }
