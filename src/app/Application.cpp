@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-Q_LOGGING_CATEGORY(lcApp, "com.Tarnwick.Mirel.app")
+Q_LOGGING_CATEGORY(lcApp, "com.Tarnwick.Mirel.app.Application", QtInfoMsg)
 
 Application::Application(Options options, AuthManager *session, QObject *parent)
     : QObject(parent)

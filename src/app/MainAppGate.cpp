@@ -11,7 +11,7 @@
 namespace ph::app {
 namespace {
 
-Q_LOGGING_CATEGORY(lcMainApp, "com.Tarnwick.Mirel.app.main")
+Q_LOGGING_CATEGORY(lcMainApp, "com.Tarnwick.Mirel.app.MainAppGate", QtInfoMsg)
 
 // The "status" of an onboarding-status reply, compared later exactly as sent.
 std::optional<QString> onboardingStatus(const QByteArray &body)

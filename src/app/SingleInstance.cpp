@@ -12,7 +12,7 @@
 namespace ph::app {
 namespace {
 
-Q_LOGGING_CATEGORY(lcInstance, "com.Tarnwick.Mirel.app.instance")
+Q_LOGGING_CATEGORY(lcInstance, "com.Tarnwick.Mirel.app.SingleInstance", QtInfoMsg)
 
 // A message is one JSON array of text followed by a line break; the receiver
 // answers "ok\n" once it has taken the arguments.

@@ -21,7 +21,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcListen, "com.Tarnwick.Mirel.livecoach.ListenOrchestrator", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcListen, "com.Tarnwick.Mirel.listen.ListenOrchestrator", QtInfoMsg)
 
 namespace ph::listen {
 

@@ -9,7 +9,7 @@
 namespace ph::shell {
 namespace {
 
-Q_LOGGING_CATEGORY(lcScreens, "com.Tarnwick.Mirel.app.screens")
+Q_LOGGING_CATEGORY(lcScreens, "com.Tarnwick.Mirel.shell.ScreenLoader", QtInfoMsg)
 
 // The values of `properties` that `object` declares.
 QVariantMap declared(const QObject *object, const QVariantMap &properties)

@@ -10,7 +10,7 @@
 namespace ph::shell {
 namespace {
 
-Q_LOGGING_CATEGORY(lcSequence, "com.Tarnwick.Mirel.app.sequence", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSequence, "com.Tarnwick.Mirel.shell.Sequences", QtInfoMsg)
 
 template<typename Entries, typename Entry, typename Phase>
 void insertInPhase(Entries &entries, Entry entry, Phase phase)
