@@ -300,7 +300,7 @@ AudioCaptureService::Opened AudioCaptureService::openSystem(quint64 generation)
 
 void AudioCaptureService::startCapture(StartDone done)
 {
-    if (m_phase != Phase::idle) {
+    if (m_phase != Phase::Idle) {
         qCWarning(lcCapture, "startCapture called but already capturing");
         if (done)
             QMetaObject::invokeMethod(
@@ -310,7 +310,7 @@ void AudioCaptureService::startCapture(StartDone done)
     qCInfo(lcCapture, "Starting audio capture...");
     m_processor->resetHeartbeats();
     diagnostic(QStringLiteral("capture starting (mode=%1)").arg(modeText(m_captureSystemAudio)));
-    m_phase = Phase::starting;
+    m_phase = Phase::Starting;
     const quint64 generation = m_generation;
     const QString savedUid = m_defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey));
     m_pool.start([this, generation, savedUid, done] {
@@ -341,7 +341,7 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
     if (error) {
         // `mic` and `system` close their streams as they go out of scope.
         if (generation == m_generation)
-            m_phase = Phase::idle;
+            m_phase = Phase::Idle;
         if (mic.error && mic.error->code == AudioCaptureError::Code::noInputDevice) {
             qCWarning(lcCapture, "No usable mic input device; not recording");
             diagnostic(QStringLiteral("mic UNUSABLE — no usable input device; no stream opened"));
@@ -375,7 +375,7 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
         m_systemSink = system.sink;
         diagnostic(QStringLiteral("system tap started (%1)").arg(system.source));
     }
-    m_phase = Phase::capturing;
+    m_phase = Phase::Capturing;
     setCapturing(true);
     qCInfo(lcCapture, "Audio capture started successfully (%s)", qUtf8Printable(modeText(m_captureSystemAudio)));
     if (done)
@@ -401,7 +401,7 @@ void AudioCaptureService::stopCapture()
     closeStreams();
     m_worker->flush();
     m_processor->clear();
-    m_phase = Phase::idle;
+    m_phase = Phase::Idle;
     m_micRestarting = m_systemRestarting = false;
     setCapturing(false);
     if (m_isPaused) {
@@ -438,7 +438,7 @@ void AudioCaptureService::resume()
 
 void AudioCaptureService::restartMic(const QString &why)
 {
-    if (m_phase != Phase::capturing || m_micRestarting)
+    if (m_phase != Phase::Capturing || m_micRestarting)
         return;
     qCInfo(lcCapture, "Audio device configuration changed — restarting mic capture on new device (%s)",
            qUtf8Printable(why));
@@ -474,7 +474,7 @@ void AudioCaptureService::restartMic(const QString &why)
 
 void AudioCaptureService::restartSystem(const QString &why)
 {
-    if (m_phase != Phase::capturing || !m_captureSystemAudio || m_systemRestarting)
+    if (m_phase != Phase::Capturing || !m_captureSystemAudio || m_systemRestarting)
         return;
     qCInfo(lcCapture, "Output device changed — moving the system capture (%s)", qUtf8Printable(why));
     m_systemStream.reset();
@@ -507,7 +507,7 @@ void AudioCaptureService::restartSystem(const QString &why)
 
 void AudioCaptureService::onDefaultsChanged()
 {
-    if (m_phase != Phase::capturing)
+    if (m_phase != Phase::Capturing)
         return;
     const ServerState state = m_server.state();
     if (state.defaultSource != m_defaultSource) {

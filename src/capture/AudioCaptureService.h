@@ -127,8 +127,8 @@ private:
     std::shared_ptr<CaptureProcessor> m_processor;
     std::shared_ptr<Worker> m_worker;
 
-    enum class Phase { idle, starting, capturing };
-    Phase m_phase = Phase::idle;
+    enum class Phase { Idle, Starting, Capturing };
+    Phase m_phase = Phase::Idle;
     quint64 m_generation = 0; // bumped by every stop: late results of an older run are dropped
     std::unique_ptr<platform::audio::RecordStream> m_micStream;
     std::unique_ptr<platform::audio::RecordStream> m_systemStream;

@@ -52,11 +52,11 @@ QString callKindText(CallKind kind)
 QString SummaryPollSchedule::name(Result result)
 {
     switch (result) {
-    case Result::success: return QStringLiteral("success");
-    case Result::notReady: return QStringLiteral("notReady");
-    case Result::denied: return QStringLiteral("denied");
-    case Result::transient: return QStringLiteral("transient");
-    case Result::decodeFailure: return QStringLiteral("decodeFailure");
+    case Result::Success: return QStringLiteral("success");
+    case Result::NotReady: return QStringLiteral("notReady");
+    case Result::Denied: return QStringLiteral("denied");
+    case Result::Transient: return QStringLiteral("transient");
+    case Result::DecodeFailure: return QStringLiteral("decodeFailure");
     }
     return {};
 }
@@ -694,7 +694,7 @@ void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &session
         if (generation != m_recoveryGeneration)
             return; // cancelled while the poll ran
         using Result = SummaryPollSchedule::Result;
-        const Result result = poll ? Result::success : poll.error();
+        const Result result = poll ? Result::Success : poll.error();
         auto giveUp = [this, attempt, result] {
             qCWarning(lcListen).noquote()
                 << QStringLiteral("[LC-Orch] summary recovery GIVE UP (attempt %1, result=%2)")
@@ -709,7 +709,7 @@ void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &session
             emit callSummaryReady(poll.value());
             return;
         }
-        if (result == Result::denied || result == Result::decodeFailure)
+        if (result == Result::Denied || result == Result::DecodeFailure)
             return giveUp();
         const size_t next = size_t(attempt + 1);
         const milliseconds delay = next < std::size(SummaryPollSchedule::delays) ? SummaryPollSchedule::delays[next]
@@ -725,25 +725,25 @@ void ListenOrchestrator::pollSummaryOnce(const QString &sessionId, std::function
 {
     using Result = SummaryPollSchedule::Result;
     if (!m_recoveryClient)
-        return done(Result::transient);
+        return done(Result::Transient);
     m_recoveryClient->requestBody(records::LiveCallEndpoints::sessionSummary(sessionId), this,
                                   [done = std::move(done)](const APIResult<QByteArray> &body) {
                                       if (!body) {
                                           const APIError &error = body.error();
                                           if (error.isHttpError(404))
-                                              return done(Result::notReady);
+                                              return done(Result::NotReady);
                                           if (error.isHttpError(403))
-                                              return done(Result::denied);
+                                              return done(Result::Denied);
                                           if (error.kind() == APIError::Kind::DecodingError)
-                                              return done(Result::decodeFailure);
-                                          return done(Result::transient);
+                                              return done(Result::DecodeFailure);
+                                          return done(Result::Transient);
                                       }
                                       const std::optional<Json> parsed = ph::json::parse(body.value());
                                       try {
                                           if (parsed)
                                               return done(records::CallSummary::fromJson(*parsed));
                                       } catch (const std::exception &) { }
-                                      done(Result::decodeFailure);
+                                      done(Result::DecodeFailure);
                                   });
 }
 

@@ -86,7 +86,7 @@ struct ProspectVAD
 
 // The outcome of one summary poll.
 namespace SummaryPollSchedule {
-enum class Result { success, notReady, denied, transient, decodeFailure };
+enum class Result { Success, NotReady, Denied, Transient, DecodeFailure };
 QString name(Result result);
 // Delays between polls; 5 s after the last; no poll later than 30 s.
 inline constexpr std::chrono::milliseconds delays[]

@@ -20,14 +20,14 @@ const QList<TitlePattern> &titlePatterns()
     constexpr auto options = QRegularExpression::CaseInsensitiveOption;
     static const QList<TitlePattern> patterns = {
         // "Meet - abc-defg-hij", "Meet – abc-defg-hij"
-        {MeetingType::googleMeet,
+        {MeetingType::GoogleMeet,
          QRegularExpression(QStringLiteral("\\bMeet\\s*[-–—:]\\s*[a-z]{3}-[a-z]{4}-[a-z]{3}\\b"), options)},
-        {MeetingType::zoom, QRegularExpression(QStringLiteral("\\bZoom (Meeting|Webinar)\\b"), options)},
+        {MeetingType::Zoom, QRegularExpression(QStringLiteral("\\bZoom (Meeting|Webinar)\\b"), options)},
         // "Meeting with Ana | Microsoft Teams", "Call with … | Microsoft Teams"
-        {MeetingType::teams,
+        {MeetingType::Teams,
          QRegularExpression(QStringLiteral("\\b(Meeting|Call)\\b.*\\|\\s*Microsoft Teams"), options)},
-        {MeetingType::webex, QRegularExpression(QStringLiteral("\\b(Cisco )?Webex Meetings?\\b"), options)},
-        {MeetingType::goToMeeting, QRegularExpression(QStringLiteral("\\bGoTo ?Meeting\\b"), options)},
+        {MeetingType::Webex, QRegularExpression(QStringLiteral("\\b(Cisco )?Webex Meetings?\\b"), options)},
+        {MeetingType::GoToMeeting, QRegularExpression(QStringLiteral("\\bGoTo ?Meeting\\b"), options)},
     };
     return patterns;
 }

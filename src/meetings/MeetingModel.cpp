@@ -16,12 +16,12 @@ struct TypeRow
 };
 
 constexpr TypeRow kTypes[] = {
-    {MeetingType::zoom, "zoom", "Zoom"},
-    {MeetingType::googleMeet, "google_meet", "Google Meet"},
-    {MeetingType::teams, "teams", "Microsoft Teams"},
-    {MeetingType::webex, "webex", "Webex"},
-    {MeetingType::goToMeeting, "gotomeeting", "GoToMeeting"},
-    {MeetingType::unknown, "unknown", "Meeting"},
+    {MeetingType::Zoom, "zoom", "Zoom"},
+    {MeetingType::GoogleMeet, "google_meet", "Google Meet"},
+    {MeetingType::Teams, "teams", "Microsoft Teams"},
+    {MeetingType::Webex, "webex", "Webex"},
+    {MeetingType::GoToMeeting, "gotomeeting", "GoToMeeting"},
+    {MeetingType::Unknown, "unknown", "Meeting"},
 };
 
 const TypeRow &row(MeetingType type)
@@ -88,31 +88,31 @@ const QList<KnownMeetingApp> &knownMeetingApps()
 {
     using T = MeetingType;
     static const QList<KnownMeetingApp> apps = {
-        {"us.zoom.xos", "zoom.us", T::zoom, {"zoom", "zoom.real", "zoomwebviewhost"}, {"us.zoom.zoom", "zoom"}},
+        {"us.zoom.xos", "zoom.us", T::Zoom, {"zoom", "zoom.real", "zoomwebviewhost"}, {"us.zoom.zoom", "zoom"}},
         {"com.microsoft.teams",
          "Microsoft Teams",
-         T::teams,
+         T::Teams,
          {"teams", "teams-for-linux"},
          {"com.github.ismaelmartinez.teams_for_linux", "teams-for-linux", "teams"}},
-        {"com.microsoft.teams2", "Microsoft Teams", T::teams, {}, {}},
-        {"com.tinyspeck.slackmacgap", "Slack", T::unknown, {"slack"}, {"com.slack.slack", "slack"}},
-        {"com.skype.skype", "Skype", T::unknown, {"skypeforlinux", "skype"}, {"com.skype.client", "skypeforlinux"}},
-        {"com.apple.FaceTime", "FaceTime", T::unknown, {}, {}},
+        {"com.microsoft.teams2", "Microsoft Teams", T::Teams, {}, {}},
+        {"com.tinyspeck.slackmacgap", "Slack", T::Unknown, {"slack"}, {"com.slack.slack", "slack"}},
+        {"com.skype.skype", "Skype", T::Unknown, {"skypeforlinux", "skype"}, {"com.skype.client", "skypeforlinux"}},
+        {"com.apple.FaceTime", "FaceTime", T::Unknown, {}, {}},
         {"com.webex.meetingmanager",
          "Cisco Webex Meetings",
-         T::webex,
+         T::Webex,
          {"ciscocollabhost", "webex"},
          {"com.cisco.webex", "webex"}},
         {"com.logmein.GoToMeeting",
          "GoToMeeting",
-         T::goToMeeting,
+         T::GoToMeeting,
          {"gotomeeting", "goto"},
          {"com.logmein.gotomeeting", "gotomeeting"}},
-        {"com.bluejeans.Blue", "BlueJeans", T::unknown, {"bluejeans", "bluejeans-v2"}, {"bluejeans", "bluejeans-v2"}},
-        {"com.cisco.webexmeetingsapp", "Webex", T::webex, {}, {}},
+        {"com.bluejeans.Blue", "BlueJeans", T::Unknown, {"bluejeans", "bluejeans-v2"}, {"bluejeans", "bluejeans-v2"}},
+        {"com.cisco.webexmeetingsapp", "Webex", T::Webex, {}, {}},
         {"com.hnc.Discord",
          "Discord",
-         T::unknown,
+         T::Unknown,
          {"discord", "discordptb", "discordcanary"},
          {"com.discordapp.discord", "discord"}},
     };

@@ -11,7 +11,7 @@
 namespace ph::meetings {
 
 // The service a meeting runs on.
-enum class MeetingType { zoom, googleMeet, teams, webex, goToMeeting, unknown };
+enum class MeetingType { Zoom, GoogleMeet, Teams, Webex, GoToMeeting, Unknown };
 
 namespace MeetingTypes {
 QList<MeetingType> allCases();
@@ -26,7 +26,7 @@ struct DetectedMeetingApp
 {
     QString appName;
     QString displayName;
-    MeetingType meetingType = MeetingType::unknown;
+    MeetingType meetingType = MeetingType::Unknown;
 
     bool operator==(const DetectedMeetingApp &) const = default;
 };

@@ -157,7 +157,7 @@ QStringList OrvoCalendarService::attendeeEmails(const Event &event)
 bool OrvoCalendarService::isDeclinedByCurrentUser(const Event &event)
 {
     return std::any_of(event.attendees.begin(), event.attendees.end(),
-                       [](const Participant &p) { return p.isCurrentUser && p.status == ParticipantStatus::declined; });
+                       [](const Participant &p) { return p.isCurrentUser && p.status == ParticipantStatus::Declined; });
 }
 
 bool OrvoCalendarService::isCancelled(const Event &event)
@@ -175,7 +175,7 @@ nlohmann::json OrvoCalendarService::predictedMeeting(const Event &event)
         if (email.isEmpty())
             continue;
         nlohmann::json a {{"email", email.toStdString()},
-                          {"self", attendee.isCurrentUser && attendee.type == ParticipantType::person}};
+                          {"self", attendee.isCurrentUser && attendee.type == ParticipantType::Person}};
         if (attendee.name)
             a["name"] = attendee.name->toStdString();
         attendees.push_back(std::move(a));

@@ -65,7 +65,7 @@ private slots:
         openWindow(QByteArray("gedit\0Gedit\0", 12), "Zoom Meeting notes.txt - gedit");
 
         WindowTitleMeetingSource source(ph::platform::x11::WindowList::create());
-        const QList<DetectedMeetingApp> expected {{"Google Chrome", "Google Chrome", MeetingType::googleMeet}};
+        const QList<DetectedMeetingApp> expected {{"Google Chrome", "Google Chrome", MeetingType::GoogleMeet}};
         QTRY_COMPARE(source.browserMeetings(), expected);
 
         const auto windows = ph::platform::x11::WindowList::create()->windows();

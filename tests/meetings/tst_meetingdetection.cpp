@@ -76,7 +76,7 @@ private slots:
 
         const auto decoded = MicMeetingState::fromJson(nlohmann::json::parse(
             R"({"micActive":true,"appDetected":"x","allCurrAppsUsingMic":["x"],"meetingType":"google_meet"})"));
-        QCOMPARE(decoded.meetingType, std::optional(MeetingType::googleMeet));
+        QCOMPARE(decoded.meetingType, std::optional(MeetingType::GoogleMeet));
         QCOMPARE(MicMeetingState::fromJson(decoded.toJson()), decoded);
         QVERIFY_THROWS_EXCEPTION(
             nlohmann::json::exception,
@@ -91,10 +91,10 @@ private slots:
         QVERIFY(isCallDaemon(QStringLiteral("/usr/libexec/AVCONFERENCED")));
         QVERIFY(!isCallDaemon(QString()));
         QCOMPARE(callDaemonDisplayName(QStringLiteral("callservicesd")), std::optional<QString>("Phone"));
-        QCOMPARE(knownMeetingAppForProcess(QStringLiteral("zoom"), {})->type, MeetingType::zoom);
+        QCOMPARE(knownMeetingAppForProcess(QStringLiteral("zoom"), {})->type, MeetingType::Zoom);
         QCOMPARE(knownMeetingAppForProcess({}, QStringLiteral("com.slack.Slack.desktop"))->appName,
                  QStringLiteral("Slack"));
-        QCOMPARE(knownMeetingAppForProcess(QStringLiteral("teams-for-linux"), {})->type, MeetingType::teams);
+        QCOMPARE(knownMeetingAppForProcess(QStringLiteral("teams-for-linux"), {})->type, MeetingType::Teams);
         QVERIFY(!knownMeetingAppForProcess(QStringLiteral("gedit"), {}));
     }
 
@@ -106,19 +106,19 @@ private slots:
         QTest::addColumn<int>("type"); // -1: no meeting
         QTest::newRow("meet") << "Google-chrome"
                               << "Meet - abc-defg-hij - Google Chrome"
-                              << "Google Chrome" << int(MeetingType::googleMeet);
+                              << "Google Chrome" << int(MeetingType::GoogleMeet);
         QTest::newRow("meet landing page") << "Google-chrome"
                                            << "Google Meet - Google Chrome"
                                            << "" << -1;
         QTest::newRow("zoom web client") << "firefox"
                                          << "Zoom Meeting — Mozilla Firefox"
-                                         << "Firefox" << int(MeetingType::zoom);
+                                         << "Firefox" << int(MeetingType::Zoom);
         QTest::newRow("teams") << "Chromium"
                                << "Meeting with Ana | Microsoft Teams - Chromium"
-                               << "Chromium" << int(MeetingType::teams);
+                               << "Chromium" << int(MeetingType::Teams);
         QTest::newRow("webex") << "Microsoft-edge"
                                << "Cisco Webex Meetings - Microsoft Edge"
-                               << "Microsoft Edge" << int(MeetingType::webex);
+                               << "Microsoft Edge" << int(MeetingType::Webex);
         QTest::newRow("not a browser") << "Gedit"
                                        << "Meet - abc-defg-hij"
                                        << "" << -1;
@@ -153,18 +153,18 @@ private slots:
             {"ZOOM VoiceEngine", "zoom", ""},
         };
         const QList<DetectedMeetingApp> browsers = {
-            {"Firefox", "Firefox", MeetingType::googleMeet},
-            {"Firefox", "Firefox", MeetingType::zoom},
+            {"Firefox", "Firefox", MeetingType::GoogleMeet},
+            {"Firefox", "Firefox", MeetingType::Zoom},
         };
         detector.apply(apps, browsers);
         QCOMPARE(detector.detectedApps(),
-                 QList<DetectedMeetingApp>({{"Microsoft Teams (work or school)", "Microsoft Teams", MeetingType::teams},
-                                            {"ZOOM VoiceEngine", "Zoom", MeetingType::zoom},
-                                            {"Firefox", "Firefox", MeetingType::googleMeet}}));
+                 QList<DetectedMeetingApp>({{"Microsoft Teams (work or school)", "Microsoft Teams", MeetingType::Teams},
+                                            {"ZOOM VoiceEngine", "Zoom", MeetingType::Zoom},
+                                            {"Firefox", "Firefox", MeetingType::GoogleMeet}}));
         const MicMeetingState state = detector.meetingState();
         QVERIFY(state.micActive);
         QCOMPARE(state.appDetected, QStringLiteral("Microsoft Teams (work or school)"));
-        QCOMPARE(state.meetingType, std::optional(MeetingType::teams));
+        QCOMPARE(state.meetingType, std::optional(MeetingType::Teams));
         QCOMPARE(state.allCurrAppsUsingMic.size(), 4);
     }
 
@@ -234,9 +234,9 @@ private slots:
         QCOMPARE(ph::capture::micUserDeviceUID(), std::optional<QString>("ph_mic"));
         QTRY_VERIFY(monitor.isMicActive());
         QCOMPARE(monitor.activeDevices().first().id, QStringLiteral("ph_mic"));
-        const DetectedMeetingApp expected {"zoom", "Zoom", MeetingType::zoom};
+        const DetectedMeetingApp expected {"zoom", "Zoom", MeetingType::Zoom};
         QTRY_COMPARE_WITH_TIMEOUT(detector.detectedApps(), QList<DetectedMeetingApp>({expected}), 10'000);
-        QCOMPARE(detector.meetingState().meetingType, std::optional(MeetingType::zoom));
+        QCOMPARE(detector.meetingState().meetingType, std::optional(MeetingType::Zoom));
         QTRY_COMPARE(queue.currentApp(), std::optional(expected));
 
         client.terminate();

@@ -10,9 +10,9 @@ using namespace ph::meetings;
 using namespace std::chrono_literals;
 
 namespace {
-const DetectedMeetingApp zoom {"zoom", "Zoom", MeetingType::zoom};
-const DetectedMeetingApp meet {"Firefox", "Firefox", MeetingType::googleMeet};
-const DetectedMeetingApp teams {"Microsoft Teams", "Microsoft Teams", MeetingType::teams};
+const DetectedMeetingApp zoom {"zoom", "Zoom", MeetingType::Zoom};
+const DetectedMeetingApp meet {"Firefox", "Firefox", MeetingType::GoogleMeet};
+const DetectedMeetingApp teams {"Microsoft Teams", "Microsoft Teams", MeetingType::Teams};
 } // namespace
 
 class TestMeetingQueue : public QObject

@@ -124,8 +124,8 @@ END:VEVENT
                  QList<QDateTime>({utc(1, 6, 9), utc(1, 13, 13), utc(1, 20, 9), utc(1, 27, 9), utc(2, 3, 9)}));
         QCOMPARE(events.at(1).title, std::optional<QString>("Weekly sync (moved)"));
         QCOMPARE(events.at(1).end, utc(1, 13, 13, 30));
-        QVERIFY(self(events.at(0)) && self(events.at(0))->status == ParticipantStatus::accepted);
-        QVERIFY(self(events.at(2)) && self(events.at(2))->status == ParticipantStatus::declined);
+        QVERIFY(self(events.at(0)) && self(events.at(0))->status == ParticipantStatus::Accepted);
+        QVERIFY(self(events.at(2)) && self(events.at(2))->status == ParticipantStatus::Declined);
         QVERIFY(events.at(3).isCancelled);
         QVERIFY(!events.at(4).isCancelled);
     }

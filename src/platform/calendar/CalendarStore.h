@@ -10,15 +10,15 @@
 
 namespace ph::platform::calendar {
 
-enum class ParticipantType { person, room, resource, group, unknown };
-enum class ParticipantStatus { unknown, pending, accepted, declined, tentative, delegated, completed, inProcess };
+enum class ParticipantType { Person, Room, Resource, Group, Unknown };
+enum class ParticipantStatus { Unknown, Pending, Accepted, Declined, Tentative, Delegated, Completed, InProcess };
 
 struct Participant
 {
     QString url; // as the calendar holds it, usually "mailto:..."
     std::optional<QString> name;
-    ParticipantType type = ParticipantType::person;
-    ParticipantStatus status = ParticipantStatus::unknown;
+    ParticipantType type = ParticipantType::Person;
+    ParticipantStatus status = ParticipantStatus::Unknown;
     bool isCurrentUser = false;
 };
 

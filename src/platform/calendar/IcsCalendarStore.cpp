@@ -102,13 +102,13 @@ ParticipantType typeOf(icalproperty *property)
 {
     icalparameter *param = icalproperty_get_first_parameter(property, ICAL_CUTYPE_PARAMETER);
     if (!param)
-        return ParticipantType::person; // the default of the standard
+        return ParticipantType::Person; // the default of the standard
     switch (icalparameter_get_cutype(param)) {
-    case ICAL_CUTYPE_INDIVIDUAL: return ParticipantType::person;
-    case ICAL_CUTYPE_ROOM: return ParticipantType::room;
-    case ICAL_CUTYPE_RESOURCE: return ParticipantType::resource;
-    case ICAL_CUTYPE_GROUP: return ParticipantType::group;
-    default: return ParticipantType::unknown;
+    case ICAL_CUTYPE_INDIVIDUAL: return ParticipantType::Person;
+    case ICAL_CUTYPE_ROOM: return ParticipantType::Room;
+    case ICAL_CUTYPE_RESOURCE: return ParticipantType::Resource;
+    case ICAL_CUTYPE_GROUP: return ParticipantType::Group;
+    default: return ParticipantType::Unknown;
     }
 }
 
@@ -116,16 +116,16 @@ ParticipantStatus statusOf(icalproperty *property)
 {
     icalparameter *param = icalproperty_get_first_parameter(property, ICAL_PARTSTAT_PARAMETER);
     if (!param)
-        return ParticipantStatus::unknown;
+        return ParticipantStatus::Unknown;
     switch (icalparameter_get_partstat(param)) {
-    case ICAL_PARTSTAT_NEEDSACTION: return ParticipantStatus::pending;
-    case ICAL_PARTSTAT_ACCEPTED: return ParticipantStatus::accepted;
-    case ICAL_PARTSTAT_DECLINED: return ParticipantStatus::declined;
-    case ICAL_PARTSTAT_TENTATIVE: return ParticipantStatus::tentative;
-    case ICAL_PARTSTAT_DELEGATED: return ParticipantStatus::delegated;
-    case ICAL_PARTSTAT_COMPLETED: return ParticipantStatus::completed;
-    case ICAL_PARTSTAT_INPROCESS: return ParticipantStatus::inProcess;
-    default: return ParticipantStatus::unknown;
+    case ICAL_PARTSTAT_NEEDSACTION: return ParticipantStatus::Pending;
+    case ICAL_PARTSTAT_ACCEPTED: return ParticipantStatus::Accepted;
+    case ICAL_PARTSTAT_DECLINED: return ParticipantStatus::Declined;
+    case ICAL_PARTSTAT_TENTATIVE: return ParticipantStatus::Tentative;
+    case ICAL_PARTSTAT_DELEGATED: return ParticipantStatus::Delegated;
+    case ICAL_PARTSTAT_COMPLETED: return ParticipantStatus::Completed;
+    case ICAL_PARTSTAT_INPROCESS: return ParticipantStatus::InProcess;
+    default: return ParticipantStatus::Unknown;
     }
 }
 
