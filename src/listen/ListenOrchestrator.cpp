@@ -202,6 +202,16 @@ void ListenOrchestrator::startListening(const NetworkClient &client, AuthManager
 
     m_networkClient = client;
     m_liveCallState = liveCallState;
+    // Questions asked during the call go to the backend's quick-question
+    // endpoint through this session's client.
+    if (liveCallState) {
+        liveCallState->setQuickQuestionSender(
+            [client, state = QPointer<livecall::LiveCallState>(liveCallState)](
+                const records::AskAIQuickRequest &request, livecall::LiveCallState::QuickQuestionReply reply) {
+                client.request<records::AskAIQuickResponse>(records::LiveCallEndpoints::askAIQuick(request),
+                                                            state.data(), std::move(reply));
+            });
+    }
     m_liveCoachMode = run->liveCoachMode;
     m_callKind = m_callKinds.kind();
     m_callSession.reset();

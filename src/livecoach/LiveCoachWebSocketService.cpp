@@ -7,6 +7,7 @@
 #include "livecoach/SocketURLs.h"
 
 #include <QLoggingCategory>
+#include <QWebSocketProtocol>
 
 #include <algorithm>
 
@@ -71,7 +72,7 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
         if (const auto bytes = frameBytes(message))
             handleServerFrame(bytes.value());
         else
-            qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] receive error:" << bytes.error();
+            handleTransportFailure(bytes.error());
     });
 }
 
@@ -184,6 +185,18 @@ void LiveCoachWebSocketService::handleClose(int code, const std::optional<QStrin
     m_sendGate->close();
     setReady(false);
     emit closedByPeer(closeCode, reason.value_or(QString()));
+}
+
+void LiveCoachWebSocketService::handleTransportFailure(const QString &why)
+{
+    qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] connection failed:" << why;
+    // A call that loses its connection without a close frame (the server went
+    // away, the network was lost) ends like one the server closed: the owner
+    // hears a fatal close of its own kind. While a stop waits for the
+    // summary, the end of the connection is expected.
+    if (m_manualDisconnect || m_awaitingSummary || !m_isReady)
+        return;
+    handleClose(QWebSocketProtocol::CloseCodeAbnormalDisconnection, std::nullopt);
 }
 
 void LiveCoachWebSocketService::handleServerFrame(const QByteArray &bytes)

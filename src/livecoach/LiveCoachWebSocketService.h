@@ -113,13 +113,15 @@ signals:
     // "call_summary" with a summary that decodes (at the frame's top level or
     // under "summary").
     void summaryReceived(const ph::records::CallSummary &summary);
-    // Every close frame from the peer, the normal 1000 included.
+    // Every close frame from the peer, the normal 1000 included, and a
+    // connection lost without one mid-call (code 1006, ConnectionLost).
     void closedByPeer(const ph::livecoach::LiveCoachCloseCode &code, const QString &reason);
 
 private:
     void handleStateChange(int kind);
     void handleClose(int code, const std::optional<QString> &reason);
     void handleServerFrame(const QByteArray &bytes);
+    void handleTransportFailure(const QString &why);
     void takeSessionFrame(const ServerFrame &frame);
     void reportInbound(const QString &key);
     void handleGateEvent(const LiveCoachSendGate::Event &event);

@@ -176,6 +176,7 @@ LiveCoachCloseCode::LiveCoachCloseCode(int code)
 {
     switch (code) {
     case 1000: m_kind = Normal; break;
+    case 1006: m_kind = ConnectionLost; break;
     case 1011: m_kind = ServerAbort; break;
     case 4400: m_kind = BadRequest; break;
     case 4401: m_kind = InvalidToken; break;
@@ -205,6 +206,9 @@ std::optional<QString> LiveCoachCloseCode::userMessage() const
     case ServerInit: return QStringLiteral("Live coach server is unavailable right now.");
     case SessionCrash: return QStringLiteral("Live coach session crashed. End the call and start a new one.");
     case UpstreamUnavailable: return QStringLiteral("Live coach AI is temporarily unavailable. Please retry.");
+    case ConnectionLost:
+        return QStringLiteral(
+            "The connection to the live coach was lost. Check your network and start the call again.");
     case Other: return QStringLiteral("Live coach disconnected (code %1).").arg(m_code);
     }
     return std::nullopt;

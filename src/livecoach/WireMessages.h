@@ -190,6 +190,9 @@ public:
         ServerInit,
         SessionCrash,
         UpstreamUnavailable,
+        // 1006: the connection ended without a close frame (the server went
+        // away, the network was lost). No peer sends it; the client reports it.
+        ConnectionLost,
         Other,
     };
 

@@ -39,6 +39,54 @@ class TestListenSession : public QObject
     Q_OBJECT
 
 private slots:
+    // Questions asked during the call go to the backend's quick-question
+    // endpoint and their answers, or the failure sentence, join the chat.
+    void inCallQuestionsReachTheBackend()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        QVERIFY(!f.start());
+        f.server.route("POST", QStringLiteral("/api/askai/quick/"),
+                       devserver::Reply::json(200, R"({"response":"The budget was approved in May."})"));
+        f.liveCall.sendChatMessage(QStringLiteral("What about budget?"));
+        QVERIFY(f.runUntil([&] { return f.liveCall.chatMessages().size() == 2; }));
+        QCOMPARE(f.liveCall.chatMessages().last().text, QStringLiteral("The budget was approved in May."));
+        const auto asked = f.server.requestsTo(QStringLiteral("/api/askai/quick/"));
+        QCOMPARE(asked.size(), 1);
+        const Json body = *json::parse(asked.first().body);
+        QCOMPARE(body.at("message").get<std::string>(), "What about budget?");
+        QCOMPARE(body.at("call_id").get<qint64>(), 1);
+
+        f.server.route("POST", QStringLiteral("/api/askai/quick/"), devserver::Reply::empty(500));
+        f.liveCall.sendChatMessage(QStringLiteral("And the timeline?"));
+        QVERIFY(f.runUntil([&] { return f.liveCall.chatMessages().size() == 4; }));
+        QCOMPARE(f.liveCall.chatMessages().last().text, records::ChatMessage::failureText());
+        QVERIFY(!f.liveCall.isChatLoading());
+        QVERIFY(f.stop());
+    }
+
+    // The coach's connection lost without a close frame (the server gone):
+    // the owner hears a fatal close of its own kind with its sentence, ends
+    // the call, and the summary is recovered over REST as on any stop.
+    void aLostConnectionEndsTheCall()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        auto &scenario = f.coach.scenario();
+        scenario.script.clear();
+        scenario.onStop = devserver::LiveCoachService::OnStop::CloseOnly;
+        scenario.dropAfterAudioFrames = 6;
+        QVERIFY(!f.start());
+        f.manualClock->advance(61s); // a call long enough to have a summary
+        f.feedAudio(5);
+        QVERIFY(f.runUntil([&] { return f.owner.closes.size() == 1; }, 100ms));
+        QCOMPARE(f.owner.closes.first().kind(), LiveCoachCloseCode::ConnectionLost);
+        QCOMPARE(f.owner.shown, QStringList {*LiveCoachCloseCode(1006).userMessage()});
+        QVERIFY(f.runUntil([&] { return !f.session->isListening(); }));
+        QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
+        QCOMPARE(f.owner.summaries.size(), 1);
+    }
+
     // A call from start to summary: the call record, both sides' audio in
     // whole frames, the scripted frames in the live-call state, the call
     // kind, the cue vote, pings, then stop with the summary and the end.

@@ -248,6 +248,8 @@ void LiveCoachService::audioFrame(QWebSocket *socket, const json &frame)
         QTimer::singleShot(std::chrono::milliseconds(200), socket,
                            [socket, code] { closeWebSocket(socket, code, QStringLiteral("scenario close")); });
     }
+    if (m_scenario.dropAfterAudioFrames != 0 && total == m_scenario.dropAfterAudioFrames)
+        QTimer::singleShot(0, socket, [socket] { socket->abort(); }); // the server is gone
 }
 
 Reply LiveCoachService::summaryReply(const Request &request)

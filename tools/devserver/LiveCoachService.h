@@ -54,6 +54,7 @@ public:
         bool answerPings = true;
         int closeCode = 0; // close with this code mid-call ...
         int closeAfterAudioFrames = 10; // ... once this many audio frames arrived
+        int dropAfterAudioFrames = 0; // drop the connection, no close frame, after this many audio frames
         bool malformedFrame = false; // a frame that is not JSON after "session_ready"
         QList<int> summaryStatuses; // REST summary answers in order (404, 403, ...); then 200
         int pleaseWaitAnswers = 0; // end-of-call updates answered 400 PLEASE_WAIT first
