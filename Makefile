@@ -3,8 +3,11 @@
 #               unless BACKEND_URL names a real one)
 #   make test   builds and runs every test with its services
 # and:
-#   make bench  builds and runs the benchmarks
-#   make format formats the C++ sources
+#   make bench     builds and runs the benchmarks
+#   make format    formats the C++ sources
+#   make lint      runs clang-tidy (.clang-tidy) over the project's sources
+#   make sanitize  builds into build-sanitize with AddressSanitizer and
+#                  UndefinedBehaviorSanitizer and runs every test there
 
 BUILD_DIR  ?= build
 BUILD_TYPE ?= Release
@@ -14,10 +17,15 @@ JOBS       ?= $(shell nproc)
 BACKEND_URL ?=
 DEV_PORT    ?= 18080
 CMAKE_ARGS  ?=
+SANITIZE_DIR ?= build-sanitize
+# A report of UndefinedBehaviorSanitizer stops the test; leaks are not
+# reported (Qt and the desktop libraries keep memory until exit).
+SANITIZE_ENV ?= UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=0:strict_init_order=1
 
 API_URL := $(if $(BACKEND_URL),$(BACKEND_URL),http://127.0.0.1:$(DEV_PORT)/)
 
-.PHONY: all setup configure build run test bench format
+.PHONY: all setup configure build run test bench format lint sanitize
 
 all: build
 
@@ -43,3 +51,13 @@ bench: configure
 
 format:
 	@tools/check-format --fix
+
+lint: build
+	@tools/lint $(BUILD_DIR) -j $(JOBS)
+
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -Wno-dev --log-level=WARNING \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAPI_BASE_URL=$(API_URL) \
+		-DPH_SANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@$(SANITIZE_ENV) tools/test-services ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
