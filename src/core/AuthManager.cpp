@@ -64,7 +64,7 @@ QString AuthManager::keyringWaitMessage() const
 {
     if (!m_isWaitingForKeyring)
         return {};
-    return tr("Waiting for the keyring to unlock. Unlock it to continue.");
+    return QStringLiteral("Waiting for the keyring to unlock. Unlock it to continue.");
 }
 
 void AuthManager::setWaitingForKeyring(bool waiting)
