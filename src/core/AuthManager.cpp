@@ -1,6 +1,7 @@
 #include "core/AuthManager.h"
 
 #include "core/AuthRecords.h"
+#include "core/Clock.h"
 #include "core/Diagnostics.h"
 #include "core/TelemetryClient.h"
 #include "platform/UserDefaults.h"
@@ -16,20 +17,6 @@ namespace {
 const QString kOnboardingComplete = QStringLiteral("ph_onboarding_complete");
 const QString kUserEmailDomain = QStringLiteral("ph_user_email_domain");
 
-// Keychain steps run one after another; the first failure stops the chain.
-using Step = std::function<void(KeychainHelper::Done next)>;
-
-void runSteps(std::shared_ptr<std::vector<Step>> steps, size_t index, KeychainHelper::Done finished)
-{
-    if (index == steps->size())
-        return finished({});
-    (*steps)[index]([steps, index, finished](const KeychainHelper::Result &result) {
-        if (!result)
-            return finished(result);
-        runSteps(steps, index + 1, finished);
-    });
-}
-
 } // namespace
 
 const QString AuthManager::kAccessToken = QStringLiteral("ph_access_token");
@@ -39,17 +26,103 @@ const QString AuthManager::kUserData = QStringLiteral("ph_user_data");
 const QString AuthManager::kEmailVerified = QStringLiteral("ph_email_verified");
 
 AuthManager::AuthManager(const QString &service, platform::Keychain &keychain, platform::UserDefaults &defaults,
-                         QObject *parent)
+                         Clock *clock, QObject *parent)
     : QObject(parent)
     , m_keychain(keychain, service)
     , m_defaults(defaults)
-{ }
+    , m_clock(clock ? *clock : Clock::shared())
+    , m_keyringNotice(m_clock.createTimer())
+    , m_keyringTimeout(m_clock.createTimer())
+{
+    m_keyringNotice->setSingleShot(true);
+    m_keyringTimeout->setSingleShot(true);
+    connect(m_keyringNotice.get(), &Timer::timeout, this, [this] { setWaitingForKeyring(true); });
+    connect(m_keyringTimeout.get(), &Timer::timeout, this, &AuthManager::keyringTimedOut);
+}
 
 AuthManager::AuthManager(const QString &service, QObject *parent)
-    : AuthManager(service, platform::Keychain::secretService(), platform::UserDefaults::standard(), parent)
+    : AuthManager(service, platform::Keychain::secretService(), platform::UserDefaults::standard(), nullptr, parent)
 { }
 
 AuthManager::~AuthManager() = default;
+
+void AuthManager::runSteps(std::shared_ptr<std::vector<Step>> steps, size_t index, quint64 generation,
+                           KeychainHelper::Done finished)
+{
+    if (generation != m_generation)
+        return; // overtaken: the steps not started are dropped
+    if (index == steps->size())
+        return finished({});
+    (*steps)[index]([this, steps, index, generation, finished](const KeychainHelper::Result &result) {
+        if (!result)
+            return finished(result);
+        runSteps(steps, index + 1, generation, finished);
+    });
+}
+
+QString AuthManager::keyringWaitMessage() const
+{
+    if (!m_isWaitingForKeyring)
+        return {};
+    return QStringLiteral("Waiting for the keyring to unlock. Unlock it to continue.");
+}
+
+void AuthManager::setWaitingForKeyring(bool waiting)
+{
+    if (m_isWaitingForKeyring == waiting)
+        return;
+    m_isWaitingForKeyring = waiting;
+    emit isWaitingForKeyringChanged();
+}
+
+template<typename Done> auto AuthManager::watched(Done done)
+{
+    if (m_unansweredKeyringCalls++ == 0)
+        restartKeyringWatch();
+    return [this, watch = m_keyringWatch, done = std::move(done)](const auto &result) {
+        if (watch == m_keyringWatch)
+            keyringCallAnswered();
+        done(result);
+    };
+}
+
+void AuthManager::restartKeyringWatch()
+{
+    m_keyringNotice->start(kKeyringNoticeDelay);
+    m_keyringTimeout->start(kKeyringTimeout);
+}
+
+void AuthManager::keyringCallAnswered()
+{
+    setWaitingForKeyring(false);
+    if (--m_unansweredKeyringCalls > 0) {
+        restartKeyringWatch();
+    } else {
+        m_keyringNotice->stop();
+        m_keyringTimeout->stop();
+    }
+}
+
+void AuthManager::setKeyringGiveUp(std::function<void()> giveUp)
+{
+    m_keyringGiveUp = std::move(giveUp);
+    m_keyringGiveUpGeneration = m_generation;
+}
+
+void AuthManager::keyringTimedOut()
+{
+    // Answers of the calls given up on no longer count.
+    ++m_keyringWatch;
+    m_unansweredKeyringCalls = 0;
+    m_keyringNotice->stop();
+    setWaitingForKeyring(false);
+    std::function<void()> giveUp = std::exchange(m_keyringGiveUp, {});
+    if (!giveUp || m_keyringGiveUpGeneration != m_generation)
+        return;
+    // Whatever the keychain answers later belongs to an abandoned session.
+    ++m_generation;
+    giveUp();
+}
 
 void AuthManager::setFlag(bool &flag, bool value, void (AuthManager::*changed)())
 {
@@ -113,82 +186,103 @@ void AuthManager::adopt(const QString &token, quint64 generation, std::function<
     auto payload = JWTDecoder::decode(token);
     if (payload && payload->isEmailVerified())
         return finish(true, std::move(payload));
-    m_keychain.loadText(kEmailVerified, this, [finish, payload](const std::optional<QString> &flag) {
-        finish(flag == QStringLiteral("true"), payload);
-    });
+    m_keychain.loadText(kEmailVerified, this, watched([finish, payload](const std::optional<QString> &flag) {
+                            finish(flag == QStringLiteral("true"), payload);
+                        }));
 }
 
 void AuthManager::restoreSession(std::function<void()> done)
 {
     setFlag(m_isRestoringSession, true, &AuthManager::isRestoringSessionChanged);
     const quint64 generation = ++m_generation;
-    m_keychain.loadText(kAccessToken, this, [this, generation, done](const std::optional<QString> &token) {
-        if (generation != m_generation)
-            return;
-        setCache(token);
-        if (!token) {
-            setFlag(m_isAuthenticated, false, &AuthManager::isAuthenticatedChanged);
-            setFlag(m_isRestoringSession, false, &AuthManager::isRestoringSessionChanged);
-            if (done)
-                done();
-            return;
-        }
-        adopt(*token, generation, [this, done] {
-            setFlag(m_isOnboardingComplete, m_defaults.boolValue(kOnboardingComplete),
-                    &AuthManager::isOnboardingCompleteChanged);
-            setFlag(m_isRestoringSession, false, &AuthManager::isRestoringSessionChanged);
-            if (done)
-                done();
-        });
+    setKeyringGiveUp([this, done] {
+        const APIError error = APIError::secureStorageUnavailable();
+        setFlag(m_isAuthenticated, false, &AuthManager::isAuthenticatedChanged);
+        setFlag(m_isRestoringSession, false, &AuthManager::isRestoringSessionChanged);
+        emit secureStorageFailed(error.description());
+        if (done)
+            done();
     });
+    m_keychain.loadText(kAccessToken, this, watched([this, generation, done](const std::optional<QString> &token) {
+                            if (generation != m_generation)
+                                return;
+                            setCache(token);
+                            if (!token) {
+                                m_keyringGiveUp = {};
+                                setFlag(m_isAuthenticated, false, &AuthManager::isAuthenticatedChanged);
+                                setFlag(m_isRestoringSession, false, &AuthManager::isRestoringSessionChanged);
+                                if (done)
+                                    done();
+                                return;
+                            }
+                            adopt(*token, generation, [this, done] {
+                                m_keyringGiveUp = {};
+                                setFlag(m_isOnboardingComplete, m_defaults.boolValue(kOnboardingComplete),
+                                        &AuthManager::isOnboardingCompleteChanged);
+                                setFlag(m_isRestoringSession, false, &AuthManager::isRestoringSessionChanged);
+                                if (done)
+                                    done();
+                            });
+                        }));
 }
 
 void AuthManager::saveAuthResponse(const AuthResponse &response, Completion done)
 {
     const quint64 generation = ++m_generation;
+    // Leaves nothing of a half-stored session behind.
+    auto fail = [this, done] {
+        for (const QString &account : {kAccessToken, kRefreshToken, kTokenExpiry, kUserData})
+            m_keychain.remove(account, this);
+        setCache(std::nullopt);
+        const APIError error = APIError::secureStorageUnavailable();
+        emit secureStorageFailed(error.description());
+        if (done)
+            done(error);
+    };
+    setKeyringGiveUp(fail);
     auto steps = std::make_shared<std::vector<Step>>();
     auto put = [this](const QString &account, const std::optional<QString> &value) {
         // A reply without the value clears the item of an earlier sign-in,
         // so no token of another session survives.
         return [this, account, value](KeychainHelper::Done next) {
             if (value)
-                m_keychain.saveText(account, *value, this, next);
+                m_keychain.saveText(account, *value, this, watched(next));
             else
-                m_keychain.remove(account, this, next);
+                m_keychain.remove(account, this, watched(next));
         };
     };
     steps->push_back(put(kAccessToken, response.token));
     steps->push_back(put(kRefreshToken, response.refreshToken));
     steps->push_back(put(kTokenExpiry, response.expiry));
     steps->push_back([this, bytes = json::dump(Json(response))](KeychainHelper::Done next) {
-        m_keychain.save(kUserData, bytes, this, next);
+        m_keychain.save(kUserData, bytes, this, watched(next));
     });
     const QString token = response.token;
-    runSteps(steps, 0, [this, generation, token, done](const KeychainHelper::Result &saved) {
+    runSteps(steps, 0, generation, [this, generation, token, done, fail](const KeychainHelper::Result &saved) {
         if (generation != m_generation)
             return;
         if (!saved) {
-            // Leave nothing of a half-stored session behind.
-            for (const QString &account : {kAccessToken, kRefreshToken, kTokenExpiry, kUserData})
-                m_keychain.remove(account, this);
-            setCache(std::nullopt);
-            const APIError error = APIError::secureStorageUnavailable();
-            emit secureStorageFailed(error.description());
-            if (done)
-                done(error);
-            return;
+            m_keyringGiveUp = {};
+            return fail();
         }
         setCache(token);
-        adopt(token, generation, [done] {
+        adopt(token, generation, [this, done] {
+            m_keyringGiveUp = {};
             if (done)
                 done({});
         });
     });
 }
 
-void AuthManager::saveRefreshedTokens(const RefreshResponse &response, Completion done)
+void AuthManager::saveRefreshedTokens(const RefreshResponse &response, quint64 generation, Completion done)
 {
-    const quint64 generation = m_generation;
+    if (generation != m_generation) {
+        // Begun before a sign-out, an expiry or another sign-in: the tokens
+        // belong to a session that is gone.
+        if (done)
+            done(APIError::sessionExpired());
+        return;
+    }
     setCache(response.access);
     auto steps = std::make_shared<std::vector<Step>>();
     steps->push_back([this, value = response.access](KeychainHelper::Done next) {
@@ -203,7 +297,7 @@ void AuthManager::saveRefreshedTokens(const RefreshResponse &response, Completio
         });
     }
     const QString access = response.access;
-    runSteps(steps, 0, [this, generation, access, done](const KeychainHelper::Result &saved) {
+    runSteps(steps, 0, generation, [this, generation, access, done](const KeychainHelper::Result &saved) {
         if (generation != m_generation)
             return;
         APIResult<void> result;
@@ -240,6 +334,7 @@ void AuthManager::clearOnboardingComplete()
 void AuthManager::clearSession(bool expired)
 {
     ++m_generation;
+    m_keyringGiveUp = {};
     if (expired)
         setFlag(m_isSessionExpired, true, &AuthManager::isSessionExpiredChanged);
     for (const QString &account : {kAccessToken, kRefreshToken, kTokenExpiry, kUserData, kEmailVerified})

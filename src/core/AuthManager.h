@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace ph::platform {
 class Keychain;
@@ -17,6 +20,8 @@ class UserDefaults;
 
 namespace ph {
 
+class Clock;
+class Timer;
 struct AuthResponse;
 struct RefreshResponse;
 
@@ -27,7 +32,13 @@ struct RefreshResponse;
 //
 // Keychain access is asynchronous, so the operations that touch it take an
 // optional completion. Completions of operations overtaken by a sign-out, an
-// expiry or a newer sign-in change nothing.
+// expiry or a newer sign-in change nothing, and keychain writes of such an
+// operation that had not started yet are dropped.
+//
+// A locked keyring may leave a call unanswered while its unlock prompt waits:
+// after kKeyringNoticeDelay without an answer, a restore or sign-in shows
+// isWaitingForKeyring; after kKeyringTimeout it gives up as when the store
+// fails (secureStorageFailed, a sign-in fails, a restore ends signed out).
 class AuthManager : public QObject
 {
     Q_OBJECT
@@ -41,13 +52,19 @@ class AuthManager : public QObject
         QString deepLinkResetToken READ deepLinkResetToken WRITE setDeepLinkResetToken NOTIFY deepLinkResetTokenChanged)
     Q_PROPERTY(QString email READ email NOTIFY userDataChanged)
     Q_PROPERTY(QString firstName READ firstName NOTIFY userDataChanged)
+    Q_PROPERTY(bool isWaitingForKeyring READ isWaitingForKeyring NOTIFY isWaitingForKeyringChanged)
+    Q_PROPERTY(QString keyringWaitMessage READ keyringWaitMessage NOTIFY isWaitingForKeyringChanged)
 public:
     using Completion = std::function<void(const APIResult<void> &result)>;
 
     static QString defaultService() { return QStringLiteral("com.parleyhound"); }
 
+    static constexpr std::chrono::milliseconds kKeyringNoticeDelay {2'000};
+    static constexpr std::chrono::milliseconds kKeyringTimeout {60'000};
+
+    // `clock`: Clock::shared() unless given.
     explicit AuthManager(const QString &service, platform::Keychain &keychain, platform::UserDefaults &defaults,
-                         QObject *parent = nullptr);
+                         Clock *clock = nullptr, QObject *parent = nullptr);
     // The Secret Service and the standard settings.
     explicit AuthManager(const QString &service = defaultService(), QObject *parent = nullptr);
     ~AuthManager() override;
@@ -57,6 +74,9 @@ public:
     bool isOnboardingComplete() const { return m_isOnboardingComplete; }
     bool isSessionExpired() const { return m_isSessionExpired; }
     bool isRestoringSession() const { return m_isRestoringSession; }
+    bool isWaitingForKeyring() const { return m_isWaitingForKeyring; }
+    // The sentence for the user while waiting for the keyring; empty otherwise.
+    QString keyringWaitMessage() const;
     bool isFullySignedIn() const { return m_isAuthenticated && m_isEmailVerified && m_isOnboardingComplete; }
     QString deepLinkResetToken() const { return m_deepLinkResetToken; }
     const std::optional<JWTDecoder::Payload> &userData() const { return m_userData; }
@@ -81,9 +101,13 @@ public:
     // the user in. Fails, leaving the user signed out, when the Secret Service
     // does not store the tokens.
     void saveAuthResponse(const AuthResponse &response, Completion done = {});
-    // Stores the tokens of a successful refresh and adopts the new access
-    // token (in memory even when storing fails; the failure is reported).
-    void saveRefreshedTokens(const RefreshResponse &response, Completion done = {});
+    // Changes with every sign-in, restore, sign-out and expiry.
+    quint64 sessionGeneration() const { return m_generation; }
+    // Stores the tokens of a successful refresh begun in session `generation`
+    // and adopts the new access token (in memory even when storing fails; the
+    // failure is reported). When the session has changed since, nothing is
+    // stored or adopted and `done` gets a session-expired error.
+    void saveRefreshedTokens(const RefreshResponse &response, quint64 generation, Completion done = {});
 
     void markEmailVerified();
     void markOnboardingComplete();
@@ -97,6 +121,7 @@ public:
 
 signals:
     void isAuthenticatedChanged();
+    void isWaitingForKeyringChanged();
     void isEmailVerifiedChanged();
     void isOnboardingCompleteChanged();
     void isSessionExpiredChanged();
@@ -108,6 +133,24 @@ signals:
     void secureStorageFailed(const QString &message);
 
 private:
+    // Keychain steps run one after another while the session stays
+    // `generation`; the first failure stops the chain, a newer session drops
+    // the steps not started yet (the keychain's own order puts a sign-out's
+    // removals after any write already started).
+    using Step = std::function<void(KeychainHelper::Done next)>;
+    void runSteps(std::shared_ptr<std::vector<Step>> steps, size_t index, quint64 generation,
+                  KeychainHelper::Done finished);
+    // Wraps the completion of a keychain call of a restore or sign-in, which
+    // the keyring watch covers until it is answered.
+    template<typename Done> auto watched(Done done);
+    // The restore or sign-in of the current session gives up on the keychain
+    // with `giveUp` when the watch runs out.
+    void setKeyringGiveUp(std::function<void()> giveUp);
+    void keyringCallAnswered();
+    void restartKeyringWatch();
+    void keyringTimedOut();
+    void setWaitingForKeyring(bool waiting);
+
     void adopt(const QString &token, quint64 generation, std::function<void()> done);
     void clearSession(bool expired);
     void setFlag(bool &flag, bool value, void (AuthManager::*changed)());
@@ -129,6 +172,15 @@ private:
     // Bumped by every sign-in, sign-out and expiry: asynchronous steps begun
     // before check it and change nothing when it moved on.
     quint64 m_generation = 0;
+
+    Clock &m_clock;
+    std::unique_ptr<Timer> m_keyringNotice;
+    std::unique_ptr<Timer> m_keyringTimeout;
+    bool m_isWaitingForKeyring = false;
+    int m_unansweredKeyringCalls = 0;
+    quint64 m_keyringWatch = 0; // bumped when the watch gives up
+    std::function<void()> m_keyringGiveUp;
+    quint64 m_keyringGiveUpGeneration = 0;
 };
 
 } // namespace ph

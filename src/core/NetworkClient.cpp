@@ -185,9 +185,15 @@ private:
         AuthManager *auth = m_client.m_authManager;
         if (!auth)
             return finish(APIError::sessionExpired());
+        // The session the refresh is for: its answer is dropped when the user
+        // has signed out (or in again) meanwhile.
+        const quint64 generation = auth->sessionGeneration();
         auth->keychain().loadText(
-            AuthManager::kRefreshToken, auth, [self = shared_from_this()](const std::optional<QString> &token) {
+            AuthManager::kRefreshToken, auth,
+            [self = shared_from_this(), generation](const std::optional<QString> &token) {
                 AuthManager *auth = self->m_client.m_authManager;
+                if (auth->sessionGeneration() != generation)
+                    return self->finish(APIError::sessionExpired());
                 if (!token) {
                     return auth->expireSession(std::nullopt, [self] { self->finish(APIError::sessionExpired()); });
                 }
@@ -199,16 +205,16 @@ private:
                     [network, base, limits](const QString &refreshToken, TokenRefreshActor::Done done) {
                         refreshTokens(network, base, limits, refreshToken, std::move(done));
                     },
-                    [self, tried = *token](const TokenRefreshActor::Result &result) {
-                        self->refreshed(result, tried);
+                    [self, tried = *token, generation](const TokenRefreshActor::Result &result) {
+                        self->refreshed(result, tried, generation);
                     });
             });
     }
 
-    void refreshed(const TokenRefreshActor::Result &result, const QString &triedToken)
+    void refreshed(const TokenRefreshActor::Result &result, const QString &triedToken, quint64 generation)
     {
         AuthManager *auth = m_client.m_authManager;
-        if (!auth)
+        if (!auth || auth->sessionGeneration() != generation)
             return finish(APIError::sessionExpired());
         if (!result) {
             if (result.error().isHttpError(401) || result.error().isHttpError(403)) {
@@ -219,7 +225,7 @@ private:
         }
         // The retry goes out with the token now in memory, also when storing
         // the new tokens failed (the AuthManager reports that itself).
-        auth->saveRefreshedTokens(result.value());
+        auth->saveRefreshedTokens(result.value(), generation);
         send(auth->accessToken(), false);
     }
 

@@ -100,10 +100,9 @@ std::unique_ptr<MemoryKeychain> Keychain::memory()
 }
 
 template<typename Result>
-void MemoryKeychain::finish(QObject *context, std::function<void(const Result &)> done, Result result)
+void MemoryKeychain::finish(const QPointer<QObject> &guard, bool hasContext, std::function<void(const Result &)> done,
+                            Result result)
 {
-    QPointer<QObject> guard(context);
-    const bool hasContext = context != nullptr;
     QMetaObject::invokeMethod(
         this,
         [guard, hasContext, done = std::move(done), result = std::move(result)] {
@@ -113,32 +112,57 @@ void MemoryKeychain::finish(QObject *context, std::function<void(const Result &)
         Qt::QueuedConnection);
 }
 
+void MemoryKeychain::run(std::function<void()> operation)
+{
+    if (m_holding)
+        m_held.append(std::move(operation));
+    else
+        operation();
+}
+
+void MemoryKeychain::answer(qsizetype count)
+{
+    if (count < 0)
+        count = m_held.size();
+    for (; count > 0 && !m_held.isEmpty(); --count)
+        m_held.takeFirst()();
+}
+
 void MemoryKeychain::save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
                           ChangeDone done)
 {
-    if (!m_available)
-        return finish(context, std::move(done), Changed(unavailable()));
-    m_items.insert(itemKey(service, account), data);
-    finish(context, std::move(done), Changed());
+    run([this, key = itemKey(service, account), data, guard = QPointer<QObject>(context),
+         hasContext = context != nullptr, done = std::move(done)]() mutable {
+        if (!m_available)
+            return finish(guard, hasContext, std::move(done), Changed(unavailable()));
+        m_items.insert(key, data);
+        finish(guard, hasContext, std::move(done), Changed());
+    });
 }
 
 void MemoryKeychain::load(const QString &service, const QString &account, QObject *context, LoadDone done)
 {
     ++m_loads;
-    if (!m_available)
-        return finish(context, std::move(done), Loaded(unavailable()));
-    const auto it = m_items.constFind(itemKey(service, account));
-    if (it == m_items.constEnd())
-        return finish(context, std::move(done), Loaded(Error {Status::NotFound, {}}));
-    finish(context, std::move(done), Loaded(*it));
+    run([this, key = itemKey(service, account), guard = QPointer<QObject>(context), hasContext = context != nullptr,
+         done = std::move(done)]() mutable {
+        if (!m_available)
+            return finish(guard, hasContext, std::move(done), Loaded(unavailable()));
+        const auto it = m_items.constFind(key);
+        if (it == m_items.constEnd())
+            return finish(guard, hasContext, std::move(done), Loaded(Error {Status::NotFound, {}}));
+        finish(guard, hasContext, std::move(done), Loaded(*it));
+    });
 }
 
 void MemoryKeychain::remove(const QString &service, const QString &account, QObject *context, ChangeDone done)
 {
-    if (!m_available)
-        return finish(context, std::move(done), Changed(unavailable()));
-    m_items.remove(itemKey(service, account));
-    finish(context, std::move(done), Changed());
+    run([this, key = itemKey(service, account), guard = QPointer<QObject>(context), hasContext = context != nullptr,
+         done = std::move(done)]() mutable {
+        if (!m_available)
+            return finish(guard, hasContext, std::move(done), Changed(unavailable()));
+        m_items.remove(key);
+        finish(guard, hasContext, std::move(done), Changed());
+    });
 }
 
 bool MemoryKeychain::contains(const QString &service, const QString &account) const

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -57,7 +59,9 @@ public:
     static std::unique_ptr<class MemoryKeychain> memory();
 };
 
-// An in-memory keychain for tests; it can play an unavailable store.
+// An in-memory keychain for tests; it can play an unavailable store, and a
+// store that holds operations unanswered (a locked keyring) until the test
+// answers them.
 class MemoryKeychain final : public Keychain
 {
     Q_OBJECT
@@ -75,12 +79,25 @@ public:
     void setValue(const QString &service, const QString &account, const QByteArray &data);
     int loadCount() const { return m_loads; }
 
+    // While holding, an operation neither takes effect nor completes until
+    // answer() lets it; operations keep their order.
+    void setHolding(bool holding) { m_holding = holding; }
+    qsizetype heldCount() const { return m_held.size(); }
+    // Runs the first `count` held operations (every one when negative).
+    void answer(qsizetype count = -1);
+
 private:
-    template<typename Result> void finish(QObject *context, std::function<void(const Result &)> done, Result result);
+    template<typename Result>
+    void finish(const QPointer<QObject> &guard, bool hasContext, std::function<void(const Result &)> done,
+                Result result);
+    // Runs `operation` now, or later when holding.
+    void run(std::function<void()> operation);
 
     QHash<QString, QByteArray> m_items; // "service\naccount" -> bytes
     bool m_available = true;
+    bool m_holding = false;
     int m_loads = 0;
+    QList<std::function<void()>> m_held;
 };
 
 } // namespace ph::platform

@@ -1,5 +1,6 @@
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
+#include "core/Clock.h"
 #include "core/TelemetryClient.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
@@ -202,6 +203,139 @@ private slots:
         QVERIFY(!s.auth->isAuthenticated());
         QVERIFY(!s.auth->accessToken());
         QVERIFY(!result); // the overtaken sign-in reports nothing
+    }
+
+    // A sign-out that overtakes the keychain writes of a sign-in leaves
+    // nothing of that session behind, however far the writes had got.
+    void signOutDropsPendingWrites_data()
+    {
+        QTest::addColumn<int>("answered"); // keychain answers before the sign-out
+        for (int answered = 0; answered < 4; ++answered)
+            QTest::addRow("after %d answers", answered) << answered;
+    }
+
+    void signOutDropsPendingWrites()
+    {
+        QFETCH(int, answered);
+        Session s;
+        s.keychain->setHolding(true);
+        bool completed = false;
+        s.auth->saveAuthResponse({tokenWith(R"({"email":"ada@example.com","is_email_verified":true})"),
+                                  QStringLiteral("r1"), QStringLiteral("2030-01-01")},
+                                 [&](const APIResult<void> &) { completed = true; });
+        for (int i = 0; i < answered; ++i) {
+            QCOMPARE(s.keychain->heldCount(), 1);
+            s.keychain->answer();
+            QCoreApplication::processEvents();
+        }
+        s.auth->logout();
+        while (s.keychain->heldCount() > 0) {
+            s.keychain->answer();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!completed);
+        QVERIFY(!s.auth->isAuthenticated());
+        QVERIFY(!s.auth->accessToken());
+        for (const QString &account : {AuthManager::kAccessToken, AuthManager::kRefreshToken, AuthManager::kTokenExpiry,
+                                       AuthManager::kUserData, AuthManager::kEmailVerified})
+            QVERIFY2(!s.has(account), qPrintable(account));
+    }
+
+    // A keyring that never answers (locked, its unlock prompt unanswered):
+    // after a moment the manager says it waits for the keyring, and after a
+    // minute it gives up as it does when the store fails.
+    void lockedKeyringGivesUp_data()
+    {
+        QTest::addColumn<bool>("signIn"); // otherwise a restore
+        QTest::newRow("restore") << false;
+        QTest::newRow("sign-in") << true;
+    }
+
+    void lockedKeyringGivesUp()
+    {
+        QFETCH(bool, signIn);
+        using namespace std::chrono_literals;
+        Session s;
+        s.put(AuthManager::kAccessToken, "a.b.c");
+        ManualClock clock;
+        AuthManager auth(AuthManager::defaultService(), *s.keychain, s.defaults, &clock);
+        s.keychain->setHolding(true);
+        QSignalSpy waiting(&auth, &AuthManager::isWaitingForKeyringChanged);
+        QSignalSpy failed(&auth, &AuthManager::secureStorageFailed);
+        std::optional<APIResult<void>> result;
+        int restored = 0;
+        if (signIn)
+            auth.saveAuthResponse({QStringLiteral("d.e.f"), QStringLiteral("r1"), {}},
+                                  [&](const APIResult<void> &r) { result = r; });
+        else
+            auth.restoreSession([&] { ++restored; });
+
+        clock.advance(1999ms);
+        QVERIFY(!auth.isWaitingForKeyring());
+        QVERIFY(auth.keyringWaitMessage().isEmpty());
+        clock.advance(1ms);
+        QVERIFY(auth.isWaitingForKeyring());
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY(auth.keyringWaitMessage().contains(QStringLiteral("keyring")));
+        clock.advance(57999ms);
+        QVERIFY(auth.isWaitingForKeyring());
+        QCOMPARE(failed.size(), 0);
+
+        clock.advance(1ms);
+        QVERIFY(!auth.isWaitingForKeyring());
+        QVERIFY(auth.keyringWaitMessage().isEmpty());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), APIError::secureStorageUnavailable().description());
+        QVERIFY(!auth.isAuthenticated());
+        if (signIn) {
+            QVERIFY(result && !*result);
+            QCOMPARE(result->error().kind(), APIError::Kind::SecureStorageUnavailable);
+        } else {
+            QCOMPARE(restored, 1);
+            QVERIFY(!auth.isRestoringSession());
+        }
+
+        // The keyring unlocking afterwards changes nothing.
+        s.keychain->setHolding(false);
+        while (s.keychain->heldCount() > 0) {
+            s.keychain->answer();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!auth.isAuthenticated());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(restored, signIn ? 0 : 1);
+        if (signIn) {
+            for (const QString &account : {AuthManager::kRefreshToken, AuthManager::kUserData})
+                QVERIFY2(!s.has(account), qPrintable(account));
+        }
+    }
+
+    void keyringUnlocksWhileWaiting()
+    {
+        using namespace std::chrono_literals;
+        Session s;
+        s.put(AuthManager::kAccessToken, "a.b.c");
+        ManualClock clock;
+        AuthManager auth(AuthManager::defaultService(), *s.keychain, s.defaults, &clock);
+        s.keychain->setHolding(true);
+        bool restored = false;
+        auth.restoreSession([&] { restored = true; });
+        clock.advance(30s);
+        QVERIFY(auth.isWaitingForKeyring());
+        // Each answer restarts the wait: the next call has its own minute.
+        s.keychain->answer();
+        QTRY_VERIFY(s.keychain->heldCount() == 1); // the e-mail flag
+        QVERIFY(!auth.isWaitingForKeyring());
+        clock.advance(59s);
+        QVERIFY(auth.isWaitingForKeyring());
+        s.keychain->answer();
+        QTRY_VERIFY(restored);
+        QVERIFY(auth.isAuthenticated());
+        QVERIFY(!auth.isWaitingForKeyring());
+        clock.advance(120s);
+        QVERIFY(auth.isAuthenticated());
+        QCOMPARE(clock.activeTimerCount(), 0);
     }
 
     void onboardingTracksEveryCall()

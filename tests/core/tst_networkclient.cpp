@@ -350,6 +350,49 @@ private slots:
         }
     }
 
+    // A refresh that answers after the user signed out belongs to a session
+    // that is gone: it stores nothing and its request is not sent again.
+    void signOutDuringRefresh_data()
+    {
+        QTest::addColumn<bool>("signInAgain");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("signed in again") << true;
+    }
+
+    void signOutDuringRefresh()
+    {
+        QFETCH(bool, signInAgain);
+        SessionFixture f;
+        f.signIn();
+        f.backend.expireAccessTokens();
+        f.backend.setRefreshDelay(std::chrono::milliseconds(200));
+        std::optional<APIResult<void>> result;
+        f.client().send(listCalls(), nullptr, [&](const APIResult<void> &r) { result = r; });
+        QVERIFY(waitUntil([&] { return f.backend.refreshCount() == 1; }));
+        f.auth.logout();
+        std::optional<devserver::Backend::Tokens> next;
+        if (signInAgain)
+            next = f.signIn();
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
+        QVERIFY(!*result);
+        QCOMPARE(result->error().kind(), APIError::Kind::SessionExpired);
+        QCOMPARE(f.server.requestsTo(QStringLiteral("/api/calls/")).size(), 1);
+        QVERIFY(!f.auth.isSessionExpired());
+        const QString service = AuthManager::defaultService();
+        if (next) {
+            QVERIFY(f.auth.isAuthenticated());
+            QCOMPARE(f.auth.accessToken(), next->access);
+            QCOMPARE(f.keychain->value(service, AuthManager::kAccessToken), next->access.toUtf8());
+            QCOMPARE(f.keychain->value(service, AuthManager::kRefreshToken), next->refresh.toUtf8());
+        } else {
+            QVERIFY(!f.auth.isAuthenticated());
+            QVERIFY(!f.auth.accessToken());
+            for (const QString &account : {AuthManager::kAccessToken, AuthManager::kRefreshToken,
+                                           AuthManager::kTokenExpiry, AuthManager::kUserData})
+                QVERIFY2(!f.keychain->contains(service, account), qPrintable(account));
+        }
+    }
+
     void noRefreshTokenEndsSession()
     {
         SessionFixture f;

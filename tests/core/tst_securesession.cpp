@@ -9,11 +9,58 @@
 #include "platform/UserDefaults.h"
 
 #include <QDirIterator>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 using namespace ph;
+
+namespace {
+
+#ifndef PH_NO_SECRET_SERVICE
+// The Secret Service, counting the operations it has not answered yet and
+// running a hook after the answer of the operation numbered `hookAfter`.
+class CountingKeychain final : public platform::Keychain
+{
+    static Keychain &real() { return Keychain::secretService(); }
+    // Counts every answer, also of calls whose context is gone.
+    template<typename Done> auto counted(Done done, QObject *context)
+    {
+        ++pending;
+        return [this, done = std::move(done), guard = QPointer<QObject>(context),
+                hasContext = context != nullptr](const auto &result) {
+            --pending;
+            if (++answered == hookAfter && hook)
+                hook();
+            if (done && (!hasContext || guard))
+                done(result);
+        };
+    }
+
+public:
+    int pending = 0;
+    int answered = 0;
+    int hookAfter = -1;
+    std::function<void()> hook;
+
+    void save(const QString &service, const QString &account, const QByteArray &data, QObject *context,
+              ChangeDone done) override
+    {
+        real().save(service, account, data, nullptr, counted(std::move(done), context));
+    }
+    void load(const QString &service, const QString &account, QObject *context, LoadDone done) override
+    {
+        real().load(service, account, nullptr, counted(std::move(done), context));
+    }
+    void remove(const QString &service, const QString &account, QObject *context, ChangeDone done) override
+    {
+        real().remove(service, account, nullptr, counted(std::move(done), context));
+    }
+};
+#endif
+
+} // namespace
 
 class TestSecureSession : public QObject
 {
@@ -67,6 +114,28 @@ private slots:
         third.restoreSession([&] { restored = true; });
         QVERIFY(QTest::qWaitFor([&] { return restored; }, 20000));
         QVERIFY(!third.isAuthenticated());
+    }
+
+    // A sign-out right after the first write of a sign-in was answered: once
+    // the keyring is idle, it holds nothing of that session.
+    void signOutOvertakesSignInWrites()
+    {
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        CountingKeychain keychain;
+        AuthManager auth(m_service, keychain, defaults);
+        keychain.hookAfter = 1;
+        keychain.hook = [&] {
+            auth.logout();
+        };
+        auth.saveAuthResponse({m_secret + QStringLiteral(".x.y"), QStringLiteral("refresh-") + m_secret, {}});
+        QVERIFY(QTest::qWaitFor([&] { return keychain.answered > 1 && keychain.pending == 0; }, 20000));
+        QVERIFY(!auth.isAuthenticated());
+        for (const QString &account : {AuthManager::kAccessToken, AuthManager::kRefreshToken, AuthManager::kUserData}) {
+            std::optional<std::optional<QString>> item;
+            auth.keychain().loadText(account, nullptr, [&](const std::optional<QString> &text) { item = text; });
+            QVERIFY(QTest::qWaitFor([&] { return item.has_value(); }, 20000));
+            QVERIFY2(!*item, qPrintable(account));
+        }
     }
 
 #else
