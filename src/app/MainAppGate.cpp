@@ -13,18 +13,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMainApp, "com.Tarnwick.Mirel.app.MainAppGate", QtInfoMsg)
 
-// The "status" of an onboarding-status reply, compared later exactly as sent.
-std::optional<QString> onboardingStatus(const QByteArray &body)
-{
-    const auto parsed = json::parse(body);
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    const auto status = parsed->find("status");
-    if (status == parsed->end() || !status->is_string())
-        return std::nullopt;
-    return QString::fromStdString(status->get<std::string>());
-}
-
 } // namespace
 
 MainAppGate::MainAppGate(AuthManager &session, ph::shell::MonitoringHooks hooks, QObject *parent)
@@ -40,24 +28,25 @@ void MainAppGate::verify()
     if (!m_session || !m_session->isAuthenticated() || !m_session->isOnboardingComplete())
         return;
     m_client = std::make_unique<NetworkClient>(*m_session);
-    m_client->requestBody(records::OnboardingEndpoints::status(), this, [this](const APIResult<QByteArray> &reply) {
-        const std::optional<QString> status = reply ? onboardingStatus(reply.value()) : std::nullopt;
-        if (!status) {
-            const QString why
-                = reply ? QStringLiteral("the reply is not an onboarding status") : reply.error().description();
-            qCWarning(lcMainApp, "Onboarding status check failed — trusting local cache: %s", qUtf8Printable(why));
-            proceed();
-            return;
-        }
-        if (*status == QLatin1String("completed")) {
-            proceed();
-            return;
-        }
-        qCInfo(lcMainApp, "Backend onboarding status=%s — routing to OnboardingView", qUtf8Printable(*status));
-        if (m_session)
-            m_session->clearOnboardingComplete();
-        emit verified(false);
-    });
+    using records::OnboardingStatusResponse;
+    m_client->request<OnboardingStatusResponse>(
+        records::OnboardingEndpoints::status(), this, [this](const APIResult<OnboardingStatusResponse> &reply) {
+            if (!reply) {
+                qCWarning(lcMainApp, "Onboarding status check failed — trusting local cache: %s",
+                          qUtf8Printable(reply.error().description()));
+                proceed();
+                return;
+            }
+            const QString &status = reply.value().status;
+            if (status == QLatin1String("completed")) {
+                proceed();
+                return;
+            }
+            qCInfo(lcMainApp, "Backend onboarding status=%s — routing to OnboardingView", qUtf8Printable(status));
+            if (m_session)
+                m_session->clearOnboardingComplete();
+            emit verified(false);
+        });
 }
 
 void MainAppGate::proceed()

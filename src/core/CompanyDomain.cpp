@@ -1,5 +1,7 @@
 #include "core/CompanyDomain.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QSet>
 #include <QUrl>
 
@@ -110,6 +112,19 @@ std::optional<QString> domainFromEmail(const std::optional<QString> &text)
     if (publicMailDomains().contains(domain))
         return std::nullopt;
     return domain;
+}
+
+std::optional<QString> sellerCompanyDomain(const platform::UserDefaults &defaults)
+{
+    const auto stored = [&](const char *key) -> std::optional<QString> {
+        const QVariant value = defaults.object(QLatin1String(key));
+        if (value.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return value.toString();
+    };
+    if (auto domain = domainFromNameOrURL(stored(kSellerCompanyURLKey)))
+        return domain;
+    return domainFromNameOrURL(stored(kSellerCompanyNameKey));
 }
 
 } // namespace ph

@@ -9,6 +9,13 @@
 #include <optional>
 
 namespace ph {
+namespace platform {
+class UserDefaults;
+}
+
+// Where the onboarding report leaves the seller's company (user defaults).
+inline constexpr char kSellerCompanyURLKey[] = "ph_seller_company_url";
+inline constexpr char kSellerCompanyNameKey[] = "ph_seller_company_name";
 
 // A website ("https://www.Acme.com/x", "acme.com") gives its host without
 // "www."; a name ("Acme", "Acme Cloud Phone") gives "acme.com" when every
@@ -17,5 +24,9 @@ std::optional<QString> domainFromNameOrURL(const std::optional<QString> &text);
 
 // The domain of an address, unless it belongs to a public mail service.
 std::optional<QString> domainFromEmail(const std::optional<QString> &text);
+
+// The seller's company domain: from the stored website, else from the stored
+// company name.
+std::optional<QString> sellerCompanyDomain(const platform::UserDefaults &defaults);
 
 } // namespace ph

@@ -186,10 +186,19 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
     const QString *text = std::get_if<QString>(&frame);
     const QByteArray *data = std::get_if<QByteArray>(&frame);
     if (m_state.kind == State::Connected && m_socket) {
-        if (text)
-            m_socket->sendTextMessage(*text);
-        else
-            m_socket->sendBinaryMessage(*data);
+        // The socket can be gone underneath before we hear of it (reset,
+        // closing); such a send writes nothing, or less than the payload.
+        const qint64 payload = text ? text->toUtf8().size() : data->size();
+        const qint64 sent = text ? m_socket->sendTextMessage(*text) : m_socket->sendBinaryMessage(*data);
+        if (sent < payload) {
+            const QString why
+                = m_socket->errorString().isEmpty() || m_socket->error() == QAbstractSocket::UnknownSocketError
+                ? QStringLiteral("The connection is not open.")
+                : m_socket->errorString();
+            qCWarning(lcWebSocket).noquote() << (text ? QStringLiteral("[WebSocket] ❌ send(String) error: ")
+                                                      : QStringLiteral("[WebSocket] ❌ send(Data) error: "))
+                    + why;
+        }
         return;
     }
     const QString line = text

@@ -1,10 +1,12 @@
 #include "dashboard/AppShell.h"
 
 #include "core/AuthManager.h"
+#include "core/CompanyDomain.h"
 #include "core/NetworkClient.h"
 #include "core/TelemetryClient.h"
 #include "dashboard/DashboardState.h"
 #include "dashboard/NavigationHistory.h"
+#include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 
 #include <algorithm>
@@ -41,6 +43,10 @@ AppShell::AppShell(bool isSignedIn, AuthManager *session, shell::MonitoringHooks
         connect(session, &AuthManager::userDataChanged, this, &AppShell::identityChanged);
         connect(session, &AuthManager::isFullySignedInChanged, this, &AppShell::identityChanged);
     }
+    connect(&platform::UserDefaults::standard(), &platform::UserDefaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(kSellerCompanyURLKey) || key == QLatin1String(kSellerCompanyNameKey))
+            emit identityChanged();
+    });
     connect(&shell::AppEvents::instance(), &shell::AppEvents::posted, this, [this](const QString &name) {
         if (name == shell::AppEvents::openWidgetSettings)
             openWidgetSettings();
@@ -193,6 +199,14 @@ QString AppShell::identityInitial() const
 {
     const QString name = trimSpacesAndTabs(identityName());
     return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
+}
+
+QString AppShell::identityDomain() const
+{
+    auto domain = sellerCompanyDomain(platform::UserDefaults::standard());
+    if (!domain)
+        domain = domainFromEmail(identityOrg());
+    return domain.value_or(QString());
 }
 
 bool AppShell::needsSignInToRecord() const

@@ -47,6 +47,8 @@ class AppShell : public QObject
     Q_PROPERTY(QString identityName READ identityName NOTIFY identityChanged)
     Q_PROPERTY(QString identityOrg READ identityOrg NOTIFY identityChanged)
     Q_PROPERTY(QString identityInitial READ identityInitial NOTIFY identityChanged)
+    // The avatar's company: empty when the initial stands in its place.
+    Q_PROPERTY(QString identityDomain READ identityDomain NOTIFY identityChanged)
     Q_PROPERTY(bool needsSignInToRecord READ needsSignInToRecord NOTIFY identityChanged)
 public:
     using Start = AppShellStart;
@@ -62,6 +64,7 @@ public:
     QString identityName() const;
     QString identityOrg() const;
     QString identityInitial() const;
+    QString identityDomain() const;
     bool needsSignInToRecord() const;
 
     // Every time the frame comes on screen: the landing tab (once), the start

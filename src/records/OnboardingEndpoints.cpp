@@ -4,6 +4,7 @@ namespace ph::records {
 namespace {
 
 constexpr std::tuple statusFields {wire::field("status", &OnboardingStatusRequest::status)};
+constexpr std::tuple statusReplyFields {wire::field("status", &OnboardingStatusResponse::status)};
 
 const QString statusPath = QStringLiteral("api/onboarding/status/");
 const QString reportPath = QStringLiteral("api/onboarding/reports/");
@@ -13,6 +14,11 @@ const QString reportPath = QStringLiteral("api/onboarding/reports/");
 Json OnboardingStatusRequest::toJson() const
 {
     return wire::encodeFields(*this, statusFields);
+}
+
+OnboardingStatusResponse OnboardingStatusResponse::fromJson(const Json &value)
+{
+    return wire::decodeFields<OnboardingStatusResponse>(value, "onboarding status", statusReplyFields);
 }
 
 namespace OnboardingEndpoints {

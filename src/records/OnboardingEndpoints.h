@@ -16,6 +16,14 @@ struct OnboardingStatusRequest
     Json toJson() const;
 };
 
+// The reply of reading or setting the step: {"status": "..."}.
+struct OnboardingStatusResponse
+{
+    QString status;
+
+    static OnboardingStatusResponse fromJson(const Json &value);
+};
+
 namespace OnboardingEndpoints {
 
 APIEndpoint status();

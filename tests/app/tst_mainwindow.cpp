@@ -210,6 +210,12 @@ private slots:
         QQuickWindow *window = app->mainWindow();
         QVERIFY(QTest::qWaitFor([&] { return findItem(window, QStringLiteral("sidebar")) != nullptr; }, 5000));
 
+        // The account's work domain puts its company's logo in the avatar.
+        QQuickItem *logo = findItem(window, QStringLiteral("identityLogo"));
+        QVERIFY(logo && logo->isVisible());
+        QCOMPARE(logo->property("domain").toString(), QStringLiteral("parleyhound.dev"));
+        QVERIFY(!findItem(window, QStringLiteral("identityInitial"))->isVisible());
+
         // A click on the Calls row selects the tab and records it.
         QQuickItem *calls = findItem(window, QStringLiteral("tab:0"));
         QVERIFY(calls);

@@ -2,7 +2,9 @@
 
 #include "app/MainAppGate.h"
 #include "app/RootRouter.h"
+#include "core/APIError.h"
 #include "dashboard/AppShell.h"
+#include "devserver/DevServer.h"
 #include "shell/AppEvents.h"
 
 #include <QSignalSpy>
@@ -12,6 +14,8 @@ using namespace ph::app;
 using namespace ph::dashboard;
 using namespace ph::shell;
 using ph::test::AppFixture;
+
+Q_DECLARE_METATYPE(ph::devserver::Reply)
 
 namespace {
 
@@ -113,26 +117,40 @@ private slots:
 
     void mainViewChecksOnboardingWithTheBackend_data()
     {
-        QTest::addColumn<QByteArray>("status"); // empty: backend unreachable
+        QTest::addColumn<QByteArray>("status"); // empty: the reply below
+        QTest::addColumn<ph::devserver::Reply>("reply");
         QTest::addColumn<bool>("dashboard");
-        QTest::newRow("completed") << QByteArray("completed") << true;
-        QTest::newRow("complete without the d") << QByteArray("complete") << false;
-        QTest::newRow("capital C") << QByteArray("Completed") << false;
-        QTest::newRow("trailing space") << QByteArray("completed ") << false;
-        QTest::newRow("backend unreachable") << QByteArray() << true;
+        QTest::addColumn<QString>("failure"); // the sentence logged when the check fails
+        const ph::devserver::Reply none;
+        const QString unreadable = ph::APIError::decodingError({}).description();
+        QTest::newRow("completed") << QByteArray("completed") << none << true << QString();
+        QTest::newRow("complete without the d") << QByteArray("complete") << none << false << QString();
+        QTest::newRow("capital C") << QByteArray("Completed") << none << false << QString();
+        QTest::newRow("trailing space") << QByteArray("completed ") << none << false << QString();
+        QTest::newRow("backend unreachable") << QByteArray() << ph::devserver::Reply::empty(503) << true
+                                             << ph::APIError::httpError(503, {}).description();
+        QTest::newRow("status not a string")
+            << QByteArray() << ph::devserver::Reply::json(200, R"({"status": 3})") << true << unreadable;
+        QTest::newRow("not JSON") << QByteArray() << ph::devserver::Reply::json(200, "<html>") << true << unreadable;
     }
 
     void mainViewChecksOnboardingWithTheBackend()
     {
         QFETCH(QByteArray, status);
+        QFETCH(ph::devserver::Reply, reply);
         QFETCH(bool, dashboard);
+        QFETCH(QString, failure);
         AppFixture fixture;
         QVERIFY(fixture.signIn());
         fixture.setOnboardingComplete(true);
         if (status.isEmpty())
-            fixture.server.route("GET", QStringLiteral("/api/onboarding/status/"), ph::devserver::Reply::empty(503));
+            fixture.server.route("GET", QStringLiteral("/api/onboarding/status/"), reply);
         else
             fixture.setOnboardingStatus(status);
+        if (!failure.isEmpty())
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qUtf8Printable(QStringLiteral("Onboarding status check failed — trusting local cache: ") + failure));
         MonitoringLog monitoring;
         RootRouter router(fixture.auth, monitoring.hooks());
         QVERIFY(fixture.restore());

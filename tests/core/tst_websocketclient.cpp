@@ -4,6 +4,7 @@
 #include "devserver/DevServer.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -190,6 +191,40 @@ private slots:
         QCOMPARE(std::get<QByteArray>(f.messages.first()), QByteArray("from a worker"));
         sender->wait();
         delete sender;
+    }
+
+    void sendFailureIsLogged_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::newRow("String") << true;
+        QTest::newRow("Data") << false;
+    }
+
+    // The transport goes away before the client hears of it: the frame is
+    // written nowhere, and the log says so.
+    void sendFailureIsLogged()
+    {
+        QFETCH(bool, text);
+        Fixture f;
+        f.client.autoReconnect = false;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/")));
+        QVERIFY(f.waitFor(connected()));
+        auto *socket = f.client.findChild<QWebSocket *>();
+        QVERIFY(socket);
+        {
+            const QSignalBlocker unheard(socket);
+            socket->abort();
+        }
+        QStringList dropped;
+        connect(&f.client, &WebSocketClient::frameDropped, this, [&](const QString &line) { dropped << line; });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(text ? QStringLiteral("^\\[WebSocket\\] ❌ send\\(String\\) error: .+")
+                                                     : QStringLiteral("^\\[WebSocket\\] ❌ send\\(Data\\) error: .+")));
+        if (text)
+            f.client.sendString(QStringLiteral("hello"));
+        else
+            f.client.sendData(QByteArray("hello"));
+        QVERIFY(dropped.isEmpty());
     }
 
     void peerCloseWhileSending_data()

@@ -1,11 +1,14 @@
 #include "dashboard/AppFixture.h"
 
+#include "core/CompanyDomain.h"
 #include "core/TelemetryClient.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "dashboard/NavigationHistory.h"
+#include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -159,6 +162,55 @@ private slots:
         AppShell named(true, &fixture.auth, {});
         QVERIFY(!named.identityName().isEmpty());
         QCOMPARE(named.identityOrg(), QString::fromLatin1(ph::devserver::Backend::kDemoEmail));
+    }
+
+    void identityDomain_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QVariant>("sellerURL"); // invalid: not stored
+        QTest::addColumn<QVariant>("sellerName");
+        QTest::addColumn<QString>("domain"); // empty: the initial
+        const QVariant none;
+        QTest::newRow("work address") << "ana@globex.test"
+                                      << "Ana" << none << none << "globex.test";
+        QTest::newRow("free mail") << "ana@gmail.com"
+                                   << "Ana" << none << none << "";
+        QTest::newRow("address shown as the name") << "ana@globex.test"
+                                                   << " " << none << none << "";
+        QTest::newRow("seller website wins")
+            << "ana@gmail.com"
+            << "Ana" << QVariant("https://www.Initech.com/about") << QVariant("Umbrella") << "initech.com";
+        QTest::newRow("seller name when the website gives none")
+            << "ana@globex.test"
+            << " " << QVariant("  ") << QVariant("Umbrella") << "umbrella.com";
+        QTest::newRow("a stored non-text value is no website") << "ana@globex.test"
+                                                               << "Ana" << QVariant(42) << none << "globex.test";
+    }
+
+    void identityDomain()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, firstName);
+        QFETCH(QVariant, sellerURL);
+        QFETCH(QVariant, sellerName);
+        QFETCH(QString, domain);
+        auto &defaults = ph::platform::UserDefaults::standard();
+        const auto forget = qScopeGuard([&] {
+            defaults.remove(QLatin1String(ph::kSellerCompanyURLKey));
+            defaults.remove(QLatin1String(ph::kSellerCompanyNameKey));
+        });
+        AppFixture fixture;
+        fixture.backend.addAccount(email, QStringLiteral("pw"), firstName, true);
+        QVERIFY(fixture.signIn(email));
+        AppShell shell(true, &fixture.auth, {});
+        QSignalSpy changed(&shell, &AppShell::identityChanged);
+        if (sellerURL.isValid())
+            defaults.set(QLatin1String(ph::kSellerCompanyURLKey), sellerURL);
+        if (sellerName.isValid())
+            defaults.set(QLatin1String(ph::kSellerCompanyNameKey), sellerName);
+        QCOMPARE(changed.size(), int(sellerURL.isValid()) + int(sellerName.isValid()));
+        QCOMPARE(shell.identityDomain(), domain);
     }
 
     void homePanelWidth_data()

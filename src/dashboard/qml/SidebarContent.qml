@@ -85,6 +85,7 @@ Rectangle {
             name: root.shell.identityName
             org: root.shell.identityOrg
             initial: root.shell.identityInitial
+            domain: root.shell.identityDomain
             isSignedIn: root.shell.isSignedIn
             onActivated: root.shell.identityAction()
         }

@@ -10,6 +10,8 @@ Item {
     property string name
     property string org
     property string initial
+    // The company whose logo is the avatar; empty: the initial in a circle.
+    property string domain
     property bool isSignedIn
 
     signal activated
@@ -28,8 +30,19 @@ Item {
         anchors.margins: 10
         spacing: 10
 
-        Rectangle {
+        BrandLogoView {
+            objectName: "identityLogo"
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.domain.length > 0
+            domainOrURL: root.domain
+            name: root.name
+            size: 26
+            cornerRadius: 13
+        }
+        Rectangle {
+            objectName: "identityInitial"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.domain.length === 0
             width: 26
             height: 26
             radius: 13
