@@ -33,29 +33,14 @@ std::optional<QString> trimmed(const std::optional<QString> &value)
     return value->mid(start, end - start);
 }
 
-// The integer "id" of a reply.
-std::optional<qint64> replyId(const QByteArray &body)
+// A request whose reply is not used past its decoding.
+void sendForEmptyReply(const NetworkClient &client, const APIEndpoint &endpoint, QObject *context,
+                       CallLifecycleService::Done done)
 {
-    const auto parsed = ph::json::parse(body);
-    if (!parsed || !parsed->is_object())
-        return std::nullopt;
-    const auto it = parsed->find("id");
-    if (it == parsed->end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<qint64>();
-}
-
-using IdDone = std::function<void(const APIResult<qint64> &id)>;
-
-void postForId(const NetworkClient &client, const APIEndpoint &endpoint, QObject *context, IdDone done)
-{
-    client.requestBody(endpoint, context, [done = std::move(done)](const APIResult<QByteArray> &body) {
-        if (!body)
-            return done(body.error());
-        if (const auto id = replyId(body.value()))
-            return done(*id);
-        done(APIError::decodingError(QStringLiteral("no integer \"id\" in the reply")));
-    });
+    client.request<records::EmptyReply>(endpoint, context,
+                                        [done = std::move(done)](const APIResult<records::EmptyReply> &reply) {
+                                            done(reply ? APIResult<void>() : APIResult<void>(reply.error()));
+                                        });
 }
 
 } // namespace
@@ -83,7 +68,8 @@ CallLifecycleService::createCallBody(const QString &startedAt, std::optional<boo
     const bool effective = asked && hasResearchable;
     if (demoted)
         *demoted = asked && !hasResearchable;
-    records::CreateCallRequest request {QStringLiteral("outbound"), startedAt, effective, {}, {}, {}};
+    records::CreateCallRequest request {
+        .callType = QStringLiteral("outbound"), .startedAt = startedAt, .isPreparationRequired = effective};
     if (effective) {
         request.prospectName = name;
         request.accountWebsite = site;
@@ -102,7 +88,8 @@ void CallLifecycleService::startCall(const NetworkClient &client, std::optional<
     if (demoted)
         qCWarning(lcCallLifecycle) << "startCall: is_preparation_required=true but no researchable field provided — "
                                       "demoting to false to avoid 400";
-    qCInfo(lcCallLifecycle) << "Creating call record... (prepRequested=" << request.isPreparationRequired << ")";
+    qCInfo(lcCallLifecycle) << "Creating call record... (prepRequested="
+                            << request.isPreparationRequired.value_or(false) << ")";
 
     // Five requests, each after the previous answer; the first failure ends
     // the chain (what was created stays on the backend).
@@ -120,46 +107,54 @@ void CallLifecycleService::startCall(const NetworkClient &client, std::optional<
         chain->done(error);
     };
 
-    postForId(client, Calls::createCall(request), this, [this, chain, fail](const APIResult<qint64> &call) {
-        if (!call)
-            return fail(call.error());
-        chain->callId = QString::number(call.value());
-        qCInfo(lcCallLifecycle).noquote() << "Call created: id=" + chain->callId << "; creating contacts...";
-        postForId(chain->client, Calls::createContact({QStringLiteral("prospect")}), this,
-                  [this, chain, fail](const APIResult<qint64> &prospect) {
-                      if (!prospect)
-                          return fail(prospect.error());
-                      chain->prospectContact = prospect.value();
-                      postForId(
-                          chain->client, Calls::createContact({QStringLiteral("self_rep")}), this,
-                          [this, chain, fail](const APIResult<qint64> &rep) {
-                              if (!rep)
-                                  return fail(rep.error());
-                              chain->repContact = rep.value();
-                              postForId(
-                                  chain->client, Calls::createParticipant(chain->callId, {chain->prospectContact}),
-                                  this, [this, chain, fail](const APIResult<qint64> &prospectParticipant) {
-                                      if (!prospectParticipant)
-                                          return fail(prospectParticipant.error());
-                                      chain->prospectParticipant = prospectParticipant.value();
-                                      postForId(
-                                          chain->client, Calls::createParticipant(chain->callId, {chain->repContact}),
-                                          this, [chain, fail](const APIResult<qint64> &repParticipant) {
-                                              if (!repParticipant)
-                                                  return fail(repParticipant.error());
-                                              const records::CallSession session {
-                                                  chain->callId, QString::number(repParticipant.value()),
-                                                  QString::number(chain->prospectParticipant)};
-                                              qCInfo(lcCallLifecycle).noquote()
-                                                  << QStringLiteral("Call session ready: call=%1, rep=%2, prospect=%3")
-                                                         .arg(session.callId, session.repParticipantId,
-                                                              session.prospectParticipantId);
-                                              chain->done(session);
-                                          });
-                                  });
-                          });
-                  });
-    });
+    using records::CreateCallResponse;
+    using records::CreateContactResponse;
+    using records::CreateParticipantResponse;
+    const records::CreateContactRequest prospectContact {.contactType = QStringLiteral("prospect")};
+    const records::CreateContactRequest repContact {.contactType = QStringLiteral("self_rep")};
+    client.request<CreateCallResponse>(
+        Calls::createCall(request), this,
+        [this, chain, fail, prospectContact, repContact](const APIResult<CreateCallResponse> &call) {
+            if (!call)
+                return fail(call.error());
+            chain->callId = QString::number(call.value().id);
+            qCInfo(lcCallLifecycle).noquote() << "Call created: id=" + chain->callId << "; creating contacts...";
+            chain->client.request<CreateContactResponse>(
+                Calls::createContact(prospectContact), this,
+                [this, chain, fail, repContact](const APIResult<CreateContactResponse> &prospect) {
+                    if (!prospect)
+                        return fail(prospect.error());
+                    chain->prospectContact = prospect.value().id;
+                    chain->client.request<CreateContactResponse>(
+                        Calls::createContact(repContact), this,
+                        [this, chain, fail](const APIResult<CreateContactResponse> &rep) {
+                            if (!rep)
+                                return fail(rep.error());
+                            chain->repContact = rep.value().id;
+                            chain->client.request<CreateParticipantResponse>(
+                                Calls::createParticipant(chain->callId, {chain->prospectContact}), this,
+                                [this, chain, fail](const APIResult<CreateParticipantResponse> &prospectParticipant) {
+                                    if (!prospectParticipant)
+                                        return fail(prospectParticipant.error());
+                                    chain->prospectParticipant = prospectParticipant.value().id;
+                                    chain->client.request<CreateParticipantResponse>(
+                                        Calls::createParticipant(chain->callId, {chain->repContact}), this,
+                                        [chain, fail](const APIResult<CreateParticipantResponse> &repParticipant) {
+                                            if (!repParticipant)
+                                                return fail(repParticipant.error());
+                                            const records::CallSession session {
+                                                chain->callId, QString::number(repParticipant.value().id),
+                                                QString::number(chain->prospectParticipant)};
+                                            qCInfo(lcCallLifecycle).noquote()
+                                                << QStringLiteral("Call session ready: call=%1, rep=%2, prospect=%3")
+                                                       .arg(session.callId, session.repParticipantId,
+                                                            session.prospectParticipantId);
+                                            chain->done(session);
+                                        });
+                                });
+                        });
+                });
+        });
 }
 
 void CallLifecycleService::updateContext(const NetworkClient &client, const QString &callId,
@@ -170,7 +165,10 @@ void CallLifecycleService::updateContext(const NetworkClient &client, const QStr
     qCInfo(lcCallLifecycle).noquote() << QStringLiteral("Updating call %1 context — context length: %2 chars")
                                              .arg(callId)
                                              .arg(contextText ? contextText->size() : 0);
-    client.send(Calls::updateCall(callId, {contextText, website, prospectName, std::nullopt}), this, std::move(done));
+    // Only these three: the update leaves every other member of the call as it is.
+    const records::UpdateCallRequest update {
+        .processedContext = contextText, .accountWebsite = website, .prospectName = prospectName};
+    sendForEmptyReply(client, Calls::updateCall(callId, update), this, std::move(done));
 }
 
 void CallLifecycleService::sendTranscript(const NetworkClient &client, const QString &callId,
@@ -179,7 +177,7 @@ void CallLifecycleService::sendTranscript(const NetworkClient &client, const QSt
     qCDebug(lcCallLifecycle).noquote() << QStringLiteral("Sending transcript to call=%1 participant=%2 (%3 chars)")
                                               .arg(callId, participantId)
                                               .arg(text.size());
-    client.send(Calls::sendTranscript(callId, participantId, {text, timestamp()}), this, std::move(done));
+    sendForEmptyReply(client, Calls::sendTranscript(callId, participantId, {text, timestamp()}), this, std::move(done));
 }
 
 bool CallLifecycleService::isPleaseWait(const APIError &error)

@@ -4,34 +4,7 @@
 
 namespace ph::records {
 
-using wire::field;
-
 namespace {
-
-constexpr std::tuple createCallFields {
-    field("call_type", &CreateCallRequest::callType),
-    field("started_at", &CreateCallRequest::startedAt),
-    field("is_preparation_required", &CreateCallRequest::isPreparationRequired),
-    field("prospect_name", &CreateCallRequest::prospectName),
-    field("account_website", &CreateCallRequest::accountWebsite),
-    field("processed_context", &CreateCallRequest::processedContext),
-};
-
-constexpr std::tuple updateCallFields {
-    field("processed_context", &UpdateCallRequest::processedContext),
-    field("account_website", &UpdateCallRequest::accountWebsite),
-    field("prospect_name", &UpdateCallRequest::prospectName),
-    field("ended_at", &UpdateCallRequest::endedAt),
-};
-
-constexpr std::tuple contactFields {field("contact_type", &CreateContactRequest::contactType)};
-
-constexpr std::tuple participantFields {field("contact_id", &CreateParticipantRequest::contactId)};
-
-constexpr std::tuple transcriptLineFields {
-    field("message", &TranscriptLineRequest::message),
-    field("timestamp", &TranscriptLineRequest::timestamp),
-};
 
 QString seg(const QString &value)
 {
@@ -44,31 +17,6 @@ QString callPath(const QString &callId)
 }
 
 } // namespace
-
-Json CreateCallRequest::toJson() const
-{
-    return wire::encodeFields(*this, createCallFields);
-}
-
-Json UpdateCallRequest::toJson() const
-{
-    return wire::encodeFields(*this, updateCallFields);
-}
-
-Json CreateContactRequest::toJson() const
-{
-    return wire::encodeFields(*this, contactFields);
-}
-
-Json CreateParticipantRequest::toJson() const
-{
-    return wire::encodeFields(*this, participantFields);
-}
-
-Json TranscriptLineRequest::toJson() const
-{
-    return wire::encodeFields(*this, transcriptLineFields);
-}
 
 namespace CallEndpoints {
 
@@ -131,7 +79,7 @@ APIEndpoint createParticipant(const QString &callId, const CreateParticipantRequ
     return APIEndpoint::post(callPath(callId) + QStringLiteral("participants/"), request.toJson());
 }
 
-APIEndpoint sendTranscript(const QString &callId, const QString &participantId, const TranscriptLineRequest &request)
+APIEndpoint sendTranscript(const QString &callId, const QString &participantId, const SendTranscriptRequest &request)
 {
     return APIEndpoint::post(callPath(callId) + QStringLiteral("participants/") + seg(participantId)
                                  + QStringLiteral("/transcripts/"),

@@ -1,62 +1,13 @@
 #pragma once
 
 // The backend's calls: the paged list, one call and its reads (transcripts,
-// insights, guidance), and the records a live call creates (the call, its
-// contacts and participants, transcript lines).
+// insights, guidance), and the requests that build a live call's record (the
+// call, its contacts and participants, transcript lines; records/CallCreation.h).
 
 #include "core/APIEndpoint.h"
-#include "records/Wire.h"
+#include "records/CallCreation.h"
 
 namespace ph::records {
-
-// The body of POST "api/calls/". The prospect's texts go only with a call
-// that asks for preparation; absent ones are left out.
-struct CreateCallRequest
-{
-    QString callType;
-    QString startedAt; // ISO 8601 in UTC with milliseconds
-    bool isPreparationRequired = false;
-    std::optional<QString> prospectName;
-    std::optional<QString> accountWebsite;
-    std::optional<QString> processedContext;
-
-    Json toJson() const;
-    friend bool operator==(const CreateCallRequest &, const CreateCallRequest &) = default;
-};
-
-// The body of PATCH "api/calls/<id>/": only the present members change.
-struct UpdateCallRequest
-{
-    std::optional<QString> processedContext;
-    std::optional<QString> accountWebsite;
-    std::optional<QString> prospectName;
-    std::optional<QString> endedAt; // ISO 8601 in UTC with milliseconds
-
-    Json toJson() const;
-};
-
-struct CreateContactRequest
-{
-    QString contactType; // "prospect" or "self_rep"
-
-    Json toJson() const;
-};
-
-struct CreateParticipantRequest
-{
-    qint64 contactId = 0;
-
-    Json toJson() const;
-};
-
-// One line of a participant's transcript.
-struct TranscriptLineRequest
-{
-    QString message;
-    QString timestamp; // ISO 8601 in UTC with milliseconds
-
-    Json toJson() const;
-};
 
 namespace CallEndpoints {
 
@@ -72,7 +23,7 @@ APIEndpoint createCall(const CreateCallRequest &request);
 APIEndpoint updateCall(const QString &callId, const UpdateCallRequest &request);
 APIEndpoint createContact(const CreateContactRequest &request);
 APIEndpoint createParticipant(const QString &callId, const CreateParticipantRequest &request);
-APIEndpoint sendTranscript(const QString &callId, const QString &participantId, const TranscriptLineRequest &request);
+APIEndpoint sendTranscript(const QString &callId, const QString &participantId, const SendTranscriptRequest &request);
 
 } // namespace CallEndpoints
 

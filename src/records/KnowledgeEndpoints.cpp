@@ -23,14 +23,14 @@ APIEndpoint listKnowledge(int page, const std::optional<QString> &search)
     return APIEndpoint::get(QStringLiteral("api/knowledge/"), std::move(query));
 }
 
-APIEndpoint createKnowledge(const Json &request)
+APIEndpoint createKnowledge(const KnowledgeCreateRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/knowledge/"), request);
+    return APIEndpoint::post(QStringLiteral("api/knowledge/"), request.toJson());
 }
 
-APIEndpoint updateKnowledge(const QString &knowledgeId, const Json &request)
+APIEndpoint updateKnowledge(const QString &knowledgeId, const KnowledgeUpdateRequest &request)
 {
-    return APIEndpoint::patch(knowledgePath(knowledgeId), request);
+    return APIEndpoint::patch(knowledgePath(knowledgeId), request.toJson());
 }
 
 APIEndpoint deleteKnowledge(const QString &knowledgeId)
