@@ -5,7 +5,10 @@
 // another), writes the pre-call context, posts legacy transcript lines, and
 // stamps the end time, retrying twice (after 2 s and 4 s on the Clock) while
 // the backend answers 400 {"error": "PLEASE_WAIT"}. Stateless between
-// operations; main thread only.
+// operations; main thread only. Every body is a record of
+// records/CallCreation.h; the creating replies decode strictly (a reply
+// without an integer "id" is a decoding error that ends the chain) and the
+// update and transcript replies must be JSON objects.
 
 #include "core/APIError.h"
 #include "records/CallEndpoints.h"
