@@ -56,8 +56,8 @@ struct Fixture : SessionFixture
         }
     }
 
-    APIResult<CallSession> start(std::optional<bool> prepare, std::optional<QString> name,
-                                 std::optional<QString> website, std::optional<QString> context)
+    APIResult<CallSession> start(std::optional<bool> prepare, const std::optional<QString> &name,
+                                 const std::optional<QString> &website, const std::optional<QString> &context)
     {
         std::optional<APIResult<CallSession>> result;
         service.startCall(client(), prepare, name, website, context,

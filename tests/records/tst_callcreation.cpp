@@ -12,7 +12,7 @@ namespace {
 
 template<typename Record> Json encodeAndRead(const Record &record)
 {
-    const Json body = record.toJson();
+    Json body = record.toJson();
     // Whatever a request writes reads back as the same record.
     if (Record::fromJson(body) != record)
         qFatal("a record did not read back as written");
