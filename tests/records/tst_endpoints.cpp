@@ -108,6 +108,10 @@ private slots:
         CreateCallRequest call {QStringLiteral("outbound"), QStringLiteral("t"), false, {}, {}, {}};
         QCOMPARE(CallEndpoints::createCall(call).body()->dump(),
                  R"({"call_type":"outbound","is_preparation_required":false,"started_at":"t"})");
+        QCOMPARE(
+            KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), QStringLiteral("a.pdf")}).body()->dump(),
+            R"({"file_name":"a.pdf","knowledge_type":"ask_ai"})");
+        QCOMPARE(KnowledgeEndpoints::updateKnowledge(QStringLiteral("k1"), {}).body()->dump(), "{}");
         QCOMPARE(OnboardingEndpoints::setStatus({QStringLiteral("step_two")}).body()->dump(),
                  R"({"status":"step_two"})");
     }
