@@ -86,7 +86,14 @@ inline bool setDefaultSink(const QString &sink)
 class PrivatePulse
 {
 public:
-    PrivatePulse() { m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path()); }
+    PrivatePulse()
+    {
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        // Nor does it announce itself on the session bus: clients must find
+        // it again by its socket alone.
+        m_environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_environment.remove(QStringLiteral("DISPLAY"));
+    }
     ~PrivatePulse() { kill(); }
 
     // Starts the daemon and waits until it answers with its devices.
