@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 namespace ph::test {
 
@@ -104,6 +105,8 @@ public:
         m_daemon->setProcessEnvironment(m_environment);
         m_daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_daemon->setStandardOutputFile(QProcess::nullDevice());
+        // A test that crashes takes its daemon with it.
+        m_daemon->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_daemon->start(QStringLiteral("pulseaudio"),
                         {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                          QStringLiteral("--disallow-exit"), QStringLiteral("-n"), QStringLiteral("--use-pid-file=no"),
