@@ -2,6 +2,7 @@
 
 #include "capture/InputDeviceSelection.h"
 #include "capture/MicUsers.h"
+#include "core/Clock.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/UserDefaults.h"
 
@@ -53,6 +54,13 @@ QString AudioCaptureError::localizedDescription() const
     case Code::micStreamFailed: return QStringLiteral("The microphone could not be recorded: %1").arg(detail);
     case Code::systemStreamFailed:
         return QStringLiteral("The computer's audio output could not be recorded: %1").arg(detail);
+    case Code::noSoundServer:
+        return QStringLiteral("The sound server is not running. Check that sound works on this computer and try "
+                              "again.");
+    case Code::soundServerGone:
+        return QStringLiteral("The sound server went away and did not come back. Check that sound works on this "
+                              "computer and try again.");
+    case Code::allSidesLost: return QStringLiteral("The microphone and the system audio were both lost.");
     }
     return detail;
 }
@@ -157,21 +165,38 @@ void AudioCaptureService::setDiagnosticsLog(DiagnosticsLog log)
 
 AudioCaptureService::AudioCaptureService(bool captureSystemAudio, bool duckOtherAudio, QObject *parent)
     : AudioCaptureService(captureSystemAudio, duckOtherAudio, AudioServer::shared(), platform::UserDefaults::standard(),
-                          parent)
+                          nullptr, parent)
 { }
 
 AudioCaptureService::AudioCaptureService(bool captureSystemAudio, bool duckOtherAudio, AudioServer &server,
-                                         platform::UserDefaults &defaults, QObject *parent)
+                                         platform::UserDefaults &defaults, Clock *clock, QObject *parent)
     : QObject(parent)
     , m_captureSystemAudio(captureSystemAudio)
     , m_duckOtherAudio(duckOtherAudio)
     , m_server(server)
     , m_defaults(defaults)
+    , m_clock(clock ? *clock : Clock::shared())
     , m_processor(std::make_shared<CaptureProcessor>(captureSystemAudio, true))
     , m_worker(std::make_shared<Worker>(m_processor))
 {
     m_processor->setDiagnostics(&writeDiagnostic);
     connect(&m_server, &AudioServer::defaultsChanged, this, &AudioCaptureService::onDefaultsChanged);
+    connect(&m_server, &AudioServer::devicesChanged, this, &AudioCaptureService::onDevicesChanged);
+    connect(&m_server, &AudioServer::connectionChanged, this, &AudioCaptureService::onConnectionChanged);
+    for (SideState *state : {&m_mic, &m_system}) {
+        state->retry = m_clock.createTimer();
+        state->retry->setSingleShot(true);
+    }
+    connect(m_mic.retry.get(), &Timer::timeout, this,
+            [this] { restartSide(Side::Microphone, QStringLiteral("retrying")); });
+    connect(m_system.retry.get(), &Timer::timeout, this,
+            [this] { restartSide(Side::System, QStringLiteral("retrying")); });
+    m_serverWait = m_clock.createTimer();
+    m_serverWait->setSingleShot(true);
+    connect(m_serverWait.get(), &Timer::timeout, this, [this] {
+        if (m_waitingForServer)
+            failCapture(AudioCaptureError {AudioCaptureError::Code::soundServerGone, {}});
+    });
 }
 
 AudioCaptureService::~AudioCaptureService()
@@ -213,18 +238,17 @@ void AudioCaptureService::diagnostic(const QString &line) const
     writeDiagnostic(line);
 }
 
-std::function<void(const QString &)>
-AudioCaptureService::restartOnFailure(quint64 generation, void (AudioCaptureService::*restart)(const QString &),
-                                      const QString &why)
+std::function<void(const QString &)> AudioCaptureService::restartOnFailure(quint64 generation, Side which,
+                                                                           const QString &why)
 {
     // Runs on the server's thread; the restart runs on ours, unless the
-    // capture stopped (or restarted) since.
-    return [this, generation, restart, why](const QString &reason) {
+    // capture stopped (or lost the server) since.
+    return [this, generation, which, why](const QString &reason) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation, restart, why, reason] {
+            [this, generation, which, why, reason] {
                 if (generation == m_generation)
-                    (this->*restart)(why + reason);
+                    restartSide(which, why + reason);
             },
             Qt::QueuedConnection);
     };
@@ -234,6 +258,10 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
 {
     Opened opened;
     const ServerState state = m_server.state();
+    if (!state.connected) {
+        opened.error = AudioCaptureError {AudioCaptureError::Code::noSoundServer, {}};
+        return opened;
+    }
     opened.defaultSource = state.defaultSource;
     const std::optional<Device> device
         = InputDeviceSelection::preferredInputDevice(state, micUserDeviceUID(), savedUid);
@@ -245,8 +273,7 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
     auto onSamples = [worker](const float *samples, size_t count) {
         worker->push(true, samples, count);
     };
-    const auto onFailure
-        = restartOnFailure(generation, &AudioCaptureService::restartMic, QStringLiteral("microphone stream ended: "));
+    const auto onFailure = restartOnFailure(generation, Side::Microphone, QStringLiteral("microphone stream ended: "));
     auto recording = m_server.openRecording(device->name, framesPerChunk, onSamples, onFailure);
     if (recording) {
         opened.stream = std::move(recording.value());
@@ -275,6 +302,10 @@ AudioCaptureService::Opened AudioCaptureService::openSystem(quint64 generation)
 {
     Opened opened;
     const ServerState state = m_server.state();
+    if (!state.connected) {
+        opened.error = AudioCaptureError {AudioCaptureError::Code::noSoundServer, {}};
+        return opened;
+    }
     const Device *sink = state.sink(state.defaultSink);
     if (!sink) {
         opened.error
@@ -287,7 +318,7 @@ AudioCaptureService::Opened AudioCaptureService::openSystem(quint64 generation)
     auto recording = m_server.openRecording(
         monitor, kSystemFragmentFrames,
         [worker](const float *samples, size_t count) { worker->push(false, samples, count); },
-        restartOnFailure(generation, &AudioCaptureService::restartSystem, QStringLiteral("system stream ended: ")));
+        restartOnFailure(generation, Side::System, QStringLiteral("system stream ended: ")));
     if (!recording) {
         opened.error = AudioCaptureError {AudioCaptureError::Code::systemStreamFailed, recording.error()};
         return opened;
@@ -354,9 +385,10 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
             done(*error);
         return;
     }
-    m_micStream = std::move(mic.stream);
-    m_micSource = mic.source;
+    m_mic.stream = std::move(mic.stream);
+    m_mic.source = mic.source;
     m_defaultSource = mic.defaultSource;
+    m_knownDevices = deviceNames();
     if (mic.bindFailed) {
         diagnostic(QStringLiteral("mic bind FAILED, using the default input '%1'").arg(mic.source));
         setInputDeviceName(QString());
@@ -370,8 +402,8 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
                    .arg(m_processor->cancelsEcho() ? QStringLiteral("enabled") : QStringLiteral("off"),
                         m_duckOtherAudio ? QStringLiteral("true") : QStringLiteral("false")));
     if (m_captureSystemAudio) {
-        m_systemStream = std::move(system.stream);
-        m_systemSource = system.source;
+        m_system.stream = std::move(system.stream);
+        m_system.source = system.source;
         m_systemSink = system.sink;
         diagnostic(QStringLiteral("system tap started (%1)").arg(system.source));
     }
@@ -380,17 +412,38 @@ void AudioCaptureService::finishStart(quint64 generation, Opened mic, Opened sys
     qCInfo(lcCapture, "Audio capture started successfully (%s)", qUtf8Printable(modeText(m_captureSystemAudio)));
     if (done)
         done(StartResult());
+    // The server may have gone while the streams opened; their endings
+    // arrived before there was a capture to restart.
+    if (m_phase == Phase::Capturing && !m_server.state().connected)
+        waitForSoundServer();
 }
 
 void AudioCaptureService::closeStreams()
 {
     // Closing a stream waits for its callback in progress, so no sample of
     // it reaches the queue afterwards.
-    m_micStream.reset();
-    m_systemStream.reset();
-    m_micSource.clear();
-    m_systemSource.clear();
+    for (SideState *state : {&m_mic, &m_system}) {
+        state->stream.reset();
+        state->source.clear();
+    }
     m_systemSink.clear();
+}
+
+void AudioCaptureService::resetHealth()
+{
+    const bool changed = m_mic.lost || m_system.lost || m_waitingForServer;
+    for (SideState *state : {&m_mic, &m_system}) {
+        state->restarting = false;
+        state->lost = false;
+        state->failures = 0;
+        state->retry->stop();
+    }
+    m_waitingForServer = false;
+    m_serverWait->stop();
+    m_processor->setSilent(true, false);
+    m_processor->setSilent(false, false);
+    if (changed)
+        emit healthChanged();
 }
 
 void AudioCaptureService::stopCapture()
@@ -402,7 +455,7 @@ void AudioCaptureService::stopCapture()
     m_worker->flush();
     m_processor->clear();
     m_phase = Phase::Idle;
-    m_micRestarting = m_systemRestarting = false;
+    resetHealth();
     setCapturing(false);
     if (m_isPaused) {
         m_isPaused = false;
@@ -414,6 +467,7 @@ void AudioCaptureService::stopCapture()
 void AudioCaptureService::failCapture(const AudioCaptureError &error)
 {
     qCWarning(lcCapture, "Audio capture stopped: %s", qUtf8Printable(error.localizedDescription()));
+    diagnostic(QStringLiteral("capture STOPPED — ") + error.localizedDescription());
     stopCapture();
     emit captureFailed(error);
 }
@@ -436,87 +490,199 @@ void AudioCaptureService::resume()
     qCInfo(lcCapture, "Audio capture resumed");
 }
 
-void AudioCaptureService::restartMic(const QString &why)
+void AudioCaptureService::restartSide(Side which, const QString &why)
 {
-    if (m_phase != Phase::Capturing || m_micRestarting)
+    SideState &state = side(which);
+    const bool mic = which == Side::Microphone;
+    if (m_phase != Phase::Capturing || m_waitingForServer || state.restarting || (!mic && !m_captureSystemAudio))
         return;
-    qCInfo(lcCapture, "Audio device configuration changed — restarting mic capture on new device (%s)",
-           qUtf8Printable(why));
-    m_micStream.reset();
-    m_micSource.clear();
-    m_processor->clearMic();
-    m_micRestarting = true;
+    state.retry->stop();
+    if (mic)
+        qCInfo(lcCapture, "Audio device configuration changed — restarting mic capture on new device (%s)",
+               qUtf8Printable(why));
+    else
+        qCInfo(lcCapture, "Output device changed — moving the system capture (%s)", qUtf8Printable(why));
+    state.stream.reset();
+    state.source.clear();
+    if (mic)
+        m_processor->clearMic();
+    state.restarting = true;
     const quint64 generation = m_generation;
     const QString savedUid = m_defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey));
-    m_pool.start([this, generation, savedUid] {
-        auto mic = std::make_shared<Opened>(openMic(savedUid, generation));
+    m_pool.start([this, which, mic, generation, savedUid] {
+        auto opened = std::make_shared<Opened>(mic ? openMic(savedUid, generation) : openSystem(generation));
         QMetaObject::invokeMethod(
-            this,
-            [this, generation, mic] {
-                if (generation != m_generation)
-                    return;
-                m_micRestarting = false;
-                if (mic->error) {
-                    qCWarning(lcCapture, "Failed to restart mic capture after device change: %s",
-                              qUtf8Printable(mic->error->localizedDescription()));
-                    failCapture(*mic->error);
-                    return;
-                }
-                m_micStream = std::move(mic->stream);
-                m_micSource = mic->source;
-                m_defaultSource = mic->defaultSource;
-                setInputDeviceName(mic->bindFailed ? QString() : mic->deviceName);
-                qCInfo(lcCapture, "Mic capture restarted successfully on new device");
-            },
+            this, [this, which, generation, opened] { finishRestart(which, generation, std::move(*opened)); },
             Qt::QueuedConnection);
     });
 }
 
-void AudioCaptureService::restartSystem(const QString &why)
+void AudioCaptureService::finishRestart(Side which, quint64 generation, Opened opened)
 {
-    if (m_phase != Phase::Capturing || !m_captureSystemAudio || m_systemRestarting)
+    // A result of an older run closes its stream as `opened` goes.
+    if (generation != m_generation)
         return;
-    qCInfo(lcCapture, "Output device changed — moving the system capture (%s)", qUtf8Printable(why));
-    m_systemStream.reset();
-    m_systemSource.clear();
-    m_systemRestarting = true;
-    const quint64 generation = m_generation;
-    m_pool.start([this, generation] {
-        auto system = std::make_shared<Opened>(openSystem(generation));
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, system] {
-                if (generation != m_generation)
-                    return;
-                m_systemRestarting = false;
-                if (system->error) {
-                    failCapture(*system->error);
-                    return;
-                }
-                m_systemStream = std::move(system->stream);
-                m_systemSource = system->source;
-                m_systemSink = system->sink;
-                diagnostic(QStringLiteral("system tap moved to %1").arg(system->source));
-                // The sink may have changed again while the stream opened.
-                if (m_server.state().defaultSink != m_systemSink)
-                    restartSystem(QStringLiteral("default output changed again"));
-            },
-            Qt::QueuedConnection);
-    });
+    SideState &state = side(which);
+    const bool mic = which == Side::Microphone;
+    state.restarting = false;
+    if (opened.error) {
+        const QString reason = opened.error->localizedDescription();
+        if (!m_server.state().connected) {
+            waitForSoundServer();
+            return;
+        }
+        if (++state.failures < kRestartAttempts) {
+            qCInfo(lcCapture, "Reopening the %s failed (%s); trying again", mic ? "microphone" : "system capture",
+                   qUtf8Printable(reason));
+            state.retry->start(kRestartRetryDelay);
+            return;
+        }
+        if (mic)
+            qCWarning(lcCapture, "Failed to restart mic capture after device change: %s", qUtf8Printable(reason));
+        else
+            qCWarning(lcCapture, "Failed to move the system capture: %s", qUtf8Printable(reason));
+        loseSide(which, *opened.error);
+        return;
+    }
+    state.failures = 0;
+    state.stream = std::move(opened.stream);
+    state.source = opened.source;
+    if (mic) {
+        m_defaultSource = opened.defaultSource;
+        setInputDeviceName(opened.bindFailed ? QString() : opened.deviceName);
+        qCInfo(lcCapture, "Mic capture restarted successfully on new device");
+        diagnostic(QStringLiteral("mic moved to %1").arg(opened.source));
+    } else {
+        m_systemSink = opened.sink;
+        diagnostic(QStringLiteral("system tap moved to %1").arg(opened.source));
+    }
+    if (state.lost) {
+        state.lost = false;
+        m_processor->setSilent(mic, false);
+        qCInfo(lcCapture, "The %s is back", mic ? "microphone" : "system audio");
+        emit healthChanged();
+    }
+    // The sink may have changed again while the stream opened.
+    if (!mic && m_server.state().defaultSink != m_systemSink)
+        restartSide(Side::System, QStringLiteral("default output changed again"));
+}
+
+void AudioCaptureService::loseSide(Side which, const AudioCaptureError &error)
+{
+    SideState &state = side(which);
+    const bool mic = which == Side::Microphone;
+    state.failures = 0;
+    SideState &other = side(mic ? Side::System : Side::Microphone);
+    if (!m_captureSystemAudio || other.lost) {
+        // Nothing is left to record.
+        failCapture(m_captureSystemAudio ? AudioCaptureError {AudioCaptureError::Code::allSidesLost, {}} : error);
+        return;
+    }
+    if (state.lost)
+        return;
+    state.lost = true;
+    m_processor->setSilent(mic, true);
+    qCWarning(lcCapture, "The %s is lost; capturing the %s only", mic ? "microphone" : "system audio",
+              mic ? "system audio" : "microphone");
+    diagnostic(QStringLiteral("%1 LOST — %2; the other side goes on")
+                   .arg(mic ? QStringLiteral("mic") : QStringLiteral("system tap"), error.localizedDescription()));
+    emit healthChanged();
+}
+
+void AudioCaptureService::waitForSoundServer()
+{
+    if (m_phase != Phase::Capturing || m_waitingForServer)
+        return;
+    qCWarning(lcCapture, "Lost the sound server mid-capture; waiting up to %lld s for it to return",
+              qlonglong(std::chrono::duration_cast<std::chrono::seconds>(kSoundServerWait).count()));
+    diagnostic(QStringLiteral("sound server LOST — waiting for it to return"));
+    // Streams of the old server, and reopens still on their way, are dropped.
+    ++m_generation;
+    closeStreams();
+    m_worker->flush();
+    m_processor->clear();
+    for (SideState *state : {&m_mic, &m_system}) {
+        state->restarting = false;
+        state->failures = 0;
+        state->retry->stop();
+    }
+    m_waitingForServer = true;
+    m_serverWait->start(kSoundServerWait);
+    emit healthChanged();
+}
+
+void AudioCaptureService::onConnectionChanged(bool connected)
+{
+    if (!connected) {
+        waitForSoundServer();
+        return;
+    }
+    if (!m_waitingForServer)
+        return;
+    qCInfo(lcCapture, "The sound server is back — reopening the capture");
+    diagnostic(QStringLiteral("sound server back — reopening both sides"));
+    m_waitingForServer = false;
+    m_serverWait->stop();
+    m_knownDevices = deviceNames();
+    // Sides lost before the server went get a fresh try as well.
+    restartSide(Side::Microphone, QStringLiteral("sound server returned"));
+    restartSide(Side::System, QStringLiteral("sound server returned"));
+    emit healthChanged();
+}
+
+QStringList AudioCaptureService::deviceNames() const
+{
+    const ServerState state = m_server.state();
+    QStringList names;
+    for (const Device &device : state.sources)
+        names << QStringLiteral("source:") + device.name;
+    for (const Device &device : state.sinks)
+        names << QStringLiteral("sink:") + device.name;
+    return names;
+}
+
+void AudioCaptureService::onDevicesChanged()
+{
+    const QStringList names = deviceNames();
+    QStringList appeared;
+    for (const QString &name : names) {
+        if (!m_knownDevices.contains(name))
+            appeared << name;
+    }
+    m_knownDevices = names;
+    // Only a device that appeared can change anything: the running state of
+    // a device (ours included) changes with every stream.
+    if (m_phase != Phase::Capturing || m_waitingForServer || appeared.isEmpty())
+        return;
+    const ServerState state = m_server.state();
+    if (!m_mic.restarting) {
+        const QString savedUid = m_defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey));
+        const std::optional<Device> preferred
+            = InputDeviceSelection::preferredInputDevice(state, micUserDeviceUID(), savedUid);
+        // A lost microphone takes any; a running one moves to the chosen
+        // device when it returns.
+        if (preferred && preferred->name != m_mic.source
+            && (m_mic.lost || m_mic.retry->isActive()
+                || appeared.contains(QStringLiteral("source:") + preferred->name)))
+            restartSide(Side::Microphone, QStringLiteral("microphone %1 appeared").arg(preferred->name));
+    }
+    if (m_captureSystemAudio && !m_system.restarting && (m_system.lost || m_system.retry->isActive())
+        && state.sink(state.defaultSink))
+        restartSide(Side::System, QStringLiteral("an output device appeared"));
 }
 
 void AudioCaptureService::onDefaultsChanged()
 {
-    if (m_phase != Phase::Capturing)
+    if (m_phase != Phase::Capturing || m_waitingForServer)
         return;
     const ServerState state = m_server.state();
     if (state.defaultSource != m_defaultSource) {
         m_defaultSource = state.defaultSource;
         qCInfo(lcCapture, "Default INPUT device changed — restarting mic capture on the new device");
-        restartMic(QStringLiteral("default input changed"));
+        restartSide(Side::Microphone, QStringLiteral("default input changed"));
     }
-    if (m_captureSystemAudio && !m_systemRestarting && state.defaultSink != m_systemSink)
-        restartSystem(QStringLiteral("default output changed"));
+    if (m_captureSystemAudio && !m_system.restarting && (state.defaultSink != m_systemSink || m_system.lost))
+        restartSide(Side::System, QStringLiteral("default output changed"));
 }
 
 void AudioCaptureService::setCapturing(bool capturing)

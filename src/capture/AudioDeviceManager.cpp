@@ -34,10 +34,14 @@ bool listed(const QList<AudioDevice> &devices, const QString &uid)
     return std::any_of(devices.begin(), devices.end(), [&](const AudioDevice &d) { return d.uid == uid; });
 }
 
-// Rules b to d of the selection: keep a listed choice, else the default,
-// else the first device, else nothing.
-QString repairedSelection(const QList<AudioDevice> &devices, const QString &selected, const QString &systemDefault)
+// The device to show: the user's choice while it is listed, else the one
+// shown now while it is listed, else the default, else the first device,
+// else nothing.
+QString repairedSelection(const QList<AudioDevice> &devices, const QString &chosen, const QString &selected,
+                          const QString &systemDefault)
 {
+    if (!chosen.isEmpty() && listed(devices, chosen))
+        return chosen;
     if (!selected.isEmpty() && listed(devices, selected))
         return selected;
     if (!systemDefault.isEmpty() && listed(devices, systemDefault))
@@ -65,14 +69,28 @@ AudioDeviceManager::~AudioDeviceManager()
 
 void AudioDeviceManager::setSelectedInputUID(const QString &uid)
 {
-    if (uid == m_selectedInputUID)
-        return;
-    m_selectedInputUID = uid;
-    m_defaults.set(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey), uid);
-    emit selectedInputUIDChanged();
+    // The user's pick: saved, also when it is what a stand-in showed.
+    const QString key = QString::fromLatin1(InputDeviceSelection::kSelectedInputKey);
+    if (m_defaults.string(key) != uid)
+        m_defaults.set(key, uid);
+    showInput(uid);
 }
 
 void AudioDeviceManager::setSelectedOutputUID(const QString &uid)
+{
+    m_chosenOutputUID = uid;
+    showOutput(uid);
+}
+
+void AudioDeviceManager::showInput(const QString &uid)
+{
+    if (uid == m_selectedInputUID)
+        return;
+    m_selectedInputUID = uid;
+    emit selectedInputUIDChanged();
+}
+
+void AudioDeviceManager::showOutput(const QString &uid)
 {
     if (uid == m_selectedOutputUID)
         return;
@@ -106,17 +124,11 @@ void AudioDeviceManager::refreshDevices()
     m_inputDevices = inputs;
     m_outputDevices = outputs;
 
+    // A stand-in is shown, never saved: the saved choice stays the user's
+    // and wins again as soon as its device is back.
     const QString saved = m_defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey));
-    if (m_selectedInputUID.isEmpty() && !saved.isEmpty() && listed(m_inputDevices, saved)) {
-        m_selectedInputUID = saved;
-        emit selectedInputUIDChanged();
-    } else {
-        setSelectedInputUID(repairedSelection(m_inputDevices, m_selectedInputUID, state.defaultSource));
-    }
-    // The saved choice follows the repaired one, also when that is none.
-    if (saved != m_selectedInputUID)
-        m_defaults.set(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey), m_selectedInputUID);
-    setSelectedOutputUID(repairedSelection(m_outputDevices, m_selectedOutputUID, state.defaultSink));
+    showInput(repairedSelection(m_inputDevices, saved, m_selectedInputUID, state.defaultSource));
+    showOutput(repairedSelection(m_outputDevices, m_chosenOutputUID, m_selectedOutputUID, state.defaultSink));
     qCDebug(lcDevices, "Found %lld input, %lld output devices", qlonglong(m_inputDevices.size()),
             qlonglong(m_outputDevices.size()));
     if (changed)

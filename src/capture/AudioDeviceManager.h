@@ -39,6 +39,12 @@ struct AudioDevice
 // valid as devices come and go, tests a microphone with a level meter for up
 // to 10 s, and plays a test tone. Monitors of sinks are never offered as
 // microphones. Main thread only.
+//
+// The selection shown is the user's choice while its device is there, and a
+// stand-in (the default device, else the first) while it is not: only the
+// user's own pick through the setters changes the choice (and, for the
+// microphone, the saved one), so an unplugged headset is selected again when
+// it comes back.
 class AudioDeviceManager : public QObject
 {
     Q_OBJECT
@@ -83,6 +89,8 @@ signals:
 private:
     void setTestLevel(double level);
     void setMicTestError(std::optional<QString> error);
+    void showInput(const QString &uid);
+    void showOutput(const QString &uid);
 
     platform::audio::AudioServer &m_server;
     platform::UserDefaults &m_defaults;
@@ -91,6 +99,7 @@ private:
     QList<AudioDevice> m_outputDevices;
     QString m_selectedInputUID;
     QString m_selectedOutputUID;
+    QString m_chosenOutputUID; // the user's pick of a speaker, kept while it is unplugged
     bool m_isTestingMic = false;
     double m_testLevel = 0;
     std::optional<QString> m_micTestError;

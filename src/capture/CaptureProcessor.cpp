@@ -180,6 +180,11 @@ void CaptureProcessor::deliver(bool mic, std::vector<float> samples)
 void CaptureProcessor::emitStereoChunks()
 {
     std::lock_guard guard(m_bufferLock);
+    // A silent side keeps pace with the other one.
+    if (m_micSilent && m_micBuffer.size() < m_systemBuffer.size())
+        m_micBuffer.resize(m_systemBuffer.size(), 0.0f);
+    if (m_systemSilent && m_captureSystemAudio && m_systemBuffer.size() < m_micBuffer.size())
+        m_systemBuffer.resize(m_micBuffer.size(), 0.0f);
     size_t micUsed = 0;
     size_t systemUsed = 0;
     while (m_micBuffer.size() - micUsed >= size_t(kFramesPerChunk)) {
@@ -247,6 +252,15 @@ void CaptureProcessor::clearMic()
 {
     std::lock_guard guard(m_bufferLock);
     m_micBuffer.clear();
+}
+
+void CaptureProcessor::setSilent(bool mic, bool silent)
+{
+    std::lock_guard guard(m_bufferLock);
+    (mic ? m_micSilent : m_systemSilent) = silent;
+    (mic ? m_micBuffer : m_systemBuffer).clear();
+    if (silent)
+        (mic ? m_lastMicLevel : m_lastSysLevel) = 0;
 }
 
 void CaptureProcessor::resetHeartbeats()

@@ -73,6 +73,9 @@ public:
     void clear();
     // Empties the microphone buffer only (a microphone restart).
     void clearMic();
+    // A side known to be gone: the stereo chunks carry silence in its place,
+    // so that the other side still comes through, and its level is 0.
+    void setSilent(bool mic, bool silent);
     // Zeroes both heartbeats and restarts the 30 s summary period (a start).
     void resetHeartbeats();
     void logFinalSummaries();
@@ -106,6 +109,8 @@ private:
     std::vector<float> m_systemBuffer;
     double m_lastMicLevel = 0;
     double m_lastSysLevel = 0;
+    bool m_micSilent = false;
+    bool m_systemSilent = false;
     ChunkHandler m_onAudioChunk;
     LevelHandler m_onMicLevel;
     FloatChunkHandler m_onMicFloatChunk;

@@ -20,6 +20,7 @@
 #include "records/LiveCallEndpoints.h"
 
 #include <QLoggingCategory>
+#include <QMetaEnum>
 
 Q_LOGGING_CATEGORY(lcListen, "com.Tarnwick.Mirel.listen.ListenOrchestrator", QtInfoMsg)
 
@@ -92,7 +93,7 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     , m_callKinds(options.callKinds ? *options.callKinds : CallKindStore::shared())
     , m_capture(std::make_unique<capture::AudioCaptureService>(
           true, false, options.audioServer ? *options.audioServer : platform::audio::AudioServer::shared(),
-          options.defaults ? *options.defaults : platform::UserDefaults::standard()))
+          options.defaults ? *options.defaults : platform::UserDefaults::standard(), &m_clock))
     , m_gladia(std::make_unique<GladiaService>(&m_clock))
     , m_callLifecycle(std::make_unique<CallLifecycleService>(&m_clock))
     , m_liveCallWebSocket(std::make_unique<WebSocketClient>(&m_clock))
@@ -124,6 +125,9 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
         if (m_clock.elapsed() - *m_listenStartedAt >= kLongSession)
             emit summaryPreparing();
     });
+    connect(m_capture.get(), &capture::AudioCaptureService::healthChanged, this,
+            &ListenOrchestrator::onCaptureHealthChanged);
+    connect(m_capture.get(), &capture::AudioCaptureService::captureFailed, this, &ListenOrchestrator::onCaptureFailed);
 }
 
 ListenOrchestrator::~ListenOrchestrator()
@@ -215,6 +219,9 @@ void ListenOrchestrator::startListening(const NetworkClient &client, AuthManager
     m_liveCoachMode = run->liveCoachMode;
     m_callKind = m_callKinds.kind();
     m_callSession.reset();
+    m_captureFailure.reset();
+    if (liveCallState)
+        liveCallState->setCaptureProblem(livecall::LiveCallState::CaptureProblem::None);
 
     qCInfo(lcListen).noquote() << QStringLiteral("========== STARTING LISTEN SESSION (%1) ==========")
                                       .arg(run->liveCoachMode ? "live-coach" : "legacy");
@@ -318,6 +325,9 @@ void ListenOrchestrator::setCallSession(const records::CallSession &session)
 
 void ListenOrchestrator::wire(std::shared_ptr<StartRun> run)
 {
+    // The capture gave up while the call record was being made.
+    if (m_captureFailure)
+        return failStart(run, {ListenStartError::Kind::Capture, *m_captureFailure});
     qCInfo(lcListen) << "[6/6] Wiring callbacks...";
     const records::CallSession session = *m_callSession;
     if (run->liveCoachMode) {
@@ -380,6 +390,56 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     m_listenStartedAt.reset();
     m_starting = false;
     run->done(error);
+}
+
+// ---- Capture health --------------------------------------------------------------
+
+void ListenOrchestrator::onCaptureHealthChanged()
+{
+    if ((!m_isListening && !m_starting) || m_stopping)
+        return;
+    using Problem = livecall::LiveCallState::CaptureProblem;
+    const capture::AudioCaptureService &capture = *m_capture;
+    Problem problem = Problem::None;
+    if (capture.isWaitingForSoundServer())
+        problem = Problem::WaitingForSoundServer;
+    else if (capture.isMicLost())
+        problem = Problem::MicrophoneLost;
+    else if (capture.isSystemLost())
+        problem = Problem::SystemAudioLost;
+    const char *name = QMetaEnum::fromType<Problem>().valueToKey(int(problem));
+    qCInfo(lcListen) << "[LC-Orch] capture health:" << name;
+    orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag),
+                       QStringLiteral("capture health: %1").arg(QLatin1String(name)));
+    if (m_liveCallState)
+        m_liveCallState->setCaptureProblem(problem);
+}
+
+void ListenOrchestrator::onCaptureFailed(const capture::AudioCaptureError &error)
+{
+    using Problem = livecall::LiveCallState::CaptureProblem;
+    const Problem problem = error.code == capture::AudioCaptureError::Code::soundServerGone
+        ? Problem::EndedSoundServerGone
+        : Problem::EndedAllAudioLost;
+    const QString message = livecall::LiveCallState::captureNoticeText(problem);
+    if (m_starting) {
+        m_captureFailure = message;
+        return;
+    }
+    if (!m_isListening || m_stopping)
+        return;
+    qCWarning(lcListen).noquote() << "Audio capture cannot go on — ending the call:" << error.localizedDescription();
+    orvoDiagnosticsLog(QString::fromLatin1(kDiagnosticsTag),
+                       QStringLiteral("🛑 capture lost — ending the call: ") + error.localizedDescription());
+    QPointer<livecall::LiveCallState> state = m_liveCallState;
+    if (state)
+        state->setCaptureProblem(problem);
+    emit captureLost(message);
+    // The stop clears the call's data; the reason stays for the user to read.
+    stopListening([state, problem] {
+        if (state)
+            state->setCaptureProblem(problem);
+    });
 }
 
 // ---- Pause -------------------------------------------------------------------

@@ -16,7 +16,12 @@
 // the summary, the socket's close) it hears from the socket's signals.
 //
 // A start that fails releases everything it opened: the capture, the sockets
-// and the backend call it created. Main thread only; every timer (the socket's
+// and the backend call it created.
+//
+// The session hears the capture's health: a side lost while the other goes
+// on, or the wait for a sound server that went away, is shown on the
+// live-call state; when the capture cannot go on at all the session ends the
+// call itself and tells its owner why (captureLost). Main thread only; every timer (the socket's
 // ping and summary wait, the 60 s rule and the 30 s summary recovery) runs on
 // the given Clock.
 
@@ -44,7 +49,8 @@ class WebSocketClient;
 } // namespace ph
 namespace ph::capture {
 class AudioCaptureService;
-}
+struct AudioCaptureError;
+} // namespace ph::capture
 namespace ph::platform {
 class UserDefaults;
 }
@@ -172,6 +178,10 @@ signals:
     // No summary is coming for the last call (also raised by every start, to
     // reset what the owner shows).
     void summaryUnavailable();
+    // The capture could not go on (every side lost, or the sound server did
+    // not come back): the session ends the call; `message` says why, for the
+    // owner to show.
+    void captureLost(const QString &message);
 
 private:
     struct StartRun;
@@ -189,6 +199,8 @@ private:
     void wireLiveCoachCallbacks(const records::CallSession &session);
     void sendCallKindChange(CallKind kind);
     void clearCaptureCallbacks();
+    void onCaptureHealthChanged();
+    void onCaptureFailed(const capture::AudioCaptureError &error);
 
     void finishStop(std::function<void()> done);
     void recoverSummary(const QString &sessionId, const NetworkClient &client);
@@ -224,6 +236,7 @@ private:
     bool m_starting = false;
     bool m_stopping = false;
     bool m_liveCoachMode = false; // the mode of the running session
+    std::optional<QString> m_captureFailure; // the capture gave up while the session started
     std::optional<records::CallSession> m_callSession;
     std::optional<NetworkClient> m_networkClient;
     QPointer<livecall::LiveCallState> m_liveCallState;

@@ -134,8 +134,31 @@ void LiveCallState::clearCallData()
     // The next call starts without the ended call's stage frame or banner.
     assignAndNotify(this, m_stageUpdate, std::optional<StageUpdate>(), &LiveCallState::stageUpdateChanged);
     clearSessionBanner();
+    setCaptureProblem(CaptureProblem::None);
     m_canvas->reset();
     qCInfo(lcLiveCall) << "[LiveCall] Call data cleared";
+}
+
+void LiveCallState::setCaptureProblem(CaptureProblem problem)
+{
+    assignAndNotify(this, m_captureProblem, problem, &LiveCallState::captureProblemChanged);
+}
+
+QString LiveCallState::captureNoticeText(CaptureProblem problem)
+{
+    switch (problem) {
+    case CaptureProblem::None: return {};
+    case CaptureProblem::MicrophoneLost:
+        return tr("The microphone was lost. Coaching goes on with the other side of the call only.");
+    case CaptureProblem::SystemAudioLost:
+        return tr("The system audio was lost. Coaching goes on with your microphone only.");
+    case CaptureProblem::WaitingForSoundServer: return tr("The sound server stopped. Waiting for it to come back…");
+    case CaptureProblem::EndedAllAudioLost:
+        return tr("The microphone and the system audio were both lost, so the call was ended.");
+    case CaptureProblem::EndedSoundServerGone:
+        return tr("The sound server went away and did not come back, so the call was ended.");
+    }
+    return {};
 }
 
 void LiveCallState::markInsightsSeen()

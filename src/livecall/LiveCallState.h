@@ -65,10 +65,25 @@ class LiveCallState : public QObject
     Q_PROPERTY(QVariant activeCuePill READ activeCuePillVariant NOTIFY activeCuePillChanged)
     Q_PROPERTY(ph::livecall::CueHistoryModel *cueHistory READ cueHistoryModel CONSTANT)
     Q_PROPERTY(QVariant directorUpdate READ directorUpdateVariant NOTIFY directorUpdateChanged)
+    Q_PROPERTY(CaptureProblem captureProblem READ captureProblem NOTIFY captureProblemChanged)
+    Q_PROPERTY(QString captureNotice READ captureNotice NOTIFY captureProblemChanged)
 
 public:
     enum class BannerKind { None, ApproachingHandoff, Rotating };
     Q_ENUM(BannerKind)
+
+    // What the call's audio capture lacks: one side lost while the other goes
+    // on, the sound server awaited, or the call ended for want of audio (kept
+    // after the call so that the user reads why it ended).
+    enum class CaptureProblem {
+        None,
+        MicrophoneLost,
+        SystemAudioLost,
+        WaitingForSoundServer,
+        EndedAllAudioLost,
+        EndedSoundServerGone,
+    };
+    Q_ENUM(CaptureProblem)
 
     struct SessionBanner
     {
@@ -170,6 +185,13 @@ public:
     void setActiveCallOpener(const std::optional<QString> &opener);
     void setCurrentCallStage(const std::optional<QString> &stage);
 
+    // ---- Writes of the listen session
+    void setCaptureProblem(CaptureProblem problem);
+    CaptureProblem captureProblem() const { return m_captureProblem; }
+    // The sentence the call's views show for the problem; empty for none.
+    QString captureNotice() const { return captureNoticeText(m_captureProblem); }
+    static QString captureNoticeText(CaptureProblem problem);
+
 signals:
     // The cue pill's one effect: the user's vote, to send to the service.
     void cueEffect(const ph::livecoach::CuePillEffect &effect);
@@ -189,6 +211,7 @@ signals:
     void activeNudgeChanged();
     void activeCuePillChanged();
     void directorUpdateChanged();
+    void captureProblemChanged();
 
 private:
     void handleObjection(const Json &frame);
@@ -245,6 +268,7 @@ private:
     std::optional<livecoach::CuePillState> m_activeCuePill;
     CueHistoryModel *m_cueHistory;
     std::optional<livecoach::DirectorUpdate> m_directorUpdate;
+    CaptureProblem m_captureProblem = CaptureProblem::None;
 
     QuickQuestionSender m_quickQuestionSender;
     // Raised by every reset: a reply of an earlier call carries an older value.

@@ -7,6 +7,7 @@
 #include "capture/AudioCaptureService.h"
 #include "capture/CaptureProcessor.h"
 #include "capture/EchoCanceller.h"
+#include "capture/InputDeviceSelection.h"
 #include "capture/MicUsers.h"
 #include "capture/PulseTestTools.h"
 #include "platform/audio/FakeAudioServer.h"
@@ -243,25 +244,152 @@ private slots:
         QVERIFY(server.openSources().isEmpty());
     }
 
-    // The microphone's device goes away and no other microphone opens: the
-    // owner hears of it and the capture no longer claims to run.
-    void failedRestartStopsAndReports()
+    // A side whose device goes away and cannot be reopened is lost: the other
+    // side goes on, in the stereo chunks with silence in place of the lost
+    // one. With nothing left to record the capture stops and says why.
+    void aFailedRestartKeepsTheOtherSide_data()
     {
+        QTest::addColumn<bool>("captureSystem");
+        QTest::addColumn<QStringList>("lost");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<AudioCaptureError::Code>("code");
+        const auto none = AudioCaptureError::Code::noInputDevice;
+        QTest::newRow("microphone lost, the far end goes on") << true << QStringList {"mic"} << true << none;
+        QTest::newRow("system audio lost, the microphone goes on")
+            << true << QStringList {"speakers.monitor"} << true << none;
+        QTest::newRow("both lost") << true << QStringList {"mic", "speakers.monitor"} << false
+                                   << AudioCaptureError::Code::allSidesLost;
+        QTest::newRow("the only side lost")
+            << false << QStringList {"mic"} << false << AudioCaptureError::Code::micStreamFailed;
+    }
+
+    void aFailedRestartKeepsTheOtherSide()
+    {
+        QFETCH(bool, captureSystem);
+        QFETCH(QStringList, lost);
+        QFETCH(bool, goesOn);
+        QFETCH(AudioCaptureError::Code, code);
         FakeAudioServer server;
         server.setState(FakeAudioServer::desktopState());
         UserDefaults defaults(UserDefaults::memoryStore());
+        AudioCaptureService capture(captureSystem, false, server, defaults);
+        QVERIFY(startAndWait(capture));
+        QCOMPARE(capture.inputDeviceName(), QStringLiteral("Built-in microphone"));
+        QSignalSpy failed(&capture, &AudioCaptureService::captureFailed);
+        QSignalSpy health(&capture, &AudioCaptureService::healthChanged);
+
+        for (const QString &source : lost) {
+            server.refuseSource(source);
+            server.fail(source);
+            const bool mic = source == QLatin1String("mic");
+            QTRY_VERIFY_WITH_TIMEOUT(failed.count() == 1 || (mic ? capture.isMicLost() : capture.isSystemLost()),
+                                     10'000);
+        }
+        if (!goesOn) {
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed.first().first().value<AudioCaptureError>().code, code);
+            QVERIFY(!capture.isCapturing());
+            QVERIFY(!capture.isMicLost() && !capture.isSystemLost());
+            QVERIFY(server.openSources().isEmpty());
+            return;
+        }
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(capture.isCapturing());
+        QCOMPARE(health.count(), 1);
+        const bool micLost = lost.first() == QLatin1String("mic");
+        QCOMPARE(capture.isMicLost(), micLost);
+        QCOMPARE(capture.isSystemLost(), !micLost);
+        const QString survivor = micLost ? QStringLiteral("speakers.monitor") : QStringLiteral("mic");
+        QCOMPARE(server.openSources(), QStringList {survivor});
+
+        // The surviving side still delivers, and the stereo chunks carry it.
+        std::atomic<int> floatChunks = 0;
+        ChunkMeter meter;
+        const auto countChunk = [&](const std::vector<float> &, float) {
+            ++floatChunks;
+        };
+        if (micLost)
+            capture.setOnSystemFloatChunk(countChunk);
+        else
+            capture.setOnMicFloatChunk(countChunk);
+        capture.setOnAudioChunk([&](const QByteArray &chunk) { meter.add(chunk); });
+        for (int i = 0; i < 4; ++i)
+            server.feed(survivor, std::vector<float>(5'760, 0.25f));
+        QTRY_COMPARE(floatChunks.load(), 4);
+        QTRY_VERIFY(meter.count() >= 3);
+        QCOMPARE(meter.rms(micLost), 0.0);
+        QVERIFY(meter.rms(!micLost) > 1'000);
+        capture.setOnAudioChunk(nullptr);
+
+        capture.stopCapture();
+        QVERIFY(!capture.isMicLost() && !capture.isSystemLost());
+        QCOMPARE(failed.count(), 0);
+    }
+
+    // The saved microphone is unplugged mid-capture: the capture goes on
+    // with the default one and moves back when the chosen one returns.
+    void theChosenMicrophoneIsUsedAgainWhenItReturns()
+    {
+        FakeAudioServer server;
+        ServerState plugged = FakeAudioServer::desktopState();
+        Device headset = plugged.sources.first();
+        headset.index = 3;
+        headset.name = QStringLiteral("headset");
+        headset.description = QStringLiteral("USB headset");
+        plugged.sources.append(headset);
+        ServerState unplugged = FakeAudioServer::desktopState();
+        server.setState(plugged);
+        UserDefaults defaults(UserDefaults::memoryStore());
+        defaults.set(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey), QStringLiteral("headset"));
         AudioCaptureService capture(true, false, server, defaults);
         QVERIFY(startAndWait(capture));
-        QVERIFY(capture.isCapturing());
-        QCOMPARE(capture.inputDeviceName(), QStringLiteral("Built-in microphone"));
-        QCOMPARE(server.openSources(), QStringList({"mic", "speakers.monitor"}));
+        QCOMPARE(capture.micSource(), QStringLiteral("headset"));
 
+        server.setState(unplugged);
+        server.fail(QStringLiteral("headset"));
+        QTRY_COMPARE(capture.micSource(), QStringLiteral("mic"));
+        QCOMPARE(capture.inputDeviceName(), QStringLiteral("Built-in microphone"));
+        server.setState(plugged);
+        QTRY_COMPARE(capture.micSource(), QStringLiteral("headset"));
+        QCOMPARE(capture.inputDeviceName(), QStringLiteral("USB headset"));
+        QVERIFY(!capture.isMicLost());
+        QCOMPARE(server.openSources().size(), 2);
+    }
+
+    // The default output goes away mid-capture, as a headset unplug does:
+    // its monitor is gone before the server names the new default, so the
+    // first reopen finds nothing. The capture follows the new default.
+    void anUnpluggedDefaultOutputIsFollowed()
+    {
+        FakeAudioServer server;
+        ServerState plugged = FakeAudioServer::desktopState();
+        Device headset = plugged.sinks.first();
+        headset.index = 2;
+        headset.name = QStringLiteral("headset");
+        headset.monitorSource = QStringLiteral("headset.monitor");
+        Device monitor = plugged.sources.last();
+        monitor.index = 4;
+        monitor.name = headset.monitorSource;
+        plugged.sinks.append(headset);
+        plugged.sources.append(monitor);
+        plugged.defaultSink = headset.name;
+        server.setState(plugged);
+        UserDefaults defaults(UserDefaults::memoryStore());
+        AudioCaptureService capture(true, false, server, defaults);
         QSignalSpy failed(&capture, &AudioCaptureService::captureFailed);
-        server.refuseSource(QStringLiteral("mic"));
-        server.fail(QStringLiteral("mic"));
-        QTRY_COMPARE(failed.count(), 1);
-        QVERIFY(!capture.isCapturing());
-        QVERIFY(server.openSources().isEmpty());
+        QVERIFY(startAndWait(capture));
+        QCOMPARE(capture.systemSource(), QStringLiteral("headset.monitor"));
+
+        ServerState halfway = plugged;
+        halfway.sources.removeLast();
+        server.setState(halfway);
+        server.fail(QStringLiteral("headset.monitor"));
+        QTest::qWait(50); // the first reopen meets the half-updated device list
+        server.setState(FakeAudioServer::desktopState());
+        QTRY_COMPARE(capture.systemSource(), QStringLiteral("speakers.monitor"));
+        QVERIFY(capture.isCapturing());
+        QVERIFY(!capture.isSystemLost());
+        QCOMPARE(failed.count(), 0);
     }
 
     // A new default microphone moves the capture to it, unless a meeting

@@ -136,13 +136,64 @@ private slots:
         AudioDeviceManager manager(server, defaults);
         manager.refreshDevices();
         QCOMPARE(manager.selectedInputUID(), selected);
-        QCOMPARE(defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey)), selected);
-        QCOMPARE(saves.count() > 0, saved != selected);
+        // A stand-in is shown, never saved: the user's choice stays.
+        QCOMPARE(defaults.string(QString::fromLatin1(InputDeviceSelection::kSelectedInputKey)), saved);
+        QCOMPARE(saves.count(), 0);
         QCOMPARE(manager.selectedOutputUID(), QStringLiteral("speakers"));
         // Monitors and network devices are never offered as microphones.
         for (const AudioDevice &input : manager.inputDevices())
             QVERIFY(input.uid != "speakers.monitor" && input.uid != "remote");
         QCOMPARE(manager.inputDevices().size(), withInputs ? 2 : 0);
+    }
+
+    // The chosen headset is unplugged and plugged in again: the default
+    // stands in meanwhile, and the choice (saved, for the microphone) holds
+    // until the user picks another device.
+    void theChoiceSurvivesAnUnplug_data()
+    {
+        QTest::addColumn<bool>("input");
+        QTest::newRow("microphone") << true;
+        QTest::newRow("speaker") << false;
+    }
+
+    void theChoiceSurvivesAnUnplug()
+    {
+        QFETCH(bool, input);
+        const QString key = QString::fromLatin1(InputDeviceSelection::kSelectedInputKey);
+        FakeAudioServer server;
+        ServerState plugged = machine();
+        plugged.sinks.append(device(2, "headset", Transport::Usb));
+        ServerState unplugged = plugged;
+        unplugged.sources.removeAt(1);
+        unplugged.sinks.removeLast();
+        server.setState(plugged);
+        UserDefaults defaults(UserDefaults::memoryStore());
+        AudioDeviceManager manager(server, defaults);
+        manager.refreshDevices();
+        const auto selected = [&] {
+            return input ? manager.selectedInputUID() : manager.selectedOutputUID();
+        };
+        const auto pick = [&](const QString &uid) {
+            input ? manager.setSelectedInputUID(uid) : manager.setSelectedOutputUID(uid);
+        };
+        const QString standIn = input ? QStringLiteral("builtin") : QStringLiteral("speakers");
+        pick(QStringLiteral("headset"));
+        QCOMPARE(defaults.string(key), input ? QStringLiteral("headset") : QString());
+
+        QSignalSpy saves(&defaults, &UserDefaults::changed);
+        server.setState(unplugged);
+        QCOMPARE(selected(), standIn);
+        server.setState(plugged);
+        QCOMPARE(selected(), QStringLiteral("headset"));
+        QCOMPARE(saves.count(), 0);
+        QCOMPARE(defaults.string(key), input ? QStringLiteral("headset") : QString());
+
+        // The user's own pick of the stand-in while unplugged is a new choice.
+        server.setState(unplugged);
+        pick(standIn);
+        server.setState(plugged);
+        QCOMPARE(selected(), standIn);
+        QCOMPARE(defaults.string(key), input ? standIn : QString());
     }
 
     void aMicrophoneTestShowsTheLevelAndEndsAfter10Seconds()

@@ -95,6 +95,8 @@ struct ListenFixture
                          [this](const records::CallSummary &summary) { owner.summaries << summary; });
         QObject::connect(s, &listen::ListenOrchestrator::summaryPreparing, [this] { ++owner.preparing; });
         QObject::connect(s, &listen::ListenOrchestrator::summaryUnavailable, [this] { ++owner.unavailable; });
+        QObject::connect(s, &listen::ListenOrchestrator::captureLost,
+                         [this](const QString &message) { owner.shown << message; });
     }
 
     ~ListenFixture()

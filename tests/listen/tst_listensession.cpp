@@ -8,6 +8,7 @@
 #include "livecall/FrameRouter.h"
 #include "livecoach/CallLifecycleService.h"
 #include "livecoach/LiveCoachAudioEncoder.h"
+#include "platform/audio/FakeAudioServer.h"
 
 #include <QSignalSpy>
 
@@ -85,6 +86,94 @@ private slots:
         QVERIFY(f.runUntil([&] { return !f.session->isListening(); }));
         QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
         QCOMPARE(f.owner.summaries.size(), 1);
+    }
+
+    // The capture loses a side mid-call: the other side still reaches the
+    // coach and the live-call state names the lost one. With both sides
+    // lost, or the sound server gone for good, the session ends the call and
+    // says why; a sound server that returns is reopened and the notice goes.
+    void aLostCaptureSideIsNamed_data()
+    {
+        using Problem = livecall::LiveCallState::CaptureProblem;
+        QTest::addColumn<QStringList>("lost"); // sources whose device goes away, or "server"
+        QTest::addColumn<bool>("serverReturns");
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("microphone lost")
+            << QStringList {"mic"} << false << Problem::MicrophoneLost
+            << "The microphone was lost. Coaching goes on with the other side of the call only.";
+        QTest::newRow("system audio lost") << QStringList {"speakers.monitor"} << false << Problem::SystemAudioLost
+                                           << "The system audio was lost. Coaching goes on with your microphone only.";
+        QTest::newRow("both lost") << QStringList {"mic", "speakers.monitor"} << false << Problem::EndedAllAudioLost
+                                   << "The microphone and the system audio were both lost, so the call was ended.";
+        QTest::newRow("sound server gone for good")
+            << QStringList {"server"} << false << Problem::EndedSoundServerGone
+            << "The sound server went away and did not come back, so the call was ended.";
+        QTest::newRow("sound server back") << QStringList {"server"} << true << Problem::None << "";
+    }
+
+    void aLostCaptureSideIsNamed()
+    {
+        using Problem = livecall::LiveCallState::CaptureProblem;
+        QFETCH(QStringList, lost);
+        QFETCH(bool, serverReturns);
+        QFETCH(Problem, problem);
+        QFETCH(QString, notice);
+        ListenFixture f(true, true);
+        f.signIn();
+        QVERIFY(!f.start());
+        QTRY_VERIFY(f.session->liveCoachSocket().isReady());
+        f.feedAudio(3);
+        QTRY_VERIFY(f.coach.side(QStringLiteral("rep")).frames >= 3
+                    && f.coach.side(QStringLiteral("prospect")).frames >= 3);
+
+        if (lost == QStringList {"server"}) {
+            f.fakeAudio.setState(platform::audio::ServerState {});
+            f.fakeAudio.fail(QStringLiteral("mic"));
+            f.fakeAudio.fail(QStringLiteral("speakers.monitor"));
+            QVERIFY(f.runUntil([&] { return f.liveCall.captureProblem() == Problem::WaitingForSoundServer; }, 0ms));
+            QCOMPARE(f.liveCall.captureNotice(),
+                     QStringLiteral("The sound server stopped. Waiting for it to come back…"));
+            QVERIFY(f.session->isListening());
+            if (serverReturns)
+                f.fakeAudio.setState(platform::audio::FakeAudioServer::desktopState());
+            else
+                f.manualClock->advance(capture::AudioCaptureService::kSoundServerWait);
+        } else {
+            for (const QString &source : lost) {
+                f.fakeAudio.refuseSource(source);
+                f.fakeAudio.fail(source);
+            }
+        }
+        const bool endsTheCall = problem == Problem::EndedAllAudioLost || problem == Problem::EndedSoundServerGone;
+        QVERIFY(f.runUntil([&] {
+            return f.liveCall.captureProblem() == problem && f.session->isListening() != endsTheCall
+                && f.fakeAudio.openSources().size()
+                == (endsTheCall                    ? 0
+                        : problem == Problem::None ? 2
+                                                   : 1);
+        }));
+        QCOMPARE(f.liveCall.captureNotice(), notice);
+
+        if (endsTheCall) {
+            // Ended as any call is, and the owner was told why.
+            QCOMPARE(f.owner.shown, QStringList {notice});
+            QVERIFY(f.runUntil([&] { return f.coach.endedCalls() == QStringList {"1"}; }));
+            QTRY_VERIFY(f.nothingOpen());
+            QCOMPARE(f.liveCall.captureNotice(), notice); // still there to read after the call
+            return;
+        }
+        // The working side still reaches the coach; the lost one is silent.
+        const int repBefore = f.coach.side(QStringLiteral("rep")).frames;
+        const int prospectBefore = f.coach.side(QStringLiteral("prospect")).frames;
+        f.feedAudio(5);
+        const bool micWorks = problem != Problem::MicrophoneLost;
+        const bool systemWorks = problem != Problem::SystemAudioLost;
+        QTRY_VERIFY((f.coach.side(QStringLiteral("rep")).frames >= repBefore + 5) == micWorks
+                    && (f.coach.side(QStringLiteral("prospect")).frames >= prospectBefore + 5) == systemWorks);
+        QVERIFY(f.owner.shown.isEmpty());
+        QVERIFY(f.stop());
+        QCOMPARE(f.liveCall.captureNotice(), QString());
     }
 
     // A call from start to summary: the call record, both sides' audio in

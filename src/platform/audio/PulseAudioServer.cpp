@@ -58,6 +58,7 @@ public:
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     bool stopping = false;
+    bool wasReady = false; // the last context got ready: its failure is a lost connection
 
     mutable std::mutex mutex; // guards `mirror` and `ready`
     std::condition_variable readyChanged;
@@ -112,7 +113,11 @@ public:
         pa_proplist_free(props);
         pa_context_set_state_callback(context, &Impl::onContextState, this);
         pa_context_set_subscribe_callback(context, &Impl::onEvent, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFAIL, nullptr) < 0) {
+        // Without a server the attempt fails and the next one follows a
+        // second later. (Asked not to fail, libpulse would wait for the
+        // server to announce itself on the session bus, which a restarted
+        // server need not do, and never try its socket again.)
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
             qCWarning(lcPulse) << "Could not connect to the sound server:" << pa_strerror(pa_context_errno(context));
             scheduleReconnect();
         }
@@ -172,13 +177,19 @@ public:
         case PA_CONTEXT_TERMINATED: {
             if (self->stopping)
                 break;
-            qCWarning(lcPulse) << "Lost the sound server; reconnecting";
+            // Every attempt without a server ends here: only the loss of a
+            // connection is news.
+            const bool lost = self->wasReady;
+            self->wasReady = false;
+            if (lost)
+                qCWarning(lcPulse) << "Lost the sound server; reconnecting";
             {
                 std::lock_guard guard(self->mutex);
                 self->ready = false;
                 self->mirror = ServerState();
             }
-            post(self->q, [q = self->q] { emit q->connectionChanged(false); });
+            if (lost)
+                post(self->q, [q = self->q] { emit q->connectionChanged(false); });
             self->scheduleReconnect();
             break;
         }
@@ -341,6 +352,7 @@ public:
                             self->ready = true;
                             self->mirror.connected = true;
                         }
+                        self->wasReady = true;
                         self->readyChanged.notify_all();
                         post(self->q, [q = self->q] { emit q->connectionChanged(true); });
                     }
