@@ -66,7 +66,9 @@ private slots:
 
         WindowTitleMeetingSource source(ph::platform::x11::WindowList::create());
         const QList<DetectedMeetingApp> expected {{"Google Chrome", "Google Chrome", MeetingType::GoogleMeet}};
-        QTRY_COMPARE(source.browserMeetings(), expected);
+        // The window manager lists the windows once it has managed them,
+        // which takes a while on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(source.browserMeetings(), expected, 30000);
 
         const auto windows = ph::platform::x11::WindowList::create()->windows();
         const auto it = std::find_if(windows.begin(), windows.end(),
