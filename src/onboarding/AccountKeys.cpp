@@ -18,10 +18,8 @@ Q_LOGGING_CATEGORY(lcAccountKeys, "com.Tarnwick.Mirel.onboarding.AccountKeys", Q
 const QStringList &AccountKeys::keys()
 {
     static const QStringList list {
-        QString::fromLatin1(kSellerCompanyURLKey),
-        QString::fromLatin1(kSellerCompanyNameKey),
-        QStringLiteral("ph_reboard_company_url"),
-        QString::fromLatin1(OnboardingState::kEnrollmentDoneKey),
+        QString::fromLatin1(kSellerCompanyURLKey),      QString::fromLatin1(kSellerCompanyNameKey),
+        QStringLiteral("ph_reboard_company_url"),       QString::fromLatin1(OnboardingState::kEnrollmentDoneKey),
         QStringLiteral("ph_onboarding_ever_completed"),
     };
     return list;
@@ -53,7 +51,12 @@ QString AccountKeys::storedKey(const QString &account, const QString &key)
 
 void AccountKeys::sync()
 {
-    if (!m_session || m_session->isRestoringSession())
+    if (!m_session)
+        return;
+    // At start, until the stored session is back, nobody has signed out yet.
+    if (m_session->isAuthenticated())
+        m_seenSignedIn = true;
+    else if (m_session->isRestoringSession() && !m_seenSignedIn)
         return;
     // Signed in, but the account is not known yet: wait for its user data.
     if (m_session->isAuthenticated() && m_session->email().isEmpty())

@@ -39,6 +39,7 @@ public:
 private:
     QPointer<AuthManager> m_session;
     platform::UserDefaults &m_defaults;
+    bool m_seenSignedIn = false;
 };
 
 } // namespace ph::onboarding

@@ -77,8 +77,8 @@ QList<Capability> Capability::build(const std::optional<records::OnboardingRepor
         objections.state = armed();
     } else {
         objections.state = partial(competitors, competitors + 1);
-        objections.unlock = QStringLiteral(
-            "We know who you are up against. Tell us what you do better and we can answer them.");
+        objections.unlock
+            = QStringLiteral("We know who you are up against. Tell us what you do better and we can answer them.");
     }
     list.append(objections);
 

@@ -34,8 +34,8 @@ QVariant CapabilityListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> CapabilityListModel::roleNames() const
 {
     return {
-        {IdRole, "capabilityId"}, {NameRole, "name"},     {PromiseRole, "promise"}, {StateRole, "state"},
-        {HaveRole, "have"},       {WantRole, "want"},     {UnlockRole, "unlock"},   {IsFirstRole, "isFirst"},
+        {IdRole, "capabilityId"}, {NameRole, "name"}, {PromiseRole, "promise"}, {StateRole, "capabilityState"},
+        {HaveRole, "have"},       {WantRole, "want"}, {UnlockRole, "unlock"},   {IsFirstRole, "isFirst"},
     };
 }
 

@@ -21,7 +21,7 @@ public:
         IdRole = Qt::UserRole + 1,
         NameRole,
         PromiseRole,
-        StateRole, // "armed", "partial", "notYet"
+        StateRole, // "capabilityState": "armed", "partial", "notYet"
         HaveRole,
         WantRole,
         UnlockRole, // empty when none

@@ -11,8 +11,9 @@ const QChar kEllipsis(0x2026);
 const QSet<QString> &knownCueTypes()
 {
     static const QSet<QString> types {
-        QStringLiteral("signal"),   QStringLiteral("recommend"), QStringLiteral("competitor"), QStringLiteral("roi"),
-        QStringLiteral("champion"), QStringLiteral("question"),  QStringLiteral("research"),   QStringLiteral("next_step"),
+        QStringLiteral("signal"),   QStringLiteral("recommend"), QStringLiteral("competitor"),
+        QStringLiteral("roi"),      QStringLiteral("champion"),  QStringLiteral("question"),
+        QStringLiteral("research"), QStringLiteral("next_step"),
     };
     return types;
 }
@@ -172,7 +173,8 @@ std::optional<livecoach::CueFrame> problemCue(const records::OnboardingReport &r
         return std::nullopt;
     return validated(cue(
         "signal", "info", clipWords(*pain, 7),
-        clipWords(QStringLiteral("They just described a problem you fix. Name the cost before you name the product."), 40),
+        clipWords(QStringLiteral("They just described a problem you fix. Name the cost before you name the product."),
+                  40),
         clipWords(overview, 22)));
 }
 

@@ -3,8 +3,8 @@
 #include "capture/PermissionService.h"
 #include "core/AuthManager.h"
 #include "core/NetworkClient.h"
-#include "platform/UserDefaults.h"
 #include "platform/audio/AudioServer.h"
+#include "platform/UserDefaults.h"
 
 #include <QLoggingCategory>
 
@@ -43,8 +43,8 @@ capture::PermissionService &registeredPermissions()
 {
     Environment &env = environment();
     if (!env.permissions)
-        env.permissions = new capture::PermissionService(platform::audio::AudioServer::shared(), registeredDefaults(),
-                                                         env.session);
+        env.permissions
+            = new capture::PermissionService(platform::audio::AudioServer::shared(), registeredDefaults(), env.session);
     return *env.permissions;
 }
 

@@ -165,7 +165,8 @@ void OnboardingState::setStep(OnboardingStep step)
 {
     // A completed account that only lacked this computer's permissions ends
     // the onboarding when it goes on to an enrolment it has already done.
-    if (step == OnboardingStep::Enrollment && m_backendCompleted && m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey))) {
+    if (step == OnboardingStep::Enrollment && m_backendCompleted
+        && m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey))) {
         markCompleted();
         return;
     }
@@ -376,7 +377,8 @@ void OnboardingState::completeEnrollment(bool markDone)
         markCompleted();
         return;
     }
-    if (m_report && m_report->status == kCompleted && !m_report->productBuckets.value_or(QList<records::ProductBucket>()).isEmpty()) {
+    if (m_report && m_report->status == kCompleted
+        && !m_report->productBuckets.value_or(QList<records::ProductBucket>()).isEmpty()) {
         setStep(OnboardingStep::ProductBuckets);
         return;
     }
@@ -450,22 +452,22 @@ void OnboardingState::addProductBucket(const QString &name, const std::optional<
     setError(std::nullopt);
     records::OnboardingReportUpdate update;
     update.newProductBucket = QList<records::ProductBucket> {{name, description}};
-    m_service.updateReport<records::OnboardingReport>(
-        update, this, [this, done](const APIResult<records::OnboardingReport> &reply) {
-            if (!reply) {
-                setError(reply.error().description());
-                setLoading(false);
-                if (done)
-                    done();
-                return;
-            }
-            storeReport(reply.value());
-            refreshReport([this, done] {
-                setLoading(false);
-                if (done)
-                    done();
-            });
-        });
+    m_service.updateReport<records::OnboardingReport>(update, this,
+                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
+                                                          if (!reply) {
+                                                              setError(reply.error().description());
+                                                              setLoading(false);
+                                                              if (done)
+                                                                  done();
+                                                              return;
+                                                          }
+                                                          storeReport(reply.value());
+                                                          refreshReport([this, done] {
+                                                              setLoading(false);
+                                                              if (done)
+                                                                  done();
+                                                          });
+                                                      });
 }
 
 void OnboardingState::saveWhoYouSellTo(const QStringList &companyTypes, const QStringList &companySizes, Done done)
@@ -517,15 +519,15 @@ void OnboardingState::updateOverview(const QString &overview, Done done)
     }
     records::OnboardingReportUpdate update;
     update.companyOverview = trimmed;
-    m_service.updateReport<records::OnboardingReport>(
-        update, this, [this, done](const APIResult<records::OnboardingReport> &reply) {
-            if (reply)
-                storeReport(reply.value());
-            else
-                setError(reply.error().description());
-            if (done)
-                done();
-        });
+    m_service.updateReport<records::OnboardingReport>(update, this,
+                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
+                                                          if (reply)
+                                                              storeReport(reply.value());
+                                                          else
+                                                              setError(reply.error().description());
+                                                          if (done)
+                                                              done();
+                                                      });
 }
 
 void OnboardingState::updateCompetitors(const QStringList &competitors, Done done)
@@ -547,15 +549,15 @@ void OnboardingState::updateCompetitors(const QStringList &competitors, Done don
     }
     records::OnboardingReportUpdate update;
     update.mainCompetitors = cleaned;
-    m_service.updateReport<records::OnboardingReport>(
-        update, this, [this, done](const APIResult<records::OnboardingReport> &reply) {
-            if (reply)
-                storeReport(reply.value());
-            else
-                setError(reply.error().description());
-            if (done)
-                done();
-        });
+    m_service.updateReport<records::OnboardingReport>(update, this,
+                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
+                                                          if (reply)
+                                                              storeReport(reply.value());
+                                                          else
+                                                              setError(reply.error().description());
+                                                          if (done)
+                                                              done();
+                                                      });
 }
 
 void OnboardingState::finish(Done done)

@@ -61,7 +61,7 @@ public:
     static constexpr int kFailuresInARow = 5;
     // Pauses before the second and third attempt of a status read or write.
     static constexpr std::array<std::chrono::milliseconds, 2> kRetryPauses {std::chrono::seconds(1),
-                                                                             std::chrono::seconds(2)};
+                                                                            std::chrono::seconds(2)};
 
     using Done = std::function<void()>;
 

@@ -30,9 +30,9 @@ Q_ENUM_NS(OnboardingStep)
 using OnboardingStep = OnboardingSteps::OnboardingStep;
 
 inline constexpr std::array kAllSteps {
-    OnboardingStep::UrlEntry,    OnboardingStep::Analysis, OnboardingStep::ProductBuckets,
-    OnboardingStep::WhoYouSellTo, OnboardingStep::Confirm,  OnboardingStep::Connect,
-    OnboardingStep::Prove,       OnboardingStep::Permissions, OnboardingStep::Enrollment,
+    OnboardingStep::UrlEntry,     OnboardingStep::Analysis,    OnboardingStep::ProductBuckets,
+    OnboardingStep::WhoYouSellTo, OnboardingStep::Confirm,     OnboardingStep::Connect,
+    OnboardingStep::Prove,        OnboardingStep::Permissions, OnboardingStep::Enrollment,
 };
 
 // The case name ("urlEntry", "whoYouSellTo", ...), as log lines print it.

@@ -12,15 +12,18 @@ const QRegularExpression &pipelinePhrases()
 {
     static const QRegularExpression expression = [] {
         const QStringList phrases {
-            QStringLiteral("onboarding"),    QStringLiteral("product research"), QStringLiteral("from crawl"),
-            QStringLiteral("from analysis"), QStringLiteral("pages_fetched"),    QStringLiteral("fetch_errors"),
-            QStringLiteral("provenance"),    QStringLiteral("asr"),              QStringLiteral("misspell"),
-            QStringLiteral("also heard as"), QStringLiteral("whisper alias"),    QStringLiteral("keyterm"),
+            QStringLiteral("onboarding"),    QStringLiteral("product research"),
+            QStringLiteral("from crawl"),    QStringLiteral("from analysis"),
+            QStringLiteral("pages_fetched"), QStringLiteral("fetch_errors"),
+            QStringLiteral("provenance"),    QStringLiteral("asr"),
+            QStringLiteral("misspell"),      QStringLiteral("also heard as"),
+            QStringLiteral("whisper alias"), QStringLiteral("keyterm"),
             QStringLiteral("stt"),
         };
         QStringList alternatives;
         for (const QString &phrase : phrases)
-            alternatives.append(QRegularExpression::escape(phrase).replace(QStringLiteral("\\ "), QStringLiteral("\\s+")));
+            alternatives.append(
+                QRegularExpression::escape(phrase).replace(QStringLiteral("\\ "), QStringLiteral("\\s+")));
         QRegularExpression built(QStringLiteral("\\b(?:") + alternatives.join(u'|') + QStringLiteral(")\\b"),
                                  QRegularExpression::CaseInsensitiveOption
                                      | QRegularExpression::UseUnicodePropertiesOption);

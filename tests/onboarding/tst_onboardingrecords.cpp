@@ -6,9 +6,9 @@
 
 #include <QTest>
 
-
 // JSON values compare as their text (QTest cannot print them).
-#define QCOMPARE_JSON(actual, expected) QCOMPARE(QString::fromStdString(ph::Json(actual).dump()), QString::fromStdString(ph::Json(expected).dump()))
+#define QCOMPARE_JSON(actual, expected)                                                                                \
+    QCOMPARE(QString::fromStdString(ph::Json(actual).dump()), QString::fromStdString(ph::Json(expected).dump()))
 
 using namespace ph;
 using namespace ph::records;
@@ -85,7 +85,7 @@ private slots:
     void reportWritesItsKeys()
     {
         QCOMPARE_JSON(OnboardingReport::withStatus(QStringLiteral("queued"), QStringLiteral("https://a.com")).toJson(),
-                 Json({{"status", "queued"}, {"product_or_service_url", "https://a.com"}}));
+                      Json({{"status", "queued"}, {"product_or_service_url", "https://a.com"}}));
         const Json full = Json::parse(R"({"status":"completed","product_or_service_url":"u","company_overview":"o",
             "product_buckets":[{"bucket_name":"A"}],"selected_product_bucket":[{"bucket_name":"A"}],
             "sell_to_company":["saas"],"sell_to_company_size":["small"],"main_competitors":["R"],
@@ -94,7 +94,8 @@ private slots:
         QCOMPARE_JSON(report.toJson(), full);
         const Json trusted = report.trustedReport().toJson();
         QCOMPARE(trusted.size(), size_t(7));
-        QVERIFY(!trusted.contains("seller_knowledge") && !trusted.contains("personas") && !trusted.contains("main_competitors"));
+        QVERIFY(!trusted.contains("seller_knowledge") && !trusted.contains("personas")
+                && !trusted.contains("main_competitors"));
         QVERIFY(trusted.contains("selected_product_bucket"));
     }
 
@@ -184,8 +185,9 @@ private slots:
         QVERIFY(!knowledge.provenance->pagesFetched->at(0).ok);
         QCOMPARE(knowledge.provenance->pagesFetched->at(0).chars, 10);
         QCOMPARE(tally.dropped, 2);
-        QCOMPARE(knowledge.asrAliases(), QStringList({QStringLiteral("alpha"), QStringLiteral("first"), QStringLiteral("x"),
-                                                      QStringLiteral("second5"), QStringLiteral("none")}));
+        QCOMPARE(knowledge.asrAliases(),
+                 QStringList({QStringLiteral("alpha"), QStringLiteral("first"), QStringLiteral("x"),
+                              QStringLiteral("second5"), QStringLiteral("none")}));
         QCOMPARE_JSON(SellerKnowledge::fromJson(Json::object()).toJson(), Json::object());
         QVERIFY(SellerKnowledge::fromJson(Json::object()).asrAliases().isEmpty());
     }
@@ -201,7 +203,7 @@ private slots:
         QCOMPARE_JSON(bucket.toJson(), Json({{"new_product_bucket", {{{"bucket_name", "A"}}}}}));
         QCOMPARE_JSON(OnboardingSetStatusRequest {QStringLiteral("step_two")}.toJson(), Json({{"status", "step_two"}}));
         QCOMPARE_JSON(OnboardingReportStart {QStringLiteral("https://a.com")}.toJson(),
-                 Json({{"product_or_service_url", "https://a.com"}}));
+                      Json({{"product_or_service_url", "https://a.com"}}));
         QVERIFY(!decodeText<OnboardingStatusResponse>(QByteArray(R"({"status":null})")));
         QCOMPARE(decodeText<OnboardingStatusResponse>(QByteArray(R"({"status":"step_two","x":1})"))->status,
                  QStringLiteral("step_two"));
@@ -224,16 +226,26 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cleaned"); // "-" for none
-        QTest::newRow("trimmed") << "  Fast setup \n" << "Fast setup";
-        QTest::newRow("blank") << "   " << "-";
-        QTest::newRow("onboarding any case") << "From ONBOARDING notes" << "-";
-        QTest::newRow("asr word") << "ASR alias" << "-";
-        QTest::newRow("stt word") << "the stt output" << "-";
-        QTest::newRow("phrase") << "also  heard as Gong" << "-";
-        QTest::newRow("underscore key") << "see pages_fetched" << "-";
-        QTest::newRow("inside a name") << "Kasra Westtown" << "Kasra Westtown";
-        QTest::newRow("inside words") << "Laser-sharp misspellings? no: Pasta" << "Laser-sharp misspellings? no: Pasta";
-        QTest::newRow("accented neighbour") << "éasr" << "éasr";
+        QTest::newRow("trimmed") << "  Fast setup \n"
+                                 << "Fast setup";
+        QTest::newRow("blank") << "   "
+                               << "-";
+        QTest::newRow("onboarding any case") << "From ONBOARDING notes"
+                                             << "-";
+        QTest::newRow("asr word") << "ASR alias"
+                                  << "-";
+        QTest::newRow("stt word") << "the stt output"
+                                  << "-";
+        QTest::newRow("phrase") << "also  heard as Gong"
+                                << "-";
+        QTest::newRow("underscore key") << "see pages_fetched"
+                                        << "-";
+        QTest::newRow("inside a name") << "Kasra Westtown"
+                                       << "Kasra Westtown";
+        QTest::newRow("inside words") << "Laser-sharp misspellings? no: Pasta"
+                                      << "Laser-sharp misspellings? no: Pasta";
+        QTest::newRow("accented neighbour") << "éasr"
+                                            << "éasr";
     }
     void cleanSellerText()
     {

@@ -1,10 +1,12 @@
 #include "StateFixture.h"
 
+#include "onboarding/AccountKeys.h"
+
 #include <QSignalSpy>
 
-
 // JSON values compare as their text (QTest cannot print them).
-#define QCOMPARE_JSON(actual, expected) QCOMPARE(QString::fromStdString(ph::Json(actual).dump()), QString::fromStdString(ph::Json(expected).dump()))
+#define QCOMPARE_JSON(actual, expected)                                                                                \
+    QCOMPARE(QString::fromStdString(ph::Json(actual).dump()), QString::fromStdString(ph::Json(expected).dump()))
 
 using namespace ph;
 using namespace ph::onboarding;
@@ -55,18 +57,35 @@ private slots:
         QTest::addColumn<bool>("completed");
         QTest::addColumn<bool>("polling");
 
-        QTest::newRow("completed, all here") << "completed" << "" << true << true << OnboardingStep::UrlEntry << true << false;
-        QTest::newRow("completed, no permissions") << "completed" << "" << false << true << OnboardingStep::Permissions << false << false;
-        QTest::newRow("completed, not enrolled") << "completed" << "" << true << false << OnboardingStep::Enrollment << false << false;
-        QTest::newRow("not_started") << "not_started" << "" << false << false << OnboardingStep::UrlEntry << false << false;
-        QTest::newRow("step_one") << "step_one" << "queued" << false << false << OnboardingStep::UrlEntry << false << false;
-        QTest::newRow("step_two, no permissions") << "step_two" << "completed" << false << true << OnboardingStep::Permissions << false << false;
-        QTest::newRow("step_two, not enrolled") << "step_two" << "completed" << true << false << OnboardingStep::Enrollment << false << false;
-        QTest::newRow("step_two, analysing") << "step_two" << "in_progress" << true << true << OnboardingStep::Analysis << false << true;
-        QTest::newRow("step_three, queued") << "step_three" << "queued" << true << true << OnboardingStep::Analysis << false << true;
-        QTest::newRow("step_three, done") << "step_three" << "completed" << true << true << OnboardingStep::WhoYouSellTo << false << false;
-        QTest::newRow("step_four, queued") << "step_four" << "queued" << true << true << OnboardingStep::Confirm << false << false;
-        QTest::newRow("step_six") << "step_six" << "completed" << true << true << OnboardingStep::Confirm << false << false;
+        QTest::newRow("completed, all here") << "completed"
+                                             << "" << true << true << OnboardingStep::UrlEntry << true << false;
+        QTest::newRow("completed, no permissions")
+            << "completed"
+            << "" << false << true << OnboardingStep::Permissions << false << false;
+        QTest::newRow("completed, not enrolled") << "completed"
+                                                 << "" << true << false << OnboardingStep::Enrollment << false << false;
+        QTest::newRow("not_started") << "not_started"
+                                     << "" << false << false << OnboardingStep::UrlEntry << false << false;
+        QTest::newRow("step_one") << "step_one"
+                                  << "queued" << false << false << OnboardingStep::UrlEntry << false << false;
+        QTest::newRow("step_two, no permissions")
+            << "step_two"
+            << "completed" << false << true << OnboardingStep::Permissions << false << false;
+        QTest::newRow("step_two, not enrolled")
+            << "step_two"
+            << "completed" << true << false << OnboardingStep::Enrollment << false << false;
+        QTest::newRow("step_two, analysing")
+            << "step_two"
+            << "in_progress" << true << true << OnboardingStep::Analysis << false << true;
+        QTest::newRow("step_three, queued") << "step_three"
+                                            << "queued" << true << true << OnboardingStep::Analysis << false << true;
+        QTest::newRow("step_three, done")
+            << "step_three"
+            << "completed" << true << true << OnboardingStep::WhoYouSellTo << false << false;
+        QTest::newRow("step_four, queued") << "step_four"
+                                           << "queued" << true << true << OnboardingStep::Confirm << false << false;
+        QTest::newRow("step_six") << "step_six"
+                                  << "completed" << true << true << OnboardingStep::Confirm << false << false;
     }
     void resume()
     {
@@ -112,7 +131,12 @@ private slots:
         bool done = false;
         f.state->resume([&] { done = true; });
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            QVERIFY(QTest::qWaitFor([&] { return f.requests("GET", QStringLiteral("/api/onboarding/status/")) == attempt && f.clock.activeTimerCount() > 0; }, 10000));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return f.requests("GET", QStringLiteral("/api/onboarding/status/")) == attempt
+                        && f.clock.activeTimerCount() > 0;
+                },
+                10000));
             f.clock.advance(std::chrono::seconds(2));
         }
         QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
@@ -132,13 +156,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("bare domain") << "acme.com" << "https://acme.com";
-        QTest::newRow("http kept") << "http://acme.com" << "http://acme.com";
-        QTest::newRow("https kept") << "https://acme.com/x" << "https://acme.com/x";
-        QTest::newRow("capital scheme") << "HTTPS://a.com" << "https://a.com";
-        QTest::newRow("mixed scheme") << "Http://a.com" << "http://a.com";
-        QTest::newRow("starts with http") << "httpfoo.com" << "https://httpfoo.com";
-        QTest::newRow("blanks around") << "  acme.com \n" << "https://acme.com";
+        QTest::newRow("bare domain") << "acme.com"
+                                     << "https://acme.com";
+        QTest::newRow("http kept") << "http://acme.com"
+                                   << "http://acme.com";
+        QTest::newRow("https kept") << "https://acme.com/x"
+                                    << "https://acme.com/x";
+        QTest::newRow("capital scheme") << "HTTPS://a.com"
+                                        << "https://a.com";
+        QTest::newRow("mixed scheme") << "Http://a.com"
+                                      << "http://a.com";
+        QTest::newRow("starts with http") << "httpfoo.com"
+                                          << "https://httpfoo.com";
+        QTest::newRow("blanks around") << "  acme.com \n"
+                                       << "https://acme.com";
     }
     void websiteAsSent()
     {
@@ -156,8 +187,9 @@ private slots:
         QSignalSpy loading(f.state.get(), &OnboardingState::isLoadingChanged);
         QVERIFY(f.run([&](auto done) { f.state->startAnalysis(QStringLiteral(" acme.com "), done); }));
         QCOMPARE_JSON(f.bodiesTo("POST", QStringLiteral("/api/onboarding/reports/")).value(0),
-                 Json({{"product_or_service_url", "https://acme.com"}}));
-        QCOMPARE_JSON(f.bodiesTo("PATCH", QStringLiteral("/api/onboarding/status/")).value(0), Json({{"status", "step_two"}}));
+                      Json({{"product_or_service_url", "https://acme.com"}}));
+        QCOMPARE_JSON(f.bodiesTo("PATCH", QStringLiteral("/api/onboarding/status/")).value(0),
+                      Json({{"status", "step_two"}}));
         QCOMPARE(f.state->step(), OnboardingStep::Permissions);
         QVERIFY(f.state->awaitingFullReport());
         QVERIFY(f.state->isPolling());
@@ -226,10 +258,11 @@ private slots:
         QVERIFY(f.start());
         QVERIFY(f.run([&](auto done) { f.state->resume(done); }));
         QVERIFY(f.run([&](auto done) {
-            f.state->saveWhoYouSellTo({QStringLiteral("SaaS")}, {QStringLiteral("Small"), QStringLiteral("Enterprise")}, done);
+            f.state->saveWhoYouSellTo({QStringLiteral("SaaS")}, {QStringLiteral("Small"), QStringLiteral("Enterprise")},
+                                      done);
         }));
         QCOMPARE_JSON(f.bodiesTo("PATCH", QStringLiteral("/api/onboarding/reports/")).value(0),
-                 Json({{"sell_to_company", {"saas"}}, {"sell_to_company_size", {"Small", "Enterprise"}}}));
+                      Json({{"sell_to_company", {"saas"}}, {"sell_to_company_size", {"Small", "Enterprise"}}}));
         QCOMPARE(f.state->step(), OnboardingStep::Connect);
         QVERIFY(!f.state->isPolling()); // the report is completed
         QVERIFY(f.run([&](auto done) { f.state->saveWhoYouSellTo({}, {}, done); }));
@@ -248,12 +281,15 @@ private slots:
 
         // Blank and unchanged texts send nothing.
         QVERIFY(f.run([&](auto done) { f.state->updateOverview(QStringLiteral("   "), done); }));
-        QVERIFY(f.run([&](auto done) { f.state->updateCompetitors({QStringLiteral("Gongly"), QStringLiteral("Chorusline")}, done); }));
+        QVERIFY(f.run([&](auto done) {
+            f.state->updateCompetitors({QStringLiteral("Gongly"), QStringLiteral("Chorusline")}, done);
+        }));
         QCOMPARE_JSON(f.bodiesTo("PATCH", path).size(), 0);
 
         QVERIFY(f.run([&](auto done) { f.state->updateOverview(QStringLiteral(" We sell forecasts. \n"), done); }));
         QVERIFY(f.run([&](auto done) {
-            f.state->updateCompetitors({QStringLiteral(" Rival "), QStringLiteral("rival"), QString(), QStringLiteral("Other")}, done);
+            f.state->updateCompetitors(
+                {QStringLiteral(" Rival "), QStringLiteral("rival"), QString(), QStringLiteral("Other")}, done);
         }));
         QVERIFY(f.run([&](auto done) { f.state->addProductBucket(QStringLiteral("Custom"), std::nullopt, done); }));
         const QList<Json> bodies = f.bodiesTo("PATCH", path);
@@ -436,6 +472,41 @@ private slots:
         QTRY_COMPARE(f.state->reportStatus(), QStringLiteral("completed"));
         QCOMPARE(f.state->step(), OnboardingStep::Connect);
         QVERIFY(!f.state->awaitingFullReport());
+    }
+
+    // The onboarding's settings stay with the account that made them.
+    void settingsStayWithTheirAccount()
+    {
+        ph::test::AppFixture app;
+        AccountKeys keys(app.auth, app.defaults);
+        const QString demo = QString::fromLatin1(devserver::Backend::kDemoEmail);
+        const QString other = QStringLiteral("other@parleyhound.dev");
+        app.backend.addAccount(other, QStringLiteral("pw"), QStringLiteral("Oli"), true);
+        app.defaults.set(QStringLiteral("ph_seller_company_url"), QStringLiteral("https://before.example"));
+
+        QVERIFY(app.signIn(demo)); // settings from before belong to the first account
+        QCOMPARE(app.defaults.string(QStringLiteral("ph_seller_company_url")),
+                 QStringLiteral("https://before.example"));
+        app.defaults.set(QStringLiteral("ph_onboarding_enrollment_done"), true);
+        app.defaults.set(QStringLiteral("ph_onboarding_ever_completed"), true);
+        app.defaults.set(QStringLiteral("ph_reboard_company_url"), QStringLiteral("acme.com"));
+
+        app.auth.logout();
+        for (const QString &key : AccountKeys::keys())
+            QVERIFY2(!app.defaults.contains(key), qPrintable(key));
+        QVERIFY(app.signIn(other));
+        for (const QString &key : AccountKeys::keys())
+            QVERIFY2(!app.defaults.contains(key), qPrintable(key));
+        app.defaults.set(QStringLiteral("ph_seller_company_name"), QStringLiteral("Other Co"));
+
+        app.auth.logout();
+        QVERIFY(app.signIn(demo));
+        QCOMPARE(app.defaults.string(QStringLiteral("ph_seller_company_url")),
+                 QStringLiteral("https://before.example"));
+        QVERIFY(app.defaults.boolValue(QStringLiteral("ph_onboarding_enrollment_done")));
+        QVERIFY(app.defaults.boolValue(QStringLiteral("ph_onboarding_ever_completed")));
+        QCOMPARE(app.defaults.string(QStringLiteral("ph_reboard_company_url")), QStringLiteral("acme.com"));
+        QVERIFY(!app.defaults.contains(QStringLiteral("ph_seller_company_name")));
     }
 };
 

@@ -45,31 +45,38 @@ private slots:
         QTest::addColumn<QString>("states"); // hearing names business objections buyers
         QTest::addColumn<QString>("next");
 
-        QTest::newRow("nothing") << QByteArray() << false << false << false
-                                 << "notYet notYet notYet notYet notYet" << "hearing";
-        QTest::newRow("system audio alone") << QByteArray() << false << true << true
-                                            << "notYet armed notYet notYet notYet" << "hearing";
+        QTest::newRow("nothing") << QByteArray() << false << false << false << "notYet notYet notYet notYet notYet"
+                                 << "hearing";
+        QTest::newRow("system audio alone")
+            << QByteArray() << false << true << true << "notYet armed notYet notYet notYet"
+            << "hearing";
         QTest::newRow("mic only") << QByteArray() << true << false << false
-                                  << "partial(1/2) notYet notYet notYet notYet" << "hearing";
+                                  << "partial(1/2) notYet notYet notYet notYet"
+                                  << "hearing";
         QTest::newRow("blank texts") << QByteArray(R"({"company_overview":"   ","main_competitors":[" \n"]})") << true
-                                     << true << true << "armed armed notYet notYet notYet" << "business";
+                                     << true << true << "armed armed notYet notYet notYet"
+                                     << "business";
         QTest::newRow("rivals without answers")
             << QByteArray(R"({"company_overview":"x","main_competitors":["A","B"]})") << true << true << true
-            << "armed armed armed partial(2/3) notYet" << "objections";
-        QTest::newRow("feature without rival")
-            << QByteArray(R"({"company_overview":"x","key_features":["f"]})") << true << true << true
-            << "armed armed armed notYet notYet" << "objections";
+            << "armed armed armed partial(2/3) notYet"
+            << "objections";
+        QTest::newRow("feature without rival") << QByteArray(R"({"company_overview":"x","key_features":["f"]})") << true
+                                               << true << true << "armed armed armed notYet notYet"
+                                               << "objections";
         QTest::newRow("one buyer, names left")
             << QByteArray(R"({"company_overview":"x","main_competitors":["A"],"how_it_helps":[{"solution":"s"}],
                    "ideal_buyer_roles":[{"role":"CFO"},{"role":" "},{"cares_about":"x"}]})")
-            << true << true << false << "armed notYet armed armed partial(1/3)" << "names";
+            << true << true << false << "armed notYet armed armed partial(1/3)"
+            << "names";
         QTest::newRow("no buyers before names")
             << QByteArray(R"({"company_overview":"x","main_competitors":["A"],"key_features":["f"]})") << true << true
-            << false << "armed notYet armed armed notYet" << "buyers";
-        QTest::newRow("everything")
-            << QByteArray(R"({"company_overview":"x","main_competitors":["A"],"key_features":["f"],
+            << false << "armed notYet armed armed notYet"
+            << "buyers";
+        QTest::newRow("everything") << QByteArray(
+            R"({"company_overview":"x","main_competitors":["A"],"key_features":["f"],
                    "ideal_buyer_roles":[{"role":"A"},{"role":"B"},{"role":"C"}]})")
-            << true << true << true << "armed armed armed armed armed" << "";
+                                    << true << true << true << "armed armed armed armed armed"
+                                    << "";
     }
     void build()
     {
@@ -91,12 +98,15 @@ private slots:
         QCOMPARE(nextOne ? nextOne->id : QString(), next);
         QCOMPARE(Capability::armedCount(list), states.count(QStringLiteral("armed")));
         for (const Capability &c : list)
-            QCOMPARE(c.unlock.has_value(), c.state.kind != Capability::Kind::Armed && !(c.id == u"buyers" && c.state.kind == Capability::Kind::Partial));
+            QCOMPARE(c.unlock.has_value(),
+                     c.state.kind != Capability::Kind::Armed
+                         && !(c.id == u"buyers" && c.state.kind == Capability::Kind::Partial));
     }
 
     void unlockTexts()
     {
-        const auto list = Capability::build(report(Json::parse(R"({"main_competitors":["A","B"]})")), false, true, false);
+        const auto list
+            = Capability::build(report(Json::parse(R"({"main_competitors":["A","B"]})")), false, true, false);
         QCOMPARE(list.at(0).unlock, QStringLiteral("Allow your microphone to switch this on."));
         QCOMPARE(list.at(3).unlock,
                  QStringLiteral("We know who you are up against. Tell us what you do better and we can answer them."));
@@ -173,21 +183,24 @@ private slots:
         QTest::addColumn<QByteArray>("report");
         QTest::addColumn<QString>("type"); // of the demo cue; "" none
         QTest::addColumn<QString>("pill");
-        QTest::newRow("competitor")
-            << QByteArray(R"({"main_competitors":[" ","Gongly"],"how_it_helps":[{"challenge":"c"},{"solution":"Forecasts from calls. More."}],
+        QTest::newRow("competitor") << QByteArray(
+            R"({"main_competitors":[" ","Gongly"],"how_it_helps":[{"challenge":"c"},{"solution":"Forecasts from calls. More."}],
                    "pains_solved":["Missed forecasts"]})")
-            << "competitor" << "Gongly came up";
-        QTest::newRow("competitor without an answer falls to the problem")
-            << QByteArray(R"({"main_competitors":["Gongly"],"pains_solved":["Missed forecasts"],"company_overview":"We forecast."})")
-            << "signal" << "Missed forecasts";
+                                    << "competitor"
+                                    << "Gongly came up";
+        QTest::newRow("competitor without an answer falls to the problem") << QByteArray(
+            R"({"main_competitors":["Gongly"],"pains_solved":["Missed forecasts"],"company_overview":"We forecast."})")
+                                                                           << "signal"
+                                                                           << "Missed forecasts";
         QTest::newRow("blank overview falls to the cost question")
             << QByteArray(R"({"pains_solved":["Missed forecasts"],"company_overview":"  ",
                    "icp_matrix":[{"role":"CFO"},{"pain_points":["Manual spreadsheet consolidation every single month"]}]})")
             << "question" << QStringLiteral("Ask about Manual spreadsheet consolidation every…");
-        QTest::newRow("nothing") << QByteArray(R"({"company_overview":"x"})") << "" << "";
-        QTest::newRow("long competitor name")
-            << QByteArray(R"({"main_competitors":["One two three four five six seven eight nine"],"key_features":["f"],"company_overview":"o"})")
-            << "competitor" << QStringLiteral("One two three four five six seven…");
+        QTest::newRow("nothing") << QByteArray(R"({"company_overview":"x"})") << ""
+                                 << "";
+        QTest::newRow("long competitor name") << QByteArray(
+            R"({"main_competitors":["One two three four five six seven eight nine"],"key_features":["f"],"company_overview":"o"})")
+                                              << "competitor" << QStringLiteral("One two three four five six seven…");
     }
     void cues()
     {

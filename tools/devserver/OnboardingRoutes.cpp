@@ -32,11 +32,12 @@ json OnboardingRoutes::sampleReport(const QString &status)
         {"main_competitors", json::array({"Gongly", "Chorusline"})},
         {"how_it_helps",
          json::array({{{"challenge", "Forecasts miss"}, {"solution", "Forecasts built from what buyers say"}}})},
-        {"ideal_buyer_roles", json::array({{{"role", "VP Sales"}, {"cares_about", "Forecast accuracy"}},
-                                           {{"role", "RevOps lead"}, {"cares_about", "Clean pipeline data"}}})},
-        {"icp_matrix", json::array({{{"role", "VP Sales"},
-                                     {"industry", "Software"},
-                                     {"pain_points", json::array({"Missed forecasts"})}}})},
+        {"ideal_buyer_roles",
+         json::array({{{"role", "VP Sales"}, {"cares_about", "Forecast accuracy"}},
+                      {{"role", "RevOps lead"}, {"cares_about", "Clean pipeline data"}}})},
+        {"icp_matrix",
+         json::array(
+             {{{"role", "VP Sales"}, {"industry", "Software"}, {"pain_points", json::array({"Missed forecasts"})}}})},
         {"seller_knowledge",
          {{"company", {{"name", "Acme Analytics"}, {"url", "https://acme-analytics.example"}}},
           {"competitors", json::array({{{"name", "Gongly"}}, {{"name", "Chorusline"}}})}}},
@@ -113,7 +114,8 @@ Reply OnboardingRoutes::handle(const Request &request, const QString &email, con
     if (m_reportError != 0)
         return problem(m_reportError, "Report unavailable");
     if (request.method == "POST") {
-        if (!body.is_object() || !body.contains("product_or_service_url") || !body["product_or_service_url"].is_string())
+        if (!body.is_object() || !body.contains("product_or_service_url")
+            || !body["product_or_service_url"].is_string())
             return problem(400, "A website is required");
         held.report = json {{"status", "queued"}, {"product_or_service_url", body["product_or_service_url"]}};
         held.running = true;

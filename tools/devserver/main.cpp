@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
     const QString demoOnboarding = parser.value(demoOnboardingOption);
-    if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}.contains(
-            demoOnboarding)) {
+    if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}
+             .contains(demoOnboarding)) {
         std::fprintf(stderr, "parleyhound-devserver: --demo-onboarding takes completed, not_started or step_three\n");
         return 2;
     }

@@ -10,7 +10,7 @@ Item {
     required property string capabilityId
     required property string name
     required property string promise
-    required property string state
+    required property string capabilityState
     required property int have
     required property int want
     required property string unlock
@@ -31,7 +31,7 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: 9
-                visible: root.state === "armed"
+                visible: root.capabilityState === "armed"
                 color: Theme.alpha(Theme.phSuccess, 0.15)
                 Text {
                     anchors.centerIn: parent
@@ -44,18 +44,18 @@ Item {
             Canvas {
                 id: ring
                 anchors.fill: parent
-                visible: root.state !== "armed"
-                property string mark: root.state
+                visible: root.capabilityState !== "armed"
+                property string mark: root.capabilityState
                 onMarkChanged: requestPaint()
                 onPaint: {
                     const ctx = getContext("2d");
                     ctx.reset();
                     ctx.lineWidth = 1.5;
-                    ctx.strokeStyle = root.state === "partial" ? Theme.phShellMuted : Theme.phHair;
+                    ctx.strokeStyle = root.capabilityState === "partial" ? Theme.phShellMuted : Theme.phHair;
                     ctx.beginPath();
                     ctx.arc(9, 9, 8, 0, 2 * Math.PI);
                     ctx.stroke();
-                    if (root.state === "partial") {
+                    if (root.capabilityState === "partial") {
                         ctx.strokeStyle = Theme.phShellBright;
                         ctx.beginPath();
                         ctx.arc(9, 9, 8, -Math.PI / 2, Math.PI / 2);
@@ -74,11 +74,11 @@ Item {
                 Text {
                     text: root.name
                     font: Theme.app(13, Font.DemiBold)
-                    color: root.state === "armed" ? Theme.phShellBright : Theme.phShellBody
+                    color: root.capabilityState === "armed" ? Theme.phShellBright : Theme.phShellBody
                 }
                 Text {
                     objectName: "counter"
-                    visible: root.state === "partial"
+                    visible: root.capabilityState === "partial"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.have + "/" + root.want
                     font: Theme.app(11, Font.DemiBold)

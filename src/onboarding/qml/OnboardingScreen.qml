@@ -13,7 +13,7 @@ Rectangle {
     property var shell
     property var gate
 
-    readonly property OnboardingState state: flow.state
+    readonly property OnboardingState onboarding: flow.state
     readonly property var stepTitles: ({
         urlEntry: qsTr("Your company's website"),
         analysis: qsTr("Analysing your website"),
@@ -46,14 +46,14 @@ Rectangle {
             Text {
                 objectName: "onboardingStepTitle"
                 width: parent.width
-                text: root.stepTitles[root.state.stepName] ?? root.state.stepName
+                text: root.stepTitles[root.onboarding.stepName] ?? root.onboarding.stepName
                 font: Theme.displayAt(26)
                 color: Theme.phShellBright
                 wrapMode: Text.WordWrap
             }
             Text {
                 objectName: "onboardingStep"
-                text: root.state.stepName
+                text: root.onboarding.stepName
                 font: Theme.app(13)
                 color: Theme.phShellDim
             }
@@ -61,7 +61,7 @@ Rectangle {
                 objectName: "onboardingError"
                 width: parent.width
                 visible: text.length > 0
-                text: root.state.error
+                text: root.onboarding.error
                 font: Theme.app(13)
                 color: Theme.phAccent
                 wrapMode: Text.WordWrap
@@ -72,19 +72,19 @@ Rectangle {
 
                 ShellSecondaryButton {
                     objectName: "retryButton"
-                    visible: root.state.resumeFailed || root.state.analysisStalled
+                    visible: root.onboarding.resumeFailed || root.onboarding.analysisStalled
                     title: qsTr("Retry")
-                    onClicked: root.state.resumeFailed ? root.state.resume() : root.state.retryAnalysis()
+                    onClicked: root.onboarding.resumeFailed ? root.onboarding.resume() : root.onboarding.retryAnalysis()
                 }
                 ShellSecondaryButton {
                     objectName: "permissionsContinueButton"
-                    visible: root.state.step === OnboardingStep.Permissions
+                    visible: root.onboarding.step === OnboardingStep.Permissions
                     title: qsTr("Continue")
                     onClicked: flow.continueFromPermissions()
                 }
                 ShellSecondaryButton {
                     objectName: "enrollmentSkipButton"
-                    visible: root.state.step === OnboardingStep.Enrollment
+                    visible: root.onboarding.step === OnboardingStep.Enrollment
                     title: qsTr("Skip for now")
                     onClicked: flow.skipEnrollment()
                 }
@@ -98,7 +98,7 @@ Rectangle {
 
         ReadinessRows {
             width: 320
-            model: root.state.capabilities
+            model: root.onboarding.capabilities
         }
     }
 }

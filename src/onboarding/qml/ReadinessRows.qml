@@ -20,7 +20,7 @@ Column {
             required property string capabilityId
             required property string name
             required property string promise
-            required property string state
+            required property string capabilityState
             required property int have
             required property int want
             required property string unlock
@@ -46,7 +46,7 @@ Column {
                 capabilityId: entry.capabilityId
                 name: entry.name
                 promise: entry.promise
-                state: entry.state
+                capabilityState: entry.capabilityState
                 have: entry.have
                 want: entry.want
                 unlock: entry.unlock
