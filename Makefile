@@ -16,6 +16,9 @@ JOBS       ?= $(shell nproc)
 # 127.0.0.1:$(DEV_PORT), started by `make run`.
 BACKEND_URL ?=
 DEV_PORT    ?= 18080
+# The demo account's onboarding status on the development backend:
+# completed, not_started or step_three.
+DEMO_ONBOARDING ?= completed
 CMAKE_ARGS  ?=
 SANITIZE_DIR ?= build-sanitize
 # A report of UndefinedBehaviorSanitizer stops the test; leaks are not
@@ -40,7 +43,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@tools/run-dev $(BUILD_DIR) "$(BACKEND_URL)" $(DEV_PORT)
+	@tools/run-dev $(BUILD_DIR) "$(BACKEND_URL)" $(DEV_PORT) $(DEMO_ONBOARDING)
 
 test: build
 	@tools/test-services ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

@@ -127,4 +127,18 @@ std::optional<QString> sellerCompanyDomain(const platform::UserDefaults &default
     return domainFromNameOrURL(stored(kSellerCompanyNameKey));
 }
 
+void storeSellerCompany(const std::optional<QString> &url, const std::optional<QString> &name,
+                        platform::UserDefaults &defaults)
+{
+    const auto store = [&](const char *key, const std::optional<QString> &value) {
+        if (!value)
+            return;
+        const QString trimmed = value->trimmed();
+        if (!trimmed.isEmpty())
+            defaults.set(QLatin1String(key), trimmed);
+    };
+    store(kSellerCompanyURLKey, url);
+    store(kSellerCompanyNameKey, name);
+}
+
 } // namespace ph

@@ -29,4 +29,10 @@ std::optional<QString> domainFromEmail(const std::optional<QString> &text);
 // company name.
 std::optional<QString> sellerCompanyDomain(const platform::UserDefaults &defaults);
 
+// Keeps the seller's company from a freshly received onboarding report: the
+// trimmed website and name, each only when it is not blank (a blank value
+// leaves the earlier one).
+void storeSellerCompany(const std::optional<QString> &url, const std::optional<QString> &name,
+                        platform::UserDefaults &defaults);
+
 } // namespace ph

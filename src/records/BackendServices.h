@@ -154,15 +154,14 @@ public:
     {
         m_client.request<Report>(OnboardingEndpoints::report(), context, std::move(done));
     }
-    // `start` is the report's first state as JSON.
     template<typename Report = Json>
-    void startReport(const Json &start, QObject *context,
+    void startReport(const OnboardingReportStart &start, QObject *context,
                      std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
         m_client.request<Report>(OnboardingEndpoints::startReport(start), context, std::move(done));
     }
     template<typename Report = Json>
-    void updateReport(const Json &update, QObject *context,
+    void updateReport(const OnboardingReportUpdate &update, QObject *context,
                       std::type_identity_t<NetworkClient::RequestDone<Report>> done) const
     {
         m_client.request<Report>(OnboardingEndpoints::updateReport(update), context, std::move(done));

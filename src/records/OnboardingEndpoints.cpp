@@ -3,15 +3,28 @@
 namespace ph::records {
 namespace {
 
-constexpr std::tuple statusFields {wire::field("status", &OnboardingStatusRequest::status)};
-constexpr std::tuple statusReplyFields {wire::field("status", &OnboardingStatusResponse::status)};
+using wire::field;
+
+constexpr std::tuple statusFields {field("status", &OnboardingSetStatusRequest::status)};
+constexpr std::tuple statusReplyFields {field("status", &OnboardingStatusResponse::status)};
+constexpr std::tuple startFields {field("product_or_service_url", &OnboardingReportStart::productOrServiceUrl)};
+constexpr std::tuple updateFields {
+    field("company_overview", &OnboardingReportUpdate::companyOverview),
+    field("selected_product_buckets", &OnboardingReportUpdate::selectedProductBuckets),
+    field("new_product_bucket", &OnboardingReportUpdate::newProductBucket),
+    field("sell_to_company", &OnboardingReportUpdate::sellToCompany),
+    field("sell_to_company_size", &OnboardingReportUpdate::sellToCompanySize),
+    field("pains_solved", &OnboardingReportUpdate::painsSolved),
+    field("ideal_customer", &OnboardingReportUpdate::idealCustomer),
+    field("main_competitors", &OnboardingReportUpdate::mainCompetitors),
+};
 
 const QString statusPath = QStringLiteral("api/onboarding/status/");
 const QString reportPath = QStringLiteral("api/onboarding/reports/");
 
 } // namespace
 
-Json OnboardingStatusRequest::toJson() const
+Json OnboardingSetStatusRequest::toJson() const
 {
     return wire::encodeFields(*this, statusFields);
 }
@@ -21,6 +34,21 @@ OnboardingStatusResponse OnboardingStatusResponse::fromJson(const Json &value)
     return wire::decodeFields<OnboardingStatusResponse>(value, "onboarding status", statusReplyFields);
 }
 
+Json OnboardingStatusResponse::toJson() const
+{
+    return wire::encodeFields(*this, statusReplyFields);
+}
+
+Json OnboardingReportStart::toJson() const
+{
+    return wire::encodeFields(*this, startFields);
+}
+
+Json OnboardingReportUpdate::toJson() const
+{
+    return wire::encodeFields(*this, updateFields);
+}
+
 namespace OnboardingEndpoints {
 
 APIEndpoint status()
@@ -28,7 +56,7 @@ APIEndpoint status()
     return APIEndpoint::get(statusPath);
 }
 
-APIEndpoint setStatus(const OnboardingStatusRequest &request)
+APIEndpoint setStatus(const OnboardingSetStatusRequest &request)
 {
     return APIEndpoint::patch(statusPath, request.toJson());
 }
@@ -38,14 +66,14 @@ APIEndpoint report()
     return APIEndpoint::get(reportPath);
 }
 
-APIEndpoint startReport(const Json &start)
+APIEndpoint startReport(const OnboardingReportStart &start)
 {
-    return APIEndpoint::post(reportPath, start);
+    return APIEndpoint::post(reportPath, start.toJson());
 }
 
-APIEndpoint updateReport(const Json &update)
+APIEndpoint updateReport(const OnboardingReportUpdate &update)
 {
-    return APIEndpoint::patch(reportPath, update);
+    return APIEndpoint::patch(reportPath, update.toJson());
 }
 
 } // namespace OnboardingEndpoints

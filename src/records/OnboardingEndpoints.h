@@ -1,36 +1,63 @@
 #pragma once
 
-// The backend's onboarding: the user's step and the onboarding report. The
-// report's bodies are passed as JSON until the onboarding screens own their
-// records.
+// The backend's onboarding: the user's step ("api/onboarding/status/") and the
+// onboarding report ("api/onboarding/reports/"), with their request records.
+// Requests leave absent members out of the body, so an update carries only
+// what its caller set; a member set to an empty list is sent as [].
 
 #include "core/APIEndpoint.h"
-#include "records/Wire.h"
+#include "records/OnboardingReport.h"
 
 namespace ph::records {
 
-struct OnboardingStatusRequest
+// Sets the step: {"status": "step_two"}.
+struct OnboardingSetStatusRequest
 {
     QString status;
 
     Json toJson() const;
 };
+using OnboardingStatusRequest = OnboardingSetStatusRequest;
 
-// The reply of reading or setting the step: {"status": "..."}.
+// The reply of reading or setting the step: {"status": "..."}. Strict.
 struct OnboardingStatusResponse
 {
     QString status;
 
     static OnboardingStatusResponse fromJson(const Json &value);
+    Json toJson() const;
+};
+
+// Starts the analysis of the seller's website.
+struct OnboardingReportStart
+{
+    QString productOrServiceUrl;
+
+    Json toJson() const;
+};
+
+// A partial update of the report; only the members set are sent.
+struct OnboardingReportUpdate
+{
+    std::optional<QString> companyOverview;
+    std::optional<QList<ProductBucket>> selectedProductBuckets; // "selected_product_buckets"
+    std::optional<QList<ProductBucket>> newProductBucket; // a list despite the key
+    std::optional<QStringList> sellToCompany;
+    std::optional<QStringList> sellToCompanySize;
+    std::optional<QStringList> painsSolved;
+    std::optional<QString> idealCustomer;
+    std::optional<QStringList> mainCompetitors;
+
+    Json toJson() const;
 };
 
 namespace OnboardingEndpoints {
 
 APIEndpoint status();
-APIEndpoint setStatus(const OnboardingStatusRequest &request);
+APIEndpoint setStatus(const OnboardingSetStatusRequest &request);
 APIEndpoint report();
-APIEndpoint startReport(const Json &start);
-APIEndpoint updateReport(const Json &update);
+APIEndpoint startReport(const OnboardingReportStart &start);
+APIEndpoint updateReport(const OnboardingReportUpdate &update);
 
 } // namespace OnboardingEndpoints
 

@@ -1,5 +1,7 @@
 #include "records/Wire.h"
 
+#include "records/Tolerant.h"
+
 #include <QCryptographicHash>
 
 namespace ph::records {
@@ -12,6 +14,12 @@ QString contentIdentity(std::initializer_list<QStringView> parts)
         hash.addData(QByteArrayView("\x1f", 1)); // keeps ("ab","c") apart from ("a","bc")
     }
     return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+QString encodedIdentity(const Json &encoded)
+{
+    const std::string text = encoded.dump();
+    return contentIdentity({QString::fromStdString(text)});
 }
 
 } // namespace ph::records

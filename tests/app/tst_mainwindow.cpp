@@ -95,6 +95,30 @@ bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text, bo
     return seen.contains(text);
 }
 
+// Collects the QML engine's warnings while alive.
+class QmlWarnings
+{
+public:
+    QmlWarnings() { s_previous = qInstallMessageHandler(&QmlWarnings::handle); }
+    ~QmlWarnings() { qInstallMessageHandler(s_previous); }
+    static QStringList &seen()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg
+            && (message.contains(QLatin1String(".qml")) || QByteArray(context.category).startsWith("qt.qml")))
+            seen().append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -194,6 +218,42 @@ private slots:
             QVERIFY(findItem(app->mainWindow(), QStringLiteral("placeholder:UpcomingActivitiesPanel")));
         }
         snapshot(*app, name);
+    }
+
+    // A new account signs in to the website step, its readiness rows beside
+    // it, and can sign out from there.
+    void onboardingWebsiteStepSignsOut()
+    {
+        QmlWarnings warnings;
+        QmlWarnings::seen().clear();
+        AppFixture fixture;
+        const QString email = QStringLiteral("fresh@parleyhound.dev");
+        fixture.backend.addAccount(email, QStringLiteral("pw"), QStringLiteral("Fran"), true);
+        QVERIFY(fixture.signIn(email));
+        auto app = startOn(fixture, Route::Onboarding);
+        QVERIFY(app);
+        QQuickWindow *window = app->mainWindow();
+        QTRY_VERIFY(findItem(window, QStringLiteral("onboardingStep")));
+        QQuickItem *step = findItem(window, QStringLiteral("onboardingStep"));
+        QTRY_COMPARE(step->property("text").toString(), QStringLiteral("urlEntry"));
+        QCOMPARE(findItem(window, QStringLiteral("onboardingStepTitle"))->property("text").toString(),
+                 QStringLiteral("Your company's website"));
+        QVERIFY(findItem(window, QStringLiteral("capability:hearing")));
+        QVERIFY(findItem(window, QStringLiteral("capability:buyers")));
+
+        snapshot(*app, QStringLiteral("onboarding-website"));
+        QQuickItem *rows = findItem(window, QStringLiteral("readinessRows"));
+        const QImage picture = window->grabWindow();
+        const QRectF area = rows->mapRectToScene(rows->boundingRect());
+        const QImage rowsPicture = picture.copy(
+            (QRectF(area.topLeft() * picture.devicePixelRatio(), area.size() * picture.devicePixelRatio())).toRect());
+        QVERIFY2(hasContent(rowsPicture), "the readiness rows are blank");
+        QVERIFY(rowsPicture.save(screenshotDir() + QStringLiteral("/readiness-rows.png")));
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+
+        click(window, findItem(window, QStringLiteral("signOutButton")));
+        QTRY_COMPARE(app->router()->route(), Route::SignedOut);
+        QVERIFY(!fixture.auth.isAuthenticated());
     }
 
     void theDashboardFrame()

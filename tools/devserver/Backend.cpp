@@ -82,9 +82,6 @@ constexpr DefaultRoute kDefaults[] = {
     {"PATCH", "/api/knowledge/{}/", 200, R"({"id":1})"},
     {"DELETE", "/api/knowledge/{}/", 204, ""},
     {"POST", "/api/chat/", 200, R"({"answer":""})"},
-    {"GET", "/api/onboarding/reports/", 200, R"({})"},
-    {"POST", "/api/onboarding/reports/", 200, R"({})"},
-    {"PATCH", "/api/onboarding/reports/", 200, R"({})"},
     {"POST", "/api/meetings/sync/", 200, R"({"results":[]})"},
     {"POST", "/api/meetings/decisions/", 201, R"({})"},
     {"GET", "/api/integration/status/", 200, R"([])"},
@@ -113,6 +110,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     , m_server(server)
 {
     addAccount(QString::fromLatin1(kDemoEmail), QString::fromLatin1(kDemoPassword), QStringLiteral("Demo"), true);
+    m_onboarding.setStatus(QString::fromLatin1(kDemoEmail), QStringLiteral("completed"));
     for (const char *method : {"GET", "POST", "PATCH", "DELETE", "PUT"})
         server.route(method, QStringLiteral("/api/*"), [this](const Request &request) { return handle(request); });
 
@@ -273,11 +271,8 @@ Reply Backend::handle(const Request &request)
             m_telemetry.push_back(event);
         return jsonReply(202, json {{"accepted", body.size()}});
     }
-    if (path == u"/api/onboarding/status/") {
-        if (request.method == "PATCH" && body.contains("status"))
-            m_onboardingStatus = str(body, "status");
-        return jsonReply(200, json {{"status", m_onboardingStatus.toStdString()}});
-    }
+    if (path.startsWith(u"/api/onboarding/"))
+        return m_onboarding.handle(request, bearerEmail(request).value_or(QString()), body);
     for (const DefaultRoute &route : kDefaults) {
         if (request.method == route.method && matches(route.pattern, path))
             return route.status == 204 ? Reply::empty(204) : Reply::json(route.status, route.body);

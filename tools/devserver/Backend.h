@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/DevServer.h"
+#include "devserver/OnboardingRoutes.h"
 
 #include <QHash>
 #include <QObject>
@@ -57,6 +58,10 @@ public:
 
     const nlohmann::json &telemetryEvents() const { return m_telemetry; }
 
+    // Each account's onboarding status and report (the demo account starts
+    // "completed").
+    OnboardingRoutes &onboarding() { return m_onboarding; }
+
 private:
     struct Account
     {
@@ -74,7 +79,7 @@ private:
     QHash<QString, Account> m_accounts;
     QHash<QString, QString> m_accessTokens; // token -> e-mail
     QHash<QString, QString> m_refreshTokens; // token -> e-mail
-    QString m_onboardingStatus = QStringLiteral("not_started");
+    OnboardingRoutes m_onboarding;
     nlohmann::json m_telemetry = nlohmann::json::array();
     int m_refreshStatus = 0;
     std::chrono::milliseconds m_refreshDelay {0};

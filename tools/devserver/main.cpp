@@ -1,7 +1,7 @@
 // parleyhound-devserver: the development backend on 127.0.0.1, for running
 // the application without the real backend.
 //
-//   parleyhound-devserver [--port N]
+//   parleyhound-devserver [--port N] [--demo-onboarding completed|not_started|step_three]
 //
 // Prints "listening <url>" once it accepts connections, then the demo
 // account's e-mail and password, which `make run` can sign in with.
@@ -27,6 +27,11 @@ int main(int argc, char **argv)
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption demoOnboardingOption(
+        QStringLiteral("demo-onboarding"),
+        QStringLiteral("The demo account's onboarding status: completed, not_started or step_three."),
+        QStringLiteral("status"), QStringLiteral("completed"));
+    parser.addOption(demoOnboardingOption);
     parser.process(app);
 
     ph::devserver::DevServer server;
@@ -36,6 +41,13 @@ int main(int argc, char **argv)
     // ones, and its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
+    const QString demoOnboarding = parser.value(demoOnboardingOption);
+    if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}
+             .contains(demoOnboarding)) {
+        std::fprintf(stderr, "parleyhound-devserver: --demo-onboarding takes completed, not_started or step_three\n");
+        return 2;
+    }
+    backend.onboarding().setStatus(QString::fromLatin1(ph::devserver::Backend::kDemoEmail), demoOnboarding);
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;
