@@ -45,7 +45,8 @@ void goOffline()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toStdString()}});
+    AppConfig::setInfoDictionary(
+        Json {{"API_BASE_URL", QStringLiteral("http://127.0.0.1:%1/").arg(port).toStdString()}});
 }
 
 // The last body sent to `path`, as compact JSON text.
@@ -144,9 +145,11 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("emailError");
         QTest::addColumn<QString>("error");
-        QTest::newRow("new account") << "ada@example.com" << none() << "" << "";
+        QTest::newRow("new account") << "ada@example.com" << none() << ""
+                                     << "";
         QTest::newRow("address taken") << kDemo << none() << kEmailTakenText << "";
-        QTest::newRow("malformed address") << "ada" << none() << "Enter a valid email address." << "";
+        QTest::newRow("malformed address") << "ada" << none() << "Enter a valid email address."
+                                           << "";
         QTest::newRow("another 400") << "ada@example.com"
                                      << Reply::json(400, R"({"password":["This password is too common."]})") << ""
                                      << "This password is too common.";
@@ -179,9 +182,9 @@ private slots:
             QVERIFY(!fixture.auth.isEmailVerified()); // the code screen comes next
         QCOMPARE(lastBody(fixture, "/api/auth/v2/email/signup/"),
                  text(Json {{"first_name", "Ada"},
-                        {"last_name", "King Lovelace"},
-                        {"email", email.toStdString()},
-                        {"password", "secret-1"}}));
+                            {"last_name", "King Lovelace"},
+                            {"email", email.toStdString()},
+                            {"password", "secret-1"}}));
     }
 
     // A new attempt clears the e-mail field's error when it starts.
@@ -305,8 +308,8 @@ private slots:
         // A link's reset carries no e-mail.
         QCOMPARE(lastBody(fixture, "/api/auth/v2/reset-password/"),
                  text(Json {{"token", token.toStdString()},
-                        {"new_password", "new-secret"},
-                        {"confirm_password", "new-secret"}}));
+                            {"new_password", "new-secret"},
+                            {"confirm_password", "new-secret"}}));
     }
 
     void emailCode_data()

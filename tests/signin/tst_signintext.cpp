@@ -11,7 +11,8 @@ Q_DECLARE_METATYPE(ph::signin::RegistrationFailure)
 
 namespace {
 
-const QString kBadRequest = QStringLiteral("That request couldn't be processed. Please check your input and try again.");
+const QString kBadRequest
+    = QStringLiteral("That request couldn't be processed. Please check your input and try again.");
 
 } // namespace
 
@@ -25,15 +26,33 @@ private slots:
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("two words") << "Ada Lovelace" << "Ada" << "Lovelace";
-        QTest::newRow("three words") << "Ada King Lovelace" << "Ada" << "King Lovelace";
-        QTest::newRow("one word") << "Ada" << "Ada" << "";
-        QTest::newRow("one word after spaces") << "   Ada" << "Ada" << "";
-        QTest::newRow("two spaces between") << "Ada  Lovelace" << "Ada" << " Lovelace";
-        QTest::newRow("trailing space") << "Ada " << "Ada" << "";
-        QTest::newRow("spaces only") << "   " << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("leading spaces, two words") << "  Ada Lovelace " << "Ada" << "Lovelace ";
+        QTest::newRow("two words") << "Ada Lovelace"
+                                   << "Ada"
+                                   << "Lovelace";
+        QTest::newRow("three words") << "Ada King Lovelace"
+                                     << "Ada"
+                                     << "King Lovelace";
+        QTest::newRow("one word") << "Ada"
+                                  << "Ada"
+                                  << "";
+        QTest::newRow("one word after spaces") << "   Ada"
+                                               << "Ada"
+                                               << "";
+        QTest::newRow("two spaces between") << "Ada  Lovelace"
+                                            << "Ada"
+                                            << " Lovelace";
+        QTest::newRow("trailing space") << "Ada "
+                                        << "Ada"
+                                        << "";
+        QTest::newRow("spaces only") << "   "
+                                     << ""
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("leading spaces, two words") << "  Ada Lovelace "
+                                                   << "Ada"
+                                                   << "Lovelace ";
     }
 
     void nameSplit()
@@ -48,15 +67,24 @@ private slots:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("eight characters") << "abcdefgh@x.io" << "abcd*****@x.io";
-        QTest::newRow("two characters") << "ab@x.io" << "ab**@x.io";
-        QTest::newRow("five characters") << "abcde@x.io" << "abcd*****@x.io";
-        QTest::newRow("no @") << "abcdef" << "abcdef";
-        QTest::newRow("@ last") << "abcdef@" << "abcdef@";
-        QTest::newRow("leading @s skipped") << "@@ab@x.io" << "ab**@x.io";
-        QTest::newRow("domain with @") << "ab@x@y.io" << "ab**@x@y.io";
-        QTest::newRow("empty local part") << "@x.io" << "@x.io";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("eight characters") << "abcdefgh@x.io"
+                                          << "abcd*****@x.io";
+        QTest::newRow("two characters") << "ab@x.io"
+                                        << "ab**@x.io";
+        QTest::newRow("five characters") << "abcde@x.io"
+                                         << "abcd*****@x.io";
+        QTest::newRow("no @") << "abcdef"
+                              << "abcdef";
+        QTest::newRow("@ last") << "abcdef@"
+                                << "abcdef@";
+        QTest::newRow("leading @s skipped") << "@@ab@x.io"
+                                            << "ab**@x.io";
+        QTest::newRow("domain with @") << "ab@x@y.io"
+                                       << "ab**@x@y.io";
+        QTest::newRow("empty local part") << "@x.io"
+                                          << "@x.io";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void maskedAddress()
@@ -87,23 +115,26 @@ private slots:
     {
         QTest::addColumn<APIError>("error");
         QTest::addColumn<RegistrationFailure>("shown");
-        const auto bad = [](const char *body) { return APIError::httpError(400, body); };
+        const auto bad = [](const char *body) {
+            return APIError::httpError(400, body);
+        };
         QTest::newRow("taken, field error") << bad(R"({"email":["A user with this email already exists."]})")
                                             << RegistrationFailure {Where::EmailField, kEmailTakenText};
         QTest::newRow("taken, code") << bad(R"({"code":"EMAIL_TAKEN"})")
                                      << RegistrationFailure {Where::EmailField, kEmailTakenText};
         QTest::newRow("taken, detail") << bad(R"({"detail":"This e-mail is already registered"})")
                                        << RegistrationFailure {Where::EmailField, kEmailTakenText};
-        QTest::newRow("other e-mail problem") << bad(R"({"email":["Enter a valid email address."]})")
-                                              << RegistrationFailure {Where::EmailField,
-                                                                      "Enter a valid email address."};
+        QTest::newRow("other e-mail problem")
+            << bad(R"({"email":["Enter a valid email address."]})")
+            << RegistrationFailure {Where::EmailField, "Enter a valid email address."};
         QTest::newRow("password rule") << bad(R"({"password":["This password is too common."]})")
                                        << RegistrationFailure {Where::General, "This password is too common."};
         QTest::newRow("detail") << bad(R"({"detail":"  Sign-ups are   paused.  "})")
                                 << RegistrationFailure {Where::General, "Sign-ups are paused."};
         QTest::newRow("no body") << bad("") << RegistrationFailure {Where::General, kBadRequest};
         QTest::newRow("not JSON") << bad("<html>oops</html>") << RegistrationFailure {Where::General, kBadRequest};
-        QTest::newRow("a code only") << bad(R"({"detail":"E_42"})") << RegistrationFailure {Where::General, kBadRequest};
+        QTest::newRow("a code only") << bad(R"({"detail":"E_42"})")
+                                     << RegistrationFailure {Where::General, kBadRequest};
         QTest::newRow("500") << APIError::httpError(500, R"({"detail":"already exists"})")
                              << RegistrationFailure {Where::General,
                                                      "Our servers are having trouble. Please try again in a moment."};

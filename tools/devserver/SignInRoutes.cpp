@@ -41,8 +41,10 @@ SignInRoutes::SignInRoutes(DevServer &server, Backend &backend, QObject *parent)
     , m_backend(backend)
 {
     server.route("POST", QStringLiteral("/api/auth/v2/email/signup/"), [this](const Request &r) { return signUp(r); });
-    server.route("POST", QStringLiteral("/api/auth/v2/verify/otp/"), [this](const Request &r) { return verifyCode(r); });
-    server.route("POST", QStringLiteral("/api/auth/v2/resend/otp/"), [this](const Request &r) { return resendCode(r); });
+    server.route("POST", QStringLiteral("/api/auth/v2/verify/otp/"),
+                 [this](const Request &r) { return verifyCode(r); });
+    server.route("POST", QStringLiteral("/api/auth/v2/resend/otp/"),
+                 [this](const Request &r) { return resendCode(r); });
     server.route("POST", QStringLiteral("/api/auth/v2/reset-password/"),
                  [this](const Request &r) { return resetPassword(r); });
     server.route("POST", QStringLiteral("/api/auth/v2/forgot-password/"),
@@ -70,8 +72,8 @@ Reply SignInRoutes::signUp(const Request &request)
     if (str(body, "password").isEmpty())
         return fieldError("password", "This field may not be blank.");
     if (m_backend.hasAccount(email))
-        return jsonReply(400, json {{"email", json::array({"A user with this email already exists."})},
-                                    {"code", "email_taken"}});
+        return jsonReply(
+            400, json {{"email", json::array({"A user with this email already exists."})}, {"code", "email_taken"}});
     m_backend.addAccount(email, str(body, "password"), str(body, "first_name"), false);
     emit codeSent(email, QString::fromLatin1(Backend::kDemoOtp));
     return m_backend.tokenReply(201, email);

@@ -39,11 +39,11 @@ int main(int argc, char **argv)
     // ones, and its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
-    QObject::connect(&backend.signIn(), &ph::devserver::SignInRoutes::resetLinkIssued,
-                     [](const QString &email, const QUrl &link) {
-                         std::printf("password-reset link for %s: %s\n", qPrintable(email), qPrintable(link.toString()));
-                         std::fflush(stdout);
-                     });
+    QObject::connect(
+        &backend.signIn(), &ph::devserver::SignInRoutes::resetLinkIssued, [](const QString &email, const QUrl &link) {
+            std::printf("password-reset link for %s: %s\n", qPrintable(email), qPrintable(link.toString()));
+            std::fflush(stdout);
+        });
     QObject::connect(&backend.signIn(), &ph::devserver::SignInRoutes::codeSent,
                      [](const QString &email, const QString &code) {
                          std::printf("verification code for %s: %s\n", qPrintable(email), qPrintable(code));
