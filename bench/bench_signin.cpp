@@ -60,7 +60,8 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
         state.SkipWithError("the development backend could not listen");
         return;
     }
-    server.route("GET", QStringLiteral("/api/onboarding/status/"), devserver::Reply::json(200, R"({"status":"completed"})"));
+    server.route("GET", QStringLiteral("/api/onboarding/status/"),
+                 devserver::Reply::json(200, R"({"status":"completed"})"));
     AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
     auto keychain = platform::Keychain::memory();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
@@ -72,7 +73,9 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
     }
     QQuickWindow *window = application.mainWindow();
     app::RootRouter *router = application.router();
-    const auto waitUntil = [](auto condition) { return QTest::qWaitFor(condition, 15000); };
+    const auto waitUntil = [](auto condition) {
+        return QTest::qWaitFor(condition, 15000);
+    };
     if (!waitUntil([&] { return router->route() == app::Route::SignedOut; })) {
         state.SkipWithError("never signed out");
         return;

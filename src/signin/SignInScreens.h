@@ -16,7 +16,7 @@
 namespace ph::signin {
 
 // Log in with an e-mail address and a password.
-class LoginScreen : public AuthScreen
+class LoginScreen : public ph::signin::AuthScreen
 {
     Q_OBJECT
     QML_ELEMENT
@@ -46,7 +46,7 @@ private:
 };
 
 // Create an account from a full name, an e-mail address and a password.
-class RegisterScreen : public AuthScreen
+class RegisterScreen : public ph::signin::AuthScreen
 {
     Q_OBJECT
     QML_ELEMENT
@@ -88,7 +88,7 @@ private:
 };
 
 // Ask for a password-reset link.
-class ForgotPasswordScreen : public AuthScreen
+class ForgotPasswordScreen : public ph::signin::AuthScreen
 {
     Q_OBJECT
     QML_ELEMENT
@@ -116,7 +116,7 @@ private:
 };
 
 // Set a new password for the token of a reset link.
-class ResetPasswordScreen : public AuthScreen
+class ResetPasswordScreen : public ph::signin::AuthScreen
 {
     Q_OBJECT
     QML_ELEMENT
@@ -162,7 +162,7 @@ private:
 
 // Confirm the account's e-mail address with the code the backend sent to it.
 // The countdown before a new code may be asked for runs on ph::Clock.
-class OTPVerificationScreen : public AuthScreen
+class OTPVerificationScreen : public ph::signin::AuthScreen
 {
     Q_OBJECT
     QML_ELEMENT

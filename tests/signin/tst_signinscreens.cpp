@@ -217,7 +217,8 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("error");
         QTest::newRow("sent") << kDemo << none() << false << true << "";
-        QTest::newRow("no such account (404)") << "nobody@example.com" << none() << false << true << "";
+        QTest::newRow("no such account") << "nobody@example.com" << none() << false << true << "";
+        QTest::newRow("404") << "nobody@example.com" << Reply::json(404, "{}") << false << true << "";
         QTest::newRow("400") << kDemo << Reply::json(400, "{}") << false << true << "";
         QTest::newRow("429") << kDemo << Reply::json(429, "{}") << false << false << kTooMany;
         QTest::newRow("502") << kDemo << Reply::json(502, "{}") << false << false << kServers;

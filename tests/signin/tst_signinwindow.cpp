@@ -409,7 +409,7 @@ private slots:
         const QString sent = QStringLiteral("Reset Link Sent");
         const QString form = QStringLiteral("Forgot Your Password?");
         QTest::newRow("sent") << kDemo << 0 << false << sent << "";
-        QTest::newRow("404") << "nobody@example.com" << 0 << false << sent << "";
+        QTest::newRow("404") << "nobody@example.com" << 404 << false << sent << "";
         QTest::newRow("429") << kDemo << 429 << false << form
                              << "Too many attempts. Please wait a moment and try again.";
         QTest::newRow("offline") << kDemo << 0 << true << form

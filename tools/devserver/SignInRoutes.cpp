@@ -123,8 +123,10 @@ Reply SignInRoutes::sendResetLink(const QString &email)
 {
     if (email.isEmpty())
         return fieldError("email", "This field may not be blank.");
+    // The same answer whether or not the address has an account: nobody
+    // learns which addresses do. Only an account's address gets a link.
     if (!m_backend.hasAccount(email))
-        return jsonReply(404, json {{"detail", "Not found."}});
+        return jsonReply(200, json {{"message", "RESET_EMAIL_SENT"}});
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_resetTokens.insert(token, email);
     m_latestResetToken.insert(email, token);

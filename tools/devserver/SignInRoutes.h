@@ -20,7 +20,8 @@ class Backend;
 // - "api/auth/v2/verify/otp/" and "api/auth/v2/resend/otp/" (bearer token)
 //   check the e-mailed code (always Backend::kDemoOtp) and "send" a new one;
 // - "api/auth/v2/reset-password/" with only "email" e-mails a reset link
-//   (404 for an address without an account), and with "token",
+//   (an address without an account gets the same answer and no link), and
+//   with "token",
 //   "new_password" and "confirm_password" sets the password, uses the link
 //   up and signs the account in; "api/auth/v2/forgot-password/" sends links too.
 // What would go by e-mail is announced by signals, which the standalone

@@ -70,11 +70,6 @@ FocusScope {
         }
     }
 
-    function focusCurrent() {
-        if (stack.currentItem && stack.currentItem.focusFirst)
-            stack.currentItem.focusFirst();
-    }
-
     Keys.onEscapePressed: event => {
         if (authFlow.resetToken.length > 0 && authFlow.routeAt(authFlow.depth - 1) === AuthRoute.ResetPassword)
             authFlow.popToRoot();
@@ -91,7 +86,6 @@ FocusScope {
         initialItem: LoginView {
             flow: authFlow
         }
-        onCurrentItemChanged: Qt.callLater(root.focusCurrent)
     }
 
     Component {

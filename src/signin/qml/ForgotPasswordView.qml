@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Parleyhound.Design
 import Parleyhound.SignIn
 
@@ -21,6 +22,7 @@ PHAuthWrapper {
             emailField.focusEntry();
     }
 
+    StackView.onActivated: focusFirst()
     objectName: "forgotPasswordView"
     title: root.screen.linkSent ? qsTr("Reset Link Sent") : qsTr("Forgot Your Password?")
     subtitle: root.screen.linkSent
@@ -30,7 +32,7 @@ PHAuthWrapper {
     Connections {
         target: root.screen
         function onLinkSentChanged() {
-            Qt.callLater(root.focusFirst);
+            root.focusFirst();
         }
     }
 

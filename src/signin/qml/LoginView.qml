@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Parleyhound.Design
 import Parleyhound.SignIn
 
@@ -19,6 +20,7 @@ PHAuthWrapper {
         emailField.focusEntry();
     }
 
+    StackView.onActivated: focusFirst()
     objectName: "loginView"
     title: qsTr("Welcome back!")
     subtitle: qsTr("Please enter your credentials.")

@@ -21,7 +21,12 @@ PHAuthWrapper {
     showBackButton: true
     backAction: () => root.screen.back()
 
-    Component.onCompleted: Qt.callLater(() => codeInput.focusEntry())
+    // The code input takes the focus once the screen is in the window.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: codeInput.focusEntry()
+    }
 
     Column {
         width: parent.width

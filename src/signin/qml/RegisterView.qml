@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Parleyhound.Design
 import Parleyhound.SignIn
 
@@ -18,6 +19,7 @@ PHAuthWrapper {
         nameField.focusEntry();
     }
 
+    StackView.onActivated: focusFirst()
     objectName: "registerView"
     title: qsTr("Create Your Account.")
     subtitle: qsTr("Join us and start your journey today!")

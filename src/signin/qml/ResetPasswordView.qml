@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Parleyhound.Design
 import Parleyhound.SignIn
 
@@ -20,6 +21,7 @@ PHAuthWrapper {
         newPasswordField.focusEntry();
     }
 
+    StackView.onActivated: focusFirst()
     objectName: "resetPasswordView"
     title: qsTr("Set your Password")
     subtitle: qsTr("Please create your password to complete the process.")
