@@ -20,6 +20,7 @@ enum Placement {
     Tab, // the dashboard's detail pane for one sidebar tab ("calls", "ask", ...)
     SettingsPage, // the settings tab's page for one sub-page key ("widget", ...; "" the main page)
     Detail, // a screen over the detail pane (a selected brief: "brief")
+    Sheet, // a sheet over the main window ("sign-in")
 };
 Q_ENUM_NS(Placement)
 } // namespace Placements

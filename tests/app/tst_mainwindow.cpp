@@ -424,8 +424,7 @@ private slots:
 
         // Asking for sign-in opens the sheet over the signed-out shell.
         ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openSignIn);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return findItem(window(app), QStringLiteral("placeholder:AuthFlowCoordinator"), true); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return findItem(window(app), QStringLiteral("loginView"), true); }, 5000));
     }
 
     void quitFromTheTrayMenuEndsTheLoop()

@@ -1,5 +1,7 @@
 #include "devserver/Backend.h"
 
+#include "devserver/SignInRoutes.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimer>
@@ -133,6 +135,21 @@ Backend::Backend(DevServer &server, QObject *parent)
             echo(socket, url);
         }
     });
+    m_signIn = std::make_unique<SignInRoutes>(server, *this);
+}
+
+Backend::~Backend() = default;
+
+void Backend::setPassword(const QString &email, const QString &password)
+{
+    if (auto it = m_accounts.find(email.toLower()); it != m_accounts.end())
+        it->password = password;
+}
+
+void Backend::markVerified(const QString &email)
+{
+    if (auto it = m_accounts.find(email.toLower()); it != m_accounts.end())
+        it->verified = true;
 }
 
 void Backend::addAccount(const QString &email, const QString &password, const QString &firstName, bool verified)
@@ -202,15 +219,6 @@ Reply Backend::handleAuth(const Request &request, const QString &path, const jso
             return detail(401, "No active account found with the given credentials");
         return tokenReply(200, email);
     }
-    if (path == u"/api/auth/v2/email/signup/") {
-        const QString email = str(body, "email").toLower();
-        if (email.isEmpty() || str(body, "password").isEmpty())
-            return detail(400, "E-mail and password are required");
-        if (m_accounts.contains(email))
-            return detail(400, "An account with this e-mail exists");
-        addAccount(email, str(body, "password"), str(body, "first_name"), false);
-        return tokenReply(201, email);
-    }
     if (path == u"/api/auth/v1/refresh/") {
         ++m_refreshCount;
         Reply reply;
@@ -234,24 +242,9 @@ Reply Backend::handleAuth(const Request &request, const QString &path, const jso
     }
     if (path == u"/api/auth/v1/google_login/")
         return detail(400, "Google sign-in is not available on this server");
-    if (path == u"/api/auth/v2/forgot-password/")
-        return jsonReply(200, json {{"message", "RESET_EMAIL_SENT"}});
-    if (path == u"/api/auth/v2/reset-password/") {
-        if (body.contains("token") && m_accounts.contains(str(body, "email").toLower()))
-            return tokenReply(200, str(body, "email").toLower());
-        return jsonReply(200, json {{"message", "RESET_EMAIL_SENT"}});
-    }
     const std::optional<QString> email = bearerEmail(request);
     if (!email)
         return detail(401, "Authentication credentials were not provided.");
-    if (path == u"/api/auth/v2/verify/otp/") {
-        if (str(body, "otp") != QLatin1String(kDemoOtp))
-            return detail(400, "Invalid code");
-        m_accounts[*email].verified = true;
-        return jsonReply(200, json {{"message", "EMAIL_VERIFICATION_SUCCESS"}});
-    }
-    if (path == u"/api/auth/v2/resend/otp/")
-        return jsonReply(200, json {{"message", "OTP_SENT"}});
     return detail(404, "Not found.");
 }
 

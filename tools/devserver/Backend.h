@@ -10,7 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+
 namespace ph::devserver {
+
+class SignInRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
 // uses answers with a plausible default, sign-in checks accounts and mints
@@ -33,6 +37,7 @@ public:
     static constexpr const char *kDemoOtp = "123456";
 
     explicit Backend(DevServer &server, QObject *parent = nullptr);
+    ~Backend() override;
 
     // An unsigned token "header.payload.signature" with the claims the
     // application reads under "user_info" and an "exp" in seconds.
@@ -61,6 +66,17 @@ public:
     // Each account's onboarding status and report (the demo account starts
     // "completed").
     OnboardingRoutes &onboarding() { return m_onboarding; }
+    // Registration, the e-mailed code and password resets (SignInRoutes.h).
+    SignInRoutes &signIn() { return *m_signIn; }
+
+    // The accounts, for the routes of other files.
+    bool hasAccount(const QString &email) const { return m_accounts.contains(email.toLower()); }
+    void setPassword(const QString &email, const QString &password);
+    void markVerified(const QString &email);
+    // The account whose valid access token the request carries.
+    std::optional<QString> bearerEmail(const Request &request) const;
+    // A sign-in reply with a freshly issued token pair for `email`.
+    Reply tokenReply(int status, const QString &email);
 
 private:
     struct Account
@@ -72,8 +88,6 @@ private:
 
     Reply handle(const Request &request);
     Reply handleAuth(const Request &request, const QString &path, const nlohmann::json &body);
-    std::optional<QString> bearerEmail(const Request &request) const;
-    Reply tokenReply(int status, const QString &email);
 
     DevServer &m_server;
     QHash<QString, Account> m_accounts;
@@ -85,6 +99,7 @@ private:
     std::chrono::milliseconds m_refreshDelay {0};
     int m_refreshCount = 0;
     int m_nextId = 100;
+    std::unique_ptr<SignInRoutes> m_signIn;
 };
 
 } // namespace ph::devserver

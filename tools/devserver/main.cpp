@@ -4,12 +4,15 @@
 //   parleyhound-devserver [--port N] [--demo-onboarding completed|not_started|step_three]
 //
 // Prints "listening <url>" once it accepts connections, then the demo
-// account's e-mail and password, which `make run` can sign in with.
+// account's e-mail and password, which `make run` can sign in with. What the
+// backend would e-mail (a reset link to open, a sign-up code) is printed as
+// it happens.
 
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "devserver/LiveCoachService.h"
 #include "devserver/ModelFixtures.h"
+#include "devserver/SignInRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,6 +51,16 @@ int main(int argc, char **argv)
         return 2;
     }
     backend.onboarding().setStatus(QString::fromLatin1(ph::devserver::Backend::kDemoEmail), demoOnboarding);
+    QObject::connect(
+        &backend.signIn(), &ph::devserver::SignInRoutes::resetLinkIssued, [](const QString &email, const QUrl &link) {
+            std::printf("password-reset link for %s: %s\n", qPrintable(email), qPrintable(link.toString()));
+            std::fflush(stdout);
+        });
+    QObject::connect(&backend.signIn(), &ph::devserver::SignInRoutes::codeSent,
+                     [](const QString &email, const QString &code) {
+                         std::printf("verification code for %s: %s\n", qPrintable(email), qPrintable(code));
+                         std::fflush(stdout);
+                     });
     if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "parleyhound-devserver: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;

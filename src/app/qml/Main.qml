@@ -46,18 +46,6 @@ Window {
 
     // What stands in for the routes whose screens no feature has registered yet.
     readonly property var routePlaceholders: ({
-        "password-reset": {
-            name: "AuthFlowCoordinator",
-            detail: qsTr("Choose a new password for your account."),
-            actions: []
-        },
-        "email-verification": {
-            name: "OTPVerificationView",
-            detail: main.router.verificationEmail.length > 0
-                    ? qsTr("Enter the code we sent to %1.").arg(main.router.verificationEmail)
-                    : qsTr("Enter the code we sent to your e-mail address."),
-            actions: [{ text: qsTr("Back"), run: () => main.router.verificationBack() }]
-        },
         onboarding: {
             name: "OnboardingView",
             detail: qsTr("Let's set up Parleyhound for your company."),
@@ -81,7 +69,7 @@ Window {
                 height: screenHost.height
                 placement: Placement.Route
                 slot: modelData.route
-                screenProperties: ({ router: main.router, shell: modelData.shell, gate: modelData.gate })
+                screenProperties: ({ router: main.router, session: main.session, shell: modelData.shell, gate: modelData.gate })
                 placeholderName: main.routePlaceholders[slot]?.name ?? slot
                 placeholderDetail: main.routePlaceholders[slot]?.detail ?? ""
                 placeholderActions: main.routePlaceholders[slot]?.actions ?? []
@@ -89,25 +77,38 @@ Window {
         }
     }
 
-    // The sign-in flow as a sheet over whatever the window shows.
+    // The sign-in flow as a sheet over whatever the window shows, built anew
+    // each time it opens. A pending reset link shows the flow in place of the
+    // window's content instead, so the sheet steps aside meanwhile. Escape is
+    // the flow's: one screen back, or closing the sheet from the log-in screen.
     Popup {
         id: signInSheet
         objectName: "signInSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 460
-        height: 560
+        height: Math.max(560, Math.min(660, main.height - 40))
         modal: true
         focus: true
-        visible: main.router.showingAuth
+        closePolicy: Popup.NoAutoClose
+        visible: main.router.showingAuth && main.router.route !== Route.PasswordReset
         onClosed: main.router.showingAuth = false
+        padding: 0
         background: Rectangle {
             color: Theme.phShellContent
             radius: 12
         }
-        contentItem: NamedPlaceholder {
-            name: "AuthFlowCoordinator"
-            detail: qsTr("Sign in to Parleyhound.")
+        contentItem: Loader {
+            focus: true
+            active: signInSheet.visible
+            sourceComponent: ScreenHost {
+                focus: true
+                placement: Placement.Sheet
+                slot: "sign-in"
+                screenProperties: ({ router: main.router, session: main.session, inSheet: true })
+                placeholderName: "AuthFlowCoordinator"
+                placeholderDetail: qsTr("Sign in to Parleyhound.")
+            }
         }
     }
 

@@ -13,10 +13,14 @@ Item {
     property bool masked: false
     // Room kept free on the trailing side (for the password field's eye).
     property real trailingInset: 0
+    // Hints for input methods (a password field adds Qt.ImhSensitiveData).
+    property int inputMethodHints: Qt.ImhNone
     readonly property bool isFocused: entry.activeFocus
 
     // The user changed the text (typing, deleting, pasting).
     signal edited(string text)
+    // Return or Enter in the field.
+    signal submitted
 
     function focusEntry() {
         entry.forceActiveFocus();
@@ -49,12 +53,15 @@ Item {
 
     TextInput {
         id: entry
+        objectName: "fieldEntry"
         activeFocusOnTab: true
         x: 16
         width: parent.width - 32 - root.trailingInset
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
         onTextEdited: root.edited(text)
+        onAccepted: root.submitted()
+        inputMethodHints: root.inputMethodHints
         echoMode: root.masked ? TextInput.Password : TextInput.Normal
         passwordCharacter: "•"
         font: Theme.appInput

@@ -13,6 +13,9 @@ Item {
     readonly property int activeSlot: Kit.activeCodeSlot(isFocused, slots.filter(c => c !== "").length, maxLength)
     readonly property var slots: Kit.codeSlots(value, Math.max(0, maxLength))
 
+    // Return or Enter in the input.
+    signal submitted
+
     function focusEntry() {
         entry.forceActiveFocus();
     }
@@ -22,6 +25,7 @@ Item {
 
     TextInput {
         id: entry
+        objectName: "codeEntry"
         activeFocusOnTab: true
         anchors.centerIn: parent
         width: 1
@@ -34,6 +38,7 @@ Item {
             if (text !== code)
                 text = Qt.binding(() => root.value);
         }
+        onAccepted: root.submitted()
         inputMethodHints: Qt.ImhDigitsOnly
         Accessible.name: qsTr("Verification code")
     }

@@ -12,6 +12,11 @@ Column {
     property var errorMessage
     property bool isVisible: false
     readonly property bool isFocused: box.isFocused
+    // Hints for input methods (a password is sensitive: no prediction, no learning).
+    property int inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+
+    // Return or Enter in the field.
+    signal submitted
 
     function focusEntry() {
         box.focusEntry();
@@ -32,6 +37,8 @@ Column {
         placeholder: root.placeholder
         text: root.text
         onEdited: edited => root.text = edited
+        onSubmitted: root.submitted()
+        inputMethodHints: root.inputMethodHints
         masked: !root.isVisible
         trailingInset: 45
         hasError: root.errorMessage !== undefined && root.errorMessage !== null

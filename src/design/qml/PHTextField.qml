@@ -15,6 +15,11 @@ Column {
     property string keyboardType: "default"
     property var errorMessage
     readonly property bool isFocused: box.isFocused
+    // Hints for input methods.
+    property int inputMethodHints: Qt.ImhNone
+
+    // Return or Enter in the field.
+    signal submitted
 
     function focusEntry() {
         box.focusEntry();
@@ -35,6 +40,8 @@ Column {
         placeholder: root.placeholder
         text: root.text
         onEdited: edited => root.text = edited
+        onSubmitted: root.submitted()
+        inputMethodHints: root.inputMethodHints
         hasError: root.errorMessage !== undefined && root.errorMessage !== null
     }
 

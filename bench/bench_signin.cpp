@@ -1,0 +1,153 @@
+// Return on the log-in screen to the dashboard's first drawn frame, in the
+// real main window (offscreen) against the development backend on loopback,
+// with an in-memory keychain. Each round signs out, opens the sign-in sheet,
+// types the demo account's address and password, then presses Return and
+// times until the frame that shows the dashboard's sidebar is drawn. A new
+// session passes through the onboarding check, which the onboarding screen
+// settles at once for an account whose onboarding is complete; the round does
+// the same. Budget: p95 under 1 s.
+
+#include "app/Application.h"
+#include "app/RootRouter.h"
+#include "core/AppConfig.h"
+#include "core/AuthManager.h"
+#include "devserver/Backend.h"
+#include "devserver/DevServer.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppEvents.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void typeInto(QQuickWindow *window, QQuickItem *field, const QString &text)
+{
+    QQuickItem *entry = findVisible(field, QStringLiteral("fieldEntry"));
+    entry->forceActiveFocus();
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+void BM_ReturnToDashboardFrame(benchmark::State &state)
+{
+    using namespace ph;
+    devserver::DevServer server;
+    devserver::Backend backend(server);
+    if (!server.listen()) {
+        state.SkipWithError("the development backend could not listen");
+        return;
+    }
+    server.route("GET", QStringLiteral("/api/onboarding/status/"),
+                 devserver::Reply::json(200, R"({"status":"completed"})"));
+    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+    auto keychain = platform::Keychain::memory();
+    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
+    AuthManager session(AuthManager::defaultService(), *keychain, defaults);
+    app::Application application(app::Application::Options {}, &session);
+    if (!application.launch() || !application.start()) {
+        state.SkipWithError("the application did not start");
+        return;
+    }
+    QQuickWindow *window = application.mainWindow();
+    app::RootRouter *router = application.router();
+    const auto waitUntil = [](auto condition) {
+        return QTest::qWaitFor(condition, 15000);
+    };
+    if (!waitUntil([&] { return router->route() == app::Route::SignedOut; })) {
+        state.SkipWithError("never signed out");
+        return;
+    }
+    // The onboarding screen's part for an account whose onboarding is done.
+    QObject::connect(router, &app::RootRouter::routeChanged, &session, [&] {
+        if (router->route() == app::Route::Onboarding)
+            session.markOnboardingComplete();
+    });
+
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        session.logout();
+        if (!waitUntil([&] { return router->route() == app::Route::SignedOut; })) {
+            state.SkipWithError("never signed out");
+            return;
+        }
+        shell::AppEvents::instance().post(shell::AppEvents::openSignIn);
+        QQuickItem *login = nullptr;
+        if (!waitUntil([&] { return (login = findVisible(window->contentItem(), QStringLiteral("loginView"))); })) {
+            state.SkipWithError("no log-in screen");
+            return;
+        }
+        typeInto(window, findVisible(login, QStringLiteral("emailField")),
+                 QString::fromLatin1(devserver::Backend::kDemoEmail));
+        typeInto(window, findVisible(login, QStringLiteral("passwordField")),
+                 QString::fromLatin1(devserver::Backend::kDemoPassword));
+
+        bool drawn = false;
+        bool dashboardShown = false;
+        auto frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (dashboardShown)
+                drawn = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(window, Qt::Key_Return);
+        const bool done = waitUntil([&] {
+            dashboardShown = dashboardShown
+                || (router->route() == app::Route::Main
+                    && findVisible(window->contentItem(), QStringLiteral("sidebar")) != nullptr);
+            return drawn;
+        });
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        QObject::disconnect(frames);
+        if (!done) {
+            state.SkipWithError("the dashboard was never drawn");
+            return;
+        }
+        state.SetIterationTime(elapsed / 1000.0);
+        milliseconds.push_back(elapsed);
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto percentile = [&](double p) {
+        return milliseconds[std::min(milliseconds.size() - 1, size_t(p * double(milliseconds.size())))];
+    };
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p95_ms"] = percentile(0.95);
+    state.counters["budget_p95_ms"] = 1000;
+    AppConfig::resetInfoDictionary();
+}
+
+} // namespace
+
+BENCHMARK(BM_ReturnToDashboardFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
