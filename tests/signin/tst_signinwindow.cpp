@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -208,12 +209,26 @@ class TestSignInWindow : public QObject
     }
 
     // A new session goes through onboarding; for this account the backend
-    // says it is complete, and the onboarding screen marks it so, as here.
+    // says it is complete, so on a new profile only this computer's steps
+    // are left: permissions (when not yet granted) and the voice sample.
     void passOnboarding()
     {
         QTRY_COMPARE(router()->route(), Route::Onboarding);
-        fixture().auth.markOnboardingComplete();
+        QPointer<QQuickItem> step; // gone once the dashboard replaces onboarding
+        QTRY_VERIFY((step = item(QStringLiteral("onboardingStep"))));
+        QTRY_VERIFY(
+            router()->route() == Route::Main
+            || QStringList({QStringLiteral("permissions"), QStringLiteral("enrollment")}).contains(visibleText(step)));
+        if (visibleText(step) == QLatin1String("permissions")) {
+            click(item(QStringLiteral("permissionsContinueButton")));
+            QTRY_VERIFY(router()->route() == Route::Main || visibleText(step) == QLatin1String("enrollment"));
+        }
+        if (router()->route() == Route::Onboarding) {
+            QCOMPARE(visibleText(step), QStringLiteral("enrollment"));
+            click(item(QStringLiteral("enrollmentSkipButton")));
+        }
         QTRY_COMPARE(router()->route(), Route::Main);
+        QVERIFY(fixture().auth.isOnboardingComplete());
         QTRY_VERIFY(item(QStringLiteral("sidebar")));
     }
 
