@@ -16,6 +16,7 @@
 #include "records/CallEndpoints.h"
 #include "records/CallPrepEndpoints.h"
 #include "records/IntegrationEndpoints.h"
+#include "records/Knowledge.h"
 #include "records/KnowledgeEndpoints.h"
 #include "records/LiveCallEndpoints.h"
 #include "records/MeetingSyncEndpoints.h"
@@ -127,6 +128,21 @@ private slots:
         QFETCH(APIEndpoint, endpoint);
         const auto reply = call(endpoint);
         QVERIFY2(reply, qPrintable(reply ? QString() : QString::number(reply.error().statusCode())));
+    }
+
+    // What screens decode from the default replies must decode.
+    void knowledgeRepliesAreRecords()
+    {
+        const auto created
+            = call(KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), QStringLiteral("a.pdf")}));
+        QVERIFY(created);
+        const auto createdRecord = NetworkClient::decode<records::KnowledgeCreateResponse>(created.value());
+        QVERIFY(createdRecord && createdRecord.value().knowledge);
+        const auto updated = call(KnowledgeEndpoints::updateKnowledge(createdRecord.value().knowledge->id(), {true}));
+        QVERIFY(updated);
+        const auto item = NetworkClient::decode<records::KnowledgeItem>(updated.value());
+        QVERIFY(item);
+        QVERIFY(item.value().isUploaded);
     }
 
     void signInFailuresAndRefresh()

@@ -80,8 +80,12 @@ constexpr DefaultRoute kDefaults[] = {
     {"GET", "/api/coach/calls/{}/live-summary/", 200, R"({})"},
     {"GET", "/api/askai/{}/", 200, R"({})"},
     {"GET", "/api/knowledge/", 200, R"({"results":[],"count":0})"},
-    {"POST", "/api/knowledge/", 201, R"({"id":1})"},
-    {"PATCH", "/api/knowledge/{}/", 200, R"({"id":1})"},
+    {"POST", "/api/knowledge/", 201,
+     R"({"knowledge":{"knowledge_uuid":"k-1","knowledge_type":"ask_ai","file_name":["notes.pdf"],)"
+     R"("is_uploaded":false,"is_indexed":false,"timestamp":"2026-01-05T10:00:00Z"}})"},
+    {"PATCH", "/api/knowledge/{}/", 200,
+     R"({"knowledge_uuid":"k-1","knowledge_type":"ask_ai","file_name":["notes.pdf"],)"
+     R"("is_uploaded":true,"is_indexed":false,"timestamp":"2026-01-05T10:00:00Z"})"},
     {"DELETE", "/api/knowledge/{}/", 204, ""},
     {"POST", "/api/chat/", 200, R"({"answer":""})"},
     {"POST", "/api/meetings/sync/", 200, R"({"results":[]})"},
