@@ -509,6 +509,19 @@ void OnboardingState::saveWhoYouSellTo(const QStringList &companyTypes, const QS
         });
 }
 
+void OnboardingState::sendReportUpdate(const records::OnboardingReportUpdate &update, Done done)
+{
+    m_service.updateReport<records::OnboardingReport>(update, this,
+                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
+                                                          if (reply)
+                                                              storeReport(reply.value());
+                                                          else
+                                                              setError(reply.error().description());
+                                                          if (done)
+                                                              done();
+                                                      });
+}
+
 void OnboardingState::updateOverview(const QString &overview, Done done)
 {
     const QString trimmed = overview.trimmed();
@@ -519,15 +532,7 @@ void OnboardingState::updateOverview(const QString &overview, Done done)
     }
     records::OnboardingReportUpdate update;
     update.companyOverview = trimmed;
-    m_service.updateReport<records::OnboardingReport>(update, this,
-                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
-                                                          if (reply)
-                                                              storeReport(reply.value());
-                                                          else
-                                                              setError(reply.error().description());
-                                                          if (done)
-                                                              done();
-                                                      });
+    sendReportUpdate(update, std::move(done));
 }
 
 void OnboardingState::updateCompetitors(const QStringList &competitors, Done done)
@@ -549,15 +554,7 @@ void OnboardingState::updateCompetitors(const QStringList &competitors, Done don
     }
     records::OnboardingReportUpdate update;
     update.mainCompetitors = cleaned;
-    m_service.updateReport<records::OnboardingReport>(update, this,
-                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
-                                                          if (reply)
-                                                              storeReport(reply.value());
-                                                          else
-                                                              setError(reply.error().description());
-                                                          if (done)
-                                                              done();
-                                                      });
+    sendReportUpdate(update, std::move(done));
 }
 
 void OnboardingState::finish(Done done)

@@ -149,6 +149,9 @@ private:
     void chooseResumeStep(const QString &status);
 
     void storeReport(const records::OnboardingReport &report);
+    // Sends a report update and keeps the report it answers with; a failure
+    // is shown as the error.
+    void sendReportUpdate(const records::OnboardingReportUpdate &update, Done done);
     void dumpReport(const records::OnboardingReport &report, const char *label) const;
     void startPoll(OnboardingStep target);
     void cancelPoll();

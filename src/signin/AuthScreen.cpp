@@ -81,4 +81,17 @@ void AuthScreen::saveSession(const AuthResponse &response, std::function<void(co
     });
 }
 
+void AuthScreen::finishSigningIn(const AuthResponse &response, std::function<void()> saved)
+{
+    saveSession(response, [this, saved = std::move(saved)](const APIResult<void> &stored) {
+        setLoading(false);
+        if (!stored) {
+            setErrorMessage(stored.error().description());
+            return;
+        }
+        if (saved)
+            saved();
+    });
+}
+
 } // namespace ph::signin

@@ -61,6 +61,21 @@ protected:
     // Stores a sign-in reply in the session. A keyring that refuses the
     // tokens leaves the user signed out and fails with its sentence.
     void saveSession(const AuthResponse &response, std::function<void(const APIResult<void> &)> done);
+    // Ends a request whose reply signs the user in: stores it, shows the
+    // keyring's refusal on the screen, clears the running flag, and on
+    // success runs `saved`.
+    void finishSigningIn(const AuthResponse &response, std::function<void()> saved = {});
+
+    // Sets a field of the form; on a change emits the screen's `changed`
+    // signal and canSubmitChanged.
+    template<typename Screen> void setFormField(QString &field, const QString &value, void (Screen::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit(static_cast<Screen *>(this)->*changed)();
+        emit canSubmitChanged();
+    }
 
 private:
     QPointer<AuthFlow> m_flow;

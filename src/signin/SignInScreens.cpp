@@ -37,20 +37,12 @@ QByteArray describe(const APIError &error)
 
 void LoginScreen::setEmail(const QString &email)
 {
-    if (m_email == email)
-        return;
-    m_email = email;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_email, email, &LoginScreen::fieldsChanged);
 }
 
 void LoginScreen::setPassword(const QString &password)
 {
-    if (m_password == password)
-        return;
-    m_password = password;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_password, password, &LoginScreen::fieldsChanged);
 }
 
 void LoginScreen::submit()
@@ -69,11 +61,7 @@ void LoginScreen::submit()
                                         setLoading(false);
                                         return;
                                     }
-                                    saveSession(*reply, [this](const APIResult<void> &saved) {
-                                        if (!saved)
-                                            setErrorMessage(saved.error().description());
-                                        setLoading(false);
-                                    });
+                                    finishSigningIn(*reply);
                                 });
 }
 
@@ -81,29 +69,17 @@ void LoginScreen::submit()
 
 void RegisterScreen::setFullName(const QString &fullName)
 {
-    if (m_fullName == fullName)
-        return;
-    m_fullName = fullName;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_fullName, fullName, &RegisterScreen::fieldsChanged);
 }
 
 void RegisterScreen::setEmail(const QString &email)
 {
-    if (m_email == email)
-        return;
-    m_email = email;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_email, email, &RegisterScreen::fieldsChanged);
 }
 
 void RegisterScreen::setPassword(const QString &password)
 {
-    if (m_password == password)
-        return;
-    m_password = password;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_password, password, &RegisterScreen::fieldsChanged);
 }
 
 void RegisterScreen::setEmailError(const QString &error)
@@ -136,11 +112,7 @@ void RegisterScreen::submit()
                                         setLoading(false);
                                         return;
                                     }
-                                    saveSession(*reply, [this](const APIResult<void> &saved) {
-                                        if (!saved)
-                                            setErrorMessage(saved.error().description());
-                                        setLoading(false);
-                                    });
+                                    finishSigningIn(*reply);
                                 });
 }
 
@@ -148,11 +120,7 @@ void RegisterScreen::submit()
 
 void ForgotPasswordScreen::setEmail(const QString &email)
 {
-    if (m_email == email)
-        return;
-    m_email = email;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_email, email, &ForgotPasswordScreen::fieldsChanged);
 }
 
 void ForgotPasswordScreen::submit()
@@ -199,20 +167,12 @@ void ResetPasswordScreen::setEmail(const QString &email)
 
 void ResetPasswordScreen::setNewPassword(const QString &password)
 {
-    if (m_newPassword == password)
-        return;
-    m_newPassword = password;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_newPassword, password, &ResetPasswordScreen::fieldsChanged);
 }
 
 void ResetPasswordScreen::setConfirmPassword(const QString &password)
 {
-    if (m_confirmPassword == password)
-        return;
-    m_confirmPassword = password;
-    emit fieldsChanged();
-    emit canSubmitChanged();
+    setFormField(m_confirmPassword, password, &ResetPasswordScreen::fieldsChanged);
 }
 
 QString ResetPasswordScreen::mismatchText() const
@@ -249,15 +209,8 @@ void ResetPasswordScreen::submit()
                 emit completed();
                 return;
             }
-            saveSession(AuthResponse {*reply->token, reply->refreshToken, reply->expiry},
-                        [this](const APIResult<void> &saved) {
-                            setLoading(false);
-                            if (!saved) {
-                                setErrorMessage(saved.error().description());
-                                return;
-                            }
-                            emit completed();
-                        });
+            finishSigningIn(AuthResponse {*reply->token, reply->refreshToken, reply->expiry},
+                            [this] { emit completed(); });
         });
 }
 

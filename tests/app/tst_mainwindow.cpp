@@ -1,4 +1,5 @@
 #include "dashboard/AppFixture.h"
+#include "support/WindowPictures.h"
 
 #include "app/Application.h"
 #include "app/MainAppGate.h"
@@ -27,28 +28,11 @@ using namespace ph::app;
 using namespace ph::dashboard;
 using namespace ph::shell;
 using ph::test::AppFixture;
+using ph::test::hasContent;
+using ph::test::QmlWarnings;
+using ph::test::screenshotDir;
 
 namespace {
-
-// Pictures go to PH_SCREENSHOT_DIR, else to "screenshots" in the build folder.
-QString screenshotDir()
-{
-    QString dir = qEnvironmentVariable("PH_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral(PH_SCREENSHOT_DEFAULT_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// The window drew something: not one flat colour.
-bool hasContent(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    return colours.size() > 2;
-}
 
 // Searches the visual tree (items made by repeaters and loaders have other
 // object parents).
@@ -94,30 +78,6 @@ bool waitForText(QProcess &process, QByteArray &seen, const QByteArray &text, bo
     }
     return seen.contains(text);
 }
-
-// Collects the QML engine's warnings while alive.
-class QmlWarnings
-{
-public:
-    QmlWarnings() { s_previous = qInstallMessageHandler(&QmlWarnings::handle); }
-    ~QmlWarnings() { qInstallMessageHandler(s_previous); }
-    static QStringList &seen()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtWarningMsg
-            && (message.contains(QLatin1String(".qml")) || QByteArray(context.category).startsWith("qt.qml")))
-            seen().append(message);
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 

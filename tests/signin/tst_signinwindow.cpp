@@ -6,6 +6,7 @@
 // fails the test.
 
 #include "dashboard/AppFixture.h"
+#include "support/WindowPictures.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -32,44 +33,14 @@ using namespace ph;
 using namespace ph::app;
 using ph::devserver::Reply;
 using ph::test::AppFixture;
+using ph::test::hasContent;
+using ph::test::QmlWarnings;
+using ph::test::screenshotDir;
 
 namespace {
 
 const QString kDemo = QString::fromLatin1(devserver::Backend::kDemoEmail);
 const QString kDemoPassword = QString::fromLatin1(devserver::Backend::kDemoPassword);
-
-QStringList g_qmlWarnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-// QML warnings fail the test that caused them. Logo fetches of the dashboard
-// (no network in tests) and the offscreen platform's notes are not ours.
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if ((type == QtWarningMsg || type == QtCriticalMsg)
-        && (message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML")))
-        && !message.contains(QLatin1String("QQuickImage")))
-        g_qmlWarnings.append(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-QString screenshotDir()
-{
-    QString dir = qEnvironmentVariable("PH_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = QStringLiteral(PH_SCREENSHOT_DEFAULT_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool hasContent(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    return colours.size() > 2;
-}
 
 QQuickItem *findItem(QQuickItem *item, const QString &objectName)
 {
@@ -129,6 +100,7 @@ class TestSignInWindow : public QObject
 {
     Q_OBJECT
 
+    QmlWarnings m_warnings; // a QML warning fails the test that caused it
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
     QQuickWindow *m_window = nullptr;
@@ -235,11 +207,10 @@ class TestSignInWindow : public QObject
     int requestsTo(const char *path) { return int(fixture().server.requestsTo(QString::fromLatin1(path)).size()); }
 
 private slots:
-    void initTestCase() { g_previousHandler = qInstallMessageHandler(recordWarnings); }
 
     void init()
     {
-        g_qmlWarnings.clear();
+        QmlWarnings::seen().clear();
         m_fixture = std::make_unique<AppFixture>();
         m_fixture->setOnboardingStatus("completed");
     }
@@ -249,7 +220,7 @@ private slots:
         m_app.reset();
         m_fixture.reset();
         Clock::setShared(nullptr);
-        QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join(u'\n')));
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
     }
 
     // Log in from the sheet: Tab order, Return on an empty form and a second

@@ -1,0 +1,68 @@
+#pragma once
+
+// What the window tests share: where their pictures go, whether a picture
+// shows anything, and the QML warnings that fail the test that caused them.
+// A test target that saves pictures defines PH_SCREENSHOT_DEFAULT_DIR.
+
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace ph::test {
+
+// Pictures go to PH_SCREENSHOT_DIR, else to "screenshots" in the build folder.
+inline QString screenshotDir()
+{
+    QString dir = qEnvironmentVariable("PH_SCREENSHOT_DIR");
+#ifdef PH_SCREENSHOT_DEFAULT_DIR
+    if (dir.isEmpty())
+        dir = QStringLiteral(PH_SCREENSHOT_DEFAULT_DIR);
+#endif
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The window drew something: not one flat colour.
+inline bool hasContent(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 2;
+}
+
+// Collects the QML engine's warnings while alive. Image loads that fail (the
+// logo service is out of reach in tests) are not ours.
+class QmlWarnings
+{
+public:
+    QmlWarnings() { s_previous = qInstallMessageHandler(&QmlWarnings::handle); }
+    ~QmlWarnings() { qInstallMessageHandler(s_previous); }
+    QmlWarnings(const QmlWarnings &) = delete;
+    QmlWarnings &operator=(const QmlWarnings &) = delete;
+
+    static QStringList &seen()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        const bool fromQml = message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML"))
+            || QByteArray(context.category).startsWith("qt.qml");
+        if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml
+            && !message.contains(QLatin1String("QQuickImage")))
+            seen().append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace ph::test
