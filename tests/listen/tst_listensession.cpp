@@ -20,14 +20,6 @@ using ph::test::ListenFixture;
 
 namespace {
 
-QStringList paths(const QList<devserver::Request> &requests)
-{
-    QStringList list;
-    for (const auto &request : requests)
-        list << QString::fromLatin1(request.method) + u' ' + request.path;
-    return list;
-}
-
 Json body(const devserver::Request &request)
 {
     return ph::json::parse(request.body).value_or(Json());
@@ -189,7 +181,7 @@ private slots:
         QVERIFY(f.session->isListening());
         QCOMPARE(f.session->callSession()->callId, QStringLiteral("1"));
         QCOMPARE(f.liveCall.currentCallId().value_or(QString()), QStringLiteral("1"));
-        QStringList calls = paths(f.server.requests());
+        QStringList calls = devserver::methodsAndPaths(f.server.requests());
         QCOMPARE(calls.filter(QStringLiteral("POST /api/contacts/")).size(), 2);
         QCOMPARE(calls.filter(QStringLiteral("POST /api/calls/1/participants/")).size(), 2);
         // Without preparation the context goes in a PATCH of its own.

@@ -17,14 +17,6 @@ using ph::test::waitUntil;
 
 namespace {
 
-QStringList paths(const QList<devserver::Request> &requests)
-{
-    QStringList list;
-    for (const auto &request : requests)
-        list << QString::fromLatin1(request.method) + u' ' + request.path;
-    return list;
-}
-
 // What the backend received, read back strictly as the record it should be.
 template<typename Record> Record received(const devserver::Request &request)
 {
@@ -125,7 +117,7 @@ private slots:
         QCOMPARE(*session, (CallSession {QStringLiteral("41"), QStringLiteral("101"), QStringLiteral("100")}));
 
         const auto requests = f.server.requests();
-        QCOMPARE(paths(requests),
+        QCOMPARE(devserver::methodsAndPaths(requests),
                  QStringList({"POST /api/calls/", "POST /api/contacts/", "POST /api/contacts/",
                               "POST /api/calls/41/participants/", "POST /api/calls/41/participants/"}));
         QCOMPARE(received<CreateCallRequest>(requests[0]), expected);

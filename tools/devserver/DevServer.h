@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -29,6 +30,15 @@ struct Request
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
 };
+
+// "METHOD /path" of each request, in order (what tests compare).
+inline QStringList methodsAndPaths(const QList<Request> &requests)
+{
+    QStringList list;
+    for (const Request &request : requests)
+        list << QString::fromLatin1(request.method) + u' ' + request.path;
+    return list;
+}
 
 // One scripted answer.
 struct Reply
