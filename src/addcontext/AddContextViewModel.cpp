@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "records/LiveCallEndpoints.h"
 
+#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QtEndian>
 
@@ -39,6 +40,18 @@ QString leftWhole(const QString &text, int length)
     if (length > 0 && text.at(length - 1).isHighSurrogate())
         --length;
     return text.left(length);
+}
+
+// The user's voice leaves the machine only encrypted: "wss", or "ws" to this
+// computer (the development backend).
+bool isUsableSocketAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == u"wss")
+        return true;
+    const QHostAddress host(url.host());
+    return url.scheme() == u"ws" && (url.host() == u"localhost" || (!host.isNull() && host.isLoopback()));
 }
 
 // The device another process records from (a meeting application), if any.
@@ -285,7 +298,7 @@ void AddContextViewModel::startMic()
                 return endDictation(kSessionFailed);
             }
             const QUrl url(reply->url, QUrl::StrictMode);
-            if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"wss" && url.scheme() != u"ws")) {
+            if (!isUsableSocketAddress(url)) {
                 qCWarning(lcAddContext, "Dictation %llu: the session's address is not a socket address",
                           qulonglong(start));
                 return endDictation(kSessionFailed);

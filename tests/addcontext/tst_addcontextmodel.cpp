@@ -327,6 +327,8 @@ private slots:
         QTest::newRow("session refused") << 503 << QString() << 0 << false << "could not start";
         QTest::newRow("session address unusable") << 200 << "not a socket address" << 0 << false << "could not start";
         QTest::newRow("http session address") << 200 << "http://127.0.0.1/x" << 0 << false << "could not start";
+        QTest::newRow("unencrypted remote socket")
+            << 200 << "ws://transcribe.example.com/x" << 0 << false << "could not start";
         QTest::newRow("service closes the socket") << 200 << QString() << 3 << false << "closed the connection";
         QTest::newRow("no microphone") << 200 << QString() << 0 << true << "No microphone";
     }
