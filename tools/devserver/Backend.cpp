@@ -1,6 +1,7 @@
 #include "devserver/Backend.h"
 
 #include "devserver/SignInRoutes.h"
+#include "devserver/TranscriptionRoutes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -140,6 +141,7 @@ Backend::Backend(DevServer &server, QObject *parent)
         }
     });
     m_signIn = std::make_unique<SignInRoutes>(server, *this);
+    m_transcription = std::make_unique<TranscriptionRoutes>(server, *this);
 }
 
 Backend::~Backend() = default;

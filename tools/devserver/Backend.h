@@ -15,6 +15,7 @@
 namespace ph::devserver {
 
 class SignInRoutes;
+class TranscriptionRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
 // uses answers with a plausible default, sign-in checks accounts and mints
@@ -68,6 +69,8 @@ public:
     OnboardingRoutes &onboarding() { return m_onboarding; }
     // Registration, the e-mailed code and password resets (SignInRoutes.h).
     SignInRoutes &signIn() { return *m_signIn; }
+    // Dictation's transcription session and socket (TranscriptionRoutes.h).
+    TranscriptionRoutes &transcription() { return *m_transcription; }
 
     // The accounts, for the routes of other files.
     bool hasAccount(const QString &email) const { return m_accounts.contains(email.toLower()); }
@@ -100,6 +103,7 @@ private:
     int m_refreshCount = 0;
     int m_nextId = 100;
     std::unique_ptr<SignInRoutes> m_signIn;
+    std::unique_ptr<TranscriptionRoutes> m_transcription;
 };
 
 } // namespace ph::devserver
