@@ -122,12 +122,27 @@ NetworkClient::NetworkClient(AuthManager &authManager, QUrl baseURL, TokenRefres
     , m_network(network ? network : &sharedNetwork())
 { }
 
+namespace {
+
+QPointer<QNetworkAccessManager> g_sharedNetwork;
+
+// The manager's worker thread must end while the application object still
+// stands: as one of its children it would go after the application has let
+// go of itself, and a last event of that thread would find no application.
+void releaseSharedNetwork()
+{
+    delete g_sharedNetwork.data();
+}
+
+} // namespace
+
 QNetworkAccessManager &NetworkClient::sharedNetwork()
 {
-    static QPointer<QNetworkAccessManager> network;
-    if (!network)
-        network = new QNetworkAccessManager(QCoreApplication::instance());
-    return *network;
+    if (!g_sharedNetwork) {
+        g_sharedNetwork = new QNetworkAccessManager(QCoreApplication::instance());
+        qAddPostRoutine(releaseSharedNetwork);
+    }
+    return *g_sharedNetwork;
 }
 
 std::optional<QNetworkRequest> NetworkClient::makeRequest(const APIEndpoint &endpoint) const
