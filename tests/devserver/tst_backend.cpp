@@ -11,6 +11,8 @@
 #include "core/TelemetryClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
+#include "devserver/LiveCoachService.h"
+#include "devserver/TranscriptionRoutes.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "records/CallEndpoints.h"
@@ -143,6 +145,22 @@ private slots:
         const auto item = NetworkClient::decode<records::KnowledgeItem>(updated.value());
         QVERIFY(item);
         QVERIFY(item.value().isUploaded);
+    }
+
+    // Beside the live-coach service (as the standalone server runs), a
+    // dictation session still gets the dictation socket.
+    void dictationSessionsBesideTheLiveCoach()
+    {
+        devserver::LiveCoachService liveCoach(m_server);
+        devserver::answerDictationSessions(liveCoach, m_backend.transcription());
+        const auto urlOf = [this](const GladiaSessionRequest &request) {
+            const auto reply = call(LiveCallEndpoints::gladiaSession(request));
+            const auto session = reply ? NetworkClient::decode<Json>(reply.value()) : APIResult<Json>(reply.error());
+            return session ? QString::fromStdString(session.value().value("url", std::string())) : QString();
+        };
+        QVERIFY(urlOf(GladiaSessionRequest::forDictation()).contains(QLatin1String("/ws/dictation/")));
+        QVERIFY(urlOf(GladiaSessionRequest::forLiveCall()).contains(QLatin1String("/ws/transcribe/")));
+        QCOMPARE(liveCoach.transcriptionSessions(), 1);
     }
 
     void signInFailuresAndRefresh()

@@ -102,7 +102,12 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
 
     server.route("GET", QStringLiteral("/api/coach/sessions/*"), [this](const Request &r) { return summaryReply(r); });
     server.route("PATCH", QStringLiteral("/api/calls/*"), [this](const Request &r) { return callUpdateReply(r); });
-    server.route("POST", QStringLiteral("/api/integration/gladia/websocket/"), [this](const Request &) {
+    server.route("POST", QStringLiteral("/api/integration/gladia/websocket/"), [this](const Request &request) {
+        if (m_monoSessions) {
+            const auto body = json::parse(request.body.toStdString(), nullptr, false);
+            if (body.is_object() && body.value("channels", 0) == 1)
+                return m_monoSessions(request);
+        }
         ++m_transcriptionSessions;
         const QString url = QStringLiteral("ws://127.0.0.1:%1/ws/transcribe/%2?key=service-secret")
                                 .arg(m_server.port())

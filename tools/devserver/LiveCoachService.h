@@ -77,6 +77,9 @@ public:
     explicit LiveCoachService(DevServer &server, QObject *parent = nullptr);
 
     void setScenario(const Scenario &scenario) { m_scenario = scenario; }
+    // Who answers a one-channel (dictation) transcription session request;
+    // without one this service answers every request itself.
+    void setMonoSessions(std::function<Reply(const Request &)> answer) { m_monoSessions = std::move(answer); }
     Scenario &scenario() { return m_scenario; }
     // Decides whether a socket's token is accepted; any non-empty one by default.
     void setTokenCheck(std::function<bool(const QString &token)> check) { m_tokenCheck = std::move(check); }
@@ -143,6 +146,7 @@ private:
     double m_transcriptionSquares[2] = {0, 0};
     qint64 m_transcriptionFrames = 0;
     int m_transcriptionSessions = 0;
+    std::function<Reply(const Request &)> m_monoSessions;
     int m_progressionConnections = 0;
     int m_legacyConnections = 0;
 };

@@ -1,5 +1,7 @@
 #include "devserver/TranscriptionRoutes.h"
 
+#include "devserver/LiveCoachService.h"
+
 #include "devserver/Backend.h"
 
 #include <QtEndian>
@@ -111,6 +113,11 @@ void TranscriptionRoutes::chunk(QWebSocket *socket, const QByteArray &bytes)
     sendJson(socket, json {{"type", "partial"}, {"data", {{"utterance", {{"text", "ignored"}, {"channel", 0}}}}}});
     sendJson(socket,
              json {{"type", "transcript"}, {"data", {{"utterance", {{"text", line.toStdString()}, {"channel", 0}}}}}});
+}
+
+void answerDictationSessions(LiveCoachService &liveCoach, TranscriptionRoutes &routes)
+{
+    liveCoach.setMonoSessions([&routes](const Request &request) { return routes.session(request); });
 }
 
 } // namespace ph::devserver

@@ -59,8 +59,10 @@ public:
     double peakRms() const { return m_peakRms; }
     int linesSent() const { return m_linesSent; }
 
-private:
+    // A dictation session request (also when another route took its path).
     Reply session(const Request &request);
+
+private:
     void accept(QWebSocket *socket, const QUrl &url);
     void chunk(QWebSocket *socket, const QByteArray &bytes);
 
@@ -77,5 +79,11 @@ private:
     double m_peakRms = 0;
     int m_linesSent = 0;
 };
+
+class LiveCoachService;
+
+// The live-coach service answers the transcription session requests of live
+// calls; this hands it the dictation ones (one channel) for `routes` to answer.
+void answerDictationSessions(LiveCoachService &liveCoach, TranscriptionRoutes &routes);
 
 } // namespace ph::devserver

@@ -13,6 +13,7 @@
 #include "devserver/LiveCoachService.h"
 #include "devserver/ModelFixtures.h"
 #include "devserver/SignInRoutes.h"
+#include "devserver/TranscriptionRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     // ones, and its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
+    ph::devserver::answerDictationSessions(liveCoach, backend.transcription());
     const QString demoOnboarding = parser.value(demoOnboardingOption);
     if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}
              .contains(demoOnboarding)) {
