@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QUrlQuery>
 
 using namespace ph;
@@ -143,6 +144,8 @@ class TestSignInWindow : public QObject
     void click(QQuickItem *target)
     {
         QVERIFY(target);
+        // Positioners place what just became visible on the next polish.
+        QVERIFY(QQuickTest::qWaitForPolish(m_window));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
 
@@ -186,19 +189,20 @@ class TestSignInWindow : public QObject
     void passOnboarding()
     {
         QTRY_COMPARE(router()->route(), Route::Onboarding);
-        QPointer<QQuickItem> step; // gone once the dashboard replaces onboarding
-        QTRY_VERIFY((step = item(QStringLiteral("onboardingStep"))));
-        QTRY_VERIFY(
-            router()->route() == Route::Main
-            || QStringList({QStringLiteral("permissions"), QStringLiteral("enrollment")}).contains(visibleText(step)));
-        if (visibleText(step) == QLatin1String("permissions")) {
+        // The step's name as shown (the screen may rebuild its items).
+        const auto step = [this] {
+            return visibleText(item(QStringLiteral("onboardingStep")));
+        };
+        const auto onStep = [&](const QString &name) {
+            return router()->route() == Route::Main || step() == name;
+        };
+        QTRY_VERIFY(onStep(QStringLiteral("permissions")) || onStep(QStringLiteral("enrollment")));
+        if (router()->route() == Route::Onboarding && step() == QLatin1String("permissions")) {
             click(item(QStringLiteral("permissionsContinueButton")));
-            QTRY_VERIFY(router()->route() == Route::Main || visibleText(step) == QLatin1String("enrollment"));
+            QTRY_VERIFY(onStep(QStringLiteral("enrollment")));
         }
-        if (router()->route() == Route::Onboarding) {
-            QCOMPARE(visibleText(step), QStringLiteral("enrollment"));
+        if (router()->route() == Route::Onboarding)
             click(item(QStringLiteral("enrollmentSkipButton")));
-        }
         QTRY_COMPARE(router()->route(), Route::Main);
         QVERIFY(fixture().auth.isOnboardingComplete());
         QTRY_VERIFY(item(QStringLiteral("sidebar")));
