@@ -7,6 +7,9 @@
 #include "shell/MonitoringHooks.h"
 #include "shell/Sequences.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 
 namespace ph::livecoachwindows {
@@ -15,7 +18,8 @@ namespace {
 struct Shared
 {
     std::unique_ptr<platform::x11::WindowStates> windowStates;
-    std::unique_ptr<WindowManager> manager;
+    QPointer<WindowManager> manager;
+    std::function<void()> create; // set by the launch
 };
 
 Shared &shared()
@@ -27,26 +31,44 @@ Shared &shared()
 
 WindowManager *sharedWindowManager()
 {
-    return shared().manager.get();
+    return shared().manager.data();
 }
+
+namespace {
+WindowManager *windowManagerBuilt()
+{
+    Shared &s = shared();
+    if (!s.manager && s.create)
+        s.create();
+    return s.manager.data();
+}
+} // namespace
 
 void registerFeature(shell::FeatureContext &context)
 {
     AuthManager *session = &context.session;
-    context.launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("live-coach-windows"), [session] {
-        Shared &s = shared();
-        if (s.manager)
-            return;
-        s.windowStates = platform::x11::WindowStates::create();
-        WindowManager::Options options;
-        options.auth = session;
-        options.windowStates = s.windowStates.get();
-        s.manager = std::make_unique<WindowManager>(std::move(options));
-    });
+    // The window manager lives as long as the application that launched it
+    // (its terminate sequence stands for that lifetime). The launch step arms
+    // it; it is built when monitoring first starts or a panel is first asked
+    // for, so nothing of it runs before the user is signed in.
+    QObject *application = &context.terminate;
+    context.launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("live-coach-windows"),
+                       [session, application] {
+                           Shared &s = shared();
+                           s.create = [session, application] {
+                               Shared &shared_ = shared();
+                               if (!shared_.windowStates)
+                                   shared_.windowStates = platform::x11::WindowStates::create();
+                               WindowManager::Options options;
+                               options.auth = session;
+                               options.windowStates = shared_.windowStates.get();
+                               shared_.manager = new WindowManager(std::move(options), application);
+                           };
+                       });
 
     shell::MonitoringHooks &hooks = context.monitoring;
     hooks.startMonitoring = [](const NetworkClient &client, bool onboardingComplete) {
-        if (WindowManager *manager = sharedWindowManager())
+        if (WindowManager *manager = windowManagerBuilt())
             manager->startMonitoring(client, onboardingComplete);
     };
     hooks.stopMonitoring = [] {
@@ -58,11 +80,11 @@ void registerFeature(shell::FeatureContext &context)
             manager->updateWidgetReadiness(onboardingComplete, finishedChecking);
     };
     hooks.toggleWidget = [] {
-        if (WindowManager *manager = sharedWindowManager())
+        if (WindowManager *manager = windowManagerBuilt())
             manager->toggleWidget();
     };
     hooks.toggleLiveCanvas = [] {
-        if (WindowManager *manager = sharedWindowManager())
+        if (WindowManager *manager = windowManagerBuilt())
             manager->showLiveCanvas();
     };
 

@@ -217,8 +217,10 @@ void WindowManager::updateWidgetReadiness(bool onboardingComplete, bool finished
     m_widget->setReadiness(readiness);
     if (finishedChecking)
         m_widget->setCheckingPermissions(false);
-    if (readiness != previous && readiness == Readiness::MicPermissionRequired)
-        promptMicPermissionIfNeeded(onboardingComplete);
+    // On Linux "asking" for the microphone means opening it: the widget does
+    // that only when the user chooses its readiness pill (or onboarding's
+    // permission step), never by itself on a change of readiness.
+    Q_UNUSED(previous)
 }
 
 void WindowManager::promptMicPermissionIfNeeded(bool onboardingComplete)
@@ -778,11 +780,20 @@ void WindowManager::showWidget()
         m_widget->setWidgetMode(Mode::Idle);
     if (!m_widgetPanel)
         buildWidgetPanel();
-    if (m_options.windowStates)
-        m_options.windowStates->keepAboveOnAllDesktops(quint32(m_widgetPanel->winId()));
+    if (m_options.windowStates && !m_widgetPanel->isVisible()) {
+        // The window manager hears the request only once the window is
+        // mapped, which its first frame after showing tells.
+        QPointer<QQuickWindow> panel(m_widgetPanel);
+        platform::x11::WindowStates *states = m_options.windowStates;
+        connect(
+            m_widgetPanel, &QQuickWindow::frameSwapped, this,
+            [panel, states] {
+                if (panel)
+                    states->keepAboveOnAllDesktops(quint32(panel->winId()));
+            },
+            Qt::SingleShotConnection);
+    }
     m_widgetPanel->show();
-    if (m_options.windowStates)
-        m_options.windowStates->keepAboveOnAllDesktops(quint32(m_widgetPanel->winId()));
     if (!m_isWidgetVisible) {
         m_isWidgetVisible = true;
         emit isWidgetVisibleChanged(true);

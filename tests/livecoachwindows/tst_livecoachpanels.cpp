@@ -60,11 +60,12 @@ private slots:
     void widgetStaysAboveOnEveryDesktopWithoutTakingFocus()
     {
         // The user's own window has the focus.
-        QWindow own;
+        QQuickWindow own;
         own.resize(300, 200);
         own.show();
-        own.requestActivate();
-        QTRY_COMPARE_WITH_TIMEOUT(m_states->activeWindow(), quint32(own.winId()), 10'000);
+        QVERIFY(QTest::qWaitForWindowExposed(&own, 10'000));
+        // The window manager may take a moment to give the focus to a new window.
+        QTRY_VERIFY_WITH_TIMEOUT((own.requestActivate(), m_states->activeWindow() == quint32(own.winId())), 10'000);
 
         platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
         Panels panels(defaults, *m_states);
@@ -75,10 +76,10 @@ private slots:
         const auto flags = widget->flags();
         QVERIFY(flags.testFlag(Qt::Tool) && flags.testFlag(Qt::FramelessWindowHint)
                 && flags.testFlag(Qt::WindowStaysOnTopHint));
-        QTRY_VERIFY_WITH_TIMEOUT(m_states->states(quint32(widget->winId()))
-                                     .contains({QString::fromLatin1(platform::x11::WindowStates::kAbove),
-                                                QString::fromLatin1(platform::x11::WindowStates::kSticky)}),
-                                 10'000);
+        const quint32 id = quint32(widget->winId());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_states->states(id).contains(QString::fromLatin1(platform::x11::WindowStates::kAbove)), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_states->isOnAllDesktops(id), 10'000);
         QTest::qWait(300);
         QCOMPARE(m_states->activeWindow(), quint32(own.winId()));
     }

@@ -135,22 +135,21 @@ private slots:
         QVERIFY(!f.widget().isCheckingPermissions());
     }
 
-    // Only a change into "microphone required" asks for the microphone, and
-    // only while it was never asked.
-    void onlyAChangeIntoMicRequiredPrompts()
+    // The microphone is opened only when the user chooses the readiness
+    // pill; a refusal is recorded and leaves the readiness where it was.
+    void microphoneIsAskedForOnlyThroughThePill()
     {
         Fixture f(false);
         f.listen.fakeAudio.refuseSource(QStringLiteral("mic"));
-        f.manager->updateWidgetReadiness(true, true);
+        f.monitor();
         QCOMPARE(f.widget().readiness(), Readiness::MicPermissionRequired);
-        // The prompt is the microphone opened once; its refusal is recorded.
         const QString key = QString::fromLatin1(capture::PermissionService::kMicGrantedKey);
+        QTest::qWait(300);
+        QVERIFY(!f.listen.defaults.contains(key));
+        f.manager->openOnboardingPage(true);
         QTRY_VERIFY_WITH_TIMEOUT(f.listen.defaults.contains(key), 10'000);
         QVERIFY(!f.listen.defaults.boolValue(key));
-        f.listen.defaults.remove(key);
-        f.manager->updateWidgetReadiness(true, true); // still required: no second prompt
-        QTest::qWait(200);
-        QVERIFY(!f.listen.defaults.contains(key));
+        QCOMPARE(f.widget().readiness(), Readiness::MicPermissionRequired);
     }
 
     // Sign-out and sign-in again: permission changes still update readiness.

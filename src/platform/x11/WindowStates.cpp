@@ -47,6 +47,7 @@ public:
         xcb_ewmh_set_wm_state(&m_ewmh, window, uint32_t(list.size()), const_cast<xcb_atom_t *>(list.data()));
         xcb_ewmh_request_change_wm_state(&m_ewmh, m_screen, window, XCB_EWMH_WM_STATE_ADD, m_ewmh._NET_WM_STATE_ABOVE,
                                          m_ewmh._NET_WM_STATE_STICKY, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_desktop(&m_ewmh, m_screen, window, 0xFFFFFFFF, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
         xcb_flush(m_connection);
     }
 
@@ -64,6 +65,18 @@ public:
             free(reply);
         }
         return names;
+    }
+
+    bool isOnAllDesktops(quint32 window) override
+    {
+        if (states(window).contains(QString::fromLatin1(kSticky)))
+            return true;
+        if (!m_ready)
+            return false;
+        uint32_t desktop = 0;
+        if (!xcb_ewmh_get_wm_desktop_reply(&m_ewmh, xcb_ewmh_get_wm_desktop(&m_ewmh, window), &desktop, nullptr))
+            return false;
+        return desktop == 0xFFFFFFFF;
     }
 
     quint32 activeWindow() override

@@ -22,6 +22,9 @@ public:
     virtual void keepAboveOnAllDesktops(quint32 window) = 0;
     // The atom names in the window's _NET_WM_STATE.
     virtual QSet<QString> states(quint32 window) = 0;
+    // Sticky, or _NET_WM_DESKTOP naming every desktop (window managers such as
+    // openbox keep "sticky" that way).
+    virtual bool isOnAllDesktops(quint32 window) = 0;
     // _NET_ACTIVE_WINDOW, 0 when none or unknown.
     virtual quint32 activeWindow() = 0;
 
@@ -38,6 +41,10 @@ public:
         m_states[window] << QString::fromLatin1(kAbove) << QString::fromLatin1(kSticky);
     }
     QSet<QString> states(quint32 window) override { return m_states.value(window); }
+    bool isOnAllDesktops(quint32 window) override
+    {
+        return m_states.value(window).contains(QString::fromLatin1(kSticky));
+    }
     quint32 activeWindow() override { return m_active; }
     void setActiveWindow(quint32 window) { m_active = window; }
 
