@@ -204,8 +204,7 @@ private slots:
         if (situation == u"again") {
             QCOMPARE(f.start(), std::optional<bool>(true));
             f.manager->meetingQueue().reset(); // forget the first start's mark
-            QTest::qWait(1'200);
-            QVERIFY(f.widget().elapsedSeconds() >= 1);
+            QTRY_VERIFY_WITH_TIMEOUT(f.widget().elapsedSeconds() >= 1, 10'000);
         }
         const int elapsedBefore = f.widget().elapsedSeconds();
         QCOMPARE(f.start(), std::optional<bool>(started));
