@@ -106,6 +106,14 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &Application::requestQuit);
     connect(m_tray.get(), &TrayIcon::activated, this, &Application::showMainWindow);
+    connect(m_tray.get(), &TrayIcon::toggleWidgetRequested, this, [this] {
+        if (m_hooks.toggleWidget)
+            m_hooks.toggleWidget();
+    });
+    connect(m_tray.get(), &TrayIcon::toggleLiveCanvasRequested, this, [this] {
+        if (m_hooks.toggleLiveCanvas)
+            m_hooks.toggleLiveCanvas();
+    });
     connect(m_signals.get(), &SignalWatcher::terminateRequested, this, [this](int signalNumber) {
         qCInfo(lcApp, "Signal %d received, quitting", signalNumber);
         requestQuit();

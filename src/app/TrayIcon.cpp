@@ -25,6 +25,17 @@ TrayIcon::TrayIcon(QObject *parent)
     connect(check, &QAction::triggered, &updater, &SoftwareUpdater::checkForUpdates);
     m_menu->addSeparator();
 
+    // The live coach's floating windows.
+    QAction *widget = m_menu->addAction(tr("Toggle Widget"));
+    widget->setObjectName(QStringLiteral("toggleWidgetAction"));
+    widget->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+W")));
+    connect(widget, &QAction::triggered, this, &TrayIcon::toggleWidgetRequested);
+    QAction *canvas = m_menu->addAction(tr("Toggle Live Canvas"));
+    canvas->setObjectName(QStringLiteral("toggleLiveCanvasAction"));
+    canvas->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    connect(canvas, &QAction::triggered, this, &TrayIcon::toggleLiveCanvasRequested);
+    m_menu->addSeparator();
+
     QAction *quit = m_menu->addAction(tr("Quit Parleyhound"));
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence::Quit);

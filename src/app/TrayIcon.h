@@ -22,6 +22,8 @@ public:
 
 signals:
     void quitRequested();
+    void toggleWidgetRequested();
+    void toggleLiveCanvasRequested();
     void activated();
 
 private:

@@ -1,0 +1,42 @@
+#include "livecoachwindows/Recorder.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRecorder, "com.Tarnwick.Mirel.livecoachwindows.RecorderStatus", QtInfoMsg)
+
+namespace ph::livecoachwindows {
+
+void RecorderStatus::setRunning(bool running)
+{
+    if (m_isRunning == running)
+        return;
+    m_isRunning = running;
+    emit isRunningChanged(running);
+}
+
+void RecorderStatus::setWidgetOn(bool on)
+{
+    if (m_isWidgetOn == on)
+        return;
+    m_isWidgetOn = on;
+    emit isWidgetOnChanged(on);
+}
+
+void RecorderStatus::showRemoteSummaryCard(const records::CallSummary &)
+{
+    ++m_summaryCards;
+    m_processingRemotely = false;
+    qCInfo(lcRecorder) << "A live call's summary arrived for the summary card";
+}
+
+void RecorderStatus::beginRemoteProcessing()
+{
+    m_processingRemotely = true;
+}
+
+void RecorderStatus::finishRemoteProcessing()
+{
+    m_processingRemotely = false;
+}
+
+} // namespace ph::livecoachwindows

@@ -1,0 +1,47 @@
+#pragma once
+
+// The on-device recorder as the live coach sees it: whether a recording runs
+// (a live call does not start then), whether its widget is on, and where the
+// live call's summary goes. The recorder engine is not part of this build, so
+// nothing records and its widget stays off; the summary hand-overs are kept
+// as counts for the views that come with it.
+
+#include "records/CallSummary.h"
+
+#include <QObject>
+
+namespace ph::livecoachwindows {
+
+class RecorderStatus : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(bool isWidgetOn READ isWidgetOn NOTIFY isWidgetOnChanged)
+public:
+    using QObject::QObject;
+
+    bool isRunning() const { return m_isRunning; }
+    bool isWidgetOn() const { return m_isWidgetOn; }
+    int summaryCards() const { return m_summaryCards; }
+    bool isProcessingRemotely() const { return m_processingRemotely; }
+
+    // Set by the recorder engine (and by tests standing in for it).
+    void setRunning(bool running);
+    void setWidgetOn(bool on);
+
+    void showRemoteSummaryCard(const records::CallSummary &summary);
+    void beginRemoteProcessing();
+    void finishRemoteProcessing();
+
+signals:
+    void isRunningChanged(bool running);
+    void isWidgetOnChanged(bool on);
+
+private:
+    bool m_isRunning = false;
+    bool m_isWidgetOn = false;
+    bool m_processingRemotely = false;
+    int m_summaryCards = 0;
+};
+
+} // namespace ph::livecoachwindows

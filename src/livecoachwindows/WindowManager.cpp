@@ -1,0 +1,930 @@
+#include "livecoachwindows/WindowManager.h"
+
+#include "capture/AudioCaptureService.h"
+#include "capture/PermissionService.h"
+#include "core/AppConfig.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "listen/ListenOrchestrator.h"
+#include "livecall/LiveCallState.h"
+#include "livecall/PreCallState.h"
+#include "livecoachwindows/CalendarViewModel.h"
+#include "livecoachwindows/Recorder.h"
+#include "meetings/BrowserMeetings.h"
+#include "meetings/MeetingDetectorService.h"
+#include "meetings/MeetingQueueManager.h"
+#include "meetings/MicMonitorService.h"
+#include "platform/audio/AudioServer.h"
+#include "platform/UserDefaults.h"
+#include "platform/x11/WindowList.h"
+#include "platform/x11/WindowStates.h"
+#include "records/CallBrief.h"
+#include "records/CallPrepEndpoints.h"
+#include "shell/AppEvents.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+
+Q_LOGGING_CATEGORY(lcWindowManager, "com.Tarnwick.Mirel.livecoachwindows.WindowManager", QtInfoMsg)
+
+namespace ph::livecoachwindows {
+
+namespace {
+
+using Mode = WidgetViewModel::WidgetMode;
+using Readiness = WidgetViewModel::WidgetReadiness;
+using Pill = WidgetViewModel::RightPillState;
+using Kind = livecoach::LiveCoachCloseCode::Kind;
+
+const QString kStartFailed = QStringLiteral("Couldn't start the call. Please try again.");
+const QString kRecorderRunning = QStringLiteral("Stop the ORVO recording first - they can't run together.");
+const QString kStillPreparing = QStringLiteral("Still preparing - please wait.");
+// 4401: nothing reconnects a live-coach session, so the call ends and the
+// user starts it again (signing in again if the session cannot be renewed).
+const QString kSessionExpired = QStringLiteral("Session expired. Please start the call again.");
+
+QString meetingKey(meetings::MeetingType type)
+{
+    switch (type) {
+    case meetings::MeetingType::Zoom: return QStringLiteral("zoom");
+    case meetings::MeetingType::GoogleMeet: return QStringLiteral("google_meet");
+    case meetings::MeetingType::Teams: return QStringLiteral("teams");
+    case meetings::MeetingType::Webex: return QStringLiteral("webex");
+    case meetings::MeetingType::GoToMeeting: return QStringLiteral("gotomeeting");
+    case meetings::MeetingType::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+// Hides the canvas on Escape.
+class EscapeFilter final : public QObject
+{
+public:
+    EscapeFilter(QObject *parent, std::function<void()> onCancel)
+        : QObject(parent)
+        , m_onCancel(std::move(onCancel))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            m_onCancel();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onCancel;
+};
+
+QList<QRectF> availableAreas()
+{
+    QList<QRectF> areas;
+    for (QScreen *screen : QGuiApplication::screens())
+        areas << QRectF(screen->availableGeometry());
+    return areas;
+}
+
+} // namespace
+
+WindowManager::WindowManager(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_clock(m_options.clock ? *m_options.clock : Clock::shared())
+    , m_defaults(m_options.defaults ? *m_options.defaults : platform::UserDefaults::standard())
+{
+    platform::audio::AudioServer &server
+        = m_options.audioServer ? *m_options.audioServer : platform::audio::AudioServer::shared();
+    m_micMonitor = std::make_unique<meetings::MicMonitorService>(server);
+    m_meetingQueue = std::make_unique<meetings::MeetingQueueManager>(&m_clock);
+    m_widget = std::make_unique<WidgetViewModel>(&m_clock);
+    m_liveCallState = std::make_unique<livecall::LiveCallState>(&m_clock);
+    m_preCallState = std::make_unique<livecall::PreCallState>();
+    m_permissions = std::make_unique<capture::PermissionService>(server, m_defaults);
+    m_permissions->refresh();
+    m_calendar = std::make_unique<CalendarViewModel>();
+    m_recorder = std::make_unique<RecorderStatus>();
+
+    // These two live as long as the window manager: signing out and in again
+    // must not leave recorder and permission changes unheard.
+    connect(m_recorder.get(), &RecorderStatus::isWidgetOnChanged, this, [this](bool on) {
+        if (!on)
+            return;
+        if (!m_widgetPanel)
+            buildWidgetPanel();
+        m_widgetPanel->show();
+        m_widgetPanel->raise();
+        if (!m_isWidgetVisible) {
+            m_isWidgetVisible = true;
+            emit isWidgetVisibleChanged(true);
+        }
+    });
+    connect(m_permissions.get(), &capture::PermissionService::hasAudioCapturePermissionChanged, this, [this] {
+        if (m_isMonitoring)
+            updateWidgetReadiness(m_lastOnboardingComplete, true);
+    });
+}
+
+WindowManager::~WindowManager()
+{
+    delete m_widgetPanel.data();
+    delete m_canvasPanel.data();
+}
+
+meetings::MeetingDetectorService &WindowManager::meetingDetector()
+{
+    if (!m_detector) {
+        platform::audio::AudioServer &server
+            = m_options.audioServer ? *m_options.audioServer : platform::audio::AudioServer::shared();
+        std::unique_ptr<meetings::BrowserMeetingSource> browsers = std::move(m_options.browsers);
+        if (!browsers)
+            browsers = std::make_unique<meetings::WindowTitleMeetingSource>(platform::x11::WindowList::create());
+        m_detector
+            = std::make_unique<meetings::MeetingDetectorService>(*m_micMonitor, server, std::move(browsers), &m_clock);
+    }
+    return *m_detector;
+}
+
+bool WindowManager::isMeetingDismissArmed() const
+{
+    return m_meetingDismissTimer && m_meetingDismissTimer->isActive();
+}
+
+// Monitoring and readiness ---------------------------------------------------
+
+void WindowManager::startMonitoring(const NetworkClient &client, bool onboardingComplete)
+{
+    if (m_isMonitoring)
+        return;
+    m_isMonitoring = true;
+    m_networkClient = client;
+    m_widget->setNetworkClient(client);
+    m_calendar->setNetworkClient(client);
+    updateWidgetReadiness(onboardingComplete, false);
+    if (!m_micMonitor->isMonitoring()) {
+        qCInfo(lcWindowManager) << "[MicMonitor] Starting mic monitoring";
+        m_micMonitor->start();
+    }
+    meetingDetector().start();
+    m_meetingQueue->observe(meetingDetector());
+    observeMeetingQueue();
+    m_monitoringConnections << connect(m_widget.get(), &WidgetViewModel::isMeetingPanelOpenChanged, this,
+                                       &WindowManager::handleMeetingPanelOpen);
+    m_monitoringConnections << connect(m_widget.get(), &WidgetViewModel::isPanelOpenChanged, this,
+                                       &WindowManager::handlePanelOpenChange);
+    showWidget();
+}
+
+void WindowManager::stopMonitoring()
+{
+    if (!m_isMonitoring)
+        return;
+    m_isMonitoring = false;
+    m_micMonitor->stop();
+    meetingDetector().stop();
+    m_meetingQueue->reset();
+    m_meetingDismissTimer.reset();
+    hideWidget();
+    for (const QMetaObject::Connection &connection : std::as_const(m_monitoringConnections))
+        disconnect(connection);
+    m_monitoringConnections.clear();
+    m_widget->reset();
+}
+
+void WindowManager::updateWidgetReadiness(bool onboardingComplete, bool finishedChecking)
+{
+    m_lastOnboardingComplete = onboardingComplete;
+    m_permissions->refresh();
+    const Readiness previous = m_widget->readiness();
+    Readiness readiness = Readiness::Ready;
+    if (!onboardingComplete)
+        readiness = Readiness::OnboardingRequired;
+    else if (!m_permissions->hasMicPermission())
+        readiness = Readiness::MicPermissionRequired;
+    else if (!m_permissions->hasAudioCapturePermission())
+        readiness = Readiness::AudioCaptureRequired;
+    m_widget->setReadiness(readiness);
+    if (finishedChecking)
+        m_widget->setCheckingPermissions(false);
+    // On Linux "asking" for the microphone means opening it: the widget does
+    // that only when the user chooses its readiness pill (or onboarding's
+    // permission step), never by itself on a change of readiness.
+    Q_UNUSED(previous)
+}
+
+void WindowManager::promptMicPermissionIfNeeded(bool onboardingComplete)
+{
+    // On Linux the microphone is "asked for" by opening it once; only when no
+    // answer was ever recorded.
+    if (m_defaults.contains(QString::fromLatin1(capture::PermissionService::kMicGrantedKey)))
+        return;
+    QPointer<WindowManager> self(this);
+    m_permissions->requestMicPermission([self, onboardingComplete](const capture::PermissionService::Grant &) {
+        if (self)
+            self->updateWidgetReadiness(onboardingComplete, true);
+    });
+}
+
+void WindowManager::openOnboardingPage(bool onboardingComplete)
+{
+    QPointer<WindowManager> self(this);
+    switch (m_widget->readiness()) {
+    case Readiness::OnboardingRequired: {
+        QUrl url = m_options.webBase.isEmpty() ? AppConfig::backendBaseURL() : m_options.webBase;
+        url.setPath(QStringLiteral("/onboarding"));
+        if (m_options.openUrl)
+            m_options.openUrl(url);
+        else
+            QDesktopServices::openUrl(url);
+        break;
+    }
+    case Readiness::MicPermissionRequired:
+        m_permissions->requestMicPermission([self, onboardingComplete](const capture::PermissionService::Grant &grant) {
+            if (self && grant)
+                self->updateWidgetReadiness(onboardingComplete, true);
+        });
+        break;
+    case Readiness::AudioCaptureRequired: probeAudioCapturePermission(onboardingComplete); break;
+    case Readiness::Ready: break;
+    }
+}
+
+void WindowManager::probeAudioCapturePermission(bool onboardingComplete)
+{
+    QPointer<WindowManager> self(this);
+    m_permissions->probeSystemAudio([self, onboardingComplete](const capture::PermissionService::Grant &) {
+        if (!self)
+            return;
+        self->m_clock.singleShot(std::chrono::milliseconds(500), self,
+                                 [self, onboardingComplete] { self->updateWidgetReadiness(onboardingComplete, true); });
+    });
+}
+
+void WindowManager::observeMeetingQueue()
+{
+    m_monitoringConnections << connect(m_meetingQueue.get(), &meetings::MeetingQueueManager::currentAppChanged, this,
+                                       &WindowManager::handleQueueApp);
+}
+
+void WindowManager::handleQueueApp(const std::optional<meetings::DetectedMeetingApp> &app)
+{
+    const Mode mode = m_widget->widgetMode();
+    qCInfo(lcWindowManager) << "[WindowManager] MeetingQueue currentApp:" << (app ? app->displayName : u"nil"_qs)
+                            << ", widgetMode:" << mode;
+    if (app && !m_isWidgetVisible) {
+        qCInfo(lcWindowManager) << "[WindowManager] Auto-showing widget for new meeting:" << app->displayName;
+        showWidget();
+    }
+    if (mode != Mode::Idle || m_widget->isPreparing() || m_starting) {
+        qCInfo(lcWindowManager) << "[WindowManager] Skipping pill update — mode is" << mode
+                                << ", isPreparing:" << m_widget->isPreparing();
+        return;
+    }
+    m_widget->setDetectedMeetingApp(app);
+    if (app) {
+        if (const auto &client = m_widget->networkClient())
+            m_widget->fetchPrediction(meetingKey(app->meetingType), *client);
+        startMeetingDismissTimer();
+    } else {
+        m_widget->setMeetingPanelOpen(false);
+        m_widget->setPredictedMeeting(std::nullopt);
+        if (m_meetingDismissTimer)
+            m_meetingDismissTimer->stop();
+    }
+}
+
+void WindowManager::startMeetingDismissTimer()
+{
+    if (m_widget->isPreparing())
+        return;
+    m_meetingDismissTimer = m_clock.createTimer();
+    m_meetingDismissTimer->setSingleShot(true);
+    connect(m_meetingDismissTimer.get(), &Timer::timeout, this, [this] { m_widget->setMeetingPanelOpen(false); });
+    m_meetingDismissTimer->start(kMeetingDismiss);
+}
+
+void WindowManager::handleMeetingPanelOpen(bool open)
+{
+    if (open) {
+        if (!m_meetingQueue->isPaused()) {
+            m_meetingQueue->pause();
+            qCInfo(lcWindowManager) << "[MeetingQueue] Paused — meeting panel open";
+        }
+    } else if (!m_widget->isPreparing()) {
+        m_meetingQueue->resume();
+        if (m_meetingDismissTimer)
+            m_meetingDismissTimer->stop();
+    }
+}
+
+void WindowManager::handlePanelOpenChange(bool open)
+{
+    m_liveCallState->setPanelOpen(open);
+    if (open)
+        m_liveCallState->markInsightsSeen();
+}
+
+void WindowManager::openWidgetSettings()
+{
+    shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
+    shell::AppEvents::instance().post(shell::AppEvents::openWidgetSettings);
+    emit widgetSettingsRequested();
+}
+
+// Starting calls -------------------------------------------------------------
+
+void WindowManager::startListening(StartDone done)
+{
+    if (!done)
+        done = [](bool) {
+        };
+    const bool prepared = std::exchange(m_preparedStart, false);
+    if (!m_listen) {
+        m_listen = m_options.makeListenSession ? m_options.makeListenSession()
+                                               : std::make_unique<listen::ListenOrchestrator>();
+        wireSession();
+    }
+    if (m_recorder->isRunning()) {
+        showToast(kRecorderRunning, WidgetToast::Kind::Info);
+        return done(false);
+    }
+    // One call at a time: a second start neither restarts the call clock nor
+    // reports a success that is not its own.
+    if (m_starting || m_listen->isListening() || m_listen->isStarting() || m_listen->isStopping()) {
+        qCInfo(lcWindowManager) << "[WindowManager] A call is already starting or running";
+        return done(false);
+    }
+    if (m_widget->readiness() != Readiness::Ready || !m_networkClient)
+        return done(false);
+    // Only a start that goes ahead counts as acting on the offered meeting.
+    if (const auto &app = m_widget->detectedMeetingApp()) {
+        m_meetingQueue->markInteracted(app->appName);
+        qCInfo(lcWindowManager) << "[MeetingQueue] Marked interacted:" << app->appName;
+    }
+    if (!prepared)
+        m_preCallState->setPreparedMeeting(false);
+    m_widget->setContextOpen(false);
+    if (!m_widget->isPreparing())
+        m_widget->setInitializing(true);
+    m_starting = true;
+    m_stopRequested = false;
+    const quint64 call = ++m_callGeneration;
+    observeGuidanceFlags();
+    qCInfo(lcWindowManager, "[WindowManager] Starting a call: context %s, website %s, prospect name %s",
+           m_preCallState->preCallContext() ? "given" : "none", m_preCallState->companyWebsite() ? "given" : "none",
+           m_preCallState->prospectName() ? "given" : "none");
+    QPointer<WindowManager> self(this);
+    m_listen->startListening(*m_networkClient, m_options.auth, m_liveCallState.get(), m_preCallState.get(),
+                             [self, call, done](const listen::ListenOrchestrator::StartResult &result) {
+                                 if (!self)
+                                     return done(false);
+                                 self->m_starting = false;
+                                 if (call != self->m_callGeneration) // stopped while it started
+                                     return done(false);
+                                 if (!result) {
+                                     self->handleListenFailure(result.error());
+                                     return done(false);
+                                 }
+                                 WidgetViewModel &widget = *self->m_widget;
+                                 widget.setInitializing(false);
+                                 widget.setPreparing(false);
+                                 widget.setMeetingPanelOpen(false);
+                                 widget.setPredictedMeeting(std::nullopt);
+                                 widget.startCall();
+                                 self->meetingDetector().setCallActive(true);
+                                 self->m_preCallState->clearContext();
+                                 done(true);
+                             });
+}
+
+void WindowManager::handleListenFailure(const listen::ListenStartError &error)
+{
+    qCWarning(lcWindowManager) << "[WindowManager] Listen failed:" << int(error.kind);
+    diagnostics(QStringLiteral("❌ start FAILED — kind %1").arg(int(error.kind)));
+    m_widget->setInitializing(false);
+    m_widget->setPreparing(false);
+    m_widget->setMeetingPanelOpen(false);
+    m_widget->setPredictedMeeting(std::nullopt);
+    m_preCallState->setPreparedMeeting(false);
+    for (const QMetaObject::Connection &connection : std::as_const(m_callConnections))
+        disconnect(connection);
+    m_callConnections.clear();
+    const bool backendError = error.kind == listen::ListenStartError::Kind::CallRecord;
+    showToast(backendError && !error.message.isEmpty() ? error.message : kStartFailed, WidgetToast::Kind::Error);
+}
+
+void WindowManager::wireSession()
+{
+    listen::ListenOrchestrator *session = m_listen.get();
+    QPointer<WindowManager> self(this);
+    session->audioCaptureService().setOnMicLevel([self](double level) {
+        // The capture thread: only hand the level over.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, level] {
+                if (self)
+                    self->m_widget->setMicLevel(level);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(session, &listen::ListenOrchestrator::liveCoachClosed, this, &WindowManager::handleLiveCoachFatalClose);
+    connect(session, &listen::ListenOrchestrator::callSummaryReady, this, [this](const records::CallSummary &summary) {
+        hideCanvasPanelAnimated();
+        m_recorder->showRemoteSummaryCard(summary);
+    });
+    connect(session, &listen::ListenOrchestrator::summaryPreparing, this,
+            [this] { m_recorder->beginRemoteProcessing(); });
+    connect(session, &listen::ListenOrchestrator::summaryUnavailable, this,
+            [this] { m_recorder->finishRemoteProcessing(); });
+    // The session ended the call itself (the capture gave up): say why and
+    // bring the widget out of the call.
+    connect(session, &listen::ListenOrchestrator::captureLost, this,
+            [this](const QString &message) { showToast(message, WidgetToast::Kind::Error); });
+    connect(session, &listen::ListenOrchestrator::isListeningChanged, this, [this](bool listening) {
+        if (!listening && !m_stopRequested && m_widget->widgetMode() == Mode::ActiveCall)
+            stopCall();
+    });
+}
+
+void WindowManager::observeGuidanceFlags()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_callConnections))
+        disconnect(connection);
+    m_callConnections.clear();
+    const auto update = [this] {
+        if (m_liveCallState->haveLatestObjection())
+            m_widget->setRightPillState(Pill::NewObjection);
+        else if (m_liveCallState->haveLatestGuidance())
+            m_widget->setRightPillState(Pill::NewGuidance);
+        else
+            m_widget->setRightPillState(Pill::Listen);
+    };
+    m_callConnections << connect(m_liveCallState.get(), &livecall::LiveCallState::haveLatestObjectionChanged, this,
+                                 update);
+    m_callConnections << connect(m_liveCallState.get(), &livecall::LiveCallState::haveLatestGuidanceChanged, this,
+                                 update);
+}
+
+void WindowManager::startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
+                                                const std::optional<QString> &callOpener)
+{
+    if (m_widget->readiness() != Readiness::Ready) {
+        qCInfo(lcWindowManager) << "[WindowManager] Cannot start prepared call — readiness:" << m_widget->readiness();
+        return;
+    }
+    if (!m_networkClient) {
+        qCInfo(lcWindowManager) << "[WindowManager] Cannot start prepared call — no networkClient";
+        return;
+    }
+    if (!m_isWidgetVisible)
+        showWidget();
+    m_preCallState->setExistingCallId(QString::number(callId));
+    m_preCallState->setPreparedMeeting(true);
+    qCInfo(lcWindowManager, "[WindowManager] startCallForPreparedMeeting: callId=%lld, title %s", callId,
+           title && !title->isEmpty() ? "given" : "none");
+    m_preparedStart = true;
+    startListening();
+    const quint64 call = m_callGeneration;
+    if (callOpener && !callOpener->isEmpty())
+        m_liveCallState->setActiveCallOpener(callOpener);
+    else
+        fetchCallOpener(callId, call);
+}
+
+void WindowManager::fetchCallOpener(qint64 callId, quint64 call)
+{
+    if (!m_networkClient)
+        return;
+    m_networkClient->request<records::CallBriefResponse>(
+        records::CallPrepEndpoints::callBrief(callId), this,
+        [this, call](const APIResult<records::CallBriefResponse> &result) {
+            if (!result)
+                return;
+            // Only for the call it was fetched for, while that call is current.
+            const bool current = call == m_callGeneration && (m_starting || (m_listen && m_listen->isListening()));
+            if (!current || m_liveCallState->activeCallOpener())
+                return;
+            const auto &opener = result.value().callOpener;
+            if (!opener || !opener->opener || opener->opener->isEmpty() || opener->opener->first().isEmpty())
+                return;
+            m_liveCallState->setActiveCallOpener(opener->opener->first());
+        });
+}
+
+void WindowManager::startNewCall(const QString &prospectName, const QString &website, const QString &context,
+                                 bool withResearch)
+{
+    if (!m_networkClient) {
+        qCInfo(lcWindowManager) << "[WindowManager] Cannot start new call — no networkClient";
+        return;
+    }
+    if (!m_isWidgetVisible)
+        showWidget();
+    qCInfo(lcWindowManager, "[WindowManager] startNewCall: withResearch=%s, %lld character(s) of context",
+           withResearch ? "true" : "false", qint64(context.size()));
+    m_preCallState->setNewCallForm(website, context, prospectName, withResearch);
+    startListening();
+}
+
+std::optional<records::CalendarEvent>
+WindowManager::matchCalendarEvent(const records::PredictedMeetingData &prediction) const
+{
+    if (!prediction.eventId || prediction.eventId->isEmpty())
+        return std::nullopt;
+    for (const records::CalendarEvent &event : m_calendar->events()) {
+        if (event.event_id == *prediction.eventId)
+            return event;
+    }
+    return std::nullopt;
+}
+
+void WindowManager::prepareMeeting()
+{
+    m_meetingDismissTimer.reset();
+    if (const auto &prediction = m_widget->predictedMeeting()) {
+        if (const auto event = matchCalendarEvent(*prediction)) {
+            m_calendar->prepareNow(*event, false);
+            return;
+        }
+    }
+    qCInfo(lcWindowManager) << "[WindowManager] prepareMeeting: no calendar match — falling back to legacy Start Call "
+                               "(no prep)";
+    startListening();
+}
+
+void WindowManager::retryMeetingPrep()
+{
+    const auto &prediction = m_widget->predictedMeeting();
+    if (!prediction)
+        return;
+    if (const auto event = matchCalendarEvent(*prediction))
+        m_calendar->prepareNow(*event, true);
+}
+
+void WindowManager::startMatchedMeetingCall()
+{
+    const auto &prediction = m_widget->predictedMeeting();
+    if (!prediction)
+        return;
+    if (const auto event = matchCalendarEvent(*prediction)) {
+        const auto &envelope = event->parley_hound_call;
+        if (envelope && envelope->status() == records::CallPreparationStatus::PreparationComplete) {
+            startCallForPreparedMeeting(envelope->callId, event->displayTitle(), std::nullopt);
+            return;
+        }
+    }
+    startListening();
+}
+
+void WindowManager::showToast(const QString &message, WidgetToast::Kind kind, std::chrono::milliseconds duration)
+{
+    WidgetToast toast;
+    toast.message = message;
+    toast.kind = kind;
+    m_widget->setCurrentToast(toast);
+    const QUuid id = toast.id;
+    m_clock.singleShot(duration, this, [this, id] {
+        if (m_widget->currentToast() && m_widget->currentToast()->id == id)
+            m_widget->setCurrentToast(std::nullopt);
+    });
+}
+
+// During and after the call --------------------------------------------------
+
+void WindowManager::handleLiveCoachFatalClose(const livecoach::LiveCoachCloseCode &code, const QString &reason)
+{
+    const bool listening = m_listen && m_listen->isListening();
+    const bool stopAsked = m_stopRequested || (m_listen && m_listen->isStopping());
+    const QString state = listening ? QStringLiteral("true") : QStringLiteral("false");
+    Q_UNUSED(reason) // the service's text stays out of the logs
+    if (code.kind() == Kind::Normal) {
+        if (stopAsked || !listening) {
+            diagnostics(QStringLiteral("🚪 close 1000 after a stop (isListening=%1)").arg(state));
+            return;
+        }
+        // The service ended a call nobody asked to stop: end it here too,
+        // quietly, rather than leave a call without a session.
+        diagnostics(QStringLiteral("🚪 close 1000 without a stop: ending the call (isListening=%1)").arg(state));
+        stopCall();
+        return;
+    }
+    diagnostics(
+        QStringLiteral("🚪 fatal-close handler tearing down: code=%1 isListening=%2").arg(code.code()).arg(state));
+    if (code.kind() == Kind::FeatureFlagDisabled && m_preCallState->isPreparedMeeting())
+        showToast(kStillPreparing, WidgetToast::Kind::Error);
+    else if (code.kind() == Kind::InvalidToken)
+        showToast(kSessionExpired, WidgetToast::Kind::Error);
+    else if (const auto message = code.userMessage())
+        showToast(*message, WidgetToast::Kind::Error);
+    if (listening && !stopAsked)
+        stopCall();
+}
+
+void WindowManager::stopCall(std::function<void()> done)
+{
+    m_stopRequested = true;
+    ++m_callGeneration;
+    QPointer<WindowManager> self(this);
+    const auto finish = [self, done] {
+        if (self)
+            self->finishStop();
+        if (done)
+            done();
+    };
+    if (m_listen && (m_listen->isListening() || m_listen->isStarting()))
+        m_listen->stopListening(finish);
+    else
+        finish();
+}
+
+void WindowManager::finishStop()
+{
+    m_starting = false;
+    for (const QMetaObject::Connection &connection : std::as_const(m_callConnections))
+        disconnect(connection);
+    m_callConnections.clear();
+    if (m_detector)
+        m_detector->setCallActive(false);
+    m_widget->endCall();
+    m_widget->setInitializing(false);
+    m_widget->setPreparing(false);
+    hideCanvasPanelAnimated();
+    m_widget->setDetectedMeetingApp(std::nullopt);
+    m_widget->setMeetingPanelOpen(false);
+    m_widget->setPredictedMeeting(std::nullopt);
+    m_preCallState->setPreparedMeeting(false);
+    if (m_meetingDismissTimer)
+        m_meetingDismissTimer->stop();
+    m_meetingQueue->resume();
+}
+
+void WindowManager::resetAfterCall()
+{
+    m_widget->setPanelOpen(false);
+    m_widget->setContextOpen(false);
+    m_liveCallState->setActiveQuickTip(std::nullopt);
+    m_liveCallState->setActiveCallOpener(std::nullopt);
+    m_widget->setPreparing(false);
+    m_widget->setInitializing(false);
+    m_widget->setMeetingPanelOpen(false);
+    m_widget->setPredictedMeeting(std::nullopt);
+    m_meetingDismissTimer.reset();
+    if (m_detector)
+        m_detector->setCallActive(false);
+    stopCall();
+    m_widget->endCall();
+    hideWidget();
+}
+
+void WindowManager::togglePause()
+{
+    if (m_listen)
+        m_listen->setPaused();
+    m_widget->setPaused(!m_widget->isPaused());
+}
+
+void WindowManager::toggleInsightPanel()
+{
+    m_widget->setPanelOpen(!m_widget->isPanelOpen());
+}
+
+void WindowManager::diagnostics(const QString &message) const
+{
+    orvoDiagnosticsLog(QStringLiteral("livecoach-ws"), message);
+}
+
+// Panels ---------------------------------------------------------------------
+
+QQuickWindow *WindowManager::createPanel(const QString &name, const QString &detail)
+{
+    if (!m_qml) {
+        m_qml = std::make_unique<QQmlEngine>();
+        m_qml->addImportPath(QStringLiteral(":/"));
+    }
+    auto *window = new QQuickWindow();
+    QQmlComponent component(m_qml.get());
+    // The panel's views come later; until then a named placeholder, which
+    // also moves the window when dragged.
+    component.setData(QByteArrayLiteral("import QtQuick\nimport Parleyhound.Shell\n"
+                                        "NamedPlaceholder {\n"
+                                        "    MouseArea { anchors.fill: parent; z: -1;"
+                                        " onPressed: parent.Window.window.startSystemMove() }\n"
+                                        "}\n"),
+                      QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/Panel.qml")));
+    QObject *object = component.create();
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        item->setProperty("name", name);
+        item->setProperty("detail", detail);
+        item->setParentItem(window->contentItem());
+        item->setParent(window);
+        const auto fill = [window, item] {
+            item->setSize(window->size());
+        };
+        connect(window, &QWindow::widthChanged, item, fill);
+        connect(window, &QWindow::heightChanged, item, fill);
+    } else {
+        qCWarning(lcWindowManager) << "The panel's placeholder could not be built:" << component.errorString();
+        delete object;
+    }
+    return window;
+}
+
+void WindowManager::buildWidgetPanel()
+{
+    QQuickWindow *panel = createPanel(QStringLiteral("Live-coach widget"),
+                                      QStringLiteral("The live coach's bar, meeting card and call panels."));
+    panel->setObjectName(QStringLiteral("liveCoachWidget"));
+    panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel->setColor(Qt::transparent);
+    panel->resize(kWidgetSize);
+    // Shown without taking the focus from the user's meeting; its fields still
+    // take it when clicked.
+    panel->setProperty("_q_showWithoutActivating", true);
+    // X11 cannot keep a window out of screen captures: the setting is kept
+    // for the desktops that can, and nothing is applied here.
+    qCDebug(lcWindowManager) << "Hide from screen sharing:"
+                             << m_defaults.boolValue(QString::fromLatin1(kHideFromShareKey));
+
+    QPointF origin;
+    const QList<QRectF> areas = availableAreas();
+    const auto saved = loadSavedWidgetOrigin();
+    if (saved && isPointOnAnyScreen(*saved, areas)) {
+        origin = *saved;
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        origin = defaultWidgetOrigin(QRectF(screen->availableGeometry()), QSizeF(kWidgetSize));
+    }
+    panel->setPosition(origin.toPoint());
+    const auto save = [this, panel] {
+        m_defaults.set(QString::fromLatin1(kWidgetOriginKey), formatOrigin(QPointF(panel->position())));
+    };
+    connect(panel, &QWindow::xChanged, this, save);
+    connect(panel, &QWindow::yChanged, this, save);
+    m_widgetPanel = panel;
+}
+
+void WindowManager::showWidget()
+{
+    // A running or starting call keeps its face.
+    if (!m_starting && m_widget->widgetMode() != Mode::ActiveCall && m_widget->widgetMode() != Mode::Preparing)
+        m_widget->setWidgetMode(Mode::Idle);
+    if (!m_widgetPanel)
+        buildWidgetPanel();
+    if (m_options.windowStates && !m_widgetPanel->isVisible()) {
+        // The window manager hears the request only once the window is
+        // mapped, which its first frame after showing tells.
+        QPointer<QQuickWindow> panel(m_widgetPanel);
+        platform::x11::WindowStates *states = m_options.windowStates;
+        connect(
+            m_widgetPanel, &QQuickWindow::frameSwapped, this,
+            [panel, states] {
+                if (panel)
+                    states->keepAboveOnAllDesktops(quint32(panel->winId()));
+            },
+            Qt::SingleShotConnection);
+    }
+    m_widgetPanel->show();
+    if (!m_isWidgetVisible) {
+        m_isWidgetVisible = true;
+        emit isWidgetVisibleChanged(true);
+    }
+}
+
+void WindowManager::hideWidget()
+{
+    if (m_widgetPanel)
+        m_widgetPanel->hide();
+    if (m_isWidgetVisible) {
+        m_isWidgetVisible = false;
+        emit isWidgetVisibleChanged(false);
+    }
+    m_widget->setContextOpen(false);
+}
+
+void WindowManager::toggleWidget()
+{
+    if (m_isWidgetVisible)
+        hideWidget();
+    else
+        showWidget();
+}
+
+void WindowManager::buildCanvasPanel()
+{
+    QQuickWindow *panel
+        = createPanel(QStringLiteral("Live Canvas"), QStringLiteral("The call's canvas of pinnable cards."));
+    panel->setObjectName(QStringLiteral("liveCanvas"));
+    panel->setTitle(QStringLiteral("Live Canvas"));
+    panel->setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    panel->setMinimumSize(kCanvasMinimumSize);
+    const QStringList saved = m_defaults.string(QString::fromLatin1(kCanvasGeometryKey)).split(QLatin1Char(' '));
+    bool restored = false;
+    if (saved.size() == 4) {
+        const QRect geometry(saved[0].toInt(), saved[1].toInt(), saved[2].toInt(), saved[3].toInt());
+        if (geometry.width() >= kCanvasMinimumSize.width() && geometry.height() >= kCanvasMinimumSize.height()) {
+            panel->setGeometry(geometry);
+            restored = true;
+        }
+    }
+    if (!restored) {
+        panel->resize(kCanvasSize);
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            panel->setPosition(area.center() - QPoint(kCanvasSize.width() / 2, kCanvasSize.height() / 2));
+        }
+    }
+    const auto save = [this, panel] {
+        const QRect g = panel->geometry();
+        m_defaults.set(QString::fromLatin1(kCanvasGeometryKey),
+                       QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+    };
+    connect(panel, &QWindow::xChanged, this, save);
+    connect(panel, &QWindow::yChanged, this, save);
+    connect(panel, &QWindow::widthChanged, this, save);
+    connect(panel, &QWindow::heightChanged, this, save);
+    QPointer<QQuickWindow> weak(panel);
+    panel->installEventFilter(new EscapeFilter(panel, [weak] {
+        if (weak)
+            weak->hide();
+    }));
+    m_canvasPanel = panel;
+}
+
+void WindowManager::showLiveCanvas()
+{
+    if (m_canvasPanel && m_canvasPanel->isVisible()) {
+        m_canvasPanel->hide();
+        return;
+    }
+    if (!m_canvasPanel)
+        buildCanvasPanel();
+    m_canvasPanel->setOpacity(1.0);
+    m_canvasPanel->show();
+    m_canvasPanel->raise();
+    m_canvasPanel->requestActivate();
+}
+
+void WindowManager::hideCanvasPanelAnimated()
+{
+    if (!m_canvasPanel || !m_canvasPanel->isVisible())
+        return;
+    auto *fade = new QPropertyAnimation(m_canvasPanel.data(), "opacity", m_canvasPanel.data());
+    fade->setDuration(250);
+    fade->setEndValue(0.0);
+    QPointer<QQuickWindow> panel(m_canvasPanel);
+    connect(fade, &QPropertyAnimation::finished, this, [panel] {
+        if (!panel)
+            return;
+        panel->hide();
+        panel->setOpacity(1.0);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+std::optional<QPointF> WindowManager::loadSavedWidgetOrigin() const
+{
+    const QString key = QString::fromLatin1(kWidgetOriginKey);
+    if (!m_defaults.contains(key))
+        return std::nullopt;
+    return parseOrigin(m_defaults.string(key)).value_or(QPointF(0, 0));
+}
+
+bool WindowManager::isPointOnAnyScreen(QPointF point, const QList<QRectF> &areas)
+{
+    for (const QRectF &area : areas) {
+        if (area.adjusted(-40, -40, 40, 40).contains(point))
+            return true;
+    }
+    return false;
+}
+
+QPointF WindowManager::defaultWidgetOrigin(const QRectF &area, QSizeF panelSize)
+{
+    return {area.center().x() - panelSize.width() / 2, area.top() + 10};
+}
+
+std::optional<QPointF> WindowManager::parseOrigin(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*\{\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*\}\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
+}
+
+QString WindowManager::formatOrigin(QPointF origin)
+{
+    return QStringLiteral("{%1, %2}").arg(origin.x()).arg(origin.y());
+}
+
+} // namespace ph::livecoachwindows

@@ -1,0 +1,226 @@
+#pragma once
+
+// The one owner of the live coach's floating windows and the entry through
+// which the application reaches the live call: meeting monitoring while the
+// user is signed in and onboarded, the widget's readiness, the meeting app
+// the queue offers, starting and stopping calls, the session's callbacks,
+// toasts, and the widget and live-canvas panels. Main thread only; every
+// timer runs on ph::Clock.
+
+#include "core/NetworkClient.h"
+#include "livecoach/WireMessages.h"
+#include "livecoachwindows/WidgetToast.h"
+#include "livecoachwindows/WidgetViewModel.h"
+#include "meetings/BrowserMeetings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QSize>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+
+namespace ph {
+class AuthManager;
+class Clock;
+class Timer;
+} // namespace ph
+namespace ph::platform {
+class UserDefaults;
+}
+namespace ph::platform::audio {
+class AudioServer;
+}
+namespace ph::platform::x11 {
+class WindowStates;
+}
+namespace ph::meetings {
+class BrowserMeetingSource;
+class MeetingDetectorService;
+class MeetingQueueManager;
+class MicMonitorService;
+} // namespace ph::meetings
+namespace ph::capture {
+class PermissionService;
+}
+namespace ph::livecall {
+class LiveCallState;
+class PreCallState;
+} // namespace ph::livecall
+namespace ph::listen {
+class ListenOrchestrator;
+struct ListenStartError;
+} // namespace ph::listen
+namespace ph::records {
+struct CalendarEvent;
+struct PredictedMeetingData;
+} // namespace ph::records
+
+namespace ph::livecoachwindows {
+
+// The add-context panel's model comes from its own module and is handed in
+// with setAddContextModel.
+class AddContextViewModel;
+class CalendarViewModel;
+class RecorderStatus;
+
+class WindowManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isWidgetVisible READ isWidgetVisible NOTIFY isWidgetVisibleChanged)
+public:
+    static constexpr std::chrono::seconds kMeetingDismiss {20};
+    static constexpr std::chrono::seconds kToastDuration {4};
+    static constexpr QSize kWidgetSize {500, 516};
+    static constexpr QSize kCanvasSize {1160, 840};
+    static constexpr QSize kCanvasMinimumSize {420, 360};
+    static constexpr char kWidgetOriginKey[] = "orvoWidgetOrigin";
+    static constexpr char kHideFromShareKey[] = "orvoHideFromShare";
+    static constexpr char kCanvasGeometryKey[] = "PHLiveCanvasPanel";
+
+    struct Options
+    {
+        AuthManager *auth = nullptr; // the session whose token the call's sockets use
+        Clock *clock = nullptr; // Clock::shared()
+        platform::audio::AudioServer *audioServer = nullptr; // the shared sound server
+        platform::UserDefaults *defaults = nullptr; // the standard settings
+        platform::x11::WindowStates *windowStates = nullptr; // the X server's, or none
+        std::unique_ptr<meetings::BrowserMeetingSource> browsers; // window titles of $DISPLAY
+        // Makes the listen session at the first start (tests pass their options).
+        std::function<std::unique_ptr<listen::ListenOrchestrator>()> makeListenSession;
+        // Opens a web page in the browser (QDesktopServices by default).
+        std::function<void(const QUrl &)> openUrl;
+        QUrl webBase; // the web application; AppConfig::backendBaseURL() when empty
+    };
+
+    explicit WindowManager(Options options, QObject *parent = nullptr);
+    ~WindowManager() override;
+
+    // Members.
+    meetings::MicMonitorService &micMonitor() { return *m_micMonitor; }
+    meetings::MeetingDetectorService &meetingDetector();
+    meetings::MeetingQueueManager &meetingQueue() { return *m_meetingQueue; }
+    WidgetViewModel &widgetViewModel() { return *m_widget; }
+    livecall::LiveCallState &liveCallState() { return *m_liveCallState; }
+    livecall::PreCallState &preCallState() { return *m_preCallState; }
+    capture::PermissionService &permissionService() { return *m_permissions; }
+    listen::ListenOrchestrator *listenOrchestrator() const { return m_listen.get(); }
+    CalendarViewModel &calendarVM() { return *m_calendar; }
+    RecorderStatus &recorder() { return *m_recorder; }
+    AddContextViewModel *addContextVM() const { return m_addContext; }
+    void setAddContextModel(AddContextViewModel *model) { m_addContext = model; }
+    bool calendarConfigured() const { return m_calendarConfigured; }
+    void setCalendarConfigured(bool configured) { m_calendarConfigured = configured; }
+    bool isMonitoring() const { return m_isMonitoring; }
+    bool isWidgetVisible() const { return m_isWidgetVisible; }
+    bool isStarting() const { return m_starting; }
+    bool isMeetingDismissArmed() const;
+    QQuickWindow *widgetPanel() const { return m_widgetPanel; }
+    QQuickWindow *canvasPanel() const { return m_canvasPanel; }
+
+    // Monitoring and readiness.
+    void startMonitoring(const NetworkClient &client, bool onboardingComplete);
+    void stopMonitoring();
+    void updateWidgetReadiness(bool onboardingComplete, bool finishedChecking);
+    void promptMicPermissionIfNeeded(bool onboardingComplete);
+    Q_INVOKABLE void openOnboardingPage(bool onboardingComplete = true);
+    void probeAudioCapturePermission(bool onboardingComplete);
+    void handleQueueApp(const std::optional<meetings::DetectedMeetingApp> &app);
+    Q_INVOKABLE void openWidgetSettings();
+
+    // Starting calls. `done` gets whether the session started.
+    using StartDone = std::function<void(bool started)>;
+    void startListening(StartDone done = {});
+    void startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
+                                     const std::optional<QString> &callOpener);
+    void startNewCall(const QString &prospectName, const QString &website, const QString &context, bool withResearch);
+    Q_INVOKABLE void prepareMeeting();
+    Q_INVOKABLE void retryMeetingPrep();
+    Q_INVOKABLE void startMatchedMeetingCall();
+    std::optional<records::CalendarEvent> matchCalendarEvent(const records::PredictedMeetingData &prediction) const;
+    void showToast(const QString &message, WidgetToast::Kind kind, std::chrono::milliseconds duration = kToastDuration);
+
+    // During and after the call.
+    void handleLiveCoachFatalClose(const livecoach::LiveCoachCloseCode &code, const QString &reason);
+    // Ends the call (the session when there is one) and resets the widget's
+    // call; `done` runs when the session has closed.
+    void stopCall(std::function<void()> done = {});
+    Q_INVOKABLE void resetAfterCall();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void toggleInsightPanel();
+
+    // Panels.
+    void showWidget();
+    void hideWidget();
+    void toggleWidget();
+    void showLiveCanvas(); // the canvas toggle
+    void hideCanvasPanelAnimated();
+    std::optional<QPointF> loadSavedWidgetOrigin() const;
+    // Within 40 of some screen's available area.
+    static bool isPointOnAnyScreen(QPointF point, const QList<QRectF> &availableAreas);
+    // Top centre of the area, 10 below its top.
+    static QPointF defaultWidgetOrigin(const QRectF &availableArea, QSizeF panelSize);
+    static std::optional<QPointF> parseOrigin(const QString &text);
+    static QString formatOrigin(QPointF origin);
+
+signals:
+    void isWidgetVisibleChanged(bool visible);
+    // The "ph.openWidgetSettings" request, also posted on the shell's events.
+    void widgetSettingsRequested();
+
+private:
+    void observeMeetingQueue();
+    void startMeetingDismissTimer();
+    void handleMeetingPanelOpen(bool open);
+    void handlePanelOpenChange(bool open);
+    void observeGuidanceFlags();
+    void wireSession();
+    void handleListenFailure(const listen::ListenStartError &error);
+    void fetchCallOpener(qint64 callId, quint64 call);
+    void finishStop();
+    void buildWidgetPanel();
+    void buildCanvasPanel();
+    QQuickWindow *createPanel(const QString &name, const QString &detail);
+    void diagnostics(const QString &message) const;
+
+    Options m_options;
+    Clock &m_clock;
+    platform::UserDefaults &m_defaults;
+    std::unique_ptr<meetings::MicMonitorService> m_micMonitor;
+    std::unique_ptr<meetings::MeetingDetectorService> m_detector;
+    std::unique_ptr<meetings::MeetingQueueManager> m_meetingQueue;
+    std::unique_ptr<WidgetViewModel> m_widget;
+    std::unique_ptr<livecall::LiveCallState> m_liveCallState;
+    std::unique_ptr<livecall::PreCallState> m_preCallState;
+    std::unique_ptr<capture::PermissionService> m_permissions;
+    std::unique_ptr<listen::ListenOrchestrator> m_listen;
+    std::unique_ptr<CalendarViewModel> m_calendar;
+    std::unique_ptr<RecorderStatus> m_recorder;
+    AddContextViewModel *m_addContext = nullptr;
+    std::unique_ptr<QQmlEngine> m_qml;
+    QPointer<QQuickWindow> m_widgetPanel;
+    QPointer<QQuickWindow> m_canvasPanel;
+    std::unique_ptr<Timer> m_canvasFade;
+    bool m_isWidgetVisible = false;
+    std::optional<NetworkClient> m_networkClient;
+    QList<QMetaObject::Connection> m_monitoringConnections; // ended by stopMonitoring
+    QList<QMetaObject::Connection> m_callConnections; // one call's
+    bool m_isMonitoring = false;
+    std::unique_ptr<Timer> m_meetingDismissTimer;
+    bool m_calendarConfigured = false;
+    bool m_lastOnboardingComplete = true;
+    bool m_starting = false;
+    bool m_stopRequested = false;
+    bool m_preparedStart = false; // the start under way is a prepared meeting's
+    quint64 m_callGeneration = 0; // raised by every start and stop
+};
+
+} // namespace ph::livecoachwindows

@@ -1,0 +1,424 @@
+// The window manager against the development backend's live-coach service and
+// an in-memory sound server: readiness, the offered meeting, starting calls,
+// the service's closes over the three ways a call ends, and the widget model.
+
+#include "capture/PermissionService.h"
+#include "listen/ListenFixture.h"
+#include "livecoachwindows/Recorder.h"
+#include "livecoachwindows/WidgetViewModel.h"
+#include "livecoachwindows/WindowManager.h"
+#include "meetings/MeetingDetectorService.h"
+#include "meetings/MeetingQueueManager.h"
+#include "platform/x11/WindowStates.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+
+using namespace ph;
+using namespace ph::livecoachwindows;
+using Mode = WidgetViewModel::WidgetMode;
+using Readiness = WidgetViewModel::WidgetReadiness;
+
+namespace {
+
+devserver::Reply delayed(devserver::Reply reply, std::chrono::milliseconds by)
+{
+    reply.delay = by;
+    return reply;
+}
+
+const meetings::DetectedMeetingApp kZoom {QStringLiteral("zoom"), QStringLiteral("Zoom"), meetings::MeetingType::Zoom};
+
+struct Fixture
+{
+    test::ListenFixture listen {true, false};
+    platform::x11::MemoryWindowStates windowStates;
+    std::unique_ptr<WindowManager> manager;
+
+    explicit Fixture(bool ready = true)
+    {
+        listen.signIn();
+        if (ready) {
+            listen.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+            listen.defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);
+        }
+        WindowManager::Options options;
+        options.auth = &listen.auth;
+        options.clock = listen.clock;
+        options.audioServer = &listen.fakeAudio;
+        options.defaults = &listen.defaults;
+        options.windowStates = &windowStates;
+        options.openUrl = [](const QUrl &) {
+        };
+        options.makeListenSession = [this] {
+            listen::ListenOrchestrator::Options o;
+            o.clock = listen.clock;
+            o.audioServer = &listen.fakeAudio;
+            o.defaults = &listen.defaults;
+            o.legacySocketBase = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(listen.server.port()));
+            o.callKinds = &listen.callKinds;
+            o.liveCoachV2 = true;
+            auto session = std::make_unique<listen::ListenOrchestrator>(o);
+            session->gladiaService().setJitter([] { return std::chrono::milliseconds(0); });
+            return session;
+        };
+        manager = std::make_unique<WindowManager>(std::move(options));
+    }
+
+    WidgetViewModel &widget() { return manager->widgetViewModel(); }
+
+    void monitor() { manager->startMonitoring(listen.client(), true), manager->updateWidgetReadiness(true, true); }
+
+    std::optional<bool> start()
+    {
+        std::optional<bool> result;
+        manager->startListening([&](bool started) { result = started; });
+        (void)QTest::qWaitFor([&] { return result.has_value(); }, 15'000);
+        return result;
+    }
+
+    bool stop()
+    {
+        bool done = false;
+        manager->stopCall([&] { done = true; });
+        return QTest::qWaitFor([&] { return done; }, 15'000);
+    }
+
+    bool sessionClosed()
+    {
+        listen::ListenOrchestrator *s = manager->listenOrchestrator();
+        return !s
+            || (!s->isListening() && !s->isStarting() && !s->isStopping() && listen.fakeAudio.openSources().isEmpty()
+                && listen.coach.openSockets() == 0);
+    }
+};
+
+} // namespace
+
+class TestWindowManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readiness_data()
+    {
+        QTest::addColumn<bool>("onboarded");
+        QTest::addColumn<bool>("mic");
+        QTest::addColumn<bool>("systemAudio");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("not onboarded, nothing granted")
+            << false << false << false << int(Readiness::OnboardingRequired);
+        QTest::newRow("not onboarded, all granted") << false << true << true << int(Readiness::OnboardingRequired);
+        QTest::newRow("no microphone, no system audio")
+            << true << false << false << int(Readiness::MicPermissionRequired);
+        QTest::newRow("no system audio") << true << true << false << int(Readiness::AudioCaptureRequired);
+        QTest::newRow("ready") << true << true << true << int(Readiness::Ready);
+    }
+    void readiness()
+    {
+        QFETCH(bool, onboarded);
+        QFETCH(bool, mic);
+        QFETCH(bool, systemAudio);
+        QFETCH(int, expected);
+        Fixture f(false);
+        f.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), mic);
+        f.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), systemAudio);
+        QVERIFY(f.widget().isCheckingPermissions());
+        f.manager->updateWidgetReadiness(onboarded, false);
+        QCOMPARE(int(f.widget().readiness()), expected);
+        QVERIFY(f.widget().isCheckingPermissions());
+        f.manager->updateWidgetReadiness(onboarded, true);
+        QVERIFY(!f.widget().isCheckingPermissions());
+    }
+
+    // The microphone is opened only when the user chooses the readiness
+    // pill; a refusal is recorded and leaves the readiness where it was.
+    void microphoneIsAskedForOnlyThroughThePill()
+    {
+        Fixture f(false);
+        f.listen.fakeAudio.refuseSource(QStringLiteral("mic"));
+        f.monitor();
+        QCOMPARE(f.widget().readiness(), Readiness::MicPermissionRequired);
+        const QString key = QString::fromLatin1(capture::PermissionService::kMicGrantedKey);
+        QTest::qWait(300);
+        QVERIFY(!f.listen.defaults.contains(key));
+        f.manager->openOnboardingPage(true);
+        QTRY_VERIFY_WITH_TIMEOUT(f.listen.defaults.contains(key), 10'000);
+        QVERIFY(!f.listen.defaults.boolValue(key));
+        QCOMPARE(f.widget().readiness(), Readiness::MicPermissionRequired);
+    }
+
+    // Sign-out and sign-in again: permission changes still update readiness.
+    void subscriptionsOutliveMonitoring()
+    {
+        Fixture f;
+        f.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), false);
+        f.monitor();
+        QCOMPARE(f.widget().readiness(), Readiness::AudioCaptureRequired);
+        f.manager->stopMonitoring();
+        QVERIFY(!f.manager->isWidgetVisible());
+        f.monitor();
+        f.manager->permissionService().setAudioCapturePermission(true);
+        QCOMPARE(f.widget().readiness(), Readiness::Ready);
+        // The recorder's widget still brings the panel front.
+        f.manager->stopMonitoring();
+        f.manager->recorder().setWidgetOn(true);
+        QVERIFY(f.manager->isWidgetVisible());
+    }
+
+    void startTable_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("recorder running")
+            << "recorder" << false << "Stop the ORVO recording first - they can't run together." << false;
+        QTest::newRow("not ready") << "not-ready" << false << "" << false;
+        QTest::newRow("no client") << "no-client" << false << "" << false;
+        QTest::newRow("call record refused") << "refused" << false << "*" << true;
+        QTest::newRow("success") << "success" << true << "" << true;
+        QTest::newRow("already listening") << "again" << false << "" << true;
+    }
+    void startTable()
+    {
+        QFETCH(QString, situation);
+        QFETCH(bool, started);
+        QFETCH(QString, toast);
+        QFETCH(bool, marked);
+        Fixture f(situation != u"not-ready");
+        if (situation != u"no-client")
+            f.monitor();
+        else
+            f.manager->updateWidgetReadiness(true, true);
+        f.widget().setDetectedMeetingApp(kZoom);
+        if (situation == u"recorder")
+            f.manager->recorder().setRunning(true);
+        if (situation == u"refused")
+            f.listen.server.enqueue("POST", QStringLiteral("/api/calls/"),
+                                    devserver::Reply::json(500, R"({"detail":"down"})"));
+        if (situation == u"again") {
+            QCOMPARE(f.start(), std::optional<bool>(true));
+            f.manager->meetingQueue().reset(); // forget the first start's mark
+            QTRY_VERIFY_WITH_TIMEOUT(f.widget().elapsedSeconds() >= 1, 10'000);
+        }
+        const int elapsedBefore = f.widget().elapsedSeconds();
+        QCOMPARE(f.start(), std::optional<bool>(started));
+        if (toast == u"*")
+            QVERIFY(f.widget().currentToast() && f.widget().currentToast()->kind == WidgetToast::Kind::Error);
+        else if (toast.isEmpty())
+            QVERIFY(!f.widget().currentToast());
+        else
+            QCOMPARE(f.widget().toastMessage(), toast);
+        QVERIFY(!f.widget().isInitializing());
+        const bool inCall = started || situation == u"again";
+        QCOMPARE(f.widget().widgetMode(), inCall ? Mode::ActiveCall : Mode::Idle);
+        if (situation == u"again")
+            QVERIFY(f.widget().elapsedSeconds() >= elapsedBefore); // the clock went on
+        // An app the user acted on is offered no more (until a reset).
+        f.manager->meetingQueue().receive({kZoom});
+        QCOMPARE(!f.manager->meetingQueue().currentApp().has_value(), marked && situation != u"again");
+        if (inCall)
+            QVERIFY(f.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+    }
+
+    // The service's closes over the three ways a call ends.
+    void closeTable_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("stopAsked");
+        QTest::addColumn<bool>("prepared");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("1000 after a stop") << 1000 << true << false << "";
+        QTest::newRow("1000 unasked") << 1000 << false << false << "";
+        QTest::newRow("4401") << 4401 << false << false << "Session expired. Please start the call again.";
+        QTest::newRow("4423 prepared") << 4423 << false << true << "Still preparing - please wait.";
+        QTest::newRow("4423") << 4423 << false << false << "Live coach isn't enabled for your account.";
+        QTest::newRow("4503") << 4503 << false << false << "Live coach AI is temporarily unavailable. Please retry.";
+        QTest::newRow("other") << 4999 << false << false << "Live coach disconnected (code 4999).";
+    }
+    void closeTable()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, stopAsked);
+        QFETCH(bool, prepared);
+        QFETCH(QString, toast);
+        Fixture f;
+        f.monitor();
+        devserver::LiveCoachService::Scenario scenario;
+        scenario.script.clear();
+        if (!stopAsked) {
+            scenario.closeCode = code;
+            scenario.closeAfterAudioFrames = 3;
+        }
+        f.listen.coach.setScenario(scenario);
+        if (prepared) {
+            f.manager->startCallForPreparedMeeting(7, QStringLiteral("Weekly"), QStringLiteral("Hello"));
+            QTRY_COMPARE_WITH_TIMEOUT(f.widget().widgetMode(), Mode::ActiveCall, 15'000);
+        } else {
+            QCOMPARE(f.start(), std::optional<bool>(true));
+        }
+        if (stopAsked) {
+            QVERIFY(f.stop());
+        } else {
+            f.listen.feedAudio(20);
+            QTRY_COMPARE_WITH_TIMEOUT(f.widget().widgetMode(), Mode::Idle, 15'000);
+        }
+        QCOMPARE(f.widget().toastMessage(), toast);
+        QVERIFY(!f.widget().isCallClockRunning());
+        QVERIFY(!f.widget().detectedMeetingApp());
+        QVERIFY(!f.manager->meetingQueue().isPaused());
+        QVERIFY(!f.manager->meetingDetector().isCallActive());
+        QVERIFY(!f.manager->preCallState().isPreparedMeeting());
+        QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+        // The next call starts.
+        f.listen.coach.setScenario({});
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        QVERIFY(f.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+    }
+
+    // The close button hides the widget at once; the end-call action leaves
+    // it showing; both leave nothing of the call open.
+    void stopPaths()
+    {
+        Fixture f;
+        f.monitor();
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        f.manager->resetAfterCall();
+        QVERIFY(!f.manager->isWidgetVisible());
+        QCOMPARE(f.widget().widgetMode(), Mode::Idle);
+        QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+
+        f.manager->showWidget();
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        QVERIFY(f.stop());
+        QVERIFY(f.manager->isWidgetVisible());
+        QCOMPARE(f.widget().rightPillState(), WidgetViewModel::RightPillState::Listen);
+        QVERIFY(f.sessionClosed());
+    }
+
+    // Showing the widget mid-call (a meeting found while it was hidden) keeps
+    // the call's face.
+    void showingTheWidgetKeepsTheCall()
+    {
+        Fixture f;
+        f.monitor();
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        f.manager->hideWidget();
+        f.manager->handleQueueApp(kZoom);
+        QVERIFY(f.manager->isWidgetVisible());
+        QCOMPARE(f.widget().widgetMode(), Mode::ActiveCall);
+        QVERIFY(!f.widget().detectedMeetingApp());
+        QVERIFY(f.stop());
+    }
+
+    // A late brief never fills the next call's opener.
+    void lateCallOpenerIsDropped()
+    {
+        Fixture f;
+        f.monitor();
+        f.listen.server.enqueue("GET", QStringLiteral("/api/calls/7/brief/"),
+                                delayed(devserver::Reply::json(200, R"({"call_id":7,"call_opener":{"opener":["Hi"]}})"),
+                                        std::chrono::milliseconds(1500)));
+        f.manager->startCallForPreparedMeeting(7, std::nullopt, std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(f.widget().widgetMode(), Mode::ActiveCall, 15'000);
+        QVERIFY(f.stop());
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        QTest::qWait(2'000);
+        QVERIFY(!f.manager->liveCallState().activeCallOpener());
+        QVERIFY(f.stop());
+    }
+
+    // Predictions: only the newest, for the app still offered, while idle.
+    void predictionsApplyOnlyWhileCurrent()
+    {
+        Fixture f;
+        f.monitor();
+        f.listen.server.route(
+            "POST", QStringLiteral("/api/askai/current-meeting-predict/"),
+            delayed(devserver::Reply::json(200, R"({"predicted_meeting":{"title":"Weekly","event_id":"e1"}})"),
+                    std::chrono::milliseconds(800)));
+        f.manager->handleQueueApp(kZoom);
+        QVERIFY(f.manager->isMeetingDismissArmed());
+        f.manager->handleQueueApp(std::nullopt); // the app went away
+        QTest::qWait(1'500);
+        QVERIFY(!f.widget().isMeetingPanelOpen());
+        QVERIFY(!f.widget().predictedMeeting());
+
+        f.manager->handleQueueApp(kZoom);
+        QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 10'000);
+        QCOMPARE(f.widget().predictedMeetingTitle(), QStringLiteral("Weekly"));
+        QVERIFY(f.manager->meetingQueue().isPaused());
+        f.widget().setMeetingPanelOpen(false);
+        QVERIFY(!f.manager->meetingQueue().isPaused());
+    }
+};
+
+// The widget model alone, on a manual clock.
+class TestWidgetViewModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void prepareIsCancelledByEndResetAndANewPrepare()
+    {
+        ManualClock clock;
+        WidgetViewModel model(&clock);
+        model.prepare();
+        QCOMPARE(model.widgetMode(), Mode::Preparing);
+        clock.advance(std::chrono::seconds(10));
+        model.prepare(); // a new prepare starts its own 20 s
+        clock.advance(std::chrono::seconds(15));
+        QCOMPARE(model.widgetMode(), Mode::Preparing);
+        clock.advance(std::chrono::seconds(5));
+        QCOMPARE(model.widgetMode(), Mode::ActiveCall);
+        model.endCall();
+
+        for (const bool reset : {false, true}) {
+            model.prepare();
+            reset ? model.reset() : model.endCall();
+            clock.advance(std::chrono::seconds(30));
+            QCOMPARE(model.widgetMode(), Mode::Idle);
+            QVERIFY(!model.isCallClockRunning());
+        }
+    }
+
+    void callClockAndToasts()
+    {
+        ManualClock clock;
+        WidgetViewModel model(&clock);
+        model.startCall();
+        clock.advance(std::chrono::seconds(3));
+        QCOMPARE(model.elapsedSeconds(), 3);
+        model.startCall();
+        QCOMPARE(model.elapsedSeconds(), 0);
+        clock.advance(std::chrono::seconds(2));
+        QCOMPARE(model.elapsedSeconds(), 2);
+        QCOMPARE(clock.activeTimerCount(), 1);
+        model.endCall();
+        QCOMPARE(clock.activeTimerCount(), 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    int status = 0;
+    {
+        TestWidgetViewModel model;
+        status |= QTest::qExec(&model, argc, argv);
+    }
+    {
+        TestWindowManager manager;
+        status |= QTest::qExec(&manager, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_windowmanager.moc"
