@@ -1,5 +1,7 @@
 #include "livecoachwindows/WindowManager.h"
 
+#include "addcontext/AddContextViewModel.h"
+
 #include "capture/AudioCaptureService.h"
 #include "capture/PermissionService.h"
 #include "core/AppConfig.h"
@@ -111,6 +113,9 @@ WindowManager::WindowManager(Options options, QObject *parent)
     m_widget = std::make_unique<WidgetViewModel>(&m_clock);
     m_liveCallState = std::make_unique<livecall::LiveCallState>(&m_clock);
     m_preCallState = std::make_unique<livecall::PreCallState>();
+    m_addContext = std::make_unique<addcontext::AddContextViewModel>(
+        addcontext::AddContextDependencies {&m_clock, &server, &m_defaults});
+    m_addContext->setPreCallState(m_preCallState.get());
     m_permissions = std::make_unique<capture::PermissionService>(server, m_defaults);
     m_permissions->refresh();
     m_calendar = std::make_unique<CalendarViewModel>();
@@ -171,6 +176,7 @@ void WindowManager::startMonitoring(const NetworkClient &client, bool onboarding
     m_networkClient = client;
     m_widget->setNetworkClient(client);
     m_calendar->setNetworkClient(client);
+    m_addContext->setNetworkClient(client);
     updateWidgetReadiness(onboardingComplete, false);
     if (!m_micMonitor->isMonitoring()) {
         qCInfo(lcWindowManager) << "[MicMonitor] Starting mic monitoring";
@@ -374,6 +380,8 @@ void WindowManager::startListening(StartDone done)
     }
     if (!prepared)
         m_preCallState->setPreparedMeeting(false);
+    // What the user just typed into the add-context panel goes with this call.
+    m_addContext->flushPendingSaves();
     m_widget->setContextOpen(false);
     if (!m_widget->isPreparing())
         m_widget->setInitializing(true);
@@ -403,7 +411,7 @@ void WindowManager::startListening(StartDone done)
                                  widget.setPredictedMeeting(std::nullopt);
                                  widget.startCall();
                                  self->meetingDetector().setCallActive(true);
-                                 self->m_preCallState->clearContext();
+                                 self->m_addContext->reset(); // clears the pre-call website and context
                                  done(true);
                              });
 }
@@ -533,6 +541,8 @@ void WindowManager::startNewCall(const QString &prospectName, const QString &web
         showWidget();
     qCInfo(lcWindowManager, "[WindowManager] startNewCall: withResearch=%s, %lld character(s) of context",
            withResearch ? "true" : "false", qint64(context.size()));
+    // Pending add-context edits land first, so the form's values win.
+    m_addContext->flushPendingSaves();
     m_preCallState->setNewCallForm(website, context, prospectName, withResearch);
     startListening();
 }
@@ -706,7 +716,7 @@ void WindowManager::diagnostics(const QString &message) const
 
 // Panels ---------------------------------------------------------------------
 
-QQuickWindow *WindowManager::createPanel(const QString &name, const QString &detail)
+QQuickWindow *WindowManager::createPanel(const QUrl &url, const QVariantMap &properties, const QByteArray &source)
 {
     if (!m_qml) {
         m_qml = std::make_unique<QQmlEngine>();
@@ -714,18 +724,12 @@ QQuickWindow *WindowManager::createPanel(const QString &name, const QString &det
     }
     auto *window = new QQuickWindow();
     QQmlComponent component(m_qml.get());
-    // The panel's views come later; until then a named placeholder, which
-    // also moves the window when dragged.
-    component.setData(QByteArrayLiteral("import QtQuick\nimport Parleyhound.Shell\n"
-                                        "NamedPlaceholder {\n"
-                                        "    MouseArea { anchors.fill: parent; z: -1;"
-                                        " onPressed: parent.Window.window.startSystemMove() }\n"
-                                        "}\n"),
-                      QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/Panel.qml")));
-    QObject *object = component.create();
+    if (source.isEmpty())
+        component.loadUrl(url);
+    else
+        component.setData(source, url);
+    QObject *object = component.createWithInitialProperties(properties);
     if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        item->setProperty("name", name);
-        item->setProperty("detail", detail);
         item->setParentItem(window->contentItem());
         item->setParent(window);
         const auto fill = [window, item] {
@@ -734,16 +738,30 @@ QQuickWindow *WindowManager::createPanel(const QString &name, const QString &det
         connect(window, &QWindow::widthChanged, item, fill);
         connect(window, &QWindow::heightChanged, item, fill);
     } else {
-        qCWarning(lcWindowManager) << "The panel's placeholder could not be built:" << component.errorString();
+        qCWarning(lcWindowManager) << "A panel's view could not be built:" << component.errorString();
         delete object;
     }
     return window;
 }
 
+QQuickWindow *WindowManager::createPlaceholderPanel(const QString &name, const QString &detail)
+{
+    // The panel's views come later; until then a named placeholder, which
+    // also moves the window when dragged.
+    return createPanel(QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/Panel.qml")),
+                       {{QStringLiteral("name"), name}, {QStringLiteral("detail"), detail}},
+                       QByteArrayLiteral("import QtQuick\nimport Parleyhound.Shell\n"
+                                         "NamedPlaceholder {\n"
+                                         "    MouseArea { anchors.fill: parent; z: -1;"
+                                         " onPressed: parent.Window.window.startSystemMove() }\n"
+                                         "}\n"));
+}
+
 void WindowManager::buildWidgetPanel()
 {
-    QQuickWindow *panel = createPanel(QStringLiteral("Live-coach widget"),
-                                      QStringLiteral("The live coach's bar, meeting card and call panels."));
+    QQuickWindow *panel = createPanel(QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/WidgetPanel.qml")),
+                                      {{QStringLiteral("widget"), QVariant::fromValue(m_widget.get())},
+                                       {QStringLiteral("addContext"), QVariant::fromValue(m_addContext.get())}});
     panel->setObjectName(QStringLiteral("liveCoachWidget"));
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     panel->setColor(Qt::transparent);
@@ -822,7 +840,7 @@ void WindowManager::toggleWidget()
 void WindowManager::buildCanvasPanel()
 {
     QQuickWindow *panel
-        = createPanel(QStringLiteral("Live Canvas"), QStringLiteral("The call's canvas of pinnable cards."));
+        = createPlaceholderPanel(QStringLiteral("Live Canvas"), QStringLiteral("The call's canvas of pinnable cards."));
     panel->setObjectName(QStringLiteral("liveCanvas"));
     panel->setTitle(QStringLiteral("Live Canvas"));
     panel->setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);

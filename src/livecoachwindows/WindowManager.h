@@ -20,6 +20,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <chrono>
 #include <functional>
@@ -64,11 +65,12 @@ struct CalendarEvent;
 struct PredictedMeetingData;
 } // namespace ph::records
 
+namespace ph::addcontext {
+class AddContextViewModel;
+}
+
 namespace ph::livecoachwindows {
 
-// The add-context panel's model comes from its own module and is handed in
-// with setAddContextModel.
-class AddContextViewModel;
 class CalendarViewModel;
 class RecorderStatus;
 
@@ -115,8 +117,7 @@ public:
     listen::ListenOrchestrator *listenOrchestrator() const { return m_listen.get(); }
     CalendarViewModel &calendarVM() { return *m_calendar; }
     RecorderStatus &recorder() { return *m_recorder; }
-    AddContextViewModel *addContextVM() const { return m_addContext; }
-    void setAddContextModel(AddContextViewModel *model) { m_addContext = model; }
+    addcontext::AddContextViewModel &addContextVM() { return *m_addContext; }
     bool calendarConfigured() const { return m_calendarConfigured; }
     void setCalendarConfigured(bool configured) { m_calendarConfigured = configured; }
     bool isMonitoring() const { return m_isMonitoring; }
@@ -188,7 +189,10 @@ private:
     void finishStop();
     void buildWidgetPanel();
     void buildCanvasPanel();
-    QQuickWindow *createPanel(const QString &name, const QString &detail);
+    // A panel window showing the QML of `url` (or `source`, read as if it
+    // were there) built with `properties`.
+    QQuickWindow *createPanel(const QUrl &url, const QVariantMap &properties, const QByteArray &source = {});
+    QQuickWindow *createPlaceholderPanel(const QString &name, const QString &detail);
     void diagnostics(const QString &message) const;
 
     Options m_options;
@@ -204,7 +208,7 @@ private:
     std::unique_ptr<listen::ListenOrchestrator> m_listen;
     std::unique_ptr<CalendarViewModel> m_calendar;
     std::unique_ptr<RecorderStatus> m_recorder;
-    AddContextViewModel *m_addContext = nullptr;
+    std::unique_ptr<addcontext::AddContextViewModel> m_addContext;
     std::unique_ptr<QQmlEngine> m_qml;
     QPointer<QQuickWindow> m_widgetPanel;
     QPointer<QQuickWindow> m_canvasPanel;

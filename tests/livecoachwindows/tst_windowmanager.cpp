@@ -2,6 +2,7 @@
 // an in-memory sound server: readiness, the offered meeting, starting calls,
 // the service's closes over the three ways a call ends, and the widget model.
 
+#include "addcontext/AddContextViewModel.h"
 #include "capture/PermissionService.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/Recorder.h"
@@ -11,12 +12,15 @@
 #include "meetings/MeetingQueueManager.h"
 #include "platform/x11/WindowStates.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_AddContextPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCoachWindowsPlugin)
 
 using namespace ph;
 using namespace ph::livecoachwindows;
@@ -315,6 +319,37 @@ private slots:
         QVERIFY(f.manager->isWidgetVisible());
         QCOMPARE(f.widget().widgetMode(), Mode::ActiveCall);
         QVERIFY(!f.widget().detectedMeetingApp());
+        QVERIFY(f.stop());
+    }
+
+    // The widget's add-context panel: what the user types is saved into the
+    // next call even when the call starts before the save's pause ran out,
+    // and the start leaves the panel empty for the call after.
+    void theAddContextPanelFeedsTheNextCall()
+    {
+        Fixture f;
+        f.monitor();
+        f.manager->showWidget();
+        f.widget().setContextOpen(true);
+        QQuickItem *panel = f.manager->widgetPanel()->findChild<QQuickItem *>(QStringLiteral("addContextPanel"));
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+
+        addcontext::AddContextViewModel &context = f.manager->addContextVM();
+        context.setCompanyWebsite(QStringLiteral("HTTPS://acme.example"));
+        context.scheduleSave(addcontext::AddContextViewModel::Field::Website);
+        context.setContextText(QStringLiteral("Renewal of forty seats"));
+        context.scheduleSave(addcontext::AddContextViewModel::Field::Context);
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        QVERIFY(!f.widget().isContextOpen());
+        QTRY_VERIFY(!panel->isVisible());
+        const auto sent = f.listen.server.requests();
+        QVERIFY(std::any_of(sent.begin(), sent.end(), [](const devserver::Request &r) {
+            return r.body.contains("Renewal of forty seats") && r.body.contains("https://acme.example");
+        }));
+        QCOMPARE(f.manager->preCallState().preCallContext(), std::nullopt);
+        QCOMPARE(f.manager->preCallState().companyWebsite(), std::nullopt);
+        QCOMPARE(context.contextText(), QString());
         QVERIFY(f.stop());
     }
 
