@@ -14,6 +14,7 @@ Item {
 
     NamedPlaceholder {
         anchors.fill: parent
+        visible: !root.widget.isContextOpen
         name: "Live-coach widget"
         detail: qsTr("The live coach's bar, meeting card and call panels.")
         actions: [{ text: qsTr("Add Context"), run: () => root.widget.isContextOpen = true }]
