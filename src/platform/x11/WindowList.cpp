@@ -1,14 +1,9 @@
 #include "platform/x11/WindowList.h"
 
-#include <QLoggingCategory>
-
-#include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
+#include "platform/x11/EwmhConnection.h"
 
 #include <cstdlib>
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcX11, "com.Tarnwick.Mirel.platform.X11", QtInfoMsg)
 
 namespace ph::platform::x11 {
 namespace {
@@ -23,15 +18,15 @@ class X11WindowList final : public WindowList
 {
 public:
     X11WindowList() = default;
-    ~X11WindowList() override { disconnect(); }
 
     QList<WindowInfo> windows() override
     {
         std::lock_guard guard(m_mutex);
-        if (!ensureConnected())
+        if (!m_x.ensure())
             return {};
         xcb_ewmh_get_windows_reply_t clients;
-        if (!xcb_ewmh_get_client_list_reply(&m_ewmh, xcb_ewmh_get_client_list(&m_ewmh, m_screen), &clients, nullptr))
+        if (!xcb_ewmh_get_client_list_reply(m_x.ewmh(), xcb_ewmh_get_client_list(m_x.ewmh(), m_x.screen()), &clients,
+                                            nullptr))
             return {};
         QList<WindowInfo> list;
         list.reserve(int(clients.windows_len));
@@ -42,44 +37,12 @@ public:
     }
 
 private:
-    bool ensureConnected()
-    {
-        if (m_connection && !xcb_connection_has_error(m_connection))
-            return true;
-        disconnect();
-        if (!std::getenv("DISPLAY"))
-            return false;
-        m_connection = xcb_connect(nullptr, &m_screen);
-        if (xcb_connection_has_error(m_connection)) {
-            qCWarning(lcX11) << "Could not connect to the X server";
-            disconnect();
-            return false;
-        }
-        xcb_intern_atom_cookie_t *cookies = xcb_ewmh_init_atoms(m_connection, &m_ewmh);
-        if (!xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr)) {
-            disconnect();
-            return false;
-        }
-        m_ewmhReady = true;
-        return true;
-    }
-
-    void disconnect()
-    {
-        if (m_ewmhReady)
-            xcb_ewmh_connection_wipe(&m_ewmh);
-        m_ewmhReady = false;
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_connection = nullptr;
-    }
-
     WindowInfo describe(xcb_window_t window)
     {
         WindowInfo info;
         info.id = window;
         xcb_ewmh_get_utf8_strings_reply_t name;
-        if (xcb_ewmh_get_wm_name_reply(&m_ewmh, xcb_ewmh_get_wm_name(&m_ewmh, window), &name, nullptr)) {
+        if (xcb_ewmh_get_wm_name_reply(m_x.ewmh(), xcb_ewmh_get_wm_name(m_x.ewmh(), window), &name, nullptr)) {
             info.title = QString::fromUtf8(name.strings, int(name.strings_len));
             xcb_ewmh_get_utf8_strings_reply_wipe(&name);
         } else {
@@ -90,7 +53,7 @@ private:
         info.instanceName = QString::fromLocal8Bit(parts.value(0));
         info.className = QString::fromLocal8Bit(parts.value(1));
         uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(&m_ewmh, xcb_ewmh_get_wm_pid(&m_ewmh, window), &pid, nullptr))
+        if (xcb_ewmh_get_wm_pid_reply(m_x.ewmh(), xcb_ewmh_get_wm_pid(m_x.ewmh(), window), &pid, nullptr))
             info.pid = pid;
         return info;
     }
@@ -98,7 +61,8 @@ private:
     QByteArray stringProperty(xcb_window_t window, xcb_atom_t property)
     {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_ATOM_STRING, 0, 1024), nullptr);
+            m_x.connection(), xcb_get_property(m_x.connection(), 0, window, property, XCB_ATOM_STRING, 0, 1024),
+            nullptr);
         if (!reply)
             return {};
         QByteArray value(static_cast<const char *>(xcb_get_property_value(reply)),
@@ -108,10 +72,7 @@ private:
     }
 
     std::mutex m_mutex;
-    xcb_connection_t *m_connection = nullptr;
-    xcb_ewmh_connection_t m_ewmh {};
-    bool m_ewmhReady = false;
-    int m_screen = 0;
+    EwmhConnection m_x;
 };
 
 } // namespace

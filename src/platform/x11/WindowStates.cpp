@@ -1,13 +1,8 @@
 #include "platform/x11/WindowStates.h"
 
-#include <QLoggingCategory>
-
-#include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
+#include "platform/x11/EwmhConnection.h"
 
 #include <cstdlib>
-
-Q_LOGGING_CATEGORY(lcWindowStates, "com.Tarnwick.Mirel.platform.WindowStates", QtInfoMsg)
 
 namespace ph::platform::x11 {
 namespace {
@@ -15,50 +10,35 @@ namespace {
 class X11WindowStates final : public WindowStates
 {
 public:
-    X11WindowStates()
-    {
-        m_connection = xcb_connect(nullptr, &m_screen);
-        if (xcb_connection_has_error(m_connection)) {
-            qCWarning(lcWindowStates) << "Could not connect to the X server";
-            return;
-        }
-        xcb_intern_atom_cookie_t *cookies = xcb_ewmh_init_atoms(m_connection, &m_ewmh);
-        m_ready = xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr);
-    }
-    ~X11WindowStates() override
-    {
-        if (m_ready)
-            xcb_ewmh_connection_wipe(&m_ewmh);
-        xcb_disconnect(m_connection);
-    }
-
     void keepAboveOnAllDesktops(quint32 window) override
     {
-        if (!m_ready || window == 0)
+        if (window == 0 || !m_x.ensure())
             return;
         // On an unmapped window the property itself is read when it maps; on a
         // mapped one only the client message to the root window counts.
         QSet<xcb_atom_t> atoms;
         for (const xcb_atom_t atom : currentAtoms(window))
             atoms.insert(atom);
-        atoms.insert(m_ewmh._NET_WM_STATE_ABOVE);
-        atoms.insert(m_ewmh._NET_WM_STATE_STICKY);
+        atoms.insert(m_x.ewmh()->_NET_WM_STATE_ABOVE);
+        atoms.insert(m_x.ewmh()->_NET_WM_STATE_STICKY);
         const QList<xcb_atom_t> list(atoms.begin(), atoms.end());
-        xcb_ewmh_set_wm_state(&m_ewmh, window, uint32_t(list.size()), const_cast<xcb_atom_t *>(list.data()));
-        xcb_ewmh_request_change_wm_state(&m_ewmh, m_screen, window, XCB_EWMH_WM_STATE_ADD, m_ewmh._NET_WM_STATE_ABOVE,
-                                         m_ewmh._NET_WM_STATE_STICKY, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-        xcb_ewmh_request_change_wm_desktop(&m_ewmh, m_screen, window, 0xFFFFFFFF, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-        xcb_flush(m_connection);
+        xcb_ewmh_set_wm_state(m_x.ewmh(), window, uint32_t(list.size()), const_cast<xcb_atom_t *>(list.data()));
+        xcb_ewmh_request_change_wm_state(m_x.ewmh(), m_x.screen(), window, XCB_EWMH_WM_STATE_ADD,
+                                         m_x.ewmh()->_NET_WM_STATE_ABOVE, m_x.ewmh()->_NET_WM_STATE_STICKY,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_ewmh_request_change_wm_desktop(m_x.ewmh(), m_x.screen(), window, 0xFFFFFFFF,
+                                           XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_flush(m_x.connection());
     }
 
     QSet<QString> states(quint32 window) override
     {
         QSet<QString> names;
-        if (!m_ready)
+        if (!m_x.ensure())
             return names;
         for (const xcb_atom_t atom : currentAtoms(window)) {
             xcb_get_atom_name_reply_t *reply
-                = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr);
+                = xcb_get_atom_name_reply(m_x.connection(), xcb_get_atom_name(m_x.connection(), atom), nullptr);
             if (!reply)
                 continue;
             names.insert(QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)));
@@ -71,20 +51,21 @@ public:
     {
         if (states(window).contains(QString::fromLatin1(kSticky)))
             return true;
-        if (!m_ready)
+        if (!m_x.ensure())
             return false;
         uint32_t desktop = 0;
-        if (!xcb_ewmh_get_wm_desktop_reply(&m_ewmh, xcb_ewmh_get_wm_desktop(&m_ewmh, window), &desktop, nullptr))
+        if (!xcb_ewmh_get_wm_desktop_reply(m_x.ewmh(), xcb_ewmh_get_wm_desktop(m_x.ewmh(), window), &desktop, nullptr))
             return false;
         return desktop == 0xFFFFFFFF;
     }
 
     quint32 activeWindow() override
     {
-        if (!m_ready)
+        if (!m_x.ensure())
             return 0;
         xcb_window_t active = 0;
-        if (!xcb_ewmh_get_active_window_reply(&m_ewmh, xcb_ewmh_get_active_window(&m_ewmh, m_screen), &active, nullptr))
+        if (!xcb_ewmh_get_active_window_reply(m_x.ewmh(), xcb_ewmh_get_active_window(m_x.ewmh(), m_x.screen()), &active,
+                                              nullptr))
             return 0;
         return active;
     }
@@ -94,7 +75,7 @@ private:
     {
         QList<xcb_atom_t> atoms;
         xcb_ewmh_get_atoms_reply_t reply;
-        if (xcb_ewmh_get_wm_state_reply(&m_ewmh, xcb_ewmh_get_wm_state(&m_ewmh, window), &reply, nullptr)) {
+        if (xcb_ewmh_get_wm_state_reply(m_x.ewmh(), xcb_ewmh_get_wm_state(m_x.ewmh(), window), &reply, nullptr)) {
             for (uint32_t i = 0; i < reply.atoms_len; ++i)
                 atoms.append(reply.atoms[i]);
             xcb_ewmh_get_atoms_reply_wipe(&reply);
@@ -102,10 +83,7 @@ private:
         return atoms;
     }
 
-    xcb_connection_t *m_connection = nullptr;
-    xcb_ewmh_connection_t m_ewmh {};
-    bool m_ready = false;
-    int m_screen = 0;
+    EwmhConnection m_x;
 };
 
 } // namespace
