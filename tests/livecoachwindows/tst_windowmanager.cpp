@@ -1,15 +1,21 @@
 // The window manager against the development backend's live-coach service and
 // an in-memory sound server: readiness, the offered meeting, starting calls,
 // the service's closes over the three ways a call ends, and the widget model.
+// Against the test services' PulseAudio: a copy of parecord named "zoom"
+// recording from the microphone brings up the widget and its meeting panel,
+// and a call leaves no recording of ours behind.
 
 #include "addcontext/AddContextViewModel.h"
 #include "capture/PermissionService.h"
+#include "capture/PulseTestTools.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WidgetViewModel.h"
 #include "livecoachwindows/WindowManager.h"
 #include "meetings/MeetingDetectorService.h"
 #include "meetings/MeetingQueueManager.h"
+#include "meetings/MicMonitorService.h"
+#include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
 
 #include <QQuickItem>
@@ -37,13 +43,80 @@ devserver::Reply delayed(devserver::Reply reply, std::chrono::milliseconds by)
 
 const meetings::DetectedMeetingApp kZoom {QStringLiteral("zoom"), QStringLiteral("Zoom"), meetings::MeetingType::Zoom};
 
+const QString kPredictPath = QStringLiteral("/api/askai/current-meeting-predict/");
+
+// No browser shows a meeting.
+class NoBrowserMeetings final : public meetings::BrowserMeetingSource
+{
+public:
+    QList<meetings::DetectedMeetingApp> browserMeetings() override { return {}; }
+};
+
+// The test services' PulseAudio as the process's sound server, or none.
+platform::audio::PulseAudioServer *pulse()
+{
+    if (!test::pulseAvailable())
+        return nullptr;
+    auto &server = static_cast<platform::audio::PulseAudioServer &>(platform::audio::AudioServer::shared());
+    return server.sync() ? &server : nullptr;
+}
+
+// A copy of parecord named "zoom", recording from the default microphone
+// into a file in its own folder until it is stopped.
+struct ZoomClient
+{
+    QTemporaryDir dir;
+    QProcess process;
+
+    bool start()
+    {
+        const QString zoom = dir.filePath(QStringLiteral("zoom"));
+        if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("parecord")), zoom))
+            return false;
+        // Under another name parecord plays unless told to record.
+        process.start(
+            zoom,
+            {QStringLiteral("--record"), QStringLiteral("--file-format=wav"), dir.filePath(QStringLiteral("out.wav"))});
+        return process.waitForStarted();
+    }
+    bool stop()
+    {
+        process.terminate();
+        return process.waitForFinished(10'000);
+    }
+    ~ZoomClient()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10'000);
+        }
+    }
+};
+
+// The recordings (source-outputs) that the sound server itself lists for this
+// process, through its own command-line tool.
+int ourSourceOutputs()
+{
+    QByteArray listing;
+    if (!test::runTool(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("source-outputs")}, &listing))
+        return -1;
+    const QByteArray ours
+        = "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + '"';
+    return int(listing.count(ours));
+}
+
 struct Fixture
 {
-    test::ListenFixture listen {true, false};
+    test::ListenFixture listen;
+    platform::audio::AudioServer &audio;
     platform::x11::MemoryWindowStates windowStates;
     std::unique_ptr<WindowManager> manager;
 
-    explicit Fixture(bool ready = true)
+    // `audio`: the sound server (the in-memory one when none); `manual`: the
+    // window manager's timers run on a ManualClock.
+    explicit Fixture(bool ready = true, platform::audio::AudioServer *audioServer = nullptr, bool manual = false)
+        : listen(true, manual, audioServer)
+        , audio(audioServer ? *audioServer : listen.fakeAudio)
     {
         listen.signIn();
         if (ready) {
@@ -53,15 +126,16 @@ struct Fixture
         WindowManager::Options options;
         options.auth = &listen.auth;
         options.clock = listen.clock;
-        options.audioServer = &listen.fakeAudio;
+        options.audioServer = &audio;
         options.defaults = &listen.defaults;
         options.windowStates = &windowStates;
+        options.browsers = std::make_unique<NoBrowserMeetings>();
         options.openUrl = [](const QUrl &) {
         };
         options.makeListenSession = [this] {
             listen::ListenOrchestrator::Options o;
             o.clock = listen.clock;
-            o.audioServer = &listen.fakeAudio;
+            o.audioServer = &audio;
             o.defaults = &listen.defaults;
             o.legacySocketBase = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(listen.server.port()));
             o.callKinds = &listen.callKinds;
@@ -97,7 +171,15 @@ struct Fixture
         listen::ListenOrchestrator *s = manager->listenOrchestrator();
         return !s
             || (!s->isListening() && !s->isStarting() && !s->isStopping() && listen.fakeAudio.openSources().isEmpty()
-                && listen.coach.openSockets() == 0);
+                && ourRecordings() == 0 && listen.coach.openSockets() == 0);
+    }
+
+    // The recording streams of this process in the sound server's state.
+    qsizetype ourRecordings() const
+    {
+        const platform::audio::ServerState state = audio.state();
+        return std::count_if(state.recordings.begin(), state.recordings.end(),
+                             [&](const platform::audio::Client &c) { return c.pid == audio.ownPid(); });
     }
 };
 
@@ -186,6 +268,7 @@ private slots:
         QTest::newRow("no client") << "no-client" << false << "" << false;
         QTest::newRow("call record refused") << "refused" << false << "*" << true;
         QTest::newRow("success") << "success" << true << "" << true;
+        QTest::newRow("success on the sound server") << "pulse" << true << "" << true;
         QTest::newRow("already listening") << "again" << false << "" << true;
     }
     void startTable()
@@ -194,7 +277,12 @@ private slots:
         QFETCH(bool, started);
         QFETCH(QString, toast);
         QFETCH(bool, marked);
-        Fixture f(situation != u"not-ready");
+        platform::audio::AudioServer *server = nullptr;
+        if (situation == u"pulse") {
+            server = pulse();
+            QVERIFY2(server, test::kServicesHint);
+        }
+        Fixture f(situation != u"not-ready", server);
         if (situation != u"no-client")
             f.monitor();
         else
@@ -226,9 +314,86 @@ private slots:
         // An app the user acted on is offered no more (until a reset).
         f.manager->meetingQueue().receive({kZoom});
         QCOMPARE(!f.manager->meetingQueue().currentApp().has_value(), marked && situation != u"again");
+        if (server) // the server lists the call's recordings as ours
+            QTRY_VERIFY_WITH_TIMEOUT(ourSourceOutputs() > 0, 10'000);
         if (inCall)
             QVERIFY(f.stop());
         QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+        if (server)
+            QTRY_COMPARE_WITH_TIMEOUT(ourSourceOutputs(), 0, 10'000);
+    }
+
+    // A meeting client recording from the microphone on the real sound server
+    // brings up the hidden widget, asks the backend which meeting it is and
+    // opens the meeting panel. The panel closes 20 s later; while it is open
+    // the queue holds the offered app, so a client that quits meanwhile is let
+    // go only when the panel closes, and is offered again when it comes back.
+    void aMeetingClientOpensTheMeetingPanel_data()
+    {
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("client keeps recording") << false;
+        QTest::newRow("client quits") << true;
+    }
+    void aMeetingClientOpensTheMeetingPanel()
+    {
+        QFETCH(bool, quits);
+        platform::audio::PulseAudioServer *server = pulse();
+        QVERIFY2(server, test::kServicesHint);
+        Fixture f(true, server, true);
+        auto &clock = static_cast<ManualClock &>(*f.listen.clock);
+        f.listen.server.route(
+            "POST", kPredictPath,
+            devserver::Reply::json(200, R"({"predicted_meeting":{"title":"Weekly","event_id":"e1"}})"));
+        f.monitor();
+        f.manager->hideWidget();
+        QVERIFY(!f.manager->isWidgetVisible());
+
+        ZoomClient zoom;
+        QVERIFY(zoom.start());
+        QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 15'000);
+        QVERIFY(f.manager->isWidgetVisible());
+        QVERIFY(f.manager->widgetPanel() && f.manager->widgetPanel()->isVisible());
+        QCOMPARE(f.widget().detectedMeetingApp(), std::optional(kZoom));
+        QCOMPARE(f.widget().predictedMeetingTitle(), QStringLiteral("Weekly"));
+        const auto asked = f.listen.server.requestsTo(kPredictPath);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().body.contains(R"("meeting_type":"zoom")"), asked.first().body.constData());
+        QVERIFY(f.manager->meetingQueue().isPaused());
+        QVERIFY(f.manager->isMeetingDismissArmed());
+
+        if (quits) {
+            QVERIFY(zoom.stop());
+            QTRY_VERIFY_WITH_TIMEOUT(f.manager->meetingDetector().detectedApps().isEmpty(), 15'000);
+            QTRY_VERIFY(!f.manager->micMonitor().isMicActive());
+            QVERIFY(f.widget().isMeetingPanelOpen()); // held while the queue is paused
+        }
+        clock.advance(WindowManager::kMeetingDismiss - std::chrono::seconds(1));
+        QVERIFY(f.widget().isMeetingPanelOpen());
+        clock.advance(std::chrono::seconds(1));
+        QVERIFY(!f.widget().isMeetingPanelOpen());
+        QVERIFY(!f.manager->isMeetingDismissArmed());
+        QVERIFY(!f.manager->meetingQueue().isPaused());
+        // Its 15 s on offer are over: the widget lets the app go.
+        QTRY_COMPARE(f.manager->meetingQueue().currentApp(), std::nullopt);
+        QVERIFY(!f.widget().detectedMeetingApp());
+        QVERIFY(!f.widget().predictedMeeting());
+        QVERIFY(f.manager->isWidgetVisible());
+
+        // A client that is still recording was shown and is not offered
+        // again; one that quit and comes back is.
+        ZoomClient again;
+        if (quits) {
+            QVERIFY(again.start());
+            QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 15'000);
+            QCOMPARE(f.widget().detectedMeetingApp(), std::optional(kZoom));
+        } else {
+            const QList<meetings::DetectedMeetingApp> detected = f.manager->meetingDetector().detectedApps();
+            QCOMPARE(detected, QList<meetings::DetectedMeetingApp>({kZoom}));
+            f.manager->meetingQueue().receive(detected); // the detector's next pass
+            QCOMPARE(f.manager->meetingQueue().currentApp(), std::nullopt);
+            QVERIFY(!f.widget().isMeetingPanelOpen());
+        }
+        QCOMPARE(f.listen.server.requestsTo(kPredictPath).size(), quits ? 2 : 1);
     }
 
     // The service's closes over the three ways a call ends.
