@@ -1,5 +1,6 @@
 import QtQuick
 import Parleyhound.Shell
+import Parleyhound.Design
 import Parleyhound.AddContext
 import Parleyhound.LiveCoachWindows
 
@@ -24,6 +25,16 @@ Item {
             z: -1
             onPressed: root.Window.window.startSystemMove()
         }
+    }
+
+    // The add-context panel in a card of its own (the window is transparent).
+    Rectangle {
+        anchors.fill: addContextPanel
+        visible: addContextPanel.visible
+        radius: 12
+        color: Theme.phShellCard
+        border.width: 1
+        border.color: Theme.phTextDisabled
     }
 
     AddContextView {
