@@ -327,32 +327,16 @@ void OnboardingState::startAnalysis(const QString &url, Done done)
     setLoading(true);
     setError(std::nullopt);
     m_service.startReport<Json>({address}, this, [this, address, done](const APIResult<Json> &started) {
-        if (!started) {
-            setError(started.error().description());
-            setLoading(false);
-            if (done)
-                done();
-            return;
-        }
-        writeStatus(QStringLiteral("step_two"), 0,
-                    [this, address, done](const APIResult<records::OnboardingStatusResponse> &written) {
-                        if (!written) {
-                            setError(written.error().description());
-                            setLoading(false);
-                            if (done)
-                                done();
-                            return;
-                        }
-                        m_report = records::OnboardingReport::withStatus(QStringLiteral("queued"), address);
-                        emit reportChanged();
-                        refreshCapabilities();
-                        setFlag(m_awaitingFullReport, true, &OnboardingState::awaitingFullReportChanged);
-                        setStep(OnboardingStep::Permissions);
-                        startPoll(OnboardingStep::ProductBuckets);
-                        setLoading(false);
-                        if (done)
-                            done();
-                    });
+        if (!started)
+            return endOperation(done, &started.error());
+        saveStatusThen(QStringLiteral("step_two"), done, [this, address] {
+            m_report = records::OnboardingReport::withStatus(QStringLiteral("queued"), address);
+            emit reportChanged();
+            refreshCapabilities();
+            setFlag(m_awaitingFullReport, true, &OnboardingState::awaitingFullReportChanged);
+            setStep(OnboardingStep::Permissions);
+            startPoll(OnboardingStep::ProductBuckets);
+        });
     });
 }
 
@@ -407,43 +391,16 @@ void OnboardingState::selectProductBuckets(const QList<records::ProductBucket> &
     setError(std::nullopt);
     records::OnboardingReportUpdate update;
     update.selectedProductBuckets = buckets;
-    m_service.updateReport<records::OnboardingReport>(
-        update, this, [this, done](const APIResult<records::OnboardingReport> &reply) {
-            if (!reply) {
-                setError(reply.error().description());
-                setLoading(false);
-                if (done)
-                    done();
-                return;
-            }
-            storeReport(reply.value());
-            writeStatus(QStringLiteral("step_three"), 0,
-                        [this, done](const APIResult<records::OnboardingStatusResponse> &written) {
-                            if (written)
-                                setStep(OnboardingStep::WhoYouSellTo);
-                            else
-                                setError(written.error().description());
-                            setLoading(false);
-                            if (done)
-                                done();
-                        });
-        });
+    updateReportThen(update, done, [this, done] {
+        saveStatusThen(QStringLiteral("step_three"), done, [this] { setStep(OnboardingStep::WhoYouSellTo); });
+    });
 }
 
 void OnboardingState::skipProductBuckets(Done done)
 {
     setLoading(true);
     setError(std::nullopt);
-    writeStatus(QStringLiteral("step_three"), 0,
-                [this, done](const APIResult<records::OnboardingStatusResponse> &written) {
-                    if (written)
-                        setStep(OnboardingStep::WhoYouSellTo);
-                    else
-                        setError(written.error().description());
-                    setLoading(false);
-                    if (done)
-                        done();
-                });
+    saveStatusThen(QStringLiteral("step_three"), std::move(done), [this] { setStep(OnboardingStep::WhoYouSellTo); });
 }
 
 void OnboardingState::addProductBucket(const QString &name, const std::optional<QString> &description, Done done)
@@ -452,22 +409,7 @@ void OnboardingState::addProductBucket(const QString &name, const std::optional<
     setError(std::nullopt);
     records::OnboardingReportUpdate update;
     update.newProductBucket = QList<records::ProductBucket> {{name, description}};
-    m_service.updateReport<records::OnboardingReport>(update, this,
-                                                      [this, done](const APIResult<records::OnboardingReport> &reply) {
-                                                          if (!reply) {
-                                                              setError(reply.error().description());
-                                                              setLoading(false);
-                                                              if (done)
-                                                                  done();
-                                                              return;
-                                                          }
-                                                          storeReport(reply.value());
-                                                          refreshReport([this, done] {
-                                                              setLoading(false);
-                                                              if (done)
-                                                                  done();
-                                                          });
-                                                      });
+    updateReportThen(update, done, [this, done] { refreshReport([this, done] { endOperation(done); }); });
 }
 
 void OnboardingState::saveWhoYouSellTo(const QStringList &companyTypes, const QStringList &companySizes, Done done)
@@ -483,30 +425,44 @@ void OnboardingState::saveWhoYouSellTo(const QStringList &companyTypes, const QS
     }
     if (!companySizes.isEmpty())
         update.sellToCompanySize = companySizes;
-    m_service.updateReport<records::OnboardingReport>(
-        update, this, [this, done](const APIResult<records::OnboardingReport> &reply) {
-            if (!reply) {
-                setError(reply.error().description());
-                setLoading(false);
-                if (done)
-                    done();
-                return;
-            }
-            storeReport(reply.value());
-            writeStatus(QStringLiteral("step_four"), 0,
-                        [this, done](const APIResult<records::OnboardingStatusResponse> &written) {
-                            if (!written) {
-                                setError(written.error().description());
-                            } else {
-                                setStep(OnboardingStep::Connect);
-                                if (reportStatus() != kCompleted)
-                                    startPoll(OnboardingStep::Confirm);
-                            }
-                            setLoading(false);
-                            if (done)
-                                done();
-                        });
+    updateReportThen(update, done, [this, done] {
+        saveStatusThen(QStringLiteral("step_four"), done, [this] {
+            setStep(OnboardingStep::Connect);
+            if (reportStatus() != kCompleted)
+                startPoll(OnboardingStep::Confirm);
         });
+    });
+}
+
+void OnboardingState::updateReportThen(const records::OnboardingReportUpdate &update, Done done,
+                                       std::function<void()> then)
+{
+    m_service.updateReport<records::OnboardingReport>(
+        update, this, [this, done, then = std::move(then)](const APIResult<records::OnboardingReport> &reply) {
+            if (!reply)
+                return endOperation(done, &reply.error());
+            storeReport(reply.value());
+            then();
+        });
+}
+
+void OnboardingState::saveStatusThen(const QString &status, Done done, std::function<void()> then)
+{
+    writeStatus(status, 0,
+                [this, done, then = std::move(then)](const APIResult<records::OnboardingStatusResponse> &written) {
+                    if (written)
+                        then();
+                    endOperation(done, written ? nullptr : &written.error());
+                });
+}
+
+void OnboardingState::endOperation(const Done &done, const APIError *failure)
+{
+    if (failure)
+        setError(failure->description());
+    setLoading(false);
+    if (done)
+        done();
 }
 
 void OnboardingState::sendReportUpdate(const records::OnboardingReportUpdate &update, Done done)
@@ -561,15 +517,7 @@ void OnboardingState::finish(Done done)
 {
     setLoading(true);
     setError(std::nullopt);
-    writeStatus(kCompleted, 0, [this, done](const APIResult<records::OnboardingStatusResponse> &written) {
-        if (written)
-            setStep(OnboardingStep::Prove);
-        else
-            setError(written.error().description());
-        setLoading(false);
-        if (done)
-            done();
-    });
+    saveStatusThen(kCompleted, std::move(done), [this] { setStep(OnboardingStep::Prove); });
 }
 
 void OnboardingState::retryAnalysis()

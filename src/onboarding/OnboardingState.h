@@ -152,6 +152,13 @@ private:
     // Sends a report update and keeps the report it answers with; a failure
     // is shown as the error.
     void sendReportUpdate(const records::OnboardingReportUpdate &update, Done done);
+    // The steps of an operation that shows the running flag: a report update
+    // that keeps the report it answers with, and a saved status; each ends
+    // the operation on failure (with the error shown) and runs `then` on
+    // success. saveStatusThen ends the operation either way.
+    void updateReportThen(const records::OnboardingReportUpdate &update, Done done, std::function<void()> then);
+    void saveStatusThen(const QString &status, Done done, std::function<void()> then);
+    void endOperation(const Done &done, const APIError *failure = nullptr);
     void dumpReport(const records::OnboardingReport &report, const char *label) const;
     void startPoll(OnboardingStep target);
     void cancelPoll();
