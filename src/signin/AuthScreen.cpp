@@ -52,6 +52,16 @@ const NetworkClient *AuthScreen::client()
     return m_ownClient.get();
 }
 
+const NetworkClient *AuthScreen::beginRequest(bool allowed)
+{
+    const NetworkClient *rest = allowed ? client() : nullptr;
+    if (!rest)
+        return nullptr;
+    setLoading(true);
+    setErrorMessage({});
+    return rest;
+}
+
 void AuthScreen::setLoading(bool loading)
 {
     if (m_isLoading == loading)

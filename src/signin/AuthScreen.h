@@ -56,6 +56,10 @@ signals:
 protected:
     // The flow's client, or one of the screen's own; null without a session.
     const NetworkClient *client();
+    // Starts the screen's action when `allowed`: sets the running flag,
+    // clears the failure line and gives the client to send with; null (and
+    // nothing changed) when not allowed or without a session.
+    const NetworkClient *beginRequest(bool allowed);
     void setLoading(bool loading);
     void setErrorMessage(const QString &message);
     // Stores a sign-in reply in the session. A keyring that refuses the

@@ -47,11 +47,9 @@ void LoginScreen::setPassword(const QString &password)
 
 void LoginScreen::submit()
 {
-    const NetworkClient *rest = canSubmit() ? client() : nullptr;
+    const NetworkClient *rest = beginRequest(canSubmit());
     if (!rest)
         return;
-    setLoading(true);
-    setErrorMessage({});
     // The address goes exactly as typed: the backend judges it.
     rest->request<AuthResponse>(AuthEndpoints::login({m_email, m_password}), this,
                                 [this](const APIResult<AuthResponse> &reply) {
@@ -92,12 +90,10 @@ void RegisterScreen::setEmailError(const QString &error)
 
 void RegisterScreen::submit()
 {
-    const NetworkClient *rest = canSubmit() ? client() : nullptr;
+    const NetworkClient *rest = beginRequest(canSubmit());
     if (!rest)
         return;
-    setLoading(true);
     setEmailError({});
-    setErrorMessage({});
     const NameParts name = splitFullName(m_fullName);
     rest->request<AuthResponse>(AuthEndpoints::registerAccount({name.firstName, name.lastName, m_email, m_password}),
                                 this, [this](const APIResult<AuthResponse> &reply) {
@@ -125,11 +121,9 @@ void ForgotPasswordScreen::setEmail(const QString &email)
 
 void ForgotPasswordScreen::submit()
 {
-    const NetworkClient *rest = canSubmit() ? client() : nullptr;
+    const NetworkClient *rest = beginRequest(canSubmit());
     if (!rest)
         return;
-    setLoading(true);
-    setErrorMessage({});
     ResetPasswordRequest request;
     request.email = m_email;
     rest->request<ResetPasswordResponse>(
@@ -184,11 +178,9 @@ QString ResetPasswordScreen::mismatchText() const
 
 void ResetPasswordScreen::submit()
 {
-    const NetworkClient *rest = canSubmit() ? client() : nullptr;
+    const NetworkClient *rest = beginRequest(canSubmit());
     if (!rest)
         return;
-    setLoading(true);
-    setErrorMessage({});
     ResetPasswordRequest request;
     if (!m_token.isEmpty())
         request.token = m_token;
@@ -298,11 +290,9 @@ void OTPVerificationScreen::setResendStatus(const QString &status)
 
 void OTPVerificationScreen::submit()
 {
-    const NetworkClient *rest = canSubmit() ? client() : nullptr;
+    const NetworkClient *rest = beginRequest(canSubmit());
     if (!rest)
         return;
-    setLoading(true);
-    setErrorMessage({});
     rest->request<MessageResponse>(
         AuthEndpoints::verifyOTP({m_otp}), this, [this](const APIResult<MessageResponse> &reply) {
             if (!reply) {
