@@ -1,5 +1,7 @@
 #include "addcontext/AddContextViewModel.h"
 
+#include "core/CompanyDomain.h"
+
 #include "capture/CaptureProcessor.h"
 #include "capture/InputDeviceSelection.h"
 #include "core/Json.h"
@@ -200,7 +202,7 @@ void AddContextViewModel::saveField(Field field)
 {
     (field == Field::Website ? m_websiteSave : m_contextSave)->stop();
     if (field == Field::Website) {
-        const QString website = normalizeWebsite(m_companyWebsite);
+        const QString website = websiteWithScheme(m_companyWebsite);
         if (m_preCallState)
             m_preCallState->setCompanyWebsite(website.isEmpty() ? std::nullopt : std::optional<QString>(website));
         setWebsiteSaved(true);
@@ -219,18 +221,6 @@ void AddContextViewModel::clearSavedFlags()
 {
     setWebsiteSaved(false);
     setContextSaved(false);
-}
-
-QString AddContextViewModel::normalizeWebsite(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
-        if (trimmed.startsWith(scheme, Qt::CaseInsensitive))
-            return scheme + trimmed.mid(scheme.size());
-    }
-    return QStringLiteral("https://") + trimmed;
 }
 
 void AddContextViewModel::setWebsiteSaved(bool saved)

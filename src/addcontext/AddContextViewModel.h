@@ -130,9 +130,6 @@ public:
     Q_INVOKABLE void toggleMic();
 
     bool hasPendingSave(Field field) const;
-    // "https://" in front of a website without an http or https scheme (in
-    // any letter case; the scheme is written in lower case); "" for blank text.
-    static QString normalizeWebsite(const QString &text);
 
 signals:
     void companyWebsiteChanged();

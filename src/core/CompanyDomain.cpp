@@ -93,6 +93,18 @@ std::optional<QString> domainFromNameOrURL(const std::optional<QString> &text)
     return domainFromName(trimmed);
 }
 
+QString websiteWithScheme(const QString &typed)
+{
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")}) {
+        if (trimmed.startsWith(scheme, Qt::CaseInsensitive))
+            return scheme + trimmed.mid(scheme.size());
+    }
+    return QStringLiteral("https://") + trimmed;
+}
+
 std::optional<QString> domainFromEmail(const std::optional<QString> &text)
 {
     if (!text)

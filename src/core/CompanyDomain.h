@@ -22,6 +22,11 @@ inline constexpr char kSellerCompanyNameKey[] = "ph_seller_company_name";
 // word after the first is a product noise word.
 std::optional<QString> domainFromNameOrURL(const std::optional<QString> &text);
 
+// A website as typed, sent as an address: trimmed, its http or https scheme
+// (in any letter case) written in lower case, https put in front when it has
+// none; empty stays empty.
+QString websiteWithScheme(const QString &typed);
+
 // The domain of an address, unless it belongs to a public mail service.
 std::optional<QString> domainFromEmail(const std::optional<QString> &text);
 

@@ -195,12 +195,7 @@ bool OnboardingState::isPolling() const
 
 QString OnboardingState::normalizedWebsite(const QString &url)
 {
-    const QString trimmed = url.trimmed();
-    for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")}) {
-        if (trimmed.startsWith(scheme, Qt::CaseInsensitive))
-            return scheme + trimmed.mid(scheme.size());
-    }
-    return QStringLiteral("https://") + trimmed;
+    return websiteWithScheme(url);
 }
 
 bool OnboardingState::shouldRetry(const APIError &error, int attempt) const
