@@ -10,7 +10,6 @@
 #include "listen/ListenOrchestrator.h"
 #include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
-#include "livecoachwindows/CalendarViewModel.h"
 #include "livecoachwindows/Recorder.h"
 #include "meetings/BrowserMeetings.h"
 #include "meetings/MeetingDetectorService.h"
@@ -23,6 +22,7 @@
 #include "records/CallBrief.h"
 #include "records/CallPrepEndpoints.h"
 #include "shell/AppEvents.h"
+#include "widget/CalendarViewModel.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -157,8 +157,16 @@ meetings::MeetingDetectorService &WindowManager::meetingDetector()
             browsers = std::make_unique<meetings::WindowTitleMeetingSource>(platform::x11::WindowList::create());
         m_detector
             = std::make_unique<meetings::MeetingDetectorService>(*m_micMonitor, server, std::move(browsers), &m_clock);
+        connect(m_detector.get(), &meetings::MeetingDetectorService::meetingStateChanged, this,
+                &WindowManager::meetingTypeChanged);
     }
     return *m_detector;
+}
+
+QString WindowManager::meetingType() const
+{
+    const auto type = m_detector ? m_detector->meetingState().meetingType : std::nullopt;
+    return meetings::MeetingTypes::rawValue(type.value_or(meetings::MeetingType::Unknown));
 }
 
 bool WindowManager::isMeetingDismissArmed() const
@@ -599,15 +607,7 @@ void WindowManager::startMatchedMeetingCall()
 
 void WindowManager::showToast(const QString &message, WidgetToast::Kind kind, std::chrono::milliseconds duration)
 {
-    WidgetToast toast;
-    toast.message = message;
-    toast.kind = kind;
-    m_widget->setCurrentToast(toast);
-    const QUuid id = toast.id;
-    m_clock.singleShot(duration, this, [this, id] {
-        if (m_widget->currentToast() && m_widget->currentToast()->id == id)
-            m_widget->setCurrentToast(std::nullopt);
-    });
+    m_widget->showToast(message, kind, duration);
 }
 
 // During and after the call --------------------------------------------------
@@ -760,8 +760,12 @@ QQuickWindow *WindowManager::createPlaceholderPanel(const QString &name, const Q
 void WindowManager::buildWidgetPanel()
 {
     QQuickWindow *panel = createPanel(QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/WidgetPanel.qml")),
-                                      {{QStringLiteral("widget"), QVariant::fromValue(m_widget.get())},
-                                       {QStringLiteral("addContext"), QVariant::fromValue(m_addContext.get())}});
+                                      {{QStringLiteral("manager"), QVariant::fromValue<QObject *>(this)},
+                                       {QStringLiteral("widget"), QVariant::fromValue(m_widget.get())},
+                                       {QStringLiteral("liveCallState"), QVariant::fromValue(m_liveCallState.get())},
+                                       {QStringLiteral("addContext"), QVariant::fromValue(m_addContext.get())},
+                                       {QStringLiteral("calendar"), QVariant::fromValue<QObject *>(m_calendar.get())},
+                                       {QStringLiteral("recorder"), QVariant::fromValue<QObject *>(m_recorder.get())}});
     panel->setObjectName(QStringLiteral("liveCoachWidget"));
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     panel->setColor(Qt::transparent);

@@ -9,9 +9,9 @@
 
 #include "core/NetworkClient.h"
 #include "livecoach/WireMessages.h"
-#include "livecoachwindows/WidgetToast.h"
-#include "livecoachwindows/WidgetViewModel.h"
 #include "meetings/BrowserMeetings.h"
+#include "widget/WidgetToast.h"
+#include "widget/WidgetViewModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -69,15 +69,26 @@ namespace ph::addcontext {
 class AddContextViewModel;
 }
 
+namespace ph::widget {
+class CalendarViewModel;
+}
+
 namespace ph::livecoachwindows {
 
-class CalendarViewModel;
+// The widget's model lives with its views (src/widget).
+using widget::CalendarViewModel;
+using widget::WidgetToast;
+using widget::WidgetViewModel;
+
 class RecorderStatus;
 
 class WindowManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isWidgetVisible READ isWidgetVisible NOTIFY isWidgetVisibleChanged)
+    // The meeting detector's current meeting type ("zoom", "teams", ...;
+    // "unknown" when none), for the meeting-detected card.
+    Q_PROPERTY(QString meetingType READ meetingType NOTIFY meetingTypeChanged)
 public:
     static constexpr std::chrono::seconds kMeetingDismiss {20};
     static constexpr std::chrono::seconds kToastDuration {4};
@@ -125,6 +136,7 @@ public:
     bool isStarting() const { return m_starting; }
     bool isMeetingDismissArmed() const;
     QQuickWindow *widgetPanel() const { return m_widgetPanel; }
+    QString meetingType() const;
     QQuickWindow *canvasPanel() const { return m_canvasPanel; }
 
     // Monitoring and readiness.
@@ -140,6 +152,9 @@ public:
     // Starting calls. `done` gets whether the session started.
     using StartDone = std::function<void(bool started)>;
     void startListening(StartDone done = {});
+    // The widget's Listen pill, "Join Anyway" and the meeting panel's start
+    // without preparation.
+    Q_INVOKABLE void startListeningFromWidget() { startListening(); }
     void startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
                                      const std::optional<QString> &callOpener);
     void startNewCall(const QString &prospectName, const QString &website, const QString &context, bool withResearch);
@@ -154,6 +169,8 @@ public:
     // Ends the call (the session when there is one) and resets the widget's
     // call; `done` runs when the session has closed.
     void stopCall(std::function<void()> done = {});
+    // The widget's Done pill.
+    Q_INVOKABLE void stopCallFromWidget() { stopCall(); }
     Q_INVOKABLE void resetAfterCall();
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void toggleInsightPanel();
@@ -174,6 +191,7 @@ public:
 
 signals:
     void isWidgetVisibleChanged(bool visible);
+    void meetingTypeChanged();
     // The "ph.openWidgetSettings" request, also posted on the shell's events.
     void widgetSettingsRequested();
 

@@ -15,6 +15,10 @@
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCallPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_AddContextPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_WidgetPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCoachWindowsPlugin)
 
 using namespace ph;
 using namespace ph::livecoachwindows;

@@ -10,13 +10,13 @@
 #include "capture/PulseTestTools.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/Recorder.h"
-#include "livecoachwindows/WidgetViewModel.h"
 #include "livecoachwindows/WindowManager.h"
 #include "meetings/MeetingDetectorService.h"
 #include "meetings/MeetingQueueManager.h"
 #include "meetings/MicMonitorService.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
+#include "widget/WidgetViewModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,6 +25,8 @@
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCallPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_WidgetPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_AddContextPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCoachWindowsPlugin)
 

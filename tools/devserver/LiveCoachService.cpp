@@ -126,6 +126,18 @@ int LiveCoachService::openSockets() const
     return open;
 }
 
+int LiveCoachService::sendFrame(const QByteArray &frame)
+{
+    int sent = 0;
+    for (const auto &socket : std::as_const(m_coachSockets)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->sendTextMessage(QString::fromUtf8(frame));
+            ++sent;
+        }
+    }
+    return sent;
+}
+
 int LiveCoachService::openLegacySockets() const
 {
     int open = 0;

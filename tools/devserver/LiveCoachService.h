@@ -88,6 +88,8 @@ public:
     Side side(const QString &source) const { return m_sides.value(source); }
     int connections() const { return m_connections; }
     int openSockets() const;
+    // Sends one text frame on every open live-coach socket now; how many got it.
+    int sendFrame(const QByteArray &frame);
     int pings() const { return m_pings; }
     int stops() const { return m_stops; }
     QStringList callKinds() const { return m_callKinds; }

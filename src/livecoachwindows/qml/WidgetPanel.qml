@@ -1,54 +1,38 @@
 import QtQuick
-import Parleyhound.Shell
-import Parleyhound.Design
+import Parleyhound.LiveCall
 import Parleyhound.AddContext
-import Parleyhound.LiveCoachWindows
+import Parleyhound.Widget
 
-// The floating widget until its bar and call panels come: a named
-// placeholder that moves the window when dragged, and the add-context panel
-// over it while the widget's model has it open.
-Item {
+// The floating widget's content: the widget's face over its model, the live
+// call and the add-context panel, with every action sent to the window
+// manager.
+WidgetView {
     id: root
 
+    // The window manager (its invokable operations).
+    required property QtObject manager
     required property WidgetViewModel widget
-    required property AddContextViewModel addContext
+    // The on-device recorder as the live coach sees it (isWidgetOn).
+    property QtObject recorder: null
 
-    NamedPlaceholder {
-        anchors.fill: parent
-        visible: !root.widget.isContextOpen
-        name: "Live-coach widget"
-        detail: qsTr("The live coach's bar, meeting card and call panels.")
-        actions: [{ text: qsTr("Add Context"), run: () => root.widget.isContextOpen = true }]
+    objectName: "widgetView"
+    viewModel: widget
+    meetingType: manager.meetingType
+    recorderWidgetOn: recorder ? recorder.isWidgetOn : false
 
-        MouseArea {
-            anchors.fill: parent
-            z: -1
-            onPressed: root.Window.window.startSystemMove()
-        }
-    }
-
-    // The add-context panel in a card of its own (the window is transparent).
-    Rectangle {
-        anchors.fill: addContextPanel
-        visible: addContextPanel.visible
-        radius: 12
-        color: Theme.phShellCard
-        border.width: 1
-        border.color: Theme.phTextDisabled
-    }
-
-    AddContextView {
-        id: addContextPanel
-        objectName: "addContextPanel"
-        anchors.centerIn: parent
-        visible: root.widget.isContextOpen
-        viewModel: root.addContext
-        onVisibleChanged: {
-            if (visible)
-                root.addContext.load()
-            else
-                root.addContext.close()
-        }
-        onCloseRequested: root.widget.isContextOpen = false
-    }
+    onClose: manager.resetAfterCall()
+    onPillAction: manager.openOnboardingPage(true)
+    onPrepare: manager.prepareMeeting()
+    onListenTap: manager.startListeningFromWidget()
+    onEndCall: manager.stopCallFromWidget()
+    onPauseToggle: manager.togglePause()
+    onInsightPillTap: manager.toggleInsightPanel()
+    onOpenSettings: manager.openWidgetSettings()
+    // The meeting-detected card goes through the window manager's start and
+    // prepare, so a call never starts without its session.
+    onPrepareAndJoin: manager.prepareMeeting()
+    onJoinAnyway: manager.startListeningFromWidget()
+    onRetryPrep: manager.retryMeetingPrep()
+    onStartMatchedCall: manager.startMatchedMeetingCall()
+    onStartCallNoPrep: manager.startListeningFromWidget()
 }

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace ph::livecoachwindows {
+namespace ph::widget {
 
 class CalendarViewModel : public QObject
 {
@@ -41,4 +41,4 @@ private:
     std::optional<NetworkClient> m_client;
 };
 
-} // namespace ph::livecoachwindows
+} // namespace ph::widget

@@ -1,13 +1,13 @@
-#include "livecoachwindows/CalendarViewModel.h"
+#include "widget/CalendarViewModel.h"
 
 #include "records/CallPrepEndpoints.h"
 #include "records/PrepareFromMeeting.h"
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcCalendarModel, "com.Tarnwick.Mirel.livecoachwindows.CalendarViewModel", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCalendarModel, "com.Tarnwick.Mirel.widget.CalendarViewModel", QtInfoMsg)
 
-namespace ph::livecoachwindows {
+namespace ph::widget {
 
 void CalendarViewModel::setEvents(const QList<records::CalendarEvent> &events)
 {
@@ -47,4 +47,4 @@ void CalendarViewModel::prepareNow(const records::CalendarEvent &event, bool for
         });
 }
 
-} // namespace ph::livecoachwindows
+} // namespace ph::widget

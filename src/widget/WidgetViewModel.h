@@ -7,9 +7,9 @@
 // widget's views render it. Main thread only; timers run on ph::Clock.
 
 #include "core/NetworkClient.h"
-#include "livecoachwindows/WidgetToast.h"
 #include "meetings/MeetingModel.h"
 #include "records/MeetingPrediction.h"
+#include "widget/WidgetToast.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -24,7 +24,7 @@ class Clock;
 class Timer;
 } // namespace ph
 
-namespace ph::livecoachwindows {
+namespace ph::widget {
 
 class WidgetViewModel : public QObject
 {
@@ -45,6 +45,7 @@ class WidgetViewModel : public QObject
     Q_PROPERTY(QString detectedMeetingAppName READ detectedMeetingAppName NOTIFY detectedMeetingAppChanged)
     Q_PROPERTY(
         bool isMeetingPanelOpen READ isMeetingPanelOpen WRITE setMeetingPanelOpen NOTIFY isMeetingPanelOpenChanged)
+    Q_PROPERTY(QString toastId READ toastId NOTIFY currentToastChanged)
     Q_PROPERTY(QString toastMessage READ toastMessage NOTIFY currentToastChanged)
     Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY currentToastChanged)
     Q_PROPERTY(WidgetReadiness readiness READ readiness NOTIFY readinessChanged)
@@ -80,6 +81,7 @@ public:
     QString detectedMeetingAppName() const;
     bool isMeetingPanelOpen() const { return m_isMeetingPanelOpen; }
     const std::optional<WidgetToast> &currentToast() const { return m_currentToast; }
+    QString toastId() const;
     QString toastMessage() const;
     bool toastIsError() const;
     WidgetReadiness readiness() const { return m_readiness; }
@@ -100,6 +102,9 @@ public:
     void setDetectedMeetingApp(const std::optional<meetings::DetectedMeetingApp> &app);
     void setMeetingPanelOpen(bool open);
     void setCurrentToast(const std::optional<WidgetToast> &toast);
+    // Shows a new toast at once in place of the one on show, for `duration`;
+    // its expiry removes only this toast, never a newer one.
+    void showToast(const QString &message, WidgetToast::Kind kind, std::chrono::milliseconds duration);
     void setReadiness(WidgetReadiness readiness);
     void setCheckingPermissions(bool checking);
     void setNetworkClient(const std::optional<NetworkClient> &client) { m_networkClient = client; }
@@ -159,4 +164,4 @@ private:
     quint64 m_predictionGeneration = 0;
 };
 
-} // namespace ph::livecoachwindows
+} // namespace ph::widget

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUuid>
 
-namespace ph::livecoachwindows {
+namespace ph::widget {
 
 // One toast of the widget: a fresh id for every toast, even for the same text.
 struct WidgetToast
@@ -18,6 +18,6 @@ struct WidgetToast
     bool operator==(const WidgetToast &) const = default;
 };
 
-} // namespace ph::livecoachwindows
+} // namespace ph::widget
 
-Q_DECLARE_METATYPE(ph::livecoachwindows::WidgetToast)
+Q_DECLARE_METATYPE(ph::widget::WidgetToast)

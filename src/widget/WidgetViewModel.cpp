@@ -1,13 +1,13 @@
-#include "livecoachwindows/WidgetViewModel.h"
+#include "widget/WidgetViewModel.h"
 
 #include "core/Clock.h"
 #include "records/CallPrepEndpoints.h"
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcWidget, "com.Tarnwick.Mirel.livecoachwindows.WidgetViewModel", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcWidget, "com.Tarnwick.Mirel.widget.WidgetViewModel", QtInfoMsg)
 
-namespace ph::livecoachwindows {
+namespace ph::widget {
 
 namespace {
 template<typename T, typename Signal> void assign(WidgetViewModel *model, T &member, const T &value, Signal signal)
@@ -36,6 +36,11 @@ QString WidgetViewModel::predictedMeetingTitle() const
 QString WidgetViewModel::detectedMeetingAppName() const
 {
     return m_detectedMeetingApp ? m_detectedMeetingApp->displayName : QString();
+}
+
+QString WidgetViewModel::toastId() const
+{
+    return m_currentToast ? m_currentToast->id.toString(QUuid::WithoutBraces) : QString();
 }
 
 QString WidgetViewModel::toastMessage() const
@@ -122,6 +127,19 @@ void WidgetViewModel::setMeetingPanelOpen(bool open)
 void WidgetViewModel::setCurrentToast(const std::optional<WidgetToast> &toast)
 {
     assign(this, m_currentToast, toast, &WidgetViewModel::currentToastChanged);
+}
+
+void WidgetViewModel::showToast(const QString &message, WidgetToast::Kind kind, std::chrono::milliseconds duration)
+{
+    WidgetToast toast;
+    toast.message = message;
+    toast.kind = kind;
+    setCurrentToast(toast);
+    const QUuid id = toast.id;
+    m_clock.singleShot(duration, this, [this, id] {
+        if (m_currentToast && m_currentToast->id == id)
+            setCurrentToast(std::nullopt);
+    });
 }
 
 void WidgetViewModel::setReadiness(WidgetReadiness readiness)
@@ -225,4 +243,4 @@ void WidgetViewModel::cancelPrepare()
     m_prepareTimer.reset();
 }
 
-} // namespace ph::livecoachwindows
+} // namespace ph::widget

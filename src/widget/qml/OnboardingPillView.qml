@@ -1,0 +1,9 @@
+import QtQuick
+
+// "Finish Onboarding": onboarding stands before the first call.
+WidgetPill {
+    signal tap()
+    leadingSymbol: "exclamationmark.triangle"
+    text: qsTr("Finish Onboarding")
+    onClicked: tap()
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Parleyhound.Design
+import Parleyhound.LiveCall
+import Parleyhound.Widget
+
+// The line under the bar while the live coach's session is being refreshed;
+// nothing at all for no banner.
+Rectangle {
+    id: root
+
+    property int banner: LiveCallState.None
+    property var secondsRemaining
+    readonly property string text: WidgetRules.sessionBannerText(banner, secondsRemaining)
+
+    visible: text !== ""
+    implicitHeight: visible ? row.implicitHeight + 12 : 0
+    radius: 8
+    color: Theme.alpha(Theme.phAccent, 0.08)
+    border.width: 1
+    border.color: Theme.alpha(Theme.phAccent, 0.4)
+
+    Row {
+        id: row
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow.triangle.2.circlepath"
+            size: 10
+            color: Theme.phAccent
+        }
+        Text {
+            objectName: "sessionBannerText"
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.width - 20 - 16
+            text: root.text
+            font: Theme.app(11, Font.Medium)
+            color: Theme.phTextSecondary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+}

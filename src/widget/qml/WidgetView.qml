@@ -1,0 +1,351 @@
+import QtQuick
+import Parleyhound.Design
+import Parleyhound.Shell
+import Parleyhound.LiveCall
+import Parleyhound.AddContext
+import Parleyhound.Widget
+
+// The floating live-coach widget: the recorder's face while its widget is on;
+// otherwise, by the model's mode, the meeting-detected card, the preparing
+// card or the bar column (bar and close button, meeting panel, session
+// banner, panel stack), with the toast over it. Views only: every action is
+// a signal that the widget panel hands to the window manager.
+Item {
+    id: root
+
+    required property WidgetViewModel viewModel
+    required property LiveCallState liveCallState
+    required property AddContextViewModel addContext
+    // The window manager's calendar model (matched event, preparing ids).
+    property QtObject calendar: null
+    // The meeting detector's current meeting type ("zoom", "teams", ...).
+    property string meetingType: "unknown"
+    // The on-device recorder's widget takes the face over while it is on.
+    property bool recorderWidgetOn: false
+    property real closeButtonSize: 24
+    property real closeButtonGap: 6
+    property bool isHovering: false
+    readonly property alias panelStack: stack
+    readonly property int mode: viewModel.widgetMode
+
+    // The host's actions.
+    signal close()
+    signal pillAction()
+    signal prepare()
+    signal listenTap()
+    signal endCall()
+    signal pauseToggle()
+    signal insightPillTap()
+    signal openSettings()
+    // The meeting-detected card and the meeting panel's actions.
+    signal prepareAndJoin()
+    signal joinAnyway()
+    signal retryPrep()
+    signal startMatchedCall()
+    signal startCallNoPrep()
+
+    // The panels under the bar and their order (back to front).
+    WidgetPanelStack {
+        id: stack
+        widget: root.viewModel
+        liveCall: root.liveCallState
+        addContext: root.addContext
+    }
+
+    HoverHandler {
+        onHoveredChanged: root.isHovering = hovered
+    }
+
+    // The widget moves when its background is dragged.
+    MouseArea {
+        anchors.fill: face
+        onPressed: {
+            if (root.Window.window)
+                root.Window.window.startSystemMove();
+        }
+    }
+
+    // ---- The recorder's face, until its widget comes with the recorder.
+    Item {
+        visible: root.recorderWidgetOn
+        width: 480
+        height: 120
+        NamedPlaceholder {
+            objectName: "recorderFaceSlot"
+            x: 20
+            width: 440
+            height: 120
+            name: "Recorder widget"
+            detail: qsTr("The on-device recorder's widget.")
+        }
+    }
+
+    // ---- The live-coach face.
+    Item {
+        id: face
+        objectName: "liveCoachFace"
+        visible: !root.recorderWidgetOn
+        width: root.mode === WidgetViewModel.MeetingDetected || root.mode === WidgetViewModel.Preparing ? 500 : 480
+        height: childrenRect.height
+
+        // The meeting-detected card. MeetingDetectedCard takes meetingType
+        // (root.meetingType, live), meeting (the model's prediction) and
+        // isPreparing (viewModel.isPreparing); its prepareAndJoin(),
+        // joinAnyway() and close() go to root.prepareAndJoin(),
+        // root.joinAnyway() and root.close().
+        Rectangle {
+            visible: root.mode === WidgetViewModel.MeetingDetected
+            width: 500
+            height: visible ? 200 : 0
+            radius: 14
+            color: Theme.phShellCard
+            border.width: 1
+            border.color: Theme.phTextDisabled
+            NamedPlaceholder {
+                objectName: "meetingDetectedCardSlot"
+                anchors.fill: parent
+                anchors.margins: 1
+                radius: 14
+                name: "Meeting detected"
+                detail: root.meetingType
+                actions: [{ text: qsTr("Prepare & Join"), run: () => root.prepareAndJoin() },
+                          { text: qsTr("Join Anyway"), run: () => root.joinAnyway() }]
+            }
+        }
+
+        // The preparing card. PreparingLoader takes the steps below.
+        Rectangle {
+            visible: root.mode === WidgetViewModel.Preparing
+            width: 500
+            height: visible ? 160 : 0
+            radius: 14
+            color: Theme.phShellCard
+            border.width: 1
+            border.color: Theme.phTextDisabled
+            Text {
+                x: 14
+                y: 12
+                text: qsTr("Preparing...")
+                font: Theme.app(13, Font.DemiBold)
+                color: Theme.phShellBright
+            }
+            NamedPlaceholder {
+                objectName: "preparingLoaderSlot"
+                property var steps: [qsTr("Started preparing..."), qsTr("Searching for attendee details..."),
+                                     qsTr("Scanning prospect company..."), qsTr("Finalizing notes for call...")]
+                x: 1
+                y: 36
+                width: parent.width - 2
+                height: parent.height - 37
+                radius: 14
+                name: "Preparing loader"
+                detail: steps[0]
+            }
+        }
+
+        // The bar column.
+        Column {
+            id: column
+            visible: root.mode === WidgetViewModel.Idle || root.mode === WidgetViewModel.ActiveCall
+            width: 480
+            spacing: 2
+
+            Row {
+                spacing: root.closeButtonGap
+
+                Rectangle {
+                    id: barCard
+                    objectName: "barCard"
+                    width: bar.implicitWidth
+                    height: 54
+                    radius: 27
+                    color: Theme.phShellCard
+                    border.width: 1
+                    border.color: Theme.phTextDisabled
+
+                    WidgetBar {
+                        id: bar
+                        objectName: "widgetBar"
+                        anchors.centerIn: parent
+                        mode: root.viewModel.widgetMode
+                        readiness: root.viewModel.readiness
+                        rightPillState: root.viewModel.rightPillState
+                        micLevel: root.viewModel.micLevel
+                        isPaused: root.viewModel.isPaused
+                        isContextOpen: root.viewModel.isContextOpen
+                        isPanelOpen: root.viewModel.isPanelOpen
+                        isInitializing: root.viewModel.isInitializing
+                        isCheckingPermissions: root.viewModel.isCheckingPermissions
+                        isPreparing: root.viewModel.isPreparing
+                        detectedMeetingApp: root.viewModel.detectedMeetingAppName
+                        onListenTap: root.listenTap()
+                        onPauseToggle: root.pauseToggle()
+                        onEndCall: root.endCall()
+                        onPillTap: root.insightPillTap()
+                        onChevronTap: root.viewModel.isContextOpen = !root.viewModel.isContextOpen
+                        onPillAction: root.pillAction()
+                        onSettingsTap: root.openSettings()
+                    }
+
+                    ShineOverlayView {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        show: root.viewModel.detectedMeetingAppName !== "" && !root.viewModel.isPreparing
+                              && root.mode === WidgetViewModel.Idle
+                    }
+                }
+
+                // The close button's slot keeps its width, so the bar stays put.
+                Item {
+                    width: root.closeButtonSize
+                    height: 54
+                    PHPlainButton {
+                        id: closeButton
+                        objectName: "closeButton"
+                        anchors.centerIn: parent
+                        width: root.closeButtonSize
+                        height: root.closeButtonSize
+                        accessibleName: qsTr("Close")
+                        focusRadius: width / 2
+                        visible: opacity > 0
+                        opacity: root.isHovering ? 1 : 0
+                        scale: root.isHovering ? 1 : 0.7
+                        onClicked: root.close()
+                        Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+                        Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: Theme.fill
+                            border.width: 1
+                            border.color: Theme.phHair
+                        }
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "xmark"
+                            size: 9
+                            color: Theme.phShellBright
+                        }
+                    }
+                }
+            }
+
+            // The meeting panel. MeetingPanel takes meeting (the prediction),
+            // meetingType (the detected app's), matchedEvent and
+            // isPreparingOptimistically (from root.calendar by the
+            // prediction's event id); prepare() goes to root.prepare(),
+            // retry() to root.retryPrep(), startCall() to
+            // root.startMatchedCall(), startCallNoPrep() to
+            // root.startCallNoPrep(), close() clears isMeetingPanelOpen.
+            NamedPlaceholder {
+                objectName: "meetingPanelSlot"
+                visible: root.mode === WidgetViewModel.Idle && root.viewModel.isMeetingPanelOpen
+                         && root.viewModel.hasPredictedMeeting
+                width: parent.width
+                height: visible ? 160 : 0
+                radius: 12
+                name: "Meeting panel"
+                detail: root.viewModel.predictedMeetingTitle
+                actions: [{ text: qsTr("Prepare"), run: () => root.prepare() },
+                          { text: qsTr("Close"), run: () => root.viewModel.isMeetingPanelOpen = false }]
+            }
+
+            SessionBannerRow {
+                objectName: "sessionBanner"
+                visible: root.mode === WidgetViewModel.ActiveCall && text !== ""
+                width: parent.width
+                banner: root.liveCallState.sessionBanner
+                secondsRemaining: root.liveCallState.sessionBannerSecondsRemaining
+            }
+
+            // The panel stack: every panel at its top, the last in front.
+            Item {
+                id: stackView
+                objectName: "panelStack"
+                visible: stack.isVisible
+                width: parent.width
+                height: visible ? Math.max(quickTipCard.shownHeight, callOpenerCard.shownHeight,
+                                           callPanelCard.shownHeight, contextCard.shownHeight) : 0
+
+                // QuickTipPanelView: message (the tip), timeout 15; dismiss()
+                // goes to panelStack.dismissQuickTip().
+                WidgetPanelCard {
+                    id: quickTipCard
+                    type: "quickTip"
+                    order: stack.shown
+                    NamedPlaceholder {
+                        objectName: "quickTipSlot"
+                        width: parent.width
+                        height: 120
+                        radius: 12
+                        name: "Quick tip"
+                        detail: root.liveCallState.activeQuickTip ?? ""
+                        actions: [{ text: qsTr("Dismiss"), run: () => stack.dismissQuickTip() }]
+                    }
+                }
+                // CallOpenerPanelView: message (the opener), timeout 15;
+                // dismiss() goes to panelStack.dismissCallOpener().
+                WidgetPanelCard {
+                    id: callOpenerCard
+                    type: "callOpener"
+                    order: stack.shown
+                    NamedPlaceholder {
+                        objectName: "callOpenerSlot"
+                        width: parent.width
+                        height: 120
+                        radius: 12
+                        name: "Call opener"
+                        detail: root.liveCallState.activeCallOpener ?? ""
+                        actions: [{ text: qsTr("Dismiss"), run: () => stack.dismissCallOpener() }]
+                    }
+                }
+                // CallPanelTabView over root.liveCallState, at most 460 high;
+                // close() goes to panelStack.toggleCallPanel().
+                WidgetPanelCard {
+                    id: callPanelCard
+                    type: "guidance"
+                    order: stack.shown
+                    NamedPlaceholder {
+                        objectName: "callPanelSlot"
+                        width: parent.width
+                        height: 200
+                        radius: 12
+                        name: "Call panel"
+                        detail: qsTr("Live assist, progression and Q&A of the call.")
+                        actions: [{ text: qsTr("Close"), run: () => stack.toggleCallPanel() }]
+                    }
+                }
+                WidgetPanelCard {
+                    id: contextCard
+                    type: "context"
+                    order: stack.shown
+                    AddContextView {
+                        objectName: "addContextPanel"
+                        width: parent.width
+                        height: implicitHeight
+                        viewModel: root.addContext
+                        onCloseRequested: stack.closeContext()
+                    }
+                }
+            }
+        }
+    }
+
+    // The toast, over the live-coach face, 6 below its top; clicks go through.
+    WidgetToastView {
+        id: toast
+        objectName: "toast"
+        readonly property bool present: root.viewModel.toastId !== "" && !root.recorderWidgetOn
+        anchors.horizontalCenter: face.horizontalCenter
+        y: present ? 6 : -8
+        opacity: present ? 1 : 0
+        visible: opacity > 0
+        enabled: false
+        message: root.viewModel.toastMessage
+        isError: root.viewModel.toastIsError
+        maximumWidth: face.width
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    }
+}

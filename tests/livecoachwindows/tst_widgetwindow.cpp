@@ -1,0 +1,294 @@
+// The real widget window on the test services' X server, signed in against
+// the development backend and recording from their PulseAudio: the readiness
+// pill, Listen, the level bars rising while espeak-ng speaks into the fake
+// microphone, New Guidance from the live-coach service's script opening the
+// call panel, pause and Done ending the call, the chevron opening the
+// add-context panel, and the close button (shown while the pointer is over
+// the widget) hiding the widget and ending the session. Also the
+// meeting-detected card's two buttons, which go through the window manager's
+// start and prepare.
+
+#include "addcontext/AddContextViewModel.h"
+#include "capture/PermissionService.h"
+#include "capture/PulseTestTools.h"
+#include "listen/ListenFixture.h"
+#include "livecall/LiveCallState.h"
+#include "livecoachwindows/WindowManager.h"
+#include "meetings/BrowserMeetings.h"
+#include "meetings/MeetingDetectorService.h"
+#include "platform/audio/PulseAudioServer.h"
+#include "platform/x11/WindowStates.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCallPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_AddContextPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_WidgetPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCoachWindowsPlugin)
+
+using namespace ph;
+using namespace ph::livecoachwindows;
+using Mode = WidgetViewModel::WidgetMode;
+
+namespace {
+
+class NoBrowserMeetings final : public meetings::BrowserMeetingSource
+{
+public:
+    QList<meetings::DetectedMeetingApp> browserMeetings() override { return {}; }
+};
+
+struct Widget
+{
+    test::ListenFixture listen;
+    platform::audio::AudioServer &audio;
+    platform::x11::MemoryWindowStates windowStates;
+    std::unique_ptr<WindowManager> manager;
+    QList<QUrl> opened;
+
+    explicit Widget(platform::audio::AudioServer &server)
+        : listen(true, false, &server)
+        , audio(server)
+    {
+        listen.signIn();
+        WindowManager::Options options;
+        options.auth = &listen.auth;
+        options.clock = listen.clock;
+        options.audioServer = &audio;
+        options.defaults = &listen.defaults;
+        options.windowStates = &windowStates;
+        options.browsers = std::make_unique<NoBrowserMeetings>();
+        options.openUrl = [this](const QUrl &url) {
+            opened << url;
+        };
+        options.makeListenSession = [this] {
+            listen::ListenOrchestrator::Options o;
+            o.clock = listen.clock;
+            o.audioServer = &audio;
+            o.defaults = &listen.defaults;
+            o.legacySocketBase = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(listen.server.port()));
+            o.callKinds = &listen.callKinds;
+            o.liveCoachV2 = true;
+            return std::make_unique<listen::ListenOrchestrator>(o);
+        };
+        manager = std::make_unique<WindowManager>(std::move(options));
+    }
+
+    QQuickWindow *window() const { return manager->widgetPanel(); }
+
+    // Through the item tree, which also holds what repeaters made.
+    static QQuickItem *find(QQuickItem *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *item(const QString &name) const { return window() ? find(window()->contentItem(), name) : nullptr; }
+
+    bool shown(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible() && found->opacity() > 0.99;
+    }
+
+    QPoint centreOf(const QString &name) const
+    {
+        QQuickItem *target = item(name);
+        return target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint() : QPoint();
+    }
+
+    // Clicks where the item is once the layout has caught up with the model.
+    void click(const QString &name)
+    {
+        QTest::qWait(100);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(name));
+    }
+
+    bool sessionClosed() const
+    {
+        listen::ListenOrchestrator *s = manager->listenOrchestrator();
+        return !s || (!s->isListening() && !s->isStarting() && !s->isStopping() && listen.coach.openSockets() == 0);
+    }
+};
+
+platform::audio::PulseAudioServer *pulse()
+{
+    if (!test::pulseAvailable())
+        return nullptr;
+    auto &server = static_cast<platform::audio::PulseAudioServer &>(platform::audio::AudioServer::shared());
+    return server.sync() ? &server : nullptr;
+}
+
+} // namespace
+
+class TestWidgetWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY2(pulse(), test::kServicesHint);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(), "espeak-ng is missing");
+        QVERIFY(test::setDefaultSink(QStringLiteral("ph_speaker")));
+        QVERIFY(
+            test::runTool(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("ph_mic")}));
+    }
+
+    void aCallThroughTheWidget()
+    {
+        Widget w(*pulse());
+        // The script stops once the first guidance settled: New Guidance stays.
+        devserver::LiveCoachService::Scenario scenario;
+        scenario.scriptUntil = QStringLiteral("settled");
+        scenario.speed = 1.0;
+        w.listen.coach.setScenario(scenario);
+
+        // Onboarding not finished: the pill leads to the onboarding page.
+        w.manager->startMonitoring(w.listen.client(), false);
+        w.manager->updateWidgetReadiness(false, true);
+        w.manager->showWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window(), 10'000));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("onboardingPill")), 10'000);
+        w.click(QStringLiteral("onboardingPill"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.opened.size(), 1, 10'000);
+        QCOMPARE(w.opened.first().path(), QStringLiteral("/onboarding"));
+
+        // Onboarded: the permission pills ask until the widget is ready.
+        w.manager->updateWidgetReadiness(true, true);
+        for (int i = 0; i < 3 && !w.shown(QStringLiteral("listenPill")); ++i) {
+            for (const QString &pill : {QStringLiteral("micPermissionPill"), QStringLiteral("audioCapturePill")}) {
+                if (w.shown(pill))
+                    w.click(pill);
+            }
+            QTest::qWait(1000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("listenPill")), 15'000);
+
+        // Listen starts the call.
+        w.click(QStringLiteral("listenButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::ActiveCall, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("levelBars")) || w.shown(QStringLiteral("newGuidancePill"))
+                                     || w.shown(QStringLiteral("callChevron")),
+                                 10'000);
+
+        // Speech on the fake microphone raises the level bars.
+        QTemporaryDir dir;
+        const QString speech = test::speechFile(dir,
+                                                QStringLiteral("How long does the monthly report take your "
+                                                               "team, and who signs off on it?"));
+        QQuickItem *first = w.item(QStringLiteral("levelBar0"));
+        QVERIFY(first);
+        bool rose = false;
+        for (int round = 0; round < 6 && !rose; ++round) {
+            QProcess *player = test::play(speech, QStringLiteral("ph_mic_feed"), this);
+            rose = QTest::qWaitFor([&] { return first->height() > 8.5; }, 8'000);
+            player->waitForFinished(15'000);
+        }
+        QVERIFY2(rose, "the level bars stayed down while speech played");
+
+        // The service's guidance raises New Guidance, which opens the call panel.
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("newGuidancePill")), 20'000);
+        w.click(QStringLiteral("newGuidancePill"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("callPanelSlot")), 10'000);
+
+        // Pause shows Done; Done ends the call.
+        w.click(QStringLiteral("pauseButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("donePill")), 10'000);
+        QVERIFY(w.manager->widgetViewModel().isPaused());
+        w.click(QStringLiteral("donePill"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::Idle, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.sessionClosed(), 30'000);
+
+        // The chevron opens the add-context panel.
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("contextChevron")), 10'000);
+        w.click(QStringLiteral("contextChevron"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("addContextPanel")), 10'000);
+        QVERIFY(w.manager->widgetViewModel().isContextOpen());
+        w.click(QStringLiteral("contextChevron"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.manager->widgetViewModel().isContextOpen(), 10'000);
+
+        // A second call, ended by the close button that hovering shows.
+        w.click(QStringLiteral("listenButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::ActiveCall, 20'000);
+        QTest::mouseMove(w.window(), w.centreOf(QStringLiteral("barCard")));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("closeButton")), 10'000);
+        w.click(QStringLiteral("closeButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.manager->isWidgetVisible(), 10'000);
+        QVERIFY(!w.window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.sessionClosed(), 30'000);
+        QCOMPARE(w.manager->widgetViewModel().widgetMode(), Mode::Idle);
+        w.manager->stopMonitoring();
+    }
+
+    // "Join Anyway" starts a real session, "Prepare & Join" goes through the
+    // window manager's prepare; neither sets the call's face by itself.
+    void meetingDetectedCardStartsThroughTheWindowManager()
+    {
+        Widget w(*pulse());
+        w.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        w.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);
+        w.manager->startMonitoring(w.listen.client(), true);
+        w.manager->updateWidgetReadiness(true, true);
+        w.manager->showWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window(), 10'000));
+        QObject *view = w.window()->contentItem()->findChild<QObject *>(QStringLiteral("widgetView"));
+        QVERIFY(view);
+
+        w.manager->widgetViewModel().setWidgetMode(Mode::MeetingDetected);
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("meetingDetectedCardSlot")), 10'000);
+        QVERIFY(QMetaObject::invokeMethod(view, "joinAnyway"));
+        // The call's face comes with the session, not before it.
+        QCOMPARE(w.manager->widgetViewModel().widgetMode(), Mode::MeetingDetected);
+        QVERIFY(w.manager->isStarting() || w.manager->listenOrchestrator());
+        QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::ActiveCall, 20'000);
+        QVERIFY(w.manager->listenOrchestrator()->isListening());
+        QVERIFY(!w.manager->widgetViewModel().isPrepareScheduled());
+        w.click(QStringLiteral("pauseButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("donePill")), 10'000);
+        w.click(QStringLiteral("donePill"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.sessionClosed(), 30'000);
+
+        // Without a matched calendar event, prepare falls back to a plain start.
+        w.manager->widgetViewModel().setWidgetMode(Mode::MeetingDetected);
+        QVERIFY(QMetaObject::invokeMethod(view, "prepareAndJoin"));
+        QVERIFY(!w.manager->widgetViewModel().isPrepareScheduled());
+        QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::ActiveCall, 20'000);
+        QVERIFY(w.manager->listenOrchestrator()->isListening());
+        w.manager->resetAfterCall();
+        QTRY_VERIFY_WITH_TIMEOUT(w.sessionClosed(), 30'000);
+        w.manager->stopMonitoring();
+    }
+
+    // The card reads the detector's meeting type as it is now, not as it was
+    // when the widget was built.
+    void theCardSeesTheCurrentMeetingType()
+    {
+        Widget w(*pulse());
+        w.manager->showWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window(), 10'000));
+        QObject *view = w.window()->contentItem()->findChild<QObject *>(QStringLiteral("widgetView"));
+        QCOMPARE(view->property("meetingType").toString(), QStringLiteral("unknown"));
+        w.manager->meetingDetector().apply(
+            {},
+            {meetings::DetectedMeetingApp {QStringLiteral("teams"), QStringLiteral("Teams"),
+                                           meetings::MeetingType::Teams}});
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("meetingType").toString(), QStringLiteral("teams"), 10'000);
+    }
+};
+
+QTEST_MAIN(TestWidgetWindow)
+#include "tst_widgetwindow.moc"
