@@ -245,7 +245,7 @@ private slots:
         w.manager->updateWidgetReadiness(true, true);
         w.manager->showWidget();
         QVERIFY(QTest::qWaitForWindowExposed(w.window(), 10'000));
-        QObject *view = w.window()->contentItem()->findChild<QObject *>(QStringLiteral("widgetView"));
+        QObject *view = w.window()->findChild<QObject *>(QStringLiteral("widgetView"));
         QVERIFY(view);
 
         w.manager->widgetViewModel().setWidgetMode(Mode::MeetingDetected);
@@ -280,7 +280,7 @@ private slots:
         Widget w(*pulse());
         w.manager->showWidget();
         QVERIFY(QTest::qWaitForWindowExposed(w.window(), 10'000));
-        QObject *view = w.window()->contentItem()->findChild<QObject *>(QStringLiteral("widgetView"));
+        QObject *view = w.window()->findChild<QObject *>(QStringLiteral("widgetView"));
         QCOMPARE(view->property("meetingType").toString(), QStringLiteral("unknown"));
         w.manager->meetingDetector().apply(
             {},
@@ -290,5 +290,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidgetWindow)
+int main(int argc, char **argv)
+{
+    // The widget's real window on the X server, not the offscreen platform.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestWidgetWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_widgetwindow.moc"
