@@ -9,12 +9,15 @@
 #include "records/CallSummary.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace ph::livecoachwindows {
 
 class RecorderStatus : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the window manager")
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
     Q_PROPERTY(bool isWidgetOn READ isWidgetOn NOTIFY isWidgetOnChanged)
 public:

@@ -760,12 +760,12 @@ QQuickWindow *WindowManager::createPlaceholderPanel(const QString &name, const Q
 void WindowManager::buildWidgetPanel()
 {
     QQuickWindow *panel = createPanel(QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/WidgetPanel.qml")),
-                                      {{QStringLiteral("manager"), QVariant::fromValue<QObject *>(this)},
+                                      {{QStringLiteral("manager"), QVariant::fromValue(this)},
                                        {QStringLiteral("widget"), QVariant::fromValue(m_widget.get())},
                                        {QStringLiteral("liveCallState"), QVariant::fromValue(m_liveCallState.get())},
                                        {QStringLiteral("addContext"), QVariant::fromValue(m_addContext.get())},
                                        {QStringLiteral("calendar"), QVariant::fromValue<QObject *>(m_calendar.get())},
-                                       {QStringLiteral("recorder"), QVariant::fromValue<QObject *>(m_recorder.get())}});
+                                       {QStringLiteral("recorder"), QVariant::fromValue(m_recorder.get())}});
     panel->setObjectName(QStringLiteral("liveCoachWidget"));
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     panel->setColor(Qt::transparent);

@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QSize>
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -85,6 +86,8 @@ class RecorderStatus;
 class WindowManager : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application owns the window manager")
     Q_PROPERTY(bool isWidgetVisible READ isWidgetVisible NOTIFY isWidgetVisibleChanged)
     // The meeting detector's current meeting type ("zoom", "teams", ...;
     // "unknown" when none), for the meeting-detected card.

@@ -45,9 +45,10 @@ class WidgetPanelStack
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(ph::widget::WidgetViewModel *widget READ widget WRITE setWidget NOTIFY widgetChanged)
-    Q_PROPERTY(ph::livecall::LiveCallState *liveCall READ liveCall WRITE setLiveCall NOTIFY liveCallChanged)
-    Q_PROPERTY(
-        ph::addcontext::AddContextViewModel *addContext READ addContext WRITE setAddContext NOTIFY addContextChanged)
+    // A LiveCallState and an AddContextViewModel (their modules are not this
+    // module's imports).
+    Q_PROPERTY(QObject *liveCall READ liveCallObject WRITE setLiveCallObject NOTIFY liveCallChanged)
+    Q_PROPERTY(QObject *addContext READ addContextObject WRITE setAddContextObject NOTIFY addContextChanged)
     // Back to front, by name: "quickTip", "callOpener", "guidance", "context".
     Q_PROPERTY(QStringList order READ orderNames NOTIFY orderChanged)
     // The panels drawn: those of the order whose own flag holds.
@@ -66,6 +67,10 @@ public:
     void setLiveCall(livecall::LiveCallState *state);
     addcontext::AddContextViewModel *addContext() const { return m_addContext; }
     void setAddContext(addcontext::AddContextViewModel *model);
+    QObject *liveCallObject() const { return m_liveCall; }
+    void setLiveCallObject(QObject *state) { setLiveCall(qobject_cast<livecall::LiveCallState *>(state)); }
+    QObject *addContextObject() const { return m_addContext; }
+    void setAddContextObject(QObject *model) { setAddContext(qobject_cast<addcontext::AddContextViewModel *>(model)); }
 
     const PanelOrder &order() const { return m_order; }
     QStringList orderNames() const;

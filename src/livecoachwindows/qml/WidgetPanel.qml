@@ -1,7 +1,6 @@
 import QtQuick
-import Parleyhound.LiveCall
-import Parleyhound.AddContext
 import Parleyhound.Widget
+import Parleyhound.LiveCoachWindows
 
 // The floating widget's content: the widget's face over its model, the live
 // call and the add-context panel, with every action sent to the window
@@ -9,11 +8,10 @@ import Parleyhound.Widget
 WidgetView {
     id: root
 
-    // The window manager (its invokable operations).
-    required property QtObject manager
+    required property WindowManager manager
     required property WidgetViewModel widget
-    // The on-device recorder as the live coach sees it (isWidgetOn).
-    property QtObject recorder: null
+    // The on-device recorder as the live coach sees it.
+    property RecorderStatus recorder: null
 
     objectName: "widgetView"
     viewModel: widget

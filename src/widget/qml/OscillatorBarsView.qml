@@ -22,15 +22,15 @@ Row {
         Rectangle {
             id: bar
             required property int index
-            readonly property var look: WidgetRules.levelBar(index, root.level, root.baseHeight, root.maxHeight,
+            readonly property var look: WidgetRules.levelBar(bar.index, root.level, root.baseHeight, root.maxHeight,
                                                              root.barColors)
-            objectName: "levelBar" + index
+            objectName: "levelBar" + bar.index
             anchors.verticalCenter: parent.verticalCenter
             width: root.barWidth
-            height: look.height
+            height: bar.look.height
             radius: root.barWidth / 2
-            color: look.colour
-            opacity: look.opacity
+            color: bar.look.colour
+            opacity: bar.look.opacity
             transform: Scale {
                 origin.x: root.barWidth / 2
                 xScale: bar.look.widthScale

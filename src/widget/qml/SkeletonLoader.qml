@@ -6,7 +6,8 @@ import Parleyhound.Design
 Item {
     id: root
 
-    property real shimmerOffset: -1
+    // The highlight's leading edge as a multiple of the width, -1 to 1.
+    property real shimmerOffset
 
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
