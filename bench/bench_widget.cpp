@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -121,9 +122,20 @@ struct InCall
         AppConfig::resetInfoDictionary();
     }
 
+    static QQuickItem *find(QQuickItem *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     QQuickItem *item(const char *name) const
     {
-        return manager->widgetPanel()->contentItem()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return find(manager->widgetPanel()->contentItem(), QString::fromLatin1(name));
     }
 };
 
@@ -206,17 +218,21 @@ static void BM_WidgetFrameTimeDuringCueStorm(benchmark::State &state)
         QTimer pacer;
         pacer.setTimerType(Qt::PreciseTimer);
         pacer.setInterval(5);
+        QEventLoop loop;
         QObject::connect(&pacer, &QTimer::timeout, [&] {
             call.coach.sendFrame(kinds.at(sent % kinds.size()));
             // The microphone keeps the level bars moving meanwhile.
             call.manager->widgetViewModel().setMicLevel((sent % 10) / 10.0);
-            if (++sent == 200)
+            if (++sent == 200) {
                 pacer.stop();
+                loop.quit();
+            }
         });
         QElapsedTimer whole;
         whole.start();
         pacer.start();
-        (void)QTest::qWaitFor([&] { return sent == 200; }, 10'000);
+        // The event loop alone, so the 5 ms pace holds.
+        loop.exec();
         QTest::qWait(100);
         state.SetIterationTime(double(whole.nsecsElapsed()) / 1e9);
     }
