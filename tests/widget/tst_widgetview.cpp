@@ -472,7 +472,15 @@ private slots:
         QVERIFY(text->property("lineCount").toInt() <= 2);
         snapshot(*view, QStringLiteral("toast-") + name);
         // Clicks go through the toast to what lies beneath.
-        QVERIFY(!item(*view, QStringLiteral("toast"))->isEnabled());
+        QQuickItem *toast = item(*view, QStringLiteral("toast"));
+        QVERIFY(!toast->isEnabled());
+        // The same text again is a new toast, which comes in anew.
+        m.clock.advance(2s);
+        m.widget.showToast(message, error ? WidgetToast::Kind::Error : WidgetToast::Kind::Info, 4s);
+        QVERIFY(toast->opacity() < 0.5);
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        m.clock.advance(2s);
+        QVERIFY(shown(*view, QStringLiteral("toast")));
         m.clock.advance(4s);
         QTRY_VERIFY(!shown(*view, QStringLiteral("toast")));
     }

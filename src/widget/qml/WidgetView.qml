@@ -333,19 +333,32 @@ Item {
     }
 
     // The toast, over the live-coach face, 6 below its top; clicks go through.
+    // It moves in from the top edge while it fades in, and leaves the same
+    // way; a newer toast (even with the same text) comes in anew.
     WidgetToastView {
         id: toast
         objectName: "toast"
         readonly property bool present: root.viewModel.toastId !== "" && !root.recorderWidgetOn
+        readonly property string toastId: root.viewModel.toastId
+        property real progress: present ? 1 : 0
         anchors.horizontalCenter: face.horizontalCenter
-        y: present ? 6 : -8
-        opacity: present ? 1 : 0
+        y: -8 + 14 * progress
+        opacity: progress
         visible: opacity > 0
         enabled: false
         message: root.viewModel.toastMessage
         isError: root.viewModel.toastIsError
         maximumWidth: face.width
-        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on progress { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        onToastIdChanged: {
+            if (present && visible)
+                replaced.restart();
+        }
+
+        SequentialAnimation {
+            id: replaced
+            PropertyAction { target: toast; property: "progress"; value: 0 }
+            NumberAnimation { target: toast; property: "progress"; to: 1; duration: 200; easing.type: Easing.InOutQuad }
+        }
     }
 }
