@@ -7,10 +7,19 @@
 #include "widget/MeetingRules.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 #include <QVariant>
 
 namespace ph::widget {
+
+// The model's base as QML's tools know it.
+struct ItemModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
+    QML_ANONYMOUS
+};
 
 class AttendeeRowModel : public QAbstractListModel
 {

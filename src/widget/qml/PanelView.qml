@@ -16,7 +16,9 @@ PHGlassContainer {
     property int selectedTab: 0
 
     readonly property var tabLabels: WidgetRules.tabLabels()
-    readonly property bool hasInsights: liveCallState !== null && liveCallState.latestInsights.count > 0
+    // The latest insights' list model; only whether it is empty counts.
+    readonly property var insights: liveCallState ? liveCallState.latestInsights : null
+    readonly property bool hasInsights: insights !== null && insights.count > 0
     readonly property int currentStage: liveCallState ? WidgetRules.stageIndex(liveCallState.currentCallStage) : -1
 
     radius: 16
