@@ -405,6 +405,40 @@ private slots:
         QCOMPARE(tip->x(), (avatars[2]->width() - tip->width()) / 2);
     }
 
+    // Without attendees the action keeps to the trailing edge; a long title
+    // takes two lines at most, on the card and on the panel.
+    void noAttendeesAndLongTitles()
+    {
+        records::PredictedMeetingData meeting;
+        meeting.title = QStringLiteral("Quarterly business review with the regional procurement, legal, finance and "
+                                       "security teams about the renewal, the expansion and the new rollout plan, "
+                                       "then the pricing of the second year, the support terms and the next steps");
+        meeting.attendees = QList<records::MeetingAttendee>();
+        meeting.organizer = records::MeetingOrganizer {
+            QStringLiteral("a.very.long.organizer.address.that.goes.on.and.on.and.on.and.on.and.on@example.com"),
+            std::nullopt,
+            {}};
+        auto panel = show(QStringLiteral("MeetingPanel { id: view; objectName: 'view'; width: 480 }"),
+                          {{QStringLiteral("meeting"), QVariant::fromValue(meeting)}});
+        QVERIFY(panel);
+        QVERIFY(!shows(*panel, QStringLiteral("attendeeSection")));
+        QQuickItem *button = item(*panel, QStringLiteral("actionButton"));
+        QQuickItem *view = item(*panel, QStringLiteral("view"));
+        const QPointF buttonEnd = button->mapToItem(view, QPointF(button->width(), 0));
+        QCOMPARE(buttonEnd.x(), view->width() - 16);
+        QQuickItem *title = item(*panel, QStringLiteral("meetingTitle"));
+        QCOMPARE(title->property("lineCount").toInt(), 2);
+        QVERIFY(title->property("truncated").toBool());
+
+        auto card = show(QStringLiteral("MeetingDetectedCard { id: view; objectName: 'view'; width: 500 }"),
+                         {{QStringLiteral("predictedMeeting"), QVariant::fromValue(meeting)}});
+        QVERIFY(card);
+        QCOMPARE(item(*card, QStringLiteral("cardTitle"))->property("lineCount").toInt(), 2);
+        QVERIFY(item(*card, QStringLiteral("cardTitle"))->property("truncated").toBool());
+        QVERIFY(shows(*card, QStringLiteral("organizerLine")));
+        snapshot(*card, QStringLiteral("card-long-title"));
+    }
+
     // An attendee whose name is empty and who has no e-mail draws no initial.
     void avatarWithoutText()
     {
