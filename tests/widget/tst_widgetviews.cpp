@@ -439,6 +439,33 @@ private slots:
         snapshot(*card, QStringLiteral("card-long-title"));
     }
 
+    // A host that writes its values in QML hands over JavaScript objects with
+    // the backend's keys.
+    void valuesWrittenInQml()
+    {
+        auto card
+            = show(QStringLiteral("MeetingDetectedCard { id: view; objectName: 'view'; width: 500;"
+                                  " meetingState: ({ meetingType: 'teams' });"
+                                  " predictedMeeting: ({ title: '', meeting_title: 'Written in QML', attendee_count: 1,"
+                                  "                      organizer: { email: 'kim@acme.com', name: 'Kim' } }) }"));
+        QVERIFY(card);
+        QCOMPARE(textOf(*card, QStringLiteral("cardTitle")), QStringLiteral("Written in QML"));
+        QCOMPARE(item(*card, QStringLiteral("platformSymbol"))->property("name").toString(),
+                 QStringLiteral("person.2.fill"));
+        QVERIFY(shows(*card, QStringLiteral("attendeeLine")));
+
+        auto panel = show(QStringLiteral(
+            "MeetingPanel { id: view; objectName: 'view'; width: 480; meetingType: 'webex';"
+            " meeting: ({ title: 'Sync', attendees: [{ email: 'a@x.org' }, { email: 'b@x.org', name: 'Bea' }] });"
+            " matchedEvent: ({ event_id: 'e1', parley_hound_call: { call_id: 3,"
+            "   call_preparation_status: 'failed', please_wait_lock: false } }) }"));
+        QVERIFY(panel);
+        QCOMPARE(item(*panel, QStringLiteral("actionButton"))->property("accessibleName").toString(),
+                 QStringLiteral("Retry"));
+        QVERIFY(shows(*panel, QStringLiteral("attendeeSection")));
+        QVERIFY(shows(*panel, QStringLiteral("logoImage")));
+    }
+
     // An attendee whose name is empty and who has no e-mail draws no initial.
     void avatarWithoutText()
     {
