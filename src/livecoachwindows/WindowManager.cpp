@@ -120,6 +120,10 @@ WindowManager::WindowManager(Options options, QObject *parent)
     m_permissions->refresh();
     m_calendar = std::make_unique<CalendarViewModel>();
     m_recorder = std::make_unique<RecorderStatus>();
+    for (const auto signal : {&WidgetViewModel::predictedMeetingChanged, &WidgetViewModel::detectedMeetingAppChanged})
+        connect(m_widget.get(), signal, this, &WindowManager::meetingViewChanged);
+    for (const auto signal : {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged})
+        connect(m_calendar.get(), signal, this, &WindowManager::meetingViewChanged);
 
     // These two live as long as the window manager: signing out and in again
     // must not leave recorder and permission changes unheard.
@@ -167,6 +171,36 @@ QString WindowManager::meetingType() const
 {
     const auto type = m_detector ? m_detector->meetingState().meetingType : std::nullopt;
     return meetings::MeetingTypes::rawValue(type.value_or(meetings::MeetingType::Unknown));
+}
+
+QVariant WindowManager::meetingStateValue() const
+{
+    return m_detector ? QVariant::fromValue(m_detector->meetingState()) : QVariant();
+}
+
+QVariant WindowManager::predictedMeetingValue() const
+{
+    const auto &meeting = m_widget->predictedMeeting();
+    return meeting ? QVariant::fromValue(*meeting) : QVariant();
+}
+
+QVariant WindowManager::detectedMeetingTypeValue() const
+{
+    const auto &app = m_widget->detectedMeetingApp();
+    return QVariant::fromValue(app ? app->meetingType : meetings::MeetingType::Unknown);
+}
+
+QVariant WindowManager::matchedEventValue() const
+{
+    const auto &meeting = m_widget->predictedMeeting();
+    const auto event = meeting ? matchCalendarEvent(*meeting) : std::nullopt;
+    return event ? QVariant::fromValue(*event) : QVariant();
+}
+
+bool WindowManager::isPreparingOptimistically() const
+{
+    const auto &meeting = m_widget->predictedMeeting();
+    return meeting && meeting->eventId && m_calendar->preparingMeetingIds().contains(*meeting->eventId);
 }
 
 bool WindowManager::isMeetingDismissArmed() const

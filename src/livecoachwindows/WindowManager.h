@@ -92,6 +92,14 @@ class WindowManager : public QObject
     // The meeting detector's current meeting type ("zoom", "teams", ...;
     // "unknown" when none), for the meeting-detected card.
     Q_PROPERTY(QString meetingType READ meetingType NOTIFY meetingTypeChanged)
+    // What the meeting cards show, live: the detector's state, the widget's
+    // prediction, the detected app's meeting type, the calendar event the
+    // prediction names and whether the calendar is preparing it.
+    Q_PROPERTY(QVariant meetingState READ meetingStateValue NOTIFY meetingTypeChanged)
+    Q_PROPERTY(QVariant predictedMeeting READ predictedMeetingValue NOTIFY meetingViewChanged)
+    Q_PROPERTY(QVariant detectedMeetingType READ detectedMeetingTypeValue NOTIFY meetingViewChanged)
+    Q_PROPERTY(QVariant matchedEvent READ matchedEventValue NOTIFY meetingViewChanged)
+    Q_PROPERTY(bool isPreparingOptimistically READ isPreparingOptimistically NOTIFY meetingViewChanged)
 public:
     static constexpr std::chrono::seconds kMeetingDismiss {20};
     static constexpr std::chrono::seconds kToastDuration {4};
@@ -140,6 +148,11 @@ public:
     bool isMeetingDismissArmed() const;
     QQuickWindow *widgetPanel() const { return m_widgetPanel; }
     QString meetingType() const;
+    QVariant meetingStateValue() const;
+    QVariant predictedMeetingValue() const;
+    QVariant detectedMeetingTypeValue() const;
+    QVariant matchedEventValue() const;
+    bool isPreparingOptimistically() const;
     QQuickWindow *canvasPanel() const { return m_canvasPanel; }
 
     // Monitoring and readiness.
@@ -195,6 +208,7 @@ public:
 signals:
     void isWidgetVisibleChanged(bool visible);
     void meetingTypeChanged();
+    void meetingViewChanged();
     // The "ph.openWidgetSettings" request, also posted on the shell's events.
     void widgetSettingsRequested();
 

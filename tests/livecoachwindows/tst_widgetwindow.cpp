@@ -225,8 +225,8 @@ private slots:
         w.click(QStringLiteral("listenButton"));
         QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::ActiveCall, 20'000);
         QTest::mouseMove(w.window(), w.centreOf(QStringLiteral("barCard")));
-        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("closeButton")), 10'000);
-        w.click(QStringLiteral("closeButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("widgetCloseButton")), 10'000);
+        w.click(QStringLiteral("widgetCloseButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.manager->isWidgetVisible(), 10'000);
         QVERIFY(!w.window()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(w.sessionClosed(), 30'000);
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(view);
 
         w.manager->widgetViewModel().setWidgetMode(Mode::MeetingDetected);
-        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("meetingDetectedCardSlot")), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("meetingDetectedCard")), 10'000);
         QVERIFY(QMetaObject::invokeMethod(view, "joinAnyway"));
         // The call's face comes with the session, not before it.
         QCOMPARE(w.manager->widgetViewModel().widgetMode(), Mode::MeetingDetected);

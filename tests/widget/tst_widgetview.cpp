@@ -414,13 +414,13 @@ private slots:
         // The close button comes while the pointer is over the widget.
         QSignalSpy closes(widget, SIGNAL(close()));
         QTest::mouseMove(view.get(), QPoint(5, 540));
-        QTRY_VERIFY(!shown(*view, QStringLiteral("closeButton")));
-        QQuickItem *close = item(*view, QStringLiteral("closeButton"));
+        QTRY_VERIFY(!shown(*view, QStringLiteral("widgetCloseButton")));
+        QQuickItem *close = item(*view, QStringLiteral("widgetCloseButton"));
         QTest::mouseMove(view.get(), centreOf(item(*view, QStringLiteral("barCard"))));
-        QTRY_VERIFY(shown(*view, QStringLiteral("closeButton")));
+        QTRY_VERIFY(shown(*view, QStringLiteral("widgetCloseButton")));
         QTRY_COMPARE(close->opacity(), 1.0);
         snapshot(*view, QStringLiteral("hover-close"));
-        click(*view, QStringLiteral("closeButton"));
+        click(*view, QStringLiteral("widgetCloseButton"));
         QCOMPARE(closes.count(), 1);
     }
 
@@ -514,9 +514,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("slot");
         QTest::newRow("meeting detected") << "meeting-detected"
-                                          << "meetingDetectedCardSlot";
+                                          << "meetingDetectedCard";
         QTest::newRow("preparing") << "preparing"
-                                   << "preparingLoaderSlot";
+                                   << "preparingLoader";
         QTest::newRow("recorder") << "recorder"
                                   << "recorderFaceSlot";
     }

@@ -16,6 +16,11 @@ WidgetView {
     objectName: "widgetView"
     viewModel: widget
     meetingType: manager.meetingType
+    meetingState: manager.meetingState
+    predictedMeeting: manager.predictedMeeting
+    detectedMeetingType: manager.detectedMeetingType
+    matchedEvent: manager.matchedEvent
+    isPreparingOptimistically: manager.isPreparingOptimistically
     recorderWidgetOn: recorder ? recorder.isWidgetOn : false
 
     onClose: manager.resetAfterCall()

@@ -20,6 +20,14 @@ Item {
     property QtObject calendar: null
     // The meeting detector's current meeting type ("zoom", "teams", ...).
     property string meetingType: "unknown"
+    // The meeting cards' values, live from the host: the detector's state,
+    // the prediction, the detected app's meeting type, the calendar event the
+    // prediction names and whether the calendar is preparing it.
+    property var meetingState
+    property var predictedMeeting
+    property var detectedMeetingType
+    property var matchedEvent
+    property bool isPreparingOptimistically: false
     // The on-device recorder's widget takes the face over while it is on.
     property bool recorderWidgetOn: false
     property real closeButtonSize: 24
@@ -88,58 +96,46 @@ Item {
         width: root.mode === WidgetViewModel.MeetingDetected || root.mode === WidgetViewModel.Preparing ? 500 : 480
         height: childrenRect.height
 
-        // The meeting-detected card. MeetingDetectedCard takes meetingType
-        // (root.meetingType, live), meeting (the model's prediction) and
-        // isPreparing (viewModel.isPreparing); its prepareAndJoin(),
-        // joinAnyway() and close() go to root.prepareAndJoin(),
-        // root.joinAnyway() and root.close().
-        Rectangle {
+        // The meeting-detected card.
+        PHGlassContainer {
+            objectName: "meetingDetectedFace"
             visible: root.mode === WidgetViewModel.MeetingDetected
             width: 500
             height: visible ? 200 : 0
             radius: 14
-            color: Theme.phShellCard
-            border.width: 1
-            border.color: Theme.phTextDisabled
-            NamedPlaceholder {
-                objectName: "meetingDetectedCardSlot"
-                anchors.fill: parent
-                anchors.margins: 1
-                radius: 14
-                name: "Meeting detected"
-                detail: root.meetingType
-                actions: [{ text: qsTr("Prepare & Join"), run: () => root.prepareAndJoin() },
-                          { text: qsTr("Join Anyway"), run: () => root.joinAnyway() }]
+            MeetingDetectedCard {
+                objectName: "meetingDetectedCard"
+                width: 500
+                meetingState: root.meetingState
+                predictedMeeting: root.predictedMeeting
+                isPreparing: root.viewModel.isPreparing
+                onPrepareAndJoin: root.prepareAndJoin()
+                onJoinAnyway: root.joinAnyway()
+                onClose: root.close()
             }
         }
 
-        // The preparing card. PreparingLoader takes the steps below.
-        Rectangle {
+        // The preparing card.
+        PHGlassContainer {
+            objectName: "preparingFace"
             visible: root.mode === WidgetViewModel.Preparing
             width: 500
             height: visible ? 160 : 0
             radius: 14
-            color: Theme.phShellCard
-            border.width: 1
-            border.color: Theme.phTextDisabled
-            Text {
-                x: 14
-                y: 12
-                text: qsTr("Preparing...")
-                font: Theme.app(13, Font.DemiBold)
-                color: Theme.phShellBright
-            }
-            NamedPlaceholder {
-                objectName: "preparingLoaderSlot"
-                property var steps: [qsTr("Started preparing..."), qsTr("Searching for attendee details..."),
-                                     qsTr("Scanning prospect company..."), qsTr("Finalizing notes for call...")]
-                x: 1
-                y: 36
-                width: parent.width - 2
-                height: parent.height - 37
-                radius: 14
-                name: "Preparing loader"
-                detail: steps[0]
+            Column {
+                width: 500
+                Text {
+                    x: 14
+                    topPadding: 12
+                    text: qsTr("Preparing...")
+                    font: Theme.app(13, Font.DemiBold)
+                    color: Theme.phShellBright
+                }
+                PreparingLoader {
+                    objectName: "preparingLoader"
+                    width: 500
+                    steps: MeetingCardRules.standardSteps()
+                }
             }
         }
 
@@ -201,7 +197,7 @@ Item {
                     height: 54
                     PHPlainButton {
                         id: closeButton
-                        objectName: "closeButton"
+                        objectName: "widgetCloseButton"
                         anchors.centerIn: parent
                         width: root.closeButtonSize
                         height: root.closeButtonSize
@@ -231,24 +227,28 @@ Item {
                 }
             }
 
-            // The meeting panel. MeetingPanel takes meeting (the prediction),
-            // meetingType (the detected app's), matchedEvent and
-            // isPreparingOptimistically (from root.calendar by the
-            // prediction's event id); prepare() goes to root.prepare(),
-            // retry() to root.retryPrep(), startCall() to
-            // root.startMatchedCall(), startCallNoPrep() to
-            // root.startCallNoPrep(), close() clears isMeetingPanelOpen.
-            NamedPlaceholder {
-                objectName: "meetingPanelSlot"
+            // The meeting panel of the predicted meeting.
+            PHGlassContainer {
+                objectName: "meetingPanelFace"
                 visible: root.mode === WidgetViewModel.Idle && root.viewModel.isMeetingPanelOpen
                          && root.viewModel.hasPredictedMeeting
                 width: parent.width
-                height: visible ? 160 : 0
+                height: visible ? meetingPanel.implicitHeight : 0
                 radius: 12
-                name: "Meeting panel"
-                detail: root.viewModel.predictedMeetingTitle
-                actions: [{ text: qsTr("Prepare"), run: () => root.prepare() },
-                          { text: qsTr("Close"), run: () => root.viewModel.isMeetingPanelOpen = false }]
+                MeetingPanel {
+                    id: meetingPanel
+                    objectName: "meetingPanel"
+                    width: parent.width
+                    meeting: root.predictedMeeting
+                    meetingType: root.detectedMeetingType
+                    matchedEvent: root.matchedEvent
+                    isPreparingOptimistically: root.isPreparingOptimistically
+                    onClose: root.viewModel.isMeetingPanelOpen = false
+                    onPrepare: root.prepare()
+                    onRetry: root.retryPrep()
+                    onStartCall: root.startMatchedCall()
+                    onStartCallNoPrep: root.startCallNoPrep()
+                }
             }
 
             SessionBannerRow {
@@ -284,20 +284,16 @@ Item {
                         actions: [{ text: qsTr("Dismiss"), run: () => stack.dismissQuickTip() }]
                     }
                 }
-                // CallOpenerPanelView: message (the opener), timeout 15;
-                // dismiss() goes to panelStack.dismissCallOpener().
                 WidgetPanelCard {
                     id: callOpenerCard
                     type: "callOpener"
                     order: stack.shown
-                    NamedPlaceholder {
-                        objectName: "callOpenerSlot"
+                    CallOpenerPanelView {
+                        objectName: "callOpenerPanel"
                         width: parent.width
-                        height: 120
-                        radius: 12
-                        name: "Call opener"
-                        detail: root.liveCallState.activeCallOpener ?? ""
-                        actions: [{ text: qsTr("Dismiss"), run: () => stack.dismissCallOpener() }]
+                        message: root.liveCallState.activeCallOpener ?? ""
+                        timeout: 15
+                        onDismiss: stack.dismissCallOpener()
                     }
                 }
                 // CallPanelTabView over root.liveCallState, at most 460 high;
