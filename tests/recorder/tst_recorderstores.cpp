@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "platform/Folders.h"
 #include "recorder/MeetingDate.h"
+#include "recorder/MeetingIntelligence.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/StoreFiles.h"
@@ -259,6 +260,58 @@ private slots:
         QCOMPARE(cleared->speakerNames, std::nullopt);
         QVERIFY(!readAll(store.meetingFilePath(kAcme)).contains("speakerNames"));
         QCOMPARE(store.setSpeakerName(QUuid::createUuid(), QStringLiteral("S1"), QStringLiteral("x")), std::nullopt);
+    }
+
+    void accountAssignment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("companyKey"); // "": the meeting keeps no company
+        QTest::addColumn<QString>("threadKey");
+        QTest::newRow("web address") << "https://www.globex.com/about"
+                                     << "globex.com"
+                                     << "globex.com";
+        QTest::newRow("name of a known domain company") << "ACME!"
+                                                        << "acme.com"
+                                                        << "acme.com";
+        QTest::newRow("unknown name") << "Initech"
+                                      << ""
+                                      << "initech";
+    }
+    void accountAssignment()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, companyKey);
+        QFETCH(QString, threadKey);
+        OrvoHistoryStore history;
+        OrvoThreadStore threads;
+        // A bare-name company of the same name is passed over for the domain one.
+        OrvoMeeting bare = *history.meeting(kHidden);
+        bare.company = OrvoCompany {QStringLiteral("acme"), QStringLiteral("Acme")};
+        QVERIFY(history.save(bare));
+        const auto updated = assignMeetingAccount(text, kPartial, history, threads);
+        QVERIFY(updated);
+        QCOMPARE(updated->company ? updated->company->key : QString(), companyKey);
+        QCOMPARE(*history.meeting(kPartial), *updated);
+        QCOMPARE(assignMeetingAccount(QStringLiteral(" ,. "), kPartial, history, threads), std::nullopt);
+        QCOMPARE(assignMeetingAccount(text, QUuid::createUuid(), history, threads), std::nullopt);
+
+        // A meeting of the acme.com company yields one commitment under the chosen key.
+        QVERIFY(assignMeetingAccount(text, kAcme, history, threads));
+        QCOMPARE(threads.openThreads(threadKey).size(), 1);
+        QCOMPARE(threads.openThreads(threadKey).first().text, QStringLiteral("I'll send you the pricing sheet."));
+    }
+
+    void failedAssignmentChangesNothing()
+    {
+        OrvoHistoryStore history;
+        OrvoThreadStore threads;
+        // The Meetings folder is gone and a file stands in its place: every save fails.
+        QVERIFY(QDir(m_meetings).removeRecursively());
+        writeAll(m_meetings, "not a folder");
+        QCOMPARE(assignMeetingAccount(QStringLiteral("globex.com"), kAcme, history, threads), std::nullopt);
+        QVERIFY(threads.threads().isEmpty());
+        QVERIFY(!QFile::exists(threads.filePath()));
+        QCOMPARE(history.meeting(kAcme)->company->key, QStringLiteral("acme.com"));
     }
 
     // ---- threads, decisions and corrections
