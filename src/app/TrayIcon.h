@@ -19,6 +19,9 @@ public:
     QMenu *menu() const { return m_menu; }
     bool isSystemTrayAvailable() const;
     void show();
+    // The next meeting with a company met before, first in the menu; an empty
+    // text hides the entry.
+    void setNextMeeting(const QString &text);
 
 signals:
     void quitRequested();
@@ -28,6 +31,7 @@ signals:
 
 private:
     QMenu *m_menu;
+    class QAction *m_nextMeeting;
     QSystemTrayIcon *m_icon;
 };
 
