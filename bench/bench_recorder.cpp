@@ -47,18 +47,18 @@ OrvoMeeting meeting(int index, int lineCount)
 {
     const QDateTime start = kStart.addSecs(-3600LL * index);
     const QString domain = QStringLiteral("account%1.example").arg(index % 120);
-    OrvoSummary summary {QStringLiteral("Reporting automation"),
-                         {QStringLiteral("Pricing: they want a discount"), QStringLiteral("Reports take three days")},
-                         {OrvoSummary::ActionItem::make(QStringLiteral("Send pricing"), QStringLiteral("Ana"),
-                                                        QStringLiteral("Friday"))},
-                         QStringList {QStringLiteral("Who owns the budget?")},
-                         QStringLiteral("on-device AI"),
-                         std::nullopt,
-                         QList<OrvoSummary::Person> {{QStringLiteral("Dana Lee"), QStringLiteral("CFO"),
-                                                      OrvoSummary::Person::Side::Theirs, std::nullopt},
-                                                     {QStringLiteral("Ana"), std::nullopt,
-                                                      OrvoSummary::Person::Side::Ours, std::nullopt}},
-                         QStringList {QStringLiteral("Salesforce")}};
+    OrvoSummary summary {
+        QStringLiteral("Reporting automation"),
+        {QStringLiteral("Pricing: they want a discount"), QStringLiteral("Reports take three days")},
+        {OrvoSummary::ActionItem::make(QStringLiteral("Send pricing"), QStringLiteral("Ana"),
+                                       QStringLiteral("Friday"))},
+        QStringList {QStringLiteral("Who owns the budget?")},
+        QStringLiteral("on-device AI"),
+        std::nullopt,
+        QList<OrvoSummary::Person> {
+            {QStringLiteral("Dana Lee"), QStringLiteral("CFO"), OrvoSummary::Person::Side::Theirs, std::nullopt},
+            {QStringLiteral("Ana"), std::nullopt, OrvoSummary::Person::Side::Ours, std::nullopt}},
+        QStringList {QStringLiteral("Salesforce")}};
     return OrvoMeeting::make(QUuid::createUuid(), start, start.addSecs(1800), 1800, QStringLiteral("Zoom"),
                              lines(lineCount), summary, 2, std::nullopt,
                              OrvoCompany {domain, OrvoCompany::displayName(domain)});
@@ -120,8 +120,7 @@ void BM_ExtractThreads2000(benchmark::State &state)
     timeRuns(
         state,
         [&] {
-            benchmark::DoNotOptimize(
-                OrvoThread::extract(transcript, QStringLiteral("acme.example"), QUuid(), kStart));
+            benchmark::DoNotOptimize(OrvoThread::extract(transcript, QStringLiteral("acme.example"), QUuid(), kStart));
         },
         20.0);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -31,7 +32,7 @@ signals:
 
 private:
     QMenu *m_menu;
-    class QAction *m_nextMeeting;
+    QAction *m_nextMeeting;
     QSystemTrayIcon *m_icon;
 };
 

@@ -266,8 +266,12 @@ OrvoMeeting::Decoded OrvoMeeting::decode(const Json &value)
     meeting.competitorMentions = lenient([&] { return wire::optional<qint64>(object, "competitorMentions"); });
     meeting.audioFileName = lenient([&] { return wire::optional<QString>(object, "audioFileName"); });
     meeting.company = lenient([&] { return wire::optional<OrvoCompany>(object, "company"); });
-    if (const Json *attendees = wire::member(object, "attendees"))
-        meeting.attendees = readEachWith(*attendees, dropped, &records::MeetingAttendee::fromJson);
+    if (const Json *attendees = wire::member(object, "attendees")) {
+        if (attendees->is_array())
+            meeting.attendees = readEachWith(*attendees, dropped, &records::MeetingAttendee::fromJson);
+        else
+            ++dropped;
+    }
     meeting.speakerNames = lenient([&] { return wire::optional<QMap<QString, QString>>(object, "speakerNames"); });
     return result;
 }

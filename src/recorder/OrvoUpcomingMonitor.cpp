@@ -43,10 +43,10 @@ std::optional<OrvoBrief> StoredMeetingKnowledge::buildBrief(const OrvoCompany &c
 
 QString nudgeLine(const OrvoNudge &nudge)
 {
-    QString line = QStringLiteral("%1 at %2: meeting %3")
-                       .arg(nudge.companyName,
-                            QLocale().toString(nudge.startsAt.toLocalTime().time(), QLocale::ShortFormat))
-                       .arg(nudge.brief.meetingOrdinal);
+    QString line
+        = QStringLiteral("%1 at %2: meeting %3")
+              .arg(nudge.companyName, QLocale().toString(nudge.startsAt.toLocalTime().time(), QLocale::ShortFormat))
+              .arg(nudge.brief.meetingOrdinal);
     const auto open = nudge.brief.openThreads.size();
     if (open == 1)
         line += QStringLiteral(", 1 open commitment");
@@ -88,8 +88,8 @@ void OrvoUpcomingMonitor::refresh()
     m_pool.start([this, now] {
         QList<UpcomingEvent> events;
         for (const meetings::OrvoCalendarService::Event &event : m_calendar.upcomingEvents(kLookAhead, now))
-            events.append(UpcomingEvent {meetings::OrvoCalendarService::attendeeEmails(event), event.title.value_or(QString()),
-                                         event.start});
+            events.append(UpcomingEvent {meetings::OrvoCalendarService::attendeeEmails(event),
+                                         event.title.value_or(QString()), event.start});
         QMetaObject::invokeMethod(
             this, [this, events, now] { publish(events, now); }, Qt::QueuedConnection);
     });

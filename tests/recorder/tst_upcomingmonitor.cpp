@@ -104,17 +104,23 @@ private slots:
         OrvoHistoryStore history(dir.filePath(QStringLiteral("Meetings")));
         OrvoThreadStore threads(dir.filePath(QStringLiteral("Memory")));
         const OrvoCompany acme {QStringLiteral("acme.example"), QStringLiteral("Acme")};
-        OrvoSummary summary {QStringLiteral("Kick-off"), {QStringLiteral("Budget approved")}, {}, {},
-                             QStringLiteral("on-device AI"), {}, {}, {}};
+        OrvoSummary summary {QStringLiteral("Kick-off"),
+                             {QStringLiteral("Budget approved")},
+                             {},
+                             {},
+                             QStringLiteral("on-device AI"),
+                             {},
+                             {},
+                             {}};
         QVERIFY(history.save(OrvoMeeting::make(QUuid::createUuid(), utc(2, 9, 0), utc(2, 9, 30), 1800,
                                                QStringLiteral("Zoom"), {}, summary, {}, {}, acme)));
-        threads.merge({OrvoThread {"acme.example|you|send it.", acme.key, "Send it.", OrvoThread::Owner::You,
-                                   QUuid(), OrvoThread::State::Open, utc(2, 9, 20)}});
+        threads.merge({OrvoThread {"acme.example|you|send it.", acme.key, "Send it.", OrvoThread::Owner::You, QUuid(),
+                                   OrvoThread::State::Open, utc(2, 9, 20)}});
         ph::platform::UserDefaults defaults(ph::platform::UserDefaults::memoryStore());
         defaults.set(QStringLiteral("ph_user_email_domain"), QStringLiteral("seller.example"));
 
-        OrvoUpcomingMonitor monitor(
-            *m_calendar, std::make_shared<StoredMeetingKnowledge>(history, threads, &defaults), m_clock.get());
+        OrvoUpcomingMonitor monitor(*m_calendar, std::make_shared<StoredMeetingKnowledge>(history, threads, &defaults),
+                                    m_clock.get());
         QSignalSpy refreshed(&monitor, &OrvoUpcomingMonitor::refreshed);
         monitor.refresh();
         QTRY_COMPARE(refreshed.count(), 1);
