@@ -1,6 +1,5 @@
 #include "recorder/MeetingDate.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -24,29 +23,50 @@ QString meetingDateText(const QDateTime &date)
 
 std::optional<QDateTime> parseMeetingDate(QStringView text)
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})\.(\d+)(Z|[+-]\d{2}:\d{2})$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = form.match(text.toString());
-    if (!match.hasMatch())
+    // "YYYY-MM-DDTHH:MM:SS.f+" then "Z" or "+HH:MM"/"-HH:MM", read by hand:
+    // every line of every meeting file goes through here at start-up.
+    const auto digits = [&text](qsizetype at, qsizetype count) -> int {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() < 21 || text.at(4) != u'-' || text.at(7) != u'-' || (text.at(10) != u'T' && text.at(10) != u't')
+        || text.at(13) != u':' || text.at(16) != u':' || text.at(19) != u'.')
         return std::nullopt;
-    const QDate day(match.capturedView(1).toInt(), match.capturedView(2).toInt(), match.capturedView(3).toInt());
+    qsizetype end = 20;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128)
+        ++end;
+    if (end == 20)
+        return std::nullopt;
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
     // Digits past the millisecond are cut, as the formatter does.
-    const int milliseconds = match.captured(7).left(3).leftJustified(3, u'0').toInt();
-    const QTime time(match.capturedView(4).toInt(), match.capturedView(5).toInt(), match.capturedView(6).toInt(),
-                     milliseconds);
-    if (!day.isValid() || !time.isValid())
+    int milliseconds = digits(20, std::min<qsizetype>(3, end - 20));
+    for (qsizetype n = end - 20; n < 3; ++n)
+        milliseconds *= 10;
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || milliseconds < 0)
         return std::nullopt;
     int offsetSeconds = 0;
-    const QStringView zone = match.capturedView(8);
-    if (zone.compare(u"Z", Qt::CaseInsensitive) != 0) {
-        const int hours = zone.mid(1, 2).toInt();
-        const int minutes = zone.mid(4, 2).toInt();
-        if (hours > 23 || minutes > 59)
+    const QStringView zone = text.mid(end);
+    if (zone.size() == 6 && (zone.at(0) == u'+' || zone.at(0) == u'-') && zone.at(3) == u':') {
+        const int hours = digits(end + 1, 2);
+        const int minutes = digits(end + 4, 2);
+        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
             return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60 * (zone.front() == u'-' ? -1 : 1);
+        offsetSeconds = (hours * 60 + minutes) * 60 * (zone.at(0) == u'-' ? -1 : 1);
+    } else if (zone != u"Z" && zone != u"z") {
+        return std::nullopt;
     }
-    return QDateTime(day, time, QTimeZone::utc()).addSecs(-offsetSeconds);
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, milliseconds);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(-offsetSeconds);
 }
 
 QDateTime normalizeMeetingDate(const QDateTime &date)

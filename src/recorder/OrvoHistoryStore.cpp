@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace ph::recorder {
 
@@ -48,25 +51,62 @@ QString OrvoHistoryStore::analysisAudioFilePath(const QUuid &id) const
     return QDir(m_dir).filePath(uuidText(id) + QStringLiteral(".analysis.wav"));
 }
 
+namespace {
+
+// One file's outcome: a meeting with its left-out count, or nothing.
+struct ReadMeeting
+{
+    QFileInfo entry;
+    std::optional<OrvoMeeting::Decoded> decoded;
+};
+
+ReadMeeting readMeetingFile(const QFileInfo &entry)
+{
+    const StoreFileRead read = readJsonFile(entry.filePath());
+    if (read.status != StoreFileRead::Status::Parsed)
+        return {entry, std::nullopt};
+    try {
+        return {entry, OrvoMeeting::decode(read.json)};
+    } catch (const wire::DecodeError &) {
+    } catch (const Json::exception &) { }
+    return {entry, std::nullopt}; // no meeting: left as it is
+}
+
+// Reads the files on several threads (parsing dominates); results keep the
+// listing order.
+QList<ReadMeeting> readMeetingFiles(const QFileInfoList &entries)
+{
+    QList<ReadMeeting> results(entries.size());
+    const qsizetype workers = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 8);
+    const qsizetype share = (entries.size() + workers - 1) / std::max<qsizetype>(workers, 1);
+    std::vector<std::future<void>> running;
+    for (qsizetype begin = 0; begin < entries.size(); begin += share) {
+        const qsizetype end = std::min(entries.size(), begin + share);
+        running.push_back(std::async(std::launch::async, [&entries, &results, begin, end] {
+            for (qsizetype i = begin; i < end; ++i)
+                results[i] = readMeetingFile(entries.at(i));
+        }));
+    }
+    for (auto &worker : running)
+        worker.get();
+    return results;
+}
+
+} // namespace
+
 void OrvoHistoryStore::load()
 {
+    QFileInfoList entries;
+    for (const QFileInfo &entry : QDir(m_dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (entry.suffix() == u"json")
+            entries.append(entry);
+    }
     QList<OrvoMeeting> loaded;
-    const QDir dir(m_dir);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.suffix() != u"json")
+    for (ReadMeeting &read : readMeetingFiles(entries)) {
+        if (!read.decoded)
             continue;
-        const StoreFileRead read = readJsonFile(entry.filePath());
-        if (read.status != StoreFileRead::Status::Parsed)
-            continue;
-        OrvoMeeting::Decoded decoded;
-        try {
-            decoded = OrvoMeeting::decode(read.json);
-        } catch (const wire::DecodeError &) {
-            continue; // no meeting: left as it is
-        } catch (const Json::exception &) {
-            continue;
-        }
+        OrvoMeeting::Decoded &decoded = *read.decoded;
+        const QFileInfo &entry = read.entry;
         const QUuid id = decoded.meeting.id;
         const bool canonical = entry.fileName() == uuidText(id) + QStringLiteral(".json");
         if (m_loadedFrom.contains(id)) {
