@@ -82,7 +82,7 @@ static void BM_ListenToWidgetInCall(benchmark::State &state)
     platform::audio::FakeAudioServer audio;
     audio.setState(platform::audio::FakeAudioServer::desktopState());
     platform::x11::MemoryWindowStates windowStates;
-    listen::CallKindStore callKinds;
+    recorder::CallKindStore callKinds;
     WindowManager::Options options;
     options.auth = &auth;
     options.audioServer = &audio;

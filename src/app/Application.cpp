@@ -15,6 +15,9 @@
 #include "design/Theme.h"
 #include "meetings/OrvoCalendarService.h"
 #include "platform/UserDefaults.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
+#include "recorder/OrvoUpcomingMonitor.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
@@ -186,6 +189,19 @@ void Application::buildLaunchSequence()
             {QStringLiteral("orvoHideFromShare"), true},
             {QStringLiteral("liveCoachAutoStart"), true},
         });
+    });
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("upcoming-meetings"), [this] {
+        // A deleted meeting takes its verdicts along.
+        recorder::OrvoDecisionStore::shared().followDeletions(recorder::OrvoHistoryStore::shared());
+        m_upcoming = std::make_unique<recorder::OrvoUpcomingMonitor>(
+            meetings::OrvoCalendarService::shared(),
+            std::make_shared<recorder::StoredMeetingKnowledge>(recorder::OrvoHistoryStore::shared(),
+                                                               recorder::OrvoThreadStore::shared()));
+        connect(m_upcoming.get(), &recorder::OrvoUpcomingMonitor::refreshed, m_tray.get(), [this] {
+            const auto nudge = m_upcoming->nextBrief();
+            m_tray->setNextMeeting(nudge ? recorder::nudgeLine(*nudge) : QString());
+        });
+        m_upcoming->start();
     });
 }
 

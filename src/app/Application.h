@@ -18,6 +18,10 @@ namespace ph {
 class AuthManager;
 }
 
+namespace ph::recorder {
+class OrvoUpcomingMonitor;
+}
+
 namespace ph::shell {
 class ScreenRegistry;
 }
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
+    std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
     QQuickWindow *m_mainWindow = nullptr;
 };
 

@@ -14,6 +14,12 @@ TrayIcon::TrayIcon(QObject *parent)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/Parleyhound/App/resources/parleyhound.svg")), this))
 {
+    // The upcoming-meeting brief, when there is one; opens the main window.
+    m_nextMeeting = m_menu->addAction(QString());
+    m_nextMeeting->setObjectName(QStringLiteral("nextMeetingAction"));
+    m_nextMeeting->setVisible(false);
+    connect(m_nextMeeting, &QAction::triggered, this, &TrayIcon::activated);
+
     // Disabled while no update check can start (always, when the package
     // manager updates the application).
     SoftwareUpdater &updater = SoftwareUpdater::shared();
@@ -57,6 +63,12 @@ TrayIcon::~TrayIcon()
 bool TrayIcon::isSystemTrayAvailable() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::setNextMeeting(const QString &text)
+{
+    m_nextMeeting->setText(text);
+    m_nextMeeting->setVisible(!text.isEmpty());
 }
 
 void TrayIcon::show()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -19,6 +20,9 @@ public:
     QMenu *menu() const { return m_menu; }
     bool isSystemTrayAvailable() const;
     void show();
+    // The next meeting with a company met before, first in the menu; an empty
+    // text hides the entry.
+    void setNextMeeting(const QString &text);
 
 signals:
     void quitRequested();
@@ -28,6 +32,7 @@ signals:
 
 private:
     QMenu *m_menu;
+    QAction *m_nextMeeting;
     QSystemTrayIcon *m_icon;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/AuthRecords.h"
 #include "core/Clock.h"
+#include "core/CompanyDomain.h"
 #include "core/Diagnostics.h"
 #include "core/TelemetryClient.h"
 #include "platform/UserDefaults.h"

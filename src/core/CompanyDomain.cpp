@@ -126,6 +126,55 @@ std::optional<QString> domainFromEmail(const std::optional<QString> &text)
     return domain;
 }
 
+std::optional<QString> emailDomain(const QString &email)
+{
+    const QStringList pieces = email.toLower().split(u'@', Qt::SkipEmptyParts);
+    if (pieces.size() != 2)
+        return std::nullopt;
+    return pieces.at(1);
+}
+
+void storeUserEmailDomain(const std::optional<QString> &email, platform::UserDefaults &defaults)
+{
+    const QString key = QString::fromLatin1(kUserEmailDomainKey);
+    if (email) {
+        const QStringList pieces = email->split(u'@', Qt::SkipEmptyParts);
+        const QString domain = pieces.isEmpty() ? QString() : pieces.last().toLower();
+        if (!domain.isEmpty()) {
+            defaults.set(key, domain);
+            return;
+        }
+    }
+    defaults.remove(key);
+}
+
+QSet<QString> ownEmailDomains(const std::optional<QString> &extra, const platform::UserDefaults &defaults)
+{
+    QSet<QString> domains;
+    const auto add = [&domains](const std::optional<QString> &domain) {
+        if (!domain)
+            return;
+        qsizetype begin = 0;
+        qsizetype end = domain->size();
+        const auto blank = [](QChar c) {
+            return c == u' ' || c == u'\t';
+        };
+        while (begin < end && blank(domain->at(begin)))
+            ++begin;
+        while (end > begin && blank(domain->at(end - 1)))
+            --end;
+        const QString cleaned = domain->mid(begin, end - begin).toLower();
+        if (!cleaned.isEmpty())
+            domains.insert(cleaned);
+    };
+    const QVariant stored = defaults.object(QLatin1String(kUserEmailDomainKey));
+    if (stored.typeId() == QMetaType::QString)
+        add(stored.toString());
+    add(sellerCompanyDomain(defaults));
+    add(extra);
+    return domains;
+}
+
 std::optional<QString> sellerCompanyDomain(const platform::UserDefaults &defaults)
 {
     const auto stored = [&](const char *key) -> std::optional<QString> {

@@ -4,6 +4,7 @@
 // name or a person's e-mail address. Nothing when no trustworthy domain can
 // be derived. Pure functions.
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,22 @@ QString websiteWithScheme(const QString &typed);
 
 // The domain of an address, unless it belongs to a public mail service.
 std::optional<QString> domainFromEmail(const std::optional<QString> &text);
+
+// Where the signed-in account's e-mail domain is kept (user defaults).
+inline constexpr char kUserEmailDomainKey[] = "ph_user_email_domain";
+
+// The lower-cased part after the "@" of an address made of exactly two
+// non-empty pieces; none otherwise.
+std::optional<QString> emailDomain(const QString &email);
+
+// Stores the lower-cased domain of `email` under "ph_user_email_domain", or
+// removes the key when there is no e-mail or no domain.
+void storeUserEmailDomain(const std::optional<QString> &email, platform::UserDefaults &defaults);
+
+// The user's own domains: the stored account domain, the seller company's
+// domain and `extra`, each trimmed of spaces and tabs and lower-cased; empty
+// ones left out.
+QSet<QString> ownEmailDomains(const std::optional<QString> &extra, const platform::UserDefaults &defaults);
 
 // The seller's company domain: from the stored website, else from the stored
 // company name.

@@ -70,18 +70,4 @@ void flushOrvoDiagnosticsLog()
     writer().waitForDone();
 }
 
-void storeUserEmailDomain(const std::optional<QString> &email, platform::UserDefaults &defaults)
-{
-    const QString key = QStringLiteral("ph_user_email_domain");
-    if (email) {
-        const QStringList pieces = email->split(u'@', Qt::SkipEmptyParts);
-        const QString domain = pieces.isEmpty() ? QString() : pieces.last().toLower();
-        if (!domain.isEmpty()) {
-            defaults.set(key, domain);
-            return;
-        }
-    }
-    defaults.remove(key);
-}
-
 } // namespace ph

@@ -26,8 +26,4 @@ QString orvoDiagnosticsLogPath();
 // Blocks until every line logged so far is on disk (tests).
 void flushOrvoDiagnosticsLog();
 
-// Stores the lower-cased domain of `email` under "ph_user_email_domain", or
-// removes the key when there is no e-mail or no domain.
-void storeUserEmailDomain(const std::optional<QString> &email, platform::UserDefaults &defaults);
-
 } // namespace ph

@@ -324,6 +324,54 @@ void readField(const Json &object, Record &record, const Field<Record, Member, K
         target = required<Member>(object, field.key);
 }
 
+// A member whose JSON form is given by `Codec`: `static T read(const Json &,
+// const char *key)` (throws DecodeError) and `static Json write(const T &)`,
+// for values such as identifiers, enumerations and dates that have their own
+// text. A std::optional member is absent when the key is missing or null.
+template<typename Record, typename Member, typename Codec> struct CodecField
+{
+    const char *key;
+    Member Record::*member;
+};
+
+template<typename Codec, typename Record, typename Member>
+constexpr CodecField<Record, Member, Codec> fieldAs(const char *key, Member Record::*member)
+{
+    return {key, member};
+}
+
+template<typename Record, typename Member, typename Codec>
+void readField(const Json &object, Record &record, const CodecField<Record, Member, Codec> &field)
+{
+    Member &target = record.*field.member;
+    const Json *value = member(object, field.key);
+    if constexpr (isOptional<Member>) {
+        target = value ? std::optional(Codec::read(*value, field.key)) : std::nullopt;
+    } else {
+        if (!value)
+            fail(field.key, "a value");
+        target = Codec::read(*value, field.key);
+    }
+}
+
+template<typename Record, typename Member, FieldKind Kind>
+void writeField(Json &object, const Record &record, const Field<Record, Member, Kind> &field)
+{
+    put(object, field.key, record.*field.member);
+}
+
+template<typename Record, typename Member, typename Codec>
+void writeField(Json &object, const Record &record, const CodecField<Record, Member, Codec> &field)
+{
+    const Member &value = record.*field.member;
+    if constexpr (isOptional<Member>) {
+        if (value)
+            object[field.key] = Codec::write(*value);
+    } else {
+        object[field.key] = Codec::write(value);
+    }
+}
+
 // Decodes a record strictly from its field table.
 template<typename Record, typename... Fields>
 Record decodeFields(const Json &value, const char *record, const std::tuple<Fields...> &fields)
@@ -339,7 +387,7 @@ template<typename Record, typename... Fields>
 Json encodeFields(const Record &record, const std::tuple<Fields...> &fields)
 {
     Json object = Json::object();
-    std::apply([&](const auto &...each) { (put(object, each.key, record.*each.member), ...); }, fields);
+    std::apply([&](const auto &...each) { (writeField(object, record, each), ...); }, fields);
     return object;
 }
 

@@ -43,11 +43,6 @@ std::optional<QString> accessTokenOf(AuthManager *auth)
     return token;
 }
 
-QString callKindText(CallKind kind)
-{
-    return kind == CallKind::InternalCall ? QStringLiteral("internal") : QStringLiteral("external");
-}
-
 } // namespace
 
 QString SummaryPollSchedule::name(Result result)
@@ -108,7 +103,7 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(), &livecall::FrameRouter::route);
     connect(ws, &LiveCoachWebSocketService::sessionReady, this, [this] {
         qCInfo(lcListen) << "[LC-Orch] session_ready: audio will flow";
-        m_liveCoachWS->sendCallKind(callKindText(m_callKind));
+        m_liveCoachWS->sendCallKind(recorder::callKindText(m_callKind));
     });
     connect(ws, &LiveCoachWebSocketService::closedByPeer, this,
             [this](const LiveCoachCloseCode &code, const QString &reason) {
@@ -502,7 +497,7 @@ void ListenOrchestrator::wireLiveCoachCallbacks(const records::CallSession &sess
 void ListenOrchestrator::sendCallKindChange(CallKind kind)
 {
     m_callKind = kind;
-    m_liveCoachWS->sendCallKind(callKindText(kind));
+    m_liveCoachWS->sendCallKind(recorder::callKindText(kind));
 }
 
 // ---- Legacy and progression sockets -------------------------------------------

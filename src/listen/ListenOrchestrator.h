@@ -27,8 +27,8 @@
 
 #include "core/APIError.h"
 #include "core/NetworkClient.h"
-#include "listen/CallKindStore.h"
 #include "livecoach/WireMessages.h"
+#include "recorder/CallKindStore.h"
 #include "records/CallSession.h"
 #include "records/CallSummary.h"
 
@@ -71,6 +71,9 @@ class LiveCoachWebSocketService;
 } // namespace ph::livecoach
 
 namespace ph::listen {
+
+using recorder::CallKind;
+using recorder::CallKindStore;
 
 using livecoach::CallLifecycleService;
 using livecoach::GladiaService;

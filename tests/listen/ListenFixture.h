@@ -55,7 +55,7 @@ struct ListenFixture
     platform::audio::FakeAudioServer fakeAudio;
     livecall::LiveCallState liveCall;
     livecall::PreCallState preCall;
-    listen::CallKindStore callKinds;
+    recorder::CallKindStore callKinds;
     std::unique_ptr<listen::ListenOrchestrator> session;
     OwnerLog owner;
     QString accessToken;

@@ -202,7 +202,7 @@ private slots:
         QVERIFY(f.coach.side(QStringLiteral("rep")).rms() > f.coach.side(QStringLiteral("prospect")).rms());
         // Sent at every "session_ready" (the script's own included).
         QCOMPARE(f.coach.callKinds().first(), QStringLiteral("external"));
-        f.callKinds.setKind(CallKind::InternalCall);
+        f.callKinds.override(CallKind::InternalCall);
         QTRY_COMPARE(f.coach.callKinds().last(), QStringLiteral("internal"));
 
         // The script up to its "cleared" checkpoint, eight times as fast.

@@ -1,10 +1,8 @@
 // The platform calendar over small iCalendar fixtures (time zones, all-day,
-// declined and cancelled events, a daily series with an exception) and the
-// upcoming-meeting monitor on the manual clock.
+// declined and cancelled events, a daily series with an exception).
 
 #include "core/Clock.h"
 #include "meetings/OrvoCalendarService.h"
-#include "meetings/OrvoUpcomingMonitor.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -39,25 +37,6 @@ QStringList titles(const QList<OrvoCalendarService::Event> &events)
         list.append(event.title.value_or("<none>"));
     return list;
 }
-
-class Knowledge final : public UpcomingMeetingKnowledge
-{
-public:
-    QList<RankedMeeting> rankedWith;
-    QSet<QString> ownEmailDomains() const override { return {"seller.example"}; }
-    std::optional<QVariant> buildBrief(const OrvoCompany &company, const QString &title,
-                                       const QDateTime &) const override
-    {
-        if (company.key != "acme.example")
-            return std::nullopt; // no stored meetings with anyone else
-        return QVariant(company.name + ": " + title);
-    }
-    QList<RankedItem> rank(const QDateTime &, const QList<RankedMeeting> &meetings) const override
-    {
-        const_cast<Knowledge *>(this)->rankedWith = meetings;
-        return {{"Send the proposal", "promised last week"}};
-    }
-};
 
 } // namespace
 
@@ -159,40 +138,6 @@ private slots:
         QVERIFY(!calendar.requestAccess());
         QVERIFY(calendar.events(utc(6, 0, 0), utc(7, 0, 0)).isEmpty());
         QVERIFY(!calendar.nearestEvent(utc(6, 9, 40), 15min));
-    }
-
-    void theNextMeetingWithAKnownCompanyGetsTheNudge()
-    {
-        auto knowledge = std::make_shared<Knowledge>();
-        OrvoUpcomingMonitor monitor(*m_calendar, knowledge, m_clock.get());
-        QSignalSpy refreshed(&monitor, &OrvoUpcomingMonitor::refreshed);
-        monitor.start();
-        monitor.start();
-        QTRY_COMPARE(refreshed.count(), 1);
-        // Globex comes first but has no history; Acme's meeting gets it.
-        QVERIFY(monitor.nextBrief());
-        QCOMPARE(monitor.nextBrief()->companyName, QStringLiteral("Acme"));
-        QCOMPARE(monitor.nextBrief()->brief.toString(), QStringLiteral("Acme: Pipeline review"));
-        QCOMPARE(monitor.nextBrief()->startsAt, utc(6, 9, 30));
-        QCOMPARE(monitor.ranked(), QList<RankedItem>({{"Send the proposal", "promised last week"}}));
-        QCOMPARE(knowledge->rankedWith.size(), 2);
-        QCOMPARE(knowledge->rankedWith.first().companyKey, QStringLiteral("globex.example"));
-
-        m_clock->advance(std::chrono::seconds(120));
-        QTRY_COMPARE(refreshed.count(), 2);
-        // Past the meeting's start: no nudge any more.
-        m_clock->advance(std::chrono::minutes(30));
-        QTRY_COMPARE(refreshed.count(), 2 + 15);
-        QVERIFY(!monitor.nextBrief());
-    }
-
-    void companyOfAttendees()
-    {
-        const QSet<QString> own {"seller.example"};
-        QCOMPARE(OrvoCompany::fromAttendeeEmails({"ana@seller.example", "x@gmail.com"}, own), std::nullopt);
-        QCOMPARE(OrvoCompany::fromAttendeeEmails({"a@initech.co.uk", "b@acme.example", "c@acme.example"}, own),
-                 std::optional(OrvoCompany {"acme.example", "Acme"}));
-        QCOMPARE(OrvoCompany::displayName("initech.co.uk"), QStringLiteral("Initech"));
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recorder/MeetingIntelligence.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -7,44 +9,39 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
-#include <QVariant>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
 namespace ph {
+namespace platform {
+class UserDefaults;
+}
 class Clock;
 class Timer;
 } // namespace ph
 
 namespace ph::meetings {
-
 class OrvoCalendarService;
+}
+
+namespace ph::recorder {
+
+class OrvoHistoryStore;
+class OrvoThreadStore;
 struct UpcomingEvent;
-
-// A customer company of the user's meetings.
-struct OrvoCompany
-{
-    QString key; // a lower-cased e-mail domain
-    QString name; // its display name
-
-    bool operator==(const OrvoCompany &) const = default;
-
-    // The most frequent domain of the addresses that is neither one of
-    // `ownDomains` nor a free-mail provider's; none when none is left.
-    static std::optional<OrvoCompany> fromAttendeeEmails(const QStringList &emails, const QSet<QString> &ownDomains);
-    // "acme.co.uk" -> "Acme".
-    static QString displayName(const QString &domain);
-};
 
 // A nudge about the next meeting with a company the meeting history knows.
 struct OrvoNudge
 {
     QString companyName;
-    QVariant brief; // the meeting-intelligence brief, passed on as it is
+    OrvoBrief brief;
     QDateTime startsAt;
 };
+
+// "Acme at 9:30 AM: meeting 3, 2 open commitments" in the user's locale.
+QString nudgeLine(const OrvoNudge &nudge);
 
 struct RankedItem
 {
@@ -62,8 +59,8 @@ struct RankedMeeting
 };
 
 // What the monitor needs of the meeting recorder's stores and of meeting
-// intelligence. Service attachment point: those subsystems provide the real
-// one; the default knows no own domains, no history and ranks nothing.
+// intelligence. The default knows no own domains, no history and ranks
+// nothing; StoredMeetingKnowledge reads the stores.
 class UpcomingMeetingKnowledge
 {
 public:
@@ -72,8 +69,8 @@ public:
     virtual QSet<QString> ownEmailDomains() const { return {}; }
     // The pre-meeting brief from the company's stored meetings and open
     // threads; none without stored meetings.
-    virtual std::optional<QVariant> buildBrief(const OrvoCompany &, const QString & /*title*/,
-                                               const QDateTime & /*now*/) const
+    virtual std::optional<OrvoBrief> buildBrief(const OrvoCompany &, const QString & /*title*/,
+                                                const QDateTime & /*now*/) const
     {
         return std::nullopt;
     }
@@ -83,6 +80,24 @@ public:
     {
         return {};
     }
+};
+
+// The user's own domains from the settings, briefs from the stored meetings
+// and open threads of the company. Ranking is left to meeting intelligence.
+class StoredMeetingKnowledge : public UpcomingMeetingKnowledge
+{
+public:
+    // `defaults`: the settings the own domains come from (the standard ones by default).
+    StoredMeetingKnowledge(OrvoHistoryStore &history, OrvoThreadStore &threads,
+                           platform::UserDefaults *defaults = nullptr);
+    QSet<QString> ownEmailDomains() const override;
+    std::optional<OrvoBrief> buildBrief(const OrvoCompany &company, const QString &title,
+                                        const QDateTime &now) const override;
+
+private:
+    OrvoHistoryStore &m_history;
+    OrvoThreadStore &m_threads;
+    platform::UserDefaults *m_defaults;
 };
 
 // Looks at the calendar every two minutes: `nextBrief` for the next meeting
@@ -95,7 +110,7 @@ class OrvoUpcomingMonitor : public QObject
 public:
     static constexpr std::chrono::hours kLookAhead {2};
 
-    OrvoUpcomingMonitor(OrvoCalendarService &calendar, std::shared_ptr<UpcomingMeetingKnowledge> knowledge,
+    OrvoUpcomingMonitor(meetings::OrvoCalendarService &calendar, std::shared_ptr<UpcomingMeetingKnowledge> knowledge,
                         Clock *clock = nullptr, QObject *parent = nullptr);
     ~OrvoUpcomingMonitor() override;
 
@@ -113,7 +128,7 @@ signals:
 private:
     void publish(const QList<UpcomingEvent> &events, const QDateTime &now);
 
-    OrvoCalendarService &m_calendar;
+    meetings::OrvoCalendarService &m_calendar;
     std::shared_ptr<UpcomingMeetingKnowledge> m_knowledge;
     Clock &m_clock;
     std::unique_ptr<Timer> m_timer;
@@ -122,4 +137,4 @@ private:
     QThreadPool m_pool; // one thread: refreshes never overlap
 };
 
-} // namespace ph::meetings
+} // namespace ph::recorder

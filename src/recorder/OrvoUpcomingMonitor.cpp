@@ -1,14 +1,19 @@
-#include "meetings/OrvoUpcomingMonitor.h"
+#include "recorder/OrvoUpcomingMonitor.h"
 
 #include "core/Clock.h"
+#include "core/CompanyDomain.h"
 #include "meetings/OrvoCalendarService.h"
+#include "platform/UserDefaults.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 
-namespace ph::meetings {
+namespace ph::recorder {
 
 struct UpcomingEvent
 {
@@ -17,54 +22,40 @@ struct UpcomingEvent
     QDateTime startsAt;
 };
 
-namespace {
-const QSet<QString> &freeMailDomains()
-{
-    static const QSet<QString> domains = {
-        "gmail.com", "googlemail.com", "yahoo.com",  "ymail.com", "hotmail.com",  "outlook.com",
-        "live.com",  "msn.com",        "icloud.com", "me.com",    "mac.com",      "aol.com",
-        "proton.me", "protonmail.com", "gmx.com",    "gmx.de",    "gmx.net",      "web.de",
-        "mail.com",  "yandex.com",     "yandex.ru",  "zoho.com",  "fastmail.com", "hey.com",
-    };
-    return domains;
-}
-} // namespace
+StoredMeetingKnowledge::StoredMeetingKnowledge(OrvoHistoryStore &history, OrvoThreadStore &threads,
+                                               platform::UserDefaults *defaults)
+    : m_history(history)
+    , m_threads(threads)
+    , m_defaults(defaults)
+{ }
 
-std::optional<OrvoCompany> OrvoCompany::fromAttendeeEmails(const QStringList &emails, const QSet<QString> &ownDomains)
+QSet<QString> StoredMeetingKnowledge::ownEmailDomains() const
 {
-    QHash<QString, int> counts;
-    QStringList order;
-    for (const QString &email : emails) {
-        const qsizetype at = email.lastIndexOf(QLatin1Char('@'));
-        if (at < 0)
-            continue;
-        const QString domain = email.mid(at + 1).trimmed().toLower();
-        if (domain.isEmpty() || ownDomains.contains(domain) || freeMailDomains().contains(domain))
-            continue;
-        if (!counts.contains(domain))
-            order.append(domain);
-        ++counts[domain];
-    }
-    if (order.isEmpty())
-        return std::nullopt;
-    // The most frequent; of equals, the first seen.
-    QString best = order.first();
-    for (const QString &domain : std::as_const(order)) {
-        if (counts.value(domain) > counts.value(best))
-            best = domain;
-    }
-    return OrvoCompany {best, displayName(best)};
+    return ph::ownEmailDomains(std::nullopt, m_defaults ? *m_defaults : platform::UserDefaults::standard());
 }
 
-QString OrvoCompany::displayName(const QString &domain)
+std::optional<OrvoBrief> StoredMeetingKnowledge::buildBrief(const OrvoCompany &company, const QString &title,
+                                                            const QDateTime &) const
 {
-    QString label = domain.section(QLatin1Char('.'), 0, 0).toLower();
-    if (!label.isEmpty())
-        label[0] = label[0].toUpper();
-    return label;
+    return OrvoBrief::build(company, m_history.meetingsForCompany(company.key), m_threads.openThreads(company.key), {},
+                            title);
 }
 
-OrvoUpcomingMonitor::OrvoUpcomingMonitor(OrvoCalendarService &calendar,
+QString nudgeLine(const OrvoNudge &nudge)
+{
+    QString line
+        = QStringLiteral("%1 at %2: meeting %3")
+              .arg(nudge.companyName, QLocale().toString(nudge.startsAt.toLocalTime().time(), QLocale::ShortFormat))
+              .arg(nudge.brief.meetingOrdinal);
+    const auto open = nudge.brief.openThreads.size();
+    if (open == 1)
+        line += QStringLiteral(", 1 open commitment");
+    else if (open > 1)
+        line += QStringLiteral(", %1 open commitments").arg(open);
+    return line;
+}
+
+OrvoUpcomingMonitor::OrvoUpcomingMonitor(meetings::OrvoCalendarService &calendar,
                                          std::shared_ptr<UpcomingMeetingKnowledge> knowledge, Clock *clock,
                                          QObject *parent)
     : QObject(parent)
@@ -96,9 +87,9 @@ void OrvoUpcomingMonitor::refresh()
     const QDateTime now = m_clock.now();
     m_pool.start([this, now] {
         QList<UpcomingEvent> events;
-        for (const OrvoCalendarService::Event &event : m_calendar.upcomingEvents(kLookAhead, now))
-            events.append(UpcomingEvent {OrvoCalendarService::attendeeEmails(event), event.title.value_or(QString()),
-                                         event.start});
+        for (const meetings::OrvoCalendarService::Event &event : m_calendar.upcomingEvents(kLookAhead, now))
+            events.append(UpcomingEvent {meetings::OrvoCalendarService::attendeeEmails(event),
+                                         event.title.value_or(QString()), event.start});
         QMetaObject::invokeMethod(
             this, [this, events, now] { publish(events, now); }, Qt::QueuedConnection);
     });
@@ -135,4 +126,4 @@ void OrvoUpcomingMonitor::publish(const QList<UpcomingEvent> &events, const QDat
     emit refreshed();
 }
 
-} // namespace ph::meetings
+} // namespace ph::recorder

@@ -1,0 +1,294 @@
+#include "recorder/OrvoHistoryStore.h"
+
+#include "platform/Folders.h"
+#include "recorder/MeetingDate.h"
+#include "recorder/SpeakerAttribution.h"
+#include "recorder/StoreFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace ph::recorder {
+
+namespace {
+Q_LOGGING_CATEGORY(lcHistory, "com.Tarnwick.Mirel.recorder.OrvoHistoryStore", QtInfoMsg)
+} // namespace
+
+OrvoHistoryStore::OrvoHistoryStore(const std::optional<QString> &directory, QObject *parent)
+    : QObject(parent)
+    , m_dir(directory.value_or(storeDirectory(QStringLiteral("Meetings"))))
+{
+    platform::Folders::ensurePrivateDirectory(m_dir);
+    load();
+}
+
+OrvoHistoryStore &OrvoHistoryStore::shared()
+{
+    static OrvoHistoryStore store;
+    return store;
+}
+
+QString OrvoHistoryStore::meetingFilePath(const QUuid &id) const
+{
+    return QDir(m_dir).filePath(uuidText(id) + QStringLiteral(".json"));
+}
+
+QString OrvoHistoryStore::audioFilePath(const QUuid &id) const
+{
+    return QDir(m_dir).filePath(uuidText(id) + QStringLiteral(".m4a"));
+}
+
+QString OrvoHistoryStore::analysisAudioFilePath(const QUuid &id) const
+{
+    return QDir(m_dir).filePath(uuidText(id) + QStringLiteral(".analysis.wav"));
+}
+
+namespace {
+
+// One file's outcome: a meeting with its left-out count, or nothing.
+struct ReadMeeting
+{
+    QFileInfo entry;
+    std::optional<OrvoMeeting::Decoded> decoded;
+};
+
+ReadMeeting readMeetingFile(const QFileInfo &entry)
+{
+    const StoreFileRead read = readJsonFile(entry.filePath());
+    if (read.status != StoreFileRead::Status::Parsed)
+        return {entry, std::nullopt};
+    try {
+        return {entry, OrvoMeeting::decode(read.json)};
+    } catch (const wire::DecodeError &) {
+    } catch (const Json::exception &) { }
+    return {entry, std::nullopt}; // no meeting: left as it is
+}
+
+// Reads the files on several threads (parsing dominates); results keep the
+// listing order.
+QList<ReadMeeting> readMeetingFiles(const QFileInfoList &entries)
+{
+    QList<ReadMeeting> results(entries.size());
+    const qsizetype workers = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 8);
+    const qsizetype share = (entries.size() + workers - 1) / std::max<qsizetype>(workers, 1);
+    std::vector<std::future<void>> running;
+    for (qsizetype begin = 0; begin < entries.size(); begin += share) {
+        const qsizetype end = std::min(entries.size(), begin + share);
+        running.push_back(std::async(std::launch::async, [&entries, &results, begin, end] {
+            for (qsizetype i = begin; i < end; ++i)
+                results[i] = readMeetingFile(entries.at(i));
+        }));
+    }
+    for (auto &worker : running)
+        worker.get();
+    return results;
+}
+
+} // namespace
+
+void OrvoHistoryStore::load()
+{
+    QFileInfoList entries;
+    for (const QFileInfo &entry : QDir(m_dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (entry.suffix() == u"json")
+            entries.append(entry);
+    }
+    QList<OrvoMeeting> loaded;
+    for (ReadMeeting &read : readMeetingFiles(entries)) {
+        if (!read.decoded)
+            continue;
+        OrvoMeeting::Decoded &decoded = *read.decoded;
+        const QFileInfo &entry = read.entry;
+        const QUuid id = decoded.meeting.id;
+        const bool canonical = entry.fileName() == uuidText(id) + QStringLiteral(".json");
+        if (m_loadedFrom.contains(id)) {
+            // The same meeting under two names: the file named after it wins.
+            if (!canonical)
+                continue;
+            loaded.removeIf([&id](const OrvoMeeting &meeting) { return meeting.id == id; });
+            m_partial.remove(id);
+        }
+        if (decoded.dropped > 0) {
+            qCWarning(lcHistory) << "left out" << decoded.dropped << "unreadable elements of" << entry.fileName();
+            m_droppedAtLoad += decoded.dropped;
+            m_partial.insert(id);
+        }
+        m_loadedFrom.insert(id, entry.filePath());
+        loaded.append(std::move(decoded.meeting));
+    }
+    m_meetings = std::move(loaded);
+    sortNewestFirst();
+}
+
+void OrvoHistoryStore::sortNewestFirst()
+{
+    std::stable_sort(m_meetings.begin(), m_meetings.end(),
+                     [](const OrvoMeeting &a, const OrvoMeeting &b) { return a.startedAt > b.startedAt; });
+}
+
+std::optional<OrvoMeeting> OrvoHistoryStore::meeting(const QUuid &id) const
+{
+    for (const OrvoMeeting &meeting : m_meetings) {
+        if (meeting.id == id)
+            return meeting;
+    }
+    return std::nullopt;
+}
+
+QList<OrvoMeeting> OrvoHistoryStore::meetingsForCompany(const QString &companyKey) const
+{
+    QList<OrvoMeeting> found;
+    for (const OrvoMeeting &meeting : m_meetings) {
+        if (meeting.company && meeting.company->key == companyKey)
+            found.append(meeting);
+    }
+    return found;
+}
+
+void OrvoHistoryStore::keepOriginal(const QUuid &id)
+{
+    if (!m_partial.contains(id))
+        return;
+    const QString original = m_loadedFrom.value(id);
+    const QString aside = meetingFilePath(id) + QStringLiteral(".orig");
+    if (!QFile::exists(aside) && QFile::copy(original, aside))
+        QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
+    m_partial.remove(id);
+}
+
+bool OrvoHistoryStore::save(const OrvoMeeting &meeting)
+{
+    QByteArray bytes;
+    try {
+        bytes = meeting.toFileBytes();
+    } catch (const Json::exception &) {
+        return false;
+    }
+    keepOriginal(meeting.id);
+    const QString path = meetingFilePath(meeting.id);
+    if (!writeStoreFile(path, bytes))
+        return false;
+    // A meeting read under another name now has its own file; the old one
+    // would list it twice at the next launch.
+    const QString loadedFrom = m_loadedFrom.value(meeting.id);
+    if (!loadedFrom.isEmpty() && QFileInfo(loadedFrom) != QFileInfo(path))
+        QFile::remove(loadedFrom);
+    m_loadedFrom.insert(meeting.id, path);
+
+    m_meetings.removeIf([&meeting](const OrvoMeeting &listed) { return listed.id == meeting.id; });
+    m_meetings.prepend(meeting);
+    sortNewestFirst();
+    emit meetingsChanged();
+    return true;
+}
+
+void OrvoHistoryStore::remove(const QUuid &id)
+{
+    const bool listed = meeting(id).has_value();
+    QFile::remove(meetingFilePath(id));
+    if (const QString loadedFrom = m_loadedFrom.take(id); !loadedFrom.isEmpty())
+        QFile::remove(loadedFrom);
+    if (listed) {
+        QFile::remove(audioFilePath(id));
+        QFile::remove(analysisAudioFilePath(id));
+    }
+    m_partial.remove(id);
+    const auto removedCount = m_meetings.removeIf([&id](const OrvoMeeting &meeting) { return meeting.id == id; });
+    if (removedCount > 0)
+        emit meetingsChanged();
+    emit removed(id);
+}
+
+std::optional<QString> OrvoHistoryStore::audioPath(const OrvoMeeting &meeting) const
+{
+    if (!meeting.audioFileName)
+        return std::nullopt;
+    const QString path = audioFilePath(meeting.id);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> OrvoHistoryStore::attachAudio(const QString &sourcePath, const QUuid &id)
+{
+    const QString destination = audioFilePath(id);
+    if (!QFileInfo(sourcePath).isFile())
+        return std::nullopt;
+    platform::Folders::ensurePrivateDirectory(m_dir);
+    // Copy beside the destination first: the source is often on another file
+    // system (a tmpfs), where a rename cannot work.
+    const QString partial = QDir(m_dir).filePath(QStringLiteral(".") + uuidText(id) + QStringLiteral(".m4a.part"));
+    QFile::remove(partial);
+    if (!QFile::copy(sourcePath, partial)) {
+        QFile::remove(partial);
+        return std::nullopt;
+    }
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+    // rename(2) replaces the old audio in one step.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
+        QFile::remove(partial);
+        return std::nullopt;
+    }
+    QFile::remove(sourcePath);
+    return QFileInfo(destination).fileName();
+}
+
+qint64 OrvoHistoryStore::totalAudioBytes() const
+{
+    qint64 total = 0;
+    for (const OrvoMeeting &meeting : m_meetings) {
+        if (!meeting.audioFileName)
+            continue;
+        const QFileInfo info(audioFilePath(meeting.id));
+        if (info.isFile())
+            total += info.size();
+    }
+    return total;
+}
+
+std::optional<OrvoMeeting> OrvoHistoryStore::setSpeakerName(const QUuid &id, const QString &speakerId,
+                                                            const QString &name)
+{
+    const auto found = meeting(id);
+    if (!found)
+        return std::nullopt;
+    const QString trimmed = name.trimmed();
+    SpeakerNames names = found->speakerNames.value_or(SpeakerNames());
+    if (trimmed.isEmpty())
+        names.remove(speakerId);
+    else
+        names.insert(speakerId, trimmed);
+    OrvoMeeting updated = *found;
+    updated.speakerNames = names.isEmpty() ? std::nullopt : std::optional(names);
+    updated = updated.normalized();
+    if (!save(updated))
+        return std::nullopt;
+    return updated;
+}
+
+std::optional<OrvoMeeting> OrvoHistoryStore::applyResolvedSpeakerNames(const QUuid &id)
+{
+    const auto found = meeting(id);
+    if (!found)
+        return std::nullopt;
+    const std::optional<QString> counterpart = found->company ? std::optional(found->company->name) : std::nullopt;
+    const auto resolved = resolveSpeakerNames(found->lines, counterpart, found->speakerNames);
+    if (resolved == found->speakerNames)
+        return found;
+    OrvoMeeting updated = *found;
+    updated.speakerNames = resolved;
+    updated = updated.normalized();
+    if (!save(updated))
+        return found;
+    return updated;
+}
+
+} // namespace ph::recorder

@@ -1,0 +1,326 @@
+#include "recorder/OrvoStores.h"
+
+#include "core/Clock.h"
+#include "platform/Folders.h"
+#include "recorder/MeetingDate.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/StoreFiles.h"
+#include "recorder/TextRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace ph::recorder {
+
+namespace {
+Q_LOGGING_CATEGORY(lcStores, "com.Tarnwick.Mirel.recorder.OrvoStores", QtInfoMsg)
+
+QByteArray pretty(const Json &json)
+{
+    return QByteArray::fromStdString(json.dump(2));
+}
+
+} // namespace
+
+QString verdictText(OrvoCommitmentVerdict verdict)
+{
+    switch (verdict) {
+    case OrvoCommitmentVerdict::Accept: return QStringLiteral("accept");
+    case OrvoCommitmentVerdict::Dismiss: return QStringLiteral("dismiss");
+    case OrvoCommitmentVerdict::Complete: return QStringLiteral("complete");
+    case OrvoCommitmentVerdict::Undo: break;
+    }
+    return QStringLiteral("undo");
+}
+
+QString commitmentStateText(OrvoCommitmentState state)
+{
+    switch (state) {
+    case OrvoCommitmentState::Candidate: return QStringLiteral("candidate");
+    case OrvoCommitmentState::Open: return QStringLiteral("open");
+    case OrvoCommitmentState::Handled: break;
+    }
+    return QStringLiteral("handled");
+}
+
+QList<OrvoCommitmentVerdict> verdictsFromRawValues(const QStringList &values)
+{
+    QList<OrvoCommitmentVerdict> verdicts;
+    for (const QString &value : values) {
+        for (const auto verdict : {OrvoCommitmentVerdict::Accept, OrvoCommitmentVerdict::Dismiss,
+                                   OrvoCommitmentVerdict::Complete, OrvoCommitmentVerdict::Undo}) {
+            if (value == verdictText(verdict))
+                verdicts.append(verdict);
+        }
+    }
+    return verdicts;
+}
+
+OrvoCommitmentState commitmentStateFromVerdicts(const QList<OrvoCommitmentVerdict> &verdicts)
+{
+    QList<OrvoCommitmentVerdict> stack;
+    for (const OrvoCommitmentVerdict verdict : verdicts) {
+        if (verdict != OrvoCommitmentVerdict::Undo)
+            stack.append(verdict);
+        else if (!stack.isEmpty())
+            stack.removeLast();
+    }
+    if (stack.isEmpty())
+        return OrvoCommitmentState::Candidate;
+    return stack.last() == OrvoCommitmentVerdict::Accept ? OrvoCommitmentState::Open : OrvoCommitmentState::Handled;
+}
+
+QString commitmentKey(const QString &text)
+{
+    return splitOnWhitespace(text).join(u' ').toLower();
+}
+
+// ---- threads
+
+OrvoThreadStore::OrvoThreadStore(const std::optional<QString> &directory, QObject *parent)
+    : QObject(parent)
+{
+    const QString dir = directory.value_or(storeDirectory(QStringLiteral("Memory")));
+    platform::Folders::ensurePrivateDirectory(dir);
+    m_filePath = QDir(dir).filePath(QStringLiteral("threads.json"));
+    const StoreFileRead read = readJsonFile(m_filePath);
+    if (read.status == StoreFileRead::Status::Unreadable
+        || (read.status == StoreFileRead::Status::Parsed && !read.json.is_array())) {
+        qCWarning(lcStores) << "threads file does not parse; it is set aside at the next save";
+        m_setAsideBeforeSave = true;
+        return;
+    }
+    if (read.status == StoreFileRead::Status::Missing)
+        return;
+    for (OrvoThread &thread : readEachWith(read.json, m_droppedAtLoad, &OrvoThread::fromJson))
+        m_threads.insert(thread.id, std::move(thread)); // of two with one id, the later stays
+    if (m_droppedAtLoad > 0) {
+        qCWarning(lcStores) << "left out" << m_droppedAtLoad << "unreadable threads";
+        m_setAsideBeforeSave = true;
+    }
+}
+
+OrvoThreadStore &OrvoThreadStore::shared()
+{
+    static OrvoThreadStore store;
+    return store;
+}
+
+void OrvoThreadStore::merge(const QList<OrvoThread> &threads)
+{
+    for (const OrvoThread &thread : threads) {
+        if (m_threads.contains(thread.id))
+            continue;
+        m_threads.insert(thread.id, thread);
+        emit threadsChanged();
+    }
+    save();
+}
+
+void OrvoThreadStore::setState(const QString &id, OrvoThread::State state)
+{
+    const auto found = m_threads.find(id);
+    if (found == m_threads.end())
+        return;
+    found->state = state;
+    found->updatedAt = Clock::shared().now();
+    emit threadsChanged();
+    save();
+}
+
+QList<OrvoThread> OrvoThreadStore::openThreads(const QString &companyKey) const
+{
+    QList<OrvoThread> open;
+    for (const OrvoThread &thread : m_threads) {
+        if (thread.companyKey == companyKey && thread.state == OrvoThread::State::Open)
+            open.append(thread);
+    }
+    sortThreadsNewestFirst(open);
+    return open;
+}
+
+void OrvoThreadStore::save()
+{
+    // A stable order keeps the file's diffs small.
+    QList<OrvoThread> ordered = m_threads.values();
+    std::sort(ordered.begin(), ordered.end(), [](const OrvoThread &a, const OrvoThread &b) { return a.id < b.id; });
+    Json array = Json::array();
+    for (const OrvoThread &thread : ordered)
+        array.push_back(thread.toJson());
+    if (m_setAsideBeforeSave && QFile::exists(m_filePath) && setAsideUnreadable(m_filePath).isEmpty())
+        return; // never write over what could not be read
+    m_setAsideBeforeSave = false;
+    writeStoreFile(m_filePath, pretty(array));
+}
+
+// ---- decisions
+
+OrvoDecisionStore::OrvoDecisionStore(const std::optional<QString> &directory, QObject *parent)
+    : QObject(parent)
+    , m_dir(directory.value_or(storeDirectory(QStringLiteral("Decisions"))))
+{
+    platform::Folders::ensurePrivateDirectory(m_dir);
+    const QFileInfoList entries = QDir(m_dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix() != u"json")
+            continue;
+        const QUuid id = QUuid::fromString(entry.completeBaseName());
+        if (id.isNull())
+            continue;
+        const StoreFileRead read = readJsonFile(entry.filePath());
+        if (read.status == StoreFileRead::Status::Missing)
+            continue;
+        if (read.status == StoreFileRead::Status::Unreadable || !read.json.is_object()) {
+            qCWarning(lcStores) << "decision file does not parse:" << entry.fileName();
+            m_setAsideBeforeSave.insert(id, entry.filePath());
+            continue;
+        }
+        Decisions decisions;
+        qint64 dropped = 0;
+        for (auto it = read.json.begin(); it != read.json.end(); ++it) {
+            try {
+                decisions.insert(QString::fromStdString(it.key()), wire::read<QStringList>(it.value(), "verdicts"));
+            } catch (const wire::DecodeError &) {
+                ++dropped;
+            }
+        }
+        if (dropped > 0) {
+            qCWarning(lcStores) << "left out" << dropped << "unreadable entries of" << entry.fileName();
+            m_droppedAtLoad += dropped;
+            m_setAsideBeforeSave.insert(id, entry.filePath());
+        } else {
+            m_setAsideBeforeSave.remove(id);
+        }
+        m_byMeeting.insert(id, decisions);
+    }
+}
+
+OrvoDecisionStore &OrvoDecisionStore::shared()
+{
+    static OrvoDecisionStore store;
+    return store;
+}
+
+QString OrvoDecisionStore::filePath(const QUuid &meetingId) const
+{
+    return QDir(m_dir).filePath(uuidText(meetingId) + QStringLiteral(".json"));
+}
+
+QList<OrvoCommitmentVerdict> OrvoDecisionStore::verdicts(const QUuid &meetingId, const QString &commitment) const
+{
+    return verdictsFromRawValues(m_byMeeting.value(meetingId).value(commitmentKey(commitment)));
+}
+
+OrvoCommitmentState OrvoDecisionStore::record(const QUuid &meetingId, const QString &commitment,
+                                              OrvoCommitmentVerdict verdict)
+{
+    Decisions &decisions = m_byMeeting[meetingId];
+    QStringList &list = decisions[commitmentKey(commitment)];
+    list.append(verdictText(verdict));
+    const OrvoCommitmentState state = commitmentStateFromVerdicts(verdictsFromRawValues(list));
+    emit decisionsChanged();
+    save(meetingId);
+    return state;
+}
+
+void OrvoDecisionStore::removeMeeting(const QUuid &meetingId)
+{
+    QFile::remove(filePath(meetingId));
+    if (m_byMeeting.remove(meetingId) > 0)
+        emit decisionsChanged();
+}
+
+void OrvoDecisionStore::followDeletions(OrvoHistoryStore &history)
+{
+    connect(&history, &OrvoHistoryStore::removed, this, &OrvoDecisionStore::removeMeeting);
+}
+
+void OrvoDecisionStore::save(const QUuid &meetingId)
+{
+    const auto found = m_byMeeting.constFind(meetingId);
+    if (found == m_byMeeting.constEnd())
+        return;
+    Json object = Json::object();
+    for (auto it = found->begin(); it != found->end(); ++it)
+        object[it.key().toStdString()] = wire::write(it.value());
+    if (const QString unreadable = m_setAsideBeforeSave.take(meetingId);
+        !unreadable.isEmpty() && QFile::exists(unreadable) && setAsideUnreadable(unreadable).isEmpty())
+        return;
+    writeStoreFile(filePath(meetingId), QByteArray::fromStdString(object.dump()));
+}
+
+// ---- dictionary
+
+OrvoDictionaryStore::OrvoDictionaryStore(const std::optional<QString> &root, QObject *parent)
+    : QObject(parent)
+{
+    const QString dir = root.value_or(platform::Folders::appData());
+    platform::Folders::ensurePrivateDirectory(dir);
+    m_filePath = QDir(dir).filePath(QStringLiteral("Dictionary.json"));
+    const StoreFileRead read = readJsonFile(m_filePath);
+    if (read.status == StoreFileRead::Status::Unreadable
+        || (read.status == StoreFileRead::Status::Parsed && !read.json.is_array())) {
+        qCWarning(lcStores) << "dictionary file does not parse; it is set aside at the next save";
+        m_setAsideBeforeSave = true;
+        return;
+    }
+    if (read.status == StoreFileRead::Status::Missing)
+        return;
+    m_entries = readEachWith(read.json, m_droppedAtLoad, &OrvoVocabulary::Entry::fromJson);
+    if (m_droppedAtLoad > 0) {
+        qCWarning(lcStores) << "left out" << m_droppedAtLoad << "unreadable corrections";
+        m_setAsideBeforeSave = true;
+    }
+}
+
+OrvoDictionaryStore &OrvoDictionaryStore::shared()
+{
+    static OrvoDictionaryStore store;
+    return store;
+}
+
+void OrvoDictionaryStore::setEntries(const QList<OrvoVocabulary::Entry> &entries)
+{
+    m_entries = entries;
+    emit entriesChanged();
+}
+
+bool OrvoDictionaryStore::add(const QString &from, const QString &to, bool caseInsensitive)
+{
+    OrvoVocabulary::Entry entry;
+    entry.from = from.trimmed();
+    entry.to = to.trimmed();
+    entry.caseInsensitive = caseInsensitive;
+    if (entry.from.isEmpty() || entry.to.isEmpty())
+        return false;
+    m_entries.removeIf([&entry](const OrvoVocabulary::Entry &existing) {
+        return existing.from == entry.from && existing.to == entry.to
+            && existing.caseInsensitive == entry.caseInsensitive;
+    });
+    m_entries.prepend(entry);
+    emit entriesChanged();
+    return save();
+}
+
+bool OrvoDictionaryStore::save()
+{
+    Json array = Json::array();
+    for (const OrvoVocabulary::Entry &entry : std::as_const(m_entries))
+        array.push_back(entry.toJson());
+    if (m_setAsideBeforeSave && QFile::exists(m_filePath) && setAsideUnreadable(m_filePath).isEmpty())
+        return false;
+    m_setAsideBeforeSave = false;
+    return writeStoreFile(m_filePath, pretty(array));
+}
+
+QStringList OrvoDictionaryStore::correctedTerms() const
+{
+    QStringList terms;
+    for (const OrvoVocabulary::Entry &entry : m_entries)
+        terms.append(entry.to);
+    return terms;
+}
+
+} // namespace ph::recorder

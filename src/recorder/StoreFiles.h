@@ -1,0 +1,39 @@
+#pragma once
+
+// Where the recorder's stores keep their files, and the file steps they
+// share: reading a JSON file, setting an unreadable one aside before it is
+// replaced, and private atomic writes.
+
+#include "core/Json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ph::recorder {
+
+// The store root's component folder ("Meetings", "Decisions", "Memory",
+// "WorkMemory") under the application's data folder. In developer builds a
+// non-empty "PH_UITEST_STORE_ROOT" names another root. Creates nothing.
+QString storeDirectory(const QString &component);
+// The root named by "PH_UITEST_STORE_ROOT" (developer builds only), or none.
+std::optional<QString> uiTestStoreRoot();
+
+// What reading a store's JSON file found.
+struct StoreFileRead
+{
+    enum class Status { Missing, Unreadable, Parsed };
+    Status status = Status::Missing;
+    Json json;
+};
+StoreFileRead readJsonFile(const QString &path);
+
+// Renames the file to "<name>.unreadable-<UTC time>" beside it, so that a
+// save does not destroy what could not be read. Returns the new path, or an
+// empty text when the rename failed.
+QString setAsideUnreadable(const QString &path);
+
+// Writes through platform::Folders::writePrivateFile (atomic, 0600, folders 0700).
+bool writeStoreFile(const QString &path, const QByteArray &data);
+
+} // namespace ph::recorder

@@ -1,0 +1,488 @@
+#include "core/Clock.h"
+#include "platform/Folders.h"
+#include "recorder/MeetingDate.h"
+#include "recorder/MeetingIntelligence.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
+#include "recorder/StoreFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace ph;
+using namespace ph::recorder;
+
+namespace {
+
+const QUuid kAcme = QUuid::fromString(QStringLiteral("11111111-1111-4111-8111-111111111111"));
+const QUuid kPartial = QUuid::fromString(QStringLiteral("22222222-2222-4222-8222-222222222222"));
+const QUuid kUpperCase = QUuid::fromString(QStringLiteral("33333333-3333-4333-8333-333333333333"));
+const QUuid kHidden = QUuid::fromString(QStringLiteral("44444444-4444-4444-8444-444444444444"));
+const QUuid kOtherName = QUuid::fromString(QStringLiteral("55555555-5555-4555-8555-555555555555"));
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+int mode(const QString &path)
+{
+    struct stat info
+    { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+QList<QUuid> ids(const QList<OrvoMeeting> &meetings)
+{
+    QList<QUuid> list;
+    for (const OrvoMeeting &meeting : meetings)
+        list.append(meeting.id);
+    return list;
+}
+
+QStringList filesMatching(const QString &dir, const QString &pattern)
+{
+    return QDir(dir).entryList({pattern}, QDir::Files | QDir::Hidden);
+}
+
+OrvoMeeting builtMeeting(const QDateTime &start)
+{
+    return OrvoMeeting::make(QUuid::createUuid(), start, start.addSecs(120), 120, QStringLiteral("Zoom"),
+                             {TranscriptLine::make(TranscriptLine::Speaker::Them, QStringLiteral("Hello"),
+                                                   start.addSecs(3), 0, 2500, QStringLiteral("S1"))});
+}
+
+} // namespace
+
+class TestRecorderStores : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_meetings;
+
+    QString fixture(const QString &name) const
+    {
+        return QDir(qEnvironmentVariable("PH_TEST_DATA")).filePath(QStringLiteral("fixtures/Meetings/") + name);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/data")));
+        qunsetenv("PH_UITEST_STORE_ROOT");
+        m_meetings = storeDirectory(QStringLiteral("Meetings"));
+        QDir().mkpath(m_meetings);
+        const QDir fixtures(fixture(QString()));
+        for (const QString &name : fixtures.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::copy(fixtures.filePath(name), QDir(m_meetings).filePath(name)));
+    }
+
+    void storeRoot()
+    {
+        QCOMPARE(storeDirectory(QStringLiteral("Meetings")),
+                 platform::Folders::appData() + QStringLiteral("/Meetings"));
+        qputenv("PH_UITEST_STORE_ROOT", "");
+        QCOMPARE(storeDirectory(QStringLiteral("Memory")), platform::Folders::appData() + QStringLiteral("/Memory"));
+        qputenv("PH_UITEST_STORE_ROOT", QFile::encodeName(m_home.path() + QStringLiteral("/ui")));
+#if PH_DEVELOPER_BUILD
+        QCOMPARE(storeDirectory(QStringLiteral("Meetings")), m_home.path() + QStringLiteral("/ui/Meetings"));
+        OrvoHistoryStore store;
+        QCOMPARE(store.directory(), m_home.path() + QStringLiteral("/ui/Meetings"));
+        QVERIFY(store.meetings().isEmpty());
+        // The dictionary never follows the test root.
+        QCOMPARE(OrvoDictionaryStore().filePath(), platform::Folders::appData() + QStringLiteral("/Dictionary.json"));
+#else
+        QCOMPARE(storeDirectory(QStringLiteral("Meetings")),
+                 platform::Folders::appData() + QStringLiteral("/Meetings"));
+#endif
+        qunsetenv("PH_UITEST_STORE_ROOT");
+    }
+
+    void loadsEveryReadableMeeting()
+    {
+        const QByteArray notes = readAll(QDir(m_meetings).filePath(QStringLiteral("notes.json")));
+        OrvoHistoryStore store;
+        // Newest first; the ".JSON" file and the file that is no meeting are not listed.
+        QCOMPARE(ids(store.meetings()), QList<QUuid>({kOtherName, kAcme, kPartial, kHidden}));
+        QVERIFY(!store.meeting(kUpperCase));
+        // The bad line and the action item without a task are left out; the rest stays.
+        QCOMPARE(store.droppedAtLoad(), qint64(2));
+        const OrvoMeeting partial = *store.meeting(kPartial);
+        QCOMPARE(partial.lines.size(), 1);
+        QCOMPARE(partial.lines.first().text, QStringLiteral("Kept line"));
+        QCOMPARE(partial.summary->actionItems,
+                 QList<OrvoSummary::ActionItem>({{QStringLiteral("Call the vendor"), std::nullopt, std::nullopt}}));
+        QCOMPARE(store.meetingsForCompany(QStringLiteral("acme.com")).size(), 1);
+        QVERIFY(store.meetingsForCompany(QStringLiteral("Acme.com")).isEmpty());
+        QCOMPARE(readAll(QDir(m_meetings).filePath(QStringLiteral("notes.json"))), notes);
+    }
+
+    void firstRewriteKeepsTheOriginal()
+    {
+        const QString path = QDir(m_meetings).filePath(uuidText(kPartial) + QStringLiteral(".json"));
+        const QByteArray original = readAll(path);
+        {
+            OrvoHistoryStore store;
+            QVERIFY(store.setSpeakerName(kPartial, QStringLiteral("S1"), QStringLiteral("Dana")));
+            QCOMPARE(readAll(path + QStringLiteral(".orig")), original);
+            QVERIFY(store.setSpeakerName(kPartial, QStringLiteral("S1"), QStringLiteral("Dana Lee")));
+            QCOMPARE(readAll(path + QStringLiteral(".orig")), original);
+        }
+        OrvoHistoryStore reread;
+        QCOMPARE(reread.meetings().size(), 4);
+        QCOMPARE(reread.droppedAtLoad(), qint64(0));
+        QCOMPARE(reread.meeting(kPartial)->speakerNames->value(QStringLiteral("S1")), QStringLiteral("Dana Lee"));
+    }
+
+    void savedMeetingsReadBack_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("milliseconds") << QDateTime::fromMSecsSinceEpoch(1'741'000'000'123, Qt::UTC);
+        QTest::newRow("sub-millisecond") << normalizeMeetingDate(
+            std::chrono::system_clock::time_point(std::chrono::nanoseconds(1'741'000'000'123'456'789LL)));
+        QTest::newRow("local time") << QDateTime(QDate(2025, 3, 5), QTime(9, 30, 1, 7), Qt::LocalTime);
+    }
+    void savedMeetingsReadBack()
+    {
+        QFETCH(QDateTime, start);
+        const OrvoMeeting meeting = builtMeeting(start);
+        {
+            OrvoHistoryStore store;
+            QSignalSpy changed(&store, &OrvoHistoryStore::meetingsChanged);
+            QVERIFY(store.save(meeting));
+            QVERIFY(store.save(meeting));
+            QCOMPARE(changed.count(), 2);
+            QCOMPARE(ids(store.meetings()).count(meeting.id), 1);
+        }
+        QCOMPARE(filesMatching(m_meetings, uuidText(meeting.id) + QStringLiteral("*")).size(), 1);
+        QCOMPARE(*OrvoHistoryStore().meeting(meeting.id), meeting);
+        QCOMPARE(mode(m_meetings), 0700);
+        QCOMPARE(mode(QDir(m_meetings).filePath(uuidText(meeting.id) + QStringLiteral(".json"))), 0600);
+    }
+
+    void equalStartTimesPutTheSavedOneFirst()
+    {
+        OrvoHistoryStore store;
+        const OrvoMeeting listed = *store.meeting(kAcme);
+        OrvoMeeting twin = builtMeeting(listed.startedAt);
+        QVERIFY(store.save(twin));
+        QCOMPARE(ids(store.meetings()).mid(1, 2), QList<QUuid>({twin.id, kAcme}));
+    }
+
+    void deleteRemovesEveryFileOfTheMeeting()
+    {
+        OrvoDecisionStore decisions;
+        {
+            OrvoHistoryStore store;
+            decisions.followDeletions(store);
+            decisions.record(kAcme, QStringLiteral("Send the deck"), OrvoCommitmentVerdict::Accept);
+            OrvoMeeting withAudio = *store.meeting(kAcme);
+            writeAll(store.audioFilePath(kAcme), "audio");
+            writeAll(store.analysisAudioFilePath(kAcme), "analysis");
+            withAudio.audioFileName = QStringLiteral("%1.m4a").arg(uuidText(kAcme));
+            QVERIFY(store.save(withAudio));
+            QCOMPARE(store.totalAudioBytes(), qint64(5));
+            QCOMPARE(store.audioPath(withAudio), std::optional(store.audioFilePath(kAcme)));
+
+            store.remove(kAcme);
+            store.remove(kOtherName);
+            QVERIFY(!store.meeting(kAcme) && !store.meeting(kOtherName));
+            QVERIFY(filesMatching(m_meetings, uuidText(kAcme) + QStringLiteral("*")).isEmpty());
+            QVERIFY(!QFile::exists(QDir(m_meetings).filePath(QStringLiteral("exported-meeting.json"))));
+            QVERIFY(!QFile::exists(decisions.filePath(kAcme)));
+            QVERIFY(decisions.byMeeting().isEmpty());
+
+            // An id that is not listed loses its meeting file, never its audio.
+            const QUuid stray = QUuid::createUuid();
+            writeAll(store.meetingFilePath(stray), "{}");
+            writeAll(store.audioFilePath(stray), "audio");
+            store.remove(stray);
+            QVERIFY(!QFile::exists(store.meetingFilePath(stray)));
+            QVERIFY(QFile::exists(store.audioFilePath(stray)));
+        }
+        OrvoHistoryStore reread;
+        QCOMPARE(ids(reread.meetings()), QList<QUuid>({kPartial, kHidden}));
+    }
+
+    void attachAudioFromAnotherFileSystem()
+    {
+        QTemporaryDir shm(QStringLiteral("/dev/shm/ph-recorder-XXXXXX"));
+        QVERIFY(shm.isValid());
+        OrvoHistoryStore store;
+        const QString first = shm.filePath(QStringLiteral("first.m4a"));
+        writeAll(first, "first take");
+        QCOMPARE(store.attachAudio(first, kAcme), std::optional(uuidText(kAcme) + QStringLiteral(".m4a")));
+        QVERIFY(!QFile::exists(first));
+        QCOMPARE(readAll(store.audioFilePath(kAcme)), QByteArray("first take"));
+        QCOMPARE(mode(store.audioFilePath(kAcme)), 0600);
+
+        const QString second = shm.filePath(QStringLiteral("second.m4a"));
+        writeAll(second, "second take");
+        QVERIFY(store.attachAudio(second, kAcme));
+        QCOMPARE(readAll(store.audioFilePath(kAcme)), QByteArray("second take"));
+
+        // A move that fails leaves the audio that was there.
+        QCOMPARE(store.attachAudio(shm.filePath(QStringLiteral("missing.m4a")), kAcme), std::nullopt);
+        QCOMPARE(readAll(store.audioFilePath(kAcme)), QByteArray("second take"));
+        QCOMPARE(filesMatching(m_meetings, QStringLiteral("*.part")), QStringList());
+    }
+
+    void speakerNames()
+    {
+        OrvoHistoryStore store;
+        // One far-end voice and a company: the voice gets the company's name.
+        const auto resolved = store.applyResolvedSpeakerNames(kAcme);
+        QCOMPARE(resolved->speakerNames, std::optional(QMap<QString, QString>({{"S1", "Acme"}})));
+        const QByteArray saved = readAll(store.meetingFilePath(kAcme));
+        QCOMPARE(store.applyResolvedSpeakerNames(kAcme), resolved);
+        QCOMPARE(readAll(store.meetingFilePath(kAcme)), saved);
+        // A blank name removes the entry; no entry left stores no map.
+        const auto cleared = store.setSpeakerName(kAcme, QStringLiteral("S1"), QStringLiteral(" \n"));
+        QCOMPARE(cleared->speakerNames, std::nullopt);
+        QVERIFY(!readAll(store.meetingFilePath(kAcme)).contains("speakerNames"));
+        QCOMPARE(store.setSpeakerName(QUuid::createUuid(), QStringLiteral("S1"), QStringLiteral("x")), std::nullopt);
+    }
+
+    void accountAssignment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("companyKey"); // "": the meeting keeps no company
+        QTest::addColumn<QString>("threadKey");
+        QTest::newRow("web address") << "https://www.globex.com/about"
+                                     << "globex.com"
+                                     << "globex.com";
+        QTest::newRow("name of a known domain company") << "ACME!"
+                                                        << "acme.com"
+                                                        << "acme.com";
+        QTest::newRow("unknown name") << "Initech"
+                                      << ""
+                                      << "initech";
+    }
+    void accountAssignment()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, companyKey);
+        QFETCH(QString, threadKey);
+        OrvoHistoryStore history;
+        OrvoThreadStore threads;
+        // A bare-name company of the same name is passed over for the domain one.
+        OrvoMeeting bare = *history.meeting(kHidden);
+        bare.company = OrvoCompany {QStringLiteral("acme"), QStringLiteral("Acme")};
+        QVERIFY(history.save(bare));
+        const auto updated = assignMeetingAccount(text, kPartial, history, threads);
+        QVERIFY(updated);
+        QCOMPARE(updated->company ? updated->company->key : QString(), companyKey);
+        QCOMPARE(*history.meeting(kPartial), *updated);
+        QCOMPARE(assignMeetingAccount(QStringLiteral(" ,. "), kPartial, history, threads), std::nullopt);
+        QCOMPARE(assignMeetingAccount(text, QUuid::createUuid(), history, threads), std::nullopt);
+
+        // A meeting of the acme.com company yields one commitment under the chosen key.
+        QVERIFY(assignMeetingAccount(text, kAcme, history, threads));
+        QCOMPARE(threads.openThreads(threadKey).size(), 1);
+        QCOMPARE(threads.openThreads(threadKey).first().text, QStringLiteral("I'll send you the pricing sheet."));
+    }
+
+    void failedAssignmentChangesNothing()
+    {
+        OrvoHistoryStore history;
+        OrvoThreadStore threads;
+        // The Meetings folder is gone and a file stands in its place: every save fails.
+        QVERIFY(QDir(m_meetings).removeRecursively());
+        writeAll(m_meetings, "not a folder");
+        QCOMPARE(assignMeetingAccount(QStringLiteral("globex.com"), kAcme, history, threads), std::nullopt);
+        QVERIFY(threads.threads().isEmpty());
+        QVERIFY(!QFile::exists(threads.filePath()));
+        QCOMPARE(history.meeting(kAcme)->company->key, QStringLiteral("acme.com"));
+    }
+
+    // ---- threads, decisions and corrections
+
+    void unreadableFilesAreSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("kept"); // readable records that must survive the save
+        QTest::newRow("threads: not JSON") << "threads" << QByteArray("[{\"id\": ") << 0;
+        QTest::newRow("threads: one bad record")
+            << "threads"
+            << QByteArray(R"([{"id":"acme|you|send it.","companyKey":"acme","text":"Send it.","owner":"you",
+                "sourceMeetingId":"11111111-1111-4111-8111-111111111111","state":"open","updatedAt":700000000.5},
+                {"id":"acme|you|x","companyKey":"acme","text":"x","owner":"you",
+                "sourceMeetingId":"11111111-1111-4111-8111-111111111111","state":"open"}])")
+            << 1;
+        QTest::newRow("dictionary: not a list") << "dictionary" << QByteArray(R"({"from":"a"})") << 0;
+        QTest::newRow("dictionary: one bad entry")
+            << "dictionary" << QByteArray(R"([{"from":"acne","to":"Acme","caseInsensitive":true},{"from":"x"}])") << 1;
+        QTest::newRow("decisions: not JSON") << "decisions" << QByteArray("{\"send") << 0;
+        QTest::newRow("decisions: one bad entry")
+            << "decisions" << QByteArray(R"({"send the deck.":["accept"],"call":"complete"})") << 1;
+    }
+    void unreadableFilesAreSetAside()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(int, kept);
+        const QString data = platform::Folders::appData();
+        const QString path = kind == u"threads" ? data + QStringLiteral("/Memory/threads.json")
+            : kind == u"dictionary"             ? data + QStringLiteral("/Dictionary.json")
+                                    : data + QStringLiteral("/Decisions/") + uuidText(kAcme) + QStringLiteral(".json");
+        writeAll(path, content);
+        int after = 0;
+        if (kind == u"threads") {
+            OrvoThreadStore store;
+            QCOMPARE(store.threads().size(), kept);
+            store.merge({OrvoThread {QStringLiteral("acme|them|new."), QStringLiteral("acme"), QStringLiteral("New."),
+                                     OrvoThread::Owner::Them, kAcme, OrvoThread::State::Open,
+                                     QDateTime::fromSecsSinceEpoch(1'741'000'000, Qt::UTC)}});
+            after = int(OrvoThreadStore().threads().size()) - 1;
+        } else if (kind == u"dictionary") {
+            OrvoDictionaryStore store;
+            QCOMPARE(store.entries().size(), kept);
+            QVERIFY(store.add(QStringLiteral("parlay"), QStringLiteral("Parley"), false));
+            after = int(OrvoDictionaryStore().entries().size()) - 1;
+        } else {
+            OrvoDecisionStore store;
+            QCOMPARE(store.byMeeting().value(kAcme).size(), kept);
+            store.record(kAcme, QStringLiteral("Book the room"), OrvoCommitmentVerdict::Accept);
+            after = int(OrvoDecisionStore().byMeeting().value(kAcme).size()) - 1;
+        }
+        QCOMPARE(after, kept);
+        const QStringList aside = filesMatching(QFileInfo(path).absolutePath(),
+                                                QFileInfo(path).fileName() + QStringLiteral(".unreadable-*"));
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(QFileInfo(path).absolutePath() + u'/' + aside.first()), content);
+        QCOMPARE(mode(path), 0600);
+        QCOMPARE(mode(QFileInfo(path).absolutePath()), 0700);
+    }
+
+    void threadStore()
+    {
+        ManualClock clock(QDateTime(QDate(2025, 3, 6), QTime(12, 0), Qt::UTC));
+        Clock::setShared(&clock);
+        const QDateTime earlier(QDate(2025, 3, 1), QTime(9, 0, 0, 250), Qt::UTC);
+        const auto thread = [&](const QString &text, const QString &company, int minutes) {
+            return OrvoThread {OrvoThread::makeId(company, text, OrvoThread::Owner::You),
+                               company,
+                               text,
+                               OrvoThread::Owner::You,
+                               kAcme,
+                               OrvoThread::State::Open,
+                               earlier.addSecs(minutes * 60)};
+        };
+        const QList<OrvoThread> batch {thread(QStringLiteral("Send the deck."), QStringLiteral("acme"), 0),
+                                       thread(QStringLiteral("Book a review."), QStringLiteral("acme"), 5),
+                                       thread(QStringLiteral("Call back."), QStringLiteral("globex"), 1)};
+        OrvoThreadStore store;
+        store.merge(batch);
+        QFile::remove(store.filePath());
+        store.merge(batch); // nothing new, written all the same
+        QVERIFY(QFile::exists(store.filePath()));
+        QCOMPARE(store.threads().size(), 3);
+
+        const QString deck = batch.first().id;
+        store.setState(deck, OrvoThread::State::Resolved);
+        QCOMPARE(store.threads().value(deck).updatedAt, clock.now());
+        OrvoThread heardAgain = batch.first();
+        heardAgain.sourceMeetingId = kPartial;
+        store.merge({heardAgain});
+        QCOMPARE(store.threads().value(deck).state, OrvoThread::State::Resolved);
+        QCOMPARE(store.threads().value(deck).sourceMeetingId, kAcme);
+
+        const QByteArray saved = readAll(store.filePath());
+        store.setState(QStringLiteral("unknown"), OrvoThread::State::Resolved);
+        QCOMPARE(readAll(store.filePath()), saved);
+
+        QCOMPARE(store.openThreads(QStringLiteral("acme")), QList<OrvoThread>({batch.at(1)}));
+        store.setState(deck, OrvoThread::State::Open);
+        QCOMPARE(store.openThreads(QStringLiteral("acme")).first().id, deck); // renewed: newest
+        QVERIFY(store.openThreads(QStringLiteral("initech")).isEmpty());
+
+        // A new store reads the same threads, states and times.
+        QCOMPARE(OrvoThreadStore().threads(), store.threads());
+        Clock::setShared(nullptr);
+    }
+
+    void threadFileShapes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("threads");
+        const QByteArray record = R"({"id":"a|you|x.","companyKey":"a","text":"x.","owner":"you",
+            "sourceMeetingId":"11111111-1111-4111-8111-111111111111","state":"open","updatedAt":1.5})";
+        QTest::newRow("empty list") << QByteArray("[]") << 0;
+        QTest::newRow("same id twice") << "[" + record + "," + record + "]" << 1;
+        QTest::newRow("unknown owner") << QByteArray(record).replace("\"you\"", "\"me\"").prepend('[').append(']') << 0;
+    }
+    void threadFileShapes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, threads);
+        writeAll(storeDirectory(QStringLiteral("Memory")) + QStringLiteral("/threads.json"), content);
+        QCOMPARE(OrvoThreadStore().threads().size(), threads);
+    }
+
+    void decisionStore()
+    {
+        OrvoDecisionStore store;
+        QVERIFY(store.verdicts(kAcme, QStringLiteral("Send the deck.")).isEmpty());
+        QVERIFY(!QFile::exists(store.filePath(kAcme)));
+        QCOMPARE(store.record(kAcme, QStringLiteral("Send the deck."), OrvoCommitmentVerdict::Accept),
+                 OrvoCommitmentState::Open);
+        QVERIFY(Json::parse(readAll(store.filePath(kAcme)).toStdString())
+                == Json::parse(R"({"send the deck.":["accept"]})"));
+        QCOMPARE(store.record(kAcme, QStringLiteral("send  the DECK."), OrvoCommitmentVerdict::Complete),
+                 OrvoCommitmentState::Handled);
+        QCOMPARE(store.record(kAcme, QStringLiteral("Send the deck."), OrvoCommitmentVerdict::Undo),
+                 OrvoCommitmentState::Open);
+        QCOMPARE(store.record(kAcme, QStringLiteral("Send the deck"), OrvoCommitmentVerdict::Undo),
+                 OrvoCommitmentState::Candidate);
+        QVERIFY(Json::parse(readAll(store.filePath(kAcme)).toStdString())
+                == Json::parse(R"({"send the deck.":["accept","complete","undo"],"send the deck":["undo"]})"));
+
+        // Misnamed and undecodable files are ignored without stopping the rest.
+        writeAll(store.directory() + QStringLiteral("/not-a-uuid.json"), R"({"x":["accept"]})");
+        writeAll(store.directory() + u'/' + uuidText(kPartial).toLower() + QStringLiteral(".json"), "[1]");
+        OrvoDecisionStore reread;
+        QCOMPARE(reread.byMeeting().keys(), QList<QUuid>({kAcme}));
+        QCOMPARE(reread.verdicts(kAcme, QStringLiteral("SEND THE DECK.")),
+                 QList<OrvoCommitmentVerdict>(
+                     {OrvoCommitmentVerdict::Accept, OrvoCommitmentVerdict::Complete, OrvoCommitmentVerdict::Undo}));
+    }
+
+    void dictionaryStore()
+    {
+        OrvoDictionaryStore store;
+        QVERIFY(store.add(QStringLiteral(" acne\n"), QStringLiteral("Acme "), true));
+        QVERIFY(store.add(QStringLiteral("acne"), QStringLiteral("Acne Corp"), true));
+        QVERIFY(store.add(QStringLiteral("Acne"), QStringLiteral("Acme"), true));
+        QVERIFY(store.add(QStringLiteral("acne"), QStringLiteral("Acme"), true)); // moves up
+        QVERIFY(!store.add(QStringLiteral("  "), QStringLiteral("Acme"), true));
+        QCOMPARE(store.correctedTerms(), QStringList({"Acme", "Acme", "Acne Corp"}));
+        QCOMPARE(store.entries().first().from, QStringLiteral("acne"));
+        OrvoDictionaryStore reread;
+        QCOMPARE(reread.correctedTerms(), store.correctedTerms());
+        QVERIFY(reread.entries().first().id != store.entries().first().id);
+        QVERIFY(readAll(store.filePath()).contains("\n    \"caseInsensitive\": true,\n    \"from\": \"acne\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecorderStores)
+#include "tst_recorderstores.moc"
