@@ -43,22 +43,22 @@ bool isSpaceOrTab(QChar c)
 const QSet<QString> &nonNameWords()
 {
     static const QSet<QString> words {
-        QStringLiteral("you"),          QStringLiteral("your"),       QStringLiteral("yours"),
-        QStringLiteral("them"),         QStringLiteral("they"),       QStringLiteral("their"),
-        QStringLiteral("theirs"),       QStringLiteral("me"),         QStringLiteral("my"),
-        QStringLiteral("mine"),         QStringLiteral("us"),         QStringLiteral("we"),
-        QStringLiteral("our"),          QStringLiteral("ours"),       QStringLiteral("i"),
-        QStringLiteral("he"),           QStringLiteral("him"),        QStringLiteral("his"),
-        QStringLiteral("she"),          QStringLiteral("her"),        QStringLiteral("hers"),
-        QStringLiteral("it"),           QStringLiteral("someone"),    QStringLiteral("somebody"),
-        QStringLiteral("anyone"),       QStringLiteral("everyone"),   QStringLiteral("nobody"),
-        QStringLiteral("no one"),       QStringLiteral("the user"),   QStringLiteral("user"),
-        QStringLiteral("the rep"),      QStringLiteral("rep"),        QStringLiteral("the customer"),
-        QStringLiteral("customer"),     QStringLiteral("the client"), QStringLiteral("client"),
-        QStringLiteral("the team"),     QStringLiteral("team"),       QStringLiteral("the prospect"),
-        QStringLiteral("prospect"),     QStringLiteral("attendee"),   QStringLiteral("attendees"),
-        QStringLiteral("speaker"),      QStringLiteral("unknown"),    QStringLiteral("n/a"),
-        QStringLiteral("none"),         QStringLiteral("tbd"),
+        QStringLiteral("you"),      QStringLiteral("your"),       QStringLiteral("yours"),
+        QStringLiteral("them"),     QStringLiteral("they"),       QStringLiteral("their"),
+        QStringLiteral("theirs"),   QStringLiteral("me"),         QStringLiteral("my"),
+        QStringLiteral("mine"),     QStringLiteral("us"),         QStringLiteral("we"),
+        QStringLiteral("our"),      QStringLiteral("ours"),       QStringLiteral("i"),
+        QStringLiteral("he"),       QStringLiteral("him"),        QStringLiteral("his"),
+        QStringLiteral("she"),      QStringLiteral("her"),        QStringLiteral("hers"),
+        QStringLiteral("it"),       QStringLiteral("someone"),    QStringLiteral("somebody"),
+        QStringLiteral("anyone"),   QStringLiteral("everyone"),   QStringLiteral("nobody"),
+        QStringLiteral("no one"),   QStringLiteral("the user"),   QStringLiteral("user"),
+        QStringLiteral("the rep"),  QStringLiteral("rep"),        QStringLiteral("the customer"),
+        QStringLiteral("customer"), QStringLiteral("the client"), QStringLiteral("client"),
+        QStringLiteral("the team"), QStringLiteral("team"),       QStringLiteral("the prospect"),
+        QStringLiteral("prospect"), QStringLiteral("attendee"),   QStringLiteral("attendees"),
+        QStringLiteral("speaker"),  QStringLiteral("unknown"),    QStringLiteral("n/a"),
+        QStringLiteral("none"),     QStringLiteral("tbd"),
     };
     return words;
 }
@@ -204,8 +204,8 @@ QStringList spaceWords(const QString &text)
 Side parseSide(const QString &label)
 {
     static const QSet<QString> ours {
-        QStringLiteral("ours"), QStringLiteral("our side"), QStringLiteral("our"), QStringLiteral("us"),
-        QStringLiteral("seller"), QStringLiteral("rep"), QStringLiteral("you"), QStringLiteral("me"),
+        QStringLiteral("ours"),   QStringLiteral("our side"), QStringLiteral("our"), QStringLiteral("us"),
+        QStringLiteral("seller"), QStringLiteral("rep"),      QStringLiteral("you"), QStringLiteral("me"),
     };
     static const QSet<QString> theirs {
         QStringLiteral("theirs"),   QStringLiteral("their side"), QStringLiteral("their"),    QStringLiteral("them"),
@@ -255,8 +255,9 @@ QList<Person> cleanPeople(const QList<Person> &people)
         if (name.isEmpty() || nonNameWords().contains(name.toLower()) || isGenericSpeakerLabel(name)
             || graphemeLength(name) < 2 || !hasLetter(name))
             continue;
-        const auto match = std::find_if(result.begin(), result.end(),
-                                        [&](const Person &kept) { return recorder::namesMatch(kept.name, person.name); });
+        const auto match = std::find_if(result.begin(), result.end(), [&](const Person &kept) {
+            return recorder::namesMatch(kept.name, person.name);
+        });
         if (match != result.end())
             *match = mergePerson(*match, person);
         else
@@ -370,7 +371,9 @@ QStringList clusterKeepLongest(const QStringList &items)
 QStringList dedupeByKey(const QStringList &items, const QStringList &reference,
                         const std::function<QString(const QString &)> &keyOf)
 {
-    const auto key = [&](const QString &text) { return keyOf ? keyOf(text) : lowerKey(text); };
+    const auto key = [&](const QString &text) {
+        return keyOf ? keyOf(text) : lowerKey(text);
+    };
     QStringList seen;
     for (const QString &text : reference) {
         const QString k = key(text);
@@ -468,11 +471,21 @@ QStringList dropSystemsNamingPeople(const QStringList &systems, const QList<Pers
 std::optional<QString> nilIfGenericHeadline(const QString &headline)
 {
     static const QSet<QString> generic {
-        QStringLiteral("meeting"),       QStringLiteral("meeting summary"), QStringLiteral("summary"),
-        QStringLiteral("discussion"),    QStringLiteral("team meeting"),    QStringLiteral("general discussion"),
-        QStringLiteral("conversation"),  QStringLiteral("call"),            QStringLiteral("team discussion"),
-        QStringLiteral("overview"),      QStringLiteral("meeting notes"),   QStringLiteral("notes"),
-        QStringLiteral("untitled"),      QStringLiteral("no title"),        QStringLiteral("n/a"),
+        QStringLiteral("meeting"),
+        QStringLiteral("meeting summary"),
+        QStringLiteral("summary"),
+        QStringLiteral("discussion"),
+        QStringLiteral("team meeting"),
+        QStringLiteral("general discussion"),
+        QStringLiteral("conversation"),
+        QStringLiteral("call"),
+        QStringLiteral("team discussion"),
+        QStringLiteral("overview"),
+        QStringLiteral("meeting notes"),
+        QStringLiteral("notes"),
+        QStringLiteral("untitled"),
+        QStringLiteral("no title"),
+        QStringLiteral("n/a"),
     };
     QString cleaned = headline.trimmed();
     while (cleaned.endsWith(u'.'))

@@ -23,19 +23,19 @@ const QSet<QString> &extractiveKeywords()
     static const QSet<QString> words = [] {
         QSet<QString> set;
         for (const char *word :
-             {"decision", "decisions", "decide",      "decided",     "agree",      "agreed",     "agreement",
-              "approve",  "approved",  "confirm",     "confirmed",   "align",      "aligned",    "plan",
-              "plans",    "planning",  "goal",        "goals",       "priority",   "priorities", "milestone",
-              "owner",    "owns",      "responsible", "assign",      "assigned",   "action",     "task",
-              "deliverable", "problem", "problems",   "issue",       "issues",     "blocker",    "blocked",
-              "blocking", "risk",      "concern",     "broken",      "bug",        "delay",      "delayed",
-              "pain",     "timeline",  "deadline",    "quarter",     "month",      "months",     "week",
-              "weeks",    "today",     "tomorrow",    "launch",      "ship",       "release",    "scope",
-              "need",     "needs",     "want",        "looking",     "replace",    "migrate",    "upgrade",
-              "change",   "start",     "stop",        "hire",        "hiring",     "budget",     "cost",
-              "costs",    "price",     "pricing",     "spend",       "spending",   "paying",     "pay",
-              "contract", "renewal",   "compliance",  "hipaa",       "security",   "competitor", "evaluating",
-              "alternative", "ceo",    "cto",         "churn"})
+             {"decision",    "decisions", "decide",      "decided",   "agree",    "agreed",     "agreement",
+              "approve",     "approved",  "confirm",     "confirmed", "align",    "aligned",    "plan",
+              "plans",       "planning",  "goal",        "goals",     "priority", "priorities", "milestone",
+              "owner",       "owns",      "responsible", "assign",    "assigned", "action",     "task",
+              "deliverable", "problem",   "problems",    "issue",     "issues",   "blocker",    "blocked",
+              "blocking",    "risk",      "concern",     "broken",    "bug",      "delay",      "delayed",
+              "pain",        "timeline",  "deadline",    "quarter",   "month",    "months",     "week",
+              "weeks",       "today",     "tomorrow",    "launch",    "ship",     "release",    "scope",
+              "need",        "needs",     "want",        "looking",   "replace",  "migrate",    "upgrade",
+              "change",      "start",     "stop",        "hire",      "hiring",   "budget",     "cost",
+              "costs",       "price",     "pricing",     "spend",     "spending", "paying",     "pay",
+              "contract",    "renewal",   "compliance",  "hipaa",     "security", "competitor", "evaluating",
+              "alternative", "ceo",       "cto",         "churn"})
             set.insert(QString::fromLatin1(word));
         return set;
     }();
@@ -45,11 +45,21 @@ const QSet<QString> &extractiveKeywords()
 const QStringList &commitmentCues()
 {
     static const QStringList cues {
-        QStringLiteral("i'll"),        QStringLiteral("i will"),        QStringLiteral("we'll"),
-        QStringLiteral("we will"),     QStringLiteral("let's"),         QStringLiteral("lets"),
-        QStringLiteral("next step"),   QStringLiteral("next steps"),    QStringLiteral("follow up"),
-        QStringLiteral("follow-up"),   QStringLiteral("send you"),      QStringLiteral("send over"),
-        QStringLiteral("get back to you"), QStringLiteral("schedule"),  QStringLiteral("set up a"),
+        QStringLiteral("i'll"),
+        QStringLiteral("i will"),
+        QStringLiteral("we'll"),
+        QStringLiteral("we will"),
+        QStringLiteral("let's"),
+        QStringLiteral("lets"),
+        QStringLiteral("next step"),
+        QStringLiteral("next steps"),
+        QStringLiteral("follow up"),
+        QStringLiteral("follow-up"),
+        QStringLiteral("send you"),
+        QStringLiteral("send over"),
+        QStringLiteral("get back to you"),
+        QStringLiteral("schedule"),
+        QStringLiteral("set up a"),
         QStringLiteral("circle back"),
     };
     return cues;
@@ -175,7 +185,8 @@ OrvoSummary LocalExtractiveSummarizer::summarize(const QList<TranscriptLine> &li
         if (candidate.score >= 1)
             picks.append(candidate);
     }
-    std::stable_sort(picks.begin(), picks.end(), [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
+    std::stable_sort(picks.begin(), picks.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
     if (picks.size() < 2) {
         // Too little scored: the longest sentences stand in.
         picks.clear();
@@ -193,13 +204,15 @@ OrvoSummary LocalExtractiveSummarizer::summarize(const QList<TranscriptLine> &li
     std::sort(picks.begin(), picks.end(), [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
 
     for (const Candidate &pick : picks)
-        summary.bullets.append(TranscriptLine::speakerText(pick.speaker) + QStringLiteral(": ") + cutSentence(pick.text));
+        summary.bullets.append(TranscriptLine::speakerText(pick.speaker) + QStringLiteral(": ")
+                               + cutSentence(pick.text));
 
     for (const Candidate &candidate : candidates) {
         if (summary.actionItems.size() == kMaxActions)
             break;
         if (hasCommitmentCue(candidate.text))
-            summary.actionItems.append(OrvoSummary::ActionItem {cutSentence(candidate.text), std::nullopt, std::nullopt});
+            summary.actionItems.append(
+                OrvoSummary::ActionItem {cutSentence(candidate.text), std::nullopt, std::nullopt});
     }
 
     summary.headline = durationCaption(lines, durationSeconds);
@@ -217,7 +230,8 @@ QString normalizedFillerText(const QString &text)
 {
     QString normalized = text.toLower().trimmed().split(u' ', Qt::SkipEmptyParts).join(u' ');
     qsizetype end = normalized.size();
-    while (end > 0 && (normalized.at(end - 1) == u'.' || normalized.at(end - 1) == u'!' || normalized.at(end - 1) == u'?'))
+    while (end > 0
+           && (normalized.at(end - 1) == u'.' || normalized.at(end - 1) == u'!' || normalized.at(end - 1) == u'?'))
         --end;
     normalized.truncate(end);
     return normalized;

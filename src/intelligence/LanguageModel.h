@@ -52,7 +52,6 @@ struct GenerationSchema
     QString describe() const;
 };
 
-
 // True when the object has every property of the schema with its type, nested
 // objects included.
 bool matchesSchema(const Json &object, const GenerationSchema &schema);

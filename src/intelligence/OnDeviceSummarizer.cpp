@@ -119,8 +119,8 @@ std::optional<OrvoSummary> OnDeviceSummarizer::summarizeOnDevice(const SummaryRe
         const SummaryChunk &chunk = chunks[i];
         const QString label = QStringLiteral("map %1/%2").arg(i + 1).arg(total);
         const Recovered recovered = generateWithRecovery(chunk.text, duration, label, 0, note);
-        const std::optional<GeneratedOrvoSummary> merged =
-            recovered.results ? mergeResults(*recovered.results) : std::nullopt;
+        const std::optional<GeneratedOrvoSummary> merged
+            = recovered.results ? mergeResults(*recovered.results) : std::nullopt;
         if (!merged) {
             ++failed;
             continue;
@@ -153,8 +153,8 @@ std::optional<OrvoSummary> OnDeviceSummarizer::summarizeOnDevice(const SummaryRe
     const QList<OrvoSummary::Person> people = cleanPeople(convertPeople(collectedPeople));
     const QStringList systems = collectSystems(chunks);
 
-    const int reduceCap = measureCharacterBudget(reduceInstructions(), kReduceReservedTokens, lines, {})
-                              .value_or(kStaticCharacterCap);
+    const int reduceCap
+        = measureCharacterBudget(reduceInstructions(), kReduceReservedTokens, lines, {}).value_or(kStaticCharacterCap);
     const ReduceNotes reduceNotes = notesForReduce(notes, reduceCap);
 
     GenOutcome reduced = generate(reduceNotes.text, duration, QStringLiteral("reduce"), Mode::Reduce);
@@ -181,8 +181,7 @@ std::optional<OrvoSummary> OnDeviceSummarizer::summarizeOnDevice(const SummaryRe
 
     // The merge's own people and topic label are not used: both come from the
     // chunks.
-    return assembleSummary(reduced.summary, lines, duration, reasons.isEmpty(), storedTopics(topics), people,
-                           systems);
+    return assembleSummary(reduced.summary, lines, duration, reasons.isEmpty(), storedTopics(topics), people, systems);
 }
 
 OnDeviceSummarizer::GenOutcome OnDeviceSummarizer::generate(const QString &text, qint64 durationSeconds,
@@ -192,8 +191,8 @@ OnDeviceSummarizer::GenOutcome OnDeviceSummarizer::generate(const QString &text,
     auto session = m_model.openSession(Guardrails::PermissiveContentTransformations,
                                        map ? mapInstructions() : reduceInstructions());
     const QString prompt = map ? mapPrompt(durationSeconds, text) : reducePrompt(durationSeconds, text);
-    const auto answer =
-        session->respond(prompt, summarySchema(), map ? kMapResponseTokens : kReduceResponseTokens, label);
+    const auto answer
+        = session->respond(prompt, summarySchema(), map ? kMapResponseTokens : kReduceResponseTokens, label);
     if (answer)
         return GenOutcome {GenOutcome::Kind::Ok, GeneratedOrvoSummary::fromJson(*answer)};
 
@@ -242,8 +241,8 @@ OnDeviceSummarizer::Recovered OnDeviceSummarizer::generateWithRecovery(const QSt
         QList<GeneratedOrvoSummary> results;
         bool complete = true;
         for (int half = 0; half < 2; ++half) {
-            const Recovered part =
-                generateWithRecovery(halves[half], durationSeconds, label + QStringLiteral(".%1").arg(half + 1), 1, note);
+            const Recovered part = generateWithRecovery(halves[half], durationSeconds,
+                                                        label + QStringLiteral(".%1").arg(half + 1), 1, note);
             if (part.results)
                 results.append(*part.results);
             complete = complete && part.results && part.complete;
@@ -352,11 +351,21 @@ QString trimTopicLabel(const QString &label)
 bool isGenericTopicLabel(const QString &label)
 {
     static const QSet<QString> generic {
-        QStringLiteral("meeting"),      QStringLiteral("meeting summary"), QStringLiteral("summary"),
-        QStringLiteral("discussion"),   QStringLiteral("team meeting"),    QStringLiteral("general discussion"),
-        QStringLiteral("conversation"), QStringLiteral("call"),            QStringLiteral("team discussion"),
-        QStringLiteral("overview"),     QStringLiteral("meeting notes"),   QStringLiteral("notes"),
-        QStringLiteral("introduction"), QStringLiteral("wrap-up"),         QStringLiteral("misc"),
+        QStringLiteral("meeting"),
+        QStringLiteral("meeting summary"),
+        QStringLiteral("summary"),
+        QStringLiteral("discussion"),
+        QStringLiteral("team meeting"),
+        QStringLiteral("general discussion"),
+        QStringLiteral("conversation"),
+        QStringLiteral("call"),
+        QStringLiteral("team discussion"),
+        QStringLiteral("overview"),
+        QStringLiteral("meeting notes"),
+        QStringLiteral("notes"),
+        QStringLiteral("introduction"),
+        QStringLiteral("wrap-up"),
+        QStringLiteral("misc"),
         QStringLiteral("other"),
     };
     const QString key = label.trimmed().toLower();

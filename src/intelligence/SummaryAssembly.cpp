@@ -96,8 +96,7 @@ QStringList finishSystems(const QStringList &systems, const QList<TranscriptLine
     QStringList said;
     for (const TranscriptLine &line : filterNoiseLines(lines))
         said.append(line.text);
-    QStringList kept =
-        dropSystemsNamingPeople(clusterKeepLongest(groundedSystems(systems, said.join(u' '))), people);
+    QStringList kept = dropSystemsNamingPeople(clusterKeepLongest(groundedSystems(systems, said.join(u' '))), people);
     if (kept.size() > kMaxSystems)
         kept.resize(kMaxSystems);
     return kept;
@@ -188,8 +187,8 @@ std::optional<int> characterCap(const BudgetFigures &figures)
 {
     if (figures.sampleTokens < 1)
         return std::nullopt;
-    const int budget =
-        figures.contextSize - figures.instructionTokens - figures.schemaTokens - figures.reservedOutputTokens;
+    const int budget
+        = figures.contextSize - figures.instructionTokens - figures.schemaTokens - figures.reservedOutputTokens;
     if (budget <= 200)
         return std::nullopt;
     const double ratio = double(figures.sampleCharacters) / double(figures.sampleTokens);
@@ -199,8 +198,8 @@ std::optional<int> characterCap(const BudgetFigures &figures)
 
 QString describeBudget(const BudgetFigures &figures)
 {
-    const int budget =
-        figures.contextSize - figures.instructionTokens - figures.schemaTokens - figures.reservedOutputTokens;
+    const int budget
+        = figures.contextSize - figures.instructionTokens - figures.schemaTokens - figures.reservedOutputTokens;
     const double ratio = figures.sampleTokens > 0 ? double(figures.sampleCharacters) / figures.sampleTokens : 0.0;
     const int cap = int(ratio * budget * 0.9);
     return QStringLiteral("budget=%1tok ctx=%2 instr=%3 schema=%4 out=%5 ratio=%6 cap=%7chars")
@@ -311,8 +310,8 @@ QList<OrvoSummary::Person> convertPeople(const QList<GeneratedPerson> &people)
 QList<TranscriptLine> filterNoiseLines(const QList<TranscriptLine> &lines)
 {
     static const QStringList signOffs {
-        QStringLiteral("thank you for watching"),   QStringLiteral("thanks for watching"),
-        QStringLiteral("please subscribe"),         QStringLiteral("subscribe to our channel"),
+        QStringLiteral("thank you for watching"),    QStringLiteral("thanks for watching"),
+        QStringLiteral("please subscribe"),          QStringLiteral("subscribe to our channel"),
         QStringLiteral("see you in the next video"), QStringLiteral("all rights reserved"),
     };
     QList<TranscriptLine> kept;
@@ -399,8 +398,8 @@ OrvoSummary assembleSummary(const GeneratedOrvoSummary &generated, const QList<T
     return summary;
 }
 
-OrvoSummary assembleFromChunkNotes(const QStringList &notes, const QList<TranscriptLine> &lines,
-                                   qint64 durationSeconds, const std::optional<QList<OrvoSummary::Topic>> &topics,
+OrvoSummary assembleFromChunkNotes(const QStringList &notes, const QList<TranscriptLine> &lines, qint64 durationSeconds,
+                                   const std::optional<QList<OrvoSummary::Topic>> &topics,
                                    const QList<OrvoSummary::Person> &people, const QStringList &systems)
 {
     static const QString todo = QStringLiteral("- TODO: ");

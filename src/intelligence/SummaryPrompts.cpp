@@ -84,33 +84,47 @@ QString systemsInstructions()
     return text;
 }
 
-
 namespace {
 
 QString topicLabelDescription()
 {
-    return QStringLiteral(R"txt(2-5 word topic label naming the SUBJECT discussed, like a table-of-contents entry. Noun phrase, Title Case, no trailing period. Examples: 'Pipeline Forecast Review', ')txt")
+    return QStringLiteral(
+               R"txt(2-5 word topic label naming the SUBJECT discussed, like a table-of-contents entry. Noun phrase, Title Case, no trailing period. Examples: 'Pipeline Forecast Review', ')txt")
         + QString::fromLatin1(kExampleCrmProduct)
-        + QStringLiteral(R"txt( Data Migration', 'New Rep Onboarding'. Never generic filler like 'Meeting Summary', 'Discussion' or 'Team Meeting'.)txt");
+        + QStringLiteral(
+               R"txt( Data Migration', 'New Rep Onboarding'. Never generic filler like 'Meeting Summary', 'Discussion' or 'Team Meeting'.)txt");
 }
 
-const QString k_headline = QStringLiteral(R"txt(One line: what this meeting was about and what came of it. No preamble.)txt");
-const QString k_keyPoints = QStringLiteral(R"txt(3-6 points, each in the form SUBJECT: what happened to it. The subject is the deal, company, person or system the point is about, named exactly as the transcript names it — never a name from anywhere else. Include the numbers, dates and stages the transcript states. No speaker labels, no filler, no greetings.)txt");
-const QString k_actionItems = QStringLiteral(R"txt(Things someone actually committed to do. Empty if nobody committed to anything.)txt");
-const QString k_openLoops = QStringLiteral(R"txt(Only for the final merge pass: things the meeting did NOT resolve — open questions, risks nobody owns, decisions deferred. Each one names what is unresolved and what would close it. EMPTY LIST when summarizing a single part of a meeting, because a later part may well have closed it.)txt");
-const QString k_people = QStringLiteral(R"txt(Every person actually present on this call or discussed by name in THIS PART of the transcript, named EXACTLY as the transcript names them -- never a name from anywhere else, never invented, never inferred from outside knowledge, never a name you already know about this company or contact. ONLY REAL NAMES A HUMAN GOES BY. Never a pronoun or a placeholder: "You", "Them", "They", "Me", "Us", "I", "We", "Someone", "The user", "The rep", "The customer", "Speaker 1", "Speaker S1", "Speaker S2" are NOT people and must never appear -- if a commitment is owned by "You" or "Them", that tells you the transcript did not name that person, so leave them out entirely. Never a fictional or joke name. An empty list is correct and expected when this part of the transcript names nobody. For each person: role is their job title ONLY if the transcript actually states it, otherwise an empty string -- never guessed from context. side is "ours" if the transcript makes clear they are on the caller's/seller's side, "theirs" if they are on the customer's/other side, or "unknown" if the transcript does not make it clear -- unknown is the honest default, not a failure. context is a short phrase (a few words) on what this person said or was involved in, grounded in what THIS transcript actually shows -- empty string if there is nothing specific to add beyond their name.)txt");
-const QString k_task = QStringLiteral(R"txt(The task itself, imperative and specific. No owner name, no date — those are separate fields.)txt");
-const QString k_owner = QStringLiteral(R"txt(Who owns it, named exactly as the transcript names them. EMPTY STRING if the transcript never says who — never guess or infer an owner.)txt");
-const QString k_due = QStringLiteral(R"txt(When THIS task is due, only if the transcript gives a deadline for THIS task specifically, quoted from the transcript. EMPTY STRING otherwise. A date mentioned elsewhere in the meeting is NOT this task deadline — do not borrow it across tasks, and never invent one.)txt");
-const QString k_name = QStringLiteral(R"txt(The person's name, exactly as THIS transcript names them -- never invented, never a name from outside knowledge, never a name carried over from anywhere else.)txt");
-const QString k_role = QStringLiteral(R"txt(Their role or title, ONLY if the transcript actually states it. Empty string if the transcript never says -- never guess or infer a title from context.)txt");
-const QString k_side = QStringLiteral(R"txt(Which side of the call they are on: "ours" if they are on the caller's/seller's side (a colleague or teammate), "theirs" if they are on the customer's or other side, or "unknown" if the transcript does not make it clear. Answer with exactly one of those three words.)txt");
-const QString k_context = QStringLiteral(R"txt(A short phrase on what this person said or did, grounded ONLY in this transcript -- what they asked, decided, own or were involved in. Empty string if there is nothing specific beyond their name.)txt");
-const QString k_systems = QStringLiteral(R"txt(Every system, tool, vendor or product the CUSTOMER already runs on today, listed exhaustively. Include ones named only once in passing and ones that are not what the meeting is mostly about. When one sentence names systems for two different departments, list both of them. Spell each exactly as this transcript spells it, keeping that spelling even where it is obviously a mis-transcription. Exclude anything the seller proposed, anything merely asked about, and any web address. Copy names only from the transcript, never from these instructions. Empty list when the transcript names no customer system.)txt");
+const QString k_headline
+    = QStringLiteral(R"txt(One line: what this meeting was about and what came of it. No preamble.)txt");
+const QString k_keyPoints = QStringLiteral(
+    R"txt(3-6 points, each in the form SUBJECT: what happened to it. The subject is the deal, company, person or system the point is about, named exactly as the transcript names it — never a name from anywhere else. Include the numbers, dates and stages the transcript states. No speaker labels, no filler, no greetings.)txt");
+const QString k_actionItems
+    = QStringLiteral(R"txt(Things someone actually committed to do. Empty if nobody committed to anything.)txt");
+const QString k_openLoops = QStringLiteral(
+    R"txt(Only for the final merge pass: things the meeting did NOT resolve — open questions, risks nobody owns, decisions deferred. Each one names what is unresolved and what would close it. EMPTY LIST when summarizing a single part of a meeting, because a later part may well have closed it.)txt");
+const QString k_people = QStringLiteral(
+    R"txt(Every person actually present on this call or discussed by name in THIS PART of the transcript, named EXACTLY as the transcript names them -- never a name from anywhere else, never invented, never inferred from outside knowledge, never a name you already know about this company or contact. ONLY REAL NAMES A HUMAN GOES BY. Never a pronoun or a placeholder: "You", "Them", "They", "Me", "Us", "I", "We", "Someone", "The user", "The rep", "The customer", "Speaker 1", "Speaker S1", "Speaker S2" are NOT people and must never appear -- if a commitment is owned by "You" or "Them", that tells you the transcript did not name that person, so leave them out entirely. Never a fictional or joke name. An empty list is correct and expected when this part of the transcript names nobody. For each person: role is their job title ONLY if the transcript actually states it, otherwise an empty string -- never guessed from context. side is "ours" if the transcript makes clear they are on the caller's/seller's side, "theirs" if they are on the customer's/other side, or "unknown" if the transcript does not make it clear -- unknown is the honest default, not a failure. context is a short phrase (a few words) on what this person said or was involved in, grounded in what THIS transcript actually shows -- empty string if there is nothing specific to add beyond their name.)txt");
+const QString k_task = QStringLiteral(
+    R"txt(The task itself, imperative and specific. No owner name, no date — those are separate fields.)txt");
+const QString k_owner = QStringLiteral(
+    R"txt(Who owns it, named exactly as the transcript names them. EMPTY STRING if the transcript never says who — never guess or infer an owner.)txt");
+const QString k_due = QStringLiteral(
+    R"txt(When THIS task is due, only if the transcript gives a deadline for THIS task specifically, quoted from the transcript. EMPTY STRING otherwise. A date mentioned elsewhere in the meeting is NOT this task deadline — do not borrow it across tasks, and never invent one.)txt");
+const QString k_name = QStringLiteral(
+    R"txt(The person's name, exactly as THIS transcript names them -- never invented, never a name from outside knowledge, never a name carried over from anywhere else.)txt");
+const QString k_role = QStringLiteral(
+    R"txt(Their role or title, ONLY if the transcript actually states it. Empty string if the transcript never says -- never guess or infer a title from context.)txt");
+const QString k_side = QStringLiteral(
+    R"txt(Which side of the call they are on: "ours" if they are on the caller's/seller's side (a colleague or teammate), "theirs" if they are on the customer's or other side, or "unknown" if the transcript does not make it clear. Answer with exactly one of those three words.)txt");
+const QString k_context = QStringLiteral(
+    R"txt(A short phrase on what this person said or did, grounded ONLY in this transcript -- what they asked, decided, own or were involved in. Empty string if there is nothing specific beyond their name.)txt");
+const QString k_systems = QStringLiteral(
+    R"txt(Every system, tool, vendor or product the CUSTOMER already runs on today, listed exhaustively. Include ones named only once in passing and ones that are not what the meeting is mostly about. When one sentence names systems for two different departments, list both of them. Spell each exactly as this transcript spells it, keeping that spelling even where it is obviously a mis-transcription. Exclude anything the seller proposed, anything merely asked about, and any web address. Copy names only from the transcript, never from these instructions. Empty list when the transcript names no customer system.)txt");
 
 QString readText(const Json &value, const char *key)
 {
-    return wire::read<QString>(value, key);
+    return wire::required<QString>(value, key);
 }
 
 QStringList readTexts(const Json &value, const char *key)
@@ -185,9 +199,9 @@ Json GeneratedOrvoSummary::toJson() const
     Json persons = Json::array();
     for (const GeneratedPerson &person : people)
         persons.push_back(person.toJson());
-    return Json {{"headline", headline.toStdString()}, {"keyPoints", writeTexts(keyPoints)},
-                 {"actionItems", actions},             {"openLoops", writeTexts(openLoops)},
-                 {"topicLabel", topicLabel.toStdString()}, {"people", persons}};
+    return Json {
+        {"headline", headline.toStdString()}, {"keyPoints", writeTexts(keyPoints)},     {"actionItems", actions},
+        {"openLoops", writeTexts(openLoops)}, {"topicLabel", topicLabel.toStdString()}, {"people", persons}};
 }
 
 const GenerationSchema &actionSchema()
