@@ -132,6 +132,11 @@ void OrvoModelManager::setActiveModel(ActiveModel model)
     emit activeModelChanged();
 }
 
+bool OrvoModelManager::downloadConfigured() const
+{
+    return m_settings.baseModelUrl.isValid() && m_settings.baseModelSha256.size() == 64;
+}
+
 void OrvoModelManager::upgradeToBase()
 {
     if (QFileInfo::exists(baseModelFilePath()) || isUpgrading() || !resourceModelPath())

@@ -70,6 +70,8 @@ public:
     // The larger model when its file exists, else the small one.
     std::optional<QString> activeModelPath() const;
 
+    // Whether the settings name a download (an address and a checksum).
+    bool downloadConfigured() const;
     // Fetches the larger model when it is missing; one download at a time.
     // The outcome is published through the properties.
     void upgradeToBase();
