@@ -162,8 +162,7 @@ void BM_ResampleHour48kTo16k(benchmark::State &state)
             made += resampler.convert(chunk)->size();
         benchmark::DoNotOptimize(made);
     }
-    state.counters["x_realtime"]
-        = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_WriteHourWavAndAac(benchmark::State &state)
@@ -184,8 +183,7 @@ void BM_WriteHourWavAndAac(benchmark::State &state)
         wav->finish();
         aac->finish();
     }
-    state.counters["x_realtime"]
-        = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace

@@ -174,8 +174,8 @@ QList<TranscriptSegment> LocalSTT::run(const std::vector<float> &samples, const 
         return {};
     const QByteArray languageText = language.toUtf8();
     const QByteArray promptText = prompt.value_or(QString()).toUtf8();
-    whisper_full_params params = decodeParameters(threadCount(QThread::idealThreadCount()), languageText.constData(),
-                                                  promptText.constData());
+    whisper_full_params params
+        = decodeParameters(threadCount(QThread::idealThreadCount()), languageText.constData(), promptText.constData());
     if (m_hook)
         m_hook(params);
     if (whisper_full(m_context, params, samples.data(), int(samples.size())) != 0) {
@@ -185,9 +185,9 @@ QList<TranscriptSegment> LocalSTT::run(const std::vector<float> &samples, const 
     QList<TranscriptSegment> segments;
     const int count = whisper_full_n_segments(m_context);
     for (int i = 0; i < count; ++i) {
-        if (auto segment = makeSegment(whisper_full_get_segment_text(m_context, i),
-                                       whisper_full_get_segment_t0(m_context, i),
-                                       whisper_full_get_segment_t1(m_context, i)))
+        if (auto segment
+            = makeSegment(whisper_full_get_segment_text(m_context, i), whisper_full_get_segment_t0(m_context, i),
+                          whisper_full_get_segment_t1(m_context, i)))
             segments.append(std::move(*segment));
     }
     return segments;

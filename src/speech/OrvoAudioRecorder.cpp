@@ -5,8 +5,7 @@
 
 namespace ph::speech {
 
-std::unique_ptr<OrvoAudioRecorder> OrvoAudioRecorder::create(const QString &path, TimePoint startedAt,
-                                                             bool linearPCM)
+std::unique_ptr<OrvoAudioRecorder> OrvoAudioRecorder::create(const QString &path, TimePoint startedAt, bool linearPCM)
 {
     auto file = AudioFileWriter::create(path, linearPCM ? AudioFileWriter::Format::Wav16 : AudioFileWriter::Format::Aac,
                                         kRate);

@@ -55,9 +55,8 @@ public:
 
     // A window's offsets in the recording in milliseconds: none without both
     // times, with no samples or no rate. The start is never below 0.
-    static std::optional<std::pair<qint64, qint64>> spanMs(std::optional<TimePoint> windowStart,
-                                                           std::optional<TimePoint> captureStart, qint64 count,
-                                                           double rate);
+    static std::optional<std::pair<qint64, qint64>>
+    spanMs(std::optional<TimePoint> windowStart, std::optional<TimePoint> captureStart, qint64 count, double rate);
 
 private:
     OrvoAudioRecorder(QString path, TimePoint startedAt, std::unique_ptr<AudioFileWriter> file);

@@ -34,7 +34,8 @@ template<typename F> auto OrvoSystemAudioTap::onThread(F &&work)
         QMetaObject::invokeMethod(m_worker, std::forward<F>(work), Qt::BlockingQueuedConnection);
     } else {
         std::optional<Result> result;
-        QMetaObject::invokeMethod(m_worker, [&] { result.emplace(work()); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [&] { result.emplace(work()); }, Qt::BlockingQueuedConnection);
         return std::move(*result);
     }
 }

@@ -46,8 +46,8 @@ public:
     // must only copy the samples and hand them on.
     using SamplesHandler = std::function<void(const float *samples, size_t count, double sampleRate)>;
 
-    explicit OrvoSystemAudioTap(bool excludeSelfAudio, platform::audio::AudioServer &server
-                                                       = platform::audio::AudioServer::shared());
+    explicit OrvoSystemAudioTap(bool excludeSelfAudio,
+                                platform::audio::AudioServer &server = platform::audio::AudioServer::shared());
     ~OrvoSystemAudioTap() override;
 
     // Set before begin.

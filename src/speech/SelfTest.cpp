@@ -24,8 +24,8 @@ bool runMicSelectionProbe(platform::audio::AudioServer &server)
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread());
     const QString saved
         = platform::UserDefaults::standard().string(QLatin1String(capture::InputDeviceSelection::kSelectedInputKey));
-    const auto device = capture::InputDeviceSelection::preferredInputDevice(server.state(), capture::micUserDeviceUID(),
-                                                                            saved);
+    const auto device
+        = capture::InputDeviceSelection::preferredInputDevice(server.state(), capture::micUserDeviceUID(), saved);
     Q_UNUSED(device);
     {
         std::lock_guard guard(capture::micUserDeviceLock());

@@ -123,8 +123,7 @@ private slots:
         QTest::addColumn<QList<Append>>("appends");
         QTest::addColumn<QList<Run>>("expected");
         QTest::newRow("both sides at one time sum")
-            << QList<Append> {{Side::Me, 0.25f, 800, 0}, {Side::Them, 0.5f, 800, 0}}
-            << QList<Run> {{0.75f, 800}};
+            << QList<Append> {{Side::Me, 0.25f, 800, 0}, {Side::Them, 0.5f, 800, 0}} << QList<Run> {{0.75f, 800}};
         QTest::newRow("the sum is clamped when written")
             << QList<Append> {{Side::Me, 0.75f, 400, 0}, {Side::Them, 0.75f, 400, 0}} << QList<Run> {{1.0f, 400}};
         QTest::newRow("the sides overlap in part")
@@ -209,8 +208,8 @@ private slots:
         QTest::addColumn<qint64>("endMs");
         QTest::newRow("1.2344 s in") << qint64(1'234'400) << qint64(16'000) << 16'000.0 << qint64(1234) << qint64(2234);
         QTest::newRow("half rounds away from zero") << qint64(2'500) << qint64(8) << 16'000.0 << qint64(3) << qint64(4);
-        QTest::newRow("before the capture start") << qint64(-500'000) << qint64(1'600) << 16'000.0 << qint64(0)
-                                                  << qint64(100);
+        QTest::newRow("before the capture start")
+            << qint64(-500'000) << qint64(1'600) << 16'000.0 << qint64(0) << qint64(100);
         QTest::newRow("no window start") << qint64(-1) << qint64(16'000) << 16'000.0 << qint64(-1) << qint64(-1);
         QTest::newRow("no samples") << qint64(0) << qint64(0) << 16'000.0 << qint64(-1) << qint64(-1);
         QTest::newRow("no rate") << qint64(0) << qint64(100) << 0.0 << qint64(-1) << qint64(-1);

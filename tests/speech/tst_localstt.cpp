@@ -132,8 +132,7 @@ private slots:
         QFETCH(bool, absent);
         QFETCH(bool, primed);
         const whisper_full_params defaults = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-        const whisper_full_params params
-            = LocalSTT::decodeParameters(3, "en", absent ? nullptr : prompt.constData());
+        const whisper_full_params params = LocalSTT::decodeParameters(3, "en", absent ? nullptr : prompt.constData());
         QCOMPARE(params.strategy, WHISPER_SAMPLING_GREEDY);
         QCOMPARE(params.n_threads, 3);
         QCOMPARE(QByteArray(params.language), QByteArray("en"));
@@ -162,8 +161,8 @@ private slots:
         QTest::newRow("times in 10 ms") << " Hello there" << qint64(0) << qint64(500) << "Hello there";
         QTest::newRow("spaces only") << "    " << qint64(0) << qint64(100) << QString();
         QTest::newRow("empty") << QString() << qint64(0) << qint64(100) << QString();
-        QTest::newRow("tabs and wide spaces") << QStringLiteral("\t\u00a0word\u2003 ") << qint64(7) << qint64(9)
-                                              << "word";
+        QTest::newRow("tabs and wide spaces")
+            << QStringLiteral("\t\u00a0word\u2003 ") << qint64(7) << qint64(9) << "word";
         QTest::newRow("line break kept") << " the end\n" << qint64(120) << qint64(340) << "the end\n";
         QTest::newRow("leading line break kept") << "\n next" << qint64(1) << qint64(2) << "\n next";
     }
@@ -243,14 +242,21 @@ private slots:
 
         const int threads = LocalSTT::threadCount(QThread::idealThreadCount());
         const QString prefix = m_dir.filePath(QStringLiteral("cli-") + QTest::currentDataTag());
-        QStringList arguments {QStringLiteral("-m"),  ph::test::testModelPath(),
-                               QStringLiteral("-f"),  m_dir.filePath(QStringLiteral("speech.wav")),
-                               QStringLiteral("-l"),  QStringLiteral("en"),
-                               QStringLiteral("-t"),  QString::number(threads),
-                               QStringLiteral("-bs"), QStringLiteral("1"),
-                               QStringLiteral("-nf"), QStringLiteral("-np"),
+        QStringList arguments {QStringLiteral("-m"),
+                               ph::test::testModelPath(),
+                               QStringLiteral("-f"),
+                               m_dir.filePath(QStringLiteral("speech.wav")),
+                               QStringLiteral("-l"),
+                               QStringLiteral("en"),
+                               QStringLiteral("-t"),
+                               QString::number(threads),
+                               QStringLiteral("-bs"),
+                               QStringLiteral("1"),
+                               QStringLiteral("-nf"),
+                               QStringLiteral("-np"),
                                QStringLiteral("-oj"),
-                               QStringLiteral("-of"), prefix};
+                               QStringLiteral("-of"),
+                               prefix};
         if (!prompt.isEmpty())
             arguments << QStringLiteral("--prompt") << prompt << QStringLiteral("--carry-initial-prompt");
         QProcess cli;
@@ -264,9 +270,9 @@ private slots:
         const QJsonArray rows = QJsonDocument::fromJson(json.readAll()).object().value("transcription").toArray();
         for (const QJsonValue &row : rows) {
             const QJsonObject offsets = row.toObject().value("offsets").toObject();
-            const auto segment = LocalSTT::makeSegment(row.toObject().value("text").toString().toUtf8().constData(),
-                                                       offsets.value("from").toInteger() / 10,
-                                                       offsets.value("to").toInteger() / 10);
+            const auto segment
+                = LocalSTT::makeSegment(row.toObject().value("text").toString().toUtf8().constData(),
+                                        offsets.value("from").toInteger() / 10, offsets.value("to").toInteger() / 10);
             if (segment)
                 theirs << QStringLiteral("%1-%2 %3").arg(segment->startMs).arg(segment->endMs).arg(segment->text);
         }

@@ -200,10 +200,9 @@ private:
     QString modelsFolder() const { return m_dir->filePath(QStringLiteral("Models")); }
     OrvoModelManager::Settings settings() const
     {
-        return OrvoModelManager::Settings {ph::test::testModelPath(), modelsFolder(),
-                                           m_server->baseUrl().resolved(QUrl(kRoute.mid(1))),
-                                           QCryptographicHash::hash(modelBytes(1), QCryptographicHash::Sha256).toHex(),
-                                           false};
+        return OrvoModelManager::Settings {
+            ph::test::testModelPath(), modelsFolder(), m_server->baseUrl().resolved(QUrl(kRoute.mid(1))),
+            QCryptographicHash::hash(modelBytes(1), QCryptographicHash::Sha256).toHex(), false};
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

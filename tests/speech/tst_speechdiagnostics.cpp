@@ -4,9 +4,9 @@
 
 #include "capture/MicUsers.h"
 #include "core/Diagnostics.h"
+#include "platform/audio/FakeAudioServer.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
-#include "platform/audio/FakeAudioServer.h"
 #include "speech/SelfTest.h"
 
 #include <QFile>
