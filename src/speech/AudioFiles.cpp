@@ -113,6 +113,12 @@ public:
 private:
     bool start(const QByteArray &path, int sampleRate)
     {
+        // FFmpeg's own lines (encoder statistics) stay out of the output.
+        static const bool quiet = [] {
+            av_log_set_level(AV_LOG_ERROR);
+            return true;
+        }();
+        Q_UNUSED(quiet);
         if (avformat_alloc_output_context2(&m_format, nullptr, "ipod", path.constData()) < 0 || !m_format)
             return false;
         const AVCodec *codec = avcodec_find_encoder_by_name("aac");
@@ -237,6 +243,7 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const QString &path, Fo
 
 Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate)
 {
+    av_log_set_level(AV_LOG_ERROR);
     AVFormatContext *input = nullptr;
     if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
         return QStringLiteral("cannot open the file");
