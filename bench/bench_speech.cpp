@@ -82,16 +82,17 @@ private:
     }
 };
 
+// Like a whisper-cli run, each iteration loads the model and transcribes.
 void BM_TranscribeMinute_LocalSTT(benchmark::State &state)
 {
     Speech &speech = Speech::minute();
-    auto loaded = LocalSTT::load(modelPath());
-    if (!loaded) {
-        state.SkipWithError("the model did not load");
-        return;
-    }
-    (*loaded)->setParameterHook(noFallback);
     for (auto _ : state) {
+        auto loaded = LocalSTT::load(modelPath());
+        if (!loaded) {
+            state.SkipWithError("the model did not load");
+            return;
+        }
+        (*loaded)->setParameterHook(noFallback);
         auto future = (*loaded)->transcribe(speech.samples, QStringLiteral("en"), std::nullopt);
         future.waitForFinished();
         benchmark::DoNotOptimize(future.result());
