@@ -20,6 +20,9 @@ DEV_PORT    ?= 18080
 # completed, not_started or step_three.
 DEMO_ONBOARDING ?= completed
 CMAKE_ARGS  ?=
+# `make bench WHISPER_MODEL=path` also measures the speech benchmarks on a
+# real whisper model (the generated test model otherwise).
+WHISPER_MODEL ?=
 SANITIZE_DIR ?= build-sanitize
 # A report of UndefinedBehaviorSanitizer stops the test; leaks are not
 # reported (Qt and the desktop libraries keep memory until exit).
@@ -50,7 +53,7 @@ test: build
 
 bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@tools/run-benchmarks $(BUILD_DIR)
+	@WHISPER_MODEL=$(WHISPER_MODEL) tools/run-benchmarks $(BUILD_DIR)
 
 format:
 	@tools/check-format --fix

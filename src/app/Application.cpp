@@ -10,6 +10,7 @@
 #include "core/AuthManager.h"
 #include "core/Clock.h"
 #include "core/CrashReporter.h"
+#include "core/Diagnostics.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
@@ -21,6 +22,7 @@
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
+#include "speech/OrvoModelManager.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -202,6 +204,17 @@ void Application::buildLaunchSequence()
             m_tray->setNextMeeting(nudge ? recorder::nudgeLine(*nudge) : QString());
         });
         m_upcoming->start();
+    });
+    // The recorder's diagnostics file notes each launch while the switch is on.
+    m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
+        orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
+    });
+    // The larger speech model is fetched once, in the background, where the
+    // build names a download.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [] {
+        speech::OrvoModelManager &models = speech::OrvoModelManager::shared();
+        if (models.downloadConfigured())
+            models.upgradeToBase();
     });
 }
 

@@ -9,6 +9,11 @@ std::mutex g_micUserDeviceLock;
 std::optional<QString> g_micUserDeviceUID;
 } // namespace
 
+std::mutex &micUserDeviceLock()
+{
+    return g_micUserDeviceLock;
+}
+
 std::optional<QString> micUserDeviceUID()
 {
     std::lock_guard guard(g_micUserDeviceLock);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 namespace ph::capture {
@@ -11,5 +12,7 @@ namespace ph::capture {
 // copy it under its lock.
 std::optional<QString> micUserDeviceUID();
 void setMicUserDeviceUID(std::optional<QString> uid);
+// The lock that guards it (non-recursive; the self-test's probe takes it).
+std::mutex &micUserDeviceLock();
 
 } // namespace ph::capture

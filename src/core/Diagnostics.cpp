@@ -24,13 +24,32 @@ QThreadPool &writer()
     return *pool;
 }
 
-bool diagnosticsOn()
+// The current file is moved aside once it has grown past this size.
+constexpr qint64 kRotateAboveBytes = 2'097'152;
+
+void appendLine(const QString &path, const QByteArray &line)
 {
-    return !qEnvironmentVariableIsEmpty("PH_ORVO_DIAGNOSTICS") || !qEnvironmentVariableIsEmpty("PH_ORVO_AUTOSTART")
-        || platform::UserDefaults::standard().boolValue(QStringLiteral("orvoDiagnostics"));
+    platform::Folders::ensurePrivateDirectory(QFileInfo(path).absolutePath());
+    const QFileInfo current(path);
+    if (current.exists() && current.size() > kRotateAboveBytes) {
+        const QString previous = current.absolutePath() + QStringLiteral("/orvo-diagnostics.previous.log");
+        QFile::remove(previous);
+        QFile::rename(path, previous);
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(line);
+    }
 }
 
 } // namespace
+
+bool orvoDiagnosticsEnabled()
+{
+    return platform::UserDefaults::standard().boolValue(QStringLiteral("orvoDiagnostics"))
+        || qgetenv("PH_ORVO_AUTOSTART") == "1" || qgetenv("PH_ORVO_DIAGNOSTICS") == "1";
+}
 
 std::optional<QString> decodeUtf8(const QByteArray &bytes)
 {
@@ -46,22 +65,20 @@ QString orvoDiagnosticsLogPath()
     return platform::Folders::logs() + QStringLiteral("/Parleyhound/orvo-diagnostics.log");
 }
 
+QString orvoDiagnosticsPreviousLogPath()
+{
+    return platform::Folders::logs() + QStringLiteral("/Parleyhound/orvo-diagnostics.previous.log");
+}
+
 bool orvoDiagnosticsLog(const QString &tag, const QString &message)
 {
-    if (!diagnosticsOn())
+    if (!orvoDiagnosticsEnabled())
         return false;
     const QByteArray line = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
                              + QStringLiteral(" [") + tag + QStringLiteral("] ") + message + u'\n')
                                 .toUtf8();
     const QString path = orvoDiagnosticsLogPath();
-    writer().start([line, path] {
-        platform::Folders::ensurePrivateDirectory(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(line);
-        }
-    });
+    writer().start([line, path] { appendLine(path, line); });
     return true;
 }
 

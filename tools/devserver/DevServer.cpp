@@ -3,6 +3,7 @@
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ protected:
             return false;
 
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-        auto send = [responder, reply = *reply] {
+        auto send = [responder, reply = *reply, connection = QPointer<QTcpSocket>(socket)] {
             responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
             bool hasType = false;
             for (const auto &[name, value] : reply.headers) {
@@ -51,8 +52,12 @@ protected:
             }
             if (!hasType)
                 responder->writeHeader("Content-Type", "application/json");
-            responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            const bool breaksOff = reply.announcedLength > reply.body.size();
+            responder->writeHeader("Content-Length",
+                                   QByteArray::number(breaksOff ? reply.announcedLength : reply.body.size()));
             responder->writeBody(reply.body);
+            if (breaksOff && connection)
+                connection->disconnectFromHost();
         };
         if (reply->delay > std::chrono::milliseconds::zero())
             QTimer::singleShot(reply->delay, socket, send);

@@ -47,9 +47,20 @@ struct Reply
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // Content-Type defaults to JSON
     std::chrono::milliseconds delay {0};
+    // A Content-Length above the body's size: the connection closes after the
+    // body, as when a transfer breaks off (tests of partial downloads).
+    qint64 announcedLength = -1;
 
     static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, {}}; }
     static Reply empty(int status) { return Reply {status, {}, {}, {}}; }
+    // A file's bytes, served as a binary download.
+    static Reply file(const QByteArray &bytes)
+    {
+        Reply reply = empty(200);
+        reply.body = bytes;
+        reply.headers = {{"Content-Type", "application/octet-stream"}};
+        return reply;
+    }
 };
 
 // A local backend for tests and demos. Routes match a method and a path; a

@@ -1,0 +1,196 @@
+// The speech layer's budgets:
+// - transcription with LocalSTT against whisper-cli built from the same
+//   sources, on the same model, the same 60 s espeak-ng recording, the same
+//   threads and flags (greedy, no temperature fallback): the medians of five
+//   runs within 5 % of each other;
+// - the real-time factor of 5 s windows at the recorder's thread count
+//   (budget 0.15) on the generated model, or on the model named by the
+//   environment variable WHISPER_MODEL (`make bench WHISPER_MODEL=path`);
+// - resampling one hour of 48 kHz audio to 16 kHz on one core (500x);
+// - writing one hour of 16 kHz audio as a 16-bit WAV plus AAC (200x).
+
+#include "speech/AudioFiles.h"
+#include "speech/LocalSTT.h"
+#include "speech/OrvoAudioRecorder.h"
+#include "speech/STTResampler.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <whisper.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+using namespace ph::speech;
+
+namespace {
+
+constexpr double kHour = 3'600.0;
+
+QString modelPath()
+{
+    const QString chosen = qEnvironmentVariable("WHISPER_MODEL");
+    return chosen.isEmpty() ? QStringLiteral(PH_WHISPER_TEST_MODEL) : chosen;
+}
+
+int threads()
+{
+    return LocalSTT::threadCount(QThread::idealThreadCount());
+}
+
+void noFallback(whisper_full_params &params)
+{
+    params.temperature_inc = 0.0f;
+}
+
+// About a minute of espeak-ng speech at 16 kHz, as samples and as a 16-bit
+// WAV that whisper-cli reads (the same samples).
+struct Speech
+{
+    QTemporaryDir dir;
+    QString wav;
+    std::vector<float> samples;
+
+    static Speech &minute()
+    {
+        static Speech speech;
+        if (speech.samples.empty())
+            speech.build();
+        return speech;
+    }
+
+private:
+    void build()
+    {
+        const QString raw = dir.filePath(QStringLiteral("raw.wav"));
+        QString text;
+        for (int i = 0; i < 9; ++i)
+            text += QStringLiteral("Thanks for joining the call today. We reviewed the proposal, the pricing "
+                                   "for next quarter and the rollout plan with your team. ");
+        QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), raw, text});
+        auto decoded = readAudioFile(raw, 16'000);
+        std::vector<float> made = decoded ? decoded->samples : std::vector<float>();
+        made.resize(60 * 16'000, 0.0f);
+        wav = dir.filePath(QStringLiteral("minute.wav"));
+        AudioFileWriter::create(wav, AudioFileWriter::Format::Wav16, 16'000)->write(made.data(), made.size());
+        samples = readAudioFile(wav, 16'000)->samples;
+    }
+};
+
+// Like a whisper-cli run, each iteration loads the model and transcribes.
+void BM_TranscribeMinute_LocalSTT(benchmark::State &state)
+{
+    Speech &speech = Speech::minute();
+    for (auto _ : state) {
+        auto loaded = LocalSTT::load(modelPath());
+        if (!loaded) {
+            state.SkipWithError("the model did not load");
+            return;
+        }
+        (*loaded)->setParameterHook(noFallback);
+        auto future = (*loaded)->transcribe(speech.samples, QStringLiteral("en"), std::nullopt);
+        future.waitForFinished();
+        benchmark::DoNotOptimize(future.result());
+    }
+    state.counters["threads"] = threads();
+}
+
+void BM_TranscribeMinute_WhisperCli(benchmark::State &state)
+{
+    Speech &speech = Speech::minute();
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral(PH_WHISPER_CLI),
+                  {QStringLiteral("-m"), modelPath(), QStringLiteral("-f"), speech.wav, QStringLiteral("-l"),
+                   QStringLiteral("en"), QStringLiteral("-t"), QString::number(threads()), QStringLiteral("-bs"),
+                   QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np"), QStringLiteral("-nt")});
+        cli.waitForFinished(-1);
+        if (cli.exitCode() != 0)
+            state.SkipWithError("whisper-cli failed");
+    }
+    state.counters["threads"] = threads();
+}
+
+// One 5 s window at a time, as the recorder cuts them.
+void BM_RealTimeFactor5sWindows(benchmark::State &state)
+{
+    Speech &speech = Speech::minute();
+    auto loaded = LocalSTT::load(modelPath());
+    if (!loaded) {
+        state.SkipWithError("the model did not load");
+        return;
+    }
+    (*loaded)->setParameterHook(noFallback);
+    constexpr size_t kWindow = 5 * 16'000;
+    size_t at = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const std::vector<float> window(speech.samples.begin() + qsizetype(at),
+                                        speech.samples.begin() + qsizetype(at + kWindow));
+        at = (at + kWindow) % (speech.samples.size() - kWindow + 1);
+        const auto began = std::chrono::steady_clock::now();
+        auto future = (*loaded)->transcribe(window, QStringLiteral("en"), std::nullopt);
+        future.waitForFinished();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    state.counters["rtf"] = seconds / (5.0 * double(state.iterations()));
+    state.counters["threads"] = threads();
+}
+
+std::vector<float> noise(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> normal(0.0f, 0.1f);
+    std::vector<float> samples(count);
+    for (float &x : samples)
+        x = normal(random);
+    return samples;
+}
+
+void BM_ResampleHour48kTo16k(benchmark::State &state)
+{
+    const std::vector<float> chunk = noise(4'800, 1); // 100 ms
+    const auto chunks = size_t(kHour * 10);
+    for (auto _ : state) {
+        STTResampler resampler(16'000);
+        size_t made = 0;
+        for (size_t i = 0; i < chunks; ++i)
+            made += resampler.convert(chunk)->size();
+        benchmark::DoNotOptimize(made);
+    }
+    state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_WriteHourWavAndAac(benchmark::State &state)
+{
+    const std::vector<float> chunk = noise(1'600, 2); // 100 ms at 16 kHz
+    const auto chunks = size_t(kHour * 10);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto wav = OrvoAudioRecorder::create(dir.filePath(QStringLiteral("hour.wav")), start, true);
+        auto aac = OrvoAudioRecorder::create(dir.filePath(QStringLiteral("hour.m4a")), start, false);
+        for (size_t i = 0; i < chunks; ++i) {
+            const auto at = start + std::chrono::milliseconds(100 * i);
+            const auto side = i % 2 ? OrvoAudioRecorder::Side::Them : OrvoAudioRecorder::Side::Me;
+            wav->append(side, chunk, at);
+            aac->append(side, chunk, at);
+        }
+        wav->finish();
+        aac->finish();
+    }
+    state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_TranscribeMinute_LocalSTT)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TranscribeMinute_WhisperCli)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RealTimeFactor5sWindows)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResampleHour48kTo16k)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WriteHourWavAndAac)->Iterations(1)->Unit(benchmark::kSecond);

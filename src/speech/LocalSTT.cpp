@@ -1,0 +1,196 @@
+#include "speech/LocalSTT.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+
+#include <whisper.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcLocalSTT, "com.Tarnwick.Mirel.speech.LocalSTT", QtInfoMsg)
+// whisper.cpp's and ggml's own lines: model details, timings. Off unless asked
+// for (QT_LOGGING_RULES="com.Tarnwick.Mirel.speech.whisper.debug=true").
+Q_LOGGING_CATEGORY(lcWhisper, "com.Tarnwick.Mirel.speech.whisper", QtInfoMsg)
+
+namespace ph::speech {
+namespace {
+
+std::atomic<bool> g_contextLoaded {false};
+
+void whisperLog(ggml_log_level, const char *text, void *)
+{
+    QByteArray line(text);
+    while (line.endsWith('\n'))
+        line.chop(1);
+    if (!line.isEmpty())
+        qCDebug(lcWhisper).noquote() << QString::fromUtf8(line);
+}
+
+void routeWhisperLogging()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { whisper_log_set(whisperLog, nullptr); });
+}
+
+bool isTrimmed(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString localSTTErrorText(LocalSTTError error)
+{
+    switch (error) {
+    case LocalSTTError::ModelNotFound: return QStringLiteral("the speech model file is missing.");
+    case LocalSTTError::CouldNotInitializeContext:
+        return QStringLiteral("the speech model file is damaged or is not a speech model.");
+    }
+    return {};
+}
+
+bool whisperContextLoaded()
+{
+    return g_contextLoaded.load();
+}
+
+class LocalSTT::Worker
+{
+public:
+    Worker()
+    {
+        m_pool.setMaxThreadCount(1);
+        m_pool.setExpiryTimeout(-1);
+    }
+    ~Worker() { m_pool.waitForDone(); }
+    QThreadPool m_pool;
+};
+
+LocalSTT::LoadResult LocalSTT::load(const QString &modelPath)
+{
+    if (!QFile::exists(modelPath))
+        return LocalSTTError::ModelNotFound;
+    routeWhisperLogging();
+    whisper_context_params params = whisper_context_default_params();
+    params.flash_attn = true;
+    whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(modelPath).constData(), params);
+    if (!context) {
+        qCCritical(lcLocalSTT) << "whisper_init failed for" << modelPath;
+        return LocalSTTError::CouldNotInitializeContext;
+    }
+    g_contextLoaded = true;
+    return std::shared_ptr<LocalSTT>(new LocalSTT(context));
+}
+
+QFuture<LocalSTT::LoadResult> LocalSTT::loadInBackground(const QString &modelPath)
+{
+    auto promise = std::make_shared<QPromise<LoadResult>>();
+    QFuture<LoadResult> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, modelPath] {
+        promise->addResult(load(modelPath));
+        promise->finish();
+    });
+    return future;
+}
+
+LocalSTT::LocalSTT(whisper_context *context)
+    : m_context(context)
+    , m_worker(std::make_unique<Worker>())
+{ }
+
+LocalSTT::~LocalSTT()
+{
+    m_worker.reset(); // waits for the calls already queued
+    whisper_free(m_context);
+}
+
+void LocalSTT::setParameterHook(ParameterHook hook)
+{
+    m_hook = std::move(hook);
+}
+
+QFuture<QList<TranscriptSegment>> LocalSTT::transcribe(std::vector<float> samples, const QString &language,
+                                                       const std::optional<QString> &prompt)
+{
+    auto promise = std::make_shared<QPromise<QList<TranscriptSegment>>>();
+    QFuture<QList<TranscriptSegment>> future = promise->future();
+    promise->start();
+    m_worker->m_pool.start([this, promise, samples = std::move(samples), language, prompt] {
+        promise->addResult(run(samples, language, prompt));
+        promise->finish();
+    });
+    return future;
+}
+
+int LocalSTT::threadCount(int processors)
+{
+    return std::min(std::max(processors - 2, 1), 8);
+}
+
+whisper_full_params LocalSTT::decodeParameters(int threads, const char *language, const char *prompt)
+{
+    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    params.n_threads = threads;
+    params.translate = false;
+    params.no_context = true;
+    params.single_segment = false;
+    params.print_special = false;
+    params.print_progress = false;
+    params.print_realtime = false;
+    params.print_timestamps = false;
+    params.offset_ms = 0;
+    params.language = language;
+    if (prompt && *prompt) {
+        params.initial_prompt = prompt;
+        params.carry_initial_prompt = true;
+    }
+    return params;
+}
+
+std::optional<TranscriptSegment> LocalSTT::makeSegment(const char *text, qint64 t0, qint64 t1)
+{
+    const QString raw = QString::fromUtf8(text ? text : "");
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    while (begin < end && isTrimmed(raw.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(raw.at(end - 1)))
+        --end;
+    if (begin == end)
+        return std::nullopt;
+    return TranscriptSegment {QUuid::createUuid(), raw.mid(begin, end - begin), t0 * 10, t1 * 10};
+}
+
+QList<TranscriptSegment> LocalSTT::run(const std::vector<float> &samples, const QString &language,
+                                       const std::optional<QString> &prompt)
+{
+    if (samples.empty())
+        return {};
+    const QByteArray languageText = language.toUtf8();
+    const QByteArray promptText = prompt.value_or(QString()).toUtf8();
+    whisper_full_params params
+        = decodeParameters(threadCount(QThread::idealThreadCount()), languageText.constData(), promptText.constData());
+    if (m_hook)
+        m_hook(params);
+    if (whisper_full(m_context, params, samples.data(), int(samples.size())) != 0) {
+        qCCritical(lcLocalSTT) << "whisper_full failed on" << samples.size() << "samples";
+        return {};
+    }
+    QList<TranscriptSegment> segments;
+    const int count = whisper_full_n_segments(m_context);
+    for (int i = 0; i < count; ++i) {
+        if (auto segment
+            = makeSegment(whisper_full_get_segment_text(m_context, i), whisper_full_get_segment_t0(m_context, i),
+                          whisper_full_get_segment_t1(m_context, i)))
+            segments.append(std::move(*segment));
+    }
+    return segments;
+}
+
+} // namespace ph::speech

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/Expected.h"
+#include "speech/TranscriptSegment.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct whisper_context;
+struct whisper_full_params;
+
+namespace ph::speech {
+
+// Why a speech model could not be loaded.
+enum class LocalSTTError {
+    ModelNotFound, // no file at the path
+    CouldNotInitializeContext, // whisper refused the file: damaged or not a speech model
+};
+
+// The sentence shown after "Couldn't load model: ".
+QString localSTTErrorText(LocalSTTError error);
+
+// Set once any whisper model has been loaded in this process; never cleared.
+bool whisperContextLoaded();
+
+// Speech-to-text on the device with whisper.cpp: one loaded model and one
+// worker thread, on which every transcription of this instance runs in the
+// order of the calls, so one model never decodes two buffers at once.
+// Different instances decode in parallel.
+class LocalSTT
+{
+public:
+    // Adjusts the decoding parameters after the standard ones are set (tests
+    // and benchmarks turn the temperature fallback off with it).
+    using ParameterHook = std::function<void(whisper_full_params &)>;
+
+    using LoadResult = Expected<std::shared_ptr<LocalSTT>, LocalSTTError>;
+
+    // Loads the model on the calling thread (it blocks for the file's read).
+    static LoadResult load(const QString &modelPath);
+    // Loads the model on a pool thread; the future completes with the result.
+    static QFuture<LoadResult> loadInBackground(const QString &modelPath);
+
+    ~LocalSTT();
+    LocalSTT(const LocalSTT &) = delete;
+    LocalSTT &operator=(const LocalSTT &) = delete;
+
+    // 16 kHz mono samples into segments, in whisper's order, on this
+    // instance's worker thread. A failed decode gives an empty list and
+    // leaves the instance usable. `prompt`, when present and not empty, primes
+    // every decoding window of the call.
+    QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
+                                                 const std::optional<QString> &prompt);
+
+    void setParameterHook(ParameterHook hook);
+
+    // The decoding threads for a machine with `processors` processors: two
+    // left free, at least 1, at most 8.
+    static int threadCount(int processors);
+    // The decoding parameters of one call. `language` and `prompt` must outlive
+    // their use.
+    static whisper_full_params decodeParameters(int threads, const char *language, const char *prompt);
+    // One whisper segment (times in 10 ms units) as a segment; none when its
+    // text is blank.
+    static std::optional<TranscriptSegment> makeSegment(const char *text, qint64 t0, qint64 t1);
+
+private:
+    class Worker;
+    explicit LocalSTT(whisper_context *context);
+    QList<TranscriptSegment> run(const std::vector<float> &samples, const QString &language,
+                                 const std::optional<QString> &prompt);
+
+    whisper_context *m_context;
+    std::unique_ptr<Worker> m_worker;
+    ParameterHook m_hook;
+};
+
+} // namespace ph::speech

@@ -1,0 +1,241 @@
+// Audio files: WAV and AAC written chunk by chunk read back with their
+// length, rate and content; a file closed unwritten is valid and empty; the
+// recording's timeline mixes the two sides by capture time, never two chunks
+// of one side, and turns a long gap into silence without holding it in
+// memory.
+
+#include "speech/AudioFiles.h"
+#include "speech/OrvoAudioRecorder.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace ph::speech;
+using namespace std::chrono_literals;
+using Side = OrvoAudioRecorder::Side;
+
+namespace {
+
+std::vector<float> sine(size_t count, size_t offset = 0)
+{
+    std::vector<float> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = float(0.5 * std::sin(2 * std::numbers::pi * 440.0 * double(i + offset) / 16'000.0));
+    return samples;
+}
+
+// One append of the mixing table: `count` samples of `value` from `side`,
+// stamped `atMs` after the recording's start.
+struct Append
+{
+    Side side;
+    float value;
+    int count;
+    int atMs;
+};
+// A stretch of the file: `count` samples of `value`.
+struct Run
+{
+    float value;
+    int count;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Append>)
+Q_DECLARE_METATYPE(QList<Run>)
+
+class TestAudioFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<AudioFileWriter::Format>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wav") << AudioFileWriter::Format::Wav16 << "a.wav";
+        QTest::newRow("aac") << AudioFileWriter::Format::Aac << "a.m4a";
+    }
+    void roundTrip()
+    {
+        QFETCH(AudioFileWriter::Format, format);
+        QFETCH(QString, name);
+        const QString path = m_dir.filePath(name);
+        const std::vector<float> all = sine(24'000);
+        {
+            auto writer = AudioFileWriter::create(path, format, 16'000);
+            QVERIFY(writer);
+            for (size_t at = 0; at < all.size(); at += 1'000)
+                QVERIFY(writer->write(all.data() + at, std::min<size_t>(1'000, all.size() - at)));
+        }
+        const auto read = readAudioFile(path, 16'000);
+        QVERIFY2(read, qPrintable(read ? QString() : read.error()));
+        QCOMPARE(read->sampleRate, 16'000);
+        if (format == AudioFileWriter::Format::Wav16) {
+            QCOMPARE(read->samples.size(), all.size());
+            for (size_t i = 0; i < all.size(); ++i)
+                QVERIFY(std::abs(read->samples[i] - all[i]) < 1.0f / 16'000);
+        } else {
+            // The container trims the encoder's priming; a frame of padding may stay.
+            QVERIFY(read->samples.size() >= all.size() && read->samples.size() <= all.size() + 1'024);
+            double error = 0;
+            double energy = 0;
+            for (size_t i = 0; i < all.size(); ++i) {
+                error += std::pow(double(read->samples[i]) - all[i], 2);
+                energy += double(all[i]) * all[i];
+            }
+            QVERIFY2(error / energy < 0.01, qPrintable(QString::number(error / energy)));
+        }
+    }
+
+    void closedUnwritten_data() { roundTrip_data(); }
+    void closedUnwritten()
+    {
+        QFETCH(AudioFileWriter::Format, format);
+        QFETCH(QString, name);
+        const QString path = m_dir.filePath(QStringLiteral("empty-") + name);
+        auto recorder = OrvoAudioRecorder::create(path, std::chrono::steady_clock::now(),
+                                                  format == AudioFileWriter::Format::Wav16);
+        QVERIFY(recorder);
+        QCOMPARE(recorder->finish(), path);
+        const auto read = readAudioFile(path, 16'000);
+        QVERIFY2(read, qPrintable(read ? QString() : read.error()));
+        QVERIFY(read->samples.empty());
+    }
+
+    void cannotCreate()
+    {
+        QVERIFY(!OrvoAudioRecorder::create(m_dir.filePath(QStringLiteral("no/such/folder/x.wav")),
+                                           std::chrono::steady_clock::now(), true));
+        QVERIFY(!OrvoAudioRecorder::create(m_dir.filePath(QStringLiteral("no/such/folder/x.m4a")),
+                                           std::chrono::steady_clock::now(), false));
+    }
+
+    void mixing_data()
+    {
+        QTest::addColumn<QList<Append>>("appends");
+        QTest::addColumn<QList<Run>>("expected");
+        QTest::newRow("both sides at one time sum")
+            << QList<Append> {{Side::Me, 0.25f, 800, 0}, {Side::Them, 0.5f, 800, 0}} << QList<Run> {{0.75f, 800}};
+        QTest::newRow("the sum is clamped when written")
+            << QList<Append> {{Side::Me, 0.75f, 400, 0}, {Side::Them, 0.75f, 400, 0}} << QList<Run> {{1.0f, 400}};
+        QTest::newRow("the sides overlap in part")
+            << QList<Append> {{Side::Me, 0.25f, 1'600, 0}, {Side::Them, 0.5f, 1'600, 50}}
+            << QList<Run> {{0.25f, 800}, {0.75f, 800}, {0.5f, 800}};
+        QTest::newRow("a second after the end leaves a second of silence")
+            << QList<Append> {{Side::Me, 0.25f, 1'600, 0}, {Side::Me, 0.5f, 1'600, 1'100}}
+            << QList<Run> {{0.25f, 1'600}, {0.0f, 16'000}, {0.5f, 1'600}};
+        QTest::newRow("one side's chunks stamped close together follow each other")
+            << QList<Append> {{Side::Them, 0.25f, 1'600, 0}, {Side::Them, 0.5f, 1'600, 20}}
+            << QList<Run> {{0.25f, 1'600}, {0.5f, 1'600}};
+        QTest::newRow("a late chunk of the other side still mixes")
+            << QList<Append> {{Side::Me, 0.25f, 1'600, 0}, {Side::Me, 0.25f, 1'600, 100}, {Side::Them, 0.5f, 800, 0}}
+            << QList<Run> {{0.75f, 800}, {0.25f, 2'400}};
+        // 3 s of one side, then a chunk of the other stamped at the start:
+        // the first second is written already, so it lands after it.
+        QTest::newRow("stamped before the written part starts at the first open sample")
+            << QList<Append> {{Side::Me, 0.25f, 48'000, 0}, {Side::Them, 0.5f, 800, 0}}
+            << QList<Run> {{0.25f, 16'000}, {0.75f, 800}, {0.25f, 31'200}};
+    }
+    void mixing()
+    {
+        QFETCH(QList<Append>, appends);
+        QFETCH(QList<Run>, expected);
+        const QString path = m_dir.filePath(QStringLiteral("mix-%1.wav").arg(QTest::currentDataTag()));
+        const auto start = std::chrono::steady_clock::now();
+        auto recorder = OrvoAudioRecorder::create(path, start, true);
+        QVERIFY(recorder);
+        for (const Append &a : appends)
+            recorder->append(a.side, std::vector<float>(size_t(a.count), a.value),
+                             start + std::chrono::milliseconds(a.atMs));
+        recorder->finish();
+        const auto read = readAudioFile(path, 16'000);
+        QVERIFY(read);
+        std::vector<float> want;
+        for (const Run &run : expected)
+            want.insert(want.end(), size_t(run.count), run.value);
+        QCOMPARE(read->samples.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            QVERIFY2(std::abs(read->samples[i] - want[i]) < 1e-3, qPrintable(QString::number(i)));
+    }
+
+    // A capture time three hours on (a machine that slept): the gap is
+    // written as silence, while the memory held stays within the two-second
+    // lag plus one chunk.
+    void longGapStaysBounded()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("gap.wav"));
+        const auto start = std::chrono::steady_clock::now();
+        auto recorder = OrvoAudioRecorder::create(path, start, true);
+        QVERIFY(recorder);
+        const std::vector<float> chunk = sine(1'600);
+        recorder->append(Side::Me, chunk, start);
+        recorder->append(Side::Them, chunk, start + 3h);
+        recorder->append(Side::Me, chunk, start + 3h + 100ms);
+        QVERIFY(recorder->peakPendingCount() <= OrvoAudioRecorder::kLagSamples + qsizetype(chunk.size()));
+        recorder->finish();
+
+        const qint64 gapAt = qint64(3 * 3600) * 16'000;
+        SF_INFO info {};
+        SNDFILE *file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+        QVERIFY(file);
+        QCOMPARE(info.samplerate, 16'000);
+        QCOMPARE(qint64(info.frames), gapAt + 2 * 1'600);
+        std::vector<float> tail(3'200 + 10);
+        sf_seek(file, gapAt - 10, SEEK_SET);
+        QCOMPARE(sf_read_float(file, tail.data(), sf_count_t(tail.size())), sf_count_t(tail.size()));
+        sf_close(file);
+        for (size_t i = 0; i < 10; ++i)
+            QCOMPARE(tail[i], 0.0f);
+        for (size_t i = 0; i < 1'600; ++i)
+            QVERIFY(std::abs(tail[10 + i] - chunk[i]) < 1e-3 && std::abs(tail[1'610 + i] - chunk[i]) < 1e-3);
+        QFile::remove(path);
+    }
+
+    void spanMs_data()
+    {
+        QTest::addColumn<qint64>("windowUs"); // window start after the capture start; -1: none
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<qint64>("startMs"); // -1: no result
+        QTest::addColumn<qint64>("endMs");
+        QTest::newRow("1.2344 s in") << qint64(1'234'400) << qint64(16'000) << 16'000.0 << qint64(1234) << qint64(2234);
+        QTest::newRow("half rounds away from zero") << qint64(2'500) << qint64(8) << 16'000.0 << qint64(3) << qint64(4);
+        QTest::newRow("before the capture start")
+            << qint64(-500'000) << qint64(1'600) << 16'000.0 << qint64(0) << qint64(100);
+        QTest::newRow("no window start") << qint64(-1) << qint64(16'000) << 16'000.0 << qint64(-1) << qint64(-1);
+        QTest::newRow("no samples") << qint64(0) << qint64(0) << 16'000.0 << qint64(-1) << qint64(-1);
+        QTest::newRow("no rate") << qint64(0) << qint64(100) << 0.0 << qint64(-1) << qint64(-1);
+    }
+    void spanMs()
+    {
+        QFETCH(qint64, windowUs);
+        QFETCH(qint64, count);
+        QFETCH(double, rate);
+        QFETCH(qint64, startMs);
+        QFETCH(qint64, endMs);
+        const auto capture = std::chrono::steady_clock::now();
+        std::optional<OrvoAudioRecorder::TimePoint> window;
+        if (windowUs != -1)
+            window = capture + std::chrono::microseconds(windowUs);
+        const auto span = OrvoAudioRecorder::spanMs(window, capture, count, rate);
+        QCOMPARE(span.has_value(), startMs >= 0);
+        if (span) {
+            QCOMPARE(span->first, startMs);
+            QCOMPARE(span->second, endMs);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestAudioFiles)
+#include "tst_audiofiles.moc"

@@ -1,0 +1,289 @@
+// Local speech-to-text on a generated whisper model (random weights, the small
+// English model's dimensions): load errors and their sentences, the decoding
+// parameters, segment conversion, recovery after a failed decode, and the
+// same segments as whisper-cli built from the same sources.
+
+#include "speech/LocalSTT.h"
+#include "SpeechTestTools.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QThread>
+
+#include <whisper.h>
+
+using namespace ph::speech;
+
+namespace {
+
+// No temperature fallback: random weights fail every quality threshold and
+// each window would be decoded six times.
+void noFallback(whisper_full_params &params)
+{
+    params.temperature_inc = 0.0f;
+}
+
+QList<TranscriptSegment> transcribed(LocalSTT &stt, const std::vector<float> &samples,
+                                     const std::optional<QString> &prompt = std::nullopt)
+{
+    auto future = stt.transcribe(samples, QStringLiteral("en"), prompt);
+    future.waitForFinished();
+    return future.result();
+}
+
+// Text and times only: ids are new on every call.
+QStringList described(const QList<TranscriptSegment> &segments)
+{
+    QStringList lines;
+    for (const TranscriptSegment &segment : segments)
+        lines << QStringLiteral("%1-%2 %3").arg(segment.startMs).arg(segment.endMs).arg(segment.text);
+    return lines;
+}
+
+} // namespace
+
+class TestLocalSTT : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(ph::test::testModelPath()), "the generated test model is missing");
+        QVERIFY(m_dir.isValid());
+        m_speech = ph::test::speechWav(QStringLiteral("Thanks for joining. Let us review the proposal and the "
+                                                      "pricing for next quarter."),
+                                       m_dir.filePath(QStringLiteral("speech.wav")));
+        QVERIFY2(!m_speech.empty(), "espeak-ng made no speech");
+    }
+
+    void loadErrors_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+        QTest::addColumn<LocalSTTError>("expected");
+        QTest::newRow("missing file") << QByteArray() << LocalSTTError::ModelNotFound;
+        QTest::newRow("not a model") << QByteArray("hello, this is text") << LocalSTTError::CouldNotInitializeContext;
+        QFile model(ph::test::testModelPath());
+        QVERIFY(model.open(QIODevice::ReadOnly));
+        QTest::newRow("truncated model") << model.read(1'000'000) << LocalSTTError::CouldNotInitializeContext;
+    }
+    void loadErrors()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(LocalSTTError, expected);
+        const QString path = m_dir.filePath(QStringLiteral("model.bin"));
+        QFile::remove(path);
+        if (!contents.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        if (expected == LocalSTTError::CouldNotInitializeContext)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^whisper_init failed for"));
+        const LocalSTT::LoadResult result = LocalSTT::load(path);
+        QVERIFY(!result);
+        QCOMPARE(result.error(), expected);
+    }
+
+    void errorSentences()
+    {
+        // Each error says what is wrong in its own words, after the callers'
+        // "Couldn't load model: ".
+        const QString missing = localSTTErrorText(LocalSTTError::ModelNotFound);
+        const QString damaged = localSTTErrorText(LocalSTTError::CouldNotInitializeContext);
+        QCOMPARE(missing, QStringLiteral("the speech model file is missing."));
+        QCOMPARE(damaged, QStringLiteral("the speech model file is damaged or is not a speech model."));
+    }
+
+    void threadCount_data()
+    {
+        QTest::addColumn<int>("processors");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("2") << 2 << 1;
+        QTest::newRow("3") << 3 << 1;
+        QTest::newRow("4") << 4 << 2;
+        QTest::newRow("10") << 10 << 8;
+        QTest::newRow("12") << 12 << 8;
+        QTest::newRow("64") << 64 << 8;
+    }
+    void threadCount()
+    {
+        QFETCH(int, processors);
+        QFETCH(int, threads);
+        QCOMPARE(LocalSTT::threadCount(processors), threads);
+    }
+
+    void decodeParameters_data()
+    {
+        QTest::addColumn<QByteArray>("prompt");
+        QTest::addColumn<bool>("absent");
+        QTest::addColumn<bool>("primed");
+        QTest::newRow("absent") << QByteArray() << true << false;
+        QTest::newRow("empty") << QByteArray("") << false << false;
+        QTest::newRow("present") << QByteArray("Acme, Globex") << false << true;
+    }
+    void decodeParameters()
+    {
+        QFETCH(QByteArray, prompt);
+        QFETCH(bool, absent);
+        QFETCH(bool, primed);
+        const whisper_full_params defaults = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+        const whisper_full_params params = LocalSTT::decodeParameters(3, "en", absent ? nullptr : prompt.constData());
+        QCOMPARE(params.strategy, WHISPER_SAMPLING_GREEDY);
+        QCOMPARE(params.n_threads, 3);
+        QCOMPARE(QByteArray(params.language), QByteArray("en"));
+        QVERIFY(!params.translate);
+        QVERIFY(params.no_context);
+        QVERIFY(!params.single_segment);
+        QVERIFY(!params.print_special && !params.print_progress && !params.print_realtime && !params.print_timestamps);
+        QCOMPARE(params.offset_ms, 0);
+        QCOMPARE(params.carry_initial_prompt, primed);
+        if (primed)
+            QCOMPARE(QByteArray(params.initial_prompt), prompt);
+        else
+            QCOMPARE(params.initial_prompt, defaults.initial_prompt);
+        // The rest stays as whisper has it.
+        QCOMPARE(params.temperature_inc, defaults.temperature_inc);
+        QCOMPARE(params.greedy.best_of, defaults.greedy.best_of);
+        QCOMPARE(params.no_timestamps, defaults.no_timestamps);
+    }
+
+    void segments_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("t0");
+        QTest::addColumn<qint64>("t1");
+        QTest::addColumn<QString>("expected"); // empty: no segment
+        QTest::newRow("times in 10 ms") << " Hello there" << qint64(0) << qint64(500) << "Hello there";
+        QTest::newRow("spaces only") << "    " << qint64(0) << qint64(100) << QString();
+        QTest::newRow("empty") << QString() << qint64(0) << qint64(100) << QString();
+        QTest::newRow("tabs and wide spaces")
+            << QStringLiteral("\t\u00a0word\u2003 ") << qint64(7) << qint64(9) << "word";
+        QTest::newRow("line break kept") << " the end\n" << qint64(120) << qint64(340) << "the end\n";
+        QTest::newRow("leading line break kept") << "\n next" << qint64(1) << qint64(2) << "\n next";
+    }
+    void segments()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, t0);
+        QFETCH(qint64, t1);
+        QFETCH(QString, expected);
+        const auto segment = LocalSTT::makeSegment(text.toUtf8().constData(), t0, t1);
+        QCOMPARE(segment.has_value(), !expected.isEmpty());
+        if (!segment)
+            return;
+        QCOMPARE(segment->text, expected);
+        QCOMPARE(segment->startMs, t0 * 10);
+        QCOMPARE(segment->endMs, t1 * 10);
+        QVERIFY(!segment->id.isNull());
+        QVERIFY(LocalSTT::makeSegment(text.toUtf8().constData(), t0, t1)->id != segment->id);
+    }
+
+    void failedDecodeThenGood()
+    {
+        auto future = LocalSTT::loadInBackground(ph::test::testModelPath());
+        future.waitForFinished();
+        LocalSTT::LoadResult loaded = future.result();
+        QVERIFY(loaded);
+        QVERIFY(whisperContextLoaded());
+        LocalSTT &stt = **loaded;
+
+        stt.setParameterHook(noFallback);
+        QVERIFY(transcribed(stt, {}).isEmpty());
+        const QList<TranscriptSegment> first = transcribed(stt, m_speech);
+        QVERIFY(!first.isEmpty());
+
+        // An audio context past the model's makes whisper_full fail.
+        stt.setParameterHook([](whisper_full_params &params) {
+            noFallback(params);
+            params.audio_ctx = 1'000'000;
+        });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^whisper_full failed on \\d+ samples"));
+        QVERIFY(transcribed(stt, m_speech).isEmpty());
+
+        stt.setParameterHook(noFallback);
+        QCOMPARE(described(transcribed(stt, m_speech)), described(first));
+    }
+
+    void callsRunInOrder()
+    {
+        LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
+        QVERIFY(loaded);
+        (*loaded)->setParameterHook(noFallback);
+        const std::vector<float> half(m_speech.begin(), m_speech.begin() + qsizetype(m_speech.size() / 2));
+        auto a = (*loaded)->transcribe(m_speech, QStringLiteral("en"), std::nullopt);
+        auto b = (*loaded)->transcribe(half, QStringLiteral("en"), std::nullopt);
+        auto c = (*loaded)->transcribe(m_speech, QStringLiteral("en"), std::nullopt);
+        c.waitForFinished();
+        QVERIFY(a.isFinished() && b.isFinished());
+        QCOMPARE(described(a.result()), described(c.result()));
+    }
+
+    // The same model, audio, threads and prompt give whisper-cli's segments
+    // (both without the temperature fallback).
+    void sameAsWhisperCli_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("no prompt") << QString();
+        QTest::newRow("prompt") << QStringLiteral("Acme, Globex, quarterly pricing review");
+    }
+    void sameAsWhisperCli()
+    {
+        QFETCH(QString, prompt);
+        LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
+        QVERIFY(loaded);
+        (*loaded)->setParameterHook(noFallback);
+        const QList<TranscriptSegment> ours
+            = transcribed(**loaded, m_speech, prompt.isEmpty() ? std::nullopt : std::optional(prompt));
+
+        const int threads = LocalSTT::threadCount(QThread::idealThreadCount());
+        const QString prefix = m_dir.filePath(QStringLiteral("cli-") + QTest::currentDataTag());
+        QStringList arguments {QStringLiteral("-m"),
+                               ph::test::testModelPath(),
+                               QStringLiteral("-f"),
+                               m_dir.filePath(QStringLiteral("speech.wav")),
+                               QStringLiteral("-l"),
+                               QStringLiteral("en"),
+                               QStringLiteral("-t"),
+                               QString::number(threads),
+                               QStringLiteral("-bs"),
+                               QStringLiteral("1"),
+                               QStringLiteral("-nf"),
+                               QStringLiteral("-np"),
+                               QStringLiteral("-oj"),
+                               QStringLiteral("-of"),
+                               prefix};
+        if (!prompt.isEmpty())
+            arguments << QStringLiteral("--prompt") << prompt << QStringLiteral("--carry-initial-prompt");
+        QProcess cli;
+        cli.start(ph::test::whisperCliPath(), arguments);
+        QVERIFY2(cli.waitForFinished(240'000), "whisper-cli did not finish");
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+
+        QFile json(prefix + QStringLiteral(".json"));
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        QStringList theirs;
+        const QJsonArray rows = QJsonDocument::fromJson(json.readAll()).object().value("transcription").toArray();
+        for (const QJsonValue &row : rows) {
+            const QJsonObject offsets = row.toObject().value("offsets").toObject();
+            const auto segment
+                = LocalSTT::makeSegment(row.toObject().value("text").toString().toUtf8().constData(),
+                                        offsets.value("from").toInteger() / 10, offsets.value("to").toInteger() / 10);
+            if (segment)
+                theirs << QStringLiteral("%1-%2 %3").arg(segment->startMs).arg(segment->endMs).arg(segment->text);
+        }
+        QVERIFY(!theirs.isEmpty());
+        QCOMPARE(described(ours), theirs);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<float> m_speech;
+};
+
+QTEST_GUILESS_MAIN(TestLocalSTT)
+#include "tst_localstt.moc"
