@@ -72,8 +72,7 @@ static void BM_CanvasWindowCueStorm(benchmark::State &state)
         QQmlComponent component(view.engine());
         component.setData("import QtQuick\nimport Parleyhound.Canvas\nCanvasView { contentWidth: 1120 }\n",
                           QUrl(QStringLiteral("file:bench.qml")));
-        QObject *root
-            = component.createWithInitialProperties({{"canvas", QVariant::fromValue(live.canvas())}});
+        QObject *root = component.createWithInitialProperties({{"canvas", QVariant::fromValue(live.canvas())}});
         if (!root)
             return state.SkipWithError(qPrintable(component.errorString()));
         view.setContent(QUrl(), &component, root);
@@ -131,7 +130,8 @@ static void BM_CanvasWindowCueStorm(benchmark::State &state)
     state.counters["p99_frame_ms"] = p99(frameMs);
     state.counters["cues_seen"] = double(latencyMs.size());
     state.counters["p99_cue_to_bar_ms"] = p99(latencyMs);
-    state.counters["max_cue_to_bar_ms"] = latencyMs.empty() ? 0.0 : *std::max_element(latencyMs.begin(), latencyMs.end());
+    state.counters["max_cue_to_bar_ms"]
+        = latencyMs.empty() ? 0.0 : *std::max_element(latencyMs.begin(), latencyMs.end());
 }
 BENCHMARK(BM_CanvasWindowCueStorm)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -48,8 +48,7 @@ bool cueHasDetails(const OptText &detail, const OptText &evidence);
 // The rows of `history` (oldest first) that the earlier-cues list shows,
 // newest first: all but the active pill's own entry, its last entry equal to
 // the pill's cue. Cues without an id, or repeating one, stay listed.
-QList<int> earlierCueRows(const QList<livecoach::CueFrame> &history,
-                          const std::optional<livecoach::CueFrame> &active);
+QList<int> earlierCueRows(const QList<livecoach::CueFrame> &history, const std::optional<livecoach::CueFrame> &active);
 // "next_step" -> "Next Step"; absent -> "Cue".
 QString cueTypeLabel(const OptText &cueType);
 

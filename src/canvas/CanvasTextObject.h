@@ -12,8 +12,8 @@
 
 #include <QColor>
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <QVariant>
 
 namespace ph::canvas {
 
@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE bool cueHasDetails(const QVariant &detail, const QVariant &evidence) const;
     Q_INVOKABLE QString cueTypeLabel(const QVariant &cueType) const;
     Q_INVOKABLE bool present(const QVariant &text) const;
+    Q_INVOKABLE bool listHas(const QStringList &list, const QString &value) const { return list.contains(value); }
 
     Q_INVOKABLE QString titleCase(const QString &key) const;
     Q_INVOKABLE QString clockText(const QVariant &seconds) const;

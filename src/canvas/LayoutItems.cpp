@@ -6,54 +6,54 @@
 
 namespace ph::canvas {
 
-// ---- ChildWatchingItem -------------------------------------------------------
+// ---- Shared --------------------------------------------------------------------
 
-ChildWatchingItem::ChildWatchingItem(QQuickItem *parent)
-    : QQuickItem(parent)
-{ }
-
-void ChildWatchingItem::itemChange(ItemChange change, const ItemChangeData &data)
+void watchChildren(QQuickItem *owner, QQuickItem::ItemChange change, const QQuickItem::ItemChangeData &data,
+                   const bool &layingOut)
 {
-    if (change == ItemChildAddedChange) {
+    const auto relayout = [owner, &layingOut] {
+        if (!layingOut)
+            owner->polish();
+    };
+    if (change == QQuickItem::ItemChildAddedChange) {
         QQuickItem *child = data.item;
-        connect(child, &QQuickItem::implicitWidthChanged, this, &ChildWatchingItem::relayout);
-        connect(child, &QQuickItem::implicitHeightChanged, this, &ChildWatchingItem::relayout);
-        connect(child, &QQuickItem::visibleChanged, this, &ChildWatchingItem::relayout);
-        relayout();
-    } else if (change == ItemChildRemovedChange) {
-        disconnect(data.item, nullptr, this, nullptr);
-        relayout();
+        QObject::connect(child, &QQuickItem::implicitWidthChanged, owner, relayout);
+        QObject::connect(child, &QQuickItem::implicitHeightChanged, owner, relayout);
+        QObject::connect(child, &QQuickItem::visibleChanged, owner, relayout);
+        owner->polish();
+    } else if (change == QQuickItem::ItemChildRemovedChange) {
+        QObject::disconnect(data.item, nullptr, owner, nullptr);
+        owner->polish();
     }
-    QQuickItem::itemChange(change, data);
 }
 
-void ChildWatchingItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        relayout();
-}
-
-QList<QQuickItem *> ChildWatchingItem::placedChildren() const
+QList<QQuickItem *> visibleChildren(const QQuickItem *owner)
 {
     QList<QQuickItem *> children;
-    for (QQuickItem *child : childItems())
+    for (QQuickItem *child : owner->childItems())
         if (child->isVisible())
             children << child;
     return children;
 }
 
-void ChildWatchingItem::relayout()
-{
-    if (!m_layingOut)
-        polish();
-}
-
 // ---- MasonryLayout -----------------------------------------------------------
 
 MasonryLayout::MasonryLayout(QQuickItem *parent)
-    : ChildWatchingItem(parent)
+    : QQuickItem(parent)
 { }
+
+void MasonryLayout::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    watchChildren(this, change, data, m_layingOut);
+    QQuickItem::itemChange(change, data);
+}
+
+void MasonryLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        polish();
+}
 
 void MasonryLayout::setColumnWidth(double width)
 {
@@ -61,7 +61,7 @@ void MasonryLayout::setColumnWidth(double width)
         return;
     m_columnWidth = width;
     emit columnWidthChanged();
-    relayout();
+    polish();
 }
 
 void MasonryLayout::setSpacing(double spacing)
@@ -70,7 +70,7 @@ void MasonryLayout::setSpacing(double spacing)
         return;
     m_spacing = spacing;
     emit spacingChanged();
-    relayout();
+    polish();
 }
 
 void MasonryLayout::setPinned(const QStringList &pinned)
@@ -79,7 +79,7 @@ void MasonryLayout::setPinned(const QStringList &pinned)
         return;
     m_pinned = pinned;
     emit pinnedChanged();
-    relayout();
+    polish();
 }
 
 int MasonryLayout::forget(const QString &prefix)
@@ -93,7 +93,7 @@ void MasonryLayout::updatePolish()
     const MasonryPlacementCore core(m_columnWidth, m_spacing);
     const double w = widthValid() ? width() : m_columnWidth;
     const double columnWidth = core.actualColumnWidth(w);
-    const QList<QQuickItem *> children = placedChildren();
+    const QList<QQuickItem *> children = visibleChildren(this);
     QList<MasonryPlacementCore::Item> items;
     items.reserve(children.size());
     for (QQuickItem *child : children) {
@@ -120,8 +120,21 @@ void MasonryLayout::updatePolish()
 // ---- FlowLayout --------------------------------------------------------------
 
 FlowLayout::FlowLayout(QQuickItem *parent)
-    : ChildWatchingItem(parent)
+    : QQuickItem(parent)
 { }
+
+void FlowLayout::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    watchChildren(this, change, data, m_layingOut);
+    QQuickItem::itemChange(change, data);
+}
+
+void FlowLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        polish();
+}
 
 void FlowLayout::setSpacing(double spacing)
 {
@@ -129,13 +142,13 @@ void FlowLayout::setSpacing(double spacing)
         return;
     m_spacing = spacing;
     emit spacingChanged();
-    relayout();
+    polish();
 }
 
 void FlowLayout::updatePolish()
 {
     m_layingOut = true;
-    const QList<QQuickItem *> children = placedChildren();
+    const QList<QQuickItem *> children = visibleChildren(this);
     QList<QSizeF> sizes;
     sizes.reserve(children.size());
     for (QQuickItem *child : children)

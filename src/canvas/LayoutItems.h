@@ -19,24 +19,13 @@
 
 namespace ph::canvas {
 
-class ChildWatchingItem : public QQuickItem
-{
-    Q_OBJECT
-    QML_ANONYMOUS
+// Relays out `owner` (by polish) when a child's implicit size or visibility
+// changes, or a child comes or goes; `layingOut` silences it during a layout.
+void watchChildren(QQuickItem *owner, QQuickItem::ItemChange change, const QQuickItem::ItemChangeData &data,
+                   const bool &layingOut);
+QList<QQuickItem *> visibleChildren(const QQuickItem *owner);
 
-public:
-    explicit ChildWatchingItem(QQuickItem *parent = nullptr);
-
-protected:
-    void itemChange(ItemChange change, const ItemChangeData &data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-    QList<QQuickItem *> placedChildren() const;
-    void relayout();
-
-    bool m_layingOut = false;
-};
-
-class MasonryLayout : public ChildWatchingItem
+class MasonryLayout : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -69,8 +58,11 @@ signals:
 
 protected:
     void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    bool m_layingOut = false;
     double m_columnWidth = 340;
     double m_spacing = 16;
     QStringList m_pinned;
@@ -78,7 +70,7 @@ private:
     MasonryPlacementCore::Assignment m_assignment;
 };
 
-class FlowLayout : public ChildWatchingItem
+class FlowLayout : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -95,8 +87,11 @@ signals:
 
 protected:
     void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    bool m_layingOut = false;
     double m_spacing = 7;
 };
 

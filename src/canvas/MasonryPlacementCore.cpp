@@ -32,7 +32,7 @@ double MasonryPlacementCore::columnX(double width, int column) const
 }
 
 MasonryPlacementCore::Result MasonryPlacementCore::place(const QList<Item> &items, const QSet<QString> &pinned,
-                                                          Assignment &assignment, double width) const
+                                                         Assignment &assignment, double width) const
 {
     const int columns = columnCount(width);
     const double columnWidth = actualColumnWidth(width);

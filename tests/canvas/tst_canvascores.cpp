@@ -96,22 +96,27 @@ private slots:
         QTest::addColumn<QString>("pinned");
         QTest::addColumn<QStringList>("placements");
         QTest::addColumn<double>("height");
-        QTest::newRow("no children") << 1088.0 << "" << "" << QStringList() << 0.0;
+        QTest::newRow("no children") << 1088.0 << ""
+                                     << "" << QStringList() << 0.0;
         QTest::newRow("worked example: shortest column, ties to the left")
-            << 1088.0 << "_:100 _:50 _:80 _:30" << "" << QStringList {"0@0,0", "1@368,0", "2@736,0", "1@368,66"}
-            << 100.0;
+            << 1088.0 << "_:100 _:50 _:80 _:30"
+            << "" << QStringList {"0@0,0", "1@368,0", "2@736,0", "1@368,66"} << 100.0;
         QTest::newRow("empty columns take new cards in order")
-            << 1088.0 << "a:10 b:10 c:10" << "" << QStringList {"0@0,0", "1@368,0", "2@736,0"} << 10.0;
-        QTest::newRow("zero-height cards add no gap")
-            << 340.0 << "a:0 b:20 c:5" << "" << QStringList {"0@0,0", "0@0,0", "0@0,36"} << 41.0;
+            << 1088.0 << "a:10 b:10 c:10"
+            << "" << QStringList {"0@0,0", "1@368,0", "2@736,0"} << 10.0;
+        QTest::newRow("zero-height cards add no gap") << 340.0 << "a:0 b:20 c:5"
+                                                      << "" << QStringList {"0@0,0", "0@0,0", "0@0,36"} << 41.0;
         QTest::newRow("a pinned last child is placed first")
-            << 1088.0 << "a:100 b:50 c:80 d:30" << "d" << QStringList {"1@368,0", "2@736,0", "0@0,46", "0@0,0"}
-            << 126.0;
-        QTest::newRow("infinite width: one column") << kInf << "a:10 b:10" << "" << QStringList {"0@0,0", "0@0,26"} << 36.0;
-        QTest::newRow("NaN width: one column") << kNaN << "a:10" << "" << QStringList {"0@0,0"} << 10.0;
-        QTest::newRow("negative width: one column") << -5.0 << "a:10" << "" << QStringList {"0@0,0"} << 10.0;
-        QTest::newRow("duplicate ids share a column")
-            << 1088.0 << "a:10 b:10 a:10" << "" << QStringList {"0@0,0", "1@368,0", "0@0,26"} << 36.0;
+            << 1088.0 << "a:100 b:50 c:80 d:30"
+            << "d" << QStringList {"1@368,0", "2@736,0", "0@0,46", "0@0,0"} << 126.0;
+        QTest::newRow("infinite width: one column") << kInf << "a:10 b:10"
+                                                    << "" << QStringList {"0@0,0", "0@0,26"} << 36.0;
+        QTest::newRow("NaN width: one column") << kNaN << "a:10"
+                                               << "" << QStringList {"0@0,0"} << 10.0;
+        QTest::newRow("negative width: one column") << -5.0 << "a:10"
+                                                    << "" << QStringList {"0@0,0"} << 10.0;
+        QTest::newRow("duplicate ids share a column") << 1088.0 << "a:10 b:10 a:10"
+                                                      << "" << QStringList {"0@0,0", "1@368,0", "0@0,26"} << 36.0;
     }
     void place()
     {
@@ -182,12 +187,11 @@ private slots:
         QTest::addColumn<QList<QPointF>>("positions");
         QTest::addColumn<QSizeF>("size");
         QTest::newRow("none") << QList<QSizeF>() << 130.0 << QList<QPointF>() << QSizeF(0, 0);
-        QTest::newRow("60, 60, 60 in 130")
-            << QList<QSizeF> {{60, 20}, {60, 24}, {60, 20}} << 130.0
-            << QList<QPointF> {{0, 0}, {67, 0}, {0, 31}} << QSizeF(127, 51);
+        QTest::newRow("60, 60, 60 in 130") << QList<QSizeF> {{60, 20}, {60, 24}, {60, 20}} << 130.0
+                                           << QList<QPointF> {{0, 0}, {67, 0}, {0, 31}} << QSizeF(127, 51);
         QTest::newRow("wider than the proposal sits alone")
-            << QList<QSizeF> {{40, 10}, {200, 10}, {40, 10}} << 130.0
-            << QList<QPointF> {{0, 0}, {0, 17}, {0, 34}} << QSizeF(200, 44);
+            << QList<QSizeF> {{40, 10}, {200, 10}, {40, 10}} << 130.0 << QList<QPointF> {{0, 0}, {0, 17}, {0, 34}}
+            << QSizeF(200, 44);
         QTest::newRow("open width: one line")
             << QList<QSizeF> {{60, 20}, {60, 20}, {60, 20}} << std::numeric_limits<double>::infinity()
             << QList<QPointF> {{0, 0}, {67, 0}, {134, 0}} << QSizeF(194, 20);
@@ -208,17 +212,28 @@ private slots:
         QTest::addColumn<OptText>("cueType");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("label");
-        QTest::newRow("signal") << OptText("signal") << "eye" << "Signal";
-        QTest::newRow("recommend") << OptText("recommend") << "lightbulb" << "Recommend";
-        QTest::newRow("competitor") << OptText("competitor") << "shield" << "Competitor";
-        QTest::newRow("roi") << OptText("roi") << "dollarsign.circle" << "Roi";
-        QTest::newRow("champion") << OptText("champion") << "person.2" << "Champion";
-        QTest::newRow("question") << OptText("question") << "questionmark.circle" << "Question";
-        QTest::newRow("research") << OptText("research") << "magnifyingglass" << "Research";
-        QTest::newRow("next_step") << OptText("next_step") << "arrow.right.circle" << "Next Step";
-        QTest::newRow("unknown") << OptText("objection") << "sparkles" << "Objection";
-        QTest::newRow("other case") << OptText("Signal") << "sparkles" << "Signal";
-        QTest::newRow("absent") << OptText() << "sparkles" << "Cue";
+        QTest::newRow("signal") << OptText("signal") << "eye"
+                                << "Signal";
+        QTest::newRow("recommend") << OptText("recommend") << "lightbulb"
+                                   << "Recommend";
+        QTest::newRow("competitor") << OptText("competitor") << "shield"
+                                    << "Competitor";
+        QTest::newRow("roi") << OptText("roi") << "dollarsign.circle"
+                             << "Roi";
+        QTest::newRow("champion") << OptText("champion") << "person.2"
+                                  << "Champion";
+        QTest::newRow("question") << OptText("question") << "questionmark.circle"
+                                  << "Question";
+        QTest::newRow("research") << OptText("research") << "magnifyingglass"
+                                  << "Research";
+        QTest::newRow("next_step") << OptText("next_step") << "arrow.right.circle"
+                                   << "Next Step";
+        QTest::newRow("unknown") << OptText("objection") << "sparkles"
+                                 << "Objection";
+        QTest::newRow("other case") << OptText("Signal") << "sparkles"
+                                    << "Signal";
+        QTest::newRow("absent") << OptText() << "sparkles"
+                                << "Cue";
     }
     void cueLooks()
     {
@@ -244,13 +259,20 @@ private slots:
         QTest::addColumn<OptText>("value");
         QTest::addColumn<QString>("severity");
         QTest::addColumn<QString>("pressure");
-        QTest::newRow("urgent/over") << OptText("urgent") << "#a8392e" << "#5c5952";
-        QTest::newRow("warn") << OptText("warn") << "#c0705f" << "#5c5952";
-        QTest::newRow("over") << OptText("over") << "#1a1a17" << "#a8392e";
-        QTest::newRow("warning") << OptText("warning") << "#1a1a17" << "#c0705f";
-        QTest::newRow("Urgent") << OptText("Urgent") << "#1a1a17" << "#5c5952";
-        QTest::newRow("OVER") << OptText("OVER") << "#1a1a17" << "#5c5952";
-        QTest::newRow("absent") << OptText() << "#1a1a17" << "#5c5952";
+        QTest::newRow("urgent/over") << OptText("urgent") << "#a8392e"
+                                     << "#5c5952";
+        QTest::newRow("warn") << OptText("warn") << "#c0705f"
+                              << "#5c5952";
+        QTest::newRow("over") << OptText("over") << "#1a1a17"
+                              << "#a8392e";
+        QTest::newRow("warning") << OptText("warning") << "#1a1a17"
+                                 << "#c0705f";
+        QTest::newRow("Urgent") << OptText("Urgent") << "#1a1a17"
+                                << "#5c5952";
+        QTest::newRow("OVER") << OptText("OVER") << "#1a1a17"
+                              << "#5c5952";
+        QTest::newRow("absent") << OptText() << "#1a1a17"
+                                << "#5c5952";
     }
     void colours()
     {
@@ -294,7 +316,8 @@ private slots:
         QTest::newRow("value, whole") << formatValue(4200, QLocale(QLocale::English, QLocale::UnitedStates)) << "4,200";
         QTest::newRow("value, small") << formatValue(14, QLocale(QLocale::English, QLocale::UnitedStates)) << "14";
         QTest::newRow("value, fraction") << formatValue(4.5, QLocale(QLocale::English, QLocale::UnitedStates)) << "4.5";
-        QTest::newRow("value, rounds to one digit") << formatValue(58800.26, QLocale(QLocale::English, QLocale::UnitedStates)) << "58,800.3";
+        QTest::newRow("value, rounds to one digit")
+            << formatValue(58800.26, QLocale(QLocale::English, QLocale::UnitedStates)) << "58,800.3";
         QTest::newRow("value, German") << formatValue(4200.5, QLocale(QLocale::German)) << "4.200,5";
         QTest::newRow("hint, ready") << businessCaseHint("ready") << "ready";
         QTest::newRow("hint, needs confirm") << businessCaseHint("needs_confirm") << "needs confirm";
@@ -326,13 +349,27 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("at risk, one gap") << "at_risk" << 1 << "At risk" << "1 evidenced gap" << "#c0705f";
-        QTest::newRow("at risk, none") << "at_risk" << 0 << "At risk" << "0 evidenced gaps" << "#c0705f";
-        QTest::newRow("watch, one") << "watch" << 1 << "Watch" << "Watch - 1 evidenced gap" << "#5c5952";
-        QTest::newRow("watch, three") << "watch" << 3 << "Watch" << "Watch - 3 evidenced gaps" << "#5c5952";
-        QTest::newRow("on track") << "on_track" << 0 << "On track" << "On track" << "#59d98c";
-        QTest::newRow("unknown") << "unknown" << 0 << "Warming up" << "Warming up - reading the call" << "#b4afa4";
-        QTest::newRow("other case") << "Watch" << 0 << "Warming up" << "Warming up - reading the call" << "#b4afa4";
+        QTest::newRow("at risk, one gap") << "at_risk" << 1 << "At risk"
+                                          << "1 evidenced gap"
+                                          << "#c0705f";
+        QTest::newRow("at risk, none") << "at_risk" << 0 << "At risk"
+                                       << "0 evidenced gaps"
+                                       << "#c0705f";
+        QTest::newRow("watch, one") << "watch" << 1 << "Watch"
+                                    << "Watch - 1 evidenced gap"
+                                    << "#5c5952";
+        QTest::newRow("watch, three") << "watch" << 3 << "Watch"
+                                      << "Watch - 3 evidenced gaps"
+                                      << "#5c5952";
+        QTest::newRow("on track") << "on_track" << 0 << "On track"
+                                  << "On track"
+                                  << "#59d98c";
+        QTest::newRow("unknown") << "unknown" << 0 << "Warming up"
+                                 << "Warming up - reading the call"
+                                 << "#b4afa4";
+        QTest::newRow("other case") << "Watch" << 0 << "Warming up"
+                                    << "Warming up - reading the call"
+                                    << "#b4afa4";
     }
     void dealRisk()
     {
@@ -352,10 +389,18 @@ private slots:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("symbolColour");
         QTest::addColumn<QString>("dotColour");
-        QTest::newRow("ok") << OptText("ok") << "checkmark.circle.fill" << "#1a1a17" << "#1a1a17";
-        QTest::newRow("gap") << OptText("gap") << "circle.lefthalf.filled" << "#93584c" << "#c0705f";
-        QTest::newRow("pending") << OptText("pending") << "circle" << "#b4afa4" << "#b4afa4";
-        QTest::newRow("absent") << OptText() << "circle" << "#b4afa4" << "#b4afa4";
+        QTest::newRow("ok") << OptText("ok") << "checkmark.circle.fill"
+                            << "#1a1a17"
+                            << "#1a1a17";
+        QTest::newRow("gap") << OptText("gap") << "circle.lefthalf.filled"
+                             << "#93584c"
+                             << "#c0705f";
+        QTest::newRow("pending") << OptText("pending") << "circle"
+                                 << "#b4afa4"
+                                 << "#b4afa4";
+        QTest::newRow("absent") << OptText() << "circle"
+                                << "#b4afa4"
+                                << "#b4afa4";
     }
     void marks()
     {
@@ -430,7 +475,8 @@ private slots:
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("expected");
         const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-02T12:00:00Z"), Qt::ISODate);
-        QTest::newRow("subtitle") << *headerSubtitle(QStringLiteral("Acme"), QStringLiteral("2026-03-02T11:56:00Z"), now)
+        QTest::newRow("subtitle") << *headerSubtitle(QStringLiteral("Acme"), QStringLiteral("2026-03-02T11:56:00Z"),
+                                                     now)
                                   << "Acme \u00B7 prepared 4m ago";
         QTest::newRow("subtitle, unreadable date")
             << *headerSubtitle(QStringLiteral("Acme"), QStringLiteral("2026-03-02"), now) << "Acme";

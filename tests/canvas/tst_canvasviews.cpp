@@ -414,7 +414,8 @@ private slots:
     {
         LiveCallState state(&m_clock);
         state.setCallIds(QStringLiteral("7"), std::nullopt, std::nullopt);
-        auto view = showQml(kStateView, {{"liveCall", QVariant::fromValue(&state)}, {"view", "progression"}}, {460, 720});
+        auto view
+            = showQml(kStateView, {{"liveCall", QVariant::fromValue(&state)}, {"view", "progression"}}, {460, 720});
         QVERIFY(view);
         QVERIFY(shown(find(*view, "waitingFace")));
         QVERIFY(snapshot(*view, "progression-waiting"));
@@ -432,11 +433,13 @@ private slots:
             R"("open_questions":[{"text":"Who signs?","asked_turns_ago":1},{"text":"Budget owner?"}],)"
             R"("captured_signals":[{"kind":"competitor","label":"Northwind"},{"kind":"term","label":"SOC 2","at":"12:04"}]})"));
         QTRY_VERIFY(shown(find(*view, "stageFace")));
-        QCOMPARE(find(*view, "progressionStageTitle")->property("text").toString(), QStringLiteral("Summarize & Next Step"));
+        QCOMPARE(find(*view, "progressionStageTitle")->property("text").toString(),
+                 QStringLiteral("Summarize & Next Step"));
         QCOMPARE(find(*view, "inStage")->property("text").toString(), QStringLiteral("in stage 4:12"));
         QCOMPARE(find(*view, "totalTime")->property("text").toString(), QStringLiteral("12:20 / 30:00"));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "checklistRow-pain_points")));
-        QTRY_COMPARE(find(*view, "progression")->property("expandedChecklistTerm").toString(), QStringLiteral("pain_points"));
+        QTRY_COMPARE(find(*view, "progression")->property("expandedChecklistTerm").toString(),
+                     QStringLiteral("pain_points"));
         QVERIFY(snapshot(*view, "progression-stage"));
     }
 
@@ -512,16 +515,17 @@ private slots:
         QVERIFY(shown(find(*view, "waiting")));
 
         // The newest insight by time, whatever the list order.
-        state.handleWebSocketMessage(
-            guidanceFrame("g-late", "2025-01-06T09:05:00Z", R"("respond":"Later advice","keywords":[{"keyword":"SSO"}])"));
-        state.handleWebSocketMessage(
-            guidanceFrame("g-early", "2025-01-06T09:00:00Z", R"("respond":"Earlier advice","keywords":[{"keyword":"ERP"}])"));
+        state.handleWebSocketMessage(guidanceFrame("g-late", "2025-01-06T09:05:00Z",
+                                                   R"("respond":"Later advice","keywords":[{"keyword":"SSO"}])"));
+        state.handleWebSocketMessage(guidanceFrame("g-early", "2025-01-06T09:00:00Z",
+                                                   R"("respond":"Earlier advice","keywords":[{"keyword":"ERP"}])"));
         QTRY_VERIFY(shown(find(*view, "insight")));
         QCOMPARE(find(*view, "insightText")->property("text").toString(), QStringLiteral("Later advice"));
         QVERIFY(snapshot(*view, "panel-liveassist-insight"));
 
         state.applyCueFrame(cue(QStringLiteral("c1"), QStringLiteral("Earlier cue")));
-        state.applyCueFrame(cue(QStringLiteral("c2"), QStringLiteral("Ask about the approval chain"), QStringLiteral("urgent")));
+        state.applyCueFrame(
+            cue(QStringLiteral("c2"), QStringLiteral("Ask about the approval chain"), QStringLiteral("urgent")));
         QTRY_VERIFY(shown(find(*view, "cuePill")));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "cuePill")));
         QTRY_VERIFY(shown(find(*view, "cueDetail")));

@@ -13,8 +13,8 @@
 #include "ViewHost.h"
 
 #include <QGuiApplication>
-#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QWheelEvent>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -51,6 +51,13 @@ void ctrlWheel(QQuickView &view, QPoint at, int delta)
     QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &event);
+}
+
+// Types `text` key by key.
+void type(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
 }
 
 QString percent(QQuickView &view)
@@ -146,7 +153,7 @@ private slots:
         QQuickItem *editor = find(*view, "qaEditor");
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(editor));
         QTRY_VERIFY(editor->hasActiveFocus());
-        QTest::keyClicks(view.get(), QStringLiteral("  When do they decide?  "));
+        type(view.get(), QStringLiteral("  When do they decide?  "));
         QTest::keyClick(view.get(), Qt::Key_Return);
         QVERIFY(f.runUntil([&] { return f.server.requestsTo(QStringLiteral("/api/askai/quick/")).size() == 1; }));
         const auto body = ph::json::parse(f.server.requestsTo(QStringLiteral("/api/askai/quick/")).first().body);
@@ -165,7 +172,7 @@ private slots:
         QQuickItem *field = find(*before, "qaEditor");
         QTest::mouseClick(before.get(), Qt::LeftButton, {}, centreOf(field));
         QTRY_VERIFY(field->hasActiveFocus());
-        QTest::keyClicks(before.get(), QStringLiteral("Who signs?"));
+        type(before.get(), QStringLiteral("Who signs?"));
         QTest::keyClick(before.get(), Qt::Key_Return);
         QTest::qWait(300);
         QCOMPARE(field->property("text").toString(), QStringLiteral("Who signs?"));

@@ -335,7 +335,7 @@ Item {
             active: root.selectedTab === "Q&A"
             visible: active
             width: panel.width
-            height: active && item ? Math.min(400, item.implicitHeight) : 0
+            height: active ? Math.min(400, implicitHeight) : 0
             sourceComponent: QATabView {
                 liveCallState: root.liveCallState
                 navigateToKeyword: root.navigateToKeyword

@@ -76,6 +76,7 @@ Item {
         anchors.fill: parent
         contentWidth: root.contentWidth
         magnification: root.shownMagnification
+        onScaleBy: factor => root.setMagnification(root.magnification * factor, false)
         onMagnify: (value, animated) => {
             // A double click stores 1.0 as it is; pinches arrive clamped.
             root.animateZoom = animated;

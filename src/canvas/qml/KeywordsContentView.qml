@@ -29,7 +29,7 @@ Item {
     function takeNavigation() {
         if (root.findListed(root.navigateToKeyword)) {
             root.selectedKeyword = root.navigateToKeyword;
-            Qt.callLater(() => root.navigateToKeyword = undefined);
+            clearRequest.restart();
             return true;
         }
         return false;
@@ -43,6 +43,13 @@ Item {
     Component.onCompleted: {
         if (!root.takeNavigation() && (root.selectedKeyword === undefined || root.selectedKeyword === null) && root.keywords.length > 0)
             root.selectedKeyword = root.keywords[0].keyword;
+    }
+
+    // Clears a navigation request on a later turn, after the selection.
+    Timer {
+        id: clearRequest
+        interval: 0
+        onTriggered: root.navigateToKeyword = undefined
     }
 
     Connections {

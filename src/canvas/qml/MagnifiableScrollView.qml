@@ -19,11 +19,11 @@ Item {
     readonly property real boardHeight: board.implicitHeight
     default property alias content: board.data
 
+    // A double click asks for `value`, animated.
     signal magnify(real value, bool animated)
-
-    function clamp(value) {
-        return Math.min(Math.max(value, root.minMagnification), root.maxMagnification);
-    }
+    // A pinch's end or a Ctrl+wheel step asks for the committed factor times
+    // `factor`, clamped.
+    signal scaleBy(real factor)
 
     Flickable {
         id: flick
@@ -51,8 +51,9 @@ Item {
                     if (active) {
                         startScale = pinch.scale;
                     } else {
-                        root.magnify(root.clamp(root.magnification * root.gestureScale), false);
+                        const factor = root.gestureScale;
                         root.gestureScale = 1.0;
+                        root.scaleBy(factor);
                     }
                 }
                 onScaleChanged: {
@@ -70,7 +71,7 @@ Item {
                 onWheel: event => {
                     const steps = event.angleDelta.y / 120;
                     if (steps !== 0)
-                        root.magnify(root.clamp(root.magnification * Math.pow(1.1, steps)), false);
+                        root.scaleBy(Math.pow(1.1, steps));
                 }
             }
 

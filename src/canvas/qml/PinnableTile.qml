@@ -1,6 +1,7 @@
 import QtQuick
 import Parleyhound.Design
 import Parleyhound.LiveCall
+import Parleyhound.Canvas
 
 // Every card of the board: a click anywhere on it toggles its expansion, and
 // a pin badge (shown while hovered or pinned) pins it to the top of its
@@ -13,8 +14,8 @@ Item {
     property string tileId
     // The masonry's key for this card.
     readonly property string cardId: root.tileId
-    readonly property bool isPinned: root.canvas.pinnedIDs.indexOf(root.tileId) >= 0
-    readonly property bool expanded: root.canvas.expandedIDs.indexOf(root.tileId) >= 0
+    readonly property bool isPinned: CanvasText.listHas(root.canvas.pinnedIDs, root.tileId)
+    readonly property bool expanded: CanvasText.listHas(root.canvas.expandedIDs, root.tileId)
     readonly property bool hovering: hover.hovered
     default property alias content: holder.data
 

@@ -258,24 +258,26 @@ Item {
                 visible: root.hasStage && (root.stage.open_questions ?? []).length > 0
                 Repeater {
                     model: root.hasStage ? (root.stage.open_questions ?? []) : []
-                    Row {
+                    Item {
                         id: questionRow
                         required property var modelData
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 7
-                        bottomPadding: 7
-                        spacing: 8
+                        width: column.width
+                        implicitHeight: questionText.implicitHeight + 14
                         SymbolIcon {
+                            x: 16
                             y: 9
                             name: "questionmark.circle"
                             color: Theme.phShellDim
                             size: 12
                         }
                         Column {
+                            id: questionText
+                            x: 36
+                            y: 7
+                            width: questionRow.width - 36 - 20
                             spacing: 2
                             Text {
-                                width: column.width - 32 - 20
+                                width: parent.width
                                 text: questionRow.modelData.text ?? ""
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap

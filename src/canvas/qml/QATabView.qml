@@ -92,7 +92,12 @@ Item {
                     readonly property bool emptyStateShown: root.liveCallState.chatMessages.count === 0 && !root.loading
                     model: root.liveCallState.chatMessages
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-                    onCountChanged: Qt.callLater(() => log.positionViewAtEnd())
+                    onCountChanged: scrollToEnd.restart()
+                    Timer {
+                        id: scrollToEnd
+                        interval: 0
+                        onTriggered: log.positionViewAtEnd()
+                    }
                     delegate: Item {
                         id: message
                         required property bool isUser
@@ -189,14 +194,20 @@ Item {
                                 font: Theme.app(18)
                                 color: Theme.phShellBright
                                 selectByMouse: true
+                                // A line feed typed or pasted at the end sends.
                                 onTextChanged: {
-                                    if (text.endsWith("\n")) {
-                                        const kept = text.slice(0, -1);
-                                        Qt.callLater(() => {
-                                            editor.text = kept;
-                                            editor.cursorPosition = kept.length;
-                                            root.send();
-                                        });
+                                    if (text.endsWith("\n"))
+                                        returnKey.restart();
+                                }
+                                Timer {
+                                    id: returnKey
+                                    interval: 0
+                                    onTriggered: {
+                                        if (!editor.text.endsWith("\n"))
+                                            return;
+                                        editor.text = editor.text.slice(0, -1);
+                                        editor.cursorPosition = editor.text.length;
+                                        root.send();
                                     }
                                 }
                             }
