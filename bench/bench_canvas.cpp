@@ -7,7 +7,9 @@
 #include "core/Clock.h"
 #include "design/Theme.h"
 #include "livecall/CanvasStore.h"
+#include "livecall/FrameRouter.h"
 #include "livecall/LiveCallState.h"
+#include "livecoach/WireMessages.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -66,6 +68,8 @@ static void BM_CanvasWindowCueStorm(benchmark::State &state)
     std::vector<double> latencyMs;
     for (auto _ : state) {
         ph::livecall::LiveCallState live;
+        live.setCallIds(QStringLiteral("1"), std::nullopt, std::nullopt);
+        ph::livecall::FrameRouter router(&live);
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -85,19 +89,22 @@ static void BM_CanvasWindowCueStorm(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         qint64 frameStart = -1;
-        QObject::connect(&view, &QQuickWindow::afterAnimating, [&] { frameStart = clock.nsecsElapsed(); });
+        // A frame: the scene's polish and synchronisation through the swap.
+        QObject::connect(
+            &view, &QQuickWindow::beforeSynchronizing, &view, [&] { frameStart = clock.nsecsElapsed(); },
+            Qt::DirectConnection);
         QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
             if (frameStart >= 0)
                 frameMs.push_back(double(clock.nsecsElapsed() - frameStart) / 1e6);
             frameStart = -1;
         });
         // Each cue's arrival, and the first drawn frame whose bar shows it.
-        QString waitingFor;
-        qint64 arrivedAt = 0;
+        QHash<QString, qint64> arrivals;
         QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
-            if (!waitingFor.isEmpty() && headline->property("text").toString() == waitingFor) {
-                latencyMs.push_back(double(clock.nsecsElapsed() - arrivedAt) / 1e6);
-                waitingFor.clear();
+            const auto found = arrivals.find(headline->property("text").toString());
+            if (found != arrivals.end()) {
+                latencyMs.push_back(double(clock.nsecsElapsed() - *found) / 1e6);
+                arrivals.erase(found);
             }
         });
         int sent = 0;
@@ -109,11 +116,9 @@ static void BM_CanvasWindowCueStorm(benchmark::State &state)
                 return;
             }
             const QByteArray frame = stormFrame(sent);
-            if (waitingFor.isEmpty()) {
-                waitingFor = QStringLiteral("Cue %1 of the storm").arg(sent);
-                arrivedAt = clock.nsecsElapsed();
-            }
-            live.handleWebSocketMessage(frame);
+            arrivals.insert(QStringLiteral("Cue %1 of the storm").arg(sent), clock.nsecsElapsed());
+            if (const auto read = ph::livecoach::ServerFrame::read(frame))
+                router.route(*read);
             ++sent;
         });
         feed.start();
