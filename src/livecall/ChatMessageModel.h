@@ -12,7 +12,7 @@
 
 namespace ph::livecall {
 
-class ChatMessageListModel : public LiveListModel
+class ChatMessageListModel : public ph::livecall::LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -49,7 +49,7 @@ struct CueCard
     bool operator==(const CueCard &) const = default;
 };
 
-class CueHistoryModel : public LiveListModel
+class CueHistoryModel : public ph::livecall::LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -73,7 +73,7 @@ private:
     qint64 m_arrivals = 0; // numbers the entries; never reset, so no key repeats
 };
 
-class CueCardListModel : public LiveListModel
+class CueCardListModel : public ph::livecall::LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT

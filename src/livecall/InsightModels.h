@@ -53,7 +53,7 @@ enum InsightRole {
 };
 
 // A list whose rows have a time: what NewestFirstModel orders by.
-class TimedListModel : public LiveListModel
+class TimedListModel : public ph::livecall::LiveListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -66,7 +66,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 };
 
-class InsightListModel : public TimedListModel
+class InsightListModel : public ph::livecall::TimedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -94,7 +94,7 @@ private:
     QList<livecoach::TimestampKey> m_keys;
 };
 
-class GuidanceListModel : public TimedListModel
+class GuidanceListModel : public ph::livecall::TimedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -126,7 +126,7 @@ private:
 // (see livecoach::TimestampKey); equal times keep the source's order. It keeps
 // only the order: data comes from the source row. A changed row whose time
 // moves it is moved (beginMoveRows), then reported changed.
-class NewestFirstModel : public LiveListModel
+class NewestFirstModel : public ph::livecall::LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -544,13 +544,17 @@ QList<TermGroup> LiveCallState::currentStageCoverage() const
     return coverage;
 }
 
-void LiveCallState::sendChatMessage(const QString &question)
+bool LiveCallState::canSendChatMessage() const
 {
-    if (!m_currentCallId || m_currentCallId->isEmpty())
-        return;
+    return m_currentCallId && !m_currentCallId->isEmpty()
+        && records::AskAIQuickRequest::callIdFromText(*m_currentCallId).has_value() && m_quickQuestionSender;
+}
+
+bool LiveCallState::sendChatMessage(const QString &question)
+{
+    if (!canSendChatMessage())
+        return false;
     const std::optional<qint64> callId = records::AskAIQuickRequest::callIdFromText(*m_currentCallId);
-    if (!callId || !m_quickQuestionSender)
-        return;
     m_chatMessages->append(records::ChatMessage::create(true, question, m_clock.now()));
     setChatLoading(true);
 
@@ -568,6 +572,7 @@ void LiveCallState::sendChatMessage(const QString &question)
         self->m_chatMessages->append(records::ChatMessage::create(false, text, self->m_clock.now()));
         self->setChatLoading(false);
     });
+    return true;
 }
 
 // ---- Setters ----------------------------------------------------------------

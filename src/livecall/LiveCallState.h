@@ -141,7 +141,11 @@ public:
 
     // ---- Stage coverage and in-call questions
     QList<livecoach::TermGroup> currentStageCoverage() const;
-    Q_INVOKABLE void sendChatMessage(const QString &question);
+    // Asks `question`; false (nothing kept) while no question can be asked.
+    Q_INVOKABLE bool sendChatMessage(const QString &question);
+    // A question can be asked now: the call has an id the backend takes as a
+    // number and a sender is set.
+    bool canSendChatMessage() const;
     void setQuickQuestionSender(QuickQuestionSender sender) { m_quickQuestionSender = std::move(sender); }
 
     // ---- Reads

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
 #include "listen/ListenOrchestrator.h"
+#include "livecall/CanvasStore.h"
 #include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
 #include "livecoachwindows/Recorder.h"
@@ -877,8 +878,10 @@ void WindowManager::toggleWidget()
 
 void WindowManager::buildCanvasPanel()
 {
-    QQuickWindow *panel
-        = createPlaceholderPanel(QStringLiteral("Live Canvas"), QStringLiteral("The call's canvas of pinnable cards."));
+    QQuickWindow *panel = createPanel(QUrl(QStringLiteral("qrc:/Parleyhound/Canvas/CanvasView.qml")),
+                                      {{QStringLiteral("canvas"), QVariant::fromValue(m_liveCallState->canvas())},
+                                       {QStringLiteral("contentWidth"), 1120.0},
+                                       {QStringLiteral("magnification"), 1.0}});
     panel->setObjectName(QStringLiteral("liveCanvas"));
     panel->setTitle(QStringLiteral("Live Canvas"));
     panel->setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);

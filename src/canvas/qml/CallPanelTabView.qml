@@ -1,0 +1,345 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Parleyhound.Design
+import Parleyhound.LiveCall
+import Parleyhound.Canvas
+
+// The in-call panel of the live-coach widget: LiveAssist (the director's
+// note, the cue pill and its detail, the nudge or newest insight, and the
+// earlier cues), Progression and Q&A, with the Canvas button in the header.
+// It changes the live-call state only by marking insights seen and through
+// the cue pill's events.
+Item {
+    id: root
+
+    required property LiveCallState liveCallState
+    property string selectedTab: "LiveAssist"
+    property var navigateToKeyword: undefined
+    readonly property var tabs: ["LiveAssist", "Progression", "Q&A"]
+
+    // The host's close action; the panel has no close control of its own.
+    signal close()
+    // The Canvas button: show or hide the live canvas window.
+    signal toggleCanvas()
+
+    readonly property var pill: root.liveCallState.activeCuePill
+    readonly property bool hasPill: root.pill !== undefined && root.pill !== null
+    readonly property var nudge: root.liveCallState.activeNudge
+    readonly property bool hasNudge: root.nudge !== undefined && root.nudge !== null
+    readonly property var director: root.liveCallState.directorUpdate
+    property int revision: 0
+    readonly property var latestInsight: root.revision >= 0 ? CanvasText.newestInsight(root.liveCallState) : null
+    readonly property var liveKeywords: root.revision >= 0 ? CanvasText.newestKeywords(root.liveCallState) : []
+    readonly property var earlierCues: root.revision >= 0 && (root.hasPill || !root.hasPill) ? CanvasText.earlierCues(root.liveCallState) : []
+    readonly property string primary: root.hasPill ? "pill" : root.hasNudge ? "nudge"
+        : (root.latestInsight !== undefined && root.latestInsight !== null) ? "insight"
+        : root.liveCallState.cueHistory.count === 0 ? "waiting" : "none"
+
+    implicitWidth: 460
+    implicitHeight: panel.implicitHeight
+
+    function selectTab(tab) {
+        root.selectedTab = tab;
+        if (tab === "LiveAssist")
+            root.liveCallState.markInsightsSeen();
+    }
+    function showKeyword(keyword) {
+        root.navigateToKeyword = keyword;
+        root.selectedTab = "Q&A";
+    }
+
+    Connections {
+        target: root.liveCallState.latestInsights
+        function onRowsInserted() { root.revision += 1; }
+        function onRowsRemoved() { root.revision += 1; }
+        function onDataChanged() { root.revision += 1; }
+        function onModelReset() { root.revision += 1; }
+    }
+    Connections {
+        target: root.liveCallState.guidance
+        function onRowsInserted() { root.revision += 1; }
+        function onDataChanged() { root.revision += 1; }
+        function onModelReset() { root.revision += 1; }
+    }
+    Connections {
+        target: root.liveCallState.cueHistory
+        function onRowsInserted() { root.revision += 1; }
+        function onModelReset() { root.revision += 1; }
+    }
+    Connections {
+        target: root.liveCallState
+        function onActiveCuePillChanged() { root.revision += 1; }
+    }
+
+    Column {
+        id: panel
+        width: root.width
+
+        Item {
+            width: panel.width
+            height: header.implicitHeight + 16
+            Row {
+                id: header
+                x: 20
+                y: 16
+                spacing: 18
+                Repeater {
+                    model: root.tabs
+                    MouseArea {
+                        id: tabButton
+                        required property string modelData
+                        readonly property bool selected: root.selectedTab === modelData
+                        objectName: "tab-" + modelData
+                        width: tabColumn.implicitWidth
+                        height: tabColumn.implicitHeight
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.selectTab(modelData)
+                        Column {
+                            id: tabColumn
+                            spacing: 8
+                            Row {
+                                spacing: 5
+                                Text {
+                                    text: tabButton.modelData
+                                    font: Theme.app(16, tabButton.selected ? Font.Bold : Font.Normal)
+                                    color: tabButton.selected ? Theme.phShellBright : Theme.phShellDim
+                                }
+                                Rectangle {
+                                    objectName: "unreadDot"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: tabButton.modelData === "LiveAssist" && !tabButton.selected
+                                        && (root.liveCallState.haveLatestGuidance || root.liveCallState.haveLatestObjection)
+                                    width: 7
+                                    height: 7
+                                    radius: 3.5
+                                    color: Theme.phAccent
+                                }
+                            }
+                            Rectangle {
+                                width: parent.width
+                                height: 2
+                                color: tabButton.selected ? Theme.phShellBright : "transparent"
+                            }
+                        }
+                    }
+                }
+            }
+            PHPlainButton {
+                id: canvasButton
+                objectName: "canvasButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                y: 16
+                width: canvasRow.implicitWidth + 20
+                height: canvasRow.implicitHeight + 10
+                accessibleName: qsTr("Canvas")
+                onClicked: root.toggleCanvas()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Theme.alpha(Theme.phAccent, 0.16)
+                }
+                Row {
+                    id: canvasRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "rectangle.3.group"
+                        color: Theme.phAccent
+                        size: 13
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Canvas")
+                        font: Theme.app(13, Font.Medium)
+                        color: Theme.phAccent
+                    }
+                }
+                ToolTipText {
+                    shown: canvasButton.containsMouse
+                    text: qsTr("Open the Live Canvas (Ctrl+Shift+C)")
+                }
+            }
+        }
+
+        Rectangle {
+            width: panel.width
+            height: 1
+            color: Theme.phHair
+        }
+
+        // ---- LiveAssist
+        ScrollView {
+            objectName: "liveAssistTab"
+            visible: root.selectedTab === "LiveAssist"
+            width: panel.width
+            height: visible ? Math.min(400, liveAssist.implicitHeight) : 0
+            contentWidth: availableWidth
+
+            Item {
+                width: panel.width
+                implicitHeight: liveAssist.implicitHeight
+
+                MouseArea {
+                    // Behind the column while the pill is open: a click elsewhere closes it.
+                    objectName: "collapseLayer"
+                    anchors.fill: parent
+                    enabled: root.hasPill && root.pill.expanded === true
+                    onClicked: root.liveCallState.collapseCuePill()
+                }
+
+                Column {
+                    id: liveAssist
+                    x: 16
+                    width: panel.width - 32
+                    topPadding: 16
+                    bottomPadding: 16
+                    spacing: 16
+
+                    DirectorCanvasView {
+                        visible: root.director !== undefined && root.director !== null
+                        width: liveAssist.width
+                        update: root.director ?? ({})
+                        expanded: true
+                    }
+
+                    Column {
+                        objectName: "pillArea"
+                        visible: root.primary === "pill"
+                        width: liveAssist.width
+                        spacing: 10
+                        focus: visible
+                        Keys.onEscapePressed: root.liveCallState.collapseCuePill()
+                        CuePillView {
+                            objectName: "cuePill"
+                            width: liveAssist.width
+                            pillState: root.pill ?? ({})
+                            onTap: root.liveCallState.tapCuePill()
+                            onDismiss: root.liveCallState.dismissCuePill()
+                        }
+                        CueDetailCard {
+                            objectName: "cueDetail"
+                            visible: root.hasPill && root.pill.expanded === true
+                            width: liveAssist.width
+                            pillState: root.pill ?? ({})
+                            onFeedback: up => root.liveCallState.voteCuePill(up)
+                            onDismiss: root.liveCallState.dismissCuePill()
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "nudge"
+                        visible: root.primary === "nudge"
+                        width: liveAssist.width
+                        height: nudgeText.implicitHeight + 20
+                        radius: 10
+                        color: Theme.phShellCardAlt
+                        Text {
+                            id: nudgeText
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 24
+                            text: root.hasNudge ? root.nudge.text : ""
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Theme.app(14)
+                            color: Theme.phShellBody
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "insight"
+                        visible: root.primary === "insight"
+                        width: liveAssist.width
+                        height: insightColumn.implicitHeight + 24
+                        radius: 10
+                        color: Theme.phShellCardAlt
+                        Column {
+                            id: insightColumn
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 8
+                            Text {
+                                objectName: "insightText"
+                                width: parent.width
+                                text: root.primary === "insight" ? String(root.latestInsight.text) : ""
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: Theme.app(14)
+                                color: Theme.phShellBody
+                            }
+                            FlowLayout {
+                                width: parent.width
+                                visible: root.liveKeywords.length > 0
+                                spacing: 7
+                                Repeater {
+                                    visible: false
+                                    model: root.liveKeywords
+                                    KeywordChipView {
+                                        required property var modelData
+                                        keyword: modelData.keyword
+                                        onClicked: root.showKeyword(modelData.keyword)
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Column {
+                        objectName: "waiting"
+                        visible: root.primary === "waiting"
+                        width: liveAssist.width
+                        spacing: 10
+                        SymbolIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: "waveform"
+                            color: Theme.phShellDim
+                            size: 32
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("Listening for guidance...")
+                            font: Theme.app(13)
+                            color: Theme.phShellDim
+                        }
+                    }
+
+                    CueHistoryList {
+                        objectName: "cueHistory"
+                        width: liveAssist.width
+                        entries: root.earlierCues
+                    }
+                }
+            }
+        }
+
+        // ---- Progression
+        ScrollView {
+            objectName: "progressionTab"
+            visible: root.selectedTab === "Progression"
+            width: panel.width
+            height: visible ? Math.min(400, progression.implicitHeight) : 0
+            contentWidth: availableWidth
+            ProgressionTabView {
+                id: progression
+                width: panel.width
+                liveCallState: root.liveCallState
+            }
+        }
+
+        // ---- Q&A
+        Loader {
+            objectName: "qaTab"
+            active: root.selectedTab === "Q&A"
+            visible: active
+            width: panel.width
+            height: active ? Math.min(400, implicitHeight) : 0
+            sourceComponent: QATabView {
+                liveCallState: root.liveCallState
+                navigateToKeyword: root.navigateToKeyword
+            }
+        }
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import Parleyhound.Design
+
+// One qualification term as an accordion: its title, and while open the
+// items gathered for it.
+Column {
+    id: root
+
+    // {term, title, items: [{id, summary}]}
+    property var termGroup: ({})
+    property bool isExpanded: false
+
+    signal toggle()
+
+    spacing: 0
+
+    Item {
+        width: root.width
+        height: header.height + 10
+        PHPlainButton {
+            id: header
+            objectName: "termHeader"
+            x: 14
+            y: 10
+            width: parent.width - 28
+            height: headerRow.implicitHeight + 8
+            accessibleName: root.termGroup.title ?? ""
+            onClicked: root.toggle()
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: Theme.fill
+            }
+            Item {
+                id: headerRow
+                x: 12
+                width: header.width - 24
+                implicitHeight: title.implicitHeight
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    id: title
+                    text: root.termGroup.title ?? ""
+                    font: Theme.app(16, Font.DemiBold)
+                    color: Theme.phShellBright
+                }
+                SymbolIcon {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.isExpanded ? "chevron.up" : "chevron.down"
+                    color: Theme.phShellChevron
+                    size: 10
+                }
+            }
+        }
+    }
+
+    Column {
+        visible: root.isExpanded
+        width: root.width
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 8
+        bottomPadding: 12
+        spacing: 8
+        Repeater {
+            model: root.isExpanded ? (root.termGroup.items ?? []) : []
+            Row {
+                id: item
+                required property var modelData
+                spacing: 8
+                Text {
+                    width: 10
+                    text: "\u2022"
+                    font: Theme.app(16)
+                    color: Theme.phShellBody
+                }
+                Text {
+                    width: root.width - 28 - 18 - 4
+                    text: item.modelData.summary
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    font: Theme.app(16)
+                    color: Theme.phShellBody
+                }
+            }
+        }
+    }
+}
