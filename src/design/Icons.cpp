@@ -31,6 +31,7 @@ constexpr Entry kIcons[] = {
     {"arrow.clockwise", "regular/arrow-clockwise.svg"},
     {"arrow.left", "regular/arrow-left.svg"},
     {"arrow.right", "regular/arrow-right.svg"},
+    {"arrow.turn.down.right", "regular/arrow-elbow-down-right.svg"},
     {"arrow.up.right", "regular/arrow-up-right.svg"},
     {"bell", "regular/bell.svg"},
     {"bolt", "regular/lightning.svg"},
@@ -55,6 +56,7 @@ constexpr Entry kIcons[] = {
     {"gearshape", "regular/gear-six.svg"},
     {"globe", "regular/globe.svg"},
     {"gobackward.15", "regular/arrow-counter-clockwise.svg"},
+    {"hand.raised", "regular/hand.svg"},
     {"house", "regular/house.svg"},
     {"info.circle", "regular/info.svg"},
     {"line.3.horizontal.decrease", "regular/funnel.svg"},
@@ -68,6 +70,8 @@ constexpr Entry kIcons[] = {
     {"person", "regular/user.svg"},
     {"person.2", "regular/users.svg"},
     {"phone", "regular/phone.svg"},
+    {"phone.arrow.down.left", "regular/phone-incoming.svg"},
+    {"phone.arrow.up.right", "regular/phone-outgoing.svg"},
     {"play.fill", "fill/play-fill.svg"},
     {"plus", "regular/plus.svg"},
     {"questionmark.circle", "regular/question.svg"},
@@ -77,7 +81,10 @@ constexpr Entry kIcons[] = {
     {"square.and.arrow.up", "regular/export.svg"},
     {"stop.fill", "fill/stop-fill.svg"},
     {"trash", "regular/trash.svg"},
+    {"tray.full", "regular/tray.svg"},
+    {"waveform", "regular/waveform.svg"},
     {"xmark", "regular/x.svg"},
+    {"xmark.circle.fill", "fill/x-circle-fill.svg"},
 };
 
 const QHash<QString, QString> &iconTable()
