@@ -1,3 +1,4 @@
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import Parleyhound.Calls
@@ -14,6 +15,7 @@ Item {
     objectName: "backendCallDetail"
 
     Component.onCompleted: if (detail) detail.load()
+    onDetailChanged: if (detail) detail.load()
 
     CallDetailHeader {
         id: header
@@ -54,15 +56,17 @@ Item {
     Menu {
         id: copyMenu
         objectName: "copyMenu"
-        Repeater {
-            model: root.detail ? root.detail.copyItems : []
-            delegate: MenuItem {
-                required property var modelData
-                objectName: "copy:" + modelData.action
-                text: modelData.text
-                enabled: modelData.enabled
-                onTriggered: root.detail.copy(modelData.action)
-            }
+    }
+    Instantiator {
+        model: root.detail ? root.detail.copyItems : []
+        onObjectAdded: (index, object) => copyMenu.insertItem(index, object)
+        onObjectRemoved: (index, object) => copyMenu.removeItem(object)
+        delegate: MenuItem {
+            required property var modelData
+            objectName: "copy:" + modelData.action
+            text: modelData.text
+            enabled: modelData.enabled
+            onTriggered: root.detail.copy(modelData.action)
         }
     }
 
@@ -104,10 +108,6 @@ Item {
             height: 16
         }
         ScrollBar.vertical: ScrollBar {
-            parent: root
-            anchors.top: list.top
-            anchors.bottom: list.bottom
-            anchors.right: root.right
             policy: ScrollBar.AsNeeded
         }
         delegate: CallDetailRow {

@@ -1,3 +1,4 @@
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import Parleyhound.Calls
@@ -8,7 +9,8 @@ import Parleyhound.Design
 Item {
     id: bar
 
-    required property CallsViewState viewState
+    // A stand-in until the list's state is bound.
+    property CallsViewState viewState: CallsViewState {}
 
     implicitHeight: 24
 
@@ -84,15 +86,17 @@ Item {
     Menu {
         id: sourceMenu
         objectName: "sourceMenu"
-        Repeater {
-            model: bar.viewState.sourceLabels
-            delegate: CheckItem {
-                required property var model
-                objectName: "source:" + model.index
-                text: model.modelData
-                checkedMark: bar.viewState.source === model.index
-                onTriggered: bar.viewState.chooseSource(model.index)
-            }
+    }
+    Instantiator {
+        model: bar.viewState.sourceLabels
+        onObjectAdded: (index, object) => sourceMenu.insertItem(index, object)
+        onObjectRemoved: (index, object) => sourceMenu.removeItem(object)
+        delegate: CheckItem {
+            required property var model
+            objectName: "source:" + model.index
+            text: model.modelData
+            checkedMark: bar.viewState.source === model.index
+            onTriggered: bar.viewState.chooseSource(model.index)
         }
     }
 
@@ -105,15 +109,17 @@ Item {
             onTriggered: bar.viewState.chooseAccount("")
         }
         MenuSeparator {}
-        Repeater {
-            model: bar.viewState.accounts
-            delegate: CheckItem {
-                required property var model
-                objectName: "account:" + model.text
-                text: model.text
-                checkedMark: model.checked
-                onTriggered: bar.viewState.chooseAccount(model.text)
-            }
+    }
+    Instantiator {
+        model: bar.viewState.accounts
+        onObjectAdded: (index, object) => accountMenu.insertItem(index + 2, object)
+        onObjectRemoved: (index, object) => accountMenu.removeItem(object)
+        delegate: CheckItem {
+            required property var model
+            objectName: "account:" + model.text
+            text: model.text
+            checkedMark: model.checked
+            onTriggered: bar.viewState.chooseAccount(model.text)
         }
     }
 
@@ -126,15 +132,17 @@ Item {
             onTriggered: bar.viewState.chooseParticipant("")
         }
         MenuSeparator {}
-        Repeater {
-            model: bar.viewState.people
-            delegate: CheckItem {
-                required property var model
-                objectName: "person:" + model.text
-                text: model.text
-                checkedMark: model.checked
-                onTriggered: bar.viewState.chooseParticipant(model.text)
-            }
+    }
+    Instantiator {
+        model: bar.viewState.people
+        onObjectAdded: (index, object) => personMenu.insertItem(index + 2, object)
+        onObjectRemoved: (index, object) => personMenu.removeItem(object)
+        delegate: CheckItem {
+            required property var model
+            objectName: "person:" + model.text
+            text: model.text
+            checkedMark: model.checked
+            onTriggered: bar.viewState.chooseParticipant(model.text)
         }
     }
 

@@ -13,23 +13,23 @@ Rectangle {
     id: root
 
     required property AppShell shell
-    readonly property CallsViewState viewState: state
+    readonly property CallsViewState viewState: callsState
 
     objectName: "callsView"
     color: Theme.phShellContent
 
     CallsViewState {
-        id: state
+        id: callsState
         dashboard: root.shell.dashState
         session: root.shell.session
         needsSignIn: root.shell.needsSignInToRecord
     }
 
-    Component.onCompleted: state.appeared()
+    Component.onCompleted: callsState.appeared()
 
     Shortcut {
         sequence: StandardKey.Find
-        enabled: !state.hasNoCalls
+        enabled: !callsState.hasNoCalls
         onActivated: {
             const field = splitLoader.item ? splitLoader.item.searchField : null
             if (field)
@@ -40,7 +40,7 @@ Rectangle {
     // The empty state.
     Column {
         objectName: "callsEmptyState"
-        visible: state.hasNoCalls
+        visible: callsState.hasNoCalls
         anchors.centerIn: parent
         width: Math.min(parent.width - 56, 420)
         spacing: 10
@@ -63,31 +63,36 @@ Rectangle {
             wrapMode: Text.Wrap
             font: Theme.app(12)
             color: Theme.phShellDim
-            text: state.needsSignIn
+            text: callsState.needsSignIn
                   ? qsTr("Free forever. Your meetings are transcribed on this computer\nand never leave it.")
                   : qsTr("Join a meeting and Parleyhound records it automatically.\nEverything stays on this computer.")
         }
         Item {
-            visible: state.needsSignIn
+            visible: callsState.needsSignIn
             width: 1
             height: 6
         }
         PHPrimaryButton {
             objectName: "signInToRecord"
-            visible: state.needsSignIn
+            visible: callsState.needsSignIn
             anchors.horizontalCenter: parent.horizontalCenter
             width: 240
             title: qsTr("Sign in to start recording")
-            onClicked: state.requestSignIn()
+            onClicked: callsState.requestSignIn()
         }
     }
 
     Loader {
         id: splitLoader
         anchors.fill: parent
-        active: !state.hasNoCalls
-        sourceComponent: CallsSplit {
-            viewState: state
+        active: !callsState.hasNoCalls
+        sourceComponent: splitComponent
+    }
+
+    Component {
+        id: splitComponent
+        CallsSplit {
+            viewState: callsState
             shell: root.shell
         }
     }
@@ -95,14 +100,18 @@ Rectangle {
     component CallsSplit: SplitView {
         id: split
 
-        required property CallsViewState viewState
+        // A stand-in until the screen's own state is bound (bindings inside
+        // run before the one that hands it down).
+        property CallsViewState viewState: CallsViewState {}
         required property AppShell shell
         readonly property alias searchField: listColumn.searchField
 
         orientation: Qt.Horizontal
-        handle: Rectangle {
-            implicitWidth: 1
-            color: Theme.phHair
+        handle: Component {
+            Rectangle {
+                implicitWidth: 1
+                color: Theme.phHair
+            }
         }
 
         CallsListColumn {
@@ -147,7 +156,9 @@ Rectangle {
     component CallsListColumn: Rectangle {
         id: column
 
-        required property CallsViewState viewState
+        // A stand-in until the screen's own state is bound (bindings inside
+        // run before the one that hands it down).
+        property CallsViewState viewState: CallsViewState {}
         required property AppShell shell
         readonly property alias searchField: searchInput
 
@@ -295,49 +306,61 @@ Rectangle {
             section.property: "section"
             section.criteria: ViewSection.FullString
             section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
-            section.delegate: Rectangle {
-                required property string section
-                width: ListView.view ? ListView.view.width : 0
-                height: 28
-                color: Theme.phShellSide
-                z: 2
-                Text {
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: parent.section.toUpperCase()
-                    font: Theme.tracked(Theme.app(10), 1)
-                    color: Theme.phShellLabel
+            section.delegate: Component {
+                Rectangle {
+                    required property string section
+                    width: ListView.view ? ListView.view.width : 0
+                    height: 28
+                    color: Theme.phShellSide
+                    z: 2
+                    Text {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.section.toUpperCase()
+                        font: Theme.tracked(Theme.app(10), 1)
+                        color: Theme.phShellLabel
+                    }
                 }
             }
 
-            header: Text {
-                objectName: "callsNoMatch"
-                width: ListView.view ? ListView.view.width : 0
-                height: visible ? implicitHeight + 32 : 0
-                visible: column.viewState.noMatchMessage.length > 0
-                padding: 16
-                wrapMode: Text.Wrap
-                text: column.viewState.noMatchMessage
-                font: Theme.app(12)
-                color: Theme.phShellDim
-            }
-
-            footer: Item {
-                width: ListView.view ? ListView.view.width : 0
-                height: (column.viewState.isLoadingMoreCalls ? 44 : 1) + 8
-                Spinner {
-                    objectName: "callsPagingSpinner"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: 12
-                    visible: column.viewState.isLoadingMoreCalls
-                    scale: 0.7
+            header: Component {
+                Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: noMatch.visible ? noMatch.implicitHeight : 0
+                    Text {
+                        id: noMatch
+                        objectName: "callsNoMatch"
+                        width: parent.width
+                        visible: text.length > 0
+                        padding: 16
+                        wrapMode: Text.Wrap
+                        text: column.viewState.noMatchMessage
+                        font: Theme.app(12)
+                        color: Theme.phShellDim
+                    }
                 }
             }
 
-            delegate: CallsListRow {
-                width: ListView.view.width
-                viewState: column.viewState
-                onMenuRequested: (rowId, item) => rowMenu.openFor(rowId, item)
+            footer: Component {
+                Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: (column.viewState.isLoadingMoreCalls ? 44 : 1) + 8
+                    Spinner {
+                        objectName: "callsPagingSpinner"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 12
+                        visible: column.viewState.isLoadingMoreCalls
+                        scale: 0.7
+                    }
+                }
+            }
+
+            delegate: Component {
+                CallsListRow {
+                    width: ListView.view.width
+                    viewState: column.viewState
+                    onMenuRequested: (rowId, item) => rowMenu.openFor(rowId, item)
+                }
             }
 
             Keys.onUpPressed: column.viewState.moveSelection(-1)
