@@ -118,6 +118,26 @@ AuthManager *CallsViewState::session() const
     return m_session;
 }
 
+QObject *CallsViewState::dashboardObject() const
+{
+    return m_dashboard;
+}
+
+void CallsViewState::setDashboardObject(QObject *object)
+{
+    setDashboard(qobject_cast<dashboard::DashboardState *>(object));
+}
+
+QObject *CallsViewState::sessionObject() const
+{
+    return m_session;
+}
+
+void CallsViewState::setSessionObject(QObject *object)
+{
+    setSession(qobject_cast<AuthManager *>(object));
+}
+
 void CallsViewState::setDashboard(dashboard::DashboardState *state)
 {
     if (m_dashboard == state)

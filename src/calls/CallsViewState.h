@@ -37,8 +37,9 @@ class CallsViewState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ph::dashboard::DashboardState *dashboard READ dashboard WRITE setDashboard NOTIFY dashboardChanged)
-    Q_PROPERTY(ph::AuthManager *session READ session WRITE setSession NOTIFY sessionChanged)
+    // The dashboard's state and the session, as QML hands them over.
+    Q_PROPERTY(QObject *dashboard READ dashboardObject WRITE setDashboardObject NOTIFY dashboardChanged)
+    Q_PROPERTY(QObject *session READ sessionObject WRITE setSessionObject NOTIFY sessionChanged)
     Q_PROPERTY(bool needsSignIn READ needsSignIn WRITE setNeedsSignIn NOTIFY needsSignInChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(ph::calls::CallsListModel *rows READ rows CONSTANT)
@@ -91,6 +92,10 @@ public:
     static MeetingSource *defaultMeetingSource();
 
     dashboard::DashboardState *dashboard() const;
+    QObject *dashboardObject() const;
+    void setDashboardObject(QObject *object);
+    QObject *sessionObject() const;
+    void setSessionObject(QObject *object);
     void setDashboard(dashboard::DashboardState *dashboard);
     AuthManager *session() const;
     void setSession(AuthManager *session);

@@ -300,7 +300,7 @@ Rectangle {
                     column.viewState.loadMore()
             }
             onContentYChanged: checkPaging()
-            onCountChanged: Qt.callLater(checkPaging)
+            onCountChanged: checkPaging()
             onHeightChanged: checkPaging()
 
             section.property: "section"
