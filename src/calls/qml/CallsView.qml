@@ -300,7 +300,7 @@ Rectangle {
                     column.viewState.loadMore()
             }
             onContentYChanged: checkPaging()
-            onCountChanged: checkPaging()
+            onCountChanged: Qt.callLater(checkPaging)
             onHeightChanged: checkPaging()
 
             section.property: "section"
