@@ -209,6 +209,11 @@ QString AppShell::identityDomain() const
     return domain.value_or(QString());
 }
 
+AuthManager *AppShell::session() const
+{
+    return m_session;
+}
+
 bool AppShell::needsSignInToRecord() const
 {
     return !m_session || !m_session->isFullySignedIn();

@@ -50,6 +50,10 @@ class AppShell : public QObject
     // The avatar's company: empty when the initial stands in its place.
     Q_PROPERTY(QString identityDomain READ identityDomain NOTIFY identityChanged)
     Q_PROPERTY(bool needsSignInToRecord READ needsSignInToRecord NOTIFY identityChanged)
+    // The signed-in session (none while signed out), for screens that build
+    // their own REST client.
+    Q_PROPERTY(ph::AuthManager *session READ session CONSTANT)
+    Q_MOC_INCLUDE("core/AuthManager.h")
 public:
     using Start = AppShellStart;
 
@@ -66,6 +70,7 @@ public:
     QString identityInitial() const;
     QString identityDomain() const;
     bool needsSignInToRecord() const;
+    AuthManager *session() const;
 
     // Every time the frame comes on screen: the landing tab (once), the start
     // values, and for a signed-in user the backend wiring and the first page.

@@ -9,8 +9,6 @@ namespace ph::dashboard {
 void registerFeature(shell::FeatureContext &context)
 {
     using shell::Placement;
-    context.screens.add({QStringLiteral("dashboard.calls"), Placement::Tab, tabKey(DashboardTab::Calls),
-                         QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/CallsTab.qml"))});
     context.screens.add({QStringLiteral("dashboard.settings"), Placement::Tab, tabKey(DashboardTab::Settings),
                          QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/SettingsTab.qml"))});
 }

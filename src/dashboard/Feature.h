@@ -6,7 +6,7 @@ struct FeatureContext;
 
 namespace ph::dashboard {
 
-// Adds the dashboard's own screens: the calls tab and the settings tab, whose
+// Adds the dashboard's own screen: the settings tab, whose
 // page comes from the settings pages registered for its sub-page keys.
 void registerFeature(shell::FeatureContext &context);
 

@@ -70,6 +70,7 @@ constexpr Entry kIcons[] = {
     {"gearshape", "regular/gear-six.svg"},
     {"globe", "regular/globe.svg"},
     {"gobackward.15", "regular/arrow-counter-clockwise.svg"},
+    {"hand.raised", "regular/hand.svg"},
     {"hand.thumbsdown", "regular/thumbs-down.svg"},
     {"hand.thumbsdown.fill", "fill/thumbs-down-fill.svg"},
     {"hand.thumbsup", "regular/thumbs-up.svg"},
@@ -98,6 +99,8 @@ constexpr Entry kIcons[] = {
     {"person.circle", "regular/user-circle.svg"},
     {"person.circle.fill", "fill/user-circle-fill.svg"},
     {"phone", "regular/phone.svg"},
+    {"phone.arrow.down.left", "regular/phone-incoming.svg"},
+    {"phone.arrow.up.right", "regular/phone-outgoing.svg"},
     {"phone.arrow.up.right.fill", "fill/phone-outgoing-fill.svg"},
     {"phone.fill", "fill/phone-fill.svg"},
     {"pin", "regular/push-pin.svg"},
@@ -124,11 +127,13 @@ constexpr Entry kIcons[] = {
     {"target", "regular/target.svg"},
     {"timer", "regular/timer.svg"},
     {"trash", "regular/trash.svg"},
+    {"tray.full", "regular/tray.svg"},
     {"video.badge.waveform.fill", "fill/video-conference-fill.svg"},
     {"video.fill", "fill/video-camera-fill.svg"},
     {"waveform", "bold/waveform-bold.svg"},
     {"waveform.path.ecg", "regular/heartbeat.svg"},
     {"xmark", "regular/x.svg"},
+    {"xmark.circle.fill", "fill/x-circle-fill.svg"},
 };
 
 const QHash<QString, QString> &iconTable()

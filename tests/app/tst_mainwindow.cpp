@@ -242,13 +242,19 @@ private slots:
         click(window, calls);
         QCOMPARE(shell->dashState()->tab(), DashboardTab::Calls);
         QCOMPARE(shell->navHistory()->count(), 2);
-        QQuickItem *callsView = findItem(window, QStringLiteral("placeholder:CallsView"));
+        QQuickItem *callsView = findItem(window, QStringLiteral("callsView"));
         QVERIFY(callsView);
         QVERIFY(!findItem(window, QStringLiteral("placeholder:UpcomingActivitiesPanel"))->isVisible());
-        // The selected call reads its length and score from the list's rows.
+        // The selected call's detail reads its title and length from the list's row.
         QVERIFY(QTest::qWaitFor([&] { return shell->dashState()->calls()->count() == 1; }, 10000));
         shell->dashState()->setSelectedCallId(3);
-        QCOMPARE(callsView->property("detail").toString(), QStringLiteral("Acme intro · 31 min · score 70"));
+        QVERIFY(QTest::qWaitFor([&] { return findItem(window, QStringLiteral("callDetailTitle")) != nullptr; }, 5000));
+        QCOMPARE(findItem(window, QStringLiteral("callDetailTitle"))->property("text").toString(),
+                 QStringLiteral("Acme intro"));
+        QVERIFY(findItem(window, QStringLiteral("callDetailMeta"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("31 min")));
         snapshot(*app, QStringLiteral("dashboard-calls"));
         shell->dashState()->setSelectedCallId(std::nullopt);
 

@@ -1,7 +1,7 @@
 // parleyhound-devserver: the development backend on 127.0.0.1, for running
 // the application without the real backend.
 //
-//   parleyhound-devserver [--port N] [--demo-onboarding completed|not_started|step_three]
+//   parleyhound-devserver [--port N] [--demo-onboarding completed|not_started|step_three] [--calls N]
 //
 // Prints "listening <url>" once it accepts connections, then the demo
 // account's e-mail and password, which `make run` can sign in with. What the
@@ -9,6 +9,7 @@
 // it happens.
 
 #include "devserver/Backend.h"
+#include "devserver/CallsRoutes.h"
 #include "devserver/DevServer.h"
 #include "devserver/LiveCoachService.h"
 #include "devserver/ModelFixtures.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -36,6 +38,10 @@ int main(int argc, char **argv)
         QStringLiteral("The demo account's onboarding status: completed, not_started or step_three."),
         QStringLiteral("status"), QStringLiteral("completed"));
     parser.addOption(demoOnboardingOption);
+    const QCommandLineOption callsOption(
+        QStringLiteral("calls"), QStringLiteral("Serve this many generated team calls (0: the fixed sample call)."),
+        QStringLiteral("count"), QStringLiteral("0"));
+    parser.addOption(callsOption);
     parser.process(app);
 
     ph::devserver::DevServer server;
@@ -45,6 +51,9 @@ int main(int argc, char **argv)
     // ones, and its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
+    std::unique_ptr<ph::devserver::CallsRoutes> calls;
+    if (const int count = parser.value(callsOption).toInt(); count > 0)
+        calls = std::make_unique<ph::devserver::CallsRoutes>(server, count);
     ph::devserver::answerDictationSessions(liveCoach, backend.transcription());
     const QString demoOnboarding = parser.value(demoOnboardingOption);
     if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}

@@ -1,0 +1,32 @@
+#include "calls/MeetingsRouter.h"
+
+#include "shell/AppEvents.h"
+
+#include <QQmlEngine>
+
+namespace ph::calls {
+
+MeetingsRouter::MeetingsRouter(QObject *parent)
+    : QObject(parent)
+{ }
+
+MeetingsRouter &MeetingsRouter::instance()
+{
+    static auto *router = new MeetingsRouter;
+    return *router;
+}
+
+MeetingsRouter *MeetingsRouter::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void MeetingsRouter::open(const QUuid &meetingId)
+{
+    m_request = MeetingRequest {QUuid::createUuid(), meetingId};
+    emit requested(*m_request);
+    shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
+}
+
+} // namespace ph::calls

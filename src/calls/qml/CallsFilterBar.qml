@@ -1,0 +1,266 @@
+import QtQml
+import QtQuick
+import QtQuick.Controls
+import Parleyhound.Calls
+import Parleyhound.Design
+
+// The filter bar under the search: the date chip with its popover, the
+// source, account and person menus, and "Clear" while a filter is set.
+Item {
+    id: bar
+
+    // A stand-in until the list's state is bound.
+    property CallsViewState viewState: CallsViewState {}
+
+    implicitHeight: 24
+
+    Flow {
+        width: bar.width - (clearButton.visible ? clearButton.width + 6 : 0)
+        spacing: 6
+
+        CallsFilterChip {
+            id: dateChip
+            objectName: "filterDate"
+            symbol: "calendar"
+            text: bar.viewState.dateLabel
+            active: bar.viewState.dateActive
+            tip: qsTr("Filter by date")
+            onClicked: datePopup.open()
+        }
+        CallsFilterChip {
+            id: sourceChip
+            objectName: "filterSource"
+            symbol: "tray.full"
+            text: bar.viewState.sourceLabel
+            active: bar.viewState.source !== 0
+            tip: qsTr("Filter by where the call lives")
+            onClicked: sourceMenu.popup(sourceChip, 0, sourceChip.height)
+        }
+        CallsFilterChip {
+            id: accountChip
+            objectName: "filterAccount"
+            visible: bar.viewState.accounts.count > 0
+            symbol: "building.2"
+            text: bar.viewState.account.length > 0 ? bar.viewState.account : qsTr("Account")
+            active: bar.viewState.account.length > 0
+            tip: qsTr("Filter by account")
+            onClicked: accountMenu.popup(accountChip, 0, accountChip.height)
+        }
+        CallsFilterChip {
+            id: personChip
+            objectName: "filterPerson"
+            visible: bar.viewState.people.count > 0
+            symbol: "person"
+            text: bar.viewState.participant.length > 0 ? bar.viewState.participant : qsTr("Person")
+            active: bar.viewState.participant.length > 0
+            tip: qsTr("Filter by person")
+            onClicked: personMenu.popup(personChip, 0, personChip.height)
+        }
+    }
+
+    PHPlainButton {
+        id: clearButton
+        objectName: "filterClear"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.viewState.filterActive
+        width: clearText.implicitWidth
+        height: 24
+        accessibleName: qsTr("Clear")
+        onClicked: bar.viewState.clearFilter()
+        Text {
+            id: clearText
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Clear")
+            font: Theme.app(11)
+            color: Theme.phShellDim
+        }
+    }
+
+    component CheckItem: MenuItem {
+        id: item
+        property bool checkedMark
+        icon.source: checkedMark ? Icons.source("checkmark", Theme.phShellBright) : ""
+    }
+
+    Menu {
+        id: sourceMenu
+        objectName: "sourceMenu"
+    }
+    Instantiator {
+        model: bar.viewState.sourceLabels
+        onObjectAdded: (index, object) => sourceMenu.insertItem(index, object)
+        onObjectRemoved: (index, object) => sourceMenu.removeItem(object)
+        delegate: CheckItem {
+            required property var model
+            objectName: "source:" + model.index
+            text: model.modelData
+            checkedMark: bar.viewState.source === model.index
+            onTriggered: bar.viewState.chooseSource(model.index)
+        }
+    }
+
+    Menu {
+        id: accountMenu
+        objectName: "accountMenu"
+        CheckItem {
+            objectName: "account:any"
+            text: qsTr("Any account")
+            onTriggered: bar.viewState.chooseAccount("")
+        }
+        MenuSeparator {}
+    }
+    Instantiator {
+        model: bar.viewState.accounts
+        onObjectAdded: (index, object) => accountMenu.insertItem(index + 2, object)
+        onObjectRemoved: (index, object) => accountMenu.removeItem(object)
+        delegate: CheckItem {
+            required property var model
+            objectName: "account:" + model.text
+            text: model.text
+            checkedMark: model.checked
+            onTriggered: bar.viewState.chooseAccount(model.text)
+        }
+    }
+
+    Menu {
+        id: personMenu
+        objectName: "personMenu"
+        CheckItem {
+            objectName: "person:any"
+            text: qsTr("Any person")
+            onTriggered: bar.viewState.chooseParticipant("")
+        }
+        MenuSeparator {}
+    }
+    Instantiator {
+        model: bar.viewState.people
+        onObjectAdded: (index, object) => personMenu.insertItem(index + 2, object)
+        onObjectRemoved: (index, object) => personMenu.removeItem(object)
+        delegate: CheckItem {
+            required property var model
+            objectName: "person:" + model.text
+            text: model.text
+            checkedMark: model.checked
+            onTriggered: bar.viewState.chooseParticipant(model.text)
+        }
+    }
+
+    Popup {
+        id: datePopup
+        objectName: "datePopup"
+        parent: dateChip
+        y: dateChip.height + 4
+        width: 220
+        padding: 12
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+        Column {
+            width: parent.width
+            spacing: 8
+
+            Repeater {
+                model: bar.viewState.presetLabels
+                delegate: PHPlainButton {
+                    required property int index
+                    required property string modelData
+                    objectName: "preset:" + index
+                    width: parent.width
+                    height: 20
+                    accessibleName: modelData
+                    onClicked: {
+                        bar.viewState.choosePreset(index)
+                        datePopup.close()
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.modelData
+                        font: Theme.app(12)
+                        color: Theme.phShellBody
+                    }
+                    SymbolIcon {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: bar.viewState.preset === parent.index
+                        name: "checkmark"
+                        size: 10
+                        color: Theme.phShellBody
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.phHairSoft
+            }
+            Text {
+                text: qsTr("On a day")
+                font: Theme.app(12)
+                color: Theme.phShellBody
+            }
+            Row {
+                width: parent.width
+                PHPlainButton {
+                    objectName: "monthBack"
+                    width: 20
+                    height: 20
+                    accessibleName: qsTr("Previous month")
+                    onClicked: grid.shift(-1)
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "chevron.left"
+                        size: 10
+                        color: Theme.phShellBody
+                    }
+                }
+                Text {
+                    width: parent.width - 40
+                    horizontalAlignment: Text.AlignHCenter
+                    text: grid.title
+                    font: Theme.app(12)
+                    color: Theme.phShellBody
+                }
+                PHPlainButton {
+                    objectName: "monthForward"
+                    width: 20
+                    height: 20
+                    accessibleName: qsTr("Next month")
+                    onClicked: grid.shift(1)
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        name: "chevron.right"
+                        size: 10
+                        color: Theme.phShellBody
+                    }
+                }
+            }
+            MonthGrid {
+                id: grid
+                objectName: "dayGrid"
+                width: parent.width
+                month: bar.viewState.pickerDate.getMonth()
+                year: bar.viewState.pickerDate.getFullYear()
+                locale: Qt.locale()
+                font: Theme.app(11)
+                function shift(by) {
+                    let m = month + by
+                    let y = year
+                    if (m < 0) { m = 11; y -= 1 }
+                    if (m > 11) { m = 0; y += 1 }
+                    month = m
+                    year = y
+                }
+                onClicked: date => bar.viewState.chooseDay(date)
+                delegate: Text {
+                    required property var model
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    opacity: model.month === grid.month ? 1 : 0.35
+                    text: model.day
+                    font: grid.font
+                    color: Theme.phShellBody
+                }
+            }
+        }
+    }
+}
