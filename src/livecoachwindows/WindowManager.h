@@ -195,7 +195,7 @@ public:
     void showWidget();
     void hideWidget();
     void toggleWidget();
-    void showLiveCanvas(); // the canvas toggle
+    Q_INVOKABLE void showLiveCanvas(); // the canvas toggle
     void hideCanvasPanelAnimated();
     std::optional<QPointF> loadSavedWidgetOrigin() const;
     // Within 40 of some screen's available area.

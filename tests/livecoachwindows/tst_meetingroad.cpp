@@ -152,10 +152,9 @@ private slots:
         QQuickWindow *window = nullptr;
         // Items of the meeting panel, else of the whole widget.
         const auto item = [&](const QString &name) {
-            QQuickItem *root = window->contentItem();
-            QQuickItem *panel = root->findChild<QQuickItem *>(QStringLiteral("meetingPanel"));
+            QQuickItem *panel = window->findChild<QQuickItem *>(QStringLiteral("meetingPanel"));
             QQuickItem *found = panel ? panel->findChild<QQuickItem *>(name) : nullptr;
-            return found ? found : root->findChild<QQuickItem *>(name);
+            return found ? found : window->findChild<QQuickItem *>(name);
         };
         const auto shows = [&](const QString &name) {
             return item(name) && item(name)->isVisible();

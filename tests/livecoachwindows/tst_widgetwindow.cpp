@@ -203,7 +203,7 @@ private slots:
         // The service's guidance raises New Guidance, which opens the call panel.
         QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("newGuidancePill")), 20'000);
         w.click(QStringLiteral("newGuidancePill"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("callPanelSlot")), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("callPanel")), 10'000);
 
         // Pause shows Done; Done ends the call.
         w.click(QStringLiteral("pauseButton"));

@@ -497,8 +497,8 @@ private slots:
                  QStringLiteral("Session refreshing in 45s - coaching continues"));
         m.live.setActiveQuickTip(QStringLiteral("Ask who else joins the decision."));
         m.widget.setPanelOpen(true);
-        QTRY_VERIFY(shown(*view, QStringLiteral("callPanelSlot")));
-        QVERIFY(shown(*view, QStringLiteral("quickTipSlot")));
+        QTRY_VERIFY(shown(*view, QStringLiteral("callPanel")));
+        QVERIFY(shown(*view, QStringLiteral("quickTipPanel")));
         // The call panel opened last lies in front.
         QVERIFY(item(*view, QStringLiteral("panel:guidance"))->z()
                 > item(*view, QStringLiteral("panel:quickTip"))->z());

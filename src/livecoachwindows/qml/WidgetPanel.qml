@@ -31,6 +31,7 @@ WidgetView {
     onPauseToggle: manager.togglePause()
     onInsightPillTap: manager.toggleInsightPanel()
     onOpenSettings: manager.openWidgetSettings()
+    onToggleCanvas: manager.showLiveCanvas()
     // The meeting-detected card goes through the window manager's start and
     // prepare, so a call never starts without its session.
     onPrepareAndJoin: manager.prepareMeeting()

@@ -3,6 +3,7 @@ import Parleyhound.Design
 import Parleyhound.Shell
 import Parleyhound.LiveCall
 import Parleyhound.AddContext
+import Parleyhound.Canvas
 import Parleyhound.Widget
 
 // The floating live-coach widget: the recorder's face while its widget is on;
@@ -45,6 +46,7 @@ Item {
     signal pauseToggle()
     signal insightPillTap()
     signal openSettings()
+    signal toggleCanvas()
     // The meeting-detected card and the meeting panel's actions.
     signal prepareAndJoin()
     signal joinAnyway()
@@ -268,20 +270,16 @@ Item {
                 height: visible ? Math.max(quickTipCard.shownHeight, callOpenerCard.shownHeight,
                                            callPanelCard.shownHeight, contextCard.shownHeight) : 0
 
-                // QuickTipPanelView: message (the tip), timeout 15; dismiss()
-                // goes to panelStack.dismissQuickTip().
                 WidgetPanelCard {
                     id: quickTipCard
                     type: "quickTip"
                     order: stack.shown
-                    NamedPlaceholder {
-                        objectName: "quickTipSlot"
+                    QuickTipPanelView {
+                        objectName: "quickTipPanel"
                         width: parent.width
-                        height: 120
-                        radius: 12
-                        name: "Quick tip"
-                        detail: root.liveCallState.activeQuickTip ?? ""
-                        actions: [{ text: qsTr("Dismiss"), run: () => stack.dismissQuickTip() }]
+                        message: root.liveCallState.activeQuickTip ?? ""
+                        timeout: 15
+                        onDismiss: stack.dismissQuickTip()
                     }
                 }
                 WidgetPanelCard {
@@ -296,20 +294,18 @@ Item {
                         onDismiss: stack.dismissCallOpener()
                     }
                 }
-                // CallPanelTabView over root.liveCallState, at most 460 high;
-                // close() goes to panelStack.toggleCallPanel().
+                // The call panel, at most 460 high.
                 WidgetPanelCard {
                     id: callPanelCard
                     type: "guidance"
                     order: stack.shown
-                    NamedPlaceholder {
-                        objectName: "callPanelSlot"
+                    CallPanelTabView {
+                        objectName: "callPanel"
                         width: parent.width
-                        height: 200
-                        radius: 12
-                        name: "Call panel"
-                        detail: qsTr("Live assist, progression and Q&A of the call.")
-                        actions: [{ text: qsTr("Close"), run: () => stack.toggleCallPanel() }]
+                        height: Math.min(implicitHeight, 460)
+                        liveCallState: root.liveCallState
+                        onClose: stack.toggleCallPanel()
+                        onToggleCanvas: root.toggleCanvas()
                     }
                 }
                 WidgetPanelCard {
