@@ -468,32 +468,4 @@ QStringList dropSystemsNamingPeople(const QStringList &systems, const QList<Pers
     return kept;
 }
 
-std::optional<QString> nilIfGenericHeadline(const QString &headline)
-{
-    static const QSet<QString> generic {
-        QStringLiteral("meeting"),
-        QStringLiteral("meeting summary"),
-        QStringLiteral("summary"),
-        QStringLiteral("discussion"),
-        QStringLiteral("team meeting"),
-        QStringLiteral("general discussion"),
-        QStringLiteral("conversation"),
-        QStringLiteral("call"),
-        QStringLiteral("team discussion"),
-        QStringLiteral("overview"),
-        QStringLiteral("meeting notes"),
-        QStringLiteral("notes"),
-        QStringLiteral("untitled"),
-        QStringLiteral("no title"),
-        QStringLiteral("n/a"),
-    };
-    QString cleaned = headline.trimmed();
-    while (cleaned.endsWith(u'.'))
-        cleaned.chop(1);
-    cleaned = cleaned.trimmed();
-    if (generic.contains(cleaned.toLower()))
-        return std::nullopt;
-    return cleaned;
-}
-
 } // namespace ph::intelligence

@@ -80,7 +80,6 @@ QStringList groundedSystems(const QStringList &candidates, const QString &transc
 // Drops systems that are, or share a long word with, a person's name.
 QStringList dropSystemsNamingPeople(const QStringList &systems, const QList<Person> &people);
 
-// The cleaned headline, or none when it is a generic label ("Meeting summary").
-std::optional<QString> nilIfGenericHeadline(const QString &headline);
+using recorder::nilIfGenericHeadline;
 
 } // namespace ph::intelligence

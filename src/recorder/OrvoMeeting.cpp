@@ -51,35 +51,6 @@ QString graphemePrefix(const QString &text, int count)
     return finder.position() < 0 ? text : text.left(finder.position());
 }
 
-// Generic headlines that say nothing about the meeting.
-std::optional<QString> nilIfGenericHeadline(const QString &headline)
-{
-    static const QStringList generic {
-        QStringLiteral("meeting"),
-        QStringLiteral("meeting summary"),
-        QStringLiteral("summary"),
-        QStringLiteral("discussion"),
-        QStringLiteral("team meeting"),
-        QStringLiteral("general discussion"),
-        QStringLiteral("conversation"),
-        QStringLiteral("call"),
-        QStringLiteral("team discussion"),
-        QStringLiteral("overview"),
-        QStringLiteral("meeting notes"),
-        QStringLiteral("notes"),
-        QStringLiteral("untitled"),
-        QStringLiteral("no title"),
-        QStringLiteral("n/a"),
-    };
-    QString text = headline.trimmed();
-    while (text.endsWith(u'.'))
-        text.chop(1);
-    text = text.trimmed();
-    if (generic.contains(text.toLower()))
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 int graphemeCount(const QString &text)

@@ -277,4 +277,32 @@ Json OrvoSummary::toJson() const
     return wire::encodeFields(*this, summaryFields);
 }
 
+std::optional<QString> nilIfGenericHeadline(const QString &headline)
+{
+    static const QStringList generic {
+        QStringLiteral("meeting"),
+        QStringLiteral("meeting summary"),
+        QStringLiteral("summary"),
+        QStringLiteral("discussion"),
+        QStringLiteral("team meeting"),
+        QStringLiteral("general discussion"),
+        QStringLiteral("conversation"),
+        QStringLiteral("call"),
+        QStringLiteral("team discussion"),
+        QStringLiteral("overview"),
+        QStringLiteral("meeting notes"),
+        QStringLiteral("notes"),
+        QStringLiteral("untitled"),
+        QStringLiteral("no title"),
+        QStringLiteral("n/a"),
+    };
+    QString text = headline.trimmed();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    text = text.trimmed();
+    if (generic.contains(text.toLower()))
+        return std::nullopt;
+    return text;
+}
+
 } // namespace ph::recorder

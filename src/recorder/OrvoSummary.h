@@ -90,6 +90,9 @@ std::optional<OrvoSummary::Person::Side> personSideFromText(QStringView text);
 // The trimmed text, or none when it is absent or a placeholder ("unknown",
 // "n/a", "tbd", ... with or without one trailing ".").
 std::optional<QString> nilIfPlaceholder(const std::optional<QString> &text);
+// The headline without its closing dots, or none when it is a generic label
+// ("Meeting summary") that says nothing about the meeting.
+std::optional<QString> nilIfGenericHeadline(const QString &headline);
 // Takes "owner:", "owner -" or "owner —" off the front of the task.
 QString stripOwnerPrefix(const QString &task, const std::optional<QString> &owner);
 // Equal names, or the shorter one's words are the first words of the other.
