@@ -827,6 +827,17 @@ void WindowManager::buildWidgetPanel()
     };
     connect(panel, &QWindow::xChanged, this, save);
     connect(panel, &QWindow::yChanged, this, save);
+    // The window is larger than what it draws: its shape follows the drawn
+    // content, so the rest lets clicks through to the windows below and stays
+    // clear on a desktop without a compositor.
+    if (auto *view = panel->findChild<QQuickItem *>(QStringLiteral("widgetView"))) {
+        const auto fitShape = [panel, view] {
+            const QRect drawn = view->childrenRect().toAlignedRect().intersected(QRect(QPoint(), kWidgetSize));
+            panel->setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn));
+        };
+        connect(view, &QQuickItem::childrenRectChanged, panel, fitShape);
+        fitShape();
+    }
     m_widgetPanel = panel;
 }
 
