@@ -95,7 +95,18 @@ void OptionListModel::update(const QStringList &options, const std::optional<QSt
     rows.reserve(options.size());
     for (const QString &text : options)
         rows.append({text, chosen == text});
+    if (rows == m_rows.rows())
+        return;
     m_rows.update(*this, std::move(rows));
+    emit optionsChanged();
+}
+
+QVariantList OptionListModel::options() const
+{
+    QVariantList list;
+    for (const Option &option : m_rows.rows())
+        list << QVariantMap {{QStringLiteral("text"), option.text}, {QStringLiteral("checked"), option.checked}};
+    return list;
 }
 
 QStringList OptionListModel::texts() const

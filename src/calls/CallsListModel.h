@@ -74,6 +74,9 @@ class OptionListModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the calls view state")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // The same rows as a list of { text, checked } for menus, which build
+    // their items anew whenever it changes.
+    Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
     PH_KEYED_ROWS_ACCESS
 public:
     enum Role { TextRole = Qt::UserRole + 1, CheckedRole };
@@ -93,9 +96,11 @@ public:
 
     void update(const QStringList &options, const std::optional<QString> &chosen);
     QStringList texts() const;
+    QVariantList options() const;
 
 signals:
     void countChanged();
+    void optionsChanged();
 
 private:
     static QString keyOf(const Option &option) { return option.text; }

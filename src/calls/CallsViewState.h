@@ -56,6 +56,9 @@ class CallsViewState : public QObject
     Q_PROPERTY(bool dateActive READ dateActive NOTIFY filterChanged)
     Q_PROPERTY(QString dateLabel READ dateLabel NOTIFY filterChanged)
     Q_PROPERTY(QDate pickerDate READ pickerDate NOTIFY filterChanged)
+    // The picker's month (0 = January, as the month grid counts) and year.
+    Q_PROPERTY(int pickerMonth READ pickerMonth NOTIFY filterChanged)
+    Q_PROPERTY(int pickerYear READ pickerYear NOTIFY filterChanged)
     Q_PROPERTY(int source READ source NOTIFY filterChanged)
     Q_PROPERTY(QString sourceLabel READ sourceLabelText NOTIFY filterChanged)
     Q_PROPERTY(QString account READ account NOTIFY filterChanged)
@@ -120,6 +123,8 @@ public:
     bool dateActive() const { return m_filter.day || m_filter.preset != MeetingFilter::Preset::AnyTime; }
     QString dateLabel() const;
     QDate pickerDate() const;
+    int pickerMonth() const { return pickerDate().month() - 1; }
+    int pickerYear() const { return pickerDate().year(); }
     int source() const { return int(m_filter.source); }
     QString sourceLabelText() const { return sourceLabel(m_filter.source); }
     QString account() const { return m_filter.account.value_or(QString()); }

@@ -214,6 +214,11 @@ AuthManager *AppShell::session() const
     return m_session;
 }
 
+QObject *AppShell::sessionObject() const
+{
+    return m_session;
+}
+
 bool AppShell::needsSignInToRecord() const
 {
     return !m_session || !m_session->isFullySignedIn();

@@ -51,9 +51,9 @@ class AppShell : public QObject
     Q_PROPERTY(QString identityDomain READ identityDomain NOTIFY identityChanged)
     Q_PROPERTY(bool needsSignInToRecord READ needsSignInToRecord NOTIFY identityChanged)
     // The signed-in session (none while signed out), for screens that build
-    // their own REST client.
-    Q_PROPERTY(ph::AuthManager *session READ session CONSTANT)
-    Q_MOC_INCLUDE("core/AuthManager.h")
+    // their own REST client. QML sees a plain object: the session's own type
+    // is not a QML type.
+    Q_PROPERTY(QObject *session READ sessionObject CONSTANT)
 public:
     using Start = AppShellStart;
 
@@ -71,6 +71,7 @@ public:
     QString identityDomain() const;
     bool needsSignInToRecord() const;
     AuthManager *session() const;
+    QObject *sessionObject() const;
 
     // Every time the frame comes on screen: the landing tab (once), the start
     // values, and for a signed-in user the backend wiring and the first page.

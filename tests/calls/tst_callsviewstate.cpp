@@ -249,10 +249,18 @@ private slots:
         QVERIFY(f.loadFirstPage());
         QCOMPARE(f.state->accounts()->texts(), (QStringList {QStringLiteral("Acme"), QStringLiteral("Ruvu")}));
         QVERIFY(!f.state->filterActive());
+        QSignalSpy optionsChanged(f.state->accounts(), &OptionListModel::optionsChanged);
         f.state->chooseAccount(QStringLiteral("Ruvu"));
         QVERIFY(f.state->filterActive());
         QCOMPARE(f.state->rows()->rowCount(), 2);
         QCOMPARE(f.state->accounts()->data(f.state->accounts()->index(1), OptionListModel::CheckedRole).toBool(), true);
+        // The menu's copy of the options follows, announced once per change.
+        QCOMPARE(optionsChanged.count(), 1);
+        const QVariantList options = f.state->accounts()->options();
+        QCOMPARE(options.size(), 2);
+        QCOMPARE(options.at(1).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Ruvu"));
+        QVERIFY(options.at(1).toMap().value(QStringLiteral("checked")).toBool());
+        QVERIFY(!options.at(0).toMap().value(QStringLiteral("checked")).toBool());
         QCOMPARE(f.state->accounts()->rowCount(), 2); // menus come from every row
         f.state->chooseSource(int(MeetingFilter::Source::Local));
         QCOMPARE(f.state->rows()->rowCount(), 0);

@@ -1,4 +1,3 @@
-import QtQml
 import QtQuick
 import QtQuick.Controls
 import Parleyhound.Calls
@@ -57,16 +56,18 @@ Item {
         id: copyMenu
         objectName: "copyMenu"
     }
-    Instantiator {
-        model: root.detail ? root.detail.copyItems : []
-        onObjectAdded: (index, object) => copyMenu.insertItem(index, object)
-        onObjectRemoved: (index, object) => copyMenu.removeItem(object)
-        delegate: MenuItem {
-            required property var modelData
-            objectName: "copy:" + modelData.action
-            text: modelData.text
-            enabled: modelData.enabled
-            onTriggered: root.detail.copy(modelData.action)
+    MenuRows {
+        menu: copyMenu
+        rows: root.detail ? root.detail.copyItems : []
+        item: Component {
+            MenuItem {
+                required property int index
+                required property var row
+                objectName: "copy:" + row.action
+                text: row.text
+                enabled: row.enabled
+                onTriggered: root.detail.copy(row.action)
+            }
         }
     }
 

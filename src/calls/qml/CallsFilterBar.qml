@@ -1,4 +1,3 @@
-import QtQml
 import QtQuick
 import QtQuick.Controls
 import Parleyhound.Calls
@@ -87,16 +86,18 @@ Item {
         id: sourceMenu
         objectName: "sourceMenu"
     }
-    Instantiator {
-        model: bar.viewState.sourceLabels
-        onObjectAdded: (index, object) => sourceMenu.insertItem(index, object)
-        onObjectRemoved: (index, object) => sourceMenu.removeItem(object)
-        delegate: CheckItem {
-            required property var model
-            objectName: "source:" + model.index
-            text: model.modelData
-            checkedMark: bar.viewState.source === model.index
-            onTriggered: bar.viewState.chooseSource(model.index)
+    MenuRows {
+        menu: sourceMenu
+        rows: bar.viewState.sourceLabels
+        item: Component {
+            CheckItem {
+                required property int index
+                required property string row
+                objectName: "source:" + index
+                text: row
+                checkedMark: bar.viewState.source === index
+                onTriggered: bar.viewState.chooseSource(index)
+            }
         }
     }
 
@@ -110,16 +111,19 @@ Item {
         }
         MenuSeparator {}
     }
-    Instantiator {
-        model: bar.viewState.accounts
-        onObjectAdded: (index, object) => accountMenu.insertItem(index + 2, object)
-        onObjectRemoved: (index, object) => accountMenu.removeItem(object)
-        delegate: CheckItem {
-            required property var model
-            objectName: "account:" + model.text
-            text: model.text
-            checkedMark: model.checked
-            onTriggered: bar.viewState.chooseAccount(model.text)
+    MenuRows {
+        menu: accountMenu
+        first: 2
+        rows: bar.viewState.accounts.options
+        item: Component {
+            CheckItem {
+                required property int index
+                required property var row
+                objectName: "account:" + row.text
+                text: row.text
+                checkedMark: row.checked
+                onTriggered: bar.viewState.chooseAccount(row.text)
+            }
         }
     }
 
@@ -133,16 +137,19 @@ Item {
         }
         MenuSeparator {}
     }
-    Instantiator {
-        model: bar.viewState.people
-        onObjectAdded: (index, object) => personMenu.insertItem(index + 2, object)
-        onObjectRemoved: (index, object) => personMenu.removeItem(object)
-        delegate: CheckItem {
-            required property var model
-            objectName: "person:" + model.text
-            text: model.text
-            checkedMark: model.checked
-            onTriggered: bar.viewState.chooseParticipant(model.text)
+    MenuRows {
+        menu: personMenu
+        first: 2
+        rows: bar.viewState.people.options
+        item: Component {
+            CheckItem {
+                required property int index
+                required property var row
+                objectName: "person:" + row.text
+                text: row.text
+                checkedMark: row.checked
+                onTriggered: bar.viewState.chooseParticipant(row.text)
+            }
         }
     }
 
@@ -238,9 +245,8 @@ Item {
                 id: grid
                 objectName: "dayGrid"
                 width: parent.width
-                month: bar.viewState.pickerDate.getMonth()
-                year: bar.viewState.pickerDate.getFullYear()
-                locale: Qt.locale()
+                month: bar.viewState.pickerMonth
+                year: bar.viewState.pickerYear
                 font: Theme.app(11)
                 function shift(by) {
                     let m = month + by

@@ -300,7 +300,13 @@ Rectangle {
                     column.viewState.loadMore()
             }
             onContentYChanged: checkPaging()
-            onCountChanged: Qt.callLater(checkPaging)
+            // Once the row count settles (a reset emits several changes).
+            onCountChanged: pagingCheck.restart()
+            Timer {
+                id: pagingCheck
+                interval: 0
+                onTriggered: list.checkPaging()
+            }
             onHeightChanged: checkPaging()
 
             section.property: "section"
@@ -418,12 +424,12 @@ Rectangle {
             }
             function itemHasSummary(id) {
                 const index = findRow(id)
-                const item = index >= 0 ? list.itemAtIndex(index) : null
+                const item = index >= 0 ? list.itemAtIndex(index) as CallsListRow : null
                 return item ? item.hasSummary : false
             }
             function openForSelected() {
                 const index = findRow(column.viewState.selectedRowId)
-                const item = index >= 0 ? list.itemAtIndex(index) : null
+                const item = index >= 0 ? list.itemAtIndex(index) as CallsListRow : null
                 if (item && item.local)
                     openFor(item.rowId, item)
             }
@@ -480,18 +486,30 @@ Rectangle {
                 font: Theme.app(12)
                 color: Theme.phShellBody
             }
-            footer: DialogButtonBox {
-                Button {
-                    id: cancelButton
-                    objectName: "deleteCancel"
-                    text: qsTr("Cancel")
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                }
-                Button {
-                    objectName: "deleteConfirm"
-                    text: qsTr("Delete")
-                    DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                    onClicked: column.viewState.confirmDelete()
+            // Plain buttons rather than a button box: Cancel rejects, Delete
+            // confirms and closes.
+            footer: Item {
+                implicitHeight: deleteButtons.implicitHeight + 24
+                Row {
+                    id: deleteButtons
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Button {
+                        id: cancelButton
+                        objectName: "deleteCancel"
+                        text: qsTr("Cancel")
+                        onClicked: deleteDialog.reject()
+                    }
+                    Button {
+                        objectName: "deleteConfirm"
+                        text: qsTr("Delete")
+                        onClicked: {
+                            column.viewState.confirmDelete()
+                            deleteDialog.close()
+                        }
+                    }
                 }
             }
         }
