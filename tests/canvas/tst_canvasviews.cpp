@@ -2,7 +2,8 @@
 // time on a manual clock: pictures of the board at the checkpoints of the
 // devserver's canvas-heavy and cue-storm scripts, the cards collapsed and
 // expanded, the cue pill, detail card and history, the progression faces, the
-// questions tab, the quick tip and each call panel tab (each picture must
+// questions tab and its keyword sub-tab, the quick tip and each call panel
+// tab (each picture must
 // show something and no QML warning may appear), and what the views do.
 
 #include "core/Clock.h"
@@ -481,6 +482,80 @@ private slots:
         QTRY_VERIFY(!shown(find(*view, "qaLoading")));
         QCOMPARE(state.chatMessages().size(), 2);
         QVERIFY(snapshot(*view, "qa-messages"));
+    }
+
+    // The keyword sub-tab: the chips and the definition panel share one
+    // selection; a keyword request opens the sub-tab and picks it out; the
+    // panel shows only on that sub-tab and only while there are keywords.
+    void keywordSubTab()
+    {
+        LiveCallState state(&m_clock);
+        state.setCallIds(QStringLiteral("7"), std::nullopt, std::nullopt);
+        auto view = showQml(kStateView, {{"liveCall", QVariant::fromValue(&state)}, {"view", "qa"}}, {470, 520});
+        QVERIFY(view);
+        QQuickItem *qa = find(*view, "qa");
+        QQuickItem *panel = find(*view, "keywordDefinitionView");
+        QQuickItem *label = find(*view, "keywordDefinition");
+        state.handleWebSocketMessage(guidanceFrame(
+            "g1", "2025-01-06T09:05:00Z",
+            R"("respond":"Ask about login","keywords":[{"keyword":"SSO","definition":"One login <for> every tool."},)"
+            R"({"keyword":"ERP"}])"));
+
+        // Switched off, as the app builds it: no switcher, requests ignored.
+        QVERIFY(!shown(find(*view, "qaSwitcher")));
+        qa->setProperty("navigateToKeyword", QStringLiteral("ERP"));
+        QTest::qWait(50);
+        QCOMPARE(qa->property("selectedSubTab").toString(), QStringLiteral("Q&A"));
+        QVERIFY(!shown(panel));
+        qa->setProperty("navigateToKeyword", QVariant());
+
+        qa->setProperty("showKeywords", true);
+        QTRY_VERIFY(shown(find(*view, "qaSwitcher")));
+        QVERIFY(!shown(panel));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "subTab-Keywords")));
+        QTRY_COMPARE(qa->property("selectedSubTab").toString(), QStringLiteral("Keywords"));
+        QTRY_VERIFY(shown(panel));
+        QVERIFY(!shown(find(*view, "qaEditor")));
+        QTRY_COMPARE(qa->property("selectedKeyword").toString(), QStringLiteral("SSO"));
+        QCOMPARE(panel->property("selectedKeyword").toString(), QStringLiteral("SSO"));
+        QCOMPARE(label->property("text").toString(), QStringLiteral("<b>SSO</b> One login &lt;for&gt; every tool."));
+        QVERIFY(find(*view, "keywordChip-SSO")->property("selected").toBool());
+        QVERIFY(snapshot(*view, "qa-keywords"));
+
+        // A chip's selection reaches the panel: a keyword without a
+        // definition shows alone.
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "keywordChip-ERP")));
+        QTRY_COMPARE(panel->property("selectedKeyword").toString(), QStringLiteral("ERP"));
+        QCOMPARE(label->property("text").toString(), QStringLiteral("<b>ERP</b>"));
+        QVERIFY(!find(*view, "keywordChip-SSO")->property("selected").toBool());
+
+        // A request for a listed keyword selects it and is then cleared; one
+        // for a keyword not listed stays pending and changes nothing.
+        qa->setProperty("navigateToKeyword", QStringLiteral("SSO"));
+        QTRY_COMPARE(panel->property("selectedKeyword").toString(), QStringLiteral("SSO"));
+        QTRY_VERIFY(!qa->property("navigateToKeyword").isValid());
+        qa->setProperty("navigateToKeyword", QStringLiteral("CRM"));
+        QTest::qWait(50);
+        QCOMPARE(qa->property("navigateToKeyword").toString(), QStringLiteral("CRM"));
+        QCOMPARE(qa->property("selectedKeyword").toString(), QStringLiteral("SSO"));
+        qa->setProperty("navigateToKeyword", QVariant());
+
+        // Back on the questions the panel hides; a request opens the
+        // keywords again on its keyword.
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "subTab-Q&A")));
+        QTRY_VERIFY(!shown(panel));
+        QVERIFY(shown(find(*view, "qaEditor")));
+        qa->setProperty("navigateToKeyword", QStringLiteral("ERP"));
+        QTRY_COMPARE(qa->property("selectedSubTab").toString(), QStringLiteral("Keywords"));
+        QTRY_COMPARE(qa->property("selectedKeyword").toString(), QStringLiteral("ERP"));
+        QTRY_VERIFY(shown(panel));
+        QCOMPARE(label->property("text").toString(), QStringLiteral("<b>ERP</b>"));
+
+        // Newer guidance without keywords: the empty state, no panel.
+        state.handleWebSocketMessage(guidanceFrame("g2", "2025-01-06T09:10:00Z", R"("respond":"Keep going")"));
+        QTRY_VERIFY(shown(find(*view, "keywordsEmpty")));
+        QVERIFY(!shown(panel));
+        QVERIFY(snapshot(*view, "qa-keywords-empty"));
     }
 
     void quickTipFillsThenDismissesOnce()

@@ -337,8 +337,18 @@ Item {
             width: panel.width
             height: active ? Math.min(400, implicitHeight) : 0
             sourceComponent: QATabView {
+                id: qaTab
                 liveCallState: root.liveCallState
-                navigateToKeyword: root.navigateToKeyword
+                // Both ways: the tab clears a request it has honoured.
+                onNavigateToKeywordChanged: {
+                    if (root.navigateToKeyword !== qaTab.navigateToKeyword)
+                        root.navigateToKeyword = qaTab.navigateToKeyword;
+                }
+                Binding {
+                    target: qaTab
+                    property: "navigateToKeyword"
+                    value: root.navigateToKeyword
+                }
             }
         }
     }

@@ -6,28 +6,22 @@ import Parleyhound.Canvas
 // The newest guidance's keywords as chips in flowing lines (newest by the
 // insights' times); a chip selects its keyword. A keyword asked for through
 // `navigateToKeyword` is selected once it is listed, and the request then
-// cleared.
+// cleared. With `showDefinitionInline` the selected keyword's definition
+// also shows under the chips.
 Item {
     id: root
 
     required property LiveCallState liveCallState
     property var navigateToKeyword: undefined
     property var selectedKeyword: undefined
-    property int revision: 0
-    readonly property var keywords: root.revision >= 0 ? CanvasText.newestKeywords(root.liveCallState) : []
-    readonly property string keywordList: root.keywords.map(k => k.keyword).join("\n")
-    readonly property var selectedDefinition: {
-        const found = root.keywords.find(k => k.keyword === root.selectedKeyword);
-        return found ? found.definition : undefined;
-    }
+    property bool showDefinitionInline: false
+    readonly property var keywords: recent.items
+    readonly property var selectedDefinition: recent.definitionOf(root.selectedKeyword)
 
-    implicitHeight: root.keywords.length === 0 ? empty.implicitHeight : flow.implicitHeight
+    implicitHeight: root.keywords.length === 0 ? empty.implicitHeight : filled.implicitHeight
 
-    function findListed(keyword) {
-        return keyword !== undefined && keyword !== null && root.keywords.some(k => k.keyword === keyword);
-    }
     function takeNavigation() {
-        if (root.findListed(root.navigateToKeyword)) {
+        if (recent.listed(root.navigateToKeyword)) {
             root.selectedKeyword = root.navigateToKeyword;
             clearRequest.restart();
             return true;
@@ -35,14 +29,23 @@ Item {
         return false;
     }
 
-    onKeywordListChanged: {
-        if (root.keywords.length > 0)
-            root.selectedKeyword = root.keywords[0].keyword;
+    RecentKeywords {
+        id: recent
+        liveCallState: root.liveCallState
+        onReplaced: {
+            if (root.keywords.length > 0)
+                root.selectedKeyword = recent.first;
+        }
     }
-    onNavigateToKeywordChanged: root.takeNavigation()
+
+    onNavigateToKeywordChanged: {
+        if (root.keywords.length > 0)
+            root.takeNavigation();
+    }
     Component.onCompleted: {
-        if (!root.takeNavigation() && (root.selectedKeyword === undefined || root.selectedKeyword === null) && root.keywords.length > 0)
-            root.selectedKeyword = root.keywords[0].keyword;
+        if (root.keywords.length > 0 && !root.takeNavigation()
+                && (root.selectedKeyword === undefined || root.selectedKeyword === null))
+            root.selectedKeyword = recent.first;
     }
 
     // Clears a navigation request on a later turn, after the selection.
@@ -52,47 +55,73 @@ Item {
         onTriggered: root.navigateToKeyword = undefined
     }
 
-    Connections {
-        target: root.liveCallState.guidance
-        function onRowsInserted() { root.revision += 1; }
-        function onRowsRemoved() { root.revision += 1; }
-        function onDataChanged() { root.revision += 1; }
-        function onModelReset() { root.revision += 1; }
-    }
-
     Column {
         id: empty
+        objectName: "keywordsEmpty"
         visible: root.keywords.length === 0
         width: root.width
-        spacing: 8
+        topPadding: 30
+        bottomPadding: 30
+        spacing: 10
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "tag"
             color: Theme.phShellDim
-            size: 20
+            size: 28
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Keywords will appear here..."
-            font: Theme.app(13)
+            font: Theme.app(12)
             color: Theme.phShellDim
         }
     }
 
-    FlowLayout {
-        id: flow
-        objectName: "keywordFlow"
+    Column {
+        id: filled
         visible: root.keywords.length > 0
         width: root.width
-        spacing: 7
-        Repeater {
-            visible: false
-            model: root.keywords
-            KeywordChipView {
-                required property var modelData
-                keyword: modelData.keyword
-                selected: root.selectedKeyword === modelData.keyword
-                onClicked: root.selectedKeyword = modelData.keyword
+        spacing: 14
+        Text {
+            text: "Recent Keywords"
+            font: Theme.app(14)
+            color: Theme.phShellBody
+        }
+        FlowLayout {
+            id: flow
+            objectName: "keywordFlow"
+            width: root.width
+            spacing: 7
+            Repeater {
+                visible: false
+                model: root.keywords
+                KeywordChipView {
+                    required property var modelData
+                    objectName: "keywordChip-" + modelData.keyword
+                    keyword: modelData.keyword
+                    selected: root.selectedKeyword === modelData.keyword
+                    onClicked: root.selectedKeyword = modelData.keyword
+                }
+            }
+        }
+        Rectangle {
+            visible: root.showDefinitionInline && root.selectedDefinition !== undefined
+            width: root.width
+            height: inline.implicitHeight + 32
+            radius: 10
+            color: Theme.phShellCardAlt
+            Text {
+                id: inline
+                x: 16
+                y: 16
+                width: parent.width - 32
+                text: root.selectedDefinition !== undefined ? root.selectedDefinition : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 16 + 4
+                font: Theme.app(13)
+                color: Theme.phShellBody
             }
         }
     }

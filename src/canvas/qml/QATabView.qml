@@ -8,12 +8,18 @@ import Parleyhound.Canvas
 // while an answer is awaited, and a field that sends with its button or
 // Return. The field keeps its text until the live-call state has taken the
 // question; while no question can be asked the button is off and says why.
+// With `showKeywords` a switcher offers a second sub-tab: the newest
+// keywords as chips over the selected one's definition, one selection shared
+// by both; a keyword asked for through `navigateToKeyword` opens it.
 Item {
     id: root
 
     required property LiveCallState liveCallState
     property var navigateToKeyword: undefined
-    readonly property bool showKeywords: false
+    // Off wherever the app builds the tab: no switcher, keyword requests
+    // ignored, always the questions.
+    property bool showKeywords: false
+    readonly property var subTabs: ["Q&A", "Keywords"]
     property string selectedSubTab: "Q&A"
     property var selectedKeyword: undefined
     property alias messageText: editor.text
@@ -30,6 +36,11 @@ Item {
     // Read again whenever the call's id changes.
     function askable(callId) {
         return callId !== null && CanvasText.canAsk(root.liveCallState);
+    }
+
+    onNavigateToKeywordChanged: {
+        if (root.showKeywords && root.navigateToKeyword !== undefined && root.navigateToKeyword !== null)
+            root.selectedSubTab = "Keywords";
     }
 
     function send() {
@@ -54,6 +65,89 @@ Item {
             width: parent.width
 
             Rectangle {
+                objectName: "qaSwitcher"
+                visible: root.showKeywords
+                width: column.width
+                height: 68
+                color: Theme.alpha(Theme.phAccent, 0.1)
+                Row {
+                    x: 10
+                    y: 10
+                    Repeater {
+                        model: root.subTabs
+                        PHPlainButton {
+                            id: cell
+                            required property string modelData
+                            readonly property bool current: root.selectedSubTab === cell.modelData
+                            objectName: "subTab-" + cell.modelData
+                            width: (column.width - 20) / root.subTabs.length
+                            height: 48
+                            accessibleName: cell.modelData
+                            onClicked: root.selectedSubTab = cell.modelData
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 9
+                                color: cell.current ? Theme.fill : "transparent"
+                            }
+                            Text {
+                                anchors.centerIn: parent
+                                text: cell.modelData
+                                font: Theme.app(15, cell.current ? Font.Bold : Font.Normal)
+                                color: cell.current ? Theme.phShellBright : Theme.phShellDim
+                            }
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "keywordsArea"
+                visible: root.selectedSubTab === "Keywords"
+                width: column.width
+                height: visible ? keywordsLoader.implicitHeight + 28 : 0
+                color: Theme.phShellCardAlt
+                // Made afresh each time the sub-tab opens, as its first
+                // selection and pending request are taken on appearing.
+                Loader {
+                    id: keywordsLoader
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    active: root.selectedSubTab === "Keywords"
+                    sourceComponent: KeywordsContentView {
+                        id: keywordsContent
+                        objectName: "keywordsContent"
+                        width: keywordsLoader.width
+                        liveCallState: root.liveCallState
+                        showDefinitionInline: false
+                        // At hand from the start; the bindings below keep
+                        // them in step after the view writes them.
+                        selectedKeyword: root.selectedKeyword
+                        navigateToKeyword: root.navigateToKeyword
+                        onSelectedKeywordChanged: {
+                            if (root.selectedKeyword !== keywordsContent.selectedKeyword)
+                                root.selectedKeyword = keywordsContent.selectedKeyword;
+                        }
+                        onNavigateToKeywordChanged: {
+                            if (root.navigateToKeyword !== keywordsContent.navigateToKeyword)
+                                root.navigateToKeyword = keywordsContent.navigateToKeyword;
+                        }
+                        Binding {
+                            target: keywordsContent
+                            property: "selectedKeyword"
+                            value: root.selectedKeyword
+                        }
+                        Binding {
+                            target: keywordsContent
+                            property: "navigateToKeyword"
+                            value: root.navigateToKeyword
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                visible: root.selectedSubTab === "Q&A"
                 width: column.width
                 height: 200
                 color: Theme.phShellCardAlt
@@ -163,7 +257,30 @@ Item {
                 }
             }
 
+            KeywordDefinitionView {
+                id: keywordDefinition
+                objectName: "keywordDefinitionView"
+                width: column.width
+                liveCallState: root.liveCallState
+                selectedSubTab: root.selectedSubTab
+                onSelectedKeywordChanged: {
+                    if (root.selectedKeyword !== keywordDefinition.selectedKeyword)
+                        root.selectedKeyword = keywordDefinition.selectedKeyword;
+                }
+                Binding {
+                    target: keywordDefinition
+                    property: "selectedKeyword"
+                    value: root.selectedKeyword
+                }
+                Binding {
+                    target: keywordDefinition
+                    property: "navigateToKeyword"
+                    value: root.navigateToKeyword
+                }
+            }
+
             Rectangle {
+                visible: root.selectedSubTab === "Q&A"
                 width: column.width
                 height: inputColumn.implicitHeight + 32
                 color: Theme.phShellCardAlt
