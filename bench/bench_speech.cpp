@@ -104,11 +104,16 @@ void BM_TranscribeMinute_WhisperCli(benchmark::State &state)
 {
     Speech &speech = Speech::minute();
     for (auto _ : state) {
+        // Timestamps stay on (no -nt): without them whisper decodes other
+        // tokens and steps through the audio in whole 30 s windows, which is
+        // not the work LocalSTT does. Its printed lines go nowhere.
         QProcess cli;
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        cli.setStandardErrorFile(QProcess::nullDevice());
         cli.start(QStringLiteral(PH_WHISPER_CLI),
                   {QStringLiteral("-m"), modelPath(), QStringLiteral("-f"), speech.wav, QStringLiteral("-l"),
                    QStringLiteral("en"), QStringLiteral("-t"), QString::number(threads()), QStringLiteral("-bs"),
-                   QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np"), QStringLiteral("-nt")});
+                   QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np")});
         cli.waitForFinished(-1);
         if (cli.exitCode() != 0)
             state.SkipWithError("whisper-cli failed");
