@@ -1,8 +1,8 @@
 // The speech layer's budgets:
 // - transcription with LocalSTT against whisper-cli built from the same
 //   sources, on the same model, the same 60 s espeak-ng recording, the same
-//   threads and flags (greedy, no temperature fallback): the medians of five
-//   runs within 5 % of each other;
+//   threads and flags (greedy, no temperature fallback, timestamps on): the
+//   medians of five runs within 5 % of each other;
 // - the real-time factor of 5 s windows at the recorder's thread count
 //   (budget 0.15) on the generated model, or on the model named by the
 //   environment variable WHISPER_MODEL (`make bench WHISPER_MODEL=path`);
