@@ -1,8 +1,8 @@
 // The speech layer's budgets:
 // - transcription with LocalSTT against whisper-cli built from the same
 //   sources, on the same model, the same 60 s espeak-ng recording, the same
-//   threads and flags (greedy, no temperature fallback): the medians of five
-//   runs within 5 % of each other;
+//   threads and flags (greedy, no temperature fallback, timestamps on): the
+//   medians of five runs within 5 % of each other;
 // - the real-time factor of 5 s windows at the recorder's thread count
 //   (budget 0.15) on the generated model, or on the model named by the
 //   environment variable WHISPER_MODEL (`make bench WHISPER_MODEL=path`);
@@ -104,11 +104,16 @@ void BM_TranscribeMinute_WhisperCli(benchmark::State &state)
 {
     Speech &speech = Speech::minute();
     for (auto _ : state) {
+        // Timestamps stay on (no -nt): without them whisper decodes other
+        // tokens and steps through the audio in whole 30 s windows, which is
+        // not the work LocalSTT does. Its printed lines go nowhere.
         QProcess cli;
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        cli.setStandardErrorFile(QProcess::nullDevice());
         cli.start(QStringLiteral(PH_WHISPER_CLI),
                   {QStringLiteral("-m"), modelPath(), QStringLiteral("-f"), speech.wav, QStringLiteral("-l"),
                    QStringLiteral("en"), QStringLiteral("-t"), QString::number(threads()), QStringLiteral("-bs"),
-                   QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np"), QStringLiteral("-nt")});
+                   QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np")});
         cli.waitForFinished(-1);
         if (cli.exitCode() != 0)
             state.SkipWithError("whisper-cli failed");
