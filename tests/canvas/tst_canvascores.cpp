@@ -21,10 +21,10 @@ namespace {
 const MasonryPlacementCore kBoard(340, 16);
 
 // "a:100 b:50" -> items; "_" is the unkeyed id.
-QList<Item> items(const QString &spec)
+QList<Item> items(const QString &shorthand)
 {
     QList<Item> list;
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &part : shorthand.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList pair = part.split(QLatin1Char(':'));
         const QString id = pair[0] == QLatin1String("_") ? MasonryPlacementCore::unkeyed() : pair[0];
         list << Item {id, pair[1].toDouble()};
@@ -557,16 +557,16 @@ private slots:
         QFETCH(QStringList, history);
         QFETCH(QString, active);
         QFETCH(QList<int>, rows);
-        const auto cue = [](const QString &spec) {
+        const auto cue = [](const QString &shorthand) {
             ph::livecoach::CueFrame frame;
-            frame.id = spec.section(QLatin1Char('/'), 0, 0);
+            frame.id = shorthand.section(QLatin1Char('/'), 0, 0);
             frame.cueType = QStringLiteral("signal");
-            frame.pill = spec.section(QLatin1Char('/'), 1, 1);
+            frame.pill = shorthand.section(QLatin1Char('/'), 1, 1);
             return frame;
         };
         QList<ph::livecoach::CueFrame> frames;
-        for (const QString &spec : history)
-            frames << cue(spec);
+        for (const QString &shorthand : history)
+            frames << cue(shorthand);
         std::optional<ph::livecoach::CueFrame> pill;
         if (!active.isEmpty())
             pill = cue(active);
