@@ -11,6 +11,7 @@
 #include "design/Theme.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/WindowManager.h"
+#include "MeetingClients.h"
 #include "meetings/MeetingDetectorService.h"
 #include "meetings/MeetingQueueManager.h"
 #include "platform/audio/PulseAudioServer.h"
@@ -53,50 +54,6 @@ const QByteArray kPrediction = R"({"predicted_meeting":{
         {"email":"raj@acme.com"},{"email":"lee@acme.com","name":""},
         {"email":"sam@parleyhound.test","name":"Sam Ortiz"},{"email":"ana@acme.com","name":"Ana Ruiz"}]}})";
 
-class NoBrowserMeetings final : public meetings::BrowserMeetingSource
-{
-public:
-    QList<meetings::DetectedMeetingApp> browserMeetings() override { return {}; }
-};
-
-platform::audio::PulseAudioServer *pulse()
-{
-    if (!test::pulseAvailable())
-        return nullptr;
-    auto &server = static_cast<platform::audio::PulseAudioServer &>(platform::audio::AudioServer::shared());
-    return server.sync() ? &server : nullptr;
-}
-
-// A copy of parecord named "zoom", recording from the default microphone
-// into a file in its own folder until it is stopped.
-struct ZoomClient
-{
-    QTemporaryDir dir;
-    QProcess process;
-
-    bool start()
-    {
-        const QString zoom = dir.filePath(QStringLiteral("zoom"));
-        if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("parecord")), zoom))
-            return false;
-        // Under another name parecord plays unless told to record.
-        process.start(
-            zoom,
-            {QStringLiteral("--record"), QStringLiteral("--file-format=wav"), dir.filePath(QStringLiteral("out.wav"))});
-        return process.waitForStarted();
-    }
-    ~ZoomClient()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(10'000)) {
-                process.kill();
-                process.waitForFinished(10'000);
-            }
-        }
-    }
-};
-
 // The calendar's event of the prediction with the call's status; no call
 // for an empty status.
 records::CalendarEvent calendarEvent(const QString &status)
@@ -120,7 +77,7 @@ private slots:
 
     void detectedMeetingOffersTheActionOfItsPreparation()
     {
-        platform::audio::PulseAudioServer *server = pulse();
+        platform::audio::PulseAudioServer *server = test::pulse();
         QVERIFY2(server, test::kServicesHint);
         test::ListenFixture listen(true, true, server);
         listen.signIn();
@@ -133,7 +90,7 @@ private slots:
         options.audioServer = server;
         options.defaults = &listen.defaults;
         options.windowStates = &windowStates;
-        options.browsers = std::make_unique<NoBrowserMeetings>();
+        options.browsers = std::make_unique<test::NoBrowserMeetings>();
         options.openUrl = [](const QUrl &) {
         };
         WindowManager manager(std::move(options));
@@ -169,7 +126,7 @@ private slots:
                               target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
         };
 
-        ZoomClient zoom;
+        test::ZoomClient zoom;
         QVERIFY(zoom.start());
         QTRY_VERIFY_WITH_TIMEOUT(manager.widgetViewModel().isMeetingPanelOpen(), 15'000);
         window = manager.widgetPanel();

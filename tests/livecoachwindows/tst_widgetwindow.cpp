@@ -14,6 +14,7 @@
 #include "listen/ListenFixture.h"
 #include "livecall/LiveCallState.h"
 #include "livecoachwindows/WindowManager.h"
+#include "MeetingClients.h"
 #include "meetings/BrowserMeetings.h"
 #include "meetings/MeetingDetectorService.h"
 #include "platform/audio/PulseAudioServer.h"
@@ -38,12 +39,6 @@ using Mode = WidgetViewModel::WidgetMode;
 
 namespace {
 
-class NoBrowserMeetings final : public meetings::BrowserMeetingSource
-{
-public:
-    QList<meetings::DetectedMeetingApp> browserMeetings() override { return {}; }
-};
-
 struct Widget
 {
     test::ListenFixture listen;
@@ -63,7 +58,7 @@ struct Widget
         options.audioServer = &audio;
         options.defaults = &listen.defaults;
         options.windowStates = &windowStates;
-        options.browsers = std::make_unique<NoBrowserMeetings>();
+        options.browsers = std::make_unique<test::NoBrowserMeetings>();
         options.openUrl = [this](const QUrl &url) {
             opened << url;
         };
@@ -122,14 +117,6 @@ struct Widget
     }
 };
 
-platform::audio::PulseAudioServer *pulse()
-{
-    if (!test::pulseAvailable())
-        return nullptr;
-    auto &server = static_cast<platform::audio::PulseAudioServer &>(platform::audio::AudioServer::shared());
-    return server.sync() ? &server : nullptr;
-}
-
 } // namespace
 
 class TestWidgetWindow : public QObject
@@ -141,7 +128,7 @@ private slots:
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QVERIFY2(pulse(), test::kServicesHint);
+        QVERIFY2(test::pulse(), test::kServicesHint);
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(), "espeak-ng is missing");
         QVERIFY(test::setDefaultSink(QStringLiteral("ph_speaker")));
         QVERIFY(
@@ -150,7 +137,7 @@ private slots:
 
     void aCallThroughTheWidget()
     {
-        Widget w(*pulse());
+        Widget w(*test::pulse());
         // The script stops once the first guidance settled: New Guidance stays.
         devserver::LiveCoachService::Scenario scenario;
         scenario.scriptUntil = QStringLiteral("settled");
@@ -238,7 +225,7 @@ private slots:
     // window manager's prepare; neither sets the call's face by itself.
     void meetingDetectedCardStartsThroughTheWindowManager()
     {
-        Widget w(*pulse());
+        Widget w(*test::pulse());
         w.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
         w.listen.defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);
         w.manager->startMonitoring(w.listen.client(), true);
@@ -277,7 +264,7 @@ private slots:
     // when the widget was built.
     void theCardSeesTheCurrentMeetingType()
     {
-        Widget w(*pulse());
+        Widget w(*test::pulse());
         w.manager->showWidget();
         QVERIFY(QTest::qWaitForWindowExposed(w.window(), 10'000));
         QObject *view = w.window()->findChild<QObject *>(QStringLiteral("widgetView"));

@@ -11,6 +11,7 @@
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
+#include "MeetingClients.h"
 #include "meetings/MeetingDetectorService.h"
 #include "meetings/MeetingQueueManager.h"
 #include "meetings/MicMonitorService.h"
@@ -46,54 +47,6 @@ devserver::Reply delayed(devserver::Reply reply, std::chrono::milliseconds by)
 const meetings::DetectedMeetingApp kZoom {QStringLiteral("zoom"), QStringLiteral("Zoom"), meetings::MeetingType::Zoom};
 
 const QString kPredictPath = QStringLiteral("/api/askai/current-meeting-predict/");
-
-// No browser shows a meeting.
-class NoBrowserMeetings final : public meetings::BrowserMeetingSource
-{
-public:
-    QList<meetings::DetectedMeetingApp> browserMeetings() override { return {}; }
-};
-
-// The test services' PulseAudio as the process's sound server, or none.
-platform::audio::PulseAudioServer *pulse()
-{
-    if (!test::pulseAvailable())
-        return nullptr;
-    auto &server = static_cast<platform::audio::PulseAudioServer &>(platform::audio::AudioServer::shared());
-    return server.sync() ? &server : nullptr;
-}
-
-// A copy of parecord named "zoom", recording from the default microphone
-// into a file in its own folder until it is stopped.
-struct ZoomClient
-{
-    QTemporaryDir dir;
-    QProcess process;
-
-    bool start()
-    {
-        const QString zoom = dir.filePath(QStringLiteral("zoom"));
-        if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("parecord")), zoom))
-            return false;
-        // Under another name parecord plays unless told to record.
-        process.start(
-            zoom,
-            {QStringLiteral("--record"), QStringLiteral("--file-format=wav"), dir.filePath(QStringLiteral("out.wav"))});
-        return process.waitForStarted();
-    }
-    bool stop()
-    {
-        process.terminate();
-        return process.waitForFinished(10'000);
-    }
-    ~ZoomClient()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10'000);
-        }
-    }
-};
 
 // The recordings (source-outputs) that the sound server itself lists for this
 // process, through its own command-line tool.
@@ -131,7 +84,7 @@ struct Fixture
         options.audioServer = &audio;
         options.defaults = &listen.defaults;
         options.windowStates = &windowStates;
-        options.browsers = std::make_unique<NoBrowserMeetings>();
+        options.browsers = std::make_unique<test::NoBrowserMeetings>();
         options.openUrl = [](const QUrl &) {
         };
         options.makeListenSession = [this] {
@@ -281,7 +234,7 @@ private slots:
         QFETCH(bool, marked);
         platform::audio::AudioServer *server = nullptr;
         if (situation == u"pulse") {
-            server = pulse();
+            server = test::pulse();
             QVERIFY2(server, test::kServicesHint);
         }
         Fixture f(situation != u"not-ready", server);
@@ -339,7 +292,7 @@ private slots:
     void aMeetingClientOpensTheMeetingPanel()
     {
         QFETCH(bool, quits);
-        platform::audio::PulseAudioServer *server = pulse();
+        platform::audio::PulseAudioServer *server = test::pulse();
         QVERIFY2(server, test::kServicesHint);
         Fixture f(true, server, true);
         auto &clock = static_cast<ManualClock &>(*f.listen.clock);
@@ -350,7 +303,7 @@ private slots:
         f.manager->hideWidget();
         QVERIFY(!f.manager->isWidgetVisible());
 
-        ZoomClient zoom;
+        test::ZoomClient zoom;
         QVERIFY(zoom.start());
         QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 15'000);
         QVERIFY(f.manager->isWidgetVisible());
@@ -383,7 +336,7 @@ private slots:
 
         // A client that is still recording was shown and is not offered
         // again; one that quit and comes back is.
-        ZoomClient again;
+        test::ZoomClient again;
         if (quits) {
             QVERIFY(again.start());
             QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 15'000);

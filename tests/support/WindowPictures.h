@@ -54,8 +54,12 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
+        const QByteArray category(context.category);
+        // QML's and JavaScript's warnings, and the design kit's warning for a
+        // symbol name missing from its icon table.
         const bool fromQml = message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML"))
-            || QByteArray(context.category).startsWith("qt.qml");
+            || category == "qml" || category == "js" || category.startsWith("qt.qml")
+            || message.contains(QLatin1String("No icon for the symbol"));
         if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml
             && !message.contains(QLatin1String("QQuickImage")))
             seen().append(message);

@@ -20,6 +20,8 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -32,21 +34,6 @@ using ph::test::hasContent;
 using ph::test::screenshotDir;
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-// QML's warnings and the design kit's unknown-symbol warning.
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
-    if ((type == QtWarningMsg || type == QtCriticalMsg)
-        && (category == "qml" || category == "js" || category.startsWith("qt.qml") || message.contains(u".qml")
-            || message.contains(u"QML") || message.contains(u"No icon for the symbol")))
-        g_warnings.append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 // The view on a card of the widget's colours, with room above it for the
 // avatars' tooltips. `%1` is the view's QML.
@@ -213,15 +200,15 @@ private slots:
     {
         QVERIFY(design::registerBundledFonts() > 0);
         Clock::setShared(&m_clock);
-        g_previous = qInstallMessageHandler(recordWarnings);
+        m_warnings.emplace();
     }
     void cleanupTestCase()
     {
-        qInstallMessageHandler(g_previous);
+        m_warnings.reset();
         Clock::setShared(nullptr);
     }
-    void init() { g_warnings.clear(); }
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n'))); }
+    void init() { test::QmlWarnings::seen().clear(); }
+    void cleanup() { QVERIFY2(test::QmlWarnings::seen().isEmpty(), qPrintable(test::QmlWarnings::seen().join(u'\n'))); }
 
     void meetingDetectedCard_data()
     {
@@ -589,6 +576,10 @@ private slots:
         QCOMPARE(panel->height(), 350.0);
         QCOMPARE(panel->width(), 550.0);
     }
+
+private:
+    // QML warnings and unknown symbols fail the case they happen in.
+    std::optional<test::QmlWarnings> m_warnings;
 };
 
 QTEST_MAIN(TestMeetingCardViews)

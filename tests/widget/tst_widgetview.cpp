@@ -20,6 +20,8 @@
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
@@ -131,20 +133,6 @@ Rectangle {
 }
 )";
 
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
-    if ((type == QtWarningMsg || type == QtCriticalMsg)
-        && (category == "qml" || category == "js" || category.startsWith("qt.qml") || message.contains(u".qml")
-            || message.contains(u"QML") || message.contains(u"No icon for the symbol")))
-        g_warnings.append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
 struct Models
 {
     ManualClock clock;
@@ -252,12 +240,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(design::registerBundledFonts() > 0);
-        g_previous = qInstallMessageHandler(recordWarnings);
+        m_warnings.emplace();
     }
 
-    void init() { g_warnings.clear(); }
+    void init() { test::QmlWarnings::seen().clear(); }
 
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n'))); }
+    void cleanup() { QVERIFY2(test::QmlWarnings::seen().isEmpty(), qPrintable(test::QmlWarnings::seen().join(u'\n'))); }
 
     // Every row of the bar's table, with the element it must show and not show.
     void barStates_data()
@@ -558,6 +546,10 @@ private slots:
         click(*view, QStringLiteral("keywordChip:pilot"));
         QCOMPARE(view->rootObject()->property("tapped").toString(), QStringLiteral("pilot"));
     }
+
+private:
+    // QML warnings and unknown symbols fail the case they happen in.
+    std::optional<test::QmlWarnings> m_warnings;
 };
 
 QTEST_MAIN(TestWidgetView)
