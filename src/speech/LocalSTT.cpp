@@ -99,6 +99,17 @@ QFuture<LocalSTT::LoadResult> LocalSTT::loadInBackground(const QString &modelPat
     return future;
 }
 
+RecognizerLoader LocalSTT::loader()
+{
+    return [](const QString &modelPath) {
+        return loadInBackground(modelPath).then([](const LoadResult &loaded) -> RecognizerLoadResult {
+            if (!loaded)
+                return loaded.error();
+            return std::shared_ptr<SpeechRecognizer>(loaded.value());
+        });
+    };
+}
+
 LocalSTT::LocalSTT(whisper_context *context)
     : m_context(context)
     , m_worker(std::make_unique<Worker>())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Expected.h"
+#include "speech/SpeechRecognizer.h"
 #include "speech/TranscriptSegment.h"
 
 #include <QFuture>
@@ -33,7 +34,7 @@ bool whisperContextLoaded();
 // worker thread, on which every transcription of this instance runs in the
 // order of the calls, so one model never decodes two buffers at once.
 // Different instances decode in parallel.
-class LocalSTT
+class LocalSTT : public SpeechRecognizer
 {
 public:
     // Adjusts the decoding parameters after the standard ones are set (tests
@@ -46,8 +47,10 @@ public:
     static LoadResult load(const QString &modelPath);
     // Loads the model on a pool thread; the future completes with the result.
     static QFuture<LoadResult> loadInBackground(const QString &modelPath);
+    // `loadInBackground` as a recognizer loader.
+    static RecognizerLoader loader();
 
-    ~LocalSTT();
+    ~LocalSTT() override;
     LocalSTT(const LocalSTT &) = delete;
     LocalSTT &operator=(const LocalSTT &) = delete;
 
@@ -56,7 +59,7 @@ public:
     // leaves the instance usable. `prompt`, when present and not empty, primes
     // every decoding window of the call.
     QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
-                                                 const std::optional<QString> &prompt);
+                                                 const std::optional<QString> &prompt) override;
 
     void setParameterHook(ParameterHook hook);
 
