@@ -2,6 +2,7 @@
 
 #include "intelligence/CleanupRules.h"
 #include "intelligence/ExtractiveSummarizer.h"
+#include "recorder/OrvoVocabulary.h"
 
 #include <QSet>
 
@@ -94,17 +95,12 @@ QStringList finishSystems(const QStringList &systems, const QList<TranscriptLine
                           const QList<OrvoSummary::Person> &people)
 {
     QStringList said;
-    for (const TranscriptLine &line : filterNoiseLines(lines))
+    for (const TranscriptLine &line : recorder::filterNoiseLines(lines))
         said.append(line.text);
     QStringList kept = dropSystemsNamingPeople(clusterKeepLongest(groundedSystems(systems, said.join(u' '))), people);
     if (kept.size() > kMaxSystems)
         kept.resize(kMaxSystems);
     return kept;
-}
-
-bool hasLetterOrNumber(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 } // namespace
@@ -305,29 +301,6 @@ QList<OrvoSummary::Person> convertPeople(const QList<GeneratedPerson> &people)
         converted.append(person);
     }
     return converted;
-}
-
-QList<TranscriptLine> filterNoiseLines(const QList<TranscriptLine> &lines)
-{
-    static const QStringList signOffs {
-        QStringLiteral("thank you for watching"),    QStringLiteral("thanks for watching"),
-        QStringLiteral("please subscribe"),          QStringLiteral("subscribe to our channel"),
-        QStringLiteral("see you in the next video"), QStringLiteral("all rights reserved"),
-    };
-    QList<TranscriptLine> kept;
-    kept.reserve(lines.size());
-    for (const TranscriptLine &line : lines) {
-        const QString trimmed = line.text.trimmed();
-        if (trimmed.isEmpty() || !hasLetterOrNumber(trimmed))
-            continue;
-        const QString lowered = trimmed.toLower();
-        if ((lowered.startsWith(u"www.") || lowered.startsWith(u"http")) && spaceWords(lowered).size() < 7)
-            continue;
-        if (std::any_of(signOffs.begin(), signOffs.end(), [&](const QString &s) { return lowered.contains(s); }))
-            continue;
-        kept.append(line);
-    }
-    return kept;
 }
 
 QString completeSourceLabel()

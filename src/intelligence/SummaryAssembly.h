@@ -80,9 +80,6 @@ ReduceNotes notesForReduce(const QStringList &notes, int cap);
 // Trimmed, without one leading "- ", "• ", "* ", "You: " and "Them: " each.
 QString cleanModelText(const QString &text);
 QList<recorder::OrvoSummary::Person> convertPeople(const QList<GeneratedPerson> &people);
-// Lines that are no speech: empty, punctuation only, a bare web address, a
-// video sign-off.
-QList<recorder::TranscriptLine> filterNoiseLines(const QList<recorder::TranscriptLine> &lines);
 
 // Source labels of model summaries.
 QString completeSourceLabel();

@@ -103,7 +103,7 @@ QList<TranscriptLine> filterNoiseLines(const QList<TranscriptLine> &lines)
     QList<TranscriptLine> kept;
     for (const TranscriptLine &line : lines) {
         const QString trimmed = line.text.trimmed();
-        if (trimmed.isEmpty() || splitWords(trimmed).isEmpty())
+        if (std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetterOrNumber(); }))
             continue;
         const QString lower = trimmed.toLower();
         if ((lower.startsWith(u"www.") || lower.startsWith(u"http"))

@@ -51,8 +51,6 @@ private slots:
     void people();
     void systems();
     void fromChunkNotes();
-    void noiseLines_data();
-    void noiseLines();
 };
 
 void TestSummaryAssembly::speakerLabels_data()
@@ -355,26 +353,6 @@ void TestSummaryAssembly::fromChunkNotes()
                            QStringList()}));
     QCOMPARE(assembleFromChunkNotes(notes, transcript, 200, std::nullopt, {}, {}).headline,
              QStringLiteral("3 min \u00b7 your side only"));
-}
-
-void TestSummaryAssembly::noiseLines_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("kept");
-    QTest::newRow("speech") << QStringLiteral("We run Trackly.") << true;
-    QTest::newRow("number and word") << QStringLiteral("42 seats") << true;
-    QTest::newRow("empty") << QStringLiteral("  ") << false;
-    QTest::newRow("punctuation") << QStringLiteral("... !") << false;
-    QTest::newRow("web address") << QStringLiteral("www.example.com slash pricing") << false;
-    QTest::newRow("link in a long line") << QStringLiteral("https://x is where we keep all the docs") << true;
-    QTest::newRow("sign-off") << QStringLiteral("THANKS FOR WATCHING!") << false;
-}
-
-void TestSummaryAssembly::noiseLines()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, kept);
-    QCOMPARE(filterNoiseLines(lines({text})).size(), kept ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestSummaryAssembly)

@@ -385,6 +385,9 @@ private slots:
         QTest::newRow("sign-off") << "THANKS FOR WATCHING!" << false;
         QTest::newRow("number and word") << "42 apples" << true;
         QTest::newRow("blank") << "  \n" << false;
+        QTest::newRow("web address with a path") << "www.example.com slash pricing" << false;
+        QTest::newRow("one letter") << "I" << true;
+        QTest::newRow("one digit") << "5" << true;
     }
     void noiseLines()
     {
