@@ -19,8 +19,10 @@ class AuthManager;
 }
 
 namespace ph::recorder {
+class OrvoAutoStartController;
 class OrvoUpcomingMonitor;
-}
+class OrvoWidgetController;
+} // namespace ph::recorder
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -114,6 +116,8 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
+    std::unique_ptr<recorder::OrvoWidgetController> m_recorderWidget;
+    std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
     QQuickWindow *m_mainWindow = nullptr;
 };
 
