@@ -118,7 +118,9 @@ void OrvoAutoStartController::scheduleEdge(bool detected)
 void OrvoAutoStartController::deliverEdge(bool detected)
 {
     // The timer is in its own signal: it goes once that has returned.
-    m_pendingEdge.release()->deleteLater();
+    Timer *fired = m_pendingEdge.release();
+    fired->setParent(this);
+    fired->deleteLater();
     m_deliveredDetected = detected;
     if (detected && !m_lastDetectedApp.isEmpty())
         m_sessionApp = m_lastDetectedApp;
@@ -166,6 +168,9 @@ QSet<QString> OrvoAutoStartController::ownDomains(const std::optional<NearEvent>
 
 void OrvoAutoStartController::handleDetected(const std::optional<NearEvent> &event)
 {
+    // The user may have started a recording while the calendar was read.
+    if (m_services.recording && m_services.recording->isRunning())
+        return;
     CallKindStore &callKind = *m_services.callKind;
     callKind.reset();
     callKind.update(event ? std::optional(event->attendeeEmails) : std::nullopt, ownDomains(event));

@@ -6,9 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
-#include "livecoachwindows/MeetingClients.h"
 #include "meetings/AudioAssertionMonitor.h"
-#include "meetings/BrowserMeetings.h" // what the meeting client header builds on
 #include "meetings/OrvoCalendarService.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
@@ -18,6 +16,11 @@
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoWidgetController.h"
 #include "recorder/RecorderDoubles.h"
+
+// The renamed parecord; its header builds on the browser-meeting source.
+#include "meetings/BrowserMeetings.h"
+
+#include "livecoachwindows/MeetingClients.h"
 
 #include <QFile>
 #include <QSignalSpy>
