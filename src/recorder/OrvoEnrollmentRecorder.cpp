@@ -114,7 +114,7 @@ void OrvoEnrollmentRecorder::loaded(const speech::RecognizerLoadResult &result, 
     }
     // The first decoding of a model is slow: one second of silence takes that
     // cost before the user speaks.
-    std::shared_ptr<speech::SpeechRecognizer> stt = result.value();
+    const std::shared_ptr<speech::SpeechRecognizer> &stt = result.value();
     stt->transcribe(std::vector<float>(kWarmUpSamples, 0.0f), kLanguage, std::nullopt)
         .then(this, [this, stt, done = std::move(done)](const QList<speech::TranscriptSegment> &) {
             openMicrophone(stt, done);

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using namespace ph::recorder;
 using ph::capture::AudioCaptureService;
 using ph::platform::UserDefaults;
@@ -140,11 +142,11 @@ struct Rig
     bool speak(double seconds)
     {
         const qsizetype before = recorder->recordedSampleCount();
-        const int chunks = int(seconds / 0.12 + 0.5);
+        const int chunks = int(std::lround(seconds / 0.12));
         for (int i = 0; i < chunks; ++i)
             server.feed(QStringLiteral("mic"), std::vector<float>(5'760, 0.1f));
         // The resampler's filter keeps a few hundred samples back.
-        const qsizetype expected = before + chunks * 1'920 - 1'000;
+        const qsizetype expected = before + qsizetype(chunks) * 1'920 - 1'000;
         return QTest::qWaitFor([&] { return recorder->recordedSampleCount() >= expected; }, 20'000);
     }
     std::optional<QString> stopAndWait()
