@@ -84,6 +84,9 @@ public:
     // What the shell asks of the live-call window manager; filled before start().
     shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
     shell::TerminateSequence &terminateSequence() { return *m_terminate; }
+    // Meeting auto-start and the recorder widget's state; none before launch().
+    recorder::OrvoAutoStartController *autoStart() const { return m_autoStart.get(); }
+    recorder::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
