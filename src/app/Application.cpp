@@ -14,11 +14,14 @@
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "platform/UserDefaults.h"
+#include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
+#include "recorder/OrvoWidgetController.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
@@ -204,6 +207,22 @@ void Application::buildLaunchSequence()
             m_tray->setNextMeeting(nudge ? recorder::nudgeLine(*nudge) : QString());
         });
         m_upcoming->start();
+    });
+    // Meetings start and stop by themselves: another application taking the
+    // microphone goes to live coaching, a recording or the recorder's chip.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("recorder-auto-start"), [this] {
+        m_recorderWidget = std::make_unique<recorder::OrvoWidgetController>();
+        recorder::OrvoAutoStartController::Services services;
+        services.monitor = &meetings::AudioAssertionMonitor::shared();
+        services.calendar = &meetings::OrvoCalendarService::shared();
+        // The recording that auto-start starts and stops: the recording
+        // session's coordinator. None yet: detected meetings get the chip.
+        services.recording = nullptr;
+        services.widget = m_recorderWidget.get();
+        m_autoStart = std::make_unique<recorder::OrvoAutoStartController>(services);
+        m_autoStart->setStartGuidance(m_hooks.startGuidance);
+        m_autoStart->setStopGuidance(m_hooks.stopGuidance);
+        m_autoStart->arm();
     });
     // The recorder's diagnostics file notes each launch while the switch is on.
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {

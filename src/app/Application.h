@@ -19,8 +19,10 @@ class AuthManager;
 }
 
 namespace ph::recorder {
+class OrvoAutoStartController;
 class OrvoUpcomingMonitor;
-}
+class OrvoWidgetController;
+} // namespace ph::recorder
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -82,6 +84,9 @@ public:
     // What the shell asks of the live-call window manager; filled before start().
     shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
     shell::TerminateSequence &terminateSequence() { return *m_terminate; }
+    // Meeting auto-start and the recorder widget's state; none before launch().
+    recorder::OrvoAutoStartController *autoStart() const { return m_autoStart.get(); }
+    recorder::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -114,6 +119,8 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
+    std::unique_ptr<recorder::OrvoWidgetController> m_recorderWidget;
+    std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
     QQuickWindow *m_mainWindow = nullptr;
 };
 

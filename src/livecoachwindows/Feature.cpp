@@ -87,6 +87,18 @@ void registerFeature(shell::FeatureContext &context)
         if (WindowManager *manager = windowManagerBuilt())
             manager->showLiveCanvas();
     };
+    // A detected meeting's live call. The window manager exists once
+    // monitoring started (signed in and onboarded); before that no call starts.
+    hooks.startGuidance = [](std::function<void(bool)> done) {
+        WindowManager *manager = sharedWindowManager();
+        if (!manager)
+            return done(false);
+        manager->startListening(std::move(done));
+    };
+    hooks.stopGuidance = [] {
+        if (WindowManager *manager = sharedWindowManager())
+            manager->stopCall();
+    };
 
     // Quitting ends a running call: its capture, sockets and backend record.
     context.terminate.addAsync(shell::TerminatePhase::StopCalls, QStringLiteral("live-call"),

@@ -18,6 +18,12 @@ struct MonitoringHooks
     // The "Toggle Widget" and "Toggle Live Canvas" commands.
     std::function<void()> toggleWidget;
     std::function<void()> toggleLiveCanvas;
+    // Starting and ending a live-coached call for a meeting the recorder's
+    // auto-start detected: `startGuidance` answers, on the main thread,
+    // whether the listen session started; `stopGuidance` ends the call and
+    // returns at once.
+    std::function<void(std::function<void(bool started)> done)> startGuidance;
+    std::function<void()> stopGuidance;
 
     void start(const NetworkClient &client) const;
     void stop() const;

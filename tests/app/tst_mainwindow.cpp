@@ -8,6 +8,8 @@
 #include "app/UrlHandler.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
+#include "recorder/OrvoAutoStartController.h"
+#include "recorder/OrvoWidgetController.h"
 #include "shell/AppEvents.h"
 
 #include <QAction>
@@ -120,6 +122,26 @@ private slots:
         QCOMPARE(window->size(), QSize(1100, 740));
         QCOMPARE(window->minimumSize(), QSize(900, 620));
         QVERIFY(drawn.wait(5000));
+    }
+
+    // The launch arms meeting auto-start with the window manager's live-call
+    // hooks. Signed out there is no window manager, so the live call does
+    // not start; a meeting edge given without its hold counts as already
+    // over, so nothing else follows either. (Without the hooks the same edge
+    // would arm the recorder's chip.)
+    void theLaunchArmsMeetingAutoStart()
+    {
+        AppFixture fixture;
+        Application app(Application::Options {}, &fixture.auth);
+        QCOMPARE(app.autoStart(), nullptr);
+        QVERIFY(app.launch());
+        QVERIFY(app.autoStart());
+        QVERIFY(app.autoStart()->isArmed());
+        QSignalSpy handled(app.autoStart(), &ph::recorder::OrvoAutoStartController::meetingHandled);
+        app.autoStart()->handleMeetingEdge(true);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 10'000);
+        QVERIFY(!app.autoStart()->startedListeningByAuto());
+        QCOMPARE(app.recorderWidget()->mode(), ph::recorder::OrvoWidgetMode::off());
     }
 
     void screenshotWhileRestoring()

@@ -1,0 +1,85 @@
+#pragma once
+
+// Stand-ins the recorder's tests drive: a recording that only counts what it
+// was asked to do, and a live-coach start the test answers.
+
+#include "recorder/RecordingControl.h"
+
+#include <functional>
+
+namespace ph::test {
+
+class FakeRecording final : public recorder::RecordingControl
+{
+public:
+    bool running = false;
+    bool allowed = true;
+    int starts = 0;
+    int stops = 0;
+    int prewarms = 0;
+    bool lastAwaitSpeech = false;
+
+    bool isRunning() const override { return running; }
+    bool recordAllowed() const override { return allowed; }
+    void start(bool awaitSpeech) override
+    {
+        ++starts;
+        lastAwaitSpeech = awaitSpeech;
+        setRunning(true);
+    }
+    void stop() override
+    {
+        ++stops;
+        end();
+    }
+    void prewarm() override { ++prewarms; }
+
+    // The user's own start and stop (the widget, the menu): not counted.
+    void userStarts() { setRunning(true); }
+    void userStops() { end(); }
+
+private:
+    void setRunning(bool value)
+    {
+        if (running == value)
+            return;
+        running = value;
+        emit isRunningChanged();
+    }
+    void end()
+    {
+        if (!running)
+            return;
+        setRunning(false);
+        emit sessionEnded();
+    }
+};
+
+// The live-coach start: answers at once when `answer` is set, else keeps the
+// completion for the test to call.
+struct FakeGuidance
+{
+    int starts = 0;
+    int stops = 0;
+    std::optional<bool> answer;
+    std::function<void(bool)> pending;
+
+    std::function<void(std::function<void(bool)>)> startHook()
+    {
+        return [this](std::function<void(bool)> done) {
+            ++starts;
+            if (answer)
+                done(*answer);
+            else
+                pending = std::move(done);
+        };
+    }
+    std::function<void()> stopHook()
+    {
+        return [this] {
+            ++stops;
+        };
+    }
+};
+
+} // namespace ph::test
