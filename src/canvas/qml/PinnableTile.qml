@@ -19,7 +19,50 @@ Item {
     readonly property bool hovering: hover.hovered
     default property alias content: holder.data
 
-    implicitHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
+    // The card's height. A toggle of the expansion moves the tile to the
+    // new height with the 0.18 s ease-out, the card clipped to it on the way
+    // and the tiles below following; other changes of size take effect at
+    // once. The tile follows the card a moment later, once the toggle (if
+    // any) has been seen whichever way the change arrived.
+    readonly property real cardHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
+    property bool toggling: false
+    clip: resize.running
+
+    function followCard() {
+        root.implicitHeight = root.cardHeight;
+    }
+    onCardHeightChanged: Qt.callLater(root.followCard)
+
+    Behavior on implicitHeight {
+        enabled: root.toggling
+        TileToggleAnimation {
+            id: resize
+        }
+    }
+
+    property bool completed: false
+    onExpandedChanged: {
+        if (!root.completed)
+            return;
+        root.toggling = true;
+        toggleEnd.restart();
+    }
+
+    // How long after a toggle a change of the card's height counts as the
+    // toggle's (the card may take a frame to lay itself out again).
+    Timer {
+        id: toggleEnd
+        interval: Math.max(50, CanvasMotion.tileDuration)
+        onTriggered: root.toggling = false
+    }
+
+    // The card fills the tile, so its background follows the animated height.
+    Component.onCompleted: {
+        root.followCard();
+        for (let i = 0; i < holder.children.length; ++i)
+            holder.children[i].height = Qt.binding(() => root.height);
+        root.completed = true;
+    }
 
     MouseArea {
         objectName: "tileClick"
