@@ -6,7 +6,10 @@
 #include "canvas/CanvasMotion.h"
 #include "core/Clock.h"
 #include "design/Theme.h"
+#include "livecall/CanvasStore.h"
+#include "livecall/FrameRouter.h"
 #include "livecall/LiveCallState.h"
+#include "livecoach/WireMessages.h"
 #include "ViewHost.h"
 
 #include <QAnimationDriver>
@@ -146,6 +149,17 @@ Rectangle {
         liveCallState: host.liveCall
         showKeywords: true
     }
+}
+)";
+
+const QByteArray kBoard = R"(
+import QtQuick
+import Parleyhound.LiveCall
+import Parleyhound.Canvas
+CanvasView {
+    required property LiveCallState liveCall
+    canvas: liveCall.canvas
+    contentWidth: 1120
 }
 )";
 
@@ -292,6 +306,58 @@ private slots:
             QTRY_VERIFY(qIsNaN(probe()));
         else
             QCOMPARE(probe(), to);
+    }
+
+    // On the board a real card grows to its own full height, the masonry
+    // following it.
+    void boardTileGrowsToItsCardsHeight()
+    {
+        SteppedAnimationDriver driver;
+        driver.install();
+        const auto uninstall = qScopeGuard([&] { driver.uninstall(); });
+
+        LiveCallState state(&m_clock);
+        state.setCallIds(QStringLiteral("7"), std::nullopt, std::nullopt);
+        ph::livecall::FrameRouter router(&state);
+        const auto frame = ph::livecoach::ServerFrame::read(
+            R"({"type":"talk_dynamics_update","v":1,"id":"talk","rep_share_total":0.55,"rep_share_window":0.62,)"
+            R"("window_s":90,"words":{"rep":300,"prospect":250},"turns":{"rep":4,"prospect":3}})");
+        QVERIFY(frame);
+        router.route(*frame);
+        auto view = showQml(kBoard, {{"liveCall", QVariant::fromValue(&state)}}, {1200, 700});
+        QVERIFY(view);
+        QQuickItem *tile = find(*view, "tile-talk_dynamics");
+        QVERIFY(tile);
+        QTRY_VERIFY(ph::test::shown(tile));
+        QVERIFY(settle(*view));
+        const double collapsed = tile->height();
+        QVERIFY(collapsed > 0);
+
+        state.canvas()->toggleExpanded(QStringLiteral("talk_dynamics"));
+        // The card lays itself out again, then the tile starts to resize
+        // (clipping the card while it does).
+        QTRY_VERIFY(tile->clip());
+        QVERIFY(settle(*view));
+        driver.step(0);
+        QCOMPARE(tile->height(), collapsed);
+        QQuickItem *card = ph::test::findItem(tile, "tileContent")->childItems().at(0);
+        const double full = card->implicitHeight();
+        QVERIFY2(full > collapsed + 20, qPrintable(QStringLiteral("%1 %2").arg(collapsed).arg(full)));
+
+        driver.step(90);
+        QVERIFY(settle(*view));
+        QVERIFY2(tile->height() > collapsed && tile->height() < full,
+                 qPrintable(QStringLiteral("%1 < %2 < %3 (%4)")
+                                .arg(collapsed)
+                                .arg(tile->height())
+                                .arg(full)
+                                .arg(tile->implicitHeight())));
+        QCOMPARE(card->height(), tile->height());
+        view->grabWindow().save(ph::test::screenshotDir() + QStringLiteral("/canvas-motion-board-tile.png"));
+
+        driver.step(90);
+        QVERIFY(settle(*view));
+        QCOMPARE(tile->height(), full);
     }
 
     // Set to 0, the same changes take effect at once (how the screenshot

@@ -299,59 +299,73 @@ Item {
                             }
                         }
 
-                        Rectangle {
-                            objectName: "nudge"
-                            visible: root.primary === "nudge"
+                        // The nudge and the newest insight fade in and out, a new one
+                        // replacing the one before.
+                        CueTransition {
                             width: liveAssist.width
-                            height: nudgeText.implicitHeight + 20
-                            radius: 10
-                            color: Theme.phShellCardAlt
-                            Text {
-                                id: nudgeText
-                                x: 12
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 24
-                                text: root.hasNudge ? root.nudge.text : ""
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font: Theme.app(14)
-                                color: Theme.phShellBody
-                            }
-                        }
-
-                        Rectangle {
-                            objectName: "insight"
-                            visible: root.primary === "insight"
-                            width: liveAssist.width
-                            height: insightColumn.implicitHeight + 24
-                            radius: 10
-                            color: Theme.phShellCardAlt
-                            Column {
-                                id: insightColumn
-                                x: 12
-                                y: 12
-                                width: parent.width - 24
-                                spacing: 8
+                            shift: 0
+                            value: root.primary === "nudge" ? root.nudge : null
+                            keyOf: nudge => nudge.id
+                            delegate: Rectangle {
+                                id: nudgeCard
+                                property var value
+                                objectName: "nudge"
+                                implicitHeight: nudgeText.implicitHeight + 20
+                                radius: 10
+                                color: Theme.phShellCardAlt
                                 Text {
-                                    objectName: "insightText"
-                                    width: parent.width
-                                    text: root.primary === "insight" ? String(root.latestInsight.text) : ""
+                                    id: nudgeText
+                                    x: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 24
+                                    text: nudgeCard.value ? nudgeCard.value.text : ""
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Theme.app(14)
                                     color: Theme.phShellBody
                                 }
-                                FlowLayout {
-                                    width: parent.width
-                                    visible: root.liveKeywords.length > 0
-                                    spacing: 7
-                                    Repeater {
-                                        visible: false
-                                        model: root.liveKeywords
-                                        KeywordChipView {
-                                            required property var modelData
-                                            keyword: modelData.keyword
-                                            onClicked: root.showKeyword(modelData.keyword)
+                            }
+                        }
+
+                        CueTransition {
+                            width: liveAssist.width
+                            shift: 0
+                            value: root.primary === "insight" ? root.latestInsight : null
+                            keyOf: insight => insight.insightId
+                            delegate: Rectangle {
+                                id: insightCard
+                                property var value
+                                objectName: "insight"
+                                implicitHeight: insightColumn.implicitHeight + 24
+                                radius: 10
+                                color: Theme.phShellCardAlt
+                                Column {
+                                    id: insightColumn
+                                    x: 12
+                                    y: 12
+                                    width: parent.width - 24
+                                    spacing: 8
+                                    Text {
+                                        objectName: "insightText"
+                                        width: parent.width
+                                        text: insightCard.value ? String(insightCard.value.text) : ""
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Theme.app(14)
+                                        color: Theme.phShellBody
+                                    }
+                                    FlowLayout {
+                                        width: parent.width
+                                        visible: root.liveKeywords.length > 0
+                                        spacing: 7
+                                        Repeater {
+                                            visible: false
+                                            model: root.liveKeywords
+                                            KeywordChipView {
+                                                required property var modelData
+                                                keyword: modelData.keyword
+                                                onClicked: root.showKeyword(modelData.keyword)
+                                            }
                                         }
                                     }
                                 }

@@ -23,6 +23,8 @@ Item {
     // A value's identity; without it every present value is the same one.
     property var keyOf: null
     property Component delegate: null
+    // How far content moves on its way; 0 makes a plain fade.
+    property real shift: CanvasMotion.cueShift
     readonly property bool present: root.value !== undefined && root.value !== null
     // The shown content (null while nothing shows) and how many contents
     // are on their way in or out.
@@ -108,7 +110,7 @@ Item {
             implicitHeight: slot.content ? slot.content.implicitHeight : 0
             height: slot.implicitHeight
             opacity: 0
-            y: CanvasMotion.cueShift
+            y: root.shift
 
             onInMotionChanged: root.moving += slot.inMotion ? 1 : -1
 
@@ -117,7 +119,7 @@ Item {
             }
             function leave(animated) {
                 slot.leaving = true;
-                slot.go(0, CanvasMotion.cueShift, animated);
+                slot.go(0, root.shift, animated);
             }
             function go(opacity, y, animated) {
                 motion.stop();

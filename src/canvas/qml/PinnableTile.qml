@@ -72,6 +72,7 @@ Item {
 
     Item {
         id: holder
+        objectName: "tileContent"
         width: root.width
         height: root.height
     }
