@@ -51,7 +51,7 @@ Rectangle {
     // The store starts with "director" expanded and everything else not.
     property string tileId
     color: Theme.phShellCard
-    function go() { host.liveCall.canvas.toggleExpanded(host.tileId); }
+    function go() { tile.toggle(); }
     PinnableTile {
         id: tile
         objectName: "tile"
@@ -333,7 +333,7 @@ private slots:
         const double collapsed = tile->height();
         QVERIFY(collapsed > 0);
 
-        state.canvas()->toggleExpanded(QStringLiteral("talk_dynamics"));
+        QVERIFY(QMetaObject::invokeMethod(tile, "toggle"));
         // The card lays itself out again, then the tile starts to resize
         // (clipping the card while it does).
         QTRY_VERIFY(tile->clip());

@@ -32,7 +32,7 @@ Item {
     property int moving: 0
 
     // Inner workings: the arriving content's holder; made.
-    property Item current: null
+    property var current: null
     property bool ready: false
 
     // Takes no place in a column while nothing shows or moves.
@@ -57,7 +57,8 @@ Item {
     }
 
     function keyFor(value) {
-        return root.keyOf ? root.keyOf(value) : true;
+        const identity = root.keyOf;
+        return identity ? identity(value) : true;
     }
 
     function sync() {

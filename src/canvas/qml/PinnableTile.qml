@@ -19,19 +19,14 @@ Item {
     readonly property bool hovering: hover.hovered
     default property alias content: holder.data
 
-    // The card's height. A toggle of the expansion moves the tile to the
-    // new height with the 0.18 s ease-out, the card clipped to it on the way
-    // and the tiles below following; other changes of size take effect at
-    // once. The tile follows the card a moment later, once the toggle (if
-    // any) has been seen whichever way the change arrived.
+    // The card's height. A click on the tile toggles its expansion inside
+    // the 0.18 s ease-out: the tile moves to the card's new height, the card
+    // clipped to it on the way and the tiles below following. Other changes
+    // of size (a new frame) take effect at once.
     readonly property real cardHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
     property bool toggling: false
+    implicitHeight: root.cardHeight
     clip: resize.running
-
-    function followCard() {
-        root.implicitHeight = root.cardHeight;
-    }
-    onCardHeightChanged: Qt.callLater(root.followCard)
 
     Behavior on implicitHeight {
         enabled: root.toggling
@@ -40,12 +35,10 @@ Item {
         }
     }
 
-    property bool completed: false
-    onExpandedChanged: {
-        if (!root.completed)
-            return;
+    function toggle() {
         root.toggling = true;
         toggleEnd.restart();
+        root.canvas.toggleExpanded(root.tileId);
     }
 
     // How long after a toggle a change of the card's height counts as the
@@ -58,16 +51,14 @@ Item {
 
     // The card fills the tile, so its background follows the animated height.
     Component.onCompleted: {
-        root.followCard();
         for (let i = 0; i < holder.children.length; ++i)
             holder.children[i].height = Qt.binding(() => root.height);
-        root.completed = true;
     }
 
     MouseArea {
         objectName: "tileClick"
         anchors.fill: parent
-        onClicked: root.canvas.toggleExpanded(root.tileId)
+        onClicked: root.toggle()
     }
 
     Item {
