@@ -75,7 +75,7 @@ inline bool settle(QQuickWindow &window)
 {
     bool swapped = false;
     const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    window.requestUpdate();
+    window.update();
     const bool done = QTest::qWaitFor([&] { return swapped; }, 10'000);
     QObject::disconnect(connection);
     return done;

@@ -6,6 +6,7 @@
 // tab (each picture must
 // show something and no QML warning may appear), and what the views do.
 
+#include "canvas/CanvasMotion.h"
 #include "core/Clock.h"
 #include "livecall/CanvasStore.h"
 #include "livecall/LiveCallState.h"
@@ -172,7 +173,13 @@ private:
     static bool dismissShown(QQuickView &view) { return find(view, "pill")->property("showsDismiss").toBool(); }
 
 private slots:
-    void initTestCase() { QVERIFY(ph::design::registerBundledFonts() > 0); }
+    void initTestCase()
+    {
+        QVERIFY(ph::design::registerBundledFonts() > 0);
+        // Pictures of views at rest: every transition takes effect at once
+        // (tst_canvasmotion runs them).
+        ph::canvas::CanvasMotionObject::setSharedTimeScale(0);
+    }
 
     void init()
     {

@@ -142,6 +142,8 @@ private slots:
         QTRY_VERIFY(shown(find(*view, "cuePill")));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "cuePill")));
         QTRY_VERIFY(shown(find(*view, "thumbsUp")));
+        // Clicked once the card has slid into place.
+        QTRY_COMPARE(find(*view, "detailArea")->property("moving").toInt(), 0);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "thumbsUp")));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "thumbsUp")));
         QVERIFY(f.runUntil([&] { return f.coach.cueFeedback().size() == 1; }));

@@ -38,14 +38,31 @@ Item {
     implicitWidth: 460
     implicitHeight: panel.implicitHeight
 
-    function selectTab(tab) {
+    // True for the length of a tab switch: the height and the unread dot
+    // move with it, other changes of them do not.
+    property bool switching: false
+
+    function switchTo(tab) {
+        if (tab === root.selectedTab)
+            return;
+        root.switching = true;
+        switchEnd.restart();
         root.selectedTab = tab;
+    }
+    function selectTab(tab) {
+        root.switchTo(tab);
         if (tab === "LiveAssist")
             root.liveCallState.markInsightsSeen();
     }
     function showKeyword(keyword) {
         root.navigateToKeyword = keyword;
-        root.selectedTab = "Q&A";
+        root.switchTo("Q&A");
+    }
+
+    Timer {
+        id: switchEnd
+        interval: Math.max(1, CanvasMotion.tabDuration)
+        onTriggered: root.switching = false
     }
 
     Connections {
@@ -106,9 +123,22 @@ Item {
                                 }
                                 Rectangle {
                                     objectName: "unreadDot"
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: tabButton.modelData === "LiveAssist" && !tabButton.selected
+                                    readonly property bool shows: tabButton.modelData === "LiveAssist" && !tabButton.selected
                                         && (root.liveCallState.haveLatestGuidance || root.liveCallState.haveLatestObjection)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    // Comes and goes with a tab switch by growing from its
+                                    // centre and fading.
+                                    opacity: shows ? 1 : 0
+                                    scale: shows ? 1 : 0.00001
+                                    visible: opacity > 0
+                                    Behavior on opacity {
+                                        enabled: root.switching
+                                        TabSwitchAnimation {}
+                                    }
+                                    Behavior on scale {
+                                        enabled: root.switching
+                                        TabSwitchAnimation {}
+                                    }
                                     width: 7
                                     height: 7
                                     radius: 3.5
@@ -119,6 +149,14 @@ Item {
                                 width: parent.width
                                 height: 2
                                 color: tabButton.selected ? Theme.phShellBright : "transparent"
+                                Behavior on color {
+                                    enabled: root.switching
+                                    ColorAnimation {
+                                        duration: CanvasMotion.tabDuration
+                                        easing.type: Easing.BezierSpline
+                                        easing.bezierCurve: CanvasMotion.easeInOut
+                                    }
+                                }
                             }
                         }
                     }
@@ -169,185 +207,248 @@ Item {
             color: Theme.phHair
         }
 
-        // ---- LiveAssist
-        ScrollView {
-            objectName: "liveAssistTab"
-            visible: root.selectedTab === "LiveAssist"
+        // The chosen tab's page. On a switch the new page fades in over the
+        // old one as that fades out, and the height follows.
+        Item {
+            id: pages
             width: panel.width
-            height: visible ? Math.min(400, liveAssist.implicitHeight) : 0
-            contentWidth: availableWidth
+            height: root.selectedTab === "LiveAssist" ? liveAssistPage.height
+                : root.selectedTab === "Progression" ? progressionPage.height : qaPage.height
+            Behavior on height {
+                enabled: root.switching
+                TabSwitchAnimation {}
+            }
 
-            Item {
+            // ---- LiveAssist
+            ScrollView {
+                id: liveAssistPage
+                objectName: "liveAssistTab"
+                readonly property bool chosen: root.selectedTab === "LiveAssist"
+                opacity: chosen ? 1 : 0
+                visible: opacity > 0
+                enabled: chosen
                 width: panel.width
-                implicitHeight: liveAssist.implicitHeight
-
-                MouseArea {
-                    // Behind the column while the pill is open: a click elsewhere closes it.
-                    objectName: "collapseLayer"
-                    anchors.fill: parent
-                    enabled: root.hasPill && root.pill.expanded === true
-                    onClicked: root.liveCallState.collapseCuePill()
+                height: Math.min(400, liveAssist.implicitHeight)
+                contentWidth: availableWidth
+                Behavior on opacity {
+                    TabSwitchAnimation {}
                 }
 
-                Column {
-                    id: liveAssist
-                    x: 16
-                    width: panel.width - 32
-                    topPadding: 16
-                    bottomPadding: 16
-                    spacing: 16
+                Item {
+                    width: panel.width
+                    implicitHeight: liveAssist.implicitHeight
 
-                    DirectorCanvasView {
-                        visible: root.director !== undefined && root.director !== null
-                        width: liveAssist.width
-                        update: root.director ?? ({})
-                        expanded: true
+                    MouseArea {
+                        // Behind the column while the pill is open: a click elsewhere closes it.
+                        objectName: "collapseLayer"
+                        anchors.fill: parent
+                        enabled: root.hasPill && root.pill.expanded === true
+                        onClicked: root.liveCallState.collapseCuePill()
                     }
 
                     Column {
-                        objectName: "pillArea"
-                        visible: root.primary === "pill"
-                        width: liveAssist.width
-                        spacing: 10
-                        focus: visible
-                        Keys.onEscapePressed: root.liveCallState.collapseCuePill()
-                        CuePillView {
-                            objectName: "cuePill"
-                            width: liveAssist.width
-                            pillState: root.pill ?? ({})
-                            onTap: root.liveCallState.tapCuePill()
-                            onDismiss: root.liveCallState.dismissCuePill()
-                        }
-                        CueDetailCard {
-                            objectName: "cueDetail"
-                            visible: root.hasPill && root.pill.expanded === true
-                            width: liveAssist.width
-                            pillState: root.pill ?? ({})
-                            onFeedback: up => root.liveCallState.voteCuePill(up)
-                            onDismiss: root.liveCallState.dismissCuePill()
-                        }
-                    }
+                        id: liveAssist
+                        x: 16
+                        width: panel.width - 32
+                        topPadding: 16
+                        bottomPadding: 16
+                        spacing: 16
 
-                    Rectangle {
-                        objectName: "nudge"
-                        visible: root.primary === "nudge"
-                        width: liveAssist.width
-                        height: nudgeText.implicitHeight + 20
-                        radius: 10
-                        color: Theme.phShellCardAlt
-                        Text {
-                            id: nudgeText
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 24
-                            text: root.hasNudge ? root.nudge.text : ""
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font: Theme.app(14)
-                            color: Theme.phShellBody
+                        DirectorCanvasView {
+                            visible: root.director !== undefined && root.director !== null
+                            width: liveAssist.width
+                            update: root.director ?? ({})
+                            expanded: true
                         }
-                    }
 
-                    Rectangle {
-                        objectName: "insight"
-                        visible: root.primary === "insight"
-                        width: liveAssist.width
-                        height: insightColumn.implicitHeight + 24
-                        radius: 10
-                        color: Theme.phShellCardAlt
-                        Column {
-                            id: insightColumn
-                            x: 12
-                            y: 12
-                            width: parent.width - 24
-                            spacing: 8
-                            Text {
-                                objectName: "insightText"
-                                width: parent.width
-                                text: root.primary === "insight" ? String(root.latestInsight.text) : ""
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font: Theme.app(14)
-                                color: Theme.phShellBody
-                            }
-                            FlowLayout {
-                                width: parent.width
-                                visible: root.liveKeywords.length > 0
-                                spacing: 7
-                                Repeater {
-                                    visible: false
-                                    model: root.liveKeywords
-                                    KeywordChipView {
-                                        required property var modelData
-                                        keyword: modelData.keyword
-                                        onClicked: root.showKeyword(modelData.keyword)
+                        // The pill and, while it is open, its detail card come and
+                        // go with the cue views' transition; a new cue replaces
+                        // the old one the same way.
+                        CueTransition {
+                            objectName: "pillArea"
+                            width: liveAssist.width
+                            value: root.primary === "pill" ? root.pill : null
+                            // A cue is its id; a cue without one, each showing of it.
+                            keyOf: pill => pill.frame && pill.frame.id ? "id:" + pill.frame.id : "shown:" + pill.shownAt
+                            focus: root.primary === "pill"
+                            Keys.onEscapePressed: root.liveCallState.collapseCuePill()
+                            delegate: Column {
+                                id: pillBlock
+                                property var value
+                                spacing: 10
+                                CuePillView {
+                                    objectName: "cuePill"
+                                    width: pillBlock.width
+                                    pillState: pillBlock.value ?? ({})
+                                    onTap: root.liveCallState.tapCuePill()
+                                    onDismiss: root.liveCallState.dismissCuePill()
+                                }
+                                CueTransition {
+                                    objectName: "detailArea"
+                                    width: pillBlock.width
+                                    value: pillBlock.value && pillBlock.value.expanded === true ? pillBlock.value : null
+                                    delegate: CueDetailCard {
+                                        id: detail
+                                        property var value
+                                        objectName: "cueDetail"
+                                        pillState: detail.value ?? ({})
+                                        onFeedback: up => root.liveCallState.voteCuePill(up)
+                                        onDismiss: root.liveCallState.dismissCuePill()
                                     }
                                 }
                             }
                         }
-                    }
 
-                    Column {
-                        objectName: "waiting"
-                        visible: root.primary === "waiting"
-                        width: liveAssist.width
-                        spacing: 10
-                        SymbolIcon {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            name: "waveform"
-                            color: Theme.phShellDim
-                            size: 32
+                        // The nudge and the newest insight fade in and out, a new one
+                        // replacing the one before.
+                        CueTransition {
+                            width: liveAssist.width
+                            shift: 0
+                            value: root.primary === "nudge" ? root.nudge : null
+                            keyOf: nudge => nudge.id
+                            delegate: Rectangle {
+                                id: nudgeCard
+                                property var value
+                                objectName: "nudge"
+                                implicitHeight: nudgeText.implicitHeight + 20
+                                radius: 10
+                                color: Theme.phShellCardAlt
+                                Text {
+                                    id: nudgeText
+                                    x: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 24
+                                    text: nudgeCard.value ? nudgeCard.value.text : ""
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font: Theme.app(14)
+                                    color: Theme.phShellBody
+                                }
+                            }
                         }
-                        Text {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            text: qsTr("Listening for guidance...")
-                            font: Theme.app(13)
-                            color: Theme.phShellDim
-                        }
-                    }
 
-                    CueHistoryList {
-                        objectName: "cueHistory"
-                        width: liveAssist.width
-                        entries: root.earlierCues
+                        CueTransition {
+                            width: liveAssist.width
+                            shift: 0
+                            value: root.primary === "insight" ? root.latestInsight : null
+                            keyOf: insight => insight.insightId
+                            delegate: Rectangle {
+                                id: insightCard
+                                property var value
+                                objectName: "insight"
+                                implicitHeight: insightColumn.implicitHeight + 24
+                                radius: 10
+                                color: Theme.phShellCardAlt
+                                Column {
+                                    id: insightColumn
+                                    x: 12
+                                    y: 12
+                                    width: parent.width - 24
+                                    spacing: 8
+                                    Text {
+                                        objectName: "insightText"
+                                        width: parent.width
+                                        text: insightCard.value ? String(insightCard.value.text) : ""
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        font: Theme.app(14)
+                                        color: Theme.phShellBody
+                                    }
+                                    FlowLayout {
+                                        width: parent.width
+                                        visible: root.liveKeywords.length > 0
+                                        spacing: 7
+                                        Repeater {
+                                            visible: false
+                                            model: root.liveKeywords
+                                            KeywordChipView {
+                                                required property var modelData
+                                                keyword: modelData.keyword
+                                                onClicked: root.showKeyword(modelData.keyword)
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        Column {
+                            objectName: "waiting"
+                            visible: root.primary === "waiting"
+                            width: liveAssist.width
+                            spacing: 10
+                            SymbolIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: "waveform"
+                                color: Theme.phShellDim
+                                size: 32
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: qsTr("Listening for guidance...")
+                                font: Theme.app(13)
+                                color: Theme.phShellDim
+                            }
+                        }
+
+                        CueHistoryList {
+                            objectName: "cueHistory"
+                            width: liveAssist.width
+                            entries: root.earlierCues
+                        }
                     }
                 }
             }
-        }
 
-        // ---- Progression
-        ScrollView {
-            objectName: "progressionTab"
-            visible: root.selectedTab === "Progression"
-            width: panel.width
-            height: visible ? Math.min(400, progression.implicitHeight) : 0
-            contentWidth: availableWidth
-            ProgressionTabView {
-                id: progression
+            // ---- Progression
+            ScrollView {
+                id: progressionPage
+                objectName: "progressionTab"
+                readonly property bool chosen: root.selectedTab === "Progression"
+                opacity: chosen ? 1 : 0
+                visible: opacity > 0
+                enabled: chosen
                 width: panel.width
-                liveCallState: root.liveCallState
-            }
-        }
-
-        // ---- Q&A
-        Loader {
-            objectName: "qaTab"
-            active: root.selectedTab === "Q&A"
-            visible: active
-            width: panel.width
-            height: active ? Math.min(400, implicitHeight) : 0
-            sourceComponent: QATabView {
-                id: qaTab
-                liveCallState: root.liveCallState
-                // Both ways: the tab clears a request it has honoured.
-                onNavigateToKeywordChanged: {
-                    if (root.navigateToKeyword !== qaTab.navigateToKeyword)
-                        root.navigateToKeyword = qaTab.navigateToKeyword;
+                height: Math.min(400, progression.implicitHeight)
+                contentWidth: availableWidth
+                Behavior on opacity {
+                    TabSwitchAnimation {}
                 }
-                Binding {
-                    target: qaTab
-                    property: "navigateToKeyword"
-                    value: root.navigateToKeyword
+                ProgressionTabView {
+                    id: progression
+                    width: panel.width
+                    liveCallState: root.liveCallState
+                }
+            }
+
+            // ---- Q&A
+            Loader {
+                id: qaPage
+                objectName: "qaTab"
+                readonly property bool chosen: root.selectedTab === "Q&A"
+                // Made afresh each time the tab is chosen; kept while it fades out.
+                active: chosen || opacity > 0
+                opacity: chosen ? 1 : 0
+                visible: opacity > 0
+                enabled: chosen
+                width: panel.width
+                height: active ? Math.min(400, implicitHeight) : 0
+                Behavior on opacity {
+                    TabSwitchAnimation {}
+                }
+                sourceComponent: QATabView {
+                    id: qaTab
+                    liveCallState: root.liveCallState
+                    // Both ways: the tab clears a request it has honoured.
+                    onNavigateToKeywordChanged: {
+                        if (root.navigateToKeyword !== qaTab.navigateToKeyword)
+                            root.navigateToKeyword = qaTab.navigateToKeyword;
+                    }
+                    Binding {
+                        target: qaTab
+                        property: "navigateToKeyword"
+                        value: root.navigateToKeyword
+                    }
                 }
             }
         }

@@ -62,6 +62,9 @@ Item {
                     color: Theme.phTextDisabled
                     size: 8
                     rotation: root.expanded ? 180 : 0
+                    Behavior on rotation {
+                        TileToggleAnimation {}
+                    }
                 }
             }
             Text {

@@ -1,5 +1,6 @@
 import QtQuick
 import Parleyhound.Design
+import Parleyhound.Canvas
 
 // The frame of the collapsible canvas cards: a header (symbol, caption,
 // optional hint, a chevron when the card can collapse) above the full body
@@ -66,6 +67,9 @@ Item {
                 color: Theme.phTextDisabled
                 size: 8
                 rotation: root.expanded ? 180 : 0
+                Behavior on rotation {
+                    TileToggleAnimation {}
+                }
             }
         }
 

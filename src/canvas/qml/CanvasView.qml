@@ -52,7 +52,7 @@ Item {
 
     Behavior on shownMagnification {
         enabled: root.animateZoom
-        NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+        TileToggleAnimation {}
     }
 
     Connections {
@@ -131,7 +131,7 @@ Item {
                 pinned: root.canvas.pinnedIDs
 
                 Behavior on y {
-                    NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+                    TileToggleAnimation {}
                 }
 
                 PinnableTile {
@@ -322,10 +322,10 @@ Item {
         visible: opacity > 0
         frame: root.latestCue ?? ({})
         Behavior on y {
-            NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+            TileToggleAnimation {}
         }
         Behavior on opacity {
-            NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+            TileToggleAnimation {}
         }
     }
 

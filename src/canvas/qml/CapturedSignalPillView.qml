@@ -53,8 +53,20 @@ Column {
     }
 
     Column {
+        id: detail
         objectName: "signalDetail"
-        visible: root.expanded
+        // Fades in moving down from the chip, and back (0.15 s ease-in-out).
+        opacity: root.expanded ? 1 : 0
+        visible: opacity > 0
+        transform: Translate {
+            y: root.expanded ? 0 : -detail.height
+            Behavior on y {
+                TabSwitchAnimation {}
+            }
+        }
+        Behavior on opacity {
+            TabSwitchAnimation {}
+        }
         leftPadding: 10
         rightPadding: 10
         topPadding: 6

@@ -25,6 +25,19 @@ Column {
         color: Theme.phShellLabel
     }
 
+    // True for the length of a row's opening or closing.
+    property bool toggling: false
+    function toggle(row) {
+        root.toggling = true;
+        toggleEnd.restart();
+        root.expandedRow = row;
+    }
+    Timer {
+        id: toggleEnd
+        interval: Math.max(50, CanvasMotion.rowDuration)
+        onTriggered: root.toggling = false
+    }
+
     Repeater {
         model: root.entries
         PHPlainButton {
@@ -36,8 +49,17 @@ Column {
             objectName: "historyRow" + modelData.row
             width: root.width
             height: rowColumn.implicitHeight + 16
+            clip: resize.running
             accessibleName: titleText.text
-            onClicked: root.expandedRow = cueRow.expanded ? -1 : cueRow.modelData.row
+            onClicked: root.toggle(cueRow.expanded ? -1 : cueRow.modelData.row)
+            // Rows open and close over 0.15 s ease-out; a new cue arriving
+            // takes its place at once.
+            Behavior on height {
+                enabled: root.toggling
+                RowToggleAnimation {
+                    id: resize
+                }
+            }
 
             Rectangle {
                 anchors.fill: parent
@@ -82,6 +104,9 @@ Column {
                         color: Theme.phShellChevron
                         size: 8
                         rotation: cueRow.expanded ? 180 : 0
+                        Behavior on rotation {
+                            RowToggleAnimation {}
+                        }
                     }
                 }
                 Text {

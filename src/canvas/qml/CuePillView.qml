@@ -14,6 +14,7 @@ PHPlainButton {
     // Whether the host takes dismissals at all.
     property bool canDismiss: true
     property bool graceElapsed: false
+    property bool animateDismiss: false
 
     readonly property var frame: root.pillState.frame ?? ({})
     readonly property color tint: CanvasText.severityColor(root.frame.severity)
@@ -41,7 +42,13 @@ PHPlainButton {
         id: grace
         interval: 5000
         running: true
-        onTriggered: root.graceElapsed = true
+        onTriggered: {
+            // Only the end of the wait fades the button in; a new cue hides
+            // it at once, and a change of severity shows or hides it at once.
+            root.animateDismiss = true;
+            root.graceElapsed = true;
+            root.animateDismiss = false;
+        }
     }
 
     Rectangle {
@@ -99,7 +106,8 @@ PHPlainButton {
             accessibleName: "Dismiss"
             onClicked: root.dismiss()
             Behavior on opacity {
-                NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+                enabled: root.animateDismiss
+                TileToggleAnimation {}
             }
             SymbolIcon {
                 anchors.centerIn: parent

@@ -70,6 +70,9 @@ Item {
                 color: Theme.phShellChevron
                 size: 8
                 rotation: root.expanded ? 180 : 0
+                Behavior on rotation {
+                    TileToggleAnimation {}
+                }
             }
         }
 

@@ -19,16 +19,51 @@ Item {
     readonly property bool hovering: hover.hovered
     default property alias content: holder.data
 
-    implicitHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
+    // The card's height. A click on the tile toggles its expansion inside
+    // the 0.18 s ease-out: the tile moves to the card's new height, the card
+    // clipped to it on the way and the tiles below following. Other changes
+    // of size (a new frame) take effect at once.
+    readonly property real cardHeight: holder.children.length > 0 ? holder.children[0].implicitHeight : 0
+    property bool toggling: false
+    implicitHeight: root.cardHeight
+    clip: resize.running
+
+    Behavior on implicitHeight {
+        enabled: root.toggling
+        TileToggleAnimation {
+            id: resize
+        }
+    }
+
+    function toggle() {
+        root.toggling = true;
+        toggleEnd.restart();
+        root.canvas.toggleExpanded(root.tileId);
+    }
+
+    // How long after a toggle a change of the card's height counts as the
+    // toggle's (the card may take a frame to lay itself out again).
+    Timer {
+        id: toggleEnd
+        interval: Math.max(50, CanvasMotion.tileDuration)
+        onTriggered: root.toggling = false
+    }
+
+    // The card fills the tile, so its background follows the animated height.
+    Component.onCompleted: {
+        for (let i = 0; i < holder.children.length; ++i)
+            holder.children[i].height = Qt.binding(() => root.height);
+    }
 
     MouseArea {
         objectName: "tileClick"
         anchors.fill: parent
-        onClicked: root.canvas.toggleExpanded(root.tileId)
+        onClicked: root.toggle()
     }
 
     Item {
         id: holder
+        objectName: "tileContent"
         width: root.width
         height: root.height
     }

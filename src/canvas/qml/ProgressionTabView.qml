@@ -227,7 +227,12 @@ Item {
                             }
                         }
                         Row {
-                            visible: entry.unfolded && entry.evidence.length > 0
+                            // Fades in and out as the row unfolds and folds.
+                            opacity: entry.unfolded ? 1 : 0
+                            visible: opacity > 0 && entry.evidence.length > 0
+                            Behavior on opacity {
+                                RowToggleAnimation {}
+                            }
                             leftPadding: 42
                             rightPadding: 16
                             bottomPadding: 10

@@ -103,6 +103,11 @@ Item {
             Rectangle {
                 objectName: "keywordsArea"
                 visible: root.selectedSubTab === "Keywords"
+                // A sub-tab switch fades the chosen sub-tab's regions in.
+                opacity: root.selectedSubTab === "Keywords" ? 1 : 0
+                Behavior on opacity {
+                    TabSwitchAnimation {}
+                }
                 width: column.width
                 height: visible ? keywordsLoader.implicitHeight + 28 : 0
                 color: Theme.phShellCardAlt
@@ -148,6 +153,11 @@ Item {
 
             Rectangle {
                 visible: root.selectedSubTab === "Q&A"
+                // A sub-tab switch fades the chosen sub-tab's regions in.
+                opacity: root.selectedSubTab === "Q&A" ? 1 : 0
+                Behavior on opacity {
+                    TabSwitchAnimation {}
+                }
                 width: column.width
                 height: 200
                 color: Theme.phShellCardAlt
@@ -281,6 +291,11 @@ Item {
 
             Rectangle {
                 visible: root.selectedSubTab === "Q&A"
+                // A sub-tab switch fades the chosen sub-tab's regions in.
+                opacity: root.selectedSubTab === "Q&A" ? 1 : 0
+                Behavior on opacity {
+                    TabSwitchAnimation {}
+                }
                 width: column.width
                 height: inputColumn.implicitHeight + 32
                 color: Theme.phShellCardAlt

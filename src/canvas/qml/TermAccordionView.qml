@@ -1,5 +1,6 @@
 import QtQuick
 import Parleyhound.Design
+import Parleyhound.Canvas
 
 // One qualification term as an accordion: its title, and while open the
 // items gathered for it.
@@ -56,6 +57,15 @@ Column {
 
     Column {
         visible: root.isExpanded
+        // The items fade in as the accordion opens (0.2 s ease-in-out).
+        opacity: root.isExpanded ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: CanvasMotion.accordionDuration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: CanvasMotion.easeInOut
+            }
+        }
         width: root.width
         leftPadding: 14
         rightPadding: 14
