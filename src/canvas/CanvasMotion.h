@@ -32,6 +32,8 @@ class CanvasMotionObject : public QObject
     Q_PROPERTY(int rowDuration READ rowDuration NOTIFY timeScaleChanged)
     // The progression's term accordions.
     Q_PROPERTY(int accordionDuration READ accordionDuration NOTIFY timeScaleChanged)
+    // A quick tip's panel leaving the widget when its time is up.
+    Q_PROPERTY(int tipRemovalDuration READ tipRemovalDuration NOTIFY timeScaleChanged)
     Q_PROPERTY(double cueShift READ cueShift CONSTANT)
     Q_PROPERTY(QVariantList easeOut READ easeOut CONSTANT)
     Q_PROPERTY(QVariantList easeInOut READ easeInOut CONSTANT)
@@ -43,6 +45,7 @@ public:
     static constexpr int kTabMs = 150;
     static constexpr int kRowMs = 150;
     static constexpr int kAccordionMs = 200;
+    static constexpr int kTipRemovalMs = 300;
     static constexpr double kCueShift = 4;
 
     explicit CanvasMotionObject(QObject *parent = nullptr);
@@ -53,6 +56,7 @@ public:
     int tabDuration() const { return scaled(kTabMs); }
     int rowDuration() const { return scaled(kRowMs); }
     int accordionDuration() const { return scaled(kAccordionMs); }
+    int tipRemovalDuration() const { return scaled(kTipRemovalMs); }
     double cueShift() const { return kCueShift; }
     // Cubic Bézier control points with the end point, for Easing.BezierSpline.
     QVariantList easeOut() const { return {0.0, 0.0, 0.58, 1.0, 1.0, 1.0}; }

@@ -491,6 +491,12 @@ private slots:
         QVERIFY(item(*view, QStringLiteral("panel:guidance"))->z()
                 > item(*view, QStringLiteral("panel:quickTip"))->z());
         snapshot(*view, QStringLiteral("banner-and-panels"));
+        // A quick tip that leaves fades out before its panel goes.
+        QQuickItem *tipPanel = item(*view, QStringLiteral("panel:quickTip"));
+        m.live.setActiveQuickTip(std::nullopt);
+        QVERIFY(tipPanel->isVisible());
+        QTRY_VERIFY(!tipPanel->isVisible());
+        QCOMPARE(tipPanel->opacity(), 1.0);
         m.live.setSessionBanner({livecall::LiveCallState::BannerKind::Rotating, std::nullopt});
         snapshot(*view, QStringLiteral("banner-rotating"));
         m.live.setSessionBanner({});

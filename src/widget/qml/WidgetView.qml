@@ -274,6 +274,7 @@ Item {
                     id: quickTipCard
                     type: "quickTip"
                     order: stack.shown
+                    removalDuration: CanvasMotion.tipRemovalDuration
                     QuickTipPanelView {
                         objectName: "quickTipPanel"
                         width: parent.width
