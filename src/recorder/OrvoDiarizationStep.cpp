@@ -62,6 +62,17 @@ QList<SpeakerTurn> speakerTurns(const speech::Diarization &outcome)
     return turns;
 }
 
+// The user's keep-audio choice; developer builds let PH_ORVO_KEEP_AUDIO
+// decide instead ("1" keeps, anything else does not), as the recorder does.
+bool keepAudioChosen(const platform::UserDefaults &defaults)
+{
+#if PH_DEVELOPER_BUILD
+    if (qEnvironmentVariableIsSet("PH_ORVO_KEEP_AUDIO"))
+        return qgetenv("PH_ORVO_KEEP_AUDIO") == "1";
+#endif
+    return defaults.boolValue(QStringLiteral("orvoKeepAudio"));
+}
+
 } // namespace
 
 bool keepsAnalysisAudio(bool keepAudio, bool diagnostics, bool meetingStored)
@@ -146,8 +157,8 @@ void OrvoDiarizationStep::complete(const QUuid &meetingId, const QString &analys
 
 void OrvoDiarizationStep::retainAnalysisAudio(const QString &analysisPath, const QUuid &meetingId)
 {
-    const bool keep = keepsAnalysisAudio(m_defaults.boolValue(QStringLiteral("orvoKeepAudio")),
-                                         orvoDiagnosticsEnabled(), m_store.meeting(meetingId).has_value());
+    const bool keep = keepsAnalysisAudio(keepAudioChosen(m_defaults), orvoDiagnosticsEnabled(),
+                                         m_store.meeting(meetingId).has_value());
     if (!keep) {
         QFile::remove(analysisPath);
         return;

@@ -70,7 +70,9 @@ std::vector<int> numberedByFirstAppearance(const std::vector<int> &labels)
 
 } // namespace
 
-std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, double threshold)
+namespace {
+
+std::vector<int> clusterAll(const std::vector<Embedding> &embeddings, double threshold)
 {
     const size_t n = embeddings.size();
     if (n == 0)
@@ -149,6 +151,32 @@ std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, doubl
         while (parent[root] != root)
             root = parent[root];
         labels[i] = int(root);
+    }
+    return numberedByFirstAppearance(labels);
+}
+
+} // namespace
+
+std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, double threshold, size_t maxClustered)
+{
+    const size_t n = embeddings.size();
+    if (n <= std::max<size_t>(1, maxClustered))
+        return clusterAll(embeddings, threshold);
+    std::vector<Embedding> sample;
+    sample.reserve(maxClustered);
+    for (size_t k = 0; k < maxClustered; ++k)
+        sample.push_back(embeddings[k * n / maxClustered]);
+    const std::vector<Embedding> centroids = clusterCentroids(clusterAll(sample, threshold), sample);
+    std::vector<int> labels(n);
+    for (size_t i = 0; i < n; ++i) {
+        double best = -2;
+        for (size_t c = 0; c < centroids.size(); ++c) {
+            const double similarity = cosineSimilarity(embeddings[i], centroids[c]);
+            if (similarity > best) {
+                best = similarity;
+                labels[i] = int(c);
+            }
+        }
     }
     return numberedByFirstAppearance(labels);
 }

@@ -20,8 +20,12 @@ std::vector<Embedding> standardized(const std::vector<Embedding> &embeddings);
 
 // Cluster numbers 0, 1, ... per embedding, numbered in order of first
 // appearance. Two clusters merge while the mean cosine similarity of their
-// members is at least `threshold`.
-std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, double threshold);
+// members is at least `threshold`. The similarities of all pairs are held at
+// once: beyond `maxClustered` embeddings (3,000 take 36 MB), an even sample
+// of that many is clustered and every other embedding joins the cluster
+// whose mean is most similar.
+std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, double threshold,
+                                 size_t maxClustered = 3'000);
 
 // Moves the members of clusters with fewer than `minMembers` members to the
 // remaining cluster whose mean embedding is most similar, then renumbers in

@@ -101,6 +101,7 @@ private slots:
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("state"))));
         qunsetenv("PH_ORVO_DIAGNOSTICS");
         qunsetenv("PH_ORVO_AUTOSTART");
+        qunsetenv("PH_ORVO_KEEP_AUDIO");
     }
 
     void init()

@@ -165,21 +165,28 @@ private slots:
         QTest::addColumn<std::vector<int>>("expected");
         QTest::addColumn<double>("threshold");
         QTest::addColumn<size_t>("minMembers");
+        QTest::addColumn<size_t>("maxClustered");
         // Three directions, interleaved (4, 4 and 3 members), each member
         // turned a little towards the next axis.
-        QTest::newRow("three groups") << std::vector<int> {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1} << 0.6 << size_t(1);
+        QTest::newRow("three groups") << std::vector<int> {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1} << 0.6 << size_t(1)
+                                      << size_t(3'000);
         QTest::newRow("threshold above every pair")
-            << std::vector<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 0.9999 << size_t(1);
+            << std::vector<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 0.9999 << size_t(1) << size_t(3'000);
         QTest::newRow("threshold below every pair")
-            << std::vector<int> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << -1.0 << size_t(1);
+            << std::vector<int> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << -1.0 << size_t(1) << size_t(3'000);
         // The third group has three members: too few, folded into the nearest.
-        QTest::newRow("small group folded") << std::vector<int> {0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1} << 0.6 << size_t(4);
+        QTest::newRow("small group folded")
+            << std::vector<int> {0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1} << 0.6 << size_t(4) << size_t(3'000);
+        // Six of the eleven clustered; the others join the nearest group.
+        QTest::newRow("sample clustered")
+            << std::vector<int> {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1} << 0.6 << size_t(1) << size_t(6);
     }
     void clustering()
     {
         QFETCH(std::vector<int>, expected);
         QFETCH(double, threshold);
         QFETCH(size_t, minMembers);
+        QFETCH(size_t, maxClustered);
         const std::vector<Embedding> axes {{1, 0, 0}, {0, 1, 0}, {0, 0.6f, 1}};
         std::vector<Embedding> embeddings;
         for (int i = 0; i < 11; ++i) {
@@ -187,7 +194,7 @@ private slots:
             e[size_t((i + 1) % 3)] += 0.01f * float(i);
             embeddings.push_back(e);
         }
-        std::vector<int> labels = clusterByCosine(embeddings, threshold);
+        std::vector<int> labels = clusterByCosine(embeddings, threshold, maxClustered);
         labels = foldSmallClusters(labels, embeddings, minMembers);
         QCOMPARE(labels, expected);
     }
