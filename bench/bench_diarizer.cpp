@@ -35,7 +35,7 @@ struct Meeting
             const test::VoiceBank bank = test::makeVoiceBank(m.dir.path(), 3, 10);
             if (bank.empty())
                 return m;
-            m.mix = test::mixVoices(bank, 3, 30 * 60'000, 2026);
+            m.mix = test::mixVoices(bank, 3, std::int64_t(30) * 60'000, 2026);
             m.wav = m.dir.filePath(QStringLiteral("meeting.wav"));
             auto writer = speech::AudioFileWriter::create(m.wav, speech::AudioFileWriter::Format::Wav16, 16'000);
             m.ready = writer && writer->write(m.mix.samples.data(), m.mix.samples.size());

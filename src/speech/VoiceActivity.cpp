@@ -13,7 +13,7 @@ double percentile(std::vector<float> values, double share)
 {
     if (values.empty())
         return kSilentDb;
-    const auto index = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
+    const auto index = std::min(values.size() - 1, size_t(std::lround(share * double(values.size() - 1))));
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(index), values.end());
     return values[index];
 }

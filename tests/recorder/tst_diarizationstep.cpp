@@ -51,7 +51,7 @@ QString diagnosticsText()
     return QString::fromUtf8(readAll(orvoDiagnosticsLogPath()));
 }
 
-OrvoDiarizationStep::Diarize scripted(std::vector<speech::DiarizedTurn> turns)
+OrvoDiarizationStep::Diarize scripted(const std::vector<speech::DiarizedTurn> &turns)
 {
     return [turns](const QString &, const std::atomic<bool> &) {
         speech::Diarization outcome;

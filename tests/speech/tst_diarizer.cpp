@@ -318,7 +318,7 @@ private slots:
         const QString path = m_dir.filePath(content + QStringLiteral(".wav"));
         if (content == u"silence") {
             auto writer = AudioFileWriter::create(path, AudioFileWriter::Format::Wav16, 16'000);
-            const std::vector<float> quiet(16'000 * 10, 0.0f);
+            const std::vector<float> quiet(size_t(160'000), 0.0f);
             writer->write(quiet.data(), quiet.size());
         } else if (content == u"text") {
             QFile file(path);
