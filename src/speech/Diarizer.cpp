@@ -12,6 +12,10 @@ namespace ph::speech {
 // One diarization: the streamed analysis of the samples, then the decisions.
 class Diarizer::Run
 {
+    // Half a second of quiet frames is enough to know the noise under the voices.
+    static constexpr size_t kMinQuietFrames = 50;
+    static constexpr size_t kNoiseSampleFrames = 20'000;
+
 public:
     Run(const DiarizerOptions &options, int sampleRate)
         : m_options(options)
@@ -22,7 +26,7 @@ public:
 
     void feed(std::span<const float> samples)
     {
-        m_cepstrum.feed(samples, m_cepstra);
+        m_cepstrum.feedPowers(samples, m_powers);
         for (const float x : samples) {
             m_levelSum += double(x) * x;
             if (++m_levelCount == m_levelFrame) {
@@ -37,8 +41,8 @@ public:
     Diarization finish()
     {
         const std::vector<bool> activity = detectSpeech(m_levels, m_options.activity);
-        const size_t dims = size_t(m_cepstrum.options().coefficients);
-        const size_t frames = m_cepstra.size() / dims;
+        const size_t bands = m_cepstrum.bands();
+        const size_t frames = m_powers.size() / bands;
         const size_t hop = m_cepstrum.hopSamples();
         const size_t frameSamples = size_t(m_rate) * size_t(m_options.cepstrum.frameMs) / 1000;
         // A feature frame is speech when the activity frame under its centre is.
@@ -47,8 +51,10 @@ public:
             const size_t at = (k * hop + frameSamples / 2) / m_levelFrame;
             speech[k] = at < activity.size() && activity[at];
         }
+        const std::vector<float> cepstra = cepstraOverNoise(speech);
+        const size_t dims = size_t(m_cepstrum.options().coefficients);
         const int frameHopMs = int(hop * 1000 / size_t(m_rate));
-        std::vector<VoiceWindow> windows = voiceWindows(m_cepstra, dims, speech, frameHopMs, m_options.embedding);
+        std::vector<VoiceWindow> windows = voiceWindows(cepstra, dims, speech, frameHopMs, m_options.embedding);
         if (windows.empty())
             return {};
 
@@ -70,6 +76,40 @@ public:
     }
 
 private:
+    // The frames' cepstra with the steady noise of the recording (the
+    // median band powers of its quiet frames) taken off, so that hiss or hum
+    // under every voice does not make the voices alike.
+    std::vector<float> cepstraOverNoise(const std::vector<bool> &speech)
+    {
+        const size_t bands = m_cepstrum.bands();
+        const size_t frames = speech.size();
+        std::vector<size_t> quiet;
+        for (size_t k = 0; k < frames; ++k) {
+            if (!speech[k])
+                quiet.push_back(k);
+        }
+        std::vector<float> noise(bands, 0.0f);
+        if (quiet.size() >= kMinQuietFrames) {
+            // Every frame of a long quiet stretch is not needed for a median.
+            const size_t step = std::max<size_t>(1, quiet.size() / kNoiseSampleFrames);
+            std::vector<float> band;
+            for (size_t b = 0; b < bands; ++b) {
+                band.clear();
+                for (size_t i = 0; i < quiet.size(); i += step)
+                    band.push_back(m_powers[quiet[i] * bands + b]);
+                std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
+                noise[b] = band[band.size() / 2];
+            }
+        }
+        const size_t dims = size_t(m_cepstrum.options().coefficients);
+        std::vector<float> cepstra(frames * dims);
+        for (size_t k = 0; k < frames; ++k) {
+            if (speech[k])
+                m_cepstrum.cepstrum(m_powers.data() + k * bands, noise.data(), cepstra.data() + k * dims);
+        }
+        return cepstra;
+    }
+
     static CepstrumOptions cepstrumOptions(const DiarizerOptions &options, int sampleRate)
     {
         CepstrumOptions cepstrum = options.cepstrum;
@@ -147,7 +187,7 @@ private:
     const int m_rate;
     MelCepstrum m_cepstrum;
     const size_t m_levelFrame;
-    std::vector<float> m_cepstra;
+    std::vector<float> m_powers; // mel-band powers, frame by frame
     std::vector<float> m_levels;
     double m_levelSum = 0;
     size_t m_levelCount = 0;

@@ -29,6 +29,8 @@ double melToHz(double mel)
 }
 
 constexpr float kPreEmphasis = 0.97f;
+constexpr float kPowerFloor = 1e-10f;
+constexpr float kNoiseFloorShare = 0.01f;
 
 } // namespace
 
@@ -118,11 +120,10 @@ MelCepstrum::MelCepstrum(const CepstrumOptions &options)
 
 MelCepstrum::~MelCepstrum() = default;
 
-std::vector<float> MelCepstrum::logMel(std::span<const float> frame)
+void MelCepstrum::melPowers(const float *frame, float *out)
 {
     std::fill(m_fft->in, m_fft->in + m_fftSize, 0.0f);
-    const size_t n = std::min(frame.size(), m_frame);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < m_frame; ++i)
         m_fft->in[i] = frame[i] * m_window[i];
     fftwf_execute(m_fft->plan);
     for (size_t k = 0; k < m_power.size(); ++k) {
@@ -135,39 +136,65 @@ std::vector<float> MelCepstrum::logMel(std::span<const float> frame)
         float energy = 0;
         for (size_t k = 0; k < filter.weights.size(); ++k)
             energy += filter.weights[k] * m_power[filter.first + k];
-        m_mel[b] = std::log(energy + 1e-10f);
+        out[b] = energy;
     }
-    return m_mel;
 }
 
-void MelCepstrum::analyse(const float *frame, float *coefficientsOut)
+std::vector<float> MelCepstrum::logMel(std::span<const float> frame)
 {
-    logMel(std::span<const float>(frame, m_frame));
-    const size_t bands = m_mel.size();
+    std::vector<float> padded(m_frame, 0.0f);
+    std::copy_n(frame.begin(), std::min(frame.size(), m_frame), padded.begin());
+    std::vector<float> mel(m_filters.size());
+    melPowers(padded.data(), mel.data());
+    for (float &energy : mel)
+        energy = std::log(energy + kPowerFloor);
+    return mel;
+}
+
+void MelCepstrum::cepstrum(const float *powers, const float *noise, float *out)
+{
+    const size_t bands = m_filters.size();
+    for (size_t b = 0; b < bands; ++b) {
+        // Power over the noise, never below a twentieth of the band's power.
+        const float clean = noise ? std::max(powers[b] - noise[b], kNoiseFloorShare * powers[b]) : powers[b];
+        m_mel[b] = std::log(clean + kPowerFloor);
+    }
     for (int c = 0; c < m_options.coefficients; ++c) {
         const float *row = m_dct.data() + size_t(c) * bands;
         float sum = 0;
         for (size_t b = 0; b < bands; ++b)
             sum += row[b] * m_mel[b];
-        coefficientsOut[c] = sum;
+        out[c] = sum;
     }
 }
 
-void MelCepstrum::feed(std::span<const float> samples, std::vector<float> &out)
+void MelCepstrum::feedPowers(std::span<const float> samples, std::vector<float> &out)
 {
     m_pending.reserve(m_pending.size() + samples.size());
     for (const float x : samples) {
         m_pending.push_back(x - kPreEmphasis * m_lastSample);
         m_lastSample = x;
     }
-    const size_t dims = size_t(m_options.coefficients);
+    const size_t bands = m_filters.size();
     size_t start = 0;
     while (start + m_frame <= m_pending.size()) {
-        out.resize(out.size() + dims);
-        analyse(m_pending.data() + start, out.data() + out.size() - dims);
+        out.resize(out.size() + bands);
+        melPowers(m_pending.data() + start, out.data() + out.size() - bands);
         start += m_hop;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(start));
+}
+
+void MelCepstrum::feed(std::span<const float> samples, std::vector<float> &out)
+{
+    std::vector<float> powers;
+    feedPowers(samples, powers);
+    const size_t bands = m_filters.size();
+    const size_t dims = size_t(m_options.coefficients);
+    for (size_t at = 0; at + bands <= powers.size(); at += bands) {
+        out.resize(out.size() + dims);
+        cepstrum(powers.data() + at, nullptr, out.data() + out.size() - dims);
+    }
 }
 
 std::vector<VoiceWindow> voiceWindows(std::span<const float> cepstra, size_t dimensions,

@@ -37,15 +37,23 @@ public:
     const CepstrumOptions &options() const { return m_options; }
     size_t hopSamples() const { return m_hop; }
 
+    size_t bands() const { return m_filters.size(); }
+
     // Appends, for every complete frame the samples finish, `coefficients`
     // values to `out`. Frame k starts at sample k·hop of the stream.
     void feed(std::span<const float> samples, std::vector<float> &out);
+    // The same frames as mel-band powers (`bands()` values each), to be
+    // turned into cepstra later, once the noise under them is known.
+    void feedPowers(std::span<const float> samples, std::vector<float> &out);
+    // The cepstrum of one frame's band powers, with `noise` (band powers,
+    // or none) taken off first.
+    void cepstrum(const float *powers, const float *noise, float *out);
 
-    // The log-mel energies of one frame of `frameSamples` samples (tests).
+    // The log-mel energies of one frame of `frameMs` (tests).
     std::vector<float> logMel(std::span<const float> frame);
 
 private:
-    void analyse(const float *frame, float *coefficientsOut);
+    void melPowers(const float *frame, float *out);
 
     CepstrumOptions m_options;
     size_t m_frame = 0;

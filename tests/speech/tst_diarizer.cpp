@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <set>
 
 using namespace ph;
@@ -274,18 +275,28 @@ private slots:
         QTest::addColumn<int>("voices");
         QTest::addColumn<unsigned>("seed");
         QTest::addColumn<double>("maxErrorRate");
-        QTest::newRow("one voice") << 1 << 7u << 0.05;
-        QTest::newRow("two voices") << 2 << 11u << 0.15;
-        QTest::newRow("two voices, other order") << 2 << 12u << 0.15;
-        QTest::newRow("three voices") << 3 << 21u << 0.15;
-        QTest::newRow("three voices, other order") << 3 << 22u << 0.15;
+        QTest::addColumn<float>("hiss"); // deviation of white noise over the whole mix
+        QTest::newRow("one voice") << 1 << 7u << 0.05 << 0.0f;
+        QTest::newRow("two voices") << 2 << 11u << 0.15 << 0.0f;
+        QTest::newRow("two voices, other order") << 2 << 12u << 0.15 << 0.0f;
+        QTest::newRow("three voices") << 3 << 21u << 0.15 << 0.0f;
+        QTest::newRow("three voices, other order") << 3 << 22u << 0.15 << 0.0f;
+        QTest::newRow("three voices over hiss") << 3 << 23u << 0.15 << 0.004f; // about -48 dBFS
+        QTest::newRow("two voices over louder hiss") << 2 << 24u << 0.15 << 0.01f; // -40 dBFS
     }
     void mixes()
     {
         QFETCH(int, voices);
         QFETCH(unsigned, seed);
         QFETCH(double, maxErrorRate);
-        const test::VoiceMix mix = test::mixVoices(m_bank, voices, 90'000, seed);
+        QFETCH(float, hiss);
+        test::VoiceMix mix = test::mixVoices(m_bank, voices, 90'000, seed);
+        std::mt19937 random(seed);
+        std::normal_distribution<float> noise(0.0f, hiss);
+        if (hiss > 0) {
+            for (float &x : mix.samples)
+                x += noise(random);
+        }
         const QString path = m_dir.filePath(QStringLiteral("mix-%1.wav").arg(QTest::currentDataTag()));
         {
             auto writer = AudioFileWriter::create(path, AudioFileWriter::Format::Wav16, 16'000);
