@@ -9,12 +9,16 @@
 
 namespace ph::speech {
 
-// One diarization: the streamed analysis of the samples, then the decisions.
+// One diarization, in two passes over the samples: the first finds the
+// speech (levels) and the steady noise (band powers of a sample of frames),
+// the second computes the speech frames' cepstra with that noise taken off.
+// Only levels, sampled powers and cepstra are held, never the samples.
 class Diarizer::Run
 {
     // Half a second of quiet frames is enough to know the noise under the voices.
     static constexpr size_t kMinQuietFrames = 50;
-    static constexpr size_t kNoiseSampleFrames = 20'000;
+    // Band powers of every 8th frame are kept for the noise estimate.
+    static constexpr size_t kNoiseStride = 8;
 
 public:
     Run(const DiarizerOptions &options, int sampleRate)
@@ -22,11 +26,20 @@ public:
         , m_rate(sampleRate)
         , m_cepstrum(cepstrumOptions(options, sampleRate))
         , m_levelFrame(size_t(std::max(1, sampleRate * options.activity.frameMs / 1000)))
+        , m_frameSamples(size_t(sampleRate) * size_t(std::max(1, options.cepstrum.frameMs)) / 1000)
     { }
 
-    void feed(std::span<const float> samples)
+    // First pass.
+    void survey(std::span<const float> samples)
     {
-        m_cepstrum.feedPowers(samples, m_powers);
+        m_block.clear();
+        m_cepstrum.feedPowers(samples, m_block);
+        const size_t bands = m_cepstrum.bands();
+        for (size_t at = 0; at + bands <= m_block.size(); at += bands, ++m_frames) {
+            if (m_frames % kNoiseStride == 0)
+                m_sampledPowers.insert(m_sampledPowers.end(), m_block.begin() + std::ptrdiff_t(at),
+                                       m_block.begin() + std::ptrdiff_t(at + bands));
+        }
         for (const float x : samples) {
             m_levelSum += double(x) * x;
             if (++m_levelCount == m_levelFrame) {
@@ -38,23 +51,44 @@ public:
         }
     }
 
-    Diarization finish()
+    // Between the passes: which frames are speech, and the noise under them.
+    void surveyed()
     {
         const std::vector<bool> activity = detectSpeech(m_levels, m_options.activity);
-        const size_t bands = m_cepstrum.bands();
-        const size_t frames = m_powers.size() / bands;
         const size_t hop = m_cepstrum.hopSamples();
-        const size_t frameSamples = size_t(m_rate) * size_t(m_options.cepstrum.frameMs) / 1000;
         // A feature frame is speech when the activity frame under its centre is.
-        std::vector<bool> speech(frames);
-        for (size_t k = 0; k < frames; ++k) {
-            const size_t at = (k * hop + frameSamples / 2) / m_levelFrame;
-            speech[k] = at < activity.size() && activity[at];
+        m_speech.assign(m_frames, false);
+        for (size_t k = 0; k < m_frames; ++k) {
+            const size_t at = (k * hop + m_frameSamples / 2) / m_levelFrame;
+            m_speech[k] = at < activity.size() && activity[at];
         }
-        const std::vector<float> cepstra = cepstraOverNoise(speech);
+        m_noise = steadyNoise();
+        m_sampledPowers = {};
+        m_cepstra.assign(m_frames * size_t(m_cepstrum.options().coefficients), 0.0f);
+        m_cepstrum.reset();
+        m_frame = 0;
+    }
+
+    // Second pass, over the same samples.
+    void analyse(std::span<const float> samples)
+    {
+        m_block.clear();
+        m_cepstrum.feedPowers(samples, m_block);
+        const size_t bands = m_cepstrum.bands();
+        const size_t dims = size_t(m_cepstrum.options().coefficients);
+        for (size_t at = 0; at + bands <= m_block.size() && m_frame < m_frames; at += bands, ++m_frame) {
+            if (m_speech[m_frame])
+                m_cepstrum.cepstrum(m_block.data() + at, m_noise.data(), m_cepstra.data() + m_frame * dims);
+        }
+    }
+
+    Diarization finish()
+    {
+        const size_t hop = m_cepstrum.hopSamples();
         const size_t dims = size_t(m_cepstrum.options().coefficients);
         const int frameHopMs = int(hop * 1000 / size_t(m_rate));
-        std::vector<VoiceWindow> windows = voiceWindows(cepstra, dims, speech, frameHopMs, m_options.embedding);
+        std::vector<VoiceWindow> windows = voiceWindows(m_cepstra, dims, m_speech, frameHopMs, m_options.embedding);
+        m_cepstra = {};
         if (windows.empty())
             return {};
 
@@ -67,8 +101,8 @@ public:
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
         clusters = mergeCloseClusters(clusters, embeddings, m_options.minSpeakerDistance);
 
-        const std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, speech);
-        const std::int64_t offsetMs = std::int64_t(frameSamples / 2) * 1000 / m_rate - frameHopMs / 2;
+        const std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);
+        const std::int64_t offsetMs = std::int64_t(m_frameSamples / 2) * 1000 / m_rate - frameHopMs / 2;
         std::vector<SpeakerSpan> spans
             = spansFromFrames(frameSpeakers, frameHopMs, std::max<std::int64_t>(0, offsetMs));
         spans = smoothTurns(std::move(spans), m_options.smoothing);
@@ -76,38 +110,28 @@ public:
     }
 
 private:
-    // The frames' cepstra with the steady noise of the recording (the
-    // median band powers of its quiet frames) taken off, so that hiss or hum
-    // under every voice does not make the voices alike.
-    std::vector<float> cepstraOverNoise(const std::vector<bool> &speech)
+    // The steady noise of the recording, the median band powers of its
+    // sampled quiet frames, so that hiss or hum under every voice does not
+    // make the voices alike. None when too little of it is quiet.
+    std::vector<float> steadyNoise() const
     {
         const size_t bands = m_cepstrum.bands();
-        const size_t frames = speech.size();
         std::vector<size_t> quiet;
-        for (size_t k = 0; k < frames; ++k) {
-            if (!speech[k])
-                quiet.push_back(k);
+        for (size_t i = 0; i * bands < m_sampledPowers.size(); ++i) {
+            if (!m_speech[i * kNoiseStride])
+                quiet.push_back(i);
         }
         std::vector<float> noise(bands, 0.0f);
-        if (quiet.size() >= kMinQuietFrames) {
-            // Every frame of a long quiet stretch is not needed for a median.
-            const size_t step = std::max<size_t>(1, quiet.size() / kNoiseSampleFrames);
-            std::vector<float> band;
-            for (size_t b = 0; b < bands; ++b) {
-                band.clear();
-                for (size_t i = 0; i < quiet.size(); i += step)
-                    band.push_back(m_powers[quiet[i] * bands + b]);
-                std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
-                noise[b] = band[band.size() / 2];
-            }
+        if (quiet.size() * kNoiseStride < kMinQuietFrames)
+            return noise;
+        std::vector<float> band(quiet.size());
+        for (size_t b = 0; b < bands; ++b) {
+            for (size_t i = 0; i < quiet.size(); ++i)
+                band[i] = m_sampledPowers[quiet[i] * bands + b];
+            std::nth_element(band.begin(), band.begin() + std::ptrdiff_t(band.size() / 2), band.end());
+            noise[b] = band[band.size() / 2];
         }
-        const size_t dims = size_t(m_cepstrum.options().coefficients);
-        std::vector<float> cepstra(frames * dims);
-        for (size_t k = 0; k < frames; ++k) {
-            if (speech[k])
-                m_cepstrum.cepstrum(m_powers.data() + k * bands, noise.data(), cepstra.data() + k * dims);
-        }
-        return cepstra;
+        return noise;
     }
 
     static CepstrumOptions cepstrumOptions(const DiarizerOptions &options, int sampleRate)
@@ -187,10 +211,17 @@ private:
     const int m_rate;
     MelCepstrum m_cepstrum;
     const size_t m_levelFrame;
-    std::vector<float> m_powers; // mel-band powers, frame by frame
+    const size_t m_frameSamples;
+    std::vector<float> m_block; // band powers of the frames of one block
+    size_t m_frames = 0; // feature frames of the first pass
+    size_t m_frame = 0; // of the second
+    std::vector<float> m_sampledPowers; // every kNoiseStride-th frame's band powers
     std::vector<float> m_levels;
     double m_levelSum = 0;
     size_t m_levelCount = 0;
+    std::vector<bool> m_speech; // per feature frame
+    std::vector<float> m_noise;
+    std::vector<float> m_cepstra; // per feature frame; zeros outside speech
 };
 
 Diarizer::Diarizer(const DiarizerOptions &options)
@@ -202,7 +233,9 @@ Diarization Diarizer::diarize(std::span<const float> samples, int sampleRate) co
     if (sampleRate < 4'000)
         return {};
     Run run(m_options, sampleRate);
-    run.feed(samples);
+    run.survey(samples);
+    run.surveyed();
+    run.analyse(samples);
     return run.finish();
 }
 
@@ -221,25 +254,33 @@ Diarization Diarizer::diarizeFile(const QString &path, const std::atomic<bool> *
     constexpr sf_count_t kBlockFrames = 16'384;
     std::vector<float> block(size_t(kBlockFrames) * channels);
     std::vector<float> mono(static_cast<size_t>(kBlockFrames));
-    for (;;) {
-        if (stop && stop->load()) {
-            sf_close(file);
-            return {};
+    // Reads the whole file once, block by block; false when stopped.
+    auto pass = [&](auto &&use) {
+        if (sf_seek(file, 0, SEEK_SET) != 0)
+            return false;
+        for (;;) {
+            if (stop && stop->load())
+                return false;
+            const sf_count_t read = sf_readf_float(file, block.data(), kBlockFrames);
+            if (read <= 0)
+                return true;
+            mono.resize(size_t(read));
+            for (size_t i = 0; i < size_t(read); ++i) {
+                float sum = 0;
+                for (size_t c = 0; c < channels; ++c)
+                    sum += block[i * channels + c];
+                mono[i] = sum / float(channels);
+            }
+            use(std::span<const float>(mono));
         }
-        const sf_count_t read = sf_readf_float(file, block.data(), kBlockFrames);
-        if (read <= 0)
-            break;
-        mono.resize(size_t(read));
-        for (size_t i = 0; i < size_t(read); ++i) {
-            float sum = 0;
-            for (size_t c = 0; c < channels; ++c)
-                sum += block[i * channels + c];
-            mono[i] = sum / float(channels);
-        }
-        run.feed(mono);
+    };
+    bool read = pass([&run](std::span<const float> samples) { run.survey(samples); });
+    if (read) {
+        run.surveyed();
+        read = pass([&run](std::span<const float> samples) { run.analyse(samples); });
     }
     sf_close(file);
-    if (stop && stop->load())
+    if (!read || (stop && stop->load()))
         return {};
     return run.finish();
 }

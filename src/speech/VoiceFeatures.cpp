@@ -168,6 +168,12 @@ void MelCepstrum::cepstrum(const float *powers, const float *noise, float *out)
     }
 }
 
+void MelCepstrum::reset()
+{
+    m_pending.clear();
+    m_lastSample = 0;
+}
+
 void MelCepstrum::feedPowers(std::span<const float> samples, std::vector<float> &out)
 {
     m_pending.reserve(m_pending.size() + samples.size());

@@ -38,6 +38,8 @@ public:
     size_t hopSamples() const { return m_hop; }
 
     size_t bands() const { return m_filters.size(); }
+    // The next feed starts a new stream.
+    void reset();
 
     // Appends, for every complete frame the samples finish, `coefficients`
     // values to `out`. Frame k starts at sample k·hop of the stream.

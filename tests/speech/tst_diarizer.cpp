@@ -314,6 +314,12 @@ private slots:
         QCOMPARE(int(result.embeddings.size()), voices);
         for (size_t i = 1; i < result.turns.size(); ++i)
             QVERIFY(result.turns[i - 1].endMs <= result.turns[i].startMs);
+        // The same samples in memory give the same turns; a stopped run none.
+        const auto written = readAudioFile(path, 16'000);
+        QVERIFY(written);
+        QCOMPARE(Diarizer().diarize(written->samples, 16'000).turns, result.turns);
+        const std::atomic<bool> stop {true};
+        QVERIFY(Diarizer().diarizeFile(path, &stop).isEmpty());
     }
 
     void nothingToDiarize_data()
