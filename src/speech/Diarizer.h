@@ -3,9 +3,11 @@
 // Our own speaker diarizer, without a trained model: which voice spoke when
 // in a recording. Energy voice activity on 30 ms frames, mel-cepstral
 // means and deviations over 1.5 s windows (0.75 s apart) as voice
-// embeddings, agglomerative clustering on their cosine similarity, then
-// short turns smoothed away. Speakers are labelled "S1", "S2", ... in order
-// of their first turn.
+// embeddings, with the recording's steady noise taken off first,
+// agglomerative clustering on their cosine similarity, then short turns
+// smoothed away. Speakers are labelled "S1", "S2", ... in order of their
+// first turn. A file is read twice (speech and noise first, then the
+// voices), so memory grows with the frames' cepstra, not with the samples.
 //
 // A Diarizer holds only its options: calls may run on any thread, at once.
 

@@ -51,7 +51,7 @@ public:
     // or none) taken off first.
     void cepstrum(const float *powers, const float *noise, float *out);
 
-    // The log-mel energies of one frame of `frameMs` (tests).
+    // The log-mel energies of one frame (`frameMs`, zero-padded; tests).
     std::vector<float> logMel(std::span<const float> frame);
 
 private:
