@@ -1,0 +1,249 @@
+#include "speech/VoiceFeatures.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+namespace ph::speech {
+
+namespace {
+
+// FFTW's planner is not thread-safe; executing a plan is.
+std::mutex &plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+double hzToMel(double hz)
+{
+    return 2595.0 * std::log10(1.0 + hz / 700.0);
+}
+
+double melToHz(double mel)
+{
+    return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0);
+}
+
+constexpr float kPreEmphasis = 0.97f;
+constexpr float kPowerFloor = 1e-10f;
+constexpr float kNoiseFloorShare = 0.01f;
+
+} // namespace
+
+struct MelCepstrum::Fft
+{
+    explicit Fft(size_t size)
+        : size(size)
+    {
+        in = fftwf_alloc_real(size);
+        out = fftwf_alloc_complex(size / 2 + 1);
+        std::lock_guard lock(plannerLock());
+        plan = fftwf_plan_dft_r2c_1d(int(size), in, out, FFTW_ESTIMATE);
+    }
+    ~Fft()
+    {
+        {
+            std::lock_guard lock(plannerLock());
+            fftwf_destroy_plan(plan);
+        }
+        fftwf_free(in);
+        fftwf_free(out);
+    }
+    size_t size;
+    float *in = nullptr;
+    fftwf_complex *out = nullptr;
+    fftwf_plan plan = nullptr;
+};
+
+MelCepstrum::MelCepstrum(const CepstrumOptions &options)
+    : m_options(options)
+{
+    const int rate = std::max(1'000, options.sampleRate);
+    m_frame = size_t(std::max(16, rate * options.frameMs / 1000));
+    m_hop = size_t(std::max(1, rate * options.hopMs / 1000));
+    m_fftSize = 1;
+    while (m_fftSize < m_frame)
+        m_fftSize *= 2;
+    m_fft = std::make_unique<Fft>(m_fftSize);
+
+    m_window.resize(m_frame);
+    for (size_t i = 0; i < m_frame; ++i)
+        m_window[i] = float(0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * double(i) / double(m_frame - 1)));
+
+    // Triangular filters evenly spaced on the mel scale.
+    const int bands = std::max(2, options.melBands);
+    const double high = std::min(options.highHz, rate / 2.0);
+    const double lowMel = hzToMel(options.lowHz);
+    const double highMel = hzToMel(high);
+    const size_t bins = m_fftSize / 2 + 1;
+    const double binHz = double(rate) / double(m_fftSize);
+    std::vector<double> edges(size_t(bands) + 2);
+    for (size_t i = 0; i < edges.size(); ++i)
+        edges[i] = melToHz(lowMel + (highMel - lowMel) * double(i) / double(bands + 1));
+    m_filters.resize(size_t(bands));
+    for (int b = 0; b < bands; ++b) {
+        const double left = edges[size_t(b)];
+        const double centre = edges[size_t(b) + 1];
+        const double right = edges[size_t(b) + 2];
+        Filter &filter = m_filters[size_t(b)];
+        filter.first = size_t(std::max(0.0, std::floor(left / binHz)));
+        for (size_t k = filter.first; k < bins && double(k) * binHz < right; ++k) {
+            const double hz = double(k) * binHz;
+            const double weight = hz < centre ? (hz - left) / (centre - left) : (right - hz) / (right - centre);
+            filter.weights.push_back(float(std::max(0.0, weight)));
+        }
+        // A band narrower than one bin still takes its nearest bin.
+        if (std::all_of(filter.weights.begin(), filter.weights.end(), [](float w) { return w <= 0; })) {
+            filter.first = std::min(bins - 1, size_t(std::lround(centre / binHz)));
+            filter.weights.assign(1, 1.0f);
+        }
+    }
+
+    // DCT-II rows c1..cN (orthonormal scale).
+    const int coefficients = std::clamp(options.coefficients, 1, bands - 1);
+    m_options.coefficients = coefficients;
+    m_dct.resize(size_t(coefficients) * size_t(bands));
+    const double scale = std::sqrt(2.0 / bands);
+    for (int c = 0; c < coefficients; ++c) {
+        for (int b = 0; b < bands; ++b) {
+            m_dct[size_t(c) * size_t(bands) + size_t(b)]
+                = float(scale * std::cos(std::numbers::pi * double(c + 1) * (double(b) + 0.5) / bands));
+        }
+    }
+    m_power.resize(bins);
+    m_mel.resize(size_t(bands));
+}
+
+MelCepstrum::~MelCepstrum() = default;
+
+void MelCepstrum::melPowers(const float *frame, float *out)
+{
+    std::fill(m_fft->in, m_fft->in + m_fftSize, 0.0f);
+    for (size_t i = 0; i < m_frame; ++i)
+        m_fft->in[i] = frame[i] * m_window[i];
+    fftwf_execute(m_fft->plan);
+    for (size_t k = 0; k < m_power.size(); ++k) {
+        const float re = m_fft->out[k][0];
+        const float im = m_fft->out[k][1];
+        m_power[k] = re * re + im * im;
+    }
+    for (size_t b = 0; b < m_filters.size(); ++b) {
+        const Filter &filter = m_filters[b];
+        float energy = 0;
+        for (size_t k = 0; k < filter.weights.size(); ++k)
+            energy += filter.weights[k] * m_power[filter.first + k];
+        out[b] = energy;
+    }
+}
+
+std::vector<float> MelCepstrum::logMel(std::span<const float> frame)
+{
+    std::vector<float> padded(m_frame, 0.0f);
+    std::copy_n(frame.begin(), std::min(frame.size(), m_frame), padded.begin());
+    std::vector<float> mel(m_filters.size());
+    melPowers(padded.data(), mel.data());
+    for (float &energy : mel)
+        energy = std::log(energy + kPowerFloor);
+    return mel;
+}
+
+void MelCepstrum::cepstrum(const float *powers, const float *noise, float *out)
+{
+    const size_t bands = m_filters.size();
+    for (size_t b = 0; b < bands; ++b) {
+        // Power over the noise, never below a twentieth of the band's power.
+        const float clean = noise ? std::max(powers[b] - noise[b], kNoiseFloorShare * powers[b]) : powers[b];
+        m_mel[b] = std::log(clean + kPowerFloor);
+    }
+    for (int c = 0; c < m_options.coefficients; ++c) {
+        const float *row = m_dct.data() + size_t(c) * bands;
+        float sum = 0;
+        for (size_t b = 0; b < bands; ++b)
+            sum += row[b] * m_mel[b];
+        out[c] = sum;
+    }
+}
+
+void MelCepstrum::reset()
+{
+    m_pending.clear();
+    m_lastSample = 0;
+}
+
+void MelCepstrum::feedPowers(std::span<const float> samples, std::vector<float> &out)
+{
+    m_pending.reserve(m_pending.size() + samples.size());
+    for (const float x : samples) {
+        m_pending.push_back(x - kPreEmphasis * m_lastSample);
+        m_lastSample = x;
+    }
+    const size_t bands = m_filters.size();
+    size_t start = 0;
+    while (start + m_frame <= m_pending.size()) {
+        out.resize(out.size() + bands);
+        melPowers(m_pending.data() + start, out.data() + out.size() - bands);
+        start += m_hop;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(start));
+}
+
+void MelCepstrum::feed(std::span<const float> samples, std::vector<float> &out)
+{
+    std::vector<float> powers;
+    feedPowers(samples, powers);
+    const size_t bands = m_filters.size();
+    const size_t dims = size_t(m_options.coefficients);
+    for (size_t at = 0; at + bands <= powers.size(); at += bands) {
+        out.resize(out.size() + dims);
+        cepstrum(powers.data() + at, nullptr, out.data() + out.size() - dims);
+    }
+}
+
+std::vector<VoiceWindow> voiceWindows(std::span<const float> cepstra, size_t dimensions,
+                                      const std::vector<bool> &speech, int frameHopMs, const EmbeddingOptions &options)
+{
+    std::vector<VoiceWindow> windows;
+    if (dimensions == 0 || frameHopMs <= 0)
+        return windows;
+    const size_t frames = std::min(cepstra.size() / dimensions, speech.size());
+    const size_t length = size_t(std::max(1, options.windowMs / frameHopMs));
+    const size_t hop = size_t(std::max(1, options.hopMs / frameHopMs));
+    const size_t minSpeech = size_t(std::ceil(options.minSpeechShare * double(length)));
+    std::vector<double> sum(dimensions);
+    std::vector<double> squares(dimensions);
+    for (size_t first = 0; first < frames; first += hop) {
+        const size_t end = std::min(frames, first + length);
+        std::fill(sum.begin(), sum.end(), 0.0);
+        std::fill(squares.begin(), squares.end(), 0.0);
+        size_t count = 0;
+        for (size_t f = first; f < end; ++f) {
+            if (!speech[f])
+                continue;
+            const float *row = cepstra.data() + f * dimensions;
+            for (size_t d = 0; d < dimensions; ++d) {
+                sum[d] += row[d];
+                squares[d] += double(row[d]) * row[d];
+            }
+            ++count;
+        }
+        if (count >= std::max<size_t>(2, minSpeech)) {
+            VoiceWindow window {first, end, std::vector<float>(2 * dimensions)};
+            for (size_t d = 0; d < dimensions; ++d) {
+                const double mean = sum[d] / double(count);
+                window.embedding[d] = float(mean);
+                window.embedding[dimensions + d]
+                    = float(std::sqrt(std::max(0.0, squares[d] / double(count) - mean * mean)));
+            }
+            windows.push_back(std::move(window));
+        }
+        if (end == frames)
+            break;
+    }
+    return windows;
+}
+
+} // namespace ph::speech
