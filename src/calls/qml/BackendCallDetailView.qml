@@ -122,9 +122,18 @@ Item {
                 root.detail.loadMoreTranscripts()
         }
         onContentYChanged: checkPaging()
+        // A page that failed is asked for again while the end stays in view.
+        Timer {
+            id: pagingRetry
+            interval: 1000
+            onTriggered: list.checkPaging()
+        }
 
         Connections {
             target: root.detail
+            function onContentChanged() {
+                pagingRetry.restart()
+            }
             function onHighlightChanged() {
                 const id = root.detail.highlightedGuidanceId
                 if (id === undefined || id === null)

@@ -200,54 +200,54 @@ Item {
                 height: 1
                 color: Theme.phHairSoft
             }
-            Text {
-                text: qsTr("On a day")
-                font: Theme.app(12)
-                color: Theme.phShellBody
-            }
-            Row {
+            // The compact date picker: a field with the date, which opens
+            // the month below it; its arrow keys step a day.
+            Item {
                 width: parent.width
-                PHPlainButton {
-                    objectName: "monthBack"
-                    width: 20
-                    height: 20
-                    accessibleName: qsTr("Previous month")
-                    onClicked: grid.shift(-1)
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: "chevron.left"
-                        size: 10
-                        color: Theme.phShellBody
-                    }
-                }
+                height: 24
                 Text {
-                    width: parent.width - 40
-                    horizontalAlignment: Text.AlignHCenter
-                    text: grid.title
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("On a day")
                     font: Theme.app(12)
                     color: Theme.phShellBody
                 }
                 PHPlainButton {
-                    objectName: "monthForward"
-                    width: 20
-                    height: 20
-                    accessibleName: qsTr("Next month")
-                    onClicked: grid.shift(1)
-                    SymbolIcon {
+                    id: dayField
+                    objectName: "dayField"
+                    anchors.right: parent.right
+                    width: dayText.implicitWidth + 16
+                    height: 22
+                    focusRadius: 6
+                    accessibleName: qsTr("On a day") + " " + bar.viewState.pickerDateText
+                    onClicked: {
+                        calendar.month = bar.viewState.pickerMonth
+                        calendar.year = bar.viewState.pickerYear
+                        calendar.open = !calendar.open
+                    }
+                    Keys.onUpPressed: bar.viewState.stepDay(1)
+                    Keys.onDownPressed: bar.viewState.stepDay(-1)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: calendar.open ? Theme.phCardInner : "transparent"
+                        border.width: 1
+                        border.color: Theme.phHairSoft
+                    }
+                    Text {
+                        id: dayText
                         anchors.centerIn: parent
-                        name: "chevron.right"
-                        size: 10
+                        text: bar.viewState.pickerDateText
+                        font: Theme.app(12)
                         color: Theme.phShellBody
                     }
                 }
             }
-            MonthGrid {
-                id: grid
-                objectName: "dayGrid"
-                width: parent.width
-                month: bar.viewState.pickerMonth
-                year: bar.viewState.pickerYear
-                font: Theme.app(11)
+            Column {
+                id: calendar
+                objectName: "dayCalendar"
+                property bool open: false
+                property int month: bar.viewState.pickerMonth
+                property int year: bar.viewState.pickerYear
                 function shift(by) {
                     let m = month + by
                     let y = year
@@ -256,15 +256,78 @@ Item {
                     month = m
                     year = y
                 }
-                onClicked: date => bar.viewState.chooseDay(date)
-                delegate: Text {
-                    required property var model
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    opacity: model.month === grid.month ? 1 : 0.35
-                    text: model.day
-                    font: grid.font
-                    color: Theme.phShellBody
+                visible: open
+                width: parent.width
+                spacing: 4
+                Row {
+                    width: parent.width
+                    PHPlainButton {
+                        objectName: "monthBack"
+                        width: 20
+                        height: 20
+                        accessibleName: qsTr("Previous month")
+                        onClicked: calendar.shift(-1)
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "chevron.left"
+                            size: 10
+                            color: Theme.phShellBody
+                        }
+                    }
+                    Text {
+                        width: parent.width - 40
+                        horizontalAlignment: Text.AlignHCenter
+                        text: grid.title
+                        font: Theme.app(12)
+                        color: Theme.phShellBody
+                    }
+                    PHPlainButton {
+                        objectName: "monthForward"
+                        width: 20
+                        height: 20
+                        accessibleName: qsTr("Next month")
+                        onClicked: calendar.shift(1)
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "chevron.right"
+                            size: 10
+                            color: Theme.phShellBody
+                        }
+                    }
+                }
+                MonthGrid {
+                    id: grid
+                    objectName: "dayGrid"
+                    width: parent.width
+                    month: calendar.month
+                    year: calendar.year
+                    font: Theme.app(11)
+                    onClicked: date => {
+                        bar.viewState.chooseDay(date)
+                        calendar.open = false
+                        dayField.forceActiveFocus()
+                    }
+                    delegate: Text {
+                        required property var model
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        opacity: model.month === grid.month ? 1 : 0.35
+                        text: model.day
+                        font: grid.font
+                        color: Theme.phShellBody
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: Math.min(parent.width, parent.height)
+                            height: width
+                            radius: width / 2
+                            z: -1
+                            color: Theme.phCardInner
+                            border.width: 1
+                            border.color: Theme.phHair
+                            visible: model.year === bar.viewState.pickerYear
+                                && model.month === bar.viewState.pickerMonth && model.day === bar.viewState.pickerDay
+                        }
+                    }
                 }
             }
         }
