@@ -118,7 +118,7 @@ Item {
 
         function checkPaging() {
             if (root.detail && root.detail.hasMoreTranscripts && !root.detail.isLoadingMore
-                    && count > 0 && contentHeight - contentY - height < 200)
+                    && count > 0 && originY + contentHeight - contentY - height < 200)
                 root.detail.loadMoreTranscripts()
         }
         onContentYChanged: checkPaging()

@@ -11,9 +11,11 @@ Item {
     // A stand-in until the list's state is bound.
     property CallsViewState viewState: CallsViewState {}
 
-    implicitHeight: 24
+    // The chips wrap onto a second line when the column is narrow.
+    implicitHeight: Math.max(24, chips.implicitHeight)
 
     Flow {
+        id: chips
         width: bar.width - (clearButton.visible ? clearButton.width + 6 : 0)
         spacing: 6
 
@@ -61,7 +63,7 @@ Item {
         id: clearButton
         objectName: "filterClear"
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.top: parent.top
         visible: bar.viewState.filterActive
         width: clearText.implicitWidth
         height: 24

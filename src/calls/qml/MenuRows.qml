@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 
 // The items of a menu from `first` on, one per entry of `rows`, made from
-// `item` (which takes `index` and `row`) and made anew whenever the rows
-// change. The menu keeps the items in the order of the rows.
+// `item` (which takes `index` and `row`). When the rows change the items
+// that stay take their new row in place and only the count changes, so the
+// item being chosen (whose choice may change the rows) lives on and the menu
+// closes as usual. The menu keeps the items in the order of the rows.
 QtObject {
     id: root
 
@@ -16,9 +18,18 @@ QtObject {
     Component.onCompleted: refill()
 
     function refill() {
-        while (root.menu.count > root.first)
-            root.menu.removeItem(root.menu.itemAt(root.first))
-        for (let i = 0; i < root.rows.length; ++i)
-            root.menu.addItem(root.item.createObject(root.menu, { index: i, row: root.rows[i] }))
+        const wanted = root.rows.length
+        while (root.menu.count - root.first > wanted)
+            root.menu.removeItem(root.menu.itemAt(root.menu.count - 1))
+        for (let i = 0; i < wanted; ++i) {
+            const at = root.first + i
+            if (at < root.menu.count) {
+                const existing = root.menu.itemAt(at)
+                existing.index = i
+                existing.row = root.rows[i]
+            } else {
+                root.menu.addItem(root.item.createObject(root.menu, { index: i, row: root.rows[i] }))
+            }
+        }
     }
 }
