@@ -58,7 +58,7 @@ Item {
     }
     MenuRows {
         menu: copyMenu
-        rows: root.detail ? root.detail.copyItems : []
+        model: root.detail ? root.detail.copyMenu : null
         item: Component {
             MenuItem {
                 required property int index

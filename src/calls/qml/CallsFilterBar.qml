@@ -84,22 +84,25 @@ Item {
         icon.source: checkedMark ? Icons.source("checkmark", Theme.phShellBright) : ""
     }
 
+    // The three sources, in the order of their labels.
+    component SourceItem: CheckItem {
+        required property int source
+        objectName: "source:" + source
+        text: bar.viewState.sourceLabels[source]
+        checkedMark: bar.viewState.source === source
+        onTriggered: bar.viewState.chooseSource(source)
+    }
     Menu {
         id: sourceMenu
         objectName: "sourceMenu"
-    }
-    MenuRows {
-        menu: sourceMenu
-        rows: bar.viewState.sourceLabels
-        item: Component {
-            CheckItem {
-                required property int index
-                required property string row
-                objectName: "source:" + index
-                text: row
-                checkedMark: bar.viewState.source === index
-                onTriggered: bar.viewState.chooseSource(index)
-            }
+        SourceItem {
+            source: 0
+        }
+        SourceItem {
+            source: 1
+        }
+        SourceItem {
+            source: 2
         }
     }
 
@@ -116,7 +119,7 @@ Item {
     MenuRows {
         menu: accountMenu
         first: 2
-        rows: bar.viewState.accounts.options
+        model: bar.viewState.accounts
         item: Component {
             CheckItem {
                 required property int index
@@ -142,7 +145,7 @@ Item {
     MenuRows {
         menu: personMenu
         first: 2
-        rows: bar.viewState.people.options
+        model: bar.viewState.people
         item: Component {
             CheckItem {
                 required property int index
