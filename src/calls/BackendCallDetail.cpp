@@ -42,6 +42,7 @@ BackendCallDetail::BackendCallDetail(qint64 callId, std::optional<records::CallL
     , m_clock(clock)
     , m_calendar(std::move(calendar))
     , m_rows(std::make_unique<CallDetailRowsModel>())
+    , m_copyMenu(std::make_unique<CopyMenuModel>())
     , m_highlightTimer(clock.createTimer())
     , m_copiedTimer(clock.createTimer())
 {
@@ -63,7 +64,10 @@ BackendCallDetail::BackendCallDetail(qint64 callId, std::optional<records::CallL
         m_copied.clear();
         emit copiedChanged();
     });
+    // The copy menu follows what is loaded.
+    connect(this, &BackendCallDetail::contentChanged, this, [this] { m_copyMenu->update(copyEntries()); });
     rebuildRows();
+    m_copyMenu->update(copyEntries());
 }
 
 BackendCallDetail::~BackendCallDetail() = default;
@@ -262,23 +266,29 @@ void BackendCallDetail::highlight(qint64 transcriptId)
     emit highlightChanged();
 }
 
-QVariantList BackendCallDetail::copyItems() const
+QList<CopyMenuModel::Entry> BackendCallDetail::copyEntries() const
 {
     const records::CallListItem *row = m_data.current();
-    auto item = [](const char *text, const char *action, bool enabled) {
-        return QVariantMap {{QStringLiteral("text"), QString::fromUtf8(text)},
-                            {QStringLiteral("action"), QString::fromUtf8(action)},
-                            {QStringLiteral("enabled"), enabled}};
+    auto entry = [](const char *text, const char *action, bool enabled) {
+        return CopyMenuModel::Entry {QString::fromUtf8(text), QString::fromUtf8(action), enabled};
     };
     return {
-        item("Copy everything", "everything", true),
-        item("Copy transcript", "transcript", !m_data.transcripts.isEmpty()),
-        item("Copy commitments", "commitments", !commitmentsCopyText(m_data).isEmpty()),
-        item("Copy what was covered", "covered", !coveredItems(m_data).isEmpty()),
-        item("Copy summary", "summary", row && row->callSummary && !row->callSummary->isEmpty()),
-        item("Copy follow-up email", "followUp", followUpText(m_data).has_value()),
-        item("Copy questions to ask", "questions", !questionsToAsk(m_data).isEmpty()),
+        entry("Copy everything", "everything", true),
+        entry("Copy transcript", "transcript", !m_data.transcripts.isEmpty()),
+        entry("Copy commitments", "commitments", !commitmentsCopyText(m_data).isEmpty()),
+        entry("Copy what was covered", "covered", !coveredItems(m_data).isEmpty()),
+        entry("Copy summary", "summary", row && row->callSummary && !row->callSummary->isEmpty()),
+        entry("Copy follow-up email", "followUp", followUpText(m_data).has_value()),
+        entry("Copy questions to ask", "questions", !questionsToAsk(m_data).isEmpty()),
     };
+}
+
+QVariantList BackendCallDetail::copyItems() const
+{
+    QVariantList items;
+    for (int i = 0; i < m_copyMenu->rowCount(); ++i)
+        items << m_copyMenu->get(i);
+    return items;
 }
 
 QString BackendCallDetail::copyText(const QString &action) const

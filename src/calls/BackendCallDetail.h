@@ -10,6 +10,7 @@
 
 #include "calls/CallDetailRowsModel.h"
 #include "calls/CallDetailText.h"
+#include "calls/CopyMenuModel.h"
 #include "core/APIError.h"
 #include "core/Clock.h"
 
@@ -44,7 +45,7 @@ class BackendCallDetail : public QObject
     Q_PROPERTY(QVariant highlightedGuidanceId READ highlightedValue NOTIFY highlightChanged)
     Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
     // The copy menu: [{ text, enabled, action }].
-    Q_PROPERTY(QVariantList copyItems READ copyItems NOTIFY contentChanged)
+    Q_PROPERTY(ph::calls::CopyMenuModel *copyMenu READ copyMenu CONSTANT)
 public:
     static constexpr int kPageSize = 50;
     static constexpr int kLastSearchedPage = 20;
@@ -73,6 +74,8 @@ public:
     CallDetailRowsModel *rows() const { return m_rows.get(); }
     std::optional<qint64> highlightedGuidanceId() const { return m_highlighted; }
     QString copied() const { return m_copied; }
+    CopyMenuModel *copyMenu() const { return m_copyMenu.get(); }
+    // The copy menu's entries as { text, action, enabled }, in menu order.
     QVariantList copyItems() const;
 
     // The progress row under the transcript came into view.
@@ -109,6 +112,7 @@ private:
     void pumpSearch();
     void highlight(qint64 transcriptId);
     void rebuildRows();
+    QList<CopyMenuModel::Entry> copyEntries() const;
     QVariant highlightedValue() const { return m_highlighted ? QVariant(*m_highlighted) : QVariant(); }
 
     const qint64 m_callId;
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<NetworkClient> m_client;
     CallDetailData m_data;
     std::unique_ptr<CallDetailRowsModel> m_rows;
+    std::unique_ptr<CopyMenuModel> m_copyMenu;
     bool m_started = false;
     bool m_isLoading = true;
     int m_applied = 0; // slots applied so far, in order

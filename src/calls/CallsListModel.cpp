@@ -101,11 +101,19 @@ void OptionListModel::update(const QStringList &options, const std::optional<QSt
     emit optionsChanged();
 }
 
+QVariantMap OptionListModel::get(int row) const
+{
+    if (row < 0 || row >= m_rows.rows().size())
+        return {};
+    const Option &option = m_rows.rows().at(row);
+    return {{QStringLiteral("text"), option.text}, {QStringLiteral("checked"), option.checked}};
+}
+
 QVariantList OptionListModel::options() const
 {
     QVariantList list;
-    for (const Option &option : m_rows.rows())
-        list << QVariantMap {{QStringLiteral("text"), option.text}, {QStringLiteral("checked"), option.checked}};
+    for (int row = 0; row < rowCount(); ++row)
+        list << get(row);
     return list;
 }
 

@@ -74,9 +74,6 @@ class OptionListModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the calls view state")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
-    // The same rows as a list of { text, checked } for menus, which build
-    // their items anew whenever it changes.
-    Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged)
     PH_KEYED_ROWS_ACCESS
 public:
     enum Role { TextRole = Qt::UserRole + 1, CheckedRole };
@@ -96,6 +93,9 @@ public:
 
     void update(const QStringList &options, const std::optional<QString> &chosen);
     QStringList texts() const;
+    // One option's values by role name, for menus that build their items.
+    Q_INVOKABLE QVariantMap get(int row) const;
+    // Every option as { text, checked }; optionsChanged() once per change.
     QVariantList options() const;
 
 signals:

@@ -1,6 +1,7 @@
 #include "calls/CallsText.h"
 
 #include "calls/DateText.h"
+#include "recorder/OrvoTranscriptFormatter.h"
 
 namespace ph::calls {
 
@@ -77,9 +78,8 @@ QString deleteQuestion(const QString &title)
 
 QString withFooter(const QString &text, bool footer)
 {
-    if (!footer || text.isEmpty())
-        return text;
-    return text + QStringLiteral("\n\n") + QString::fromUtf8(kExportFooter);
+    using recorder::OrvoTranscriptFormatter::Footer;
+    return recorder::OrvoTranscriptFormatter::appendFooter(text, footer ? Footer::Local : Footer::None);
 }
 
 } // namespace ph::calls

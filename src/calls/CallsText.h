@@ -20,9 +20,8 @@ QString noMatchMessage(const QString &query, bool filterActive);
 QString dateFilterLabel(const MeetingFilter &filter, const QDateTime &now, const CalendarContext &calendar);
 QString deleteQuestion(const QString &title);
 
-inline constexpr const char *kExportFooter = "Recorded with Parleyhound ORVO - meetings that never leave your computer";
-// The text, a blank line and the footer when the flag is on and the text is
-// not empty; otherwise the text.
+// The text, a blank line and the recorder's footer of a meeting kept on this
+// computer when the flag is on and the text is not empty; otherwise the text.
 QString withFooter(const QString &text, bool footer);
 
 } // namespace ph::calls

@@ -306,6 +306,11 @@ QDate CallsViewState::pickerDate() const
     return m_filter.day.value_or(m_clock->now().toTimeZone(m_calendar.zone).date());
 }
 
+QString CallsViewState::pickerDateText() const
+{
+    return m_calendar.locale.toString(pickerDate(), QLocale::ShortFormat);
+}
+
 QStringList CallsViewState::presetLabels() const
 {
     QStringList labels;

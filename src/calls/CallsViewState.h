@@ -56,9 +56,12 @@ class CallsViewState : public QObject
     Q_PROPERTY(bool dateActive READ dateActive NOTIFY filterChanged)
     Q_PROPERTY(QString dateLabel READ dateLabel NOTIFY filterChanged)
     Q_PROPERTY(QDate pickerDate READ pickerDate NOTIFY filterChanged)
+    // The date picker's field: the chosen day or today, date only, in the locale's short form.
+    Q_PROPERTY(QString pickerDateText READ pickerDateText NOTIFY filterChanged)
     // The picker's month (0 = January, as the month grid counts) and year.
     Q_PROPERTY(int pickerMonth READ pickerMonth NOTIFY filterChanged)
     Q_PROPERTY(int pickerYear READ pickerYear NOTIFY filterChanged)
+    Q_PROPERTY(int pickerDay READ pickerDay NOTIFY filterChanged)
     Q_PROPERTY(int source READ source NOTIFY filterChanged)
     Q_PROPERTY(QString sourceLabel READ sourceLabelText NOTIFY filterChanged)
     Q_PROPERTY(QString account READ account NOTIFY filterChanged)
@@ -123,8 +126,10 @@ public:
     bool dateActive() const { return m_filter.day || m_filter.preset != MeetingFilter::Preset::AnyTime; }
     QString dateLabel() const;
     QDate pickerDate() const;
+    QString pickerDateText() const;
     int pickerMonth() const { return pickerDate().month() - 1; }
     int pickerYear() const { return pickerDate().year(); }
+    int pickerDay() const { return pickerDate().day(); }
     int source() const { return int(m_filter.source); }
     QString sourceLabelText() const { return sourceLabel(m_filter.source); }
     QString account() const { return m_filter.account.value_or(QString()); }
@@ -145,6 +150,8 @@ public:
     Q_INVOKABLE void clearQuery() { setQuery(QString()); }
     Q_INVOKABLE void choosePreset(int index);
     Q_INVOKABLE void chooseDay(const QDate &day);
+    // Picks the day `days` from the one the picker shows (its arrow keys).
+    Q_INVOKABLE void stepDay(int days) { chooseDay(pickerDate().addDays(days)); }
     Q_INVOKABLE void chooseSource(int index);
     // An empty text clears the field.
     Q_INVOKABLE void chooseAccount(const QString &account);

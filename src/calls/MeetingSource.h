@@ -61,8 +61,7 @@ signals:
     void meetingsChanged();
 };
 
-// A source held in memory: no meetings until given some (the application
-// until the recorder's store is wired in; tests).
+// A source held in memory: no meetings until given some (tests, tools).
 class MemoryMeetingSource : public MeetingSource
 {
     Q_OBJECT

@@ -190,29 +190,74 @@ bool OrvoHistoryStore::save(const OrvoMeeting &meeting)
     return true;
 }
 
-void OrvoHistoryStore::remove(const QUuid &id)
+namespace {
+
+// Removes the file when it is there; the reason when it stays.
+std::optional<QString> removeFile(const QString &path)
 {
-    const bool listed = meeting(id).has_value();
-    QFile::remove(meetingFilePath(id));
-    if (const QString loadedFrom = m_loadedFrom.take(id); !loadedFrom.isEmpty())
-        QFile::remove(loadedFrom);
+    QFile file(path);
+    if (!QFileInfo(path).isSymLink() && !file.exists())
+        return std::nullopt;
+    if (file.remove())
+        return std::nullopt;
+    return QFileInfo(path).fileName() + QStringLiteral(": ") + file.errorString();
+}
+
+} // namespace
+
+Expected<void, QString> OrvoHistoryStore::remove(const QUuid &id)
+{
+    const std::optional<OrvoMeeting> listed = meeting(id);
+    // Audio first: a meeting whose audio went stays a whole meeting when its
+    // own file then cannot be removed.
+    QStringList paths;
     if (listed) {
-        QFile::remove(audioFilePath(id));
-        QFile::remove(analysisAudioFilePath(id));
+        paths.append(analysisAudioFilePath(id));
+        if (const auto audio = namedAudioFilePath(*listed))
+            paths.append(*audio);
+        else if (listed->audioFileName)
+            qCWarning(lcHistory) << "left alone the audio named outside the meetings folder:" << *listed->audioFileName;
     }
+    paths.append(meetingFilePath(id));
+    if (const QString loadedFrom = m_loadedFrom.value(id); !loadedFrom.isEmpty() && !paths.contains(loadedFrom))
+        paths.append(loadedFrom);
+    for (const QString &path : std::as_const(paths)) {
+        if (const auto failure = removeFile(path)) {
+            qCWarning(lcHistory) << "could not remove" << *failure;
+            return *failure;
+        }
+    }
+    m_loadedFrom.remove(id);
     m_partial.remove(id);
     const auto removedCount = m_meetings.removeIf([&id](const OrvoMeeting &meeting) { return meeting.id == id; });
     if (removedCount > 0)
         emit meetingsChanged();
     emit removed(id);
+    return {};
+}
+
+std::optional<QString> OrvoHistoryStore::namedAudioFilePath(const OrvoMeeting &meeting) const
+{
+    if (!meeting.audioFileName || meeting.audioFileName->trimmed().isEmpty())
+        return std::nullopt;
+    const QDir dir(m_dir);
+    const QString path = QDir::cleanPath(dir.absoluteFilePath(*meeting.audioFileName));
+    const QString folder = QDir::cleanPath(dir.absolutePath());
+    if (!path.startsWith(folder + QLatin1Char('/')))
+        return std::nullopt;
+    // A folder inside that is a link elsewhere leads out as well.
+    const QString parent = QFileInfo(path).absolutePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QString realParent = QFileInfo(parent).canonicalFilePath();
+    if (realFolder.isEmpty() || (realParent != realFolder && !realParent.startsWith(realFolder + QLatin1Char('/'))))
+        return std::nullopt;
+    return path;
 }
 
 std::optional<QString> OrvoHistoryStore::audioPath(const OrvoMeeting &meeting) const
 {
-    if (!meeting.audioFileName)
-        return std::nullopt;
-    const QString path = audioFilePath(meeting.id);
-    if (!QFileInfo(path).isFile())
+    const auto path = namedAudioFilePath(meeting);
+    if (!path || !QFileInfo(*path).isFile())
         return std::nullopt;
     return path;
 }
@@ -245,9 +290,10 @@ qint64 OrvoHistoryStore::totalAudioBytes() const
 {
     qint64 total = 0;
     for (const OrvoMeeting &meeting : m_meetings) {
-        if (!meeting.audioFileName)
+        const auto path = namedAudioFilePath(meeting);
+        if (!path)
             continue;
-        const QFileInfo info(audioFilePath(meeting.id));
+        const QFileInfo info(*path);
         if (info.isFile())
             total += info.size();
     }

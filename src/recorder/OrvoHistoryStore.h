@@ -5,6 +5,7 @@
 // reads the folder once and holds every readable meeting, newest first.
 // Main thread only.
 
+#include "core/Expected.h"
 #include "recorder/OrvoMeeting.h"
 
 #include <QHash>
@@ -35,12 +36,18 @@ public:
     // Writes the meeting file and lists the meeting; false when it could not
     // be written (the list and the earlier file stay as they were).
     bool save(const OrvoMeeting &meeting);
-    // Removes the meeting's file (also one read under another name), its
-    // audio, its analysis audio and its list entry; tells removed().
-    void remove(const QUuid &id);
+    // Removes the meeting's analysis audio, the audio file it names (only one
+    // inside the folder: a name leading out of it is left alone), its meeting
+    // file (also one read under another name) and its list entry; tells
+    // removed(). When a file stays, the meeting stays listed and the error
+    // says which file and why.
+    Expected<void, QString> remove(const QUuid &id);
 
     // The kept audio of a meeting that recorded one, when the file is there.
     std::optional<QString> audioPath(const OrvoMeeting &meeting) const;
+    // Where the audio file the meeting names lies; none without a name or
+    // when the name leads out of the folder.
+    std::optional<QString> namedAudioFilePath(const OrvoMeeting &meeting) const;
     // Copies the file in as "<UUID>.m4a" (replacing an earlier one only once
     // the copy is complete) and then deletes the source. Returns the file
     // name to record, or none when it failed; the earlier audio then stays.

@@ -59,6 +59,7 @@ struct Detail
     ManualClock clock {QDateTime(QDate(2026, 3, 18), QTime(12, 0), QTimeZone::utc())};
     std::unique_ptr<BackendCallDetail> detail;
     std::unique_ptr<QAbstractItemModelTester> tester;
+    std::unique_ptr<QAbstractItemModelTester> copyMenuTester;
 
     Detail(Backend &backend, qint64 callId, std::optional<records::CallListItem> seed = std::nullopt)
         : detail(
@@ -66,6 +67,8 @@ struct Detail
                                                 CalendarContext {QTimeZone::utc(), QLocale(QStringLiteral("en_GB"))}))
         , tester(std::make_unique<QAbstractItemModelTester>(detail->rows(),
                                                             QAbstractItemModelTester::FailureReportingMode::QtTest))
+        , copyMenuTester(std::make_unique<QAbstractItemModelTester>(
+              detail->copyMenu(), QAbstractItemModelTester::FailureReportingMode::QtTest))
     { }
 
     bool load()
@@ -243,7 +246,20 @@ private slots:
     {
         Backend backend;
         Detail d(backend, 4);
+        // Before anything arrived only "Copy everything" can be chosen; the
+        // menu's entries then turn on in place as the parts load.
+        CopyMenuModel *menu = d.detail->copyMenu();
+        QCOMPARE(menu->rowCount(), 7);
+        QCOMPARE(menu->get(0).value(QStringLiteral("action")).toString(), QStringLiteral("everything"));
+        QVERIFY(menu->get(0).value(QStringLiteral("enabled")).toBool());
+        QVERIFY(!menu->data(menu->index(1), CopyMenuModel::EnabledRole).toBool());
+        QSignalSpy reset(menu, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(menu, &QAbstractItemModel::dataChanged);
         QVERIFY(d.load());
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(menu->data(menu->index(1), CopyMenuModel::TextRole).toString(), QStringLiteral("Copy transcript"));
+        QVERIFY(menu->data(menu->index(1), CopyMenuModel::EnabledRole).toBool());
         QVariantList items = d.detail->copyItems();
         QCOMPARE(items.size(), 7);
         for (const QVariant &item : items)

@@ -276,6 +276,26 @@ private slots:
         QCOMPARE(f.state->dateLabel(), QStringLiteral("Wed, 18 Mar"));
     }
 
+    // The date picker's field: today until a day is chosen, the date only in
+    // the locale's short form; its arrow keys step a day and pick it.
+    void datePickerField()
+    {
+        Fixture f;
+        QCOMPARE(f.state->pickerDate(), QDate(2026, 3, 18));
+        QCOMPARE(f.state->pickerDateText(), QStringLiteral("18/03/2026"));
+        QVERIFY(!f.state->filterActive()); // showing today chooses nothing
+        f.state->choosePreset(int(MeetingFilter::Preset::LastWeek));
+        f.state->stepDay(-1);
+        QCOMPARE(f.state->filter().day, std::optional(QDate(2026, 3, 17)));
+        QCOMPARE(f.state->filter().preset, MeetingFilter::Preset::AnyTime);
+        QCOMPARE(f.state->pickerDateText(), QStringLiteral("17/03/2026"));
+        QCOMPARE((QList<int> {f.state->pickerYear(), f.state->pickerMonth(), f.state->pickerDay()}),
+                 (QList<int> {2026, 2, 17}));
+        f.state->stepDay(15);
+        QCOMPARE(f.state->pickerDate(), QDate(2026, 4, 1));
+        QCOMPARE(f.state->dateLabel(), QStringLiteral("Wed, 1 Apr"));
+    }
+
     // Sections are worked out again at midnight.
     void sectionsTurnAtMidnight()
     {

@@ -5,6 +5,7 @@
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/StoreFiles.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,8 +204,8 @@ private slots:
             QCOMPARE(store.totalAudioBytes(), qint64(5));
             QCOMPARE(store.audioPath(withAudio), std::optional(store.audioFilePath(kAcme)));
 
-            store.remove(kAcme);
-            store.remove(kOtherName);
+            QVERIFY(store.remove(kAcme));
+            QVERIFY(store.remove(kOtherName));
             QVERIFY(!store.meeting(kAcme) && !store.meeting(kOtherName));
             QVERIFY(filesMatching(m_meetings, uuidText(kAcme) + QStringLiteral("*")).isEmpty());
             QVERIFY(!QFile::exists(QDir(m_meetings).filePath(QStringLiteral("exported-meeting.json"))));
@@ -215,12 +216,98 @@ private slots:
             const QUuid stray = QUuid::createUuid();
             writeAll(store.meetingFilePath(stray), "{}");
             writeAll(store.audioFilePath(stray), "audio");
-            store.remove(stray);
+            QVERIFY(store.remove(stray));
             QVERIFY(!QFile::exists(store.meetingFilePath(stray)));
             QVERIFY(QFile::exists(store.audioFilePath(stray)));
         }
         OrvoHistoryStore reread;
         QCOMPARE(ids(reread.meetings()), QList<QUuid>({kPartial, kHidden}));
+    }
+
+    // The audio a meeting names goes with it when it lies in the meetings
+    // folder; a name leading anywhere else leaves that file alone.
+    void deleteRemovesTheAudioTheMeetingNames_data()
+    {
+        QTest::addColumn<QString>("audioName"); // "<outside>" stands for the outside folder
+        QTest::addColumn<QString>("audioFile"); // relative to the meetings folder, or under <outside>
+        QTest::addColumn<bool>("audioRemoved");
+
+        QTest::newRow("its own name") << QStringLiteral("%1.m4a").arg(uuidText(kAcme))
+                                      << QStringLiteral("%1.m4a").arg(uuidText(kAcme)) << true;
+        QTest::newRow("another name") << "Call with Acme.m4a"
+                                      << "Call with Acme.m4a" << true;
+        QTest::newRow("in a folder inside") << "kept/acme.m4a"
+                                            << "kept/acme.m4a" << true;
+        QTest::newRow("up and out") << "../outside.m4a"
+                                    << "../outside.m4a" << false;
+        QTest::newRow("up, out and back in") << "kept/../../Meetings/../outside.m4a"
+                                             << "../outside.m4a" << false;
+        QTest::newRow("absolute path") << "<outside>/audio.m4a"
+                                       << "<outside>/audio.m4a" << false;
+        QTest::newRow("through a link to a folder outside") << "linked/audio.m4a"
+                                                            << "<outside>/audio.m4a" << false;
+    }
+
+    void deleteRemovesTheAudioTheMeetingNames()
+    {
+        QFETCH(QString, audioName);
+        QFETCH(QString, audioFile);
+        QFETCH(bool, audioRemoved);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        QVERIFY(QFile::link(outside.path(), QDir(m_meetings).filePath(QStringLiteral("linked"))));
+        audioName.replace(QStringLiteral("<outside>"), outside.path());
+        const QString audioPath = audioFile.startsWith(u"<outside>")
+            ? QString(audioFile).replace(QStringLiteral("<outside>"), outside.path())
+            : QDir::cleanPath(QDir(m_meetings).filePath(audioFile));
+        writeAll(audioPath, "audio");
+        // The file the store names itself stays unless the meeting names it.
+        const QString ownName = QStringLiteral("%1.m4a").arg(uuidText(kAcme));
+        if (audioFile != ownName)
+            writeAll(QDir(m_meetings).filePath(ownName), "own");
+
+        OrvoHistoryStore store;
+        OrvoMeeting withAudio = *store.meeting(kAcme);
+        withAudio.audioFileName = audioName;
+        QVERIFY(store.save(withAudio));
+        QCOMPARE(store.audioPath(withAudio).has_value(), audioRemoved);
+        QSignalSpy removed(&store, &OrvoHistoryStore::removed);
+
+        QVERIFY(store.remove(kAcme));
+        QVERIFY(!store.meeting(kAcme));
+        QVERIFY(!QFile::exists(store.meetingFilePath(kAcme)));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(QFile::exists(audioPath), !audioRemoved);
+        QCOMPARE(QFile::exists(QDir(m_meetings).filePath(ownName)), audioFile != ownName);
+    }
+
+    // When a file of the meeting cannot be removed, the meeting stays listed
+    // and on disk, and the error names the file.
+    void failedDeleteKeepsTheMeeting()
+    {
+        OrvoHistoryStore store;
+        OrvoMeeting withAudio = *store.meeting(kAcme);
+        withAudio.audioFileName = QStringLiteral("%1.m4a").arg(uuidText(kAcme));
+        QVERIFY(store.save(withAudio));
+        writeAll(store.audioFilePath(kAcme), "audio");
+        QSignalSpy changed(&store, &OrvoHistoryStore::meetingsChanged);
+        QSignalSpy removed(&store, &OrvoHistoryStore::removed);
+        {
+            const test::ReadOnlyFolder readOnly(m_meetings);
+            const Expected<void, QString> result = store.remove(kAcme);
+            QVERIFY(!result);
+            QVERIFY2(result.error().contains(uuidText(kAcme)), qPrintable(result.error()));
+            QVERIFY2(result.error().contains(QStringLiteral("ermission")), qPrintable(result.error()));
+        }
+        QVERIFY(store.meeting(kAcme));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QVERIFY(QFile::exists(store.meetingFilePath(kAcme)));
+        QVERIFY(QFile::exists(store.audioFilePath(kAcme)));
+        QVERIFY(OrvoHistoryStore().meeting(kAcme));
+        // Once the folder is writable again the same call removes it.
+        QVERIFY(store.remove(kAcme));
+        QVERIFY(!store.meeting(kAcme));
     }
 
     void attachAudioFromAnotherFileSystem()

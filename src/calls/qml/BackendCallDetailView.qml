@@ -58,7 +58,7 @@ Item {
     }
     MenuRows {
         menu: copyMenu
-        rows: root.detail ? root.detail.copyItems : []
+        model: root.detail ? root.detail.copyMenu : null
         item: Component {
             MenuItem {
                 required property int index
@@ -118,13 +118,22 @@ Item {
 
         function checkPaging() {
             if (root.detail && root.detail.hasMoreTranscripts && !root.detail.isLoadingMore
-                    && count > 0 && contentHeight - contentY - height < 200)
+                    && count > 0 && originY + contentHeight - contentY - height < 200)
                 root.detail.loadMoreTranscripts()
         }
         onContentYChanged: checkPaging()
+        // A page that failed is asked for again while the end stays in view.
+        Timer {
+            id: pagingRetry
+            interval: 1000
+            onTriggered: list.checkPaging()
+        }
 
         Connections {
             target: root.detail
+            function onContentChanged() {
+                pagingRetry.restart()
+            }
             function onHighlightChanged() {
                 const id = root.detail.highlightedGuidanceId
                 if (id === undefined || id === null)

@@ -11,9 +11,11 @@ Item {
     // A stand-in until the list's state is bound.
     property CallsViewState viewState: CallsViewState {}
 
-    implicitHeight: 24
+    // The chips wrap onto a second line when the column is narrow.
+    implicitHeight: Math.max(24, chips.implicitHeight)
 
     Flow {
+        id: chips
         width: bar.width - (clearButton.visible ? clearButton.width + 6 : 0)
         spacing: 6
 
@@ -61,7 +63,7 @@ Item {
         id: clearButton
         objectName: "filterClear"
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.top: parent.top
         visible: bar.viewState.filterActive
         width: clearText.implicitWidth
         height: 24
@@ -82,22 +84,25 @@ Item {
         icon.source: checkedMark ? Icons.source("checkmark", Theme.phShellBright) : ""
     }
 
+    // The three sources, in the order of their labels.
+    component SourceItem: CheckItem {
+        required property int source
+        objectName: "source:" + source
+        text: bar.viewState.sourceLabels[source]
+        checkedMark: bar.viewState.source === source
+        onTriggered: bar.viewState.chooseSource(source)
+    }
     Menu {
         id: sourceMenu
         objectName: "sourceMenu"
-    }
-    MenuRows {
-        menu: sourceMenu
-        rows: bar.viewState.sourceLabels
-        item: Component {
-            CheckItem {
-                required property int index
-                required property string row
-                objectName: "source:" + index
-                text: row
-                checkedMark: bar.viewState.source === index
-                onTriggered: bar.viewState.chooseSource(index)
-            }
+        SourceItem {
+            source: 0
+        }
+        SourceItem {
+            source: 1
+        }
+        SourceItem {
+            source: 2
         }
     }
 
@@ -114,7 +119,7 @@ Item {
     MenuRows {
         menu: accountMenu
         first: 2
-        rows: bar.viewState.accounts.options
+        model: bar.viewState.accounts
         item: Component {
             CheckItem {
                 required property int index
@@ -140,7 +145,7 @@ Item {
     MenuRows {
         menu: personMenu
         first: 2
-        rows: bar.viewState.people.options
+        model: bar.viewState.people
         item: Component {
             CheckItem {
                 required property int index
@@ -200,54 +205,54 @@ Item {
                 height: 1
                 color: Theme.phHairSoft
             }
-            Text {
-                text: qsTr("On a day")
-                font: Theme.app(12)
-                color: Theme.phShellBody
-            }
-            Row {
+            // The compact date picker: a field with the date, which opens
+            // the month below it; its arrow keys step a day.
+            Item {
                 width: parent.width
-                PHPlainButton {
-                    objectName: "monthBack"
-                    width: 20
-                    height: 20
-                    accessibleName: qsTr("Previous month")
-                    onClicked: grid.shift(-1)
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: "chevron.left"
-                        size: 10
-                        color: Theme.phShellBody
-                    }
-                }
+                height: 24
                 Text {
-                    width: parent.width - 40
-                    horizontalAlignment: Text.AlignHCenter
-                    text: grid.title
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("On a day")
                     font: Theme.app(12)
                     color: Theme.phShellBody
                 }
                 PHPlainButton {
-                    objectName: "monthForward"
-                    width: 20
-                    height: 20
-                    accessibleName: qsTr("Next month")
-                    onClicked: grid.shift(1)
-                    SymbolIcon {
+                    id: dayField
+                    objectName: "dayField"
+                    anchors.right: parent.right
+                    width: dayText.implicitWidth + 16
+                    height: 22
+                    focusRadius: 6
+                    accessibleName: qsTr("On a day") + " " + bar.viewState.pickerDateText
+                    onClicked: {
+                        calendar.month = bar.viewState.pickerMonth
+                        calendar.year = bar.viewState.pickerYear
+                        calendar.open = !calendar.open
+                    }
+                    Keys.onUpPressed: bar.viewState.stepDay(1)
+                    Keys.onDownPressed: bar.viewState.stepDay(-1)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: calendar.open ? Theme.phCardInner : "transparent"
+                        border.width: 1
+                        border.color: Theme.phHairSoft
+                    }
+                    Text {
+                        id: dayText
                         anchors.centerIn: parent
-                        name: "chevron.right"
-                        size: 10
+                        text: bar.viewState.pickerDateText
+                        font: Theme.app(12)
                         color: Theme.phShellBody
                     }
                 }
             }
-            MonthGrid {
-                id: grid
-                objectName: "dayGrid"
-                width: parent.width
-                month: bar.viewState.pickerMonth
-                year: bar.viewState.pickerYear
-                font: Theme.app(11)
+            Column {
+                id: calendar
+                objectName: "dayCalendar"
+                property bool open: false
+                property int month: bar.viewState.pickerMonth
+                property int year: bar.viewState.pickerYear
                 function shift(by) {
                     let m = month + by
                     let y = year
@@ -256,15 +261,78 @@ Item {
                     month = m
                     year = y
                 }
-                onClicked: date => bar.viewState.chooseDay(date)
-                delegate: Text {
-                    required property var model
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    opacity: model.month === grid.month ? 1 : 0.35
-                    text: model.day
-                    font: grid.font
-                    color: Theme.phShellBody
+                visible: open
+                width: parent.width
+                spacing: 4
+                Row {
+                    width: parent.width
+                    PHPlainButton {
+                        objectName: "monthBack"
+                        width: 20
+                        height: 20
+                        accessibleName: qsTr("Previous month")
+                        onClicked: calendar.shift(-1)
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "chevron.left"
+                            size: 10
+                            color: Theme.phShellBody
+                        }
+                    }
+                    Text {
+                        width: parent.width - 40
+                        horizontalAlignment: Text.AlignHCenter
+                        text: grid.title
+                        font: Theme.app(12)
+                        color: Theme.phShellBody
+                    }
+                    PHPlainButton {
+                        objectName: "monthForward"
+                        width: 20
+                        height: 20
+                        accessibleName: qsTr("Next month")
+                        onClicked: calendar.shift(1)
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "chevron.right"
+                            size: 10
+                            color: Theme.phShellBody
+                        }
+                    }
+                }
+                MonthGrid {
+                    id: grid
+                    objectName: "dayGrid"
+                    width: parent.width
+                    month: calendar.month
+                    year: calendar.year
+                    font: Theme.app(11)
+                    onClicked: date => {
+                        bar.viewState.chooseDay(date)
+                        calendar.open = false
+                        dayField.forceActiveFocus()
+                    }
+                    delegate: Text {
+                        required property var model
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        opacity: model.month === grid.month ? 1 : 0.35
+                        text: model.day
+                        font: grid.font
+                        color: Theme.phShellBody
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: Math.min(parent.width, parent.height)
+                            height: width
+                            radius: width / 2
+                            z: -1
+                            color: Theme.phCardInner
+                            border.width: 1
+                            border.color: Theme.phHair
+                            visible: model.year === bar.viewState.pickerYear
+                                && model.month === bar.viewState.pickerMonth && model.day === bar.viewState.pickerDay
+                        }
+                    }
                 }
             }
         }

@@ -296,7 +296,7 @@ Rectangle {
 
             function checkPaging() {
                 if (column.viewState.hasMoreCalls && !column.viewState.isLoadingMoreCalls
-                        && contentHeight - contentY - height < 40)
+                        && originY + contentHeight - contentY - height < 40)
                     column.viewState.loadMore()
             }
             onContentYChanged: checkPaging()
