@@ -13,10 +13,15 @@
 #include "core/Diagnostics.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
+#include "core/CompanyDomain.h"
 #include "design/Theme.h"
+#include "livecoachwindows/Feature.h"
+#include "livecoachwindows/Recorder.h"
+#include "livecoachwindows/WindowManager.h"
 #include "meetings/OrvoCalendarService.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
 #include "shell/AppEvents.h"
@@ -28,6 +33,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -132,6 +138,15 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     registerScreens(shell::ScreenRegistry::instance());
     shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance()};
     registerFeatures(features);
+
+    // The window manager is built when monitoring first starts: it learns
+    // then whether a recording runs (a live call does not start beside one).
+    if (auto startMonitoring = m_hooks.startMonitoring) {
+        m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
+            startMonitoring(client, onboardingComplete);
+            shareRecorderRunning();
+        };
+    }
 }
 
 Application::~Application()
@@ -209,13 +224,52 @@ void Application::buildLaunchSequence()
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
         orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
     });
-    // The larger speech model is fetched once, in the background, where the
-    // build names a download.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [] {
-        speech::OrvoModelManager &models = speech::OrvoModelManager::shared();
+    // The recorder: one session for the life of the process, its recognizer
+    // warmed so that a recording starts at once. The larger speech model is
+    // fetched once, in the background, where the build names a download.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [this] {
+        createRecorderSession();
+        speech::OrvoModelManager &models = m_orvo->models();
         if (models.downloadConfigured())
             models.upgradeToBase();
+        m_orvo->coordinator().prewarm();
     });
+}
+
+void Application::createRecorderSession()
+{
+    m_orvo = std::make_unique<recorder::OrvoSession>(recorder::OrvoSession::Dependencies());
+    recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
+    // Only a fully signed-in user records.
+    coordinator.setRecordGate([session = QPointer<AuthManager>(m_session)] {
+        return session && session->isFullySignedIn();
+    });
+    // What primes the recognizer: the user's first name and the seller's
+    // company as the application knows them.
+    coordinator.setPromptSourcesProvider([session = QPointer<AuthManager>(m_session)] {
+        recorder::OrvoPromptBuilder::Sources sources;
+        if (session && !session->firstName().trimmed().isEmpty())
+            sources.firstName = session->firstName().trimmed();
+        const QString company
+            = platform::UserDefaults::standard().string(QString::fromLatin1(kSellerCompanyNameKey)).trimmed();
+        if (!company.isEmpty())
+            sources.companyName = company;
+        return QtFuture::makeReadyFuture(sources);
+    });
+    connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderRunning);
+    // Quitting ends a running recording; what it recorded is handed over.
+    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
+        if (m_orvo)
+            m_orvo->coordinator().stop();
+    });
+}
+
+void Application::shareRecorderRunning()
+{
+    if (!m_orvo)
+        return;
+    if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
+        manager->recorder().setRunning(m_orvo->coordinator().isRunning());
 }
 
 void Application::buildTerminateSequence()

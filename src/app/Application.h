@@ -19,8 +19,9 @@ class AuthManager;
 }
 
 namespace ph::recorder {
+class OrvoSession;
 class OrvoUpcomingMonitor;
-}
+} // namespace ph::recorder
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -82,6 +83,8 @@ public:
     // What the shell asks of the live-call window manager; filled before start().
     shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
     shell::TerminateSequence &terminateSequence() { return *m_terminate; }
+    // The on-device recorder, once the launch made it.
+    recorder::OrvoSession *orvoSession() const { return m_orvo.get(); }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -100,6 +103,8 @@ private:
     void buildLaunchSequence();
     void buildTerminateSequence();
     void mainWindowTask();
+    void createRecorderSession();
+    void shareRecorderRunning();
 
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
+    std::unique_ptr<recorder::OrvoSession> m_orvo;
     QQuickWindow *m_mainWindow = nullptr;
 };
 
