@@ -43,7 +43,7 @@ constexpr int kWait = 30'000;
 // A 220 Hz tone at 16 kHz (rms about 0.07: voiced, every frame audible).
 std::vector<float> tone(qint64 count, float amplitude = 0.1f, qint64 phase = 0)
 {
-    std::vector<float> samples(size_t(count));
+    std::vector<float> samples(static_cast<size_t>(count));
     for (qint64 i = 0; i < count; ++i)
         samples[size_t(i)] = amplitude * float(std::sin(2.0 * M_PI * 220.0 * double(i + phase) / 16'000.0));
     return samples;
