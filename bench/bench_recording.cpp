@@ -6,8 +6,8 @@
 
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
-#include "platform/UserDefaults.h"
 #include "platform/audio/FakeAudioServer.h"
+#include "platform/UserDefaults.h"
 #include "recorder/OrvoSpeechRules.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"

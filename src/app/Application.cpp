@@ -9,11 +9,11 @@
 #include "app/WindowPlacement.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
+#include "core/CompanyDomain.h"
 #include "core/CrashReporter.h"
 #include "core/Diagnostics.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
-#include "core/CompanyDomain.h"
 #include "design/Theme.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/Recorder.h"
@@ -31,9 +31,9 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -241,9 +241,8 @@ void Application::createRecorderSession()
     m_orvo = std::make_unique<recorder::OrvoSession>(recorder::OrvoSession::Dependencies());
     recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
     // Only a fully signed-in user records.
-    coordinator.setRecordGate([session = QPointer<AuthManager>(m_session)] {
-        return session && session->isFullySignedIn();
-    });
+    coordinator.setRecordGate(
+        [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });
     // What primes the recognizer: the user's first name and the seller's
     // company as the application knows them.
     coordinator.setPromptSourcesProvider([session = QPointer<AuthManager>(m_session)] {

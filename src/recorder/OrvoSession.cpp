@@ -6,17 +6,16 @@ namespace ph::recorder {
 
 OrvoSession::OrvoSession(Dependencies dependencies, QObject *parent)
     : QObject(parent)
-    , m_models(std::make_unique<speech::OrvoModelManager>(
-          dependencies.modelSettings ? std::move(*dependencies.modelSettings)
-                                     : speech::OrvoModelManager::buildSettings()))
+    , m_models(std::make_unique<speech::OrvoModelManager>(dependencies.modelSettings
+                                                              ? std::move(*dependencies.modelSettings)
+                                                              : speech::OrvoModelManager::buildSettings()))
     , m_coordinator(std::make_unique<OrvoTranscriptionCoordinator>(*m_models, std::move(dependencies.coordinator)))
 {
     OrvoTranscriptionCoordinator *coordinator = m_coordinator.get();
-    m_saver = std::make_unique<OrvoRecordingSaver>(
-        dependencies.history ? *dependencies.history : OrvoHistoryStore::shared(),
-        [coordinator] { return coordinator->keepAudioEnabled(); });
-    connect(coordinator, &OrvoTranscriptionCoordinator::recordingFinished, m_saver.get(),
-            &OrvoRecordingSaver::save);
+    m_saver = std::make_unique<OrvoRecordingSaver>(dependencies.history ? *dependencies.history
+                                                                        : OrvoHistoryStore::shared(),
+                                                   [coordinator] { return coordinator->keepAudioEnabled(); });
+    connect(coordinator, &OrvoTranscriptionCoordinator::recordingFinished, m_saver.get(), &OrvoRecordingSaver::save);
 }
 
 OrvoSession::~OrvoSession()

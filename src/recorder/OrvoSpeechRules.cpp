@@ -49,8 +49,7 @@ qint64 windowCutPoint(const float *samples, size_t count, qint64 limit)
     if (n <= 0)
         return 0;
     const qint64 lower = std::max(limit / 2, kFrameSamples);
-    for (qint64 start = (n / kFrameSamples) * kFrameSamples - kFrameSamples; start >= lower;
-         start -= kFrameSamples) {
+    for (qint64 start = (n / kFrameSamples) * kFrameSamples - kFrameSamples; start >= lower; start -= kFrameSamples) {
         if (meanSquare(samples + start, kFrameSamples) <= kQuietMeanSquare)
             return start + kFrameSamples;
     }
@@ -105,36 +104,26 @@ void trimPreroll(std::deque<PrerollEntry> &preroll, CaptureTime now)
         preroll.pop_front();
 }
 
-std::chrono::steady_clock::duration CaptureStamper::durationOf(qint64 samples) const
+std::chrono::steady_clock::duration CaptureStamper::seconds(double value)
 {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(double(samples) / m_rate));
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
 }
 
-CaptureTime CaptureStamper::stamp(size_t count, CaptureTime arrival)
+CaptureTime CaptureStamper::stamp(qint64 inputCount, double inputRate, size_t outputCount, CaptureTime arrival)
 {
+    m_inputSeconds += double(inputCount) / inputRate;
     // The anchor this chunk implies if it arrived the moment its last sample
     // was captured.
-    const CaptureTime implied = arrival - durationOf(m_delivered + qint64(count));
+    const CaptureTime implied = arrival - seconds(m_inputSeconds);
     if (!m_anchor || implied < *m_anchor) {
         m_anchor = implied;
     } else if (implied - *m_anchor > kGapTolerance) {
         // Samples went missing: the chunk starts after a gap.
         m_anchor = implied;
     }
-    const CaptureTime at = *m_anchor + durationOf(m_delivered);
-    m_delivered += qint64(count);
+    const CaptureTime at = *m_anchor + seconds(double(m_delivered) / m_rate);
+    m_delivered += qint64(outputCount);
     return at;
-}
-
-void CaptureStamper::setRate(double rate)
-{
-    if (rate <= 0 || rate == m_rate)
-        return;
-    // A new rate starts a new stream: re-anchor at the next chunk.
-    m_rate = rate;
-    m_anchor.reset();
-    m_delivered = 0;
 }
 
 QString formatElapsed(qint64 seconds)

@@ -119,27 +119,32 @@ void trimPreroll(std::deque<PrerollEntry> &preroll, CaptureTime now);
 // delivered before it, on a monotonic clock anchored at the first chunk.
 // Arrival times only correct the anchor: a chunk can arrive late but never
 // before it was captured, so the earliest anchor seen wins; a gap (the stream
-// lost samples, the device was reopened) moves it on.
+// lost samples, the device was reopened) moves it on. The anchor is taken
+// from the stream's own samples (before resampling, whose hold-back varies
+// with the chunk size); the stamps count the converted samples.
 class CaptureStamper
 {
 public:
     static constexpr std::chrono::milliseconds kGapTolerance {1000};
 
+    // `rate`: the rate of the converted samples that are stamped.
     explicit CaptureStamper(double rate)
         : m_rate(rate)
     { }
 
-    // The capture time of the first sample of a chunk of `count` samples
-    // that arrived at `arrival`.
-    CaptureTime stamp(size_t count, CaptureTime arrival);
-    void setRate(double rate);
+    // The capture time of the first of `outputCount` converted samples made
+    // from `inputCount` stream samples at `inputRate`, which arrived at `arrival`.
+    CaptureTime stamp(qint64 inputCount, double inputRate, size_t outputCount, CaptureTime arrival);
+    // A stream stamped as it is (no conversion).
+    CaptureTime stamp(size_t count, CaptureTime arrival) { return stamp(qint64(count), m_rate, count, arrival); }
 
 private:
-    std::chrono::steady_clock::duration durationOf(qint64 samples) const;
+    static std::chrono::steady_clock::duration seconds(double value);
 
     double m_rate;
-    std::optional<CaptureTime> m_anchor;
-    qint64 m_delivered = 0; // samples since the anchor
+    std::optional<CaptureTime> m_anchor; // when the stream's first sample was captured
+    double m_inputSeconds = 0; // of stream samples since the anchor
+    qint64 m_delivered = 0; // converted samples stamped so far
 };
 
 // The recording clock's text: "m:ss", from an hour "h:mm:ss"; negative reads as 0.

@@ -4,8 +4,8 @@
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
-#include "platform/UserDefaults.h"
 #include "platform/audio/AudioServer.h"
+#include "platform/UserDefaults.h"
 #include "recorder/OrvoStores.h"
 #include "speech/AudioFiles.h"
 #include "speech/LocalSTT.h"
@@ -35,8 +35,8 @@ namespace {
 
 const QString kWaitingForCall = QStringLiteral("Waiting for the call to start…");
 const QString kListeningBoth = QStringLiteral("Listening - you + others");
-const QString kListeningMic = QStringLiteral(
-    "Listening - your mic. For the other party's audio, grant System Audio Recording, then restart.");
+const QString kListeningMic
+    = QStringLiteral("Listening - your mic. For the other party's audio, grant System Audio Recording, then restart.");
 const QString kMicDenied
     = QStringLiteral("Microphone access is off. Enable Parleyhound in System Settings › Privacy & Security › "
                      "Microphone, then Start again.");
@@ -97,7 +97,8 @@ public:
     {
         {
             std::lock_guard guard(m_them.lock);
-            if (m_them.resampler.sourceRate() != rate) {
+            if (m_them.rate != rate) {
+                m_them.rate = rate;
                 m_them.resampler.setSourceRate(rate);
                 m_them.stamper = CaptureStamper(kRate);
             }
@@ -115,6 +116,7 @@ private:
     struct Side
     {
         std::mutex lock; // one stream per side: it only guards the rate change
+        double rate = platform::audio::AudioServer::kSampleRate;
         speech::STTResampler resampler {double(kRate)};
         CaptureStamper stamper {double(kRate)};
     };
@@ -125,20 +127,22 @@ private:
         CaptureTime at;
         {
             std::lock_guard guard(side.lock);
+            const CaptureTime arrival = m_now();
             auto out = side.resampler.convert(samples, count);
-            if (!out || out->empty())
+            if (!out)
+                return; // dropped; the stream's time goes on
+            at = side.stamper.stamp(qint64(count), side.rate, out->size(), arrival);
+            if (out->empty())
                 return;
             converted = std::move(*out);
-            at = side.stamper.stamp(converted.size(), m_now());
         }
         std::lock_guard guard(m_lock);
         if (!m_coordinator)
             return;
         QMetaObject::invokeMethod(
             m_coordinator,
-            [coordinator = m_coordinator, session = m_session, speaker, converted = std::move(converted), at]() mutable {
-                coordinator->deliverChunk(session, speaker, std::move(converted), at);
-            },
+            [coordinator = m_coordinator, session = m_session, speaker, converted = std::move(converted),
+             at]() mutable { coordinator->deliverChunk(session, speaker, std::move(converted), at); },
             Qt::QueuedConnection);
     }
 
@@ -154,8 +158,8 @@ OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelMana
     : OrvoTranscriptionCoordinator(models, Dependencies(), parent)
 { }
 
-OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelManager &models,
-                                                           Dependencies dependencies, QObject *parent)
+OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, Dependencies dependencies,
+                                                           QObject *parent)
     : RecordingControl(parent)
     , m_models(models)
     , m_loader(dependencies.loader ? std::move(dependencies.loader) : speech::LocalSTT::loader())
@@ -665,16 +669,18 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
     // Each recording writes files of its own: a recording handed over keeps
     // its files whatever the next one does.
     if (keepAudioEnabled()) {
-        const QString path = QDir(m_tempFolder).filePath(
-            QStringLiteral("orvo-capture-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-            + QStringLiteral(".m4a"));
+        const QString path
+            = QDir(m_tempFolder)
+                  .filePath(QStringLiteral("orvo-capture-")
+                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
         m_audioRecorder = speech::OrvoAudioRecorder::create(path, start, false);
         if (!m_audioRecorder)
             note(QStringLiteral("ORVO audio retention: could not open recorder — continuing without"));
     }
-    const QString path = QDir(m_tempFolder).filePath(QStringLiteral("orvo-analysis-")
-                                                     + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                                     + QStringLiteral(".wav"));
+    const QString path
+        = QDir(m_tempFolder)
+              .filePath(QStringLiteral("orvo-analysis-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                        + QStringLiteral(".wav"));
     m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true);
     if (!m_analysisRecorder)
         note(QStringLiteral("ORVO analysis capture: could not open recorder — diarization will be skipped"));
@@ -750,7 +756,7 @@ void OrvoTranscriptionCoordinator::intake(Speaker side, std::vector<float> sampl
         // The rest started `cut` samples after the window's origin.
         origin = *windowOrigin
             + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                   std::chrono::duration<double>(double(cut) / kRate));
+                std::chrono::duration<double>(double(cut) / kRate));
     }
     transcribeWindow(std::move(window), side, windowOrigin);
 }
@@ -771,8 +777,8 @@ void OrvoTranscriptionCoordinator::noteAwaitingSpeech(float rms, CaptureTime now
         return;
     m_lastPrerollNote = now;
     const double held = m_preroll.empty() ? 0.0 : std::chrono::duration<double>(now - m_preroll.front().at).count();
-    note(QString::asprintf("ORVO awaiting speech — rms=%.5f credit=%lldms held=%.1fs", double(rms),
-                           m_gate.credit / 16, held));
+    note(QString::asprintf("ORVO awaiting speech — rms=%.5f credit=%lldms held=%.1fs", double(rms), m_gate.credit / 16,
+                           held));
 }
 
 void OrvoTranscriptionCoordinator::flushSide(Speaker side)
@@ -820,16 +826,14 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
                                              .arg(segments.size())
                                              .arg(text.size());
                   qCInfo(lcCoordinator).noquote() << counts;
-                  orvoDiagnosticsLog(QStringLiteral("capture"), QStringLiteral("ORVO window [%1] → %2 seg: %3")
-                                                                    .arg(label(side))
-                                                                    .arg(segments.size())
-                                                                    .arg(text));
+                  orvoDiagnosticsLog(
+                      QStringLiteral("capture"),
+                      QStringLiteral("ORVO window [%1] → %2 seg: %3").arg(label(side)).arg(segments.size()).arg(text));
                   if (!text.isEmpty()) {
                       const Clock &clock = self ? self->m_clock : Clock::shared();
-                      recording->appendLine(
-                          TranscriptLine::make(side, text, clock.now(), span ? std::optional<qint64>(span->first)
-                                                                             : std::nullopt,
-                                               span ? std::optional<qint64>(span->second) : std::nullopt));
+                      recording->appendLine(TranscriptLine::make(
+                          side, text, clock.now(), span ? std::optional<qint64>(span->first) : std::nullopt,
+                          span ? std::optional<qint64>(span->second) : std::nullopt));
                       if (self && self->m_current == recording)
                           emit self->linesChanged();
                   }

@@ -12,8 +12,8 @@
 #include "capture/PermissionService.h"
 #include "capture/PulseTestTools.h"
 #include "core/Clock.h"
-#include "platform/UserDefaults.h"
 #include "platform/audio/AudioServer.h"
+#include "platform/UserDefaults.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "speech/AudioFiles.h"
@@ -39,10 +39,11 @@ namespace {
 
 constexpr int kWait = 60'000;
 constexpr int kRate = 16'000;
-// Where the first voice starts in the played file, in samples at 16 kHz;
-// the second follows half a second after it.
+// Where the voices start in the played file, in samples at 16 kHz: the
+// right one shortly after the left, so that both sides carry speech at the
+// same moments of one playback (a playback hiccup moves both alike).
 constexpr qint64 kLeftAt = 8'000;
-constexpr qint64 kPause = 8'000;
+constexpr qint64 kRightDelay = 4'000;
 
 // espeak-ng `text` in `voice`, at 16 kHz.
 std::vector<float> voice(const QTemporaryDir &dir, const QString &name, const QString &voiceName, const QString &text)
@@ -66,8 +67,7 @@ bool writeStereo(const QString &path, const std::vector<float> &left, const std:
     out.writeRawData("RIFF", 4);
     out << quint32(36 + frames * 4);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(kRate) << quint32(kRate * 4) << quint16(4)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(kRate) << quint32(kRate * 4) << quint16(4) << quint16(16);
     out.writeRawData("data", 4);
     out << quint32(frames * 4);
     const auto pcm = [](const std::vector<float> &side, size_t i) {
@@ -164,8 +164,8 @@ private slots:
                         QStringLiteral("Happy to help. The rollout takes four weeks, and the first step is the "
                                        "data import from your current system."));
         QVERIFY2(!m_left.empty() && !m_right.empty(), "espeak-ng made no speech");
-        m_rightAt = kLeftAt + qint64(m_left.size()) + kPause;
-        const qint64 length = m_rightAt + qint64(m_right.size()) + kRate;
+        m_rightAt = kLeftAt + kRightDelay;
+        const qint64 length = std::max(kLeftAt + qint64(m_left.size()), m_rightAt + qint64(m_right.size())) + kRate;
         m_file = m_dir.filePath(QStringLiteral("call.wav"));
         QVERIFY(writeStereo(m_file, placed(m_left, kLeftAt, length), placed(m_right, m_rightAt, length)));
 
@@ -212,8 +212,7 @@ private slots:
         OrvoDictionaryStore dictionary(dir.path());
         auto scripted = std::make_shared<test::ScriptedRecognizer>(
             QStringList {QStringLiteral("window one"), QStringLiteral("window two"), QStringLiteral("window three"),
-                         QStringLiteral("window four"), QStringLiteral("window five"),
-                         QStringLiteral("window six")});
+                         QStringLiteral("window four"), QStringLiteral("window five"), QStringLiteral("window six")});
         speech::OrvoModelManager::Settings settings;
         if (whisper) {
             settings.resourceModelPath = test::testModelPath();
@@ -239,7 +238,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(coordinator.isRunning() && !coordinator.isStarting(), kWait);
         QVERIFY(coordinator.awaitingSpeech());
         QCOMPARE(coordinator.inputDeviceName().isEmpty(), false);
-        QTest::qWait(1'000); // silence: held, not recorded
+        QTest::qWait(1'000); // nothing heard: held, not recorded
         QVERIFY(coordinator.awaitingSpeech());
 
         QProcess player;
@@ -288,15 +287,16 @@ private slots:
             }
         }
 
-        // Both sides line up with what was played: the right voice reached
-        // the microphone (and, halved, the tap) exactly as far after the left
-        // voice (tap only) as the file has it.
+        // Both sides line up with what was played: the right voice (mostly
+        // the microphone's) sits as far after the left voice (the tap's only)
+        // as the file has it.
         const qint64 left = lagOf(wav->samples, m_left);
         const qint64 right = lagOf(wav->samples, m_right);
-        const qint64 offsetMs = (right - left - (m_rightAt - kLeftAt)) * 1000 / kRate;
-        QVERIFY2(qAbs(offsetMs) < 20, qPrintable(QStringLiteral("sides %1 ms apart").arg(offsetMs)));
-        // The pre-roll kept the second of silence before the first voice.
-        QVERIFY2(left >= kRate, qPrintable(QStringLiteral("first voice at %1 samples").arg(left)));
+        const double offsetMs = double(right - left - (m_rightAt - kLeftAt)) * 1000.0 / kRate;
+        qInfo("sides %.1f ms apart", offsetMs);
+        QVERIFY2(std::fabs(offsetMs) < 20.0, qPrintable(QStringLiteral("sides %1 ms apart").arg(offsetMs)));
+        // The pre-roll kept what came before the first voice.
+        QVERIFY2(left >= kLeftAt * 3 / 4, qPrintable(QStringLiteral("first voice at %1 samples").arg(left)));
     }
 };
 

@@ -52,8 +52,8 @@ private slots:
             << QList<Feed> {{10'000, 0.02f}, {20'000, 0.0f}, {12'800, 0.02f}} << 2 << qint64(12'800);
         QTest::newRow("quiet takes half, rounded down")
             << QList<Feed> {{10'000, 0.02f}, {3, 0.0f}, {2'800, 0.02f}} << -1 << qint64(12'799);
-        QTest::newRow("commits once, then stays") << QList<Feed> {{13'000, 0.02f}, {13'000, 0.02f}} << 0
-                                                  << qint64(13'000);
+        QTest::newRow("commits once, then stays")
+            << QList<Feed> {{13'000, 0.02f}, {13'000, 0.02f}} << 0 << qint64(13'000);
         QTest::newRow("empty and negative chunks change nothing")
             << QList<Feed> {{0, 0.5f}, {-5, 0.5f}} << -1 << qint64(0);
     }
@@ -172,10 +172,9 @@ private slots:
         QTest::addColumn<bool>("talk");
         QTest::addColumn<bool>("dead");
 
-        QTest::newRow("nothing voiced: 50") << QList<Feed> {{16'000, 0.001f}} << QList<Feed> {} << 50 << false
-                                            << false;
-        QTest::newRow("only the microphone: 100") << QList<Feed> {{16'000, 0.05f}} << QList<Feed> {} << 100 << false
-                                                  << false;
+        QTest::newRow("nothing voiced: 50") << QList<Feed> {{16'000, 0.001f}} << QList<Feed> {} << 50 << false << false;
+        QTest::newRow("only the microphone: 100")
+            << QList<Feed> {{16'000, 0.05f}} << QList<Feed> {} << 100 << false << false;
         QTest::newRow("a third from the microphone")
             << QList<Feed> {{10'000, 0.05f}} << QList<Feed> {{20'000, 0.05f}} << 33 << false << false;
         QTest::newRow("halves round away from zero")
@@ -186,8 +185,8 @@ private slots:
             << QList<Feed> {{63'999, 0.05f}} << QList<Feed> {{64'000, 0.05f}} << 50 << false << false;
         QTest::newRow("far end talks, microphone silent: dead")
             << QList<Feed> {{16'000, 0.001f}} << QList<Feed> {{128'000, 0.05f}} << 0 << true << true;
-        QTest::newRow("empty chunk changes nothing") << QList<Feed> {{0, 0.5f}} << QList<Feed> {} << 50 << false
-                                                     << false;
+        QTest::newRow("empty chunk changes nothing")
+            << QList<Feed> {{0, 0.5f}} << QList<Feed> {} << 50 << false << false;
     }
     void meters()
     {

@@ -7,10 +7,10 @@
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
-#include "platform/UserDefaults.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "recorder/OrvoRecordingSaver.h"
+#include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoRecordingSaver.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "speech/AudioFiles.h"
@@ -122,7 +122,9 @@ struct Rig
         deps.audioServer = &server;
         deps.defaults = &defaults;
         deps.clock = &clock;
-        deps.monotonicNow = [this] { return realTime ? std::chrono::steady_clock::now() : t0; };
+        deps.monotonicNow = [this] {
+            return realTime ? std::chrono::steady_clock::now() : t0;
+        };
         deps.dictionary = &dictionary;
         deps.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
         QDir().mkpath(deps.temporaryFolder);
@@ -141,8 +143,8 @@ struct Rig
 
     CaptureTime at(double seconds) const
     {
-        return t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                   std::chrono::duration<double>(seconds));
+        return t0
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     }
 
     void feed(Speaker side, std::vector<float> samples, double atSeconds)
@@ -213,9 +215,10 @@ private slots:
         bool drained = false;
         recording->drainPendingTranscriptions([&] { drained = true; });
         QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
-        compareLines(recording->lines(), {{Speaker::Me, QStringLiteral("first window"), 0, 3780},
-                                          {Speaker::Me, QStringLiteral("second window"), 3780, 5000},
-                                          {Speaker::Them, QStringLiteral("far end words"), 1000, 3500}});
+        compareLines(recording->lines(),
+                     {{Speaker::Me, QStringLiteral("first window"), 0, 3780},
+                      {Speaker::Me, QStringLiteral("second window"), 3780, 5000},
+                      {Speaker::Them, QStringLiteral("far end words"), 1000, 3500}});
         QCOMPARE(rig.coordinator->lines().size(), 3);
         QVERIFY(recording->analysisAudioPath());
         const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
@@ -414,13 +417,12 @@ private slots:
             rig.defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey));
 
         bool reached = false;
-        connect(rig.coordinator.get(), &OrvoTranscriptionCoordinator::startStepChanged, this,
-                [&](StartStep now) {
-                    if (now == step && !reached) {
-                        reached = true;
-                        rig.coordinator->stop();
-                    }
-                });
+        connect(rig.coordinator.get(), &OrvoTranscriptionCoordinator::startStepChanged, this, [&](StartStep now) {
+            if (now == step && !reached) {
+                reached = true;
+                rig.coordinator->stop();
+            }
+        });
         QSignalSpy running(rig.coordinator.get(), &RecordingControl::isRunningChanged);
         rig.coordinator->start(false);
         QTRY_VERIFY_WITH_TIMEOUT(reached, kWait);

@@ -29,7 +29,8 @@ public:
         : m_script(std::move(script))
     { }
 
-    QFuture<Segments> transcribe(std::vector<float> samples, const QString &, const std::optional<QString> &prompt) override
+    QFuture<Segments> transcribe(std::vector<float> samples, const QString &,
+                                 const std::optional<QString> &prompt) override
     {
         const bool warmUp = std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
         if (warmUp) {
@@ -63,8 +64,8 @@ public:
     static speech::RecognizerLoader loader(std::shared_ptr<ScriptedRecognizer> recognizer)
     {
         return [recognizer](const QString &) {
-            return QtFuture::makeReadyFuture(speech::RecognizerLoadResult(
-                std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
+            return QtFuture::makeReadyFuture(
+                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
         };
     }
 
