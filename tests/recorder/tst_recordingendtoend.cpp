@@ -19,6 +19,7 @@
 #include "speech/AudioFiles.h"
 #include "speech/LocalSTT.h"
 #include "speech/OrvoModelManager.h"
+#include "speech/STTResampler.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -27,7 +28,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
 
 using namespace ph;
 using namespace ph::recorder;
@@ -139,6 +142,43 @@ qint64 lagOf(const std::vector<float> &signal, const std::vector<float> &pattern
     return fine;
 }
 
+// One source recorded as the server delivers it, with the monotonic time of
+// its first sample: the earliest of (arrival - samples delivered so far).
+struct RawRecording
+{
+    std::mutex lock;
+    std::vector<float> samples;
+    std::optional<std::chrono::steady_clock::time_point> start;
+    std::unique_ptr<platform::audio::RecordStream> stream;
+
+    bool open(const QString &source)
+    {
+        auto opened = AudioServer::shared().openRecording(
+            source, 960,
+            [this](const float *data, size_t count) {
+                const auto now = std::chrono::steady_clock::now();
+                std::lock_guard guard(lock);
+                samples.insert(samples.end(), data, data + count);
+                const auto implied = now
+                    - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(double(samples.size()) / 48'000.0));
+                if (!start || implied < *start)
+                    start = implied;
+            },
+            {});
+        if (!opened)
+            return false;
+        stream = std::move(opened.value());
+        return true;
+    }
+    std::vector<float> at16k()
+    {
+        std::lock_guard guard(lock);
+        speech::STTResampler resampler(kRate);
+        return resampler.convert(samples).value_or(std::vector<float>());
+    }
+};
+
 } // namespace
 
 class TestRecordingEndToEnd : public QObject
@@ -151,6 +191,10 @@ class TestRecordingEndToEnd : public QObject
     QString m_file;
     int m_remap = -1;
     qint64 m_rightAt = 0;
+    // How much later the test microphone's path delivers than the speakers'
+    // monitor, as the server delivers them (its remapping source has a
+    // latency of its own).
+    double m_fixtureOffsetMs = 0;
 
 private slots:
     void initTestCase()
@@ -188,6 +232,28 @@ private slots:
             },
             10'000));
         qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
+
+        RawRecording monitor;
+        RawRecording mic;
+        QVERIFY(monitor.open(QStringLiteral("ph_speaker.monitor")));
+        QVERIFY(mic.open(QStringLiteral("ph_mic_right")));
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("ph_speaker"), m_file});
+        QVERIFY(player.waitForStarted());
+        QVERIFY(player.waitForFinished(kWait));
+        QTest::qWait(500);
+        monitor.stream.reset();
+        mic.stream.reset();
+        const auto monitorSamples = monitor.at16k();
+        const auto micSamples = mic.at16k();
+        QVERIFY(monitor.start && mic.start);
+        const double leftAt = std::chrono::duration<double, std::milli>(monitor.start->time_since_epoch()).count()
+            + double(lagOf(monitorSamples, m_left)) * 1000.0 / kRate;
+        const double rightAt = std::chrono::duration<double, std::milli>(mic.start->time_since_epoch()).count()
+            + double(lagOf(micSamples, m_right)) * 1000.0 / kRate;
+        m_fixtureOffsetMs = rightAt - leftAt - double(m_rightAt - kLeftAt) * 1000.0 / kRate;
+        qInfo("the test microphone delivers %.1f ms after the monitor", m_fixtureOffsetMs);
+        QVERIFY(std::fabs(m_fixtureOffsetMs) < 100);
     }
 
     void cleanupTestCase()
@@ -292,8 +358,8 @@ private slots:
         // as the file has it.
         const qint64 left = lagOf(wav->samples, m_left);
         const qint64 right = lagOf(wav->samples, m_right);
-        const double offsetMs = double(right - left - (m_rightAt - kLeftAt)) * 1000.0 / kRate;
-        qInfo("sides %.1f ms apart", offsetMs);
+        const double offsetMs = double(right - left - (m_rightAt - kLeftAt)) * 1000.0 / kRate - m_fixtureOffsetMs;
+        qInfo("sides %.1f ms apart beyond what the server delivered", offsetMs);
         QVERIFY2(std::fabs(offsetMs) < 20.0, qPrintable(QStringLiteral("sides %1 ms apart").arg(offsetMs)));
         // The pre-roll kept what came before the first voice.
         QVERIFY2(left >= kLeftAt * 3 / 4, qPrintable(QStringLiteral("first voice at %1 samples").arg(left)));
