@@ -8,6 +8,7 @@
 #include "app/UrlHandler.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
+#include "recorder/OrvoSession.h"
 #include "shell/AppEvents.h"
 
 #include <QAction>
@@ -120,6 +121,22 @@ private slots:
         QCOMPARE(window->size(), QSize(1100, 740));
         QCOMPARE(window->minimumSize(), QSize(900, 620));
         QVERIFY(drawn.wait(5000));
+    }
+
+    // The launch makes the one recorder of the process; it records only for
+    // a fully signed-in user.
+    void theRecorderWaitsForASignedInUser()
+    {
+        AppFixture fixture;
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.orvoSession());
+        ph::recorder::OrvoTranscriptionCoordinator &coordinator = app.orvoSession()->coordinator();
+        QVERIFY(!fixture.auth.isFullySignedIn());
+        QVERIFY(!coordinator.recordAllowed());
+        coordinator.start(false);
+        QCOMPARE(coordinator.status(), QStringLiteral("Sign in to record"));
+        QVERIFY(!coordinator.isStarting() && !coordinator.isRunning());
     }
 
     void screenshotWhileRestoring()
