@@ -9,16 +9,23 @@
 #include "app/WindowPlacement.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
+#include "core/CompanyDomain.h"
 #include "core/CrashReporter.h"
 #include "core/Diagnostics.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "intelligence/MeetingSummarizer.h"
+#include "livecoachwindows/Feature.h"
+#include "livecoachwindows/Recorder.h"
+#include "livecoachwindows/WindowManager.h"
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoAutoStartController.h"
+#include "recorder/OrvoDiarizationStep.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
 #include "recorder/OrvoWidgetController.h"
@@ -29,6 +36,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -135,6 +143,15 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     registerScreens(shell::ScreenRegistry::instance());
     shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance()};
     registerFeatures(features);
+
+    // The window manager is built when monitoring first starts: it learns
+    // then whether a recording runs (a live call does not start beside one).
+    if (auto startMonitoring = m_hooks.startMonitoring) {
+        m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
+            startMonitoring(client, onboardingComplete);
+            shareRecorderRunning();
+        };
+    }
 }
 
 Application::~Application()
@@ -208,6 +225,20 @@ void Application::buildLaunchSequence()
         });
         m_upcoming->start();
     });
+    // The recorder's diagnostics file notes each launch while the switch is on.
+    m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
+        orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
+    });
+    // The recorder: one session for the life of the process, its recognizer
+    // warmed so that a recording starts at once. The larger speech model is
+    // fetched once, in the background, where the build names a download.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [this] {
+        createRecorderSession();
+        speech::OrvoModelManager &models = m_orvo->models();
+        if (models.downloadConfigured())
+            models.upgradeToBase();
+        m_orvo->coordinator().prewarm();
+    });
     // Meetings start and stop by themselves: another application taking the
     // microphone goes to live coaching, a recording or the recorder's chip.
     m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("recorder-auto-start"), [this] {
@@ -215,26 +246,79 @@ void Application::buildLaunchSequence()
         recorder::OrvoAutoStartController::Services services;
         services.monitor = &meetings::AudioAssertionMonitor::shared();
         services.calendar = &meetings::OrvoCalendarService::shared();
-        // The recording that auto-start starts and stops: the recording
-        // session's coordinator. None yet: detected meetings get the chip.
-        services.recording = nullptr;
+        // The recording that auto-start starts and stops (made by the
+        // "speech-model" step before this one).
+        services.recording = &m_orvo->coordinator();
         services.widget = m_recorderWidget.get();
         m_autoStart = std::make_unique<recorder::OrvoAutoStartController>(services);
         m_autoStart->setStartGuidance(m_hooks.startGuidance);
         m_autoStart->setStopGuidance(m_hooks.stopGuidance);
         m_autoStart->arm();
     });
-    // The recorder's diagnostics file notes each launch while the switch is on.
-    m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
-        orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
+}
+
+void Application::createRecorderSession()
+{
+    m_orvo = std::make_unique<recorder::OrvoSession>(recorder::OrvoSession::Dependencies());
+    recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
+    // Only a fully signed-in user records.
+    coordinator.setRecordGate(
+        [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });
+    // What primes the recognizer: the user's first name and the seller's
+    // company as the application knows them.
+    coordinator.setPromptSourcesProvider([session = QPointer<AuthManager>(m_session)] {
+        recorder::OrvoPromptBuilder::Sources sources;
+        if (session && !session->firstName().trimmed().isEmpty())
+            sources.firstName = session->firstName().trimmed();
+        const QString company
+            = platform::UserDefaults::standard().string(QString::fromLatin1(kSellerCompanyNameKey)).trimmed();
+        if (!company.isEmpty())
+            sources.companyName = company;
+        return QtFuture::makeReadyFuture(sources);
     });
-    // The larger speech model is fetched once, in the background, where the
-    // build names a download.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [] {
-        speech::OrvoModelManager &models = speech::OrvoModelManager::shared();
-        if (models.downloadConfigured())
-            models.upgradeToBase();
+    connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderRunning);
+    connect(&m_orvo->saver(), &recorder::OrvoRecordingSaver::meetingSaved, this, &Application::finishStoredRecording);
+    // Quitting ends a running recording; what it recorded is handed over.
+    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
+        if (m_orvo)
+            m_orvo->coordinator().stop();
     });
+}
+
+// Until the recorder's own screens take over what follows a recording: the
+// stored meeting gets its summary, then its far-end voices are told apart in
+// the analysis recording, which the diarization step then keeps or deletes.
+void Application::finishStoredRecording(const QUuid &meetingId)
+{
+    recorder::OrvoHistoryStore &history = recorder::OrvoHistoryStore::shared();
+    const auto meeting = history.meeting(meetingId);
+    if (!meeting)
+        return;
+    std::optional<QString> analysisPath;
+    for (const auto &saved : m_orvo->saver().saved()) {
+        if (saved.meetingId == meetingId)
+            analysisPath = saved.analysisAudioPath;
+    }
+    if (!m_summarizer)
+        m_summarizer = std::make_unique<intelligence::MeetingSummarizer>();
+    m_summarizer->summarize(*meeting, {}, this, [this, meetingId, analysisPath](const recorder::OrvoSummary &summary) {
+        recorder::OrvoHistoryStore &store = recorder::OrvoHistoryStore::shared();
+        if (auto stored = store.meeting(meetingId)) {
+            stored->summary = summary;
+            store.save(*stored);
+            m_orvo->setLastSummary(summary);
+        }
+        if (analysisPath)
+            recorder::OrvoDiarizationStep::shared().processMeeting(*analysisPath, meetingId);
+    });
+}
+
+void Application::shareRecorderRunning()
+{
+    if (!m_orvo)
+        return;
+    if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
+        manager->recorder().setRunning(m_orvo->coordinator().isRunning());
 }
 
 void Application::buildTerminateSequence()

@@ -18,10 +18,16 @@ namespace ph {
 class AuthManager;
 }
 
+namespace ph::intelligence {
+class MeetingSummarizer;
+}
+
 namespace ph::recorder {
 class OrvoAutoStartController;
 class OrvoUpcomingMonitor;
 class OrvoWidgetController;
+class OrvoSession;
+class OrvoUpcomingMonitor;
 } // namespace ph::recorder
 
 namespace ph::shell {
@@ -87,6 +93,8 @@ public:
     // Meeting auto-start and the recorder widget's state; none before launch().
     recorder::OrvoAutoStartController *autoStart() const { return m_autoStart.get(); }
     recorder::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
+    // The on-device recorder, once the launch made it.
+    recorder::OrvoSession *orvoSession() const { return m_orvo.get(); }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -105,6 +113,9 @@ private:
     void buildLaunchSequence();
     void buildTerminateSequence();
     void mainWindowTask();
+    void createRecorderSession();
+    void shareRecorderRunning();
+    void finishStoredRecording(const QUuid &meetingId);
 
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;
@@ -121,6 +132,8 @@ private:
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
     std::unique_ptr<recorder::OrvoWidgetController> m_recorderWidget;
     std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
+    std::unique_ptr<recorder::OrvoSession> m_orvo;
+    std::unique_ptr<intelligence::MeetingSummarizer> m_summarizer;
     QQuickWindow *m_mainWindow = nullptr;
 };
 

@@ -2,9 +2,9 @@
 
 // The on-device recorder as the live coach sees it: whether a recording runs
 // (a live call does not start then), whether its widget is on, and where the
-// live call's summary goes. The recorder engine is not part of this build, so
-// nothing records and its widget stays off; the summary hand-overs are kept
-// as counts for the views that come with it.
+// live call's summary goes. The app keeps the running flag in step with the
+// recording coordinator; the recorder's own widget is not shown here yet, so
+// the summary hand-overs are kept as counts for the views that come with it.
 
 #include "records/CallSummary.h"
 

@@ -228,6 +228,7 @@ void OrvoAutoStartController::startTranscriptionOrChip(const std::optional<NearE
     if (setting(kAutoStartKey) && mayRecord) {
         m_startedByAuto = true;
         qCInfo(lcAutoStart, "Meeting detected → auto-starting ORVO transcription");
+        recording->setSessionApp(m_sessionApp);
         recording->start(true);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace ph::recorder {
 
@@ -19,6 +20,9 @@ public:
     // the shell installed no gate.
     virtual bool recordAllowed() const = 0;
 
+    // The application that carries the meeting of the next recording (the
+    // recording keeps it); forgotten when a recording ends.
+    virtual void setSessionApp(const QString &app) = 0;
     // Starts a session; with `awaitSpeech` it records only once speech is heard.
     virtual void start(bool awaitSpeech) = 0;
     // Ends the running session; nothing when none runs.

@@ -9,6 +9,8 @@
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "recorder/OrvoAutoStartController.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoSession.h"
 #include "recorder/OrvoWidgetController.h"
 #include "shell/AppEvents.h"
 
@@ -142,6 +144,48 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 10'000);
         QVERIFY(!app.autoStart()->startedListeningByAuto());
         QCOMPARE(app.recorderWidget()->mode(), ph::recorder::OrvoWidgetMode::off());
+    }
+
+    // The launch makes the one recorder of the process; it records only for
+    // a fully signed-in user.
+    void theRecorderWaitsForASignedInUser()
+    {
+        AppFixture fixture;
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.orvoSession());
+        ph::recorder::OrvoTranscriptionCoordinator &coordinator = app.orvoSession()->coordinator();
+        QVERIFY(!fixture.auth.isFullySignedIn());
+        QVERIFY(!coordinator.recordAllowed());
+        coordinator.start(false);
+        QCOMPARE(coordinator.status(), QStringLiteral("Sign in to record"));
+        QVERIFY(!coordinator.isStarting() && !coordinator.isRunning());
+    }
+
+    // A recording the recorder stored gets its summary (from the transcript
+    // on this computer) in the stored meeting and as the last summary.
+    void aStoredRecordingIsSummarised()
+    {
+        using namespace ph::recorder;
+        AppFixture fixture;
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        const QDateTime ended = QDateTime::currentDateTimeUtc();
+        QList<TranscriptLine> lines;
+        for (const char *text :
+             {"We agreed to send the pricing sheet by Friday.", "The pilot starts with twenty seats in March.",
+              "I will loop in our security team next week."})
+            lines.append(TranscriptLine::make(TranscriptLine::Speaker::Them, QString::fromUtf8(text), ended));
+        const QUuid id = QUuid::createUuid();
+        QVERIFY(OrvoHistoryStore::shared().save(
+            OrvoMeeting::make(id, ended.addSecs(-300), ended, 300, QStringLiteral("Recording"), lines)));
+        emit app.orvoSession()->saver().meetingSaved(id);
+        QTRY_VERIFY_WITH_TIMEOUT(OrvoHistoryStore::shared().meeting(id)->summary.has_value(), 10'000);
+        const OrvoSummary summary = *OrvoHistoryStore::shared().meeting(id)->summary;
+        QVERIFY(!summary.source.startsWith(QStringLiteral("on-device AI")));
+        QVERIFY(!summary.bullets.isEmpty());
+        QCOMPARE(app.orvoSession()->lastSummary(), std::optional(summary));
+        OrvoHistoryStore::shared().remove(id);
     }
 
     void screenshotWhileRestoring()

@@ -18,6 +18,7 @@ public:
     int stops = 0;
     int prewarms = 0;
     bool lastAwaitSpeech = false;
+    QString sessionApp;
 
     bool isRunning() const override { return running; }
     bool recordAllowed() const override { return allowed; }
@@ -33,6 +34,7 @@ public:
         end();
     }
     void prewarm() override { ++prewarms; }
+    void setSessionApp(const QString &app) override { sessionApp = app; }
 
     // The user's own start and stop (the widget, the menu): not counted.
     void userStarts() { setRunning(true); }

@@ -200,6 +200,7 @@ private slots:
         QVERIFY(rig.recording.lastAwaitSpeech);
         QVERIFY(rig.controller->startedByAuto());
         QCOMPARE(rig.controller->sessionApp(), QStringLiteral("zoom"));
+        QCOMPARE(rig.recording.sessionApp, QStringLiteral("zoom"));
 
         rig.micUsers({});
         rig.clock.advance(5900ms);

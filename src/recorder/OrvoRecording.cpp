@@ -1,0 +1,80 @@
+#include "recorder/OrvoRecording.h"
+
+#include <QFile>
+
+#include <utility>
+
+namespace ph::recorder {
+
+OrvoRecording::OrvoRecording(QString sessionApp, QObject *parent)
+    : QObject(parent)
+    , m_id(QUuid::createUuid())
+    , m_sessionApp(std::move(sessionApp))
+{ }
+
+OrvoRecording::~OrvoRecording() = default;
+
+void OrvoRecording::drainPendingTranscriptions(std::function<void()> done)
+{
+    if (!done)
+        return;
+    if (m_pending == 0)
+        return done();
+    m_drainWaiters.push_back(std::move(done));
+}
+
+void OrvoRecording::discardKeptAudio()
+{
+    if (m_keptAudioPath)
+        QFile::remove(*m_keptAudioPath);
+    m_keptAudioPath.reset();
+}
+
+void OrvoRecording::discardAnalysisAudio()
+{
+    if (m_analysisAudioPath)
+        QFile::remove(*m_analysisAudioPath);
+    m_analysisAudioPath.reset();
+}
+
+void OrvoRecording::clearLines()
+{
+    if (m_lines.isEmpty())
+        return;
+    m_lines.clear();
+    emit linesChanged();
+}
+
+void OrvoRecording::appendLine(const TranscriptLine &line)
+{
+    m_lines.append(line);
+    emit linesChanged();
+}
+
+void OrvoRecording::windowLanded()
+{
+    if (m_pending > 0)
+        --m_pending;
+    notifyIfDrained();
+}
+
+void OrvoRecording::finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
+                           std::optional<QString> analysisAudioPath)
+{
+    m_endedAt = endedAt;
+    m_durationSeconds = durationSeconds;
+    m_keptAudioPath = std::move(keptAudioPath);
+    m_analysisAudioPath = std::move(analysisAudioPath);
+}
+
+void OrvoRecording::notifyIfDrained()
+{
+    if (m_pending != 0)
+        return;
+    auto waiters = std::exchange(m_drainWaiters, {});
+    for (auto &waiter : waiters)
+        waiter();
+    emit drained();
+}
+
+} // namespace ph::recorder

@@ -1,0 +1,84 @@
+#pragma once
+
+// One recording of the coordinator, from its start to the end of its last
+// window: the lines, the window transcriptions still running, the audio
+// files and the times. While the session runs the coordinator fills it; at
+// stop it is handed over whole and no later session touches it, so a
+// recording that starts at once never takes the previous one's lines, windows
+// or files. Main thread only.
+
+#include "recorder/TranscriptLine.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ph::recorder {
+
+class OrvoRecording : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OrvoRecording(QString sessionApp = {}, QObject *parent = nullptr);
+    ~OrvoRecording() override;
+
+    QUuid id() const { return m_id; }
+    // What started the recording (the meeting application), empty when
+    // started by hand.
+    QString sessionApp() const { return m_sessionApp; }
+    const QList<TranscriptLine> &lines() const { return m_lines; }
+    std::optional<QDateTime> startedAt() const { return m_startedAt; }
+    std::optional<QDateTime> endedAt() const { return m_endedAt; }
+    qint64 durationSeconds() const { return m_durationSeconds; }
+    // The kept (AAC) recording and the 16 kHz analysis recording, once the
+    // recording has ended and when they were written.
+    std::optional<QString> keptAudioPath() const { return m_keptAudioPath; }
+    std::optional<QString> analysisAudioPath() const { return m_analysisAudioPath; }
+    // Window transcriptions that have not landed yet.
+    int pendingTranscriptions() const { return m_pending; }
+    bool isFinished() const { return m_endedAt.has_value(); }
+
+    // Calls `done` once every window started for this recording has landed
+    // (at once when none is pending).
+    void drainPendingTranscriptions(std::function<void()> done);
+
+    // Removes a file (ignoring errors) and forgets its path.
+    void discardKeptAudio();
+    void discardAnalysisAudio();
+
+    // The coordinator's side.
+    void setStartedAt(const QDateTime &at) { m_startedAt = at; }
+    void clearLines();
+    void appendLine(const TranscriptLine &line);
+    void windowStarted() { ++m_pending; }
+    void windowLanded();
+    void finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
+                std::optional<QString> analysisAudioPath);
+
+signals:
+    void linesChanged();
+    // Every pending window has landed.
+    void drained();
+
+private:
+    void notifyIfDrained();
+
+    QUuid m_id;
+    QString m_sessionApp;
+    QList<TranscriptLine> m_lines;
+    std::optional<QDateTime> m_startedAt;
+    std::optional<QDateTime> m_endedAt;
+    qint64 m_durationSeconds = 0;
+    std::optional<QString> m_keptAudioPath;
+    std::optional<QString> m_analysisAudioPath;
+    int m_pending = 0;
+    std::vector<std::function<void()>> m_drainWaiters;
+};
+
+} // namespace ph::recorder

@@ -1,0 +1,36 @@
+#include "recorder/OrvoSession.h"
+
+#include "recorder/OrvoHistoryStore.h"
+
+namespace ph::recorder {
+
+OrvoSession::OrvoSession(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_ownModels(dependencies.modelSettings
+                      ? std::make_unique<speech::OrvoModelManager>(std::move(*dependencies.modelSettings))
+                      : nullptr)
+    , m_models(m_ownModels ? m_ownModels.get() : &speech::OrvoModelManager::shared())
+    , m_coordinator(std::make_unique<OrvoTranscriptionCoordinator>(*m_models, std::move(dependencies.coordinator)))
+{
+    OrvoTranscriptionCoordinator *coordinator = m_coordinator.get();
+    m_saver = std::make_unique<OrvoRecordingSaver>(dependencies.history ? *dependencies.history
+                                                                        : OrvoHistoryStore::shared(),
+                                                   [coordinator] { return coordinator->keepAudioEnabled(); });
+    connect(coordinator, &OrvoTranscriptionCoordinator::recordingFinished, m_saver.get(), &OrvoRecordingSaver::save);
+}
+
+OrvoSession::~OrvoSession()
+{
+    // The coordinator stops its capture before the saver and the models go.
+    m_coordinator.reset();
+}
+
+void OrvoSession::setLastSummary(std::optional<OrvoSummary> summary)
+{
+    if (m_lastSummary == summary)
+        return;
+    m_lastSummary = std::move(summary);
+    emit lastSummaryChanged();
+}
+
+} // namespace ph::recorder

@@ -1,0 +1,64 @@
+#pragma once
+
+// The recorder of the running application: the speech model manager, the one
+// recording coordinator every caller goes through, the summary last shown,
+// and the step that stores each finished recording. The application's
+// composition root makes one and passes it to whoever needs it.
+
+#include "recorder/OrvoRecordingSaver.h"
+#include "recorder/OrvoSummary.h"
+#include "recorder/OrvoTranscriptionCoordinator.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace ph::recorder {
+
+class OrvoHistoryStore;
+
+class OrvoSession : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ph::recorder::OrvoTranscriptionCoordinator *coordinator READ coordinatorObject CONSTANT)
+    Q_PROPERTY(ph::speech::OrvoModelManager *models READ modelsObject CONSTANT)
+    Q_PROPERTY(bool hasLastSummary READ hasLastSummary NOTIFY lastSummaryChanged)
+public:
+    struct Dependencies
+    {
+        // A model manager of the session's own with these settings; unset,
+        // the process's one manager (OrvoModelManager::shared()), which the
+        // voice calibration uses too.
+        std::optional<speech::OrvoModelManager::Settings> modelSettings;
+        OrvoTranscriptionCoordinator::Dependencies coordinator;
+        OrvoHistoryStore *history = nullptr; // the shared meeting store
+    };
+
+    explicit OrvoSession(Dependencies dependencies, QObject *parent = nullptr);
+    ~OrvoSession() override;
+
+    speech::OrvoModelManager &models() { return *m_models; }
+    OrvoTranscriptionCoordinator &coordinator() { return *m_coordinator; }
+    OrvoRecordingSaver &saver() { return *m_saver; }
+
+    const std::optional<OrvoSummary> &lastSummary() const { return m_lastSummary; }
+    bool hasLastSummary() const { return m_lastSummary.has_value(); }
+    void setLastSummary(std::optional<OrvoSummary> summary);
+
+signals:
+    void lastSummaryChanged();
+
+private:
+    OrvoTranscriptionCoordinator *coordinatorObject() const { return m_coordinator.get(); }
+    speech::OrvoModelManager *modelsObject() const { return m_models; }
+
+    std::unique_ptr<speech::OrvoModelManager> m_ownModels;
+    speech::OrvoModelManager *m_models;
+    std::unique_ptr<OrvoTranscriptionCoordinator> m_coordinator;
+    std::unique_ptr<OrvoRecordingSaver> m_saver;
+    std::optional<OrvoSummary> m_lastSummary;
+};
+
+} // namespace ph::recorder

@@ -1,0 +1,944 @@
+#include "recorder/OrvoTranscriptionCoordinator.h"
+
+#include "capture/AudioCaptureService.h"
+#include "capture/PermissionService.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "platform/audio/AudioServer.h"
+#include "platform/UserDefaults.h"
+#include "recorder/OrvoStores.h"
+#include "speech/AudioFiles.h"
+#include "speech/LocalSTT.h"
+#include "speech/OrvoAudioRecorder.h"
+#include "speech/OrvoModelManager.h"
+#include "speech/OrvoSystemAudioTap.h"
+#include "speech/STTResampler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <mutex>
+
+namespace ph::recorder {
+
+Q_LOGGING_CATEGORY(lcCoordinator, "com.Tarnwick.Mirel.recorder.OrvoCoordinator", QtInfoMsg)
+
+using namespace speechrules;
+using Speaker = TranscriptLine::Speaker;
+
+namespace {
+
+const QString kWaitingForCall = QStringLiteral("Waiting for the call to start…");
+const QString kListeningBoth = QStringLiteral("Listening - you + others");
+const QString kListeningMic
+    = QStringLiteral("Listening - your mic. For the other party's audio, grant System Audio Recording, then restart.");
+const QString kMicDenied
+    = QStringLiteral("Microphone access is off. Enable Parleyhound in System Settings › Privacy & Security › "
+                     "Microphone, then Start again.");
+
+speech::OrvoAudioRecorder::Side recorderSide(Speaker side)
+{
+    return side == Speaker::Me ? speech::OrvoAudioRecorder::Side::Me : speech::OrvoAudioRecorder::Side::Them;
+}
+
+QString label(Speaker side)
+{
+    return side == Speaker::Me ? QStringLiteral("You") : QStringLiteral("Them");
+}
+
+QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+OrvoDeveloperSwitches OrvoDeveloperSwitches::fromEnvironment()
+{
+    OrvoDeveloperSwitches switches;
+#if PH_DEVELOPER_BUILD
+    const auto read = [](const char *name) -> std::optional<QString> {
+        if (!qEnvironmentVariableIsSet(name))
+            return std::nullopt;
+        return qEnvironmentVariable(name);
+    };
+    switches.feedFile = read("PH_ORVO_FEED_FILE");
+    switches.prompt = read("PH_ORVO_PROMPT");
+    switches.keepAudio = read("PH_ORVO_KEEP_AUDIO");
+    switches.autostart = qEnvironmentVariableIsSet("PH_ORVO_AUTOSTART");
+#endif
+    return switches;
+}
+
+// What the capture threads share with the coordinator for one session: the
+// two resamplers and the two stampers. A capture callback only converts,
+// stamps and queues the chunk to the main thread; once closed (the session
+// ended) it queues nothing more.
+class OrvoCaptureIntake : public std::enable_shared_from_this<OrvoCaptureIntake>
+{
+public:
+    OrvoCaptureIntake(OrvoTranscriptionCoordinator *coordinator, quint64 session,
+                      OrvoTranscriptionCoordinator::MonotonicNow now)
+        : m_coordinator(coordinator)
+        , m_session(session)
+        , m_now(std::move(now))
+    { }
+
+    // The capture service's worker thread: 48 kHz microphone samples.
+    void micChunk(const float *samples, size_t count) { handle(Speaker::Me, m_mic, samples, count); }
+
+    // The tap's thread: far-end samples at `rate`.
+    void systemChunk(const float *samples, size_t count, double rate)
+    {
+        {
+            std::lock_guard guard(m_them.lock);
+            if (m_them.rate != rate) {
+                m_them.rate = rate;
+                m_them.resampler.setSourceRate(rate);
+                m_them.stamper = CaptureStamper(kRate);
+            }
+        }
+        handle(Speaker::Them, m_them, samples, count);
+    }
+
+    void close()
+    {
+        std::lock_guard guard(m_lock);
+        m_coordinator = nullptr;
+    }
+
+private:
+    struct Side
+    {
+        std::mutex lock; // one stream per side: it only guards the rate change
+        double rate = platform::audio::AudioServer::kSampleRate;
+        speech::STTResampler resampler {double(kRate)};
+        CaptureStamper stamper {double(kRate)};
+    };
+
+    void handle(Speaker speaker, Side &side, const float *samples, size_t count)
+    {
+        std::vector<float> converted;
+        CaptureTime at;
+        {
+            std::lock_guard guard(side.lock);
+            const CaptureTime arrival = m_now();
+            auto out = side.resampler.convert(samples, count);
+            if (!out)
+                return; // dropped; the stream's time goes on
+            at = side.stamper.stamp(qint64(count), side.rate, out->size(), arrival);
+            if (out->empty())
+                return;
+            converted = std::move(*out);
+        }
+        std::lock_guard guard(m_lock);
+        if (!m_coordinator)
+            return;
+        QMetaObject::invokeMethod(
+            m_coordinator,
+            [coordinator = m_coordinator, session = m_session, speaker, converted = std::move(converted),
+             at]() mutable { coordinator->deliverChunk(session, speaker, std::move(converted), at); },
+            Qt::QueuedConnection);
+    }
+
+    std::mutex m_lock;
+    OrvoTranscriptionCoordinator *m_coordinator;
+    const quint64 m_session;
+    const OrvoTranscriptionCoordinator::MonotonicNow m_now;
+    Side m_mic;
+    Side m_them;
+};
+
+OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, QObject *parent)
+    : OrvoTranscriptionCoordinator(models, Dependencies(), parent)
+{ }
+
+OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, Dependencies dependencies,
+                                                           QObject *parent)
+    : RecordingControl(parent)
+    , m_models(models)
+    , m_loader(dependencies.loader ? std::move(dependencies.loader) : speech::LocalSTT::loader())
+    , m_server(dependencies.audioServer ? *dependencies.audioServer : platform::audio::AudioServer::shared())
+    , m_defaults(dependencies.defaults ? *dependencies.defaults : platform::UserDefaults::standard())
+    , m_clock(dependencies.clock ? *dependencies.clock : Clock::shared())
+    , m_monotonicNow(dependencies.monotonicNow ? std::move(dependencies.monotonicNow)
+                                               : MonotonicNow([] { return std::chrono::steady_clock::now(); }))
+    , m_dictionary(dependencies.dictionary)
+    , m_tempFolder(dependencies.temporaryFolder.isEmpty() ? QDir::tempPath() : dependencies.temporaryFolder)
+    , m_fixedSwitches(std::move(dependencies.switches))
+    , m_permissions(std::make_unique<capture::PermissionService>(m_server, m_defaults))
+{
+    m_permissions->refresh();
+}
+
+OrvoTranscriptionCoordinator::~OrvoTranscriptionCoordinator()
+{
+    if (m_intake)
+        m_intake->close();
+    if (m_capture)
+        m_capture->stopCapture();
+    if (m_tap)
+        m_tap->stop();
+}
+
+bool OrvoTranscriptionCoordinator::recordAllowed() const
+{
+    return !m_recordGate || m_recordGate();
+}
+
+bool OrvoTranscriptionCoordinator::holdsCapture() const
+{
+    return m_capture != nullptr || m_tap != nullptr;
+}
+
+OrvoDeveloperSwitches OrvoTranscriptionCoordinator::switches() const
+{
+    return m_fixedSwitches ? *m_fixedSwitches : OrvoDeveloperSwitches::fromEnvironment();
+}
+
+bool OrvoTranscriptionCoordinator::keepAudioEnabled() const
+{
+    const OrvoDeveloperSwitches current = m_isRunning || m_starting ? m_switches : switches();
+    if (current.keepAudio)
+        return *current.keepAudio == QLatin1String("1");
+    return m_defaults.boolValue(QString::fromLatin1(kKeepAudioKey));
+}
+
+void OrvoTranscriptionCoordinator::note(const QString &line) const
+{
+    qCInfo(lcCoordinator).noquote() << line;
+    orvoDiagnosticsLog(QStringLiteral("capture"), line);
+}
+
+void OrvoTranscriptionCoordinator::notePrivate(const QString &counts, const QString &withText) const
+{
+    qCInfo(lcCoordinator).noquote() << counts;
+    orvoDiagnosticsLog(QStringLiteral("capture"), withText);
+}
+
+// Start ----------------------------------------------------------------------
+
+void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
+{
+    if (m_isRunning || m_starting)
+        return;
+    const OrvoDeveloperSwitches current = switches();
+    if (!current.feedFile && !current.autostart && m_recordGate && !m_recordGate()) {
+        setStatus(QStringLiteral("Sign in to record"));
+        note(QStringLiteral("ORVO start blocked — not signed in / onboarded (recordGate)"));
+        return;
+    }
+    m_switches = current;
+    m_awaitSpeechRequested = awaitSpeech;
+    const quint64 token = ++m_startToken;
+    setStarting(true);
+    qCInfo(lcCoordinator, "ORVO start() — beginning");
+    setStatus(QStringLiteral("Preparing…"));
+
+    const auto path = m_models.activeModelPath();
+    if (!path) {
+        qCCritical(lcCoordinator, "ORVO no model path available");
+        return failStart(QStringLiteral("No transcription model available"));
+    }
+    qCInfo(lcCoordinator, "ORVO loading model at %s", qUtf8Printable(*path));
+    note(QStringLiteral("ORVO active model: ")
+         + (m_models.activeModel() == speech::OrvoModelManager::ActiveModel::Base ? QStringLiteral("base.en")
+                                                                                  : QStringLiteral("tiny.en")));
+    const quint64 serial = m_stepChanges;
+    m_loader(*path).then(this, [this, token](const speech::RecognizerLoadResult &result) {
+        if (!startIsCurrent(token))
+            return; // cancelled: the recognizer goes with the result
+        if (!result) {
+            const QString description = speech::localSTTErrorText(result.error());
+            qCCritical(lcCoordinator, "ORVO model load failed: %s", qUtf8Printable(description));
+            return failStart(QStringLiteral("Couldn't load model: ") + description);
+        }
+        warmModel(token, result.value());
+    });
+    enterStep(token, serial, StartStep::LoadingModel);
+}
+
+void OrvoTranscriptionCoordinator::warmModel(quint64 token, std::shared_ptr<speech::SpeechRecognizer> recognizer)
+{
+    const quint64 serial = m_stepChanges;
+    recognizer->transcribe(std::vector<float>(kRate, 0.0f), QStringLiteral("en"), std::nullopt)
+        .then(this, [this, token, recognizer](const QList<speech::TranscriptSegment> &) {
+            if (!startIsCurrent(token))
+                return;
+            m_stt = recognizer;
+            qCInfo(lcCoordinator, "ORVO model loaded + warmed up");
+            buildInitialPrompt(token);
+        });
+    enterStep(token, serial, StartStep::WarmingModel);
+}
+
+void OrvoTranscriptionCoordinator::buildInitialPrompt(quint64 token)
+{
+    OrvoDictionaryStore &dictionary = m_dictionary ? *m_dictionary : OrvoDictionaryStore::shared();
+    m_vocabulary = dictionary.entries();
+    if (!m_sessionCompetitors.isEmpty()) {
+        m_sessionCompetitors.clear();
+        emit sessionCompetitorsChanged();
+    }
+    if (m_switches.prompt) {
+        m_initialPrompt = m_switches.prompt->isEmpty() ? std::nullopt : m_switches.prompt;
+        notePrivate(QStringLiteral("ORVO initial_prompt (PH_ORVO_PROMPT override): %1 characters")
+                        .arg(m_initialPrompt ? m_initialPrompt->size() : 0),
+                    QStringLiteral("ORVO initial_prompt (PH_ORVO_PROMPT override): ")
+                        + m_initialPrompt.value_or(QStringLiteral("(none)")));
+        return finishPrompt(token, std::nullopt);
+    }
+    if (!m_promptSources)
+        return finishPrompt(token, OrvoPromptBuilder::Sources());
+    const quint64 serial = m_stepChanges;
+    m_promptSources().then(this, [this, token](const OrvoPromptBuilder::Sources &sources) {
+        if (startIsCurrent(token))
+            finishPrompt(token, sources);
+    });
+    enterStep(token, serial, StartStep::PromptSources);
+}
+
+void OrvoTranscriptionCoordinator::finishPrompt(quint64 token, std::optional<OrvoPromptBuilder::Sources> sources)
+{
+    if (sources) {
+        if (m_sessionCompetitors != sources->competitors) {
+            m_sessionCompetitors = sources->competitors;
+            emit sessionCompetitorsChanged();
+        }
+        sources->corrections.clear();
+        for (const auto &entry : m_vocabulary)
+            sources->corrections.append(entry.to);
+        const OrvoPromptBuilder::Prompt prompt = OrvoPromptBuilder::build(*sources, 700);
+        m_initialPrompt = prompt.text.isEmpty() ? std::nullopt : std::optional<QString>(prompt.text);
+        if (!prompt.dropped.isEmpty())
+            notePrivate(QStringLiteral("ORVO prompt over budget — not primed: %1 items").arg(prompt.dropped.size()),
+                        QStringLiteral("ORVO prompt over budget — not primed: ")
+                            + prompt.dropped.join(QStringLiteral(", ")));
+        notePrivate(QStringLiteral("ORVO initial_prompt: %1 characters").arg(prompt.text.size()),
+                    QStringLiteral("ORVO initial_prompt: ") + m_initialPrompt.value_or(QStringLiteral("(none)")));
+    }
+    if (m_switches.feedFile) {
+        m_current = std::make_shared<OrvoRecording>(m_sessionApp);
+        m_current->setStartedAt(m_clock.now());
+        ++m_sessionToken;
+        setRunning(true);
+        setStatus(QStringLiteral("Transcribing file…"));
+        return runFeedFile(token, *m_switches.feedFile);
+    }
+    checkPermission(token);
+}
+
+void OrvoTranscriptionCoordinator::runFeedFile(quint64 token, const QString &path)
+{
+    setStartStep(StartStep::FeedFile);
+    auto decoded = speech::readAudioFile(path, kRate);
+    if (!decoded) {
+        qCCritical(lcCoordinator, "ORVO feedFile: could not read the file");
+        orvoDiagnosticsLog(QStringLiteral("capture"), QStringLiteral("ORVO feedFile: could not read ") + path);
+        setStatus(QStringLiteral("Feed file unreadable"));
+        // Nothing more will happen in this session: end it, so that live
+        // coaching is not blocked by a recording that records nothing.
+        setStarting(false);
+        return endSession();
+    }
+    const qint64 count = qint64(decoded->samples.size());
+    notePrivate(QStringLiteral("ORVO feedFile: %1 samples @16k").arg(count),
+                QStringLiteral("ORVO feedFile: %1 samples @16k from %2").arg(count).arg(path));
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    std::shared_ptr<OrvoRecording> recording = m_current;
+    m_stt->transcribe(std::move(decoded->samples), QStringLiteral("en"), m_initialPrompt)
+        .then(this, [this, token, recording, timer, count](const QList<speech::TranscriptSegment> &segments) {
+            QStringList texts;
+            for (const auto &segment : segments)
+                texts.append(segment.text);
+            const QString text = OrvoVocabulary::apply(m_vocabulary, joinSegmentText(texts));
+            note(QStringLiteral("ORVO feedFile DECODE_MS %1 samples %2 carry %3")
+                     .arg(timer->elapsed())
+                     .arg(count)
+                     .arg(trueFalse(m_initialPrompt.has_value())));
+            notePrivate(QStringLiteral("ORVO feedFile TRANSCRIPT (%1 seg): %2 characters")
+                            .arg(segments.size())
+                            .arg(text.size()),
+                        QStringLiteral("ORVO feedFile TRANSCRIPT (%1 seg): %2").arg(segments.size()).arg(text));
+            if (!text.isEmpty()) {
+                recording->appendLine(TranscriptLine::make(Speaker::Them, text, m_clock.now()));
+                if (recording == m_current)
+                    emit linesChanged();
+            }
+            if (!startIsCurrent(token))
+                return;
+            setStatus(QStringLiteral("File done"));
+            setStartStep(StartStep::None);
+            setStarting(false);
+        });
+}
+
+void OrvoTranscriptionCoordinator::checkPermission(quint64 token)
+{
+    setStatus(QStringLiteral("Checking permissions…"));
+    m_permissions->refresh();
+    if (m_permissions->hasMicPermission())
+        return beginCapture(token);
+    const quint64 serial = m_stepChanges;
+    m_permissions->requestMicPermission([this, token](const capture::PermissionService::Grant &) {
+        if (!startIsCurrent(token))
+            return;
+        if (!m_permissions->hasMicPermission()) {
+            note(QStringLiteral("ORVO microphone DENIED"));
+            return failStart(kMicDenied);
+        }
+        beginCapture(token);
+    });
+    enterStep(token, serial, StartStep::Permission);
+}
+
+void OrvoTranscriptionCoordinator::beginCapture(quint64 token)
+{
+    const quint64 session = ++m_sessionToken;
+    m_intake = std::make_shared<OrvoCaptureIntake>(this, session, m_monotonicNow);
+
+    // Far end.
+    m_tap = std::make_unique<speech::OrvoSystemAudioTap>(false, m_server);
+    m_tap->setOnSamples([intake = m_intake](const float *samples, size_t count, double rate) {
+        intake->systemChunk(samples, count, rate);
+    });
+    const auto begun = m_tap->begin();
+    const bool farEnd = bool(begun);
+    if (farEnd) {
+        note(QStringLiteral("ORVO 'Them' via the output monitor"));
+    } else {
+        note(QStringLiteral("ORVO tap failed (") + begun.error().text()
+             + QStringLiteral(") — 'Them' will not be captured this session"));
+        m_tap->stop();
+        m_tap.reset();
+    }
+    m_permissions->setAudioCapturePermission(farEnd);
+
+    // Near end: the microphone only, other audio not lowered.
+    m_capture = std::make_unique<capture::AudioCaptureService>(false, false, m_server, m_defaults, &m_clock);
+    connect(m_capture.get(), &capture::AudioCaptureService::inputDeviceNameChanged, this,
+            &OrvoTranscriptionCoordinator::setInputDeviceName);
+    m_capture->setOnMicFloatChunk([intake = m_intake](const std::vector<float> &samples, float) {
+        intake->micChunk(samples.data(), samples.size());
+    });
+    note(QStringLiteral("ORVO starting capture (them via tap:%1)…").arg(trueFalse(farEnd)));
+    const quint64 serial = m_stepChanges;
+    m_capture->startCapture([this, token, farEnd](const capture::AudioCaptureService::StartResult &result) {
+        if (!startIsCurrent(token))
+            return;
+        if (!result) {
+            const QString description = result.error().localizedDescription();
+            note(QStringLiteral("ORVO startCapture FAILED: ") + description);
+            tearDown();
+            m_current.reset();
+            return failStart(QStringLiteral("Couldn't start capture: ") + description);
+        }
+        captureStarted(farEnd);
+    });
+    enterStep(token, serial, StartStep::CaptureStart);
+}
+
+void OrvoTranscriptionCoordinator::captureStarted(bool farEnd)
+{
+    m_liveStatus = farEnd ? kListeningBoth : kListeningMic;
+    m_current = std::make_shared<OrvoRecording>(m_sessionApp);
+    setRunning(true);
+    setAwaitingSpeech(m_awaitSpeechRequested);
+    if (m_awaitSpeechRequested) {
+        resetSessionState();
+        m_gate.reset();
+        setStatus(kWaitingForCall);
+        note(QStringLiteral("ORVO capture running, awaiting speech — them:") + trueFalse(farEnd));
+    } else {
+        beginClock();
+        openAudioFiles(monotonicNow());
+        setStatus(m_liveStatus);
+        note(QStringLiteral("ORVO capture running — them:") + trueFalse(farEnd));
+    }
+    if (m_models.downloadConfigured())
+        m_models.upgradeToBase();
+    setStartStep(StartStep::None);
+    setStarting(false);
+}
+
+void OrvoTranscriptionCoordinator::failStart(const QString &status)
+{
+    setStatus(status);
+    setStartStep(StartStep::None);
+    setStarting(false);
+}
+
+void OrvoTranscriptionCoordinator::cancelStart()
+{
+    // Whatever the start is waiting for now finds its token stale and
+    // releases what it brings; what it opened already goes here.
+    ++m_startToken;
+    note(QStringLiteral("ORVO start cancelled by stop"));
+    tearDown();
+    m_stt.reset();
+    const bool wasRunning = m_isRunning; // a feed file being decoded
+    m_current.reset();
+    setStatus(QString());
+    setStartStep(StartStep::None);
+    setStarting(false);
+    if (wasRunning) {
+        setRunning(false);
+        emit sessionEnded();
+    }
+}
+
+// Prewarm --------------------------------------------------------------------
+
+void OrvoTranscriptionCoordinator::prewarm()
+{
+    if (m_stt || m_starting)
+        return;
+    const auto path = m_models.activeModelPath();
+    if (!path)
+        return;
+    m_loader(*path).then(this, [this](const speech::RecognizerLoadResult &result) {
+        if (!result) {
+            qCInfo(lcCoordinator, "ORVO prewarm skipped: %s",
+                   qUtf8Printable(speech::localSTTErrorText(result.error())));
+            return;
+        }
+        std::shared_ptr<speech::SpeechRecognizer> recognizer = result.value();
+        recognizer->transcribe(std::vector<float>(kRate, 0.0f), QStringLiteral("en"), std::nullopt)
+            .then(this, [this, recognizer](const QList<speech::TranscriptSegment> &) {
+                if (m_stt)
+                    return;
+                m_stt = recognizer;
+                qCInfo(lcCoordinator, "ORVO model prewarmed — Record is now instant");
+            });
+    });
+}
+
+// Stop -----------------------------------------------------------------------
+
+void OrvoTranscriptionCoordinator::stop()
+{
+    if (m_starting)
+        return cancelStart();
+    if (!m_isRunning)
+        return;
+    if (m_capture)
+        m_capture->stopCapture();
+    if (m_tap)
+        m_tap->stop();
+    if (m_intake)
+        m_intake->close();
+    // Chunks captured before the stop but still queued belong to this
+    // recording.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    flushSide(Speaker::Me);
+    flushSide(Speaker::Them);
+    endSession();
+}
+
+void OrvoTranscriptionCoordinator::endSession()
+{
+    std::optional<QString> kept;
+    std::optional<QString> analysis;
+    if (m_audioRecorder)
+        kept = std::exchange(m_audioRecorder, nullptr)->finish();
+    if (m_analysisRecorder)
+        analysis = std::exchange(m_analysisRecorder, nullptr)->finish();
+    tearDown();
+    const qint64 duration = m_elapsedSeconds;
+    std::shared_ptr<OrvoRecording> recording = std::exchange(m_current, nullptr);
+    if (recording)
+        recording->finish(m_clock.now(), duration, kept, analysis);
+    ++m_sessionToken;
+    setStatus(m_status == QLatin1String("Feed file unreadable") ? m_status : QString());
+    if (m_lastDurationSeconds != duration) {
+        m_lastDurationSeconds = duration;
+        emit lastDurationSecondsChanged();
+    }
+    setAwaitingSpeech(false);
+    m_gate.reset();
+    m_preroll.clear();
+    stopClock();
+    m_sessionApp.clear();
+    if (recording)
+        m_finished = recording;
+    setRunning(false);
+    if (recording) {
+        note(QStringLiteral("ORVO recording handed over — %1 lines, %2 windows pending, %3 s")
+                 .arg(recording->lines().size())
+                 .arg(recording->pendingTranscriptions())
+                 .arg(duration));
+        emit recordingFinished(recording);
+    }
+    emit sessionEnded();
+}
+
+void OrvoTranscriptionCoordinator::tearDown()
+{
+    if (m_intake) {
+        m_intake->close();
+        m_intake.reset();
+    }
+    if (m_tap) {
+        m_tap->stop();
+        m_tap.reset();
+    }
+    if (m_capture) {
+        m_capture->setOnMicFloatChunk({});
+        m_capture->setOnSystemFloatChunk({});
+        m_capture->stopCapture();
+        m_capture.reset();
+    }
+    m_micBuffer.clear();
+    m_sysBuffer.clear();
+    m_stt.reset();
+    m_audioRecorder.reset();
+    m_analysisRecorder.reset();
+    m_captureStartedAt.reset();
+    m_micOrigin.reset();
+    m_sysOrigin.reset();
+}
+
+void OrvoTranscriptionCoordinator::drainPendingTranscriptions(std::function<void()> done)
+{
+    if (!m_finished) {
+        if (done)
+            done();
+        return;
+    }
+    m_finished->drainPendingTranscriptions(std::move(done));
+}
+
+// Session state and clock ----------------------------------------------------
+
+void OrvoTranscriptionCoordinator::resetSessionState()
+{
+    setElapsedSeconds(0);
+    if (m_current)
+        m_current->clearLines();
+    emit linesChanged();
+    if (m_lastDurationSeconds != 0) {
+        m_lastDurationSeconds = 0;
+        emit lastDurationSecondsChanged();
+    }
+    m_meters.reset();
+    emit metersChanged();
+    setPaused(false);
+    m_preroll.clear();
+    m_lastPrerollNote.reset();
+}
+
+void OrvoTranscriptionCoordinator::beginClock()
+{
+    resetSessionState();
+    m_elapsedTimer = m_clock.createTimer();
+    connect(m_elapsedTimer.get(), &Timer::timeout, this, &OrvoTranscriptionCoordinator::tick);
+    m_elapsedTimer->start(std::chrono::seconds(1));
+    if (m_current)
+        m_current->setStartedAt(m_clock.now());
+}
+
+void OrvoTranscriptionCoordinator::stopClock()
+{
+    m_elapsedTimer.reset();
+    setElapsedSeconds(0);
+    if (m_meters.level != 0) {
+        m_meters.level = 0;
+        emit metersChanged();
+    }
+}
+
+void OrvoTranscriptionCoordinator::tick()
+{
+    if (m_isPaused)
+        return;
+    setElapsedSeconds(m_elapsedSeconds + 1);
+    const bool dead = m_meters.micLikelyDead;
+    m_meters.tick(m_elapsedSeconds);
+    if (dead != m_meters.micLikelyDead)
+        emit metersChanged();
+}
+
+void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
+{
+    // Each recording writes files of its own: a recording handed over keeps
+    // its files whatever the next one does.
+    if (keepAudioEnabled()) {
+        const QString path
+            = QDir(m_tempFolder)
+                  .filePath(QStringLiteral("orvo-capture-")
+                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
+        m_audioRecorder = speech::OrvoAudioRecorder::create(path, start, false);
+        if (!m_audioRecorder)
+            note(QStringLiteral("ORVO audio retention: could not open recorder — continuing without"));
+    }
+    const QString path
+        = QDir(m_tempFolder)
+              .filePath(QStringLiteral("orvo-analysis-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                        + QStringLiteral(".wav"));
+    m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true);
+    if (!m_analysisRecorder)
+        note(QStringLiteral("ORVO analysis capture: could not open recorder — diarization will be skipped"));
+}
+
+// Intake ---------------------------------------------------------------------
+
+void OrvoTranscriptionCoordinator::deliverChunk(quint64 session, Speaker side, std::vector<float> samples,
+                                                CaptureTime at)
+{
+    if (session != m_sessionToken)
+        return; // queued by a session that has ended
+    ingest(side, std::move(samples), at);
+}
+
+void OrvoTranscriptionCoordinator::ingest(Speaker side, std::vector<float> samples, CaptureTime at)
+{
+    if (!m_isRunning || m_isPaused || samples.empty())
+        return;
+    const RmsPeak stats = rmsAndPeak(samples);
+    if (m_awaitingSpeech) {
+        updateMeters(qint64(samples.size()), side, stats.rms);
+        if (!m_gate.feed(qint64(samples.size()), stats.rms)) {
+            m_preroll.push_back({std::move(samples), side, at});
+            trimPreroll(m_preroll, at);
+            noteAwaitingSpeech(stats.rms, at);
+            return;
+        }
+        commit(at);
+    }
+    intake(side, std::move(samples), at);
+}
+
+void OrvoTranscriptionCoordinator::commit(CaptureTime now)
+{
+    const CaptureTime start = m_preroll.empty() ? now : m_preroll.front().at;
+    std::deque<PrerollEntry> held = std::exchange(m_preroll, {});
+    setAwaitingSpeech(false);
+    m_captureStartedAt.reset();
+    beginClock();
+    openAudioFiles(start);
+    setStatus(m_liveStatus);
+    note(QString::asprintf("ORVO speech detected — committing to a recording (%.1fs of pre-roll kept)",
+                           std::chrono::duration<double>(now - start).count()));
+    for (PrerollEntry &entry : held)
+        intake(entry.side, std::move(entry.samples), entry.at);
+}
+
+void OrvoTranscriptionCoordinator::intake(Speaker side, std::vector<float> samples, CaptureTime at)
+{
+    if (!m_captureStartedAt)
+        m_captureStartedAt = at;
+    if (m_audioRecorder)
+        m_audioRecorder->append(recorderSide(side), samples, at);
+    if (m_analysisRecorder)
+        m_analysisRecorder->append(recorderSide(side), samples, at);
+    updateMeters(qint64(samples.size()), side, rmsAndPeak(samples).rms);
+
+    std::vector<float> &buffer = side == Speaker::Me ? m_micBuffer : m_sysBuffer;
+    std::optional<CaptureTime> &origin = side == Speaker::Me ? m_micOrigin : m_sysOrigin;
+    if (buffer.empty())
+        origin = at;
+    buffer.insert(buffer.end(), samples.begin(), samples.end());
+    if (qint64(buffer.size()) < kWindowSamples)
+        return;
+    const qint64 cut = windowCutPoint(buffer, kWindowSamples);
+    std::vector<float> window(buffer.begin(), buffer.begin() + cut);
+    buffer.erase(buffer.begin(), buffer.begin() + cut);
+    const std::optional<CaptureTime> windowOrigin = origin;
+    if (buffer.empty()) {
+        origin.reset();
+    } else {
+        // The rest started `cut` samples after the window's origin.
+        origin = *windowOrigin
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(double(cut) / kRate));
+    }
+    transcribeWindow(std::move(window), side, windowOrigin);
+}
+
+void OrvoTranscriptionCoordinator::updateMeters(qint64 count, Speaker side, float rms)
+{
+    const TalkMeters before = m_meters;
+    m_meters.update(count, side, rms);
+    if (!(before == m_meters))
+        emit metersChanged();
+}
+
+void OrvoTranscriptionCoordinator::noteAwaitingSpeech(float rms, CaptureTime now)
+{
+    if (!orvoDiagnosticsEnabled())
+        return;
+    if (m_lastPrerollNote && now - *m_lastPrerollNote < std::chrono::seconds(1))
+        return;
+    m_lastPrerollNote = now;
+    const double held = m_preroll.empty() ? 0.0 : std::chrono::duration<double>(now - m_preroll.front().at).count();
+    note(QString::asprintf("ORVO awaiting speech — rms=%.5f credit=%lldms held=%.1fs", double(rms), m_gate.credit / 16,
+                           held));
+}
+
+void OrvoTranscriptionCoordinator::flushSide(Speaker side)
+{
+    std::vector<float> buffer = std::exchange(side == Speaker::Me ? m_micBuffer : m_sysBuffer, {});
+    std::optional<CaptureTime> origin = std::exchange(side == Speaker::Me ? m_micOrigin : m_sysOrigin, std::nullopt);
+    if (qint64(buffer.size()) <= kMinFinalWindowSamples)
+        return;
+    transcribeWindow(std::move(buffer), side, origin);
+}
+
+void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, Speaker side,
+                                                    std::optional<CaptureTime> origin)
+{
+    if (!m_stt || !m_current)
+        return;
+    const RmsPeak stats = rmsAndPeak(samples);
+    const qint64 audible = audibleSampleCount(samples);
+    if (audible < kMinAudibleSamples) {
+        note(QString::asprintf("ORVO window [%s] skipped — silent, rms=%.5f peak=%.5f", qPrintable(label(side)),
+                               double(stats.rms), double(stats.peak)));
+        return;
+    }
+    note(QString::asprintf("ORVO transcribing %lld samples (%s) rms=%.5f peak=%.5f audible=%lldms",
+                           qint64(samples.size()), qPrintable(label(side)), double(stats.rms), double(stats.peak),
+                           audible / 16));
+    const auto span
+        = speech::OrvoAudioRecorder::spanMs(origin, m_captureStartedAt, qint64(samples.size()), double(kRate));
+    std::shared_ptr<OrvoRecording> recording = m_current;
+    std::shared_ptr<speech::SpeechRecognizer> recognizer = m_stt;
+    recording->windowStarted();
+    const QList<OrvoVocabulary::Entry> vocabulary = m_vocabulary;
+    QPointer<OrvoTranscriptionCoordinator> self(this);
+    // The continuation runs on the recording's (main) thread and lands in that
+    // recording, whichever session runs by then.
+    recognizer->transcribe(std::move(samples), QStringLiteral("en"), m_initialPrompt)
+        .then(recording.get(),
+              [self, recording, recognizer, vocabulary, side, span](const QList<speech::TranscriptSegment> &segments) {
+                  QStringList texts;
+                  for (const auto &segment : segments)
+                      texts.append(segment.text);
+                  const QString text = OrvoVocabulary::apply(vocabulary, joinSegmentText(texts));
+                  const QString counts = QStringLiteral("ORVO window [%1] → %2 seg: %3 characters")
+                                             .arg(label(side))
+                                             .arg(segments.size())
+                                             .arg(text.size());
+                  qCInfo(lcCoordinator).noquote() << counts;
+                  orvoDiagnosticsLog(
+                      QStringLiteral("capture"),
+                      QStringLiteral("ORVO window [%1] → %2 seg: %3").arg(label(side)).arg(segments.size()).arg(text));
+                  if (!text.isEmpty()) {
+                      const Clock &clock = self ? self->m_clock : Clock::shared();
+                      recording->appendLine(TranscriptLine::make(
+                          side, text, clock.now(), span ? std::optional<qint64>(span->first) : std::nullopt,
+                          span ? std::optional<qint64>(span->second) : std::nullopt));
+                      if (self && self->m_current == recording)
+                          emit self->linesChanged();
+                  }
+                  recording->windowLanded();
+              })
+        .onCanceled(recording.get(), [recording] { recording->windowLanded(); });
+}
+
+// Published state ------------------------------------------------------------
+
+QList<TranscriptLine> OrvoTranscriptionCoordinator::lines() const
+{
+    if (m_current)
+        return m_current->lines();
+    if (m_finished)
+        return m_finished->lines();
+    return {};
+}
+
+QVariantList OrvoTranscriptionCoordinator::linesForQml() const
+{
+    QVariantList list;
+    for (const TranscriptLine &line : lines()) {
+        QVariantMap row;
+        row.insert(QStringLiteral("id"), line.id.toString(QUuid::WithoutBraces));
+        row.insert(QStringLiteral("speaker"), TranscriptLine::speakerText(line.speaker));
+        row.insert(QStringLiteral("text"), line.text);
+        row.insert(QStringLiteral("startMs"), line.startMs ? QVariant(*line.startMs) : QVariant());
+        row.insert(QStringLiteral("endMs"), line.endMs ? QVariant(*line.endMs) : QVariant());
+        list.append(row);
+    }
+    return list;
+}
+
+void OrvoTranscriptionCoordinator::setElapsedSeconds(qint64 seconds)
+{
+    if (m_elapsedSeconds == seconds)
+        return;
+    m_elapsedSeconds = seconds;
+    emit elapsedSecondsChanged();
+}
+
+void OrvoTranscriptionCoordinator::setPaused(bool paused)
+{
+    if (m_isPaused == paused)
+        return;
+    m_isPaused = paused;
+    emit isPausedChanged();
+}
+
+void OrvoTranscriptionCoordinator::setRunning(bool running)
+{
+    if (m_isRunning == running)
+        return;
+    m_isRunning = running;
+    emit isRunningChanged();
+}
+
+void OrvoTranscriptionCoordinator::setStarting(bool starting)
+{
+    if (m_starting == starting)
+        return;
+    m_starting = starting;
+    emit startingChanged();
+}
+
+void OrvoTranscriptionCoordinator::enterStep(quint64 token, quint64 serial, StartStep step)
+{
+    // Only when nothing moved on meanwhile (an answer that came at once).
+    if (startIsCurrent(token) && m_stepChanges == serial)
+        setStartStep(step);
+}
+
+void OrvoTranscriptionCoordinator::setStartStep(StartStep step)
+{
+    if (m_startStep == step)
+        return;
+    m_startStep = step;
+    ++m_stepChanges;
+    if (step != StartStep::None)
+        emit startStepChanged(step);
+}
+
+void OrvoTranscriptionCoordinator::setStatus(const QString &status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit statusChanged();
+}
+
+void OrvoTranscriptionCoordinator::setAwaitingSpeech(bool awaiting)
+{
+    if (m_awaitingSpeech == awaiting)
+        return;
+    m_awaitingSpeech = awaiting;
+    emit awaitingSpeechChanged();
+}
+
+void OrvoTranscriptionCoordinator::setInputDeviceName(const QString &name)
+{
+    if (m_inputDeviceName == name)
+        return;
+    m_inputDeviceName = name;
+    emit inputDeviceNameChanged();
+}
+
+} // namespace ph::recorder

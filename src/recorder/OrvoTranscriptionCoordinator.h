@@ -1,0 +1,296 @@
+#pragma once
+
+// The on-device meeting recording: one session at a time. The microphone
+// (`me`) comes through AudioCaptureService, the far end (`them`) through the
+// system-audio tap. The capture threads only resample to 16 kHz, stamp each
+// chunk with its capture time and queue it to the main thread (one queued
+// delivery per side, so each side stays in order); everything else runs on
+// the main thread: the speech gate and pre-roll of a recording that waits
+// for speech, the meters, the 5-second windows cut at quiet frames and their
+// transcription into lines, and the audio files.
+//
+// Each session records into its own OrvoRecording. `stop` hands it over
+// (recordingFinished): its windows still land in it, and a session started
+// at once records into a new one.
+//
+// Window texts, the priming prompt and feed-file transcripts never reach the
+// journal: it gets counts; the text goes only to the opt-in diagnostics file.
+
+#include "recorder/OrvoPromptBuilder.h"
+#include "recorder/OrvoRecording.h"
+#include "recorder/OrvoSpeechRules.h"
+#include "recorder/OrvoVocabulary.h"
+#include "recorder/RecordingControl.h"
+#include "speech/SpeechRecognizer.h"
+
+#include <QFuture>
+#include <QStringList>
+#include <QVariantList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph {
+class Clock;
+class Timer;
+namespace platform {
+class UserDefaults;
+}
+namespace platform::audio {
+class AudioServer;
+}
+namespace capture {
+class AudioCaptureService;
+class PermissionService;
+} // namespace capture
+namespace speech {
+class OrvoAudioRecorder;
+class OrvoModelManager;
+class OrvoSystemAudioTap;
+} // namespace speech
+} // namespace ph
+
+namespace ph::recorder {
+
+class OrvoCaptureIntake;
+class OrvoDictionaryStore;
+
+// The developer switches of the recorder. Read from the environment
+// ("PH_ORVO_FEED_FILE", "PH_ORVO_PROMPT", "PH_ORVO_KEEP_AUDIO",
+// "PH_ORVO_AUTOSTART") in developer builds only; a release build has none.
+struct OrvoDeveloperSwitches
+{
+    std::optional<QString> feedFile; // transcribe this file instead of capturing
+    std::optional<QString> prompt; // the priming text; empty: none
+    std::optional<QString> keepAudio; // "1" keeps the audio, anything else does not
+    bool autostart = false;
+
+    static OrvoDeveloperSwitches fromEnvironment();
+};
+
+class OrvoTranscriptionCoordinator : public RecordingControl
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(bool starting READ isStarting NOTIFY startingChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(qint64 elapsedSeconds READ elapsedSeconds WRITE setElapsedSeconds NOTIFY elapsedSecondsChanged)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY elapsedSecondsChanged)
+    Q_PROPERTY(double level READ level NOTIFY metersChanged)
+    Q_PROPERTY(int youPct READ youPct NOTIFY metersChanged)
+    Q_PROPERTY(bool hasTalkSignal READ hasTalkSignal NOTIFY metersChanged)
+    Q_PROPERTY(bool micLikelyDead READ micLikelyDead NOTIFY metersChanged)
+    Q_PROPERTY(QString inputDeviceName READ inputDeviceName NOTIFY inputDeviceNameChanged)
+    Q_PROPERTY(qint64 lastDurationSeconds READ lastDurationSeconds NOTIFY lastDurationSecondsChanged)
+    Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(bool awaitingSpeech READ awaitingSpeech NOTIFY awaitingSpeechChanged)
+    Q_PROPERTY(QStringList sessionCompetitors READ sessionCompetitors NOTIFY sessionCompetitorsChanged)
+    Q_PROPERTY(QVariantList lines READ linesForQml NOTIFY linesChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
+public:
+    using Speaker = TranscriptLine::Speaker;
+    using RecordGate = std::function<bool()>;
+    using PromptSourcesProvider = std::function<QFuture<OrvoPromptBuilder::Sources>()>;
+    using MonotonicNow = std::function<CaptureTime()>;
+
+    static constexpr char kKeepAudioKey[] = "orvoKeepAudio";
+
+    struct Dependencies
+    {
+        speech::RecognizerLoader loader; // LocalSTT::loader() when empty
+        platform::audio::AudioServer *audioServer = nullptr; // the shared server
+        platform::UserDefaults *defaults = nullptr; // the standard settings
+        Clock *clock = nullptr; // Clock::shared(): the recording clock
+        // The session's monotonic clock for capture times; read on the
+        // capture threads (steady clock when empty).
+        MonotonicNow monotonicNow;
+        OrvoDictionaryStore *dictionary = nullptr; // the shared dictionary
+        QString temporaryFolder; // the system's temporary folder when empty
+        // Fixed switches (tests); from the environment in developer builds
+        // when unset.
+        std::optional<OrvoDeveloperSwitches> switches;
+    };
+
+    // Where a start is: the step it waits on (tests stop it there).
+    enum class StartStep { None, LoadingModel, WarmingModel, PromptSources, Permission, CaptureStart, FeedFile };
+    Q_ENUM(StartStep)
+
+    explicit OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, QObject *parent = nullptr);
+    OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, Dependencies dependencies,
+                                 QObject *parent = nullptr);
+    ~OrvoTranscriptionCoordinator() override;
+
+    // RecordingControl.
+    bool isRunning() const override { return m_isRunning; }
+    bool recordAllowed() const override;
+    void start(bool awaitSpeech) override;
+    void stop() override;
+    void prewarm() override;
+
+    // Calls `done` once the windows of the recording last handed over have
+    // landed (at once when there is none).
+    void drainPendingTranscriptions(std::function<void()> done);
+
+    // Installed by the shell.
+    void setRecordGate(RecordGate gate) { m_recordGate = std::move(gate); }
+    void setPromptSourcesProvider(PromptSourcesProvider provider) { m_promptSources = std::move(provider); }
+    // The application that started the next recording (auto-start); cleared
+    // when a recording ends.
+    void setSessionApp(const QString &app) override { m_sessionApp = app; }
+
+    bool isStarting() const { return m_starting; }
+    StartStep startStep() const { return m_startStep; }
+    QString status() const { return m_status; }
+    qint64 elapsedSeconds() const { return m_elapsedSeconds; }
+    void setElapsedSeconds(qint64 seconds);
+    QString elapsedText() const { return formatElapsed(m_elapsedSeconds); }
+    double level() const { return m_meters.level; }
+    int youPct() const { return m_meters.youPct; }
+    bool hasTalkSignal() const { return m_meters.hasTalkSignal; }
+    bool micLikelyDead() const { return m_meters.micLikelyDead; }
+    const TalkMeters &meters() const { return m_meters; }
+    QString inputDeviceName() const { return m_inputDeviceName; }
+    qint64 lastDurationSeconds() const { return m_lastDurationSeconds; }
+    bool isPaused() const { return m_isPaused; }
+    void setPaused(bool paused);
+    bool awaitingSpeech() const { return m_awaitingSpeech; }
+    QStringList sessionCompetitors() const { return m_sessionCompetitors; }
+    std::optional<QString> initialPrompt() const { return m_initialPrompt; }
+    const OrvoSpeechGate &speechGate() const { return m_gate; }
+    qsizetype prerollCount() const { return qsizetype(m_preroll.size()); }
+    bool holdsRecognizer() const { return m_stt != nullptr; }
+    // Whether capture or the far-end tap is open now.
+    bool holdsCapture() const;
+
+    // The lines of the running recording, else of the one last handed over.
+    QList<TranscriptLine> lines() const;
+    QVariantList linesForQml() const;
+    int lineCount() const { return int(lines().size()); }
+    // The running recording (none while idle) and the one last handed over.
+    std::shared_ptr<OrvoRecording> currentRecording() const { return m_current; }
+    std::shared_ptr<OrvoRecording> lastRecording() const { return m_finished; }
+
+    // Whether "orvoKeepAudio" (or the developer switch) asks to keep audio.
+    bool keepAudioEnabled() const;
+
+    // One chunk of 16 kHz samples of `side`, captured at `at`, on the main
+    // thread: what the capture threads queue (tests and benchmarks call it
+    // directly).
+    void ingest(Speaker side, std::vector<float> samples, CaptureTime at);
+
+signals:
+    void startingChanged();
+    // The start now waits on `step` (emitted once the step's work is under way).
+    void startStepChanged(ph::recorder::OrvoTranscriptionCoordinator::StartStep step);
+    void statusChanged();
+    void elapsedSecondsChanged();
+    void metersChanged();
+    void inputDeviceNameChanged();
+    void lastDurationSecondsChanged();
+    void isPausedChanged();
+    void awaitingSpeechChanged();
+    void sessionCompetitorsChanged();
+    void linesChanged();
+    // A recording was handed over at stop; its windows may still land.
+    void recordingFinished(std::shared_ptr<ph::recorder::OrvoRecording> recording);
+
+private:
+    friend class OrvoCaptureIntake;
+    bool startIsCurrent(quint64 token) const { return m_starting && token == m_startToken; }
+    void failStart(const QString &status);
+    void cancelStart();
+    void warmModel(quint64 token, std::shared_ptr<speech::SpeechRecognizer> recognizer);
+    void buildInitialPrompt(quint64 token);
+    void finishPrompt(quint64 token, std::optional<OrvoPromptBuilder::Sources> sources);
+    void runFeedFile(quint64 token, const QString &path);
+    void checkPermission(quint64 token);
+    void beginCapture(quint64 token);
+    void captureStarted(bool farEnd);
+    void openAudioFiles(CaptureTime start);
+    void commit(CaptureTime now);
+    void deliverChunk(quint64 session, Speaker side, std::vector<float> samples, CaptureTime at);
+    void intake(Speaker side, std::vector<float> samples, CaptureTime at);
+    void updateMeters(qint64 count, Speaker side, float rms);
+    void noteAwaitingSpeech(float rms, CaptureTime now);
+    void flushSide(Speaker side);
+    void transcribeWindow(std::vector<float> samples, Speaker side, std::optional<CaptureTime> origin);
+    void tearDown();
+    void resetSessionState();
+    void beginClock();
+    void stopClock();
+    void tick();
+    void endSession();
+    void setRunning(bool running);
+    void setStarting(bool starting);
+    void setStartStep(StartStep step);
+    void enterStep(quint64 token, quint64 serial, StartStep step);
+    void setStatus(const QString &status);
+    void setAwaitingSpeech(bool awaiting);
+    void setInputDeviceName(const QString &name);
+    OrvoDeveloperSwitches switches() const;
+    CaptureTime monotonicNow() const { return m_monotonicNow(); }
+    // The journal and the diagnostics file ("capture"); no user text.
+    void note(const QString &line) const;
+    // The journal gets `counts`; the diagnostics file gets `withText`.
+    void notePrivate(const QString &counts, const QString &withText) const;
+
+    speech::OrvoModelManager &m_models;
+    speech::RecognizerLoader m_loader;
+    platform::audio::AudioServer &m_server;
+    platform::UserDefaults &m_defaults;
+    Clock &m_clock;
+    MonotonicNow m_monotonicNow;
+    OrvoDictionaryStore *m_dictionary;
+    QString m_tempFolder;
+    std::optional<OrvoDeveloperSwitches> m_fixedSwitches;
+    OrvoDeveloperSwitches m_switches; // of the session starting or running
+
+    RecordGate m_recordGate;
+    PromptSourcesProvider m_promptSources;
+    QString m_sessionApp;
+
+    bool m_isRunning = false;
+    bool m_starting = false;
+    StartStep m_startStep = StartStep::None;
+    quint64 m_stepChanges = 0;
+    quint64 m_startToken = 0;
+    quint64 m_sessionToken = 0;
+    bool m_awaitSpeechRequested = false;
+    QString m_status;
+    QString m_liveStatus;
+    qint64 m_elapsedSeconds = 0;
+    qint64 m_lastDurationSeconds = 0;
+    bool m_isPaused = false;
+    bool m_awaitingSpeech = false;
+    QString m_inputDeviceName;
+    TalkMeters m_meters;
+    OrvoSpeechGate m_gate;
+    std::deque<PrerollEntry> m_preroll;
+    std::optional<CaptureTime> m_lastPrerollNote;
+
+    std::unique_ptr<capture::PermissionService> m_permissions;
+    std::unique_ptr<capture::AudioCaptureService> m_capture;
+    std::unique_ptr<speech::OrvoSystemAudioTap> m_tap;
+    std::shared_ptr<OrvoCaptureIntake> m_intake;
+    std::shared_ptr<speech::SpeechRecognizer> m_stt;
+    std::unique_ptr<speech::OrvoAudioRecorder> m_audioRecorder;
+    std::unique_ptr<speech::OrvoAudioRecorder> m_analysisRecorder;
+    std::unique_ptr<Timer> m_elapsedTimer;
+
+    std::vector<float> m_micBuffer;
+    std::vector<float> m_sysBuffer;
+    std::optional<CaptureTime> m_micOrigin;
+    std::optional<CaptureTime> m_sysOrigin;
+    std::optional<CaptureTime> m_captureStartedAt;
+
+    std::optional<QString> m_initialPrompt;
+    QStringList m_sessionCompetitors;
+    QList<OrvoVocabulary::Entry> m_vocabulary;
+
+    std::shared_ptr<OrvoRecording> m_current;
+    std::shared_ptr<OrvoRecording> m_finished;
+};
+
+} // namespace ph::recorder

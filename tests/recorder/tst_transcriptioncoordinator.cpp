@@ -1,0 +1,718 @@
+// The recording coordinator on an in-memory sound server with a scripted
+// recognizer: windows, the speech gate and its pre-roll, the handover at
+// stop, a stop during each step of a start, the feed file, the record gate
+// and what reaches the journal.
+
+#include "../support/ScriptedRecognizer.h"
+#include "capture/PermissionService.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "platform/audio/FakeAudioServer.h"
+#include "platform/UserDefaults.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoRecordingSaver.h"
+#include "recorder/OrvoStores.h"
+#include "recorder/OrvoTranscriptionCoordinator.h"
+#include "speech/AudioFiles.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+using namespace ph;
+using namespace ph::recorder;
+using platform::UserDefaults;
+using platform::audio::FakeAudioServer;
+using Speaker = TranscriptLine::Speaker;
+using StartStep = OrvoTranscriptionCoordinator::StartStep;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kWait = 30'000;
+
+// A 220 Hz tone at 16 kHz (rms about 0.07: voiced, every frame audible).
+std::vector<float> tone(qint64 count, float amplitude = 0.1f, qint64 phase = 0)
+{
+    std::vector<float> samples(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        samples[size_t(i)] = amplitude * float(std::sin(2.0 * M_PI * 220.0 * double(i + phase) / 16'000.0));
+    return samples;
+}
+
+std::vector<float> quiet(qint64 count)
+{
+    return tone(count, 0.001f); // rms below the voiced level
+}
+
+QStringList orvoFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("orvo-*")}, QDir::Files);
+}
+
+// Journal lines of the recorder, gathered while a test runs.
+struct Journal
+{
+    static QStringList &lines()
+    {
+        static QStringList list;
+        return list;
+    }
+    static std::mutex &lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        std::lock_guard guard(lock());
+        lines().append(message);
+    }
+    QtMessageHandler previous = qInstallMessageHandler(&Journal::handler);
+    ~Journal() { qInstallMessageHandler(previous); }
+    QStringList taken()
+    {
+        std::lock_guard guard(lock());
+        return std::exchange(lines(), {});
+    }
+};
+
+// One coordinator on the in-memory sound server with a manual recording
+// clock and a scripted recognizer.
+struct Rig
+{
+    QTemporaryDir dir;
+    FakeAudioServer server;
+    UserDefaults defaults {UserDefaults::memoryStore()};
+    ManualClock clock;
+    OrvoDictionaryStore dictionary {dir.path()};
+    std::shared_ptr<test::ScriptedRecognizer> stt;
+    std::unique_ptr<speech::OrvoModelManager> models;
+    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
+    CaptureTime t0 = std::chrono::steady_clock::now();
+    // Capture times: the fixed t0 (tests place chunks themselves), or the
+    // steady clock for chunks fed through the sound server.
+    std::atomic<bool> realTime = false;
+
+    explicit Rig(QStringList script = {}, std::optional<OrvoDeveloperSwitches> switches = OrvoDeveloperSwitches(),
+                 speech::RecognizerLoader loader = {})
+        : stt(std::make_shared<test::ScriptedRecognizer>(std::move(script)))
+    {
+        server.setState(FakeAudioServer::desktopState());
+        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        QFile model(dir.filePath(QStringLiteral("tiny.bin")));
+        model.open(QIODevice::WriteOnly);
+        model.write("model");
+        model.close();
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = model.fileName();
+        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
+        models = std::make_unique<speech::OrvoModelManager>(settings);
+        OrvoTranscriptionCoordinator::Dependencies deps;
+        deps.loader = loader ? loader : test::ScriptedRecognizer::loader(stt);
+        deps.audioServer = &server;
+        deps.defaults = &defaults;
+        deps.clock = &clock;
+        deps.monotonicNow = [this] {
+            return realTime ? std::chrono::steady_clock::now() : t0;
+        };
+        deps.dictionary = &dictionary;
+        deps.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(deps.temporaryFolder);
+        deps.switches = switches;
+        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
+    }
+    ~Rig() { coordinator.reset(); }
+
+    QString tmp() const { return dir.filePath(QStringLiteral("tmp")); }
+
+    bool startAndWait(bool awaitSpeech)
+    {
+        coordinator->start(awaitSpeech);
+        return QTest::qWaitFor([&] { return coordinator->isRunning() && !coordinator->isStarting(); }, kWait);
+    }
+
+    CaptureTime at(double seconds) const
+    {
+        return t0
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    }
+
+    void feed(Speaker side, std::vector<float> samples, double atSeconds)
+    {
+        coordinator->ingest(side, std::move(samples), at(atSeconds));
+    }
+};
+
+struct LineShape
+{
+    Speaker speaker;
+    QString text;
+    qint64 startMs;
+    qint64 endMs;
+};
+
+void compareLines(const QList<TranscriptLine> &lines, const QList<LineShape> &expected)
+{
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines.at(i).speaker, expected.at(i).speaker);
+        QCOMPARE(lines.at(i).text, expected.at(i).text);
+        QCOMPARE(lines.at(i).startMs, std::optional<qint64>(expected.at(i).startMs));
+        QCOMPARE(lines.at(i).endMs, std::optional<qint64>(expected.at(i).endMs));
+    }
+}
+
+} // namespace
+
+class TestTranscriptionCoordinator : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("PH_ORVO_DIAGNOSTICS", "1");
+        qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
+    }
+
+    // Windows are cut at a quiet frame, or at 5 s when there is none; the
+    // rest of each side is transcribed at stop. Each line carries its side and
+    // its span from the first captured sample.
+    void windowsCarrySideAndSpan()
+    {
+        Rig rig({QStringLiteral("first window"), QStringLiteral("second window"), QStringLiteral("far end words")});
+        QVERIFY(rig.startAndWait(false));
+        QCOMPARE(rig.coordinator->status(), QStringLiteral("Listening - you + others"));
+        QCOMPARE(orvoFiles(rig.tmp()).size(), 1); // the analysis file; audio is not kept
+
+        rig.feed(Speaker::Me, tone(60'000), 0.0);
+        rig.feed(Speaker::Them, tone(40'000), 1.0);
+        rig.feed(Speaker::Me, std::vector<float>(480, 0.0f), 3.75);
+        rig.feed(Speaker::Me, tone(19'520), 3.78);
+        QCOMPARE(rig.stt->windows.size(), size_t(1));
+        QCOMPARE(rig.stt->windows.front().size(), size_t(60'480));
+
+        QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
+        rig.coordinator->stop();
+        QCOMPARE(finished.size(), 1);
+        const auto recording = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        bool drained = false;
+        recording->drainPendingTranscriptions([&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
+        compareLines(recording->lines(),
+                     {{Speaker::Me, QStringLiteral("first window"), 0, 3780},
+                      {Speaker::Me, QStringLiteral("second window"), 3780, 5000},
+                      {Speaker::Them, QStringLiteral("far end words"), 1000, 3500}});
+        QCOMPARE(rig.coordinator->lines().size(), 3);
+        QVERIFY(recording->analysisAudioPath());
+        const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
+        QVERIFY(wav);
+        QCOMPARE(qint64(wav->samples.size()), qint64(80'000));
+        QVERIFY(!recording->keptAudioPath());
+    }
+
+    // A window without 250 ms of audible frames is not transcribed; a rest
+    // of 8000 samples at stop is dropped, one of 8001 is transcribed.
+    void silentAndShortWindowsGiveNoLine_data()
+    {
+        QTest::addColumn<qint64>("rest");
+        QTest::addColumn<int>("windows");
+        QTest::newRow("8000 dropped") << qint64(8'000) << 0;
+        QTest::newRow("8001 transcribed") << qint64(8'001) << 1;
+    }
+    void silentAndShortWindowsGiveNoLine()
+    {
+        QFETCH(qint64, rest);
+        QFETCH(int, windows);
+        Rig rig({QStringLiteral("words")});
+        QVERIFY(rig.startAndWait(false));
+        // 5 s with only 240 ms of sound: skipped as silent.
+        std::vector<float> mostlySilent(80'000, 0.0f);
+        const auto burst = tone(3'840);
+        std::copy(burst.begin(), burst.end(), mostlySilent.begin());
+        rig.feed(Speaker::Them, mostlySilent, 0.0);
+        QCOMPARE(rig.stt->windows.size(), size_t(0));
+        rig.feed(Speaker::Me, tone(rest), 0.0);
+        rig.coordinator->stop();
+        QCOMPARE(int(rig.stt->windows.size()), windows);
+    }
+
+    // Waiting for speech: nothing is recorded, the clock stands still and the
+    // last 15 s are held; 0.8 s of net speech commits, and the recording
+    // starts with the held audio.
+    void gateCommitsWithPreroll()
+    {
+        Rig rig;
+        QVERIFY(rig.startAndWait(true));
+        QCOMPARE(rig.coordinator->status(), QStringLiteral("Waiting for the call to start…"));
+        QVERIFY(rig.coordinator->awaitingSpeech());
+        QVERIFY(orvoFiles(rig.tmp()).isEmpty());
+
+        for (int second = 0; second < 20; ++second)
+            rig.feed(second % 2 ? Speaker::Me : Speaker::Them, quiet(16'000), second);
+        rig.clock.advance(20s);
+        QCOMPARE(rig.coordinator->elapsedSeconds(), 0);
+        QCOMPARE(rig.coordinator->prerollCount(), 16); // from 4 s on
+        rig.feed(Speaker::Me, tone(6'400), 20.0);
+        QVERIFY(rig.coordinator->awaitingSpeech());
+        QCOMPARE(rig.coordinator->speechGate().credit, 6'400);
+        QVERIFY(orvoFiles(rig.tmp()).isEmpty());
+
+        rig.feed(Speaker::Me, tone(6'400, 0.1f, 6'400), 20.4);
+        QVERIFY(!rig.coordinator->awaitingSpeech());
+        QCOMPARE(rig.coordinator->status(), QStringLiteral("Listening - you + others"));
+        QCOMPARE(rig.coordinator->prerollCount(), 0);
+        QCOMPARE(orvoFiles(rig.tmp()).size(), 1);
+        rig.clock.advance(3s);
+        QCOMPARE(rig.coordinator->elapsedSeconds(), 3);
+
+        QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
+        rig.coordinator->stop();
+        QCOMPARE(rig.coordinator->lastDurationSeconds(), 3);
+        QCOMPARE(rig.coordinator->elapsedSeconds(), 0);
+        QCOMPARE(rig.coordinator->status(), QString());
+        const auto recording = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
+        QVERIFY(wav);
+        // From the oldest held chunk (5 s) to the end of the speech (20.8 s).
+        QCOMPARE(qint64(wav->samples.size()), qint64(15.8 * 16'000));
+        // The speech sits at its place: 15 s into the file.
+        QVERIFY(std::fabs(wav->samples[size_t(15 * 16'000 + 4)]) > 0.005f);
+        QVERIFY(std::fabs(wav->samples[size_t(15 * 16'000 - 400)]) < 0.002f);
+    }
+
+    // The fault: a recording started while the previous one is being saved
+    // emptied its lines, cancelled its windows and deleted its files.
+    void stopThenStartAtOnceKeepsTheFirstRecording()
+    {
+        Rig rig({QStringLiteral("old one"), QStringLiteral("old two"), QStringLiteral("new one")});
+        rig.defaults.set(QString::fromLatin1(OrvoTranscriptionCoordinator::kKeepAudioKey), true);
+        rig.stt->hold = true;
+        QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
+        QSignalSpy ended(rig.coordinator.get(), &RecordingControl::sessionEnded);
+        QVERIFY(rig.startAndWait(false));
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.feed(Speaker::Them, tone(10'000), 1.0);
+        rig.coordinator->stop();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        const auto first = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        QCOMPARE(first->pendingTranscriptions(), 2);
+        QVERIFY(first->keptAudioPath() && QFile::exists(*first->keptAudioPath()));
+        QVERIFY(first->analysisAudioPath() && QFile::exists(*first->analysisAudioPath()));
+        bool firstDrained = false;
+        rig.coordinator->drainPendingTranscriptions([&] { firstDrained = true; });
+
+        QVERIFY(rig.startAndWait(false));
+        QVERIFY(rig.coordinator->lines().isEmpty());
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        QCOMPARE(rig.stt->heldCount(), 3);
+        QVERIFY(!firstDrained);
+
+        rig.stt->release();
+        QTRY_VERIFY_WITH_TIMEOUT(firstDrained, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.coordinator->lines().size(), 1, kWait);
+        QCOMPARE(rig.coordinator->lines().first().text, QStringLiteral("new one"));
+        QCOMPARE(first->lines().size(), 2);
+        QCOMPARE(first->lines().at(0).text, QStringLiteral("old one"));
+        QCOMPARE(first->lines().at(1).text, QStringLiteral("old two"));
+        QVERIFY(QFile::exists(*first->keptAudioPath()));
+        QVERIFY(QFile::exists(*first->analysisAudioPath()));
+
+        rig.coordinator->stop();
+        const auto second = finished.at(1).at(0).value<std::shared_ptr<OrvoRecording>>();
+        QVERIFY(second->id() != first->id());
+        QVERIFY(*second->analysisAudioPath() != *first->analysisAudioPath());
+        QCOMPARE(first->lines().size(), 2);
+    }
+
+    // The stand-in consumer stores a finished recording once its windows
+    // have landed, with the kept audio moved in only when keeping is on.
+    void finishedRecordingIsStored_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("audio kept") << true;
+        QTest::newRow("audio not kept") << false;
+    }
+    void finishedRecordingIsStored()
+    {
+        QFETCH(bool, keep);
+        Rig rig({QStringLiteral("stored words")});
+        rig.defaults.set(QString::fromLatin1(OrvoTranscriptionCoordinator::kKeepAudioKey), true);
+        OrvoHistoryStore history(rig.dir.filePath(QStringLiteral("Meetings")));
+        OrvoRecordingSaver saver(history, [keep] { return keep; });
+        connect(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished, &saver,
+                &OrvoRecordingSaver::save);
+        rig.stt->hold = true;
+        QVERIFY(rig.startAndWait(false));
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.clock.advance(5s);
+        rig.coordinator->stop();
+        QCOMPARE(saver.waiting(), 1);
+        QVERIFY(history.meetings().isEmpty());
+        rig.stt->release();
+        QTRY_COMPARE_WITH_TIMEOUT(history.meetings().size(), 1, kWait);
+        const OrvoMeeting meeting = history.meetings().first();
+        QCOMPARE(meeting.lines.size(), 1);
+        QCOMPARE(meeting.durationSeconds, 5);
+        QCOMPARE(meeting.audioFileName.has_value(), keep);
+        QCOMPARE(history.audioPath(meeting).has_value(), keep);
+        QVERIFY(!QDir(rig.tmp()).entryList({QStringLiteral("orvo-capture-*")}, QDir::Files).size());
+        QCOMPARE(saver.saved().size(), 1);
+        QVERIFY(saver.saved().first().analysisAudioPath);
+        QVERIFY(QFile::exists(*saver.saved().first().analysisAudioPath));
+    }
+
+    // The fault: a stop during a start was lost, and the microphone opened
+    // afterwards. Stopped at any step, the start ends and nothing stays open.
+    void stopDuringStartLeavesNothingOpen_data()
+    {
+        QTest::addColumn<StartStep>("step");
+        QTest::newRow("model load") << StartStep::LoadingModel;
+        QTest::newRow("warm-up") << StartStep::WarmingModel;
+        QTest::newRow("prompt sources") << StartStep::PromptSources;
+        QTest::newRow("permission") << StartStep::Permission;
+        QTest::newRow("capture start") << StartStep::CaptureStart;
+    }
+    void stopDuringStartLeavesNothingOpen()
+    {
+        QFETCH(StartStep, step);
+        auto loadPromise = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
+        std::shared_ptr<test::ScriptedRecognizer> recognizer = std::make_shared<test::ScriptedRecognizer>();
+        int loads = 0;
+        speech::RecognizerLoader loader = [&](const QString &) {
+            if (step == StartStep::LoadingModel && loads++ == 0) {
+                loadPromise->start();
+                return loadPromise->future();
+            }
+            return QtFuture::makeReadyFuture(
+                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
+        };
+        Rig rig({}, OrvoDeveloperSwitches(), loader);
+        recognizer->holdWarmUp = step == StartStep::WarmingModel;
+        auto sourcesPromise = std::make_shared<QPromise<OrvoPromptBuilder::Sources>>();
+        if (step == StartStep::PromptSources) {
+            rig.coordinator->setPromptSourcesProvider([sourcesPromise] {
+                sourcesPromise->start();
+                return sourcesPromise->future();
+            });
+        }
+        if (step == StartStep::Permission)
+            rig.defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey));
+
+        bool reached = false;
+        connect(rig.coordinator.get(), &OrvoTranscriptionCoordinator::startStepChanged, this, [&](StartStep now) {
+            if (now == step && !reached) {
+                reached = true;
+                rig.coordinator->stop();
+            }
+        });
+        QSignalSpy running(rig.coordinator.get(), &RecordingControl::isRunningChanged);
+        rig.coordinator->start(false);
+        QTRY_VERIFY_WITH_TIMEOUT(reached, kWait);
+        QVERIFY(!rig.coordinator->isStarting());
+        QVERIFY(!rig.coordinator->holdsCapture());
+        QVERIFY(!rig.coordinator->holdsRecognizer());
+        QCOMPARE(rig.coordinator->status(), QString());
+
+        // What the start waited for arrives late and changes nothing.
+        if (step == StartStep::LoadingModel) {
+            loadPromise->addResult(
+                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
+            loadPromise->finish();
+        }
+        recognizer->release();
+        if (step == StartStep::PromptSources) {
+            sourcesPromise->addResult(OrvoPromptBuilder::Sources());
+            sourcesPromise->finish();
+        }
+        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.server.openSources(), QStringList(), kWait);
+        QVERIFY(!rig.coordinator->isRunning());
+        QVERIFY(!rig.coordinator->isStarting());
+        QVERIFY(!rig.coordinator->holdsCapture());
+        QVERIFY(!rig.coordinator->holdsRecognizer());
+        QCOMPARE(running.size(), 0);
+        QVERIFY(orvoFiles(rig.tmp()).isEmpty());
+        // The next start goes ahead.
+        rig.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        recognizer->holdWarmUp = false;
+        rig.coordinator->setPromptSourcesProvider({});
+        QVERIFY(rig.startAndWait(false));
+        rig.coordinator->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.server.openSources(), QStringList(), kWait);
+    }
+
+    void startWhileRunningOrStartingChangesNothing()
+    {
+        Rig rig;
+        rig.stt->holdWarmUp = true;
+        rig.coordinator->start(false);
+        QVERIFY(rig.coordinator->isStarting());
+        QSignalSpy status(rig.coordinator.get(), &OrvoTranscriptionCoordinator::statusChanged);
+        rig.coordinator->start(true);
+        QCOMPARE(status.size(), 0);
+        rig.stt->release();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->isRunning() && !rig.coordinator->isStarting(), kWait);
+        rig.coordinator->start(true);
+        QVERIFY(!rig.coordinator->awaitingSpeech());
+        rig.coordinator->stop();
+    }
+
+    // The record gate refuses unless a developer switch starts the session
+    // (switches exist only in developer builds).
+    void recordGate_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("autostartSwitch");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("allowed") << true << false << true;
+        QTest::newRow("refused") << false << false << false;
+        QTest::newRow("refused, developer autostart") << false << true << true;
+    }
+    void recordGate()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(bool, autostartSwitch);
+        QFETCH(bool, runs);
+        OrvoDeveloperSwitches switches;
+        switches.autostart = autostartSwitch;
+        Rig rig({}, switches);
+        rig.coordinator->setRecordGate([allowed] { return allowed; });
+        QCOMPARE(rig.coordinator->recordAllowed(), allowed);
+        rig.coordinator->start(false);
+        if (runs) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->isRunning(), kWait);
+            rig.coordinator->stop();
+        } else {
+            QVERIFY(!rig.coordinator->isStarting());
+            QCOMPARE(rig.coordinator->status(), QStringLiteral("Sign in to record"));
+        }
+    }
+
+    void developerSwitchesOnlyInDeveloperBuilds()
+    {
+        qputenv("PH_ORVO_FEED_FILE", "/tmp/some.wav");
+        qputenv("PH_ORVO_KEEP_AUDIO", "1");
+        const OrvoDeveloperSwitches switches = OrvoDeveloperSwitches::fromEnvironment();
+        qunsetenv("PH_ORVO_FEED_FILE");
+        qunsetenv("PH_ORVO_KEEP_AUDIO");
+#if PH_DEVELOPER_BUILD
+        QCOMPARE(switches.feedFile, std::optional<QString>(QStringLiteral("/tmp/some.wav")));
+        QCOMPARE(switches.keepAudio, std::optional<QString>(QStringLiteral("1")));
+#else
+        QVERIFY(!switches.feedFile);
+        QVERIFY(!switches.keepAudio);
+#endif
+    }
+
+    void keepAudioSwitch_data()
+    {
+        QTest::addColumn<std::optional<QString>>("value");
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("setting on") << std::optional<QString>() << true << true;
+        QTest::newRow("setting off") << std::optional<QString>() << false << false;
+        QTest::newRow("switch 0 wins") << std::optional<QString>(QStringLiteral("0")) << true << false;
+        QTest::newRow("switch true is not 1") << std::optional<QString>(QStringLiteral("true")) << true << false;
+        QTest::newRow("switch 1 wins") << std::optional<QString>(QStringLiteral("1")) << false << true;
+    }
+    void keepAudioSwitch()
+    {
+        QFETCH(std::optional<QString>, value);
+        QFETCH(bool, setting);
+        QFETCH(bool, keep);
+        OrvoDeveloperSwitches switches;
+        switches.keepAudio = value;
+        Rig rig({}, switches);
+        rig.defaults.set(QString::fromLatin1(OrvoTranscriptionCoordinator::kKeepAudioKey), setting);
+        QCOMPARE(rig.coordinator->keepAudioEnabled(), keep);
+        QVERIFY(rig.startAndWait(false));
+        QCOMPARE(QDir(rig.tmp()).entryList({QStringLiteral("orvo-capture-*.m4a")}, QDir::Files).size(), keep ? 1 : 0);
+        rig.coordinator->stop();
+    }
+
+    // A feed file is transcribed in one call into one far-end line without
+    // times; an unreadable one ends the session (it used to keep running and
+    // block live coaching).
+    void feedFile_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable") << true;
+        QTest::newRow("unreadable") << false;
+    }
+    void feedFile()
+    {
+        QFETCH(bool, readable);
+        QTemporaryDir files;
+        const QString path = files.filePath(readable ? QStringLiteral("feed.wav") : QStringLiteral("feed.txt"));
+        if (readable) {
+            auto writer = speech::AudioFileWriter::create(path, speech::AudioFileWriter::Format::Wav16, 44'100);
+            const auto samples = std::vector<float>(441'000, 0.1f);
+            writer->write(samples.data(), samples.size());
+        } else {
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("not audio");
+        }
+        OrvoDeveloperSwitches switches;
+        switches.feedFile = path;
+        Rig rig({QStringLiteral("from the file")}, switches);
+        rig.coordinator->setRecordGate([] { return false; }); // the developer switch starts anyway
+        QSignalSpy ended(rig.coordinator.get(), &RecordingControl::sessionEnded);
+        rig.coordinator->start(false);
+        if (!readable) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.coordinator->status(), QStringLiteral("Feed file unreadable"), kWait);
+            QVERIFY(!rig.coordinator->isRunning());
+            QVERIFY(!rig.coordinator->isStarting());
+            QCOMPARE(ended.size(), 1);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.coordinator->status(), QStringLiteral("File done"), kWait);
+        QVERIFY(rig.coordinator->isRunning());
+        QVERIFY(rig.server.openSources().isEmpty());
+        QCOMPARE(rig.stt->windows.size(), size_t(1));
+        QVERIFY(qAbs(qint64(rig.stt->windows.front().size()) - 160'000) < 200);
+        const auto lines = rig.coordinator->lines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().speaker, Speaker::Them);
+        QCOMPARE(lines.first().text, QStringLiteral("from the file"));
+        QVERIFY(!lines.first().startMs && !lines.first().endMs);
+        rig.coordinator->stop();
+        QCOMPARE(ended.size(), 1);
+    }
+
+    // Window texts, the prompt and feed-file transcripts go to the opt-in
+    // diagnostics file only; the journal gets counts.
+    void textStaysOutOfTheJournal()
+    {
+        const QString secret = QStringLiteral("Zanzibar");
+        QTemporaryDir files;
+        const QString feed = files.filePath(QStringLiteral("feed.wav"));
+        {
+            auto writer = speech::AudioFileWriter::create(feed, speech::AudioFileWriter::Format::Wav16, 16'000);
+            const auto samples = tone(16'000);
+            writer->write(samples.data(), samples.size());
+        }
+        Journal journal;
+        {
+            Rig rig({secret + QStringLiteral(" pricing"), secret + QStringLiteral(" again")});
+            rig.dictionary.add(QStringLiteral("zansibar"), secret, true);
+            rig.coordinator->setPromptSourcesProvider([&] {
+                OrvoPromptBuilder::Sources sources;
+                sources.firstName = secret;
+                return QtFuture::makeReadyFuture(sources);
+            });
+            QVERIFY(rig.startAndWait(false));
+            QCOMPARE(rig.coordinator->initialPrompt().value_or(QString()).contains(secret), true);
+            rig.feed(Speaker::Me, tone(80'000), 0.0);
+            rig.coordinator->stop();
+            bool drained = false;
+            rig.coordinator->drainPendingTranscriptions([&] { drained = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
+            QCOMPARE(rig.coordinator->lines().size(), 1);
+        }
+        {
+            OrvoDeveloperSwitches switches;
+            switches.feedFile = feed;
+            switches.prompt = secret;
+            Rig rig({secret + QStringLiteral(" from the file")}, switches);
+            rig.coordinator->start(false);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.coordinator->status(), QStringLiteral("File done"), kWait);
+            rig.coordinator->stop();
+        }
+        const QStringList lines = journal.taken();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(lines.filter(QStringLiteral("ORVO window")).size() >= 1);
+        QVERIFY(lines.filter(QStringLiteral("ORVO initial_prompt")).size() >= 2);
+        QVERIFY(lines.filter(QStringLiteral("ORVO feedFile TRANSCRIPT")).size() == 1);
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(secret), qPrintable(line));
+        flushOrvoDiagnosticsLog();
+        QFile diagnostics(orvoDiagnosticsLogPath());
+        QVERIFY(diagnostics.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(diagnostics.readAll());
+        QVERIFY(written.contains(QStringLiteral("] → 1 seg: ") + secret + QStringLiteral(" pricing")));
+        QVERIFY(written.contains(QStringLiteral("ORVO initial_prompt (PH_ORVO_PROMPT override): ") + secret));
+        QVERIFY(written.contains(QStringLiteral("TRANSCRIPT (1 seg): ") + secret));
+    }
+
+    // The fault: chunks were stamped when the main thread got to them, so a
+    // stall moved audio. Stamped on the capture thread from the stream's
+    // sample count, the second tone stays 2 s after the first however long
+    // the main thread was busy.
+    void captureStampsSurviveAMainThreadStall()
+    {
+        Rig rig;
+        rig.realTime = true;
+        QVERIFY(rig.startAndWait(false));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.server.openSources().contains(QStringLiteral("mic")), kWait);
+        // 1 s tone, 1 s silence, 1 s tone at 48 kHz, fed at its own pace.
+        constexpr int kBlock = 960; // 20 ms
+        std::vector<float> signal(3 * 48'000, 0.0f);
+        for (int i = 0; i < 48'000; ++i) {
+            const float s = 0.2f * float(std::sin(2.0 * M_PI * 300.0 * i / 48'000.0));
+            signal[size_t(i)] = s;
+            signal[size_t(2 * 48'000 + i)] = s;
+        }
+        std::atomic<bool> done = false;
+        std::thread feeder([&] {
+            const auto begin = std::chrono::steady_clock::now();
+            for (size_t offset = 0; offset < signal.size(); offset += kBlock) {
+                std::this_thread::sleep_until(begin + std::chrono::milliseconds(20 * (offset / kBlock)));
+                rig.server.feed(QStringLiteral("mic"),
+                                std::vector<float>(signal.begin() + qsizetype(offset),
+                                                   signal.begin() + qsizetype(offset + kBlock)));
+            }
+            done = true;
+        });
+        QTest::qWait(700);
+        QThread::msleep(1'500); // the main thread is busy
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), kWait);
+        feeder.join();
+        QTest::qWait(500);
+        QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
+        rig.coordinator->stop();
+        const auto recording = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
+        QVERIFY(wav);
+        // Onsets: the first sample above half the tone's level after a quiet stretch.
+        QList<qint64> onsets;
+        bool inTone = false;
+        qint64 quietRun = 0;
+        for (qint64 i = 0; i < qint64(wav->samples.size()); ++i) {
+            const bool loud = std::fabs(wav->samples[size_t(i)]) > 0.1f;
+            if (loud && !inTone && (onsets.isEmpty() || quietRun > 8'000)) {
+                onsets.append(i);
+                inTone = true;
+            }
+            if (loud) {
+                quietRun = 0;
+            } else if (++quietRun > 800) {
+                inTone = false;
+            }
+        }
+        QCOMPARE(onsets.size(), 2);
+        const qint64 apartMs = (onsets.at(1) - onsets.at(0)) / 16;
+        QVERIFY2(qAbs(apartMs - 2'000) < 20, qPrintable(QStringLiteral("tones %1 ms apart").arg(apartMs)));
+    }
+};
+
+QTEST_MAIN(TestTranscriptionCoordinator)
+#include "tst_transcriptioncoordinator.moc"

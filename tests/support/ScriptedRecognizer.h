@@ -1,0 +1,92 @@
+#pragma once
+
+// A speech recognizer for tests: it answers each window with the next text
+// of its script (one segment per text; an empty text gives no segment) and
+// records what it was asked. The silent warm-up call gets no text and takes
+// none from the script. With `hold` set, answers wait until release().
+
+#include "speech/LocalSTT.h"
+#include "speech/SpeechRecognizer.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QStringList>
+#include <QUuid>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ph::test {
+
+class ScriptedRecognizer : public speech::SpeechRecognizer
+{
+public:
+    using Segments = QList<speech::TranscriptSegment>;
+
+    explicit ScriptedRecognizer(QStringList script = {})
+        : m_script(std::move(script))
+    { }
+
+    QFuture<Segments> transcribe(std::vector<float> samples, const QString &,
+                                 const std::optional<QString> &prompt) override
+    {
+        const bool warmUp = std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
+        if (warmUp) {
+            ++warmUps;
+            return holdWarmUp ? held({}) : QtFuture::makeReadyFuture(Segments());
+        }
+        windows.push_back(std::move(samples));
+        prompts.append(prompt);
+        Segments segments;
+        const QString text = m_next < m_script.size() ? m_script.at(m_next) : QString();
+        ++m_next;
+        if (!text.isEmpty())
+            segments.append({QUuid::createUuid(), text, 0, 0});
+        if (!hold)
+            return QtFuture::makeReadyFuture(segments);
+        return held(segments);
+    }
+
+    // Answers every held window, oldest first.
+    void release()
+    {
+        auto held = std::exchange(m_held, {});
+        for (auto &[promise, segments] : held) {
+            promise->addResult(segments);
+            promise->finish();
+        }
+    }
+    int heldCount() const { return int(m_held.size()); }
+
+    // A loader that hands out this recognizer at once.
+    static speech::RecognizerLoader loader(std::shared_ptr<ScriptedRecognizer> recognizer)
+    {
+        return [recognizer](const QString &) {
+            return QtFuture::makeReadyFuture(
+                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
+        };
+    }
+
+    bool hold = false; // windows wait for release()
+    bool holdWarmUp = false; // so does the silent warm-up
+    int warmUps = 0;
+    std::vector<std::vector<float>> windows;
+    QList<std::optional<QString>> prompts;
+
+private:
+    QFuture<Segments> held(const Segments &segments)
+    {
+        auto promise = std::make_shared<QPromise<Segments>>();
+        promise->start();
+        m_held.push_back({promise, segments});
+        return promise->future();
+    }
+
+    QStringList m_script;
+    qsizetype m_next = 0;
+    std::vector<std::pair<std::shared_ptr<QPromise<Segments>>, Segments>> m_held;
+};
+
+} // namespace ph::test
