@@ -19,6 +19,7 @@
 #include "devserver/DevServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/QuickItems.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -49,19 +50,6 @@ double percentile(std::vector<double> samples, int p)
         return 0;
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, samples.size() * size_t(p) / 100)];
-}
-
-QQuickItem *find(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = find(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 // A signed-in dashboard over the development backend's generated calls, all
@@ -171,7 +159,7 @@ struct CallsTab
     }
 
     CallsViewState *state() const { return view->rootObject()->property("viewState").value<CallsViewState *>(); }
-    QQuickItem *item(const QString &name) const { return find(view->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return ph::test::findItem(view->contentItem(), name); }
 
     // Runs `change` and waits for the frame drawn after it; its time in ms.
     // The event loop alone runs meanwhile (no polling pauses in the time).

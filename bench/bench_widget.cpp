@@ -19,6 +19,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/WindowStates.h"
+#include "support/QuickItems.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -122,20 +123,9 @@ struct InCall
         AppConfig::resetInfoDictionary();
     }
 
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     QQuickItem *item(const char *name) const
     {
-        return find(manager->widgetPanel()->contentItem(), QString::fromLatin1(name));
+        return ph::test::findItem(manager->widgetPanel()->contentItem(), QString::fromLatin1(name));
     }
 };
 

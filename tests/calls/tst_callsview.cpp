@@ -15,6 +15,7 @@
 #include "devserver/DevServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
 #include <QClipboard>
@@ -68,23 +69,9 @@ class CallsViewTest : public QObject
 
     CallsViewState *state() const { return m_view->rootObject()->property("viewState").value<CallsViewState *>(); }
 
-    // Delegates and popups are found through the item tree, not the object tree.
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     QQuickItem *item(const QString &name) const
     {
-        if (QQuickItem *found = find(m_view->contentItem(), name))
+        if (QQuickItem *found = ph::test::findItem(m_view->contentItem(), name))
             return found;
         return m_view->rootObject()->findChild<QQuickItem *>(name);
     }

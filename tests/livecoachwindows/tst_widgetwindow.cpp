@@ -19,6 +19,7 @@
 #include "meetings/MeetingDetectorService.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
+#include "support/QuickItems.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -77,19 +78,10 @@ struct Widget
 
     QQuickWindow *window() const { return manager->widgetPanel(); }
 
-    // Through the item tree, which also holds what repeaters made.
-    static QQuickItem *find(QQuickItem *from, const QString &name)
+    QQuickItem *item(const QString &name) const
     {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return window() ? ph::test::findItem(window()->contentItem(), name) : nullptr;
     }
-
-    QQuickItem *item(const QString &name) const { return window() ? find(window()->contentItem(), name) : nullptr; }
 
     bool shown(const QString &name) const
     {

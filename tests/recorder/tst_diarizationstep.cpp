@@ -4,6 +4,7 @@
 #include "recorder/MeetingDate.h"
 #include "recorder/OrvoDiarizationStep.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,33 +18,15 @@
 
 #include <sys/stat.h>
 
+using ph::test::fileMode;
+using ph::test::readAll;
+using ph::test::writeAll;
 using namespace ph;
 using namespace ph::recorder;
 
 namespace {
 
 using Speaker = TranscriptLine::Speaker;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
-
-int mode(const QString &path)
-{
-    struct stat info
-    { };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 QString diagnosticsText()
 {
@@ -153,7 +136,7 @@ private slots:
         QCOMPARE(diagnosticsText().endsWith(line), kept);
         if (kept) {
             QCOMPARE(QFileInfo(copy).size(), qint64(4'089'446));
-            QCOMPARE(mode(copy), 0600);
+            QCOMPARE(fileMode(copy), 0600);
         }
         QCOMPARE(QDir(m_meetings).entryList({QStringLiteral("*.wav*")}, QDir::Files | QDir::Hidden).size(),
                  kept ? 1 : 0);
@@ -282,9 +265,9 @@ private slots:
     void attributesVoicesOfAMix()
     {
         QFETCH(int, voices);
-        const test::VoiceBank bank = test::makeVoiceBank(m_home.filePath(QStringLiteral("voices")), voices, 6);
+        const ph::test::VoiceBank bank = ph::test::makeVoiceBank(m_home.filePath(QStringLiteral("voices")), voices, 6);
         QVERIFY(!bank.empty());
-        const test::VoiceMix mix = test::mixVoices(bank, voices, 60'000, 5);
+        const ph::test::VoiceMix mix = ph::test::mixVoices(bank, voices, 60'000, 5);
         QFile::remove(m_analysis);
         {
             auto writer = speech::AudioFileWriter::create(m_analysis, speech::AudioFileWriter::Format::Wav16, 16'000);
@@ -294,7 +277,7 @@ private slots:
         // One line per turn, as the recorder's windows would give them.
         QList<TranscriptLine> lines;
         std::map<QUuid, QString> voiceOfLine;
-        for (const test::MixTurn &turn : mix.turns) {
+        for (const ph::test::MixTurn &turn : mix.turns) {
             const Speaker side = turn.speaker == u"voice0" ? Speaker::Me : Speaker::Them;
             lines.append(TranscriptLine::make(side, QStringLiteral("words"), QDateTime::currentDateTimeUtc(),
                                               turn.startMs, turn.endMs));

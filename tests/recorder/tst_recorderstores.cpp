@@ -6,6 +6,7 @@
 #include "recorder/OrvoStores.h"
 #include "recorder/StoreFiles.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,9 @@
 
 #include <sys/stat.h>
 
+using ph::test::fileMode;
+using ph::test::readAll;
+using ph::test::writeAll;
 using namespace ph;
 using namespace ph::recorder;
 
@@ -25,27 +29,6 @@ const QUuid kPartial = QUuid::fromString(QStringLiteral("22222222-2222-4222-8222
 const QUuid kUpperCase = QUuid::fromString(QStringLiteral("33333333-3333-4333-8333-333333333333"));
 const QUuid kHidden = QUuid::fromString(QStringLiteral("44444444-4444-4444-8444-444444444444"));
 const QUuid kOtherName = QUuid::fromString(QStringLiteral("55555555-5555-4555-8555-555555555555"));
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
-
-int mode(const QString &path)
-{
-    struct stat info
-    { };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-}
 
 QList<QUuid> ids(const QList<OrvoMeeting> &meetings)
 {
@@ -176,8 +159,8 @@ private slots:
         }
         QCOMPARE(filesMatching(m_meetings, uuidText(meeting.id) + QStringLiteral("*")).size(), 1);
         QCOMPARE(*OrvoHistoryStore().meeting(meeting.id), meeting);
-        QCOMPARE(mode(m_meetings), 0700);
-        QCOMPARE(mode(QDir(m_meetings).filePath(uuidText(meeting.id) + QStringLiteral(".json"))), 0600);
+        QCOMPARE(fileMode(m_meetings), 0700);
+        QCOMPARE(fileMode(QDir(m_meetings).filePath(uuidText(meeting.id) + QStringLiteral(".json"))), 0600);
     }
 
     void equalStartTimesPutTheSavedOneFirst()
@@ -320,7 +303,7 @@ private slots:
         QCOMPARE(store.attachAudio(first, kAcme), std::optional(uuidText(kAcme) + QStringLiteral(".m4a")));
         QVERIFY(!QFile::exists(first));
         QCOMPARE(readAll(store.audioFilePath(kAcme)), QByteArray("first take"));
-        QCOMPARE(mode(store.audioFilePath(kAcme)), 0600);
+        QCOMPARE(fileMode(store.audioFilePath(kAcme)), 0600);
 
         const QString second = shm.filePath(QStringLiteral("second.m4a"));
         writeAll(second, "second take");
@@ -457,8 +440,8 @@ private slots:
                                                 QFileInfo(path).fileName() + QStringLiteral(".unreadable-*"));
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(QFileInfo(path).absolutePath() + u'/' + aside.first()), content);
-        QCOMPARE(mode(path), 0600);
-        QCOMPARE(mode(QFileInfo(path).absolutePath()), 0700);
+        QCOMPARE(fileMode(path), 0600);
+        QCOMPARE(fileMode(QFileInfo(path).absolutePath()), 0700);
     }
 
     void threadStore()

@@ -11,6 +11,7 @@
 #include "livecall/PreCallState.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
+#include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 #include "widget/WidgetViewModel.h"
 
@@ -185,21 +186,9 @@ private:
                      {QStringLiteral("context"), QVariant::fromValue(&m.context)}});
     }
 
-    // Through the item tree, which also holds what repeaters made.
-    static QQuickItem *find(QQuickItem *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     static QQuickItem *item(QQuickView &view, const QString &name)
     {
-        QQuickItem *found = find(view.rootObject(), name);
+        QQuickItem *found = ph::test::findItem(view.rootObject(), name);
         if (!found)
             qWarning("no item %s", qPrintable(name));
         return found;
@@ -540,14 +529,15 @@ private slots:
         auto view = show(kCardsHost, {});
         QVERIFY(view);
         view->resize(480, int(view->rootObject()->height()));
-        QCOMPARE(find(item(*view, QStringLiteral("objectionCard")), QStringLiteral("insightQuestion"))
+        QCOMPARE(ph::test::findItem(item(*view, QStringLiteral("objectionCard")), QStringLiteral("insightQuestion"))
                      ->property("text")
                      .toString(),
                  QStringLiteral("Q. It costs more than what we have now"));
-        QVERIFY(!find(item(*view, QStringLiteral("openerCard")), QStringLiteral("insightQuestion"))
+        QVERIFY(!ph::test::findItem(item(*view, QStringLiteral("openerCard")), QStringLiteral("insightQuestion"))
                      ->parentItem()
                      ->isVisible());
-        QVERIFY(!find(item(*view, QStringLiteral("coachCard")), QStringLiteral("insightAnswer"))->isVisible());
+        QVERIFY(!ph::test::findItem(item(*view, QStringLiteral("coachCard")), QStringLiteral("insightAnswer"))
+                     ->isVisible());
         snapshot(*view, QStringLiteral("insight-cards"));
         click(*view, QStringLiteral("keywordChip:pilot"));
         QCOMPARE(view->rootObject()->property("tapped").toString(), QStringLiteral("pilot"));
