@@ -193,6 +193,22 @@ CallsTab &tab()
     return shared;
 }
 
+// The tab with its list drawn; none (and the benchmark skipped) when the
+// devserver or the list failed.
+CallsTab *shownTab(benchmark::State &state)
+{
+    CallsTab &t = tab();
+    if (!t.error.isEmpty()) {
+        state.SkipWithError(qPrintable(t.error));
+        return nullptr;
+    }
+    if (!t.view && !t.show([] { return true; })) {
+        state.SkipWithError("the list never drew");
+        return nullptr;
+    }
+    return &t;
+}
+
 } // namespace
 
 static void BM_CallsListFirstFrame1000Rows(benchmark::State &state)
@@ -218,11 +234,10 @@ BENCHMARK(BM_CallsListFirstFrame1000Rows)->UseManualTime()->Unit(benchmark::kMil
 
 static void BM_CallsListScrollFrames(benchmark::State &state)
 {
-    CallsTab &t = tab();
-    if (!t.error.isEmpty())
-        return state.SkipWithError(qPrintable(t.error));
-    if (!t.view && !t.show([] { return true; }))
-        return state.SkipWithError("the list never drew");
+    CallsTab *shown = shownTab(state);
+    if (!shown)
+        return;
+    CallsTab &t = *shown;
     QQuickItem *list = t.item(QStringLiteral("callsList"));
     std::vector<double> frames;
     for (auto _ : state) {
@@ -249,11 +264,10 @@ BENCHMARK(BM_CallsListScrollFrames)->UseManualTime()->Unit(benchmark::kMilliseco
 
 static void BM_CallsListKeystrokeNarrowing(benchmark::State &state)
 {
-    CallsTab &t = tab();
-    if (!t.error.isEmpty())
-        return state.SkipWithError(qPrintable(t.error));
-    if (!t.view && !t.show([] { return true; }))
-        return state.SkipWithError("the list never drew");
+    CallsTab *shown = shownTab(state);
+    if (!shown)
+        return;
+    CallsTab &t = *shown;
     CallsViewState *calls = t.state();
     QQuickItem *list = t.item(QStringLiteral("callsList"));
     list->setProperty("contentY", list->property("originY"));
@@ -277,11 +291,10 @@ BENCHMARK(BM_CallsListKeystrokeNarrowing)->UseManualTime()->Unit(benchmark::kMil
 
 static void BM_CallDetailOpenToFirstFullFrame(benchmark::State &state)
 {
-    CallsTab &t = tab();
-    if (!t.error.isEmpty())
-        return state.SkipWithError(qPrintable(t.error));
-    if (!t.view && !t.show([] { return true; }))
-        return state.SkipWithError("the list never drew");
+    CallsTab *shown = shownTab(state);
+    if (!shown)
+        return;
+    CallsTab &t = *shown;
     CallsViewState *calls = t.state();
     for (auto _ : state) {
         state.PauseTiming();
@@ -303,11 +316,10 @@ BENCHMARK(BM_CallDetailOpenToFirstFullFrame)->UseManualTime()->Unit(benchmark::k
 
 static void BM_CallDetailJumpToPage20(benchmark::State &state)
 {
-    CallsTab &t = tab();
-    if (!t.error.isEmpty())
-        return state.SkipWithError(qPrintable(t.error));
-    if (!t.view && !t.show([] { return true; }))
-        return state.SkipWithError("the list never drew");
+    CallsTab *shown = shownTab(state);
+    if (!shown)
+        return;
+    CallsTab &t = *shown;
     CallsViewState *calls = t.state();
     const qint64 line = CallsRoutes::lineId(kLongCall, 974); // a guided line on page 20 of 50-line pages
     for (auto _ : state) {

@@ -45,7 +45,7 @@ QtObject {
                 existing.index = i
                 existing.row = row
             } else {
-                root.menu.addItem(root.item.createObject(root.menu, { index: i, row: row }))
+                root.menu.addItem(root.item.createObject(root.menu.contentItem, { index: i, row: row }))
             }
         }
     }
