@@ -254,6 +254,8 @@ void Application::buildLaunchSequence()
         m_autoStart->setStartGuidance(m_hooks.startGuidance);
         m_autoStart->setStopGuidance(m_hooks.stopGuidance);
         m_autoStart->arm();
+        if (recorder::OrvoDeveloperSwitches::fromEnvironment().autotest)
+            m_autoStart->runEdgeDrill();
     });
 }
 

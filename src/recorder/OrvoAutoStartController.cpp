@@ -161,6 +161,20 @@ void OrvoAutoStartController::handleMeetingEdge(bool detected)
     });
 }
 
+void OrvoAutoStartController::runEdgeDrill()
+{
+    m_drillDetected = false;
+    m_drill = m_clock.createTimer();
+    m_drill->setSingleShot(true);
+    connect(m_drill.get(), &Timer::timeout, this, [this] {
+        m_drillDetected = !m_drillDetected;
+        handleMeetingEdge(m_drillDetected);
+        if (m_drillDetected)
+            m_drill->start(std::chrono::seconds(14));
+    });
+    m_drill->start(std::chrono::seconds(3));
+}
+
 QSet<QString> OrvoAutoStartController::ownDomains(const std::optional<NearEvent> &event) const
 {
     return ph::ownEmailDomains(event ? selfAttendeeDomain(event->meeting) : std::nullopt, m_defaults);

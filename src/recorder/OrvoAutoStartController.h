@@ -86,6 +86,9 @@ public:
 
     // Acts on a meeting edge (normally after its hold).
     void handleMeetingEdge(bool detected);
+    // A developer's drill without a meeting: a detected edge 3 s from now and
+    // its end 14 s after that, both without holds.
+    void runEdgeDrill();
 
     void setStartGuidance(StartGuidance hook) { m_startGuidance = std::move(hook); }
     void setStopGuidance(StopGuidance hook) { m_stopGuidance = std::move(hook); }
@@ -132,6 +135,8 @@ private:
     bool m_startedListeningByAuto = false;
     bool m_deliveredDetected = false;
     std::unique_ptr<Timer> m_pendingEdge;
+    std::unique_ptr<Timer> m_drill;
+    bool m_drillDetected = false;
     QString m_lastDetectedApp;
     QString m_sessionApp;
 };

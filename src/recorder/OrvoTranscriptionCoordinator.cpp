@@ -71,6 +71,7 @@ OrvoDeveloperSwitches OrvoDeveloperSwitches::fromEnvironment()
     switches.prompt = read("PH_ORVO_PROMPT");
     switches.keepAudio = read("PH_ORVO_KEEP_AUDIO");
     switches.autostart = qEnvironmentVariableIsSet("PH_ORVO_AUTOSTART");
+    switches.autotest = qEnvironmentVariable("PH_ORVO_AUTOTEST") == u"1";
 #endif
     return switches;
 }

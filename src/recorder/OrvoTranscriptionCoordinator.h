@@ -59,13 +59,15 @@ class OrvoDictionaryStore;
 
 // The developer switches of the recorder. Read from the environment
 // ("PH_ORVO_FEED_FILE", "PH_ORVO_PROMPT", "PH_ORVO_KEEP_AUDIO",
-// "PH_ORVO_AUTOSTART") in developer builds only; a release build has none.
+// "PH_ORVO_AUTOSTART", "PH_ORVO_AUTOTEST") in developer builds only; a release
+// build has none.
 struct OrvoDeveloperSwitches
 {
     std::optional<QString> feedFile; // transcribe this file instead of capturing
     std::optional<QString> prompt; // the priming text; empty: none
     std::optional<QString> keepAudio; // "1" keeps the audio, anything else does not
     bool autostart = false;
+    bool autotest = false; // "1": drill the meeting edges once after launch
 
     static OrvoDeveloperSwitches fromEnvironment();
 };

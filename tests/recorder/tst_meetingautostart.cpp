@@ -183,6 +183,25 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("delivering")));
     }
 
+    // The developer's drill: a detected edge after 3 s and its end 14 s
+    // later, without holds and without anyone on the microphone.
+    void edgeDrill()
+    {
+        Rig rig;
+        rig.controller->arm();
+        rig.controller->runEdgeDrill();
+        rig.clock.advance(2999ms);
+        QCOMPARE(rig.recording.starts, 0);
+        rig.clock.advance(1ms);
+        QCOMPARE(rig.recording.starts, 1);
+        rig.clock.advance(13999ms);
+        QCOMPARE(rig.recording.stops, 0);
+        rig.clock.advance(1ms);
+        QCOMPARE(rig.recording.stops, 1);
+        rig.clock.advance(60s);
+        QCOMPARE(rig.recording.starts, 1);
+    }
+
     // 2.0 s from the first change to a detected edge, not restarted by a
     // second application; a gap under 6.0 s is no end; 6.0 s of silence is.
     void holdsBeforeEdges()
