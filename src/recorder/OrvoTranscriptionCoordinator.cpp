@@ -35,11 +35,12 @@ namespace {
 
 const QString kWaitingForCall = QStringLiteral("Waiting for the call to start…");
 const QString kListeningBoth = QStringLiteral("Listening - you + others");
-const QString kListeningMic
-    = QStringLiteral("Listening - your mic. For the other party's audio, grant System Audio Recording, then restart.");
-const QString kMicDenied
-    = QStringLiteral("Microphone access is off. Enable Parleyhound in System Settings › Privacy & Security › "
-                     "Microphone, then Start again.");
+// This desktop grants no per-application access: "access" is whether the
+// sound server lets the recording open.
+const QString kListeningMic = QStringLiteral(
+    "Listening - your mic. The other party's audio couldn't be recorded from the sound output; restart to try again.");
+const QString kMicDenied = QStringLiteral("Microphone access is off. Check that a microphone is connected and allowed "
+                                          "in the sound settings, then Start again.");
 
 speech::OrvoAudioRecorder::Side recorderSide(Speaker side)
 {
