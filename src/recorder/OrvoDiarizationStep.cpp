@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
 #include "recorder/MeetingDate.h"
+#include "recorder/OrvoDeveloperSwitches.h"
 #include "recorder/OrvoHistoryStore.h"
 
 #include <QDir>
@@ -60,17 +61,6 @@ QList<SpeakerTurn> speakerTurns(const speech::Diarization &outcome)
     for (const speech::DiarizedTurn &turn : outcome.turns)
         turns.append({turn.speakerId, turn.startMs, turn.endMs});
     return turns;
-}
-
-// The user's keep-audio choice; developer builds let PH_ORVO_KEEP_AUDIO
-// decide instead ("1" keeps, anything else does not), as the recorder does.
-bool keepAudioChosen(const platform::UserDefaults &defaults)
-{
-#if PH_DEVELOPER_BUILD
-    if (qEnvironmentVariableIsSet("PH_ORVO_KEEP_AUDIO"))
-        return qgetenv("PH_ORVO_KEEP_AUDIO") == "1";
-#endif
-    return defaults.boolValue(QStringLiteral("orvoKeepAudio"));
 }
 
 } // namespace
@@ -157,8 +147,8 @@ void OrvoDiarizationStep::complete(const QUuid &meetingId, const QString &analys
 
 void OrvoDiarizationStep::retainAnalysisAudio(const QString &analysisPath, const QUuid &meetingId)
 {
-    const bool keep = keepsAnalysisAudio(keepAudioChosen(m_defaults), orvoDiagnosticsEnabled(),
-                                         m_store.meeting(meetingId).has_value());
+    const bool keep = keepsAnalysisAudio(keepAudioChosen(OrvoDeveloperSwitches::fromEnvironment(), m_defaults),
+                                         orvoDiagnosticsEnabled(), m_store.meeting(meetingId).has_value());
     if (!keep) {
         QFile::remove(analysisPath);
         return;

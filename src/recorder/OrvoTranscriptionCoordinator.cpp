@@ -59,24 +59,6 @@ QString trueFalse(bool value)
 
 } // namespace
 
-OrvoDeveloperSwitches OrvoDeveloperSwitches::fromEnvironment()
-{
-    OrvoDeveloperSwitches switches;
-#if PH_DEVELOPER_BUILD
-    const auto read = [](const char *name) -> std::optional<QString> {
-        if (!qEnvironmentVariableIsSet(name))
-            return std::nullopt;
-        return qEnvironmentVariable(name);
-    };
-    switches.feedFile = read("PH_ORVO_FEED_FILE");
-    switches.prompt = read("PH_ORVO_PROMPT");
-    switches.keepAudio = read("PH_ORVO_KEEP_AUDIO");
-    switches.autostart = qEnvironmentVariableIsSet("PH_ORVO_AUTOSTART");
-    switches.autotest = qEnvironmentVariable("PH_ORVO_AUTOTEST") == u"1";
-#endif
-    return switches;
-}
-
 // What the capture threads share with the coordinator for one session: the
 // two resamplers and the two stampers. A capture callback only converts,
 // stamps and queues the chunk to the main thread; once closed (the session
@@ -205,10 +187,7 @@ OrvoDeveloperSwitches OrvoTranscriptionCoordinator::switches() const
 
 bool OrvoTranscriptionCoordinator::keepAudioEnabled() const
 {
-    const OrvoDeveloperSwitches current = m_isRunning || m_starting ? m_switches : switches();
-    if (current.keepAudio)
-        return *current.keepAudio == QLatin1String("1");
-    return m_defaults.boolValue(QString::fromLatin1(kKeepAudioKey));
+    return keepAudioChosen(m_isRunning || m_starting ? m_switches : switches(), m_defaults);
 }
 
 void OrvoTranscriptionCoordinator::note(const QString &line) const

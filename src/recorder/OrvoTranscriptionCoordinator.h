@@ -16,6 +16,7 @@
 // Window texts, the priming prompt and feed-file transcripts never reach the
 // journal: it gets counts; the text goes only to the opt-in diagnostics file.
 
+#include "recorder/OrvoDeveloperSwitches.h"
 #include "recorder/OrvoPromptBuilder.h"
 #include "recorder/OrvoRecording.h"
 #include "recorder/OrvoSpeechRules.h"
@@ -57,21 +58,6 @@ namespace ph::recorder {
 class OrvoCaptureIntake;
 class OrvoDictionaryStore;
 
-// The developer switches of the recorder. Read from the environment
-// ("PH_ORVO_FEED_FILE", "PH_ORVO_PROMPT", "PH_ORVO_KEEP_AUDIO",
-// "PH_ORVO_AUTOSTART", "PH_ORVO_AUTOTEST") in developer builds only; a release
-// build has none.
-struct OrvoDeveloperSwitches
-{
-    std::optional<QString> feedFile; // transcribe this file instead of capturing
-    std::optional<QString> prompt; // the priming text; empty: none
-    std::optional<QString> keepAudio; // "1" keeps the audio, anything else does not
-    bool autostart = false;
-    bool autotest = false; // "1": drill the meeting edges once after launch
-
-    static OrvoDeveloperSwitches fromEnvironment();
-};
-
 class OrvoTranscriptionCoordinator : public RecordingControl
 {
     Q_OBJECT
@@ -96,8 +82,6 @@ public:
     using RecordGate = std::function<bool()>;
     using PromptSourcesProvider = std::function<QFuture<OrvoPromptBuilder::Sources>()>;
     using MonotonicNow = std::function<CaptureTime()>;
-
-    static constexpr char kKeepAudioKey[] = "orvoKeepAudio";
 
     struct Dependencies
     {

@@ -302,7 +302,7 @@ private slots:
     void stopThenStartAtOnceKeepsTheFirstRecording()
     {
         Rig rig({QStringLiteral("old one"), QStringLiteral("old two"), QStringLiteral("new one")});
-        rig.defaults.set(QString::fromLatin1(OrvoTranscriptionCoordinator::kKeepAudioKey), true);
+        rig.defaults.set(QString::fromLatin1(ph::recorder::kKeepAudioKey), true);
         rig.stt->hold = true;
         QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
         QSignalSpy ended(rig.coordinator.get(), &RecordingControl::sessionEnded);
@@ -354,7 +354,7 @@ private slots:
     {
         QFETCH(bool, keep);
         Rig rig({QStringLiteral("stored words")});
-        rig.defaults.set(QString::fromLatin1(OrvoTranscriptionCoordinator::kKeepAudioKey), true);
+        rig.defaults.set(QString::fromLatin1(ph::recorder::kKeepAudioKey), true);
         OrvoHistoryStore history(rig.dir.filePath(QStringLiteral("Meetings")));
         OrvoRecordingSaver saver(history, [keep] { return keep; });
         connect(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished, &saver,
@@ -541,7 +541,7 @@ private slots:
         OrvoDeveloperSwitches switches;
         switches.keepAudio = value;
         Rig rig({}, switches);
-        rig.defaults.set(QString::fromLatin1(OrvoTranscriptionCoordinator::kKeepAudioKey), setting);
+        rig.defaults.set(QString::fromLatin1(ph::recorder::kKeepAudioKey), setting);
         QCOMPARE(rig.coordinator->keepAudioEnabled(), keep);
         QVERIFY(rig.startAndWait(false));
         QCOMPARE(QDir(rig.tmp()).entryList({QStringLiteral("orvo-capture-*.m4a")}, QDir::Files).size(), keep ? 1 : 0);
