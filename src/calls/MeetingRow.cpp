@@ -7,19 +7,6 @@
 
 namespace ph::calls {
 
-QString bucketLabel(Bucket bucket)
-{
-    switch (bucket) {
-    case Bucket::Today: return QStringLiteral("Today");
-    case Bucket::Yesterday: return QStringLiteral("Yesterday");
-    case Bucket::ThisWeek: return QStringLiteral("Last 7 days");
-    case Bucket::ThisMonth: return QStringLiteral("Last 30 days");
-    case Bucket::Earlier: return QStringLiteral("Earlier");
-    case Bucket::Undated: break;
-    }
-    return QStringLiteral("No date");
-}
-
 qint64 calendarDaysBetween(const QDateTime &date, const QDateTime &now, const CalendarContext &calendar)
 {
     return date.toTimeZone(calendar.zone).date().daysTo(now.toTimeZone(calendar.zone).date());
@@ -124,16 +111,7 @@ Bucket MeetingRow::bucket(const QDateTime &now, const CalendarContext &calendar)
     const std::optional<QDateTime> when = date();
     if (!when)
         return Bucket::Undated;
-    const qint64 days = calendarDaysBetween(*when, now, calendar);
-    if (days < 1)
-        return Bucket::Today;
-    if (days == 1)
-        return Bucket::Yesterday;
-    if (days <= 6)
-        return Bucket::ThisWeek;
-    if (days <= 29)
-        return Bucket::ThisMonth;
-    return Bucket::Earlier;
+    return recorder::OrvoMeeting::bucketForDays(calendarDaysBetween(*when, now, calendar));
 }
 
 bool MeetingRow::sortsBefore(const MeetingRow &a, const MeetingRow &b)

@@ -5,6 +5,7 @@
 // instant, account, people, search, order, day section, date label).
 
 #include "calls/MeetingSource.h"
+#include "recorder/OrvoMeeting.h"
 #include "records/CallList.h"
 
 #include <QDateTime>
@@ -26,11 +27,15 @@ struct CalendarContext
     static CalendarContext system() { return {QTimeZone::systemTimeZone(), QLocale::system()}; }
 };
 
-// The day sections, in list order.
-enum class Bucket { Today, Yesterday, ThisWeek, ThisMonth, Earlier, Undated };
+// The day sections, in list order: the stored meetings' own.
+using Bucket = recorder::OrvoMeeting::Bucket;
 inline constexpr Bucket kBuckets[]
     = {Bucket::Today, Bucket::Yesterday, Bucket::ThisWeek, Bucket::ThisMonth, Bucket::Earlier, Bucket::Undated};
-QString bucketLabel(Bucket bucket); // "Today", ..., "No date"
+// "Today", ..., "No date"
+inline QString bucketLabel(Bucket bucket)
+{
+    return recorder::OrvoMeeting::bucketTitle(bucket);
+}
 
 // Whole calendar days from the start of `date`'s day to the start of `now`'s
 // day in the calendar's zone.

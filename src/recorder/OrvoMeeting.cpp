@@ -162,7 +162,11 @@ OrvoMeeting::Bucket OrvoMeeting::bucketFor(const std::optional<QDateTime> &date,
 {
     if (!date || !date->isValid())
         return Bucket::Undated;
-    const qint64 days = date->toLocalTime().date().daysTo(now.toLocalTime().date());
+    return bucketForDays(date->toLocalTime().date().daysTo(now.toLocalTime().date()));
+}
+
+OrvoMeeting::Bucket OrvoMeeting::bucketForDays(qint64 days)
+{
     if (days <= 0)
         return Bucket::Today;
     if (days == 1)

@@ -53,6 +53,8 @@ struct OrvoMeeting
     Bucket bucket(const QDateTime &now) const { return bucketFor(startedAt, now); }
 
     static Bucket bucketFor(const std::optional<QDateTime> &date, const QDateTime &now);
+    // The section of a date this many whole calendar days before today's.
+    static Bucket bucketForDays(qint64 days);
     // "Today", "Yesterday", "Last 7 days", "Last 30 days", "Earlier", "No date".
     static QString bucketTitle(Bucket bucket);
     static std::optional<Bucket> bucketFromTitle(QStringView title);

@@ -158,6 +158,13 @@ OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelMana
     , m_permissions(std::make_unique<capture::PermissionService>(m_server, m_defaults))
 {
     m_permissions->refresh();
+    // The list follows the lines shown: the running recording's, else the
+    // one handed over last.
+    const auto syncLines = [this] {
+        m_linesModel->setLines(lines());
+    };
+    connect(this, &OrvoTranscriptionCoordinator::linesChanged, this, syncLines);
+    connect(this, &RecordingControl::isRunningChanged, this, syncLines);
 }
 
 OrvoTranscriptionCoordinator::~OrvoTranscriptionCoordinator()
@@ -832,21 +839,6 @@ QList<TranscriptLine> OrvoTranscriptionCoordinator::lines() const
     if (m_finished)
         return m_finished->lines();
     return {};
-}
-
-QVariantList OrvoTranscriptionCoordinator::linesForQml() const
-{
-    QVariantList list;
-    for (const TranscriptLine &line : lines()) {
-        QVariantMap row;
-        row.insert(QStringLiteral("id"), line.id.toString(QUuid::WithoutBraces));
-        row.insert(QStringLiteral("speaker"), TranscriptLine::speakerText(line.speaker));
-        row.insert(QStringLiteral("text"), line.text);
-        row.insert(QStringLiteral("startMs"), line.startMs ? QVariant(*line.startMs) : QVariant());
-        row.insert(QStringLiteral("endMs"), line.endMs ? QVariant(*line.endMs) : QVariant());
-        list.append(row);
-    }
-    return list;
 }
 
 void OrvoTranscriptionCoordinator::setElapsedSeconds(qint64 seconds)

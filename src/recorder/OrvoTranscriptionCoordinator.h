@@ -22,11 +22,11 @@
 #include "recorder/OrvoSpeechRules.h"
 #include "recorder/OrvoVocabulary.h"
 #include "recorder/RecordingControl.h"
+#include "recorder/TranscriptLinesModel.h"
 #include "speech/SpeechRecognizer.h"
 
 #include <QFuture>
 #include <QStringList>
-#include <QVariantList>
 
 #include <deque>
 #include <functional>
@@ -75,7 +75,7 @@ class OrvoTranscriptionCoordinator : public RecordingControl
     Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
     Q_PROPERTY(bool awaitingSpeech READ awaitingSpeech NOTIFY awaitingSpeechChanged)
     Q_PROPERTY(QStringList sessionCompetitors READ sessionCompetitors NOTIFY sessionCompetitorsChanged)
-    Q_PROPERTY(QVariantList lines READ linesForQml NOTIFY linesChanged)
+    Q_PROPERTY(ph::recorder::TranscriptLinesModel *lines READ linesModel CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
 public:
     using Speaker = TranscriptLine::Speaker;
@@ -152,7 +152,8 @@ public:
 
     // The lines of the running recording, else of the one last handed over.
     QList<TranscriptLine> lines() const;
-    QVariantList linesForQml() const;
+    // The lines above as a list for views.
+    TranscriptLinesModel *linesModel() const { return m_linesModel.get(); }
     int lineCount() const { return int(lines().size()); }
     // The running recording (none while idle) and the one last handed over.
     std::shared_ptr<OrvoRecording> currentRecording() const { return m_current; }
@@ -257,6 +258,7 @@ private:
     std::optional<CaptureTime> m_lastPrerollNote;
 
     std::unique_ptr<capture::PermissionService> m_permissions;
+    std::unique_ptr<TranscriptLinesModel> m_linesModel = std::make_unique<TranscriptLinesModel>();
     std::unique_ptr<capture::AudioCaptureService> m_capture;
     std::unique_ptr<speech::OrvoSystemAudioTap> m_tap;
     std::shared_ptr<OrvoCaptureIntake> m_intake;

@@ -16,6 +16,7 @@
 #include "speech/AudioFiles.h"
 #include "speech/OrvoModelManager.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QPromise>
@@ -208,6 +209,9 @@ private slots:
         QCOMPARE(rig.stt->windows.size(), size_t(1));
         QCOMPARE(rig.stt->windows.front().size(), size_t(60'480));
 
+        TranscriptLinesModel *shown = rig.coordinator->linesModel();
+        QAbstractItemModelTester tester(shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(shown, &QAbstractItemModel::modelReset);
         QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
         rig.coordinator->stop();
         QCOMPARE(finished.size(), 1);
@@ -220,6 +224,12 @@ private slots:
                       {Speaker::Me, QStringLiteral("second window"), 3780, 5000},
                       {Speaker::Them, QStringLiteral("far end words"), 1000, 3500}});
         QCOMPARE(rig.coordinator->lines().size(), 3);
+        // The list for views follows by inserting rows keyed by the lines' ids.
+        QCOMPARE(shown->rowCount(), 3);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(shown->index(2).data(TranscriptLinesModel::TextRole).toString(), QStringLiteral("far end words"));
+        QCOMPARE(shown->index(0).data(TranscriptLinesModel::IdRole).toString(),
+                 recording->lines().first().id.toString(QUuid::WithoutBraces));
         QVERIFY(recording->analysisAudioPath());
         const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
         QVERIFY(wav);
