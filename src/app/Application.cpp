@@ -16,6 +16,8 @@
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
 #include "intelligence/MeetingSummarizer.h"
+#include "intelligence/OrvoSignalsModel.h"
+#include "intelligence/RankingMeetingKnowledge.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
@@ -217,8 +219,8 @@ void Application::buildLaunchSequence()
         recorder::OrvoDecisionStore::shared().followDeletions(recorder::OrvoHistoryStore::shared());
         m_upcoming = std::make_unique<recorder::OrvoUpcomingMonitor>(
             meetings::OrvoCalendarService::shared(),
-            std::make_shared<recorder::StoredMeetingKnowledge>(recorder::OrvoHistoryStore::shared(),
-                                                               recorder::OrvoThreadStore::shared()));
+            std::make_shared<intelligence::RankingMeetingKnowledge>(recorder::OrvoHistoryStore::shared(),
+                                                                    recorder::OrvoThreadStore::shared()));
         connect(m_upcoming.get(), &recorder::OrvoUpcomingMonitor::refreshed, m_tray.get(), [this] {
             const auto nudge = m_upcoming->nextBrief();
             m_tray->setNextMeeting(nudge ? recorder::nudgeLine(*nudge) : QString());
@@ -263,6 +265,8 @@ void Application::createRecorderSession()
 {
     m_orvo = std::make_unique<recorder::OrvoSession>(recorder::OrvoSession::Dependencies());
     recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
+    // The chips of a running recording follow its lines and competitors.
+    m_orvo->setLiveSignals(&intelligence::OrvoSignalsModel::of(coordinator));
     // Only a fully signed-in user records.
     coordinator.setRecordGate(
         [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });

@@ -33,4 +33,12 @@ void OrvoSession::setLastSummary(std::optional<OrvoSummary> summary)
     emit lastSummaryChanged();
 }
 
+void OrvoSession::setLiveSignals(QAbstractListModel *model)
+{
+    if (m_liveSignals == model)
+        return;
+    m_liveSignals = model;
+    emit liveSignalsChanged();
+}
+
 } // namespace ph::recorder

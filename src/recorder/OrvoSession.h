@@ -10,7 +10,9 @@
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "speech/OrvoModelManager.h"
 
+#include <QAbstractListModel>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -25,6 +27,9 @@ class OrvoSession : public QObject
     Q_PROPERTY(ph::recorder::OrvoTranscriptionCoordinator *coordinator READ coordinatorObject CONSTANT)
     Q_PROPERTY(ph::speech::OrvoModelManager *models READ modelsObject CONSTANT)
     Q_PROPERTY(bool hasLastSummary READ hasLastSummary NOTIFY lastSummaryChanged)
+    // The running recording's chips (competitor named, price mentioned), as
+    // meeting intelligence computes them; installed by the application.
+    Q_PROPERTY(QAbstractListModel *liveSignals READ liveSignals NOTIFY liveSignalsChanged)
 public:
     struct Dependencies
     {
@@ -47,8 +52,12 @@ public:
     bool hasLastSummary() const { return m_lastSummary.has_value(); }
     void setLastSummary(std::optional<OrvoSummary> summary);
 
+    QAbstractListModel *liveSignals() const { return m_liveSignals; }
+    void setLiveSignals(QAbstractListModel *model);
+
 signals:
     void lastSummaryChanged();
+    void liveSignalsChanged();
 
 private:
     OrvoTranscriptionCoordinator *coordinatorObject() const { return m_coordinator.get(); }
@@ -59,6 +68,7 @@ private:
     std::unique_ptr<OrvoTranscriptionCoordinator> m_coordinator;
     std::unique_ptr<OrvoRecordingSaver> m_saver;
     std::optional<OrvoSummary> m_lastSummary;
+    QPointer<QAbstractListModel> m_liveSignals;
 };
 
 } // namespace ph::recorder

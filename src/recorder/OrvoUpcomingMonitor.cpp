@@ -15,12 +15,13 @@
 
 namespace ph::recorder {
 
-struct UpcomingEvent
+bool OrvoUpcomingSelector::startsSoon(const std::optional<OrvoNudge> &nudge, const QDateTime &now,
+                                      std::chrono::milliseconds window)
 {
-    QStringList attendeeEmails;
-    QString title;
-    QDateTime startsAt;
-};
+    if (!nudge || nudge->startsAt <= now)
+        return false;
+    return now.msecsTo(nudge->startsAt) <= window.count();
+}
 
 StoredMeetingKnowledge::StoredMeetingKnowledge(OrvoHistoryStore &history, OrvoThreadStore &threads,
                                                platform::UserDefaults *defaults)
@@ -86,39 +87,41 @@ void OrvoUpcomingMonitor::refresh()
 {
     const QDateTime now = m_clock.now();
     m_pool.start([this, now] {
-        QList<UpcomingEvent> events;
+        QList<OrvoUpcomingSelector::Event> events;
         for (const meetings::OrvoCalendarService::Event &event : m_calendar.upcomingEvents(kLookAhead, now))
-            events.append(UpcomingEvent {meetings::OrvoCalendarService::attendeeEmails(event),
-                                         event.title.value_or(QString()), event.start});
+            events.append(OrvoUpcomingSelector::Event {meetings::OrvoCalendarService::attendeeEmails(event),
+                                                       event.title, event.start});
         QMetaObject::invokeMethod(
             this, [this, events, now] { publish(events, now); }, Qt::QueuedConnection);
     });
 }
 
-void OrvoUpcomingMonitor::publish(const QList<UpcomingEvent> &events, const QDateTime &now)
+void OrvoUpcomingMonitor::publish(const QList<OrvoUpcomingSelector::Event> &events, const QDateTime &now)
 {
     const QSet<QString> ownDomains = m_knowledge->ownEmailDomains();
 
-    QList<UpcomingEvent> future;
-    for (const UpcomingEvent &event : events) {
+    QList<OrvoUpcomingSelector::Event> future;
+    for (const OrvoUpcomingSelector::Event &event : events) {
         if (event.startsAt > now)
             future.append(event);
     }
     std::stable_sort(future.begin(), future.end(),
-                     [](const UpcomingEvent &a, const UpcomingEvent &b) { return a.startsAt < b.startsAt; });
+                     [](const OrvoUpcomingSelector::Event &a, const OrvoUpcomingSelector::Event &b) {
+                         return a.startsAt < b.startsAt;
+                     });
     m_nextBrief.reset();
-    for (const UpcomingEvent &event : std::as_const(future)) {
+    for (const OrvoUpcomingSelector::Event &event : std::as_const(future)) {
         const auto company = OrvoCompany::fromAttendeeEmails(event.attendeeEmails, ownDomains);
         if (!company)
             continue;
-        if (auto brief = m_knowledge->buildBrief(*company, event.title, now)) {
+        if (auto brief = m_knowledge->buildBrief(*company, event.title.value_or(QString()), now)) {
             m_nextBrief = OrvoNudge {company->name, *brief, event.startsAt};
             break;
         }
     }
 
     QList<RankedMeeting> meetings;
-    for (const UpcomingEvent &event : events) {
+    for (const OrvoUpcomingSelector::Event &event : events) {
         if (const auto company = OrvoCompany::fromAttendeeEmails(event.attendeeEmails, ownDomains))
             meetings.append(RankedMeeting {company->key, company->name, event.startsAt});
     }

@@ -30,7 +30,6 @@ namespace ph::recorder {
 
 class OrvoHistoryStore;
 class OrvoThreadStore;
-struct UpcomingEvent;
 
 // A nudge about the next meeting with a company the meeting history knows.
 struct OrvoNudge
@@ -38,7 +37,24 @@ struct OrvoNudge
     QString companyName;
     OrvoBrief brief;
     QDateTime startsAt;
+    friend bool operator==(const OrvoNudge &, const OrvoNudge &) = default;
 };
+
+namespace OrvoUpcomingSelector {
+
+// One calendar event the monitor chooses from.
+struct Event
+{
+    QStringList attendeeEmails; // in the calendar's order
+    std::optional<QString> title;
+    QDateTime startsAt;
+    friend bool operator==(const Event &, const Event &) = default;
+};
+
+// Whether the nudged meeting starts after `now` and at most `window` later.
+bool startsSoon(const std::optional<OrvoNudge> &nudge, const QDateTime &now, std::chrono::milliseconds window);
+
+} // namespace OrvoUpcomingSelector
 
 // "Acme at 9:30 AM: meeting 3, 2 open commitments" in the user's locale.
 QString nudgeLine(const OrvoNudge &nudge);
@@ -56,6 +72,7 @@ struct RankedMeeting
     QString companyKey;
     QString companyName;
     QDateTime startsAt;
+    friend bool operator==(const RankedMeeting &, const RankedMeeting &) = default;
 };
 
 // What the monitor needs of the meeting recorder's stores and of meeting
@@ -83,7 +100,8 @@ public:
 };
 
 // The user's own domains from the settings, briefs from the stored meetings
-// and open threads of the company. Ranking is left to meeting intelligence.
+// and open threads of the company. Ranking is left to meeting intelligence,
+// which derives its knowledge from this one.
 class StoredMeetingKnowledge : public UpcomingMeetingKnowledge
 {
 public:
@@ -93,6 +111,10 @@ public:
     QSet<QString> ownEmailDomains() const override;
     std::optional<OrvoBrief> buildBrief(const OrvoCompany &company, const QString &title,
                                         const QDateTime &now) const override;
+
+protected:
+    OrvoHistoryStore &history() const { return m_history; }
+    OrvoThreadStore &threads() const { return m_threads; }
 
 private:
     OrvoHistoryStore &m_history;
@@ -126,7 +148,7 @@ signals:
     void refreshed();
 
 private:
-    void publish(const QList<UpcomingEvent> &events, const QDateTime &now);
+    void publish(const QList<OrvoUpcomingSelector::Event> &events, const QDateTime &now);
 
     meetings::OrvoCalendarService &m_calendar;
     std::shared_ptr<UpcomingMeetingKnowledge> m_knowledge;

@@ -136,6 +136,42 @@ private slots:
         QVERIFY2(line.endsWith(QStringLiteral(": meeting 2, 1 open commitment")), qPrintable(line));
     }
 
+    void startsSoon_data()
+    {
+        QTest::addColumn<bool>("hasNudge");
+        QTest::addColumn<qint64>("aheadMs");
+        QTest::addColumn<qint64>("windowMs");
+        QTest::addColumn<bool>("soon");
+        QTest::newRow("no nudge") << false << qint64(60'000) << qint64(900'000) << false;
+        QTest::newRow("starting now") << true << qint64(0) << qint64(900'000) << false;
+        QTest::newRow("a second ahead") << true << qint64(1000) << qint64(900'000) << true;
+        QTest::newRow("at the window") << true << qint64(900'000) << qint64(900'000) << true;
+        QTest::newRow("half a second past the window") << true << qint64(900'500) << qint64(900'000) << false;
+        QTest::newRow("under way") << true << qint64(-1000) << qint64(900'000) << false;
+    }
+
+    void startsSoon()
+    {
+        QFETCH(bool, hasNudge);
+        QFETCH(qint64, aheadMs);
+        QFETCH(qint64, windowMs);
+        QFETCH(bool, soon);
+        const QDateTime now = utc(6, 9, 0);
+        std::optional<OrvoNudge> nudge;
+        if (hasNudge)
+            nudge = OrvoNudge {QStringLiteral("Acme"), OrvoBrief {}, now.addMSecs(aheadMs)};
+        QCOMPARE(OrvoUpcomingSelector::startsSoon(nudge, now, std::chrono::milliseconds(windowMs)), soon);
+    }
+
+    void eventsCompareInOrder()
+    {
+        using Event = OrvoUpcomingSelector::Event;
+        const Event event {{"a@acme.example", "b@acme.example"}, std::nullopt, utc(6, 9, 30)};
+        QCOMPARE(event, (Event {{"a@acme.example", "b@acme.example"}, std::nullopt, utc(6, 9, 30)}));
+        QVERIFY(event != (Event {{"b@acme.example", "a@acme.example"}, std::nullopt, utc(6, 9, 30)}));
+        QVERIFY(event != (Event {{"a@acme.example", "b@acme.example"}, QString(""), utc(6, 9, 30)}));
+    }
+
     void companyOfAttendees()
     {
         const QSet<QString> own {"seller.example"};
