@@ -1,0 +1,121 @@
+// The recorder session's live chips, as the application wires them: the
+// model follows the coordinator's lines and the recording's competitors.
+
+#include "../support/ScriptedRecognizer.h"
+#include "capture/PermissionService.h"
+#include "core/Clock.h"
+#include "intelligence/OrvoSignalsModel.h"
+#include "platform/audio/FakeAudioServer.h"
+#include "platform/UserDefaults.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoSession.h"
+#include "recorder/OrvoStores.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ph;
+using namespace ph::recorder;
+using ph::intelligence::OrvoSignalsModel;
+using Speaker = TranscriptLine::Speaker;
+
+namespace {
+
+constexpr int kWait = 30'000;
+
+// A 220 Hz tone at 16 kHz, voiced in every frame.
+std::vector<float> tone(qint64 count)
+{
+    std::vector<float> samples(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
+    return samples;
+}
+
+} // namespace
+
+class TestLiveSignals : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_STATE_HOME", m_dir.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+    }
+
+    void chipsFollowTheRecording()
+    {
+        platform::audio::FakeAudioServer server;
+        server.setState(platform::audio::FakeAudioServer::desktopState());
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        ManualClock clock;
+        OrvoDictionaryStore dictionary(m_dir.path());
+        OrvoHistoryStore history(m_dir.filePath(QStringLiteral("Meetings")));
+        auto stt = std::make_shared<test::ScriptedRecognizer>(
+            QStringList {QStringLiteral("we pay $40 a seat"), QStringLiteral("Zenith is cheaper")});
+        QFile model(m_dir.filePath(QStringLiteral("tiny.bin")));
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write("model");
+        model.close();
+
+        OrvoSession::Dependencies deps;
+        deps.modelSettings.emplace();
+        deps.modelSettings->resourceModelPath = model.fileName();
+        deps.modelSettings->modelsFolder = m_dir.filePath(QStringLiteral("Models"));
+        deps.coordinator.loader = test::ScriptedRecognizer::loader(stt);
+        deps.coordinator.audioServer = &server;
+        deps.coordinator.defaults = &defaults;
+        deps.coordinator.clock = &clock;
+        deps.coordinator.dictionary = &dictionary;
+        deps.coordinator.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(deps.coordinator.temporaryFolder);
+        deps.coordinator.switches = OrvoDeveloperSwitches();
+        const CaptureTime t0 = std::chrono::steady_clock::now();
+        deps.coordinator.monotonicNow = [t0] {
+            return t0;
+        };
+        deps.history = &history;
+        OrvoSession session(std::move(deps));
+        OrvoTranscriptionCoordinator &coordinator = session.coordinator();
+
+        // What the application does when it makes the session.
+        OrvoSignalsModel &chips = OrvoSignalsModel::of(coordinator);
+        QCOMPARE(&OrvoSignalsModel::of(coordinator), &chips);
+        session.setLiveSignals(&chips);
+        QCOMPARE(session.property("liveSignals").value<QAbstractListModel *>(), &chips);
+        QAbstractItemModelTester tester(&chips, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        coordinator.setPromptSourcesProvider([] {
+            OrvoPromptBuilder::Sources sources;
+            sources.competitors = {QStringLiteral("Acme"), QStringLiteral("Zenith")};
+            return QtFuture::makeReadyFuture(sources);
+        });
+        coordinator.start(false);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.isRunning() && !coordinator.isStarting(), kWait);
+        QCOMPARE(chips.competitors(), QStringList({"Acme", "Zenith"}));
+        QCOMPARE(chips.rowCount(), 0);
+
+        coordinator.ingest(Speaker::Me, tone(60'000), t0);
+        coordinator.ingest(Speaker::Them, tone(40'000), t0 + std::chrono::seconds(1));
+        coordinator.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(coordinator.linesModel()->rowCount(), 2, kWait);
+        QCOMPARE(chips.rowCount(), 2);
+        QCOMPARE(chips.index(0).data(OrvoSignalsModel::TextRole).toString(),
+                 QStringLiteral("Competitor \u00b7 Zenith"));
+        QCOMPARE(chips.index(1).data(OrvoSignalsModel::TextRole).toString(), QStringLiteral("Pricing \u00b7 $40"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveSignals)
+#include "tst_livesignals.moc"
