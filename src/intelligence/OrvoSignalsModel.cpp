@@ -131,11 +131,11 @@ void OrvoSignalsModel::appendText(const QString &text)
     if (!price.isValid())
         return;
     if (m_priceAt >= 0) {
-        // The first price stays where it is; more text may lengthen it ("$10" + " million").
-        m_price = price
-                      .match(m_joined, m_priceAt, QRegularExpression::NormalMatch,
-                             QRegularExpression::AnchorAtOffsetMatchOption)
-                      .captured(0);
+        // The first price stays where it is; the next line may lengthen it ("$10" + "k").
+        const QRegularExpressionMatch longer = price.match(m_joined, m_priceAt, QRegularExpression::NormalMatch,
+                                                           QRegularExpression::AnchorAtOffsetMatchOption);
+        if (longer.hasMatch())
+            m_price = longer.captured(0);
         return;
     }
     const QRegularExpressionMatch match = price.match(m_joined, std::max<qsizetype>(0, joinedBefore - kPriceReach));
