@@ -272,7 +272,7 @@ void MeetingDecisionQueue::pump()
 
 MeetingSyncUploader::MeetingSyncUploader(Dependencies dependencies, QObject *parent)
     : QObject(parent)
-    , m_clock(dependencies.clock ? *dependencies.clock : Clock::shared())
+    , m_clock(dependencies.clock)
     , m_defaults(dependencies.defaults ? *dependencies.defaults : platform::UserDefaults::standard())
     , m_meetings(std::move(dependencies.meetings))
 {
@@ -308,6 +308,11 @@ MeetingSyncUploader &MeetingSyncUploader::shared()
     return uploader;
 }
 
+Clock &MeetingSyncUploader::clock() const
+{
+    return m_clock ? *m_clock : Clock::shared();
+}
+
 bool MeetingSyncUploader::enabled() const
 {
     return m_defaults.boolValue(QString::fromLatin1(kMeetingSyncEnabledKey));
@@ -323,7 +328,7 @@ void MeetingSyncUploader::start(std::shared_ptr<MeetingSyncTransport> transport)
     m_transport = std::move(transport);
     m_decisions->setTransport(m_transport);
     // The run counts the pending meetings (or, with sync off, sets 0).
-    m_timer = m_clock.createTimer();
+    m_timer = clock().createTimer();
     connect(m_timer.get(), &Timer::timeout, this, [this] { syncNow(); });
     m_timer->start(kInterval);
     syncNow();
@@ -387,7 +392,7 @@ void MeetingSyncUploader::beginBatches(const PendingSync &pending)
     setPendingCount(int(pending.pending.size()));
     if (m_batches.isEmpty()) {
         if (!m_newlyUnsendable.isEmpty()) {
-            setLastError(MeetingSyncFailure {runProblems().join(u' '), m_clock.now()});
+            setLastError(MeetingSyncFailure {runProblems().join(u' '), clock().now()});
             saveState();
         }
         return finishRun(true);
@@ -410,7 +415,7 @@ void MeetingSyncUploader::sendNextBatch()
 void MeetingSyncUploader::batchAnswered(const QList<PendingMeeting> &batch,
                                         const APIResult<MeetingSyncBatchResponse> &reply)
 {
-    const QDateTime now = m_clock.now();
+    const QDateTime now = clock().now();
     if (!reply) {
         qCInfo(lcSync, "a batch of %lld meetings was not sent: %s", qlonglong(batch.size()),
                qPrintable(reply.error().description()));

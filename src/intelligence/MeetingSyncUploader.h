@@ -260,7 +260,9 @@ private:
     void finishRun(bool ok);
     void saveState();
 
-    Clock &m_clock;
+    Clock &clock() const;
+
+    Clock *m_clock; // none: Clock::shared() at each use (tests swap it)
     platform::UserDefaults &m_defaults;
     std::function<QList<recorder::OrvoMeeting>()> m_meetings;
     QString m_statePath;
