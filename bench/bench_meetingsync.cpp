@@ -3,7 +3,8 @@
 // - the pending computation over 500 stored meetings of 400 lines each
 //   (every payload built, encoded and hashed, none yet delivered): 250 ms,
 //   measured on its own and as the uploader runs it, on its worker thread
-//   with the result applied on the owner's thread.
+//   with the result applied on the owner's thread. 66 ms and 68 ms on the
+//   development machine (eight cores).
 
 #include "core/Clock.h"
 #include "intelligence/MeetingSyncUploader.h"

@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace ph::intelligence {
 
@@ -111,19 +114,50 @@ Json MeetingSyncState::toJson() const
 PendingSync pendingSyncPayloads(const QList<recorder::OrvoMeeting> &meetings,
                                 const QHash<QString, QString> &syncedHashes)
 {
-    PendingSync result;
-    for (const recorder::OrvoMeeting &meeting : meetings) {
-        MeetingSyncPayload payload = MeetingSyncPayload::fromMeeting(meeting);
-        const auto encoded = payload.encoded();
-        if (!encoded) {
-            result.unsendable.append({payload.id, meeting.displayTitle(), encoded.error()});
-            continue;
+    // Encoding and hashing dominate; meetings are independent, so slices of
+    // them run on several threads and the results keep the given order.
+    struct Examined
+    {
+        std::optional<PendingMeeting> pending;
+        std::optional<UnsendableMeeting> unsendable;
+    };
+    std::vector<Examined> examined(size_t(meetings.size()));
+    const auto examine = [&meetings, &syncedHashes, &examined](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const recorder::OrvoMeeting &meeting = meetings.at(i);
+            MeetingSyncPayload payload = MeetingSyncPayload::fromMeeting(meeting);
+            const auto encoded = payload.encoded();
+            if (!encoded) {
+                examined[size_t(i)].unsendable
+                    = UnsendableMeeting {payload.id, meeting.displayTitle(), encoded.error()};
+                continue;
+            }
+            QString hash = MeetingSyncPayload::hashOf(encoded.value());
+            const auto synced = syncedHashes.constFind(payload.id);
+            if (synced != syncedHashes.constEnd() && *synced == hash)
+                continue;
+            examined[size_t(i)].pending = PendingMeeting {std::move(payload), std::move(hash), meeting.displayTitle()};
         }
-        QString hash = MeetingSyncPayload::hashOf(encoded.value());
-        const auto synced = syncedHashes.constFind(payload.id);
-        if (synced != syncedHashes.constEnd() && *synced == hash)
-            continue;
-        result.pending.append({std::move(payload), std::move(hash), meeting.displayTitle()});
+    };
+    const qsizetype count = meetings.size();
+    const qsizetype workers = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()), 1, 8);
+    if (count < 2 * workers) {
+        examine(0, count);
+    } else {
+        const qsizetype share = (count + workers - 1) / workers;
+        std::vector<std::future<void>> running;
+        for (qsizetype begin = share; begin < count; begin += share)
+            running.push_back(std::async(std::launch::async, examine, begin, std::min(count, begin + share)));
+        examine(0, std::min(count, share));
+        for (auto &worker : running)
+            worker.get();
+    }
+    PendingSync result;
+    for (Examined &one : examined) {
+        if (one.pending)
+            result.pending.append(std::move(*one.pending));
+        else if (one.unsendable)
+            result.unsendable.append(std::move(*one.unsendable));
     }
     return result;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 
 namespace ph::intelligence {
 
@@ -27,7 +28,7 @@ QString wireTime(const QDateTime &time)
 class CanonicalWriter
 {
 public:
-    explicit CanonicalWriter(qsizetype reserve) { m_out.reserve(reserve); }
+    explicit CanonicalWriter(qsizetype reserve) { m_out.reserve(size_t(reserve)); }
 
     // Thrown for a text with half a surrogate pair.
     struct Unencodable : std::runtime_error
@@ -35,19 +36,19 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    void raw(const char *text) { m_out.append(text); }
+    void raw(const char *text) { m_out += text; }
     void key(const char *name, bool first = false)
     {
         if (!first)
-            m_out.append(',');
-        m_out.append('"');
-        m_out.append(name);
-        m_out.append("\":");
+            m_out.push_back(',');
+        m_out.push_back('"');
+        m_out += name;
+        m_out += "\":";
     }
-    void integer(qint64 value) { m_out.append(QByteArray::number(value)); }
+    void integer(qint64 value) { m_out += std::to_string(value); }
     void text(const QString &value)
     {
-        m_out.append('"');
+        m_out.push_back('"');
         const char16_t *units = reinterpret_cast<const char16_t *>(value.constData());
         const qsizetype size = value.size();
         for (qsizetype i = 0; i < size; ++i) {
@@ -65,57 +66,57 @@ public:
                 throw Unencodable("a text holds an unpaired surrogate");
             }
             if (code < 0x800) {
-                m_out.append(char(0xC0 | (code >> 6)));
-                m_out.append(char(0x80 | (code & 0x3F)));
+                m_out.push_back(char(0xC0 | (code >> 6)));
+                m_out.push_back(char(0x80 | (code & 0x3F)));
             } else if (code < 0x10000) {
-                m_out.append(char(0xE0 | (code >> 12)));
-                m_out.append(char(0x80 | ((code >> 6) & 0x3F)));
-                m_out.append(char(0x80 | (code & 0x3F)));
+                m_out.push_back(char(0xE0 | (code >> 12)));
+                m_out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                m_out.push_back(char(0x80 | (code & 0x3F)));
             } else {
-                m_out.append(char(0xF0 | (code >> 18)));
-                m_out.append(char(0x80 | ((code >> 12) & 0x3F)));
-                m_out.append(char(0x80 | ((code >> 6) & 0x3F)));
-                m_out.append(char(0x80 | (code & 0x3F)));
+                m_out.push_back(char(0xF0 | (code >> 18)));
+                m_out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+                m_out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                m_out.push_back(char(0x80 | (code & 0x3F)));
             }
         }
-        m_out.append('"');
+        m_out.push_back('"');
     }
     void texts(const QStringList &values)
     {
-        m_out.append('[');
+        m_out.push_back('[');
         for (qsizetype i = 0; i < values.size(); ++i) {
             if (i > 0)
-                m_out.append(',');
+                m_out.push_back(',');
             text(values[i]);
         }
-        m_out.append(']');
+        m_out.push_back(']');
     }
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take() const { return QByteArray(m_out.data(), qsizetype(m_out.size())); }
 
 private:
     void ascii(char c)
     {
         static constexpr char kHex[] = "0123456789abcdef";
         switch (c) {
-        case '"': m_out.append("\\\""); return;
-        case '\\': m_out.append("\\\\"); return;
-        case '\b': m_out.append("\\b"); return;
-        case '\f': m_out.append("\\f"); return;
-        case '\n': m_out.append("\\n"); return;
-        case '\r': m_out.append("\\r"); return;
-        case '\t': m_out.append("\\t"); return;
+        case '"': m_out += "\\\""; return;
+        case '\\': m_out += "\\\\"; return;
+        case '\b': m_out += "\\b"; return;
+        case '\f': m_out += "\\f"; return;
+        case '\n': m_out += "\\n"; return;
+        case '\r': m_out += "\\r"; return;
+        case '\t': m_out += "\\t"; return;
         default: break;
         }
         if (static_cast<unsigned char>(c) < 0x20) {
-            m_out.append("\\u00");
-            m_out.append(kHex[(c >> 4) & 0xF]);
-            m_out.append(kHex[c & 0xF]);
+            m_out += "\\u00";
+            m_out.push_back(kHex[(c >> 4) & 0xF]);
+            m_out.push_back(kHex[c & 0xF]);
             return;
         }
-        m_out.append(c);
+        m_out.push_back(c);
     }
 
-    QByteArray m_out;
+    std::string m_out;
 };
 
 Json optionalText(const std::optional<QString> &value)
