@@ -18,6 +18,8 @@
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/OrvoSignalsModel.h"
 #include "intelligence/RankingMeetingKnowledge.h"
+#include "intelligence/MeetingSyncUploader.h"
+#include "intelligence/Resummarize.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
@@ -37,6 +39,7 @@
 #include "speech/OrvoModelManager.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -214,6 +217,36 @@ void Application::buildLaunchSequence()
             {QStringLiteral("liveCoachAutoStart"), true},
         });
     });
+    // Developer builds: "PH_ORVO_RESUMMARIZE=1" rewrites the stored meetings'
+    // summaries in place of the normal start, then the process exits (1 when
+    // a rewrite could not be written).
+    m_launch.addGate(shell::LaunchPhase::Harness, QStringLiteral("resummarize"), [this] {
+        const auto switches = intelligence::ResummarizeSwitches::fromEnvironment();
+        if (!switches.requested)
+            return shell::LaunchSequence::Outcome::Continue;
+        intelligence::MeetingSummarizer summarizer;
+        intelligence::OrvoResummarizer resummarizer(recorder::OrvoHistoryStore::shared(), summarizer);
+        QEventLoop loop;
+        bool finished = false;
+        resummarizer.runBatch(switches, [&](int status) {
+            m_exitStatus = status;
+            finished = true;
+            loop.quit();
+        });
+        if (!finished)
+            loop.exec();
+        return shell::LaunchSequence::Outcome::Stop;
+    });
+    // Stored meetings and the user's verdicts go to the backend while sync is
+    // on, from the first signed-in moment on.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("meeting-sync"), [this] {
+        const auto startWhenSignedIn = [this] {
+            if (m_session->isAuthenticated())
+                intelligence::MeetingSyncUploader::shared().start(*m_session);
+        };
+        connect(m_session, &AuthManager::isAuthenticatedChanged, this, startWhenSignedIn);
+        startWhenSignedIn();
+    });
     m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("upcoming-meetings"), [this] {
         // A deleted meeting takes its verdicts along.
         recorder::OrvoDecisionStore::shared().followDeletions(recorder::OrvoHistoryStore::shared());
@@ -313,6 +346,7 @@ void Application::finishStoredRecording(const QUuid &meetingId)
             stored->summary = summary;
             store.save(*stored);
             m_orvo->setLastSummary(summary);
+            intelligence::MeetingSyncUploader::shared().syncNow();
         }
         if (analysisPath)
             recorder::OrvoDiarizationStep::shared().processMeeting(*analysisPath, meetingId);
@@ -469,7 +503,7 @@ int run(int argc, char **argv)
     options.instanceSocket = SingleInstance::defaultSocketPath();
     Application application(options);
     if (!application.launch())
-        return 0;
+        return application.exitStatus();
     if (!application.start()) {
         qCCritical(lcApp, "The main window could not be created");
         return 1;

@@ -76,6 +76,9 @@ public:
     // Runs the launch sequence. False when it ended the launch (another copy
     // runs and took this start's arguments): the process should exit with 0.
     bool launch();
+    // The process's exit status when launch() ended the launch (0 unless a
+    // developer harness that ran in its place failed).
+    int exitStatus() const { return m_exitStatus; }
     // Loads the main window and shows it with the tray icon, then runs the
     // window's start task. False when the window could not be created.
     bool start();
@@ -135,6 +138,7 @@ private:
     std::unique_ptr<recorder::OrvoSession> m_orvo;
     std::unique_ptr<intelligence::MeetingSummarizer> m_summarizer;
     QQuickWindow *m_mainWindow = nullptr;
+    int m_exitStatus = 0;
 };
 
 // Creates the Qt application and runs it until quit; main() calls only this.

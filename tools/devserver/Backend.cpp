@@ -1,6 +1,7 @@
 #include "devserver/Backend.h"
 
 #include "devserver/SignInRoutes.h"
+#include "devserver/SyncRoutes.h"
 #include "devserver/TranscriptionRoutes.h"
 
 #include <QDateTime>
@@ -89,8 +90,6 @@ constexpr DefaultRoute kDefaults[] = {
      R"("is_uploaded":true,"is_indexed":false,"timestamp":"2026-01-05T10:00:00Z"})"},
     {"DELETE", "/api/knowledge/{}/", 204, ""},
     {"POST", "/api/chat/", 200, R"({"answer":""})"},
-    {"POST", "/api/meetings/sync/", 200, R"({"results":[]})"},
-    {"POST", "/api/meetings/decisions/", 201, R"({})"},
     {"GET", "/api/integration/status/", 200, R"([])"},
     {"GET", "/api/integration/oauth/url/", 200, R"({"url":"http://127.0.0.1/oauth"})"},
     {"POST", "/api/integration/oauth/token/", 200, R"({})"},
@@ -142,6 +141,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     });
     m_signIn = std::make_unique<SignInRoutes>(server, *this);
     m_transcription = std::make_unique<TranscriptionRoutes>(server, *this);
+    m_sync = std::make_unique<SyncRoutes>(server, *this);
 }
 
 Backend::~Backend() = default;
