@@ -31,6 +31,7 @@ using Step = OnboardingStep;
 namespace {
 
 constexpr const char *kReportPath = "/api/onboarding/reports/";
+const QString kEmail = QStringLiteral("fresh@parleyhound.dev");
 
 Json inProgress(Json report)
 {
@@ -92,9 +93,8 @@ class TestOnboardingView : public QObject
     {
         m_width = width;
         m_fixture = std::make_unique<AppFixture>();
-        const QString email = QStringLiteral("fresh@parleyhound.dev");
-        m_fixture->backend.addAccount(email, QStringLiteral("pw"), QStringLiteral("Fran"), true);
-        if (!m_fixture->signIn(email))
+        m_fixture->backend.addAccount(kEmail, QStringLiteral("pw"), QStringLiteral("Fran"), true);
+        if (!m_fixture->signIn(kEmail))
             return false;
         m_audio = std::make_unique<platform::audio::FakeAudioServer>();
         m_permissions = std::make_unique<capture::PermissionService>(*m_audio, m_fixture->defaults);
@@ -195,7 +195,9 @@ private slots:
         useReport(inProgress(devserver::OnboardingRoutes::sampleReport()));
         snapshot(QStringLiteral("analysis-trusted-part"));
 
-        // The product buckets.
+        // The product buckets (the backend's own report takes the updates;
+        // the start above was answered by a scripted reply).
+        m_fixture->backend.onboarding().setStatus(kEmail, QStringLiteral("step_two"));
         useReport(devserver::OnboardingRoutes::sampleReport());
         goTo(Step::ProductBuckets, "onboardingProductBucketsView");
         auto *buckets = screenModel<OnboardingProductBucketsModel>("onboardingProductBucketsView");

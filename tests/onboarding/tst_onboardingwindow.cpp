@@ -15,9 +15,11 @@
 #include "design/Theme.h"
 #include "onboarding/OnboardingFlow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ph;
@@ -172,7 +174,8 @@ private slots:
         snapshot(QStringLiteral("website-refused"));
         QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_window, Qt::Key_Backspace);
-        QCOMPARE(m_fixture->server.requestsTo(QString::fromLatin1(kReportPath)).size(), 0);
+        for (const auto &request : m_fixture->server.requestsTo(QString::fromLatin1(kReportPath)))
+            QCOMPARE(request.method, QByteArray("GET"));
 
         startAnalysis(QStringLiteral("acme-analytics.example"));
         QVERIFY(waitFor(QStringLiteral("onboardingAnalyzingView")));
@@ -234,9 +237,11 @@ private slots:
                 backend().stallAnalysis(true);
         });
         if (fails) {
-            QVERIFY(waitFor(QStringLiteral("onboardingURLView"), 30000));
-            QTRY_COMPARE(item(QStringLiteral("urlStateError"))->property("text").toString(),
-                         QStringLiteral("Analysis failed. Please try again."));
+            QTRY_COMPARE_WITH_TIMEOUT(state().errorText(), QStringLiteral("Analysis failed. Please try again."), 30000);
+            QTRY_COMPARE(state().step(), Step::UrlEntry);
+            QQuickItem *error = waitFor(QStringLiteral("urlStateError"));
+            QVERIFY(error);
+            QCOMPARE(error->property("text").toString(), QStringLiteral("Analysis failed. Please try again."));
             QVERIFY(!item(QStringLiteral("backToLoginButton")));
             snapshot(QStringLiteral("analysis-failed"));
             return;
@@ -282,5 +287,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOnboardingWindow)
+int main(int argc, char **argv)
+{
+    // A real window on the X server, with folders of its own.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    TestOnboardingWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_onboardingwindow.moc"

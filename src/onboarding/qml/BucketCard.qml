@@ -17,6 +17,13 @@ PHPlainButton {
     Accessible.checkable: true
     Accessible.checked: isSelected
 
+    // The card's own surface under the tint of a chosen card, so whatever
+    // lies behind the column never shows through.
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: Theme.phShellCard
+    }
     Rectangle {
         anchors.fill: parent
         radius: 16

@@ -77,7 +77,7 @@ OnboardingSplit {
                 id: list
                 objectName: "bucketList"
                 width: parent.width
-                height: Math.min(entries.height, Math.max(180, root.askHeight - 430))
+                height: Math.min(entries.height, Math.max(280, root.askHeight - 350))
                 contentWidth: width
                 contentHeight: entries.height
                 boundsBehavior: Flickable.StopAtBounds
