@@ -15,7 +15,7 @@ void registerFeature(shell::FeatureContext &context)
     OnboardingFlow::setEnvironment(&context.session, nullptr, &defaults);
     new AccountKeys(context.session, defaults, &context.session);
     context.screens.add({QStringLiteral("onboarding.root"), shell::Placement::Route, QStringLiteral("onboarding"),
-                         QUrl(QStringLiteral("qrc:/Parleyhound/Onboarding/OnboardingScreen.qml"))});
+                         QUrl(QStringLiteral("qrc:/Parleyhound/Onboarding/OnboardingView.qml"))});
 }
 
 } // namespace ph::onboarding

@@ -2,6 +2,7 @@
 
 #include "capture/PermissionService.h"
 #include "core/AuthManager.h"
+#include "core/Clock.h"
 #include "core/NetworkClient.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/UserDefaults.h"
@@ -64,10 +65,17 @@ OnboardingFlow::OnboardingFlow(AuthManager &session, capture::PermissionService 
                                platform::UserDefaults &defaults, Clock *clock, QObject *parent)
     : QObject(parent)
     , m_session(&session)
+    , m_defaults(defaults)
     , m_client(std::make_unique<NetworkClient>(session))
     , m_state(new OnboardingState(records::OnboardingService(*m_client), permissions, defaults, clock, this))
+    , m_ending((clock ? *clock : Clock::shared()).createTimer())
 {
     hookSession();
+    m_ending->setSingleShot(true);
+    connect(m_ending.get(), &Timer::timeout, this, [this] { setEndingPlayed(true); });
+    connect(m_state, &OnboardingState::stepChanged, this, &OnboardingFlow::stepChanged);
+    connect(m_state, &OnboardingState::reportChanged, this, &OnboardingFlow::shownReportChanged);
+    connect(m_state, &OnboardingState::awaitingFullReportChanged, this, &OnboardingFlow::shownReportChanged);
 }
 
 OnboardingFlow::~OnboardingFlow() = default;
@@ -88,7 +96,40 @@ void OnboardingFlow::hookSession()
 
 void OnboardingFlow::start()
 {
-    m_state->resume();
+    m_state->resume([this] {
+        // A completed onboarding was handed to the session as it turned so
+        // (hookSession), before the waiting screen goes.
+        if (m_resuming) {
+            m_resuming = false;
+            emit resumingChanged();
+        }
+    });
+}
+
+QVariant OnboardingFlow::shownReport() const
+{
+    const std::optional<records::OnboardingReport> report = m_state->shownReport();
+    return report ? QVariant::fromValue(*report) : QVariant();
+}
+
+void OnboardingFlow::stepChanged()
+{
+    // Every arrival at the proof step plays the ending anew; any other step
+    // calls off one still waiting and takes a played one back at once.
+    if (m_state->step() == OnboardingStep::Prove) {
+        m_ending->start(kEndingDelay);
+        return;
+    }
+    m_ending->stop();
+    setEndingPlayed(false);
+}
+
+void OnboardingFlow::setEndingPlayed(bool played)
+{
+    if (m_endingPlayed == played)
+        return;
+    m_endingPlayed = played;
+    emit endingPlayedChanged();
 }
 
 void OnboardingFlow::signOut()

@@ -407,6 +407,23 @@ void OnboardingState::addProductBucket(const QString &name, const std::optional<
     updateReportThen(update, done, [this, done] { refreshReport([this, done] { endOperation(done); }); });
 }
 
+void OnboardingState::addProductBucketThen(const QString &name, const std::optional<QString> &description,
+                                           Outcome outcome)
+{
+    setLoading(true);
+    setError(std::nullopt);
+    records::OnboardingReportUpdate update;
+    update.newProductBucket = QList<records::ProductBucket> {{name, description}};
+    updateReportThen(
+        update, [outcome] { outcome(false); },
+        [this, outcome] {
+            refreshReport([this, outcome] {
+                endOperation({});
+                outcome(true);
+            });
+        });
+}
+
 void OnboardingState::saveWhoYouSellTo(const QStringList &companyTypes, const QStringList &companySizes, Done done)
 {
     setLoading(true);

@@ -127,6 +127,12 @@ public:
     // is http or https, else "https://" in front.
     static QString normalizedWebsite(const QString &url);
 
+    // --- For the product buckets step ---
+    // addProductBucket, telling whether the backend took the bucket (the
+    // report's refresh afterwards may still fail and say so).
+    using Outcome = std::function<void(bool succeeded)>;
+    void addProductBucketThen(const QString &name, const std::optional<QString> &description, Outcome outcome);
+
 signals:
     void stepChanged();
     void reportChanged();

@@ -8,6 +8,7 @@
 #include "app/UrlHandler.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
+#include "onboarding/OnboardingFlow.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
@@ -247,7 +248,7 @@ private slots:
     }
 
     // A new account signs in to the website step, its readiness rows beside
-    // it, and can sign out from there.
+    // it, and can sign out from there when the backend refuses the session.
     void onboardingWebsiteStepSignsOut()
     {
         QmlWarnings warnings;
@@ -259,11 +260,13 @@ private slots:
         auto app = startOn(fixture, Route::Onboarding);
         QVERIFY(app);
         QQuickWindow *window = app->mainWindow();
-        QTRY_VERIFY(findItem(window, QStringLiteral("onboardingStep")));
-        QQuickItem *step = findItem(window, QStringLiteral("onboardingStep"));
-        QTRY_COMPARE(step->property("text").toString(), QStringLiteral("urlEntry"));
-        QCOMPARE(findItem(window, QStringLiteral("onboardingStepTitle"))->property("text").toString(),
-                 QStringLiteral("Your company's website"));
+        QTRY_VERIFY(findItem(window, QStringLiteral("onboardingURLView"), true));
+        QQuickItem *view = findItem(window, QStringLiteral("onboardingView"));
+        const auto *flow = view->property("flow").value<ph::onboarding::OnboardingFlow *>();
+        QTRY_VERIFY(!flow->isResuming());
+        QCOMPARE(flow->state()->stepNameText(), QStringLiteral("urlEntry"));
+        QCOMPARE(findItem(window, QStringLiteral("urlTitle"))->property("text").toString(),
+                 QStringLiteral("Let\u2019s get you set up"));
         QVERIFY(findItem(window, QStringLiteral("capability:hearing")));
         QVERIFY(findItem(window, QStringLiteral("capability:buyers")));
 
@@ -277,7 +280,17 @@ private slots:
         QVERIFY(rowsPicture.save(screenshotDir() + QStringLiteral("/readiness-rows.png")));
         QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
 
-        click(window, findItem(window, QStringLiteral("signOutButton")));
+        for (int i = 0; i < 2; ++i)
+            fixture.server.enqueue("POST", QStringLiteral("/api/onboarding/reports/"),
+                                   ph::devserver::Reply::json(401, R"({"detail":"Unauthorized"})"));
+        QQuickItem *field = findItem(window, QStringLiteral("websiteField"));
+        click(window, field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char c : std::string("acme.com"))
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window, QStringLiteral("backToLoginButton"), true), 10000);
+        click(window, findItem(window, QStringLiteral("backToLoginButton")));
         QTRY_COMPARE(app->router()->route(), Route::SignedOut);
         QVERIFY(!fixture.auth.isAuthenticated());
     }

@@ -12,6 +12,7 @@
 #include "app/RootRouter.h"
 #include "core/Clock.h"
 #include "devserver/SignInRoutes.h"
+#include "onboarding/OnboardingFlow.h"
 #include "shell/AppEvents.h"
 
 #include <QApplication>
@@ -185,24 +186,32 @@ class TestSignInWindow : public QObject
 
     // A new session goes through onboarding; for this account the backend
     // says it is complete, so on a new profile only this computer's steps
-    // are left: permissions (when not yet granted) and the voice sample.
+    // are left: permissions (when not yet granted) and the voice sample. Their
+    // screens' own controls belong to those screens; the way on is the flow's.
     void passOnboarding()
     {
         QTRY_COMPARE(router()->route(), Route::Onboarding);
-        // The step's name as shown (the screen may rebuild its items).
-        const auto step = [this] {
-            return visibleText(item(QStringLiteral("onboardingStep")));
+        const auto flow = [this]() -> onboarding::OnboardingFlow * {
+            QQuickItem *view = item(QStringLiteral("onboardingView"));
+            return view ? view->property("flow").value<onboarding::OnboardingFlow *>() : nullptr;
+        };
+        // The step's name as the screen's state holds it.
+        const auto step = [&] {
+            return flow() && !flow()->isResuming() ? flow()->state()->stepNameText() : QString();
         };
         const auto onStep = [&](const QString &name) {
             return router()->route() == Route::Main || step() == name;
         };
         QTRY_VERIFY(onStep(QStringLiteral("permissions")) || onStep(QStringLiteral("enrollment")));
         if (router()->route() == Route::Onboarding && step() == QLatin1String("permissions")) {
-            click(item(QStringLiteral("permissionsContinueButton")));
+            QVERIFY(item(QStringLiteral("onboardingPermissionsView")));
+            flow()->continueFromPermissions();
             QTRY_VERIFY(onStep(QStringLiteral("enrollment")));
         }
-        if (router()->route() == Route::Onboarding)
-            click(item(QStringLiteral("enrollmentSkipButton")));
+        if (router()->route() == Route::Onboarding) {
+            QTRY_VERIFY(item(QStringLiteral("onboardingEnrollmentView")));
+            flow()->skipEnrollment();
+        }
         QTRY_COMPARE(router()->route(), Route::Main);
         QVERIFY(fixture().auth.isOnboardingComplete());
         QTRY_VERIFY(item(QStringLiteral("sidebar")));

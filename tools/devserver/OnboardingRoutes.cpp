@@ -84,6 +84,8 @@ Reply OnboardingRoutes::reportReply(Account &held)
             held.running = false;
             const std::string url = held.report.value("product_or_service_url", "");
             held.report = sampleReport();
+            if (!m_offersBuckets)
+                held.report.erase("product_buckets");
             if (!url.empty())
                 held.report["product_or_service_url"] = url;
         } else {
@@ -123,25 +125,36 @@ Reply OnboardingRoutes::handle(const Request &request, const QString &email, con
         return jsonOf(201, held.report);
     }
     if (request.method == "PATCH") {
-        if (held.report.is_null())
-            return problem(404, "No onboarding report");
-        if (!body.is_object())
-            return problem(400, "Expected an object");
-        for (auto it = body.begin(); it != body.end(); ++it) {
-            if (it.key() == "selected_product_buckets") {
-                held.report["selected_product_bucket"] = it.value();
-            } else if (it.key() == "new_product_bucket") {
-                json buckets = held.report.value("product_buckets", json::array());
-                for (const json &bucket : it.value())
-                    buckets.push_back(bucket);
-                held.report["product_buckets"] = buckets;
-            } else {
-                held.report[it.key()] = it.value();
-            }
-        }
-        return jsonOf(200, held.report);
+        Reply reply = updateReply(held, body);
+        reply.delay = m_updateDelay;
+        return reply;
     }
     return reportReply(held);
+}
+
+Reply OnboardingRoutes::updateReply(Account &held, const json &body)
+{
+    if (m_failingUpdates > 0) {
+        --m_failingUpdates;
+        return problem(m_updateFailure, "Report not updated");
+    }
+    if (held.report.is_null())
+        return problem(404, "No onboarding report");
+    if (!body.is_object())
+        return problem(400, "Expected an object");
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (it.key() == "selected_product_buckets") {
+            held.report["selected_product_bucket"] = it.value();
+        } else if (it.key() == "new_product_bucket") {
+            json buckets = held.report.value("product_buckets", json::array());
+            for (const json &bucket : it.value())
+                buckets.push_back(bucket);
+            held.report["product_buckets"] = buckets;
+        } else {
+            held.report[it.key()] = it.value();
+        }
+    }
+    return jsonOf(200, held.report);
 }
 
 } // namespace ph::devserver

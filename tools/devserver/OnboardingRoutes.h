@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 namespace ph::devserver {
@@ -44,6 +46,18 @@ public:
     // A finished report of the demo company.
     static nlohmann::json sampleReport(const QString &status = QStringLiteral("completed"));
 
+    // --- Switches for the onboarding screens' tests ---
+    // false: finished analyses find no product buckets (the report has none).
+    void setOffersBuckets(bool offers) { m_offersBuckets = offers; }
+    // Every report update (PATCH) answers this much later.
+    void setUpdateDelay(std::chrono::milliseconds delay) { m_updateDelay = delay; }
+    // The next `count` report updates answer `status` (and change nothing).
+    void failUpdates(int count, int status = 500)
+    {
+        m_failingUpdates = count;
+        m_updateFailure = status;
+    }
+
     Reply handle(const Request &request, const QString &email, const nlohmann::json &body);
 
 private:
@@ -57,6 +71,7 @@ private:
 
     Account &account(const QString &email);
     Reply reportReply(Account &account);
+    Reply updateReply(Account &account, const nlohmann::json &body);
 
     QHash<QString, Account> m_accounts;
     int m_readsUntilComplete = kDefaultReadsUntilComplete;
@@ -65,6 +80,10 @@ private:
     int m_reportError = 0;
     int m_statusWriteError = 0;
     int m_statusReadError = 0;
+    bool m_offersBuckets = true;
+    std::chrono::milliseconds m_updateDelay {0};
+    int m_failingUpdates = 0;
+    int m_updateFailure = 500;
 };
 
 } // namespace ph::devserver

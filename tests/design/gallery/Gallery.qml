@@ -578,6 +578,17 @@ Rectangle {
                 }
             }
             Cell {
+                name: "small/tags"
+                caption: "FLOW TAGS · FILLING A LINE, THEN THE NEXT"
+                contentWidth: 300
+                PHFlowTagList {
+                    width: 300
+                    items: ["Forecasting", "Call reviews", "Deal risk alerts", "Pipeline hygiene", "Coaching"]
+                    foreground: Theme.phShellBody
+                    background: Theme.phCardInner
+                }
+            }
+            Cell {
                 name: "small/meter"
                 caption: "LEVEL METER · 0, 0.5, 1, 2 AND NO BARS"
                 contentWidth: 300

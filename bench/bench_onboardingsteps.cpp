@@ -1,0 +1,153 @@
+// A step change of the onboarding to the first frame that shows the new
+// step's screen: the onboarding route's screen offscreen, 1200 wide, against
+// the development backend on loopback. Each round sets the state's step
+// (cycling through the website, analysis, product buckets and company sizes
+// screens) and times until the frame holding the new screen is drawn; the
+// step's slide then runs on. Budget: p95 under 100 ms.
+
+#include "capture/PermissionService.h"
+#include "core/AppConfig.h"
+#include "core/AuthManager.h"
+#include "core/AuthRecords.h"
+#include "design/Theme.h"
+#include "devserver/Backend.h"
+#include "devserver/DevServer.h"
+#include "onboarding/OnboardingFlow.h"
+#include "platform/audio/FakeAudioServer.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+using namespace ph;
+using Step = onboarding::OnboardingStep;
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void BM_StepChangeToFirstFrame(benchmark::State &state)
+{
+    devserver::DevServer server;
+    devserver::Backend backend(server);
+    if (!server.listen()) {
+        state.SkipWithError("the development backend could not listen");
+        return;
+    }
+    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+    const QString email = QStringLiteral("fresh@parleyhound.dev");
+    backend.addAccount(email, QStringLiteral("pw"), QStringLiteral("Fran"), true);
+    backend.onboarding().setStatus(email, QStringLiteral("step_two"));
+    auto keychain = platform::Keychain::memory();
+    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
+    AuthManager session(AuthManager::defaultService(), *keychain, defaults);
+    const auto tokens = backend.issueTokens(email);
+    bool saved = false;
+    session.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
+                             [&](const APIResult<void> &) { saved = true; });
+    if (!QTest::qWaitFor([&] { return saved; }, 10000)) {
+        state.SkipWithError("no session");
+        return;
+    }
+    platform::audio::FakeAudioServer audio;
+    capture::PermissionService permissions(audio, defaults);
+    onboarding::OnboardingFlow::setEnvironment(&session, &permissions, &defaults);
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1200, 800);
+    view.setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Onboarding/OnboardingView.qml")));
+    if (!view.rootObject()) {
+        state.SkipWithError("the onboarding screen did not load");
+        return;
+    }
+    view.show();
+    auto *flow = view.rootObject()->property("flow").value<onboarding::OnboardingFlow *>();
+    if (!QTest::qWaitFor([&] { return !flow->isResuming(); }, 15000)) {
+        state.SkipWithError("never resumed");
+        return;
+    }
+
+    const std::array<std::pair<Step, const char *>, 4> steps {{
+        {Step::UrlEntry, "onboardingURLView"},
+        {Step::Analysis, "onboardingAnalyzingView"},
+        {Step::ProductBuckets, "onboardingProductBucketsView"},
+        {Step::WhoYouSellTo, "onboardingWhoYouSellToView"},
+    }};
+    std::vector<double> milliseconds;
+    size_t next = 1;
+    for (auto _ : state) {
+        const auto [step, screen] = steps.at(next % steps.size());
+        ++next;
+        QTest::qWait(500); // the last slide has ended
+        bool drawn = false;
+        bool shown = false;
+        auto frames = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+            if (shown)
+                drawn = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        flow->state()->setStep(step);
+        const bool done = QTest::qWaitFor(
+            [&] {
+                shown = shown || findVisible(view.contentItem(), QString::fromLatin1(screen)) != nullptr;
+                return drawn;
+            },
+            10000);
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        QObject::disconnect(frames);
+        if (!done) {
+            state.SkipWithError("the new step was never drawn");
+            return;
+        }
+        state.SetIterationTime(elapsed / 1000.0);
+        milliseconds.push_back(elapsed);
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto percentile = [&](double p) {
+        return milliseconds[std::min(milliseconds.size() - 1, size_t(p * double(milliseconds.size())))];
+    };
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p95_ms"] = percentile(0.95);
+    state.counters["budget_p95_ms"] = 100;
+    AppConfig::resetInfoDictionary();
+}
+
+} // namespace
+
+BENCHMARK(BM_StepChangeToFirstFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ph::design::registerBundledFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

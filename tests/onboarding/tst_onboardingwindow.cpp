@@ -1,0 +1,303 @@
+// The onboarding in the real main window on the test services' X server,
+// against the development backend, clicked and typed through as a new seller
+// does: the website, on through the permissions and the voice sample (their
+// screens are driven through the state here), the analysis, the product
+// buckets (two picked, one added), the company sizes, and on to the calendar.
+// Then the backend's harder cases: an analysis that fails or never finishes,
+// a site with no products found, and slow or failing updates.
+
+#include "dashboard/AppFixture.h"
+#include "support/QuickItems.h"
+#include "support/WindowPictures.h"
+
+#include "app/Application.h"
+#include "app/RootRouter.h"
+#include "design/Theme.h"
+#include "onboarding/OnboardingFlow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ph;
+using namespace ph::app;
+using ph::onboarding::OnboardingFlow;
+using ph::onboarding::OnboardingState;
+using ph::test::AppFixture;
+using ph::test::QmlWarnings;
+using Step = ph::onboarding::OnboardingStep;
+
+Q_DECLARE_METATYPE(ph::onboarding::OnboardingStep)
+
+namespace {
+
+constexpr const char *kReportPath = "/api/onboarding/reports/";
+const QString kEmail = QStringLiteral("fresh@parleyhound.dev");
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestOnboardingWindow : public QObject
+{
+    Q_OBJECT
+
+    QmlWarnings m_warnings;
+    std::unique_ptr<AppFixture> m_fixture;
+    std::unique_ptr<Application> m_app;
+    QQuickWindow *m_window = nullptr;
+
+    QQuickItem *item(const QString &name) const { return findVisible(m_window->contentItem(), name); }
+    QQuickItem *waitFor(const QString &name, int timeout = 15000) const
+    {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, timeout);
+        return found;
+    }
+    OnboardingFlow *flow() const
+    {
+        QQuickItem *view = item(QStringLiteral("onboardingView"));
+        return view ? view->property("flow").value<OnboardingFlow *>() : nullptr;
+    }
+    OnboardingState &state() const { return *flow()->state(); }
+    devserver::OnboardingRoutes &backend() const { return m_fixture->backend.onboarding(); }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        QTest::qWait(450); // a step that just came in has stopped moving
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+    }
+
+    void typeInto(const QString &field, const QString &text)
+    {
+        QQuickItem *entry = waitFor(field);
+        click(entry);
+        QTRY_VERIFY(entry->hasActiveFocus());
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    void snapshot(const QString &name)
+    {
+        QTest::qWait(500);
+        const QImage image = m_window->grabWindow();
+        QVERIFY2(ph::test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
+        const QString dir = ph::test::screenshotDir() + QStringLiteral("/onboarding");
+        QDir().mkpath(dir);
+        QVERIFY(image.save(dir + QStringLiteral("/window-") + name + QStringLiteral(".png")));
+    }
+
+    QList<Json> updates() const
+    {
+        QList<Json> bodies;
+        for (const auto &request : m_fixture->server.requestsTo(QString::fromLatin1(kReportPath))) {
+            if (request.method == "PATCH")
+                bodies.append(Json::parse(request.body.toStdString(), nullptr, false));
+        }
+        return bodies;
+    }
+
+    // A new seller's account signed in, the window on the website step.
+    void openOnWebsite()
+    {
+        m_fixture = std::make_unique<AppFixture>();
+        m_fixture->backend.addAccount(kEmail, QStringLiteral("pw"), QStringLiteral("Fran"), true);
+        QVERIFY(m_fixture->signIn(kEmail));
+        Application::Options options;
+        options.systemTray = false;
+        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
+        QVERIFY(m_app->launch() && m_app->start());
+        m_window = m_app->mainWindow();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
+        QVERIFY(waitFor(QStringLiteral("onboardingURLView")));
+        QTRY_VERIFY_WITH_TIMEOUT(!flow()->isResuming(), 10000);
+    }
+
+    // Types the website and starts the analysis; the permissions and voice
+    // steps are passed through the state.
+    // `beforeAnalysis` runs as the voice step is left.
+    void startAnalysis(const QString &website, const std::function<void()> &beforeAnalysis = {})
+    {
+        typeInto(QStringLiteral("websiteField"), website);
+        click(item(QStringLiteral("analyzeButton")));
+        QVERIFY(waitFor(QStringLiteral("onboardingPermissionsView")));
+        flow()->continueFromPermissions();
+        QVERIFY(waitFor(QStringLiteral("onboardingEnrollmentView")));
+        if (beforeAnalysis)
+            beforeAnalysis();
+        flow()->skipEnrollment();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(design::registerBundledFonts() > 0);
+    }
+
+    void init() { QmlWarnings::seen().clear(); }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_fixture.reset();
+        m_window = nullptr;
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+    }
+
+    void firstRun()
+    {
+        openOnWebsite();
+        snapshot(QStringLiteral("website"));
+        // A refused address says why under the field and sends nothing.
+        typeInto(QStringLiteral("websiteField"), QStringLiteral("localhost:8080"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(waitFor(QStringLiteral("urlError")));
+        snapshot(QStringLiteral("website-refused"));
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        for (const auto &request : m_fixture->server.requestsTo(QString::fromLatin1(kReportPath)))
+            QCOMPARE(request.method, QByteArray("GET"));
+
+        startAnalysis(QStringLiteral("acme-analytics.example"));
+        QVERIFY(waitFor(QStringLiteral("onboardingAnalyzingView")));
+        snapshot(QStringLiteral("analysis"));
+        QCOMPARE(QString::fromStdString(backend().report(kEmail).value("product_or_service_url", "")),
+                 QStringLiteral("https://acme-analytics.example"));
+
+        // The buckets: two picked, one added.
+        QVERIFY(waitFor(QStringLiteral("onboardingProductBucketsView"), 30000));
+        click(waitFor(QStringLiteral("bucket:Forecasting")));
+        click(waitFor(QStringLiteral("bucket:Coaching")));
+        click(item(QStringLiteral("bucketFormToggle")));
+        typeInto(QStringLiteral("bucketNameField"), QStringLiteral(" Dashboards "));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(waitFor(QStringLiteral("bucket:Dashboards")));
+        QTRY_VERIFY(!item(QStringLiteral("bucketForm")));
+        QCOMPARE(updates().size(), 1);
+        QVERIFY(updates().first().at("new_product_bucket").at(0).at("bucket_name") == "Dashboards");
+        snapshot(QStringLiteral("buckets"));
+        click(item(QStringLiteral("bucketsContinueButton")));
+
+        // The sizes, then on to the calendar.
+        QVERIFY(waitFor(QStringLiteral("onboardingWhoYouSellToView")));
+        QCOMPARE(updates().size(), 2);
+        const Json chosen = updates().at(1).at("selected_product_buckets");
+        QCOMPARE(chosen.size(), size_t(2));
+        QVERIFY(chosen.at(0).at("bucket_name") == "Forecasting");
+        QVERIFY(chosen.at(1).at("bucket_name") == "Coaching");
+        click(waitFor(QStringLiteral("size:Medium")));
+        click(waitFor(QStringLiteral("size:Small")));
+        snapshot(QStringLiteral("sizes"));
+        click(item(QStringLiteral("sizesContinueButton")));
+        QVERIFY(waitFor(QStringLiteral("onboardingConnectView")));
+        QCOMPARE(updates().size(), 3);
+        QVERIFY(updates().at(2).at("sell_to_company") == Json::array({"medium", "small"}));
+        QCOMPARE(backend().status(kEmail), QStringLiteral("step_four"));
+        snapshot(QStringLiteral("connect"));
+    }
+
+    // The backend's analysis fails: back on the website step with the reason
+    // and no way back to the log-in. One that never finishes keeps the
+    // analysis screen on its first open line.
+    void analysisEnds_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("failed") << true;
+        QTest::newRow("never done") << false;
+    }
+
+    void analysisEnds()
+    {
+        QFETCH(bool, fails);
+        openOnWebsite();
+        backend().setReadsUntilComplete(4);
+        startAnalysis(QStringLiteral("acme-analytics.example"), [&] {
+            if (fails)
+                backend().failAnalysis();
+            else
+                backend().stallAnalysis(true);
+        });
+        if (fails) {
+            QTRY_COMPARE_WITH_TIMEOUT(state().errorText(), QStringLiteral("Analysis failed. Please try again."), 30000);
+            QTRY_COMPARE(state().step(), Step::UrlEntry);
+            QQuickItem *error = waitFor(QStringLiteral("urlStateError"));
+            QVERIFY(error);
+            QCOMPARE(error->property("text").toString(), QStringLiteral("Analysis failed. Please try again."));
+            QVERIFY(!item(QStringLiteral("backToLoginButton")));
+            snapshot(QStringLiteral("analysis-failed"));
+            return;
+        }
+        QVERIFY(waitFor(QStringLiteral("onboardingAnalyzingView")));
+        const qsizetype reads = m_fixture->server.requestsTo(QString::fromLatin1(kReportPath)).size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->server.requestsTo(QString::fromLatin1(kReportPath)).size() > reads, 15000);
+        QCOMPARE(state().step(), Step::Analysis);
+        QVERIFY(item(QStringLiteral("discovery:0")));
+        snapshot(QStringLiteral("analysis-waiting"));
+    }
+
+    // No products found: the notice and the skip, which goes on to the sizes;
+    // a slow save shows "Saving…" and takes one click only; a failed one says
+    // why and keeps the step until it goes through.
+    void noBucketsAndSlowOrFailingUpdates()
+    {
+        openOnWebsite();
+        backend().setReadsUntilComplete(1);
+        backend().setOffersBuckets(false);
+        startAnalysis(QStringLiteral("acme-analytics.example"));
+        QVERIFY(waitFor(QStringLiteral("onboardingProductBucketsView"), 30000));
+        QVERIFY(waitFor(QStringLiteral("bucketsEmptyNotice")));
+        snapshot(QStringLiteral("buckets-none"));
+        click(item(QStringLiteral("bucketsSkipButton")));
+        QVERIFY(waitFor(QStringLiteral("onboardingWhoYouSellToView")));
+        QCOMPARE(backend().status(kEmail), QStringLiteral("step_three"));
+
+        click(waitFor(QStringLiteral("size:Enterprise")));
+        backend().failUpdates(1, 503);
+        click(item(QStringLiteral("sizesContinueButton")));
+        QVERIFY(waitFor(QStringLiteral("sizesError")));
+        QCOMPARE(state().step(), Step::WhoYouSellTo);
+        snapshot(QStringLiteral("sizes-failed"));
+
+        backend().setUpdateDelay(std::chrono::milliseconds(2500));
+        QQuickItem *button = item(QStringLiteral("sizesContinueButton"));
+        click(button);
+        QTRY_VERIFY(state().isLoading());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        QVERIFY(waitFor(QStringLiteral("onboardingConnectView")));
+        QCOMPARE(updates().size(), 2);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // A real window on the X server, with folders of its own.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QApplication app(argc, argv);
+    TestOnboardingWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_onboardingwindow.moc"
