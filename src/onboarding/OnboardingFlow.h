@@ -37,6 +37,8 @@ public:
                                platform::UserDefaults *defaults);
 
     OnboardingState *state() const { return m_state; }
+    // The signed-in session the flow's screens build their clients on.
+    AuthManager *session() const;
 
     // Resumes the state (the screen's start task).
     Q_INVOKABLE void start();

@@ -15,6 +15,7 @@
 namespace ph::devserver {
 
 class SignInRoutes;
+class IntegrationRoutes;
 class TranscriptionRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
@@ -71,6 +72,8 @@ public:
     SignInRoutes &signIn() { return *m_signIn; }
     // Dictation's transcription session and socket (TranscriptionRoutes.h).
     TranscriptionRoutes &transcription() { return *m_transcription; }
+    // Linked integrations and the hosted connector (IntegrationRoutes.h).
+    IntegrationRoutes &integrations() { return *m_integrations; }
 
     // The accounts, for the routes of other files.
     bool hasAccount(const QString &email) const { return m_accounts.contains(email.toLower()); }
@@ -104,6 +107,7 @@ private:
     int m_nextId = 100;
     std::unique_ptr<SignInRoutes> m_signIn;
     std::unique_ptr<TranscriptionRoutes> m_transcription;
+    std::unique_ptr<IntegrationRoutes> m_integrations;
 };
 
 } // namespace ph::devserver

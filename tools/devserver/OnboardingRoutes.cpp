@@ -58,6 +58,14 @@ void OnboardingRoutes::setStatus(const QString &email, const QString &status)
     held.report = status == QLatin1String("not_started") ? json() : sampleReport();
 }
 
+void OnboardingRoutes::setReport(const QString &email, const json &report)
+{
+    Account &held = account(email);
+    held.report = report;
+    held.running = false;
+    held.reads = 0;
+}
+
 QString OnboardingRoutes::status(const QString &email) const
 {
     const auto it = m_accounts.constFind(email.toLower());
@@ -123,6 +131,11 @@ Reply OnboardingRoutes::handle(const Request &request, const QString &email, con
         return jsonOf(201, held.report);
     }
     if (request.method == "PATCH") {
+        if (m_updateError != 0) {
+            Reply failed = problem(m_updateError, "Report not updated");
+            failed.delay = m_updateDelay;
+            return failed;
+        }
         if (held.report.is_null())
             return problem(404, "No onboarding report");
         if (!body.is_object())
@@ -139,7 +152,9 @@ Reply OnboardingRoutes::handle(const Request &request, const QString &email, con
                 held.report[it.key()] = it.value();
             }
         }
-        return jsonOf(200, held.report);
+        Reply updated = jsonOf(200, held.report);
+        updated.delay = m_updateDelay;
+        return updated;
     }
     return reportReply(held);
 }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 namespace ph::devserver {
@@ -41,6 +43,13 @@ public:
     // 0: answer normally; else every status read answers this status.
     void setStatusReadErrorStatus(int status) { m_statusReadError = status; }
 
+    // ---- Report updates (the confirmation step's edits).
+    // Replaces an account's report as it stands (its status kept).
+    void setReport(const QString &email, const nlohmann::json &report);
+    // Every report update is answered after this long.
+    void setUpdateDelay(std::chrono::milliseconds delay) { m_updateDelay = delay; }
+    // 0: answer normally; else every report update answers this status.
+    void setUpdateErrorStatus(int status) { m_updateError = status; }
     // A finished report of the demo company.
     static nlohmann::json sampleReport(const QString &status = QStringLiteral("completed"));
 
@@ -65,6 +74,8 @@ private:
     int m_reportError = 0;
     int m_statusWriteError = 0;
     int m_statusReadError = 0;
+    std::chrono::milliseconds m_updateDelay {0};
+    int m_updateError = 0;
 };
 
 } // namespace ph::devserver

@@ -1,0 +1,32 @@
+import QtQuick
+import Parleyhound.Design
+
+// Words as small rounded tags that fill a line and go on to the next.
+Flow {
+    id: root
+
+    property var items: []
+    property color foreground: Theme.phShellBright
+    property color background: Theme.fill
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 6
+
+    Repeater {
+        model: root.items
+        Rectangle {
+            required property string modelData
+            width: tag.implicitWidth + 20
+            height: tag.implicitHeight + 10
+            radius: 6
+            color: root.background
+            Text {
+                id: tag
+                anchors.centerIn: parent
+                text: parent.modelData
+                font: Theme.app(11, Font.Medium)
+                color: root.foreground
+            }
+        }
+    }
+}
