@@ -20,11 +20,10 @@
 using namespace ph;
 using namespace ph::integrations;
 using namespace std::chrono_literals;
-using json = nlohmann::json;
 using ph::test::StateFixture;
 using records::IntegrationProvider;
 
-Q_DECLARE_METATYPE(json)
+Q_DECLARE_METATYPE(ph::Json)
 Q_DECLARE_METATYPE(QList<ph::records::CalendarEvent>)
 
 namespace {
@@ -40,7 +39,7 @@ bool follow(const QUrl &url)
     return ok;
 }
 
-records::CalendarEvent event(const QString &id, const QString &start, const QString &title = QString())
+records::CalendarEvent calendarEvent(const QString &id, const QString &start, const QString &title = QString())
 {
     records::CalendarEvent e;
     e.event_id = id;
@@ -50,7 +49,7 @@ records::CalendarEvent event(const QString &id, const QString &start, const QStr
     return e;
 }
 
-json eventJson(const QString &id, const QDateTime &start, const QString &title)
+Json eventJson(const QString &id, const QDateTime &start, const QString &title)
 {
     return {{"event_id", id.toStdString()},
             {"title", title.toStdString()},
@@ -118,27 +117,27 @@ private slots:
 
     void statuses_data()
     {
-        QTest::addColumn<json>("rows");
+        QTest::addColumn<Json>("rows");
         QTest::addColumn<QString>("calendar");
 
         auto row = [](const char *type, bool connected, bool expired = false) {
-            return json {{"integration_type", type}, {"is_connected", connected}, {"is_expired", expired}};
+            return Json {{"integration_type", type}, {"is_connected", connected}, {"is_expired", expired}};
         };
-        QTest::newRow("none") << json::array() << "";
-        QTest::newRow("google") << json::array({row("google_calendar", true)}) << "google";
-        QTest::newRow("outlook") << json::array({row("outlook_calendar", true)}) << "microsoft";
+        QTest::newRow("none") << Json::array() << "";
+        QTest::newRow("google") << Json::array({row("google_calendar", true)}) << "google";
+        QTest::newRow("outlook") << Json::array({row("outlook_calendar", true)}) << "microsoft";
         QTest::newRow("both: google wins")
-            << json::array({row("outlook_calendar", true), row("google_calendar", true)}) << "google";
-        QTest::newRow("expired is not connected") << json::array({row("google_calendar", true, true)}) << "";
+            << Json::array({row("outlook_calendar", true), row("google_calendar", true)}) << "google";
+        QTest::newRow("expired is not connected") << Json::array({row("google_calendar", true, true)}) << "";
         QTest::newRow("unknown types are ignored")
-            << json::array({row("fax_machine", true), row("outlook_calendar", true)}) << "microsoft";
+            << Json::array({row("fax_machine", true), row("outlook_calendar", true)}) << "microsoft";
         QTest::newRow("a later row replaces an earlier one")
-            << json::array({row("google_calendar", true), row("google_calendar", false)}) << "";
+            << Json::array({row("google_calendar", true), row("google_calendar", false)}) << "";
     }
 
     void statuses()
     {
-        QFETCH(json, rows);
+        QFETCH(Json, rows);
         QFETCH(QString, calendar);
         fx().app.server.route("GET", QStringLiteral("/api/integration/status/"),
                               devserver::Reply::json(200, QByteArray::fromStdString(rows.dump())));
@@ -245,9 +244,9 @@ private slots:
     {
         const QDateTime now = QDateTime::currentDateTime();
         fx().clock.setNow(now);
-        routes().setEvents(json::array({eventJson(QStringLiteral("b"), now.addSecs(7200), QStringLiteral("Later")),
+        routes().setEvents(Json::array({eventJson(QStringLiteral("b"), now.addSecs(7200), QStringLiteral("Later")),
                                         eventJson(QStringLiteral("a"), now.addSecs(3600), QStringLiteral("Sooner"))}),
-                           json::array({eventJson(QStringLiteral("a"), now.addSecs(3600), QStringLiteral("Copy"))}));
+                           Json::array({eventJson(QStringLiteral("a"), now.addSecs(3600), QStringLiteral("Copy"))}));
         auto made = manager();
         widget::CalendarViewModel calendar(&fx().clock);
         calendar.configure(*m_client, made.get());
@@ -296,15 +295,19 @@ private slots:
         const QString now = QStringLiteral("2026-03-02T10:00:00Z");
         QTest::newRow("none") << QList<records::CalendarEvent> {} << "";
         QTest::newRow("only past and unreadable")
-            << QList<records::CalendarEvent> {event("past", "2026-03-02T09:00:00Z"), event("bad", "soon")} << "";
+            << QList<records::CalendarEvent> {calendarEvent("past", "2026-03-02T09:00:00Z"),
+                                              calendarEvent("bad", "soon")}
+            << "";
         QTest::newRow("one starting now is not next")
-            << QList<records::CalendarEvent> {event("now", now), event("later", "2026-03-02T11:00:00Z")} << "later";
+            << QList<records::CalendarEvent> {calendarEvent("now", now), calendarEvent("later", "2026-03-02T11:00:00Z")}
+            << "later";
         QTest::newRow("earliest wins whatever the order")
-            << QList<records::CalendarEvent> {event("b", "2026-03-03T09:00:00Z"), event("a", "2026-03-02T12:00:00Z")}
+            << QList<records::CalendarEvent> {calendarEvent("b", "2026-03-03T09:00:00Z"),
+                                              calendarEvent("a", "2026-03-02T12:00:00Z")}
             << "a";
         QTest::newRow("equal starts keep their order")
-            << QList<records::CalendarEvent> {event("first", "2026-03-02T12:00:00Z"),
-                                              event("second", "2026-03-02T12:00:00Z")}
+            << QList<records::CalendarEvent> {calendarEvent("first", "2026-03-02T12:00:00Z"),
+                                              calendarEvent("second", "2026-03-02T12:00:00Z")}
             << "first";
     }
 

@@ -33,7 +33,6 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_OnboardingPlugin)
 
 using namespace ph;
 using namespace std::chrono_literals;
-using json = nlohmann::json;
 using ph::test::hasContent;
 using ph::test::QmlWarnings;
 
@@ -63,7 +62,7 @@ class TestOnboardingPictures : public QObject
 
     onboarding::OnboardingState &state() { return *m_flow->state(); }
 
-    bool withReport(const json &report)
+    bool withReport(const Json &report)
     {
         m_app->backend.onboarding().setReport(m_email, report);
         bool done = false;
@@ -164,7 +163,7 @@ private slots:
         vm->cancelOverview();
 
         // Nothing found.
-        QVERIFY(withReport(json {{"status", "completed"}}));
+        QVERIFY(withReport(Json {{"status", "completed"}}));
         picture(*view, QStringLiteral("confirm-empty"));
 
         // A failing edit says so under the cards.
@@ -179,20 +178,20 @@ private slots:
     void proveStep_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<json>("report");
+        QTest::addColumn<Json>("report");
         QTest::addColumn<QString>("name");
         QTest::newRow("preview wide") << 1200 << test::fullReport() << "prove-preview";
         QTest::newRow("preview narrow") << 880 << test::fullReport() << "prove-preview";
-        QTest::newRow("building wide") << 1200 << json {{"status", "in_progress"}} << "prove-building";
-        QTest::newRow("building narrow") << 880 << json {{"status", "in_progress"}} << "prove-building";
-        QTest::newRow("set up wide") << 1200 << json {{"status", "completed"}} << "prove-setup";
-        QTest::newRow("set up narrow") << 880 << json {{"status", "completed"}} << "prove-setup";
+        QTest::newRow("building wide") << 1200 << Json {{"status", "in_progress"}} << "prove-building";
+        QTest::newRow("building narrow") << 880 << Json {{"status", "in_progress"}} << "prove-building";
+        QTest::newRow("set up wide") << 1200 << Json {{"status", "completed"}} << "prove-setup";
+        QTest::newRow("set up narrow") << 880 << Json {{"status", "completed"}} << "prove-setup";
     }
 
     void proveStep()
     {
         QFETCH(int, width);
-        QFETCH(json, report);
+        QFETCH(Json, report);
         QFETCH(QString, name);
         QVERIFY(withReport(report));
         state().setStep(onboarding::OnboardingStep::Prove);
@@ -234,14 +233,14 @@ private slots:
         // Linked, with a call tomorrow, then with none.
         const QDateTime tomorrow = QDateTime(QDate::currentDate().addDays(1), QTime(10, 30));
         m_app->backend.integrations().setEvents(
-            json::array({{{"event_id", "e1"},
+            Json::array({{{"event_id", "e1"},
                           {"title", "Discovery call with Northwind"},
                           {"start_time", tomorrow.toUTC().toString(Qt::ISODate).toStdString()}}}));
         m_app->backend.integrations().setConnected(QStringLiteral("google_calendar"), true);
         vm->integrations()->fetchStatuses();
         QTRY_VERIFY_WITH_TIMEOUT(vm->connected() && vm->hasNextEvent(), 15000);
         picture(*view, QStringLiteral("connect-connected"));
-        m_app->backend.integrations().setEvents(json::array());
+        m_app->backend.integrations().setEvents(Json::array());
         bool loaded = false;
         m_calendar->loadEvents([&] { loaded = true; });
         QTRY_VERIFY(loaded);

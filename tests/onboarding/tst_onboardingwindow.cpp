@@ -28,6 +28,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
+
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -35,7 +37,6 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_CanvasPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_OnboardingPlugin)
 
 using namespace ph;
-using json = nlohmann::json;
 using ph::test::QmlWarnings;
 
 namespace {
@@ -100,6 +101,20 @@ class TestOnboardingWindow : public QObject
         return true;
     }
 
+    // Scrolls the confirmation's cards until `target` shows.
+    QQuickItem *reveal(QQuickItem *target)
+    {
+        QQuickItem *cards = item(QStringLiteral("confirmCards"));
+        if (!cards || !target)
+            return target;
+        auto *content = cards->property("contentItem").value<QQuickItem *>();
+        const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max(0.0, cards->property("contentHeight").toReal() - cards->height());
+        cards->setProperty("contentY", std::clamp(y - 80, 0.0, most));
+        QTest::qWait(100);
+        return target;
+    }
+
     void type(const QString &text)
     {
         for (const QChar c : text)
@@ -115,7 +130,7 @@ class TestOnboardingWindow : public QObject
     QStringList serverCompetitors() const
     {
         QStringList names;
-        for (const json &name : m_app->backend.onboarding().report(m_email).value("main_competitors", json::array()))
+        for (const Json &name : m_app->backend.onboarding().report(m_email).value("main_competitors", Json::array()))
             names.append(QString::fromStdString(name.get<std::string>()));
         return names;
     }
@@ -205,7 +220,7 @@ private slots:
             10000);
 
         // Rivals: one added with Return, one removed.
-        QQuickItem *rivalField = item(QStringLiteral("competitorField"));
+        QQuickItem *rivalField = reveal(item(QStringLiteral("competitorField")));
         QVERIFY(rivalField);
         rivalField->forceActiveFocus();
         type(QStringLiteral("Clari"));
@@ -213,7 +228,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             serverCompetitors(),
             (QStringList {QStringLiteral("Gongly"), QStringLiteral("Chorusline"), QStringLiteral("Clari")}), 10000);
-        QVERIFY(click(button(QStringLiteral("Remove Gongly"))));
+        QVERIFY(click(reveal(button(QStringLiteral("Remove Gongly")))));
         QTRY_COMPARE_WITH_TIMEOUT(serverCompetitors(),
                                   (QStringList {QStringLiteral("Chorusline"), QStringLiteral("Clari")}), 10000);
         QTRY_VERIFY(!item(QStringLiteral("competitor:Gongly")));

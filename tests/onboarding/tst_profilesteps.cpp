@@ -19,10 +19,9 @@
 using namespace ph;
 using namespace ph::onboarding;
 using namespace std::chrono_literals;
-using json = nlohmann::json;
 using ph::test::StateFixture;
 
-Q_DECLARE_METATYPE(json)
+Q_DECLARE_METATYPE(ph::Json)
 
 namespace {
 
@@ -44,7 +43,7 @@ class TestProfileSteps : public QObject
     StateFixture &fx() { return *m_fx; }
 
     // The state with `report` as the backend's report of the signed-in account.
-    bool startWith(const json &report)
+    bool startWith(const Json &report)
     {
         m_fx = std::make_unique<StateFixture>();
         if (!fx().start())
@@ -56,7 +55,7 @@ class TestProfileSteps : public QObject
     QStringList serverCompetitors() const
     {
         QStringList names;
-        for (const json &name : m_fx->backend().report(m_fx->email).value("main_competitors", json::array()))
+        for (const Json &name : m_fx->backend().report(m_fx->email).value("main_competitors", Json::array()))
             names.append(QString::fromStdString(name.get<std::string>()));
         return names;
     }
@@ -122,30 +121,30 @@ private slots:
 
     void confirmEmptyStates_data()
     {
-        QTest::addColumn<json>("report");
+        QTest::addColumn<Json>("report");
         QTest::addColumn<QString>("openerMode");
         QTest::addColumn<int>("products");
         QTest::addColumn<int>("buyers");
         QTest::addColumn<int>("winCount");
         QTest::addColumn<QString>("overviewMode");
 
-        json bare {{"status", "completed"}};
+        Json bare {{"status", "completed"}};
         QTest::newRow("nothing found") << bare << "empty" << 0 << 0 << 0 << "empty";
-        json running {{"status", "in_progress"}, {"company_overview", "We sell forecasts."}};
+        Json running {{"status", "in_progress"}, {"company_overview", "We sell forecasts."}};
         QTest::newRow("still analysing: no opener section") << running << "none" << 0 << 0 << 0 << "display";
-        json selectedEmpty = test::fullReport();
-        selectedEmpty["selected_product_bucket"] = json::array();
+        Json selectedEmpty = test::fullReport();
+        selectedEmpty["selected_product_bucket"] = Json::array();
         QTest::newRow("an empty selection hides the products") << selectedEmpty << "card" << 0 << 2 << 1 << "display";
-        json tagsOnly = {{"status", "completed"},
-                         {"pains_solved", json::array({"Churn", "Slow ramp"})},
-                         {"key_features", json::array({"Alerts"})},
-                         {"how_it_helps", json::array({{{"challenge", ""}, {"solution", "ignored"}}})}};
+        Json tagsOnly = {{"status", "completed"},
+                         {"pains_solved", Json::array({"Churn", "Slow ramp"})},
+                         {"key_features", Json::array({"Alerts"})},
+                         {"how_it_helps", Json::array({{{"challenge", ""}, {"solution", "ignored"}}})}};
         QTest::newRow("pains and features count without pairs") << tagsOnly << "empty" << 0 << 0 << 3 << "empty";
     }
 
     void confirmEmptyStates()
     {
-        QFETCH(json, report);
+        QFETCH(Json, report);
         QFETCH(QString, openerMode);
         QFETCH(int, products);
         QFETCH(int, buyers);
@@ -362,26 +361,26 @@ private slots:
 
     void proveFaces_data()
     {
-        QTest::addColumn<json>("report");
+        QTest::addColumn<Json>("report");
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("title");
 
         QTest::newRow("a rival cue") << test::fullReport() << "preview"
                                      << "This is what you would have seen";
-        json nothing {{"status", "completed"}};
+        Json nothing {{"status", "completed"}};
         QTest::newRow("analysis ended without material") << nothing << "setUp"
                                                          << "You are set up";
-        json running {{"status", "queued"}};
+        Json running {{"status", "queued"}};
         QTest::newRow("analysis running") << running << "building"
                                           << "Building your first cue";
-        json caseDiffers {{"status", "Queued"}};
+        Json caseDiffers {{"status", "Queued"}};
         QTest::newRow("status in another case is not running") << caseDiffers << "setUp"
                                                                << "You are set up";
     }
 
     void proveFaces()
     {
-        QFETCH(json, report);
+        QFETCH(Json, report);
         QFETCH(QString, face);
         QFETCH(QString, title);
         QVERIFY(startWith(report));
@@ -404,7 +403,7 @@ private slots:
     // set-up face.
     void proveWaitsTwentyRefreshes()
     {
-        QVERIFY(startWith(json {{"status", "in_progress"}}));
+        QVERIFY(startWith(Json {{"status", "in_progress"}}));
         fx().state->setStep(OnboardingStep::Prove);
         ProveViewModel vm;
         vm.setClock(&fx().clock);
@@ -427,7 +426,7 @@ private slots:
     // A refresh that makes a cue buildable ends the wait with the preview.
     void proveShowsACueThatArrives()
     {
-        QVERIFY(startWith(json {{"status", "in_progress"}}));
+        QVERIFY(startWith(Json {{"status", "in_progress"}}));
         fx().state->setStep(OnboardingStep::Prove);
         ProveViewModel vm;
         vm.setClock(&fx().clock);
@@ -442,7 +441,7 @@ private slots:
     // Leaving the step stops the wait at once.
     void proveStopsWaitingWhenLeft()
     {
-        QVERIFY(startWith(json {{"status", "in_progress"}}));
+        QVERIFY(startWith(Json {{"status", "in_progress"}}));
         fx().state->setStep(OnboardingStep::Prove);
         ProveViewModel vm;
         vm.setClock(&fx().clock);
@@ -460,7 +459,7 @@ private slots:
 
     void proveTakesTheSellerIn()
     {
-        QVERIFY(startWith(json {{"status", "queued"}}));
+        QVERIFY(startWith(Json {{"status", "queued"}}));
         fx().state->setStep(OnboardingStep::Prove);
         ProveViewModel vm;
         vm.setClock(&fx().clock);
@@ -477,13 +476,13 @@ private slots:
 
     void dockCards_data()
     {
-        QTest::addColumn<json>("report");
+        QTest::addColumn<Json>("report");
         QTest::addColumn<bool>("awaiting");
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("card");
 
-        const json full = test::fullReport();
-        const json none = nullptr;
+        const Json full = test::fullReport();
+        const Json none = nullptr;
         QTest::newRow("website") << full << false << int(OnboardingStep::UrlEntry) << "empty";
         QTest::newRow("analysis, nothing yet") << none << false << int(OnboardingStep::Analysis) << "empty";
         QTest::newRow("analysis with facts") << full << false << int(OnboardingStep::Analysis) << "soFar";
@@ -499,7 +498,7 @@ private slots:
 
     void dockCards()
     {
-        QFETCH(json, report);
+        QFETCH(Json, report);
         QFETCH(bool, awaiting);
         QFETCH(int, step);
         QFETCH(QString, card);

@@ -33,7 +33,7 @@ Item {
             width: Math.min(360, dockColumn.width)
             height: Math.min(implicitHeight, Math.max(0, root.height - 96))
             anchors.centerIn: parent
-            clip: true
+            clip: implicitHeight > height
         }
     }
 }
