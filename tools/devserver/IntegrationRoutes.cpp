@@ -78,11 +78,10 @@ Reply IntegrationRoutes::link(const Request &request)
     if (m_linkError != 0)
         return problem(m_linkError, "The connector is unavailable");
     const json body = json::parse(request.body.toStdString(), nullptr, false);
-    if (!body.is_object() || !body.contains("app_name") || !body["app_name"].is_string())
-        return problem(400, "An app name is required");
     if (m_invalidLink)
         return jsonOf(200, json {{"connect_link_url", "not a link"}});
-    const QString app = QString::fromStdString(body["app_name"].get<std::string>());
+    const bool named = body.is_object() && body.contains("app_name") && body["app_name"].is_string();
+    const QString app = named ? QString::fromStdString(body["app_name"].get<std::string>()) : QStringLiteral("app");
     QUrl url = m_server.baseUrl();
     url.setPath(QStringLiteral("/connect/") + app);
     return jsonOf(200, json {{"connect_link_url", url.toString().toStdString()}});
