@@ -44,6 +44,11 @@ WindowManager *windowManagerBuilt()
 }
 } // namespace
 
+WindowManager *windowManager()
+{
+    return windowManagerBuilt();
+}
+
 void registerFeature(shell::FeatureContext &context)
 {
     AuthManager *session = &context.session;

@@ -14,5 +14,8 @@ void registerFeature(shell::FeatureContext &context);
 
 // The application's window manager, once the launch created it.
 WindowManager *sharedWindowManager();
+// The same, built now when the launch armed it and nothing built it yet (the
+// onboarding's calendar step wires the application's calendar model).
+WindowManager *windowManager();
 
 } // namespace ph::livecoachwindows

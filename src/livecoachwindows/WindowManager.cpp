@@ -119,7 +119,7 @@ WindowManager::WindowManager(Options options, QObject *parent)
     m_addContext->setPreCallState(m_preCallState.get());
     m_permissions = std::make_unique<capture::PermissionService>(server, m_defaults);
     m_permissions->refresh();
-    m_calendar = std::make_unique<CalendarViewModel>();
+    m_calendar = std::make_unique<CalendarViewModel>(&m_clock);
     m_recorder = std::make_unique<RecorderStatus>();
     for (const auto signal : {&WidgetViewModel::predictedMeetingChanged, &WidgetViewModel::detectedMeetingAppChanged})
         connect(m_widget.get(), signal, this, &WindowManager::meetingViewChanged);

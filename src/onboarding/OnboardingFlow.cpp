@@ -94,6 +94,11 @@ void OnboardingFlow::hookSession()
     });
 }
 
+AuthManager *OnboardingFlow::session() const
+{
+    return m_session;
+}
+
 void OnboardingFlow::start()
 {
     m_state->resume([this] {

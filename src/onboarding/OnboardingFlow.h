@@ -56,6 +56,8 @@ public:
     bool isResuming() const { return m_resuming; }
     bool endingPlayed() const { return m_endingPlayed; }
     QVariant shownReport() const;
+    // The signed-in session the flow's screens build their clients on.
+    AuthManager *session() const;
 
     // Resumes the state (the screen's start task); the waiting screen shows
     // until the resume has chosen the step.

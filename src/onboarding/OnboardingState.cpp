@@ -157,6 +157,7 @@ OnboardingState::OnboardingState(records::OnboardingService service, capture::Pe
     });
     m_permissions.refresh();
     refreshCapabilities();
+    connect(this, &OnboardingState::awaitingFullReportChanged, this, &OnboardingState::runCompetitorEdits);
 }
 
 OnboardingState::~OnboardingState() = default;
@@ -442,6 +443,8 @@ void OnboardingState::saveWhoYouSellTo(const QStringList &companyTypes, const QS
             setStep(OnboardingStep::Connect);
             if (reportStatus() != kCompleted)
                 startPoll(OnboardingStep::Confirm);
+            else // the reply is the full report
+                setFlag(m_awaitingFullReport, false, &OnboardingState::awaitingFullReportChanged);
         });
     });
 }
@@ -620,6 +623,68 @@ void OnboardingState::setFlag(bool &flag, bool value, void (OnboardingState::*ch
         return;
     flag = value;
     emit(this->*changed)();
+}
+
+// ---- Rival edits of the confirmation step and leaving from the proof step.
+
+QStringList OnboardingState::applyCompetitorEdit(QStringList competitors, const CompetitorEdit &edit)
+{
+    if (edit.add) {
+        // Applying an answered add again changes nothing.
+        if (!competitors.contains(edit.name, Qt::CaseInsensitive))
+            competitors.append(edit.name);
+    } else {
+        competitors.removeAll(edit.name);
+    }
+    return competitors;
+}
+
+void OnboardingState::addCompetitor(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    m_competitorEdits.append({true, trimmed});
+    emit competitorEditsChanged();
+    runCompetitorEdits();
+}
+
+void OnboardingState::removeCompetitor(const QString &name)
+{
+    m_competitorEdits.append({false, name});
+    emit competitorEditsChanged();
+    runCompetitorEdits();
+}
+
+QStringList OnboardingState::pendingCompetitors() const
+{
+    const std::optional<records::OnboardingReport> shown = shownReport();
+    QStringList competitors = shown ? shown->mainCompetitors.value_or(QStringList()) : QStringList();
+    for (const CompetitorEdit &edit : m_competitorEdits)
+        competitors = applyCompetitorEdit(competitors, edit);
+    return competitors;
+}
+
+void OnboardingState::runCompetitorEdits()
+{
+    if (m_competitorEditRunning || m_awaitingFullReport || m_competitorEdits.isEmpty())
+        return;
+    const QStringList held = m_report ? m_report->mainCompetitors.value_or(QStringList()) : QStringList();
+    const QStringList edited = applyCompetitorEdit(held, m_competitorEdits.first());
+    m_competitorEditRunning = true;
+    updateCompetitors(edited, [this] {
+        m_competitorEditRunning = false;
+        if (!m_competitorEdits.isEmpty())
+            m_competitorEdits.removeFirst();
+        emit competitorEditsChanged();
+        runCompetitorEdits();
+    });
+}
+
+void OnboardingState::leaveOnboarding()
+{
+    m_defaults.set(QLatin1String(kEverCompletedKey), true);
+    markCompleted();
 }
 
 QString stepName(OnboardingStep step)

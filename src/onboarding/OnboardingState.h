@@ -197,6 +197,41 @@ private:
     bool m_backendCompleted = false;
     OnboardingStep m_stalledTarget = OnboardingStep::ProductBuckets;
     QPointer<ReportPoll> m_poll;
+
+    // ---- Rival edits of the confirmation step and leaving from the proof step.
+    Q_PROPERTY(bool competitorEditsHeld READ competitorEditsHeld NOTIFY competitorEditsChanged)
+public:
+    static constexpr char kEverCompletedKey[] = "ph_onboarding_ever_completed";
+
+    // Rival edits run one at a time in the order they were made, each on the
+    // newest full list (the reply to the edit before it); while the full
+    // report is still awaited (its rivals unknown here) they wait for it.
+    Q_INVOKABLE void addCompetitor(const QString &name);
+    Q_INVOKABLE void removeCompetitor(const QString &name);
+    // The rivals as the shown report lists them with the edits not yet
+    // answered applied.
+    QStringList pendingCompetitors() const;
+    qsizetype queuedCompetitorEdits() const { return m_competitorEdits.size(); }
+    // Edits wait for the full report.
+    bool competitorEditsHeld() const { return m_awaitingFullReport && !m_competitorEdits.isEmpty(); }
+    // "Take me in": remembers that this account once finished onboarding and
+    // marks the onboarding completed.
+    Q_INVOKABLE void leaveOnboarding();
+
+signals:
+    void competitorEditsChanged();
+
+private:
+    struct CompetitorEdit
+    {
+        bool add = true;
+        QString name;
+    };
+    static QStringList applyCompetitorEdit(QStringList competitors, const CompetitorEdit &edit);
+    void runCompetitorEdits();
+
+    QList<CompetitorEdit> m_competitorEdits;
+    bool m_competitorEditRunning = false;
 };
 
 } // namespace ph::onboarding

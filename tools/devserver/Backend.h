@@ -16,6 +16,7 @@ namespace ph::devserver {
 
 class SignInRoutes;
 class SyncRoutes;
+class IntegrationRoutes;
 class TranscriptionRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
@@ -74,6 +75,8 @@ public:
     TranscriptionRoutes &transcription() { return *m_transcription; }
     // The meeting upload and the decisions (SyncRoutes.h).
     SyncRoutes &sync() { return *m_sync; }
+    // Linked integrations and the hosted connector (IntegrationRoutes.h).
+    IntegrationRoutes &integrations() { return *m_integrations; }
 
     // The accounts, for the routes of other files.
     bool hasAccount(const QString &email) const { return m_accounts.contains(email.toLower()); }
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<SignInRoutes> m_signIn;
     std::unique_ptr<TranscriptionRoutes> m_transcription;
     std::unique_ptr<SyncRoutes> m_sync;
+    std::unique_ptr<IntegrationRoutes> m_integrations;
 };
 
 } // namespace ph::devserver

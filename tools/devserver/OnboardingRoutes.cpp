@@ -58,6 +58,14 @@ void OnboardingRoutes::setStatus(const QString &email, const QString &status)
     held.report = status == QLatin1String("not_started") ? json() : sampleReport();
 }
 
+void OnboardingRoutes::setReport(const QString &email, const json &report)
+{
+    Account &held = account(email);
+    held.report = report;
+    held.running = false;
+    held.reads = 0;
+}
+
 QString OnboardingRoutes::status(const QString &email) const
 {
     const auto it = m_accounts.constFind(email.toLower());
@@ -138,6 +146,8 @@ Reply OnboardingRoutes::updateReply(Account &held, const json &body)
         --m_failingUpdates;
         return problem(m_updateFailure, "Report not updated");
     }
+    if (m_updateError != 0)
+        return problem(m_updateError, "Report not updated");
     if (held.report.is_null())
         return problem(404, "No onboarding report");
     if (!body.is_object())

@@ -43,14 +43,19 @@ public:
     // 0: answer normally; else every status read answers this status.
     void setStatusReadErrorStatus(int status) { m_statusReadError = status; }
 
+    // ---- Report updates (the confirmation step's edits).
+    // Replaces an account's report as it stands (its status kept).
+    void setReport(const QString &email, const nlohmann::json &report);
+    // Every report update is answered after this long.
+    void setUpdateDelay(std::chrono::milliseconds delay) { m_updateDelay = delay; }
+    // 0: answer normally; else every report update answers this status.
+    void setUpdateErrorStatus(int status) { m_updateError = status; }
     // A finished report of the demo company.
     static nlohmann::json sampleReport(const QString &status = QStringLiteral("completed"));
 
     // --- Switches for the onboarding screens' tests ---
     // false: finished analyses find no product buckets (the report has none).
     void setOffersBuckets(bool offers) { m_offersBuckets = offers; }
-    // Every report update (PATCH) answers this much later.
-    void setUpdateDelay(std::chrono::milliseconds delay) { m_updateDelay = delay; }
     // The next `count` report updates answer `status` (and change nothing).
     void failUpdates(int count, int status = 500)
     {
@@ -84,6 +89,7 @@ private:
     std::chrono::milliseconds m_updateDelay {0};
     int m_failingUpdates = 0;
     int m_updateFailure = 500;
+    int m_updateError = 0;
 };
 
 } // namespace ph::devserver

@@ -2,21 +2,44 @@ import QtQuick
 import Parleyhound.Design
 import Parleyhound.Onboarding
 
+// The narrow window's stand-in for the dock: how many abilities are ready
+// and the step that unlocks the next one.
 Rectangle {
     id: root
 
     property OnboardingState state
 
     objectName: "onboardingDockStrip"
-    height: 36
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: row.implicitHeight + 16
     color: Theme.phShellCard
 
-    Text {
-        anchors.verticalCenter: parent.verticalCenter
+    DockViewModel {
+        id: vm
+        onboarding: root.state
+    }
+
+    Row {
+        id: row
         x: 24
-        text: qsTr("Getting ready")
-        font: Theme.app(13)
-        color: Theme.phShellDim
+        y: 8
+        width: parent.width - 48
+        spacing: 8
+        Text {
+            objectName: "readyText"
+            text: vm.readyText
+            font: Theme.app(11, Font.DemiBold)
+            color: Theme.phShellMuted
+        }
+        Text {
+            objectName: "nextHint"
+            visible: vm.nextHint !== ""
+            width: Math.max(0, row.width - x)
+            text: vm.nextHint
+            font: Theme.app(11)
+            color: Theme.phShellLabel
+            elide: Text.ElideRight
+        }
     }
     Rectangle {
         anchors.bottom: parent.bottom
