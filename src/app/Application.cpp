@@ -25,6 +25,7 @@
 #include "livecoachwindows/WindowManager.h"
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
+#include "onboarding/ConnectViewModel.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoDiarizationStep.h"
@@ -148,6 +149,21 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     registerScreens(shell::ScreenRegistry::instance());
     shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance()};
     registerFeatures(features);
+    // The onboarding's calendar step links the live coach's calendar model.
+    onboarding::ConnectViewModel::setCalendarAccess({
+        [] {
+            livecoachwindows::WindowManager *manager = livecoachwindows::windowManager();
+            return manager ? &manager->calendarVM() : nullptr;
+        },
+        [] {
+            livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager();
+            return manager && manager->calendarConfigured();
+        },
+        [] {
+            if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
+                manager->setCalendarConfigured(true);
+        },
+    });
 
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).
