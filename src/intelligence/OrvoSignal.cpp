@@ -48,8 +48,11 @@ OrvoSignal OrvoSignal::pricing(const QString &amount)
 const QRegularExpression &priceExpression()
 {
     // Compiled here, once, so that matching from several threads only reads it.
+    // The word suffixes come before the letters: alternatives are tried in
+    // order, and "$ 5 million" must keep its whole word ("$10 milestone"
+    // still ends at its "m").
     static const QRegularExpression expression = [] {
-        QRegularExpression compiled(QStringLiteral(R"(\$\s?\d[\d,\.]*\s?(k|m|thousand|million)?)"),
+        QRegularExpression compiled(QStringLiteral(R"(\$\s?\d[\d,\.]*\s?(thousand|million|k|m)?)"),
                                     QRegularExpression::CaseInsensitiveOption
                                         | QRegularExpression::UseUnicodePropertiesOption);
         compiled.optimize();

@@ -70,9 +70,8 @@ private slots:
         QTest::newRow("price with comma")
             << QStringList {"the plan is $1,500 a seat"} << QStringList() << Signals {priceChip("$1,500")};
         QTest::newRow("k suffix") << QStringList {"about $3K per month"} << QStringList() << Signals {priceChip("$3K")};
-        // The suffixes are tried in the listed order, so "million" stops at its "m".
         QTest::newRow("spaced million") << QStringList {"budget is $ 5 million"} << QStringList()
-                                        << Signals {priceChip("$ 5 m")};
+                                        << Signals {priceChip("$ 5 million")};
         QTest::newRow("thousand") << QStringList {"$2 thousand"} << QStringList() << Signals {priceChip("$2 thousand")};
         QTest::newRow("suffix letter by letter")
             << QStringList {"the $10 milestone"} << QStringList() << Signals {priceChip("$10 m")};
