@@ -21,6 +21,7 @@
 #include "livecoachwindows/WindowManager.h"
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
+#include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoDiarizationStep.h"
@@ -263,6 +264,12 @@ void Application::createRecorderSession()
 {
     m_orvo = std::make_unique<recorder::OrvoSession>(recorder::OrvoSession::Dependencies());
     recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
+    // The onboarding's permissions step loads the model once the microphone
+    // is allowed, so the first recording starts without the wait.
+    onboarding::SetupServices::current().warmUpRecorder = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())] {
+        if (orvo)
+            orvo->coordinator().prewarm();
+    };
     // Only a fully signed-in user records.
     coordinator.setRecordGate(
         [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });

@@ -25,6 +25,9 @@ class OnboardingFlow : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ph::onboarding::OnboardingState *state READ state CONSTANT)
+    // The signed-in user's first name (empty when unknown): the voice
+    // enrolment's lines greet with it.
+    Q_PROPERTY(QString firstName READ firstName NOTIFY firstNameChanged)
 public:
     // With the session, permissions and settings the application registered.
     explicit OnboardingFlow(QObject *parent = nullptr);
@@ -37,6 +40,7 @@ public:
                                platform::UserDefaults *defaults);
 
     OnboardingState *state() const { return m_state; }
+    QString firstName() const;
 
     // Resumes the state (the screen's start task).
     Q_INVOKABLE void start();
@@ -45,6 +49,9 @@ public:
     Q_INVOKABLE void continueFromPermissions();
     // The enrolment step's way on without recording the voice.
     Q_INVOKABLE void skipEnrollment();
+
+signals:
+    void firstNameChanged();
 
 private:
     void hookSession();

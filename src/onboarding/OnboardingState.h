@@ -127,6 +127,10 @@ public:
     // is http or https, else "https://" in front.
     static QString normalizedWebsite(const QString &url);
 
+    // The voice enrolment step: the demo cue may show (its subject was heard
+    // or taught).
+    Q_INVOKABLE void revealCue();
+
 signals:
     void stepChanged();
     void reportChanged();
