@@ -1,6 +1,5 @@
 import QtQuick
 import Parleyhound.Design
-import Parleyhound.Onboarding
 
 // One row of the enrolment review: the names heard, a word to teach (with
 // its button), a taught word, a name not caught, or the microphone check.

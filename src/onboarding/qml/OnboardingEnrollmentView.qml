@@ -127,7 +127,7 @@ OnboardingSplit {
                 border.width: 1
 
                 SymbolIcon {
-                    property real pulse: 1
+                    property real pulse
 
                     x: 20
                     y: 17
