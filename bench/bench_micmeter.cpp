@@ -98,7 +98,7 @@ void BM_SoundToMovingBars(benchmark::State &state)
         state.SkipWithError("the microphone meter did not start (run inside tools/test-services)");
         return;
     }
-    const double resting = 0.06 * 0.86 * 26;
+    const double resting = model.barHeightFor(true, 0, 0.86, 26);
 
     std::vector<double> millis;
     for (auto _ : state) {
@@ -118,7 +118,7 @@ void BM_SoundToMovingBars(benchmark::State &state)
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(elapsed / 1000.0);
         millis.push_back(elapsed);
-        QTest::qWaitFor([&] { return played; }, 5'000);
+        static_cast<void>(QTest::qWaitFor([&] { return played; }, 5'000));
     }
     meter.stop();
     const double p95 = percentile(millis, 0.95);

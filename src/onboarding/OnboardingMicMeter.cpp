@@ -33,6 +33,7 @@ void OnboardingMicMeter::start()
     m_current = number;
     setFailed(false);
     m_capture = m_makeCapture();
+    m_capture->setMicFragmentFrames(kFragmentFrames);
     QPointer<OnboardingMicMeter> self(this);
     m_capture->setOnMicLevel([self](double level) {
         // The capture's thread: hand the value over and touch nothing else.

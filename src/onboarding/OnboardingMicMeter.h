@@ -31,6 +31,9 @@ class OnboardingMicMeter : public QObject
 public:
     // A level above this (strictly) counts as heard.
     static constexpr double kHeardLevel = 0.02;
+    // The microphone hands over 20 ms at a time, so the bars follow speech
+    // closely (a recording's chunks are 120 ms).
+    static constexpr int kFragmentFrames = 960;
 
     using MakeCapture = std::function<std::unique_ptr<capture::AudioCaptureService>()>;
     // `makeCapture` unset: the onboarding's microphone capture (SetupServices).
