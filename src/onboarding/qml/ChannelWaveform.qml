@@ -33,11 +33,13 @@ Item {
                 height: root.rules ? root.rules.barHeightFor(root.isLive, root.level, modelData, root.height) : 3
                 color: root.isLive ? Theme.alpha(Theme.phAccent, 0.55) : Theme.phHair
 
+                // A level arrives every 20 ms: the curve starts at full
+                // speed, so each new level moves the bar at once.
                 Behavior on height {
                     NumberAnimation {
                         duration: 80
                         easing.type: Easing.Bezier
-                        easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
+                        easing.bezierCurve: [0, 0, 0.2, 1, 1, 1]
                     }
                 }
             }
