@@ -26,6 +26,7 @@
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
+#include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoDiarizationStep.h"
@@ -316,6 +317,12 @@ void Application::createRecorderSession()
     recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
     // The chips of a running recording follow its lines and competitors.
     m_orvo->setLiveSignals(&intelligence::OrvoSignalsModel::of(coordinator));
+    // The onboarding's permissions step loads the model once the microphone
+    // is allowed, so the first recording starts without the wait.
+    onboarding::SetupServices::current().warmUpRecorder = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())] {
+        if (orvo)
+            orvo->coordinator().prewarm();
+    };
     // Only a fully signed-in user records.
     coordinator.setRecordGate(
         [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });

@@ -274,7 +274,7 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
         worker->push(true, samples, count);
     };
     const auto onFailure = restartOnFailure(generation, Side::Microphone, QStringLiteral("microphone stream ended: "));
-    auto recording = m_server.openRecording(device->name, framesPerChunk, onSamples, onFailure);
+    auto recording = m_server.openRecording(device->name, m_micFragmentFrames, onSamples, onFailure);
     if (recording) {
         opened.stream = std::move(recording.value());
         opened.source = device->name;
@@ -287,7 +287,7 @@ AudioCaptureService::Opened AudioCaptureService::openMic(const QString &savedUid
               qUtf8Printable(recording.error()));
     const std::optional<Device> fallback = InputDeviceSelection::inputDevice(state, state.defaultSource);
     if (fallback && fallback->name != device->name && InputDeviceSelection::isUsableInputDevice(*fallback))
-        recording = m_server.openRecording(fallback->name, framesPerChunk, onSamples, onFailure);
+        recording = m_server.openRecording(fallback->name, m_micFragmentFrames, onSamples, onFailure);
     if (recording) {
         opened.stream = std::move(recording.value());
         opened.source = fallback->name;

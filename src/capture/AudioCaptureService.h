@@ -118,6 +118,12 @@ public:
     void setOnMicFloatChunk(CaptureProcessor::FloatChunkHandler handler);
     void setOnSystemFloatChunk(CaptureProcessor::FloatChunkHandler handler);
 
+    // How many frames the microphone's recording hands over at a time: a
+    // chunk (120 ms) unless set before the start; a meter that must follow
+    // speech closely asks for less.
+    void setMicFragmentFrames(int frames) { m_micFragmentFrames = frames; }
+    int micFragmentFrames() const { return m_micFragmentFrames; }
+
     using StartResult = Expected<void, AudioCaptureError>;
     using StartDone = std::function<void(const StartResult &result)>;
     // Opens the recordings off the main thread; `done` runs on the main
@@ -177,6 +183,7 @@ private:
 
     const bool m_captureSystemAudio;
     const bool m_duckOtherAudio;
+    int m_micFragmentFrames = framesPerChunk;
     platform::audio::AudioServer &m_server;
     platform::UserDefaults &m_defaults;
     Clock &m_clock;

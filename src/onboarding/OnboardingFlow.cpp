@@ -80,8 +80,14 @@ OnboardingFlow::OnboardingFlow(AuthManager &session, capture::PermissionService 
 
 OnboardingFlow::~OnboardingFlow() = default;
 
+QString OnboardingFlow::firstName() const
+{
+    return m_session ? m_session->firstName().trimmed() : QString();
+}
+
 void OnboardingFlow::hookSession()
 {
+    connect(m_session, &AuthManager::userDataChanged, this, &OnboardingFlow::firstNameChanged);
     connect(m_state, &OnboardingState::sessionExpiredChanged, this, [this] {
         if (m_state->sessionExpired() && m_session)
             m_session->expireSession(std::nullopt);

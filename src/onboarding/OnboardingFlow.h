@@ -38,6 +38,9 @@ class OnboardingFlow : public QObject
     Q_PROPERTY(bool endingPlayed READ endingPlayed NOTIFY endingPlayedChanged)
     // The report the screens show (records::OnboardingReport), or nothing.
     Q_PROPERTY(QVariant shownReport READ shownReport NOTIFY shownReportChanged)
+    // The signed-in user's first name (empty when unknown): the voice
+    // enrolment's lines greet with it.
+    Q_PROPERTY(QString firstName READ firstName NOTIFY firstNameChanged)
 public:
     static constexpr std::chrono::milliseconds kEndingDelay {500};
 
@@ -58,6 +61,7 @@ public:
     QVariant shownReport() const;
     // The signed-in session the flow's screens build their clients on.
     AuthManager *session() const;
+    QString firstName() const;
 
     // Resumes the state (the screen's start task); the waiting screen shows
     // until the resume has chosen the step.
@@ -72,6 +76,7 @@ signals:
     void resumingChanged();
     void endingPlayedChanged();
     void shownReportChanged();
+    void firstNameChanged();
 
 private:
     void hookSession();

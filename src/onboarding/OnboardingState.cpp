@@ -366,6 +366,11 @@ void OnboardingState::completeEnrollment(bool markDone)
     startPoll(OnboardingStep::ProductBuckets);
 }
 
+void OnboardingState::revealCue()
+{
+    setFlag(m_cueRevealed, true, &OnboardingState::cueRevealedChanged);
+}
+
 void OnboardingState::refreshReport(Done done)
 {
     m_service.report<records::OnboardingReport>(this, [this, done](const APIResult<records::OnboardingReport> &reply) {

@@ -132,6 +132,9 @@ public:
     // report's refresh afterwards may still fail and say so).
     using Outcome = std::function<void(bool succeeded)>;
     void addProductBucketThen(const QString &name, const std::optional<QString> &description, Outcome outcome);
+    // The voice enrolment step: the demo cue may show (its subject was heard
+    // or taught).
+    Q_INVOKABLE void revealCue();
 
 signals:
     void stepChanged();

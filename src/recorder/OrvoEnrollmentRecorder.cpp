@@ -233,6 +233,20 @@ void OrvoEnrollmentRecorder::stop(std::function<void(const QString &heard)> done
     finish(done);
 }
 
+void OrvoEnrollmentRecorder::clearHeardText()
+{
+    if (m_isRecording || m_loading || m_stt)
+        return;
+    if (!m_heardText.isEmpty()) {
+        m_heardText.clear();
+        emit heardTextChanged();
+    }
+    if (m_heardSpeech) {
+        m_heardSpeech = false;
+        emit heardSpeechChanged();
+    }
+}
+
 void OrvoEnrollmentRecorder::teardown()
 {
     if (m_capture) {

@@ -69,6 +69,10 @@ public:
     // Closes the microphone, transcribes the whole recording once more and
     // hands over heardText (the current text when already stopped).
     void stop(std::function<void(const QString &heard)> done = {});
+    // Forgets the text heard so far, so that the next reading is judged on
+    // its own words only; nothing happens while a start loads or a
+    // recording runs.
+    void clearHeardText();
 
     Q_INVOKABLE void startRecording() { start(); }
     Q_INVOKABLE void stopRecording() { stop(); }
