@@ -1,21 +1,32 @@
 // The onboarding in the real main window on the test services' X server,
 // against the development backend, clicked and typed through as a new seller
-// does: the website, on through the permissions and the voice sample (their
-// screens are driven through the state here), the analysis, the product
-// buckets (two picked, one added), the company sizes, and on to the calendar.
-// Then the backend's harder cases: an analysis that fails or never finishes,
-// a site with no products found, and slow or failing updates.
+// does: the website, the permissions (both switches probe the test services'
+// PulseAudio), the voice sample skipped, the analysis, the product buckets
+// (two picked, one added), the company sizes, the calendar linked through the
+// connector page (a URL handler stands in for the browser), the profile
+// corrected, the proof, and "Take me in" on to the dashboard.
+// Then the backend's harder cases (the permissions and voice steps passed
+// through the state): an analysis that fails or never finishes, a site with
+// no products found, and slow or failing updates.
 
+#include "Browser.h"
+#include "capture/PulseTestTools.h"
 #include "dashboard/AppFixture.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
+#include "capture/PermissionService.h"
 #include "design/Theme.h"
+#include "devserver/IntegrationRoutes.h"
 #include "onboarding/OnboardingFlow.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <QDesktopServices>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,14 +48,15 @@ namespace {
 constexpr const char *kReportPath = "/api/onboarding/reports/";
 const QString kEmail = QStringLiteral("fresh@parleyhound.dev");
 
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
+// The first visible item whose object name (or `property`) is `name`.
+QQuickItem *findVisible(QQuickItem *item, const QString &name, const char *property = nullptr)
 {
     if (!item || !item->isVisible())
         return nullptr;
-    if (item->objectName() == name)
+    if ((property ? item->property(property).toString() : item->objectName()) == name)
         return item;
     for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, name))
+        if (QQuickItem *found = findVisible(child, name, property))
             return found;
     }
     return nullptr;
@@ -57,11 +69,25 @@ class TestOnboardingWindow : public QObject
     Q_OBJECT
 
     QmlWarnings m_warnings;
+    test::Browser m_browser;
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
     QQuickWindow *m_window = nullptr;
 
     QQuickItem *item(const QString &name) const { return findVisible(m_window->contentItem(), name); }
+    // A button by the name it gives assistive technology.
+    QQuickItem *button(const QString &name, int timeout = 15000) const
+    {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (found = findVisible(m_window->contentItem(), name, "accessibleName")) != nullptr; }, timeout);
+        return found;
+    }
+    QString stepTitle() const
+    {
+        QQuickItem *heading = item(QStringLiteral("stepTitle"));
+        return heading ? heading->property("text").toString() : QString();
+    }
     QQuickItem *waitFor(const QString &name, int timeout = 15000) const
     {
         QQuickItem *found = nullptr;
@@ -83,13 +109,40 @@ class TestOnboardingWindow : public QObject
         QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
 
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
     void typeInto(const QString &field, const QString &text)
     {
         QQuickItem *entry = waitFor(field);
         click(entry);
         QTRY_VERIFY(entry->hasActiveFocus());
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
+        type(text);
+    }
+
+    // Scrolls the confirmation's cards until `target` shows.
+    QQuickItem *reveal(QQuickItem *target)
+    {
+        QQuickItem *cards = item(QStringLiteral("confirmCards"));
+        if (!cards || !target)
+            return target;
+        auto *content = cards->property("contentItem").value<QQuickItem *>();
+        const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max(0.0, cards->property("contentHeight").toReal() - cards->height());
+        cards->setProperty("contentY", std::clamp(y - 80, 0.0, most));
+        QTest::qWait(300);
+        return target;
+    }
+
+    QStringList serverCompetitors() const
+    {
+        QStringList names;
+        for (const Json &name : backend().report(kEmail).value("main_competitors", Json::array()))
+            names.append(QString::fromStdString(name.get<std::string>()));
+        return names;
     }
 
     void snapshot(const QString &name)
@@ -151,9 +204,25 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(design::registerBundledFonts() > 0);
+        QVERIFY2(test::pulseAvailable(), test::kServicesHint);
+        QVERIFY(test::setDefaultSink(QStringLiteral("ph_speaker")));
+        QVERIFY(
+            test::runTool(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("ph_mic")}));
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
     }
 
-    void init() { QmlWarnings::seen().clear(); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+    void init()
+    {
+        QmlWarnings::seen().clear();
+        // Each run starts as a first run: neither the microphone nor the
+        // computer's sound allowed yet, and no voice sample read.
+        platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        for (const char *key : {capture::PermissionService::kMicGrantedKey,
+                                capture::PermissionService::kAudioTapGrantedKey, OnboardingState::kEnrollmentDoneKey})
+            defaults.remove(QString::fromLatin1(key));
+    }
 
     void cleanup()
     {
@@ -177,7 +246,23 @@ private slots:
         for (const auto &request : m_fixture->server.requestsTo(QString::fromLatin1(kReportPath)))
             QCOMPARE(request.method, QByteArray("GET"));
 
-        startAnalysis(QStringLiteral("acme-analytics.example"));
+        // The permissions: both switches probe the sound server, then Continue.
+        typeInto(QStringLiteral("websiteField"), QStringLiteral("acme-analytics.example"));
+        click(item(QStringLiteral("analyzeButton")));
+        QVERIFY(waitFor(QStringLiteral("onboardingPermissionsView")));
+        QVERIFY(waitFor(QStringLiteral("permissionsMain")));
+        click(ph::test::findItem(waitFor(QStringLiteral("youRow")), QStringLiteral("switch")));
+        click(ph::test::findItem(waitFor(QStringLiteral("themRow")), QStringLiteral("switch")));
+        QQuickItem *continueButton = waitFor(QStringLiteral("permissionsContinueButton"));
+        QVERIFY(continueButton);
+        QTRY_VERIFY_WITH_TIMEOUT(continueButton->isEnabled(), 15000);
+        snapshot(QStringLiteral("permissions"));
+        click(continueButton);
+
+        // The voice sample, skipped.
+        QVERIFY(waitFor(QStringLiteral("onboardingEnrollmentView")));
+        snapshot(QStringLiteral("enrollment"));
+        click(button(QStringLiteral("Skip for now")));
         QVERIFY(waitFor(QStringLiteral("onboardingAnalyzingView")));
         snapshot(QStringLiteral("analysis"));
         QCOMPARE(QString::fromStdString(backend().report(kEmail).value("product_or_service_url", "")),
@@ -213,6 +298,61 @@ private slots:
         QVERIFY(updates().at(2).at("sell_to_company") == Json::array({"medium", "small"}));
         QCOMPARE(backend().status(kEmail), QStringLiteral("step_four"));
         snapshot(QStringLiteral("connect"));
+
+        // The calendar, linked in the browser: the connector sheet waits,
+        // closes itself once the backend has the link, and the step says so.
+        click(button(QStringLiteral("Connect Google Calendar")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser.visited.size(), 1, 10000);
+        QCOMPARE(m_browser.visited.first().path(), QStringLiteral("/connect/google_calendar"));
+        QVERIFY(waitFor(QStringLiteral("connectorSheet")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->backend.integrations().isConnected(QStringLiteral("google_calendar")),
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stepTitle(), QStringLiteral("You are connected"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("connectorSheet")), 10000);
+        QVERIFY(item(QStringLiteral("connectedCard")));
+        snapshot(QStringLiteral("connected"));
+        click(button(QStringLiteral("Continue")));
+
+        // The profile: the overview corrected, a rival added and one removed.
+        QVERIFY(waitFor(QStringLiteral("onboardingConfirmView")));
+        QTRY_COMPARE_WITH_TIMEOUT(stepTitle(), QStringLiteral("Does this sound like you?"), 10000);
+        snapshot(QStringLiteral("confirm"));
+        click(button(QStringLiteral("Edit")));
+        QQuickItem *overview = waitFor(QStringLiteral("overviewField"));
+        click(overview);
+        QTRY_VERIFY(overview->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        type(QStringLiteral(" For revenue teams."));
+        click(button(QStringLiteral("Save")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QString::fromStdString(backend().report(kEmail).value("company_overview", std::string()))
+                .endsWith(QStringLiteral("For revenue teams.")),
+            10000);
+        QQuickItem *rivalField = reveal(waitFor(QStringLiteral("competitorField")));
+        click(rivalField);
+        QTRY_VERIFY(rivalField->hasActiveFocus());
+        type(QStringLiteral("Clari"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            serverCompetitors(),
+            (QStringList {QStringLiteral("Gongly"), QStringLiteral("Chorusline"), QStringLiteral("Clari")}), 10000);
+        click(reveal(button(QStringLiteral("Remove Gongly"))));
+        QTRY_COMPARE_WITH_TIMEOUT(serverCompetitors(),
+                                  (QStringList {QStringLiteral("Chorusline"), QStringLiteral("Clari")}), 10000);
+        QTRY_VERIFY(!item(QStringLiteral("competitor:Gongly")));
+        click(button(QStringLiteral("Looks right, finish setup")));
+
+        // The proof, then in to the dashboard.
+        QVERIFY(waitFor(QStringLiteral("onboardingProveView"), 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(stepTitle(), QStringLiteral("This is what you would have seen"), 10000);
+        QCOMPARE(backend().status(kEmail), QStringLiteral("completed"));
+        snapshot(QStringLiteral("prove"));
+        click(button(QStringLiteral("Take me in")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->router()->shell() != nullptr, 15000);
+        QVERIFY(waitFor(QStringLiteral("placeholder:ChatView")));
+        QVERIFY(m_fixture->auth.isOnboardingComplete());
+        snapshot(QStringLiteral("dashboard"));
     }
 
     // The backend's analysis fails: back on the website step with the reason

@@ -5,6 +5,7 @@
 // rivals added and removed, setup finished, and "Take me in" completing the
 // onboarding.
 
+#include "Browser.h"
 #include "ProfileReports.h"
 #include "StepHost.h"
 
@@ -20,8 +21,6 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -56,24 +55,6 @@ QQuickItem *findByName(QQuickItem *item, const QString &name, const char *proper
 
 } // namespace
 
-// The browser: follows every link it is asked to open.
-class Browser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> visited;
-public slots:
-    void open(const QUrl &url)
-    {
-        visited.append(url);
-        QNetworkReply *reply = m_network.get(QNetworkRequest(url));
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    }
-
-private:
-    QNetworkAccessManager m_network;
-};
-
 class TestProfileStepsWindow : public QObject
 {
     Q_OBJECT
@@ -85,7 +66,7 @@ class TestProfileStepsWindow : public QObject
     std::unique_ptr<onboarding::OnboardingFlow> m_flow;
     std::unique_ptr<widget::CalendarViewModel> m_calendar;
     std::unique_ptr<QQuickView> m_view;
-    Browser m_browser;
+    test::Browser m_browser;
     bool m_configured = false;
     const QString m_email = QString::fromLatin1(devserver::Backend::kDemoEmail);
 
