@@ -10,6 +10,7 @@
 #include "support/WindowPictures.h"
 
 #include "capture/PermissionService.h"
+#include "design/Theme.h"
 #include "devserver/IntegrationRoutes.h"
 #include "onboarding/ConfirmViewModel.h"
 #include "onboarding/ConnectViewModel.h"
@@ -93,9 +94,17 @@ class TestOnboardingPictures : public QObject
         return view;
     }
 
+    // Drawn once the progress bar's fill has grown to the step's share.
     void picture(QQuickView &view, const QString &name)
     {
         QTest::qWait(150);
+        if (auto *bar = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("onboardingProgressBar"));
+            bar && bar->isVisible()) {
+            auto *fill = bar->findChild<QQuickItem *>(QStringLiteral("onboardingProgressFill"));
+            QVERIFY(fill && fill->parentItem());
+            const qreal share = bar->property("fraction").toReal();
+            QTRY_VERIFY2(qAbs(fill->width() - fill->parentItem()->width() * share) < 0.5, qPrintable(name));
+        }
         const QImage image = view.grabWindow();
         QVERIFY2(hasContent(image), qPrintable(name));
         const QString dir = test::screenshotDir() + QStringLiteral("/onboarding");
@@ -107,7 +116,12 @@ class TestOnboardingPictures : public QObject
     template<typename T> T *find(QQuickView &view) { return view.rootObject()->findChild<T *>(); }
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_links, "open"); }
+    void initTestCase()
+    {
+        // The design fonts, as the application loads them at start.
+        QVERIFY(design::registerBundledFonts() > 0);
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_links, "open");
+    }
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
 
