@@ -295,13 +295,20 @@ bool OrvoDictionaryStore::add(const QString &from, const QString &to, bool caseI
     entry.caseInsensitive = caseInsensitive;
     if (entry.from.isEmpty() || entry.to.isEmpty())
         return false;
+    // A failed write leaves the store as it was: the caller tells the user the
+    // correction was not saved, so later transcripts must not apply it.
+    const QList<OrvoVocabulary::Entry> before = m_entries;
     m_entries.removeIf([&entry](const OrvoVocabulary::Entry &existing) {
         return existing.from == entry.from && existing.to == entry.to
             && existing.caseInsensitive == entry.caseInsensitive;
     });
     m_entries.prepend(entry);
+    if (!save()) {
+        m_entries = before;
+        return false;
+    }
     emit entriesChanged();
-    return save();
+    return true;
 }
 
 bool OrvoDictionaryStore::save()

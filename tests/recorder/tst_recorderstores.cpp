@@ -552,6 +552,32 @@ private slots:
         QVERIFY(reread.entries().first().id != store.entries().first().id);
         QVERIFY(readAll(store.filePath()).contains("\n    \"caseInsensitive\": true,\n    \"from\": \"acne\""));
     }
+
+    // A correction that could not be written is not kept: the user was told
+    // it was not saved, so transcripts must not apply it. Neither a new entry
+    // nor one moved up changes the list until a write goes through.
+    void failedDictionaryWriteChangesNothing()
+    {
+        OrvoDictionaryStore store;
+        QVERIFY(store.add(QStringLiteral("acne"), QStringLiteral("Acme"), true));
+        QVERIFY(store.add(QStringLiteral("gong lee"), QStringLiteral("Gongly"), false));
+        const QStringList before = store.correctedTerms();
+        QSignalSpy changed(&store, &OrvoDictionaryStore::entriesChanged);
+        // A folder stands where the file goes: every write fails.
+        QVERIFY(QFile::remove(store.filePath()));
+        QVERIFY(QDir().mkpath(store.filePath() + QStringLiteral("/held")));
+        QVERIFY(!store.add(QStringLiteral("clary"), QStringLiteral("Clari"), true));
+        QVERIFY(!store.add(QStringLiteral("acne"), QStringLiteral("Acme"), true));
+        QCOMPARE(store.correctedTerms(), before);
+        QCOMPARE(store.entries().first().from, QStringLiteral("gong lee"));
+        QCOMPARE(changed.count(), 0);
+        // Once the file can be written the same call keeps it.
+        QVERIFY(QDir(store.filePath()).removeRecursively());
+        QVERIFY(store.add(QStringLiteral("clary"), QStringLiteral("Clari"), true));
+        QCOMPARE(store.correctedTerms(), QStringList({"Clari", "Gongly", "Acme"}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(OrvoDictionaryStore().correctedTerms(), store.correctedTerms());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecorderStores)
