@@ -1,5 +1,7 @@
 #include "onboarding/ConfirmViewModel.h"
 
+#include "onboarding/FollowState.h"
+
 #include <algorithm>
 
 namespace ph::onboarding {
@@ -68,17 +70,12 @@ ConfirmViewModel::ConfirmViewModel(QObject *parent)
 
 void ConfirmViewModel::setOnboarding(OnboardingState *state)
 {
-    if (m_state == state)
+    if (!followState(m_state, state, this,
+                     {&OnboardingState::reportChanged, &OnboardingState::awaitingFullReportChanged,
+                      &OnboardingState::isLoadingChanged, &OnboardingState::errorChanged,
+                      &OnboardingState::competitorEditsChanged},
+                     &ConfirmViewModel::refresh))
         return;
-    if (m_state)
-        m_state->disconnect(this);
-    m_state = state;
-    if (m_state) {
-        for (const auto signal : {&OnboardingState::reportChanged, &OnboardingState::awaitingFullReportChanged,
-                                  &OnboardingState::isLoadingChanged, &OnboardingState::errorChanged,
-                                  &OnboardingState::competitorEditsChanged})
-            connect(m_state, signal, this, &ConfirmViewModel::refresh);
-    }
     emit onboardingChanged();
     refresh();
     seed();

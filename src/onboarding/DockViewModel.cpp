@@ -1,6 +1,7 @@
 #include "onboarding/DockViewModel.h"
 
 #include "livecoach/Decode.h"
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingCueTrigger.h"
 
 namespace ph::onboarding {
@@ -25,17 +26,13 @@ DockViewModel::DockViewModel(QObject *parent)
 
 void DockViewModel::setOnboarding(OnboardingState *state)
 {
-    if (m_state == state)
+    if (!followState(m_state, state, this,
+                     {&OnboardingState::reportChanged, &OnboardingState::awaitingFullReportChanged,
+                      &OnboardingState::cueRevealedChanged, &OnboardingState::stepChanged},
+                     &DockViewModel::refresh))
         return;
     if (m_state)
-        m_state->disconnect(this);
-    m_state = state;
-    if (m_state) {
-        for (const auto signal : {&OnboardingState::reportChanged, &OnboardingState::awaitingFullReportChanged,
-                                  &OnboardingState::cueRevealedChanged, &OnboardingState::stepChanged})
-            connect(m_state, signal, this, &DockViewModel::refresh);
         connect(m_state->capabilities(), &CapabilityListModel::summaryChanged, this, &DockViewModel::changed);
-    }
     emit onboardingChanged();
     refresh();
 }

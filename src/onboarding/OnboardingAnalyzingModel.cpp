@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingAnalyzingModel.h"
 
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingState.h"
 
 namespace ph::onboarding {
@@ -87,15 +88,9 @@ OnboardingAnalyzingModel::OnboardingAnalyzingModel(QObject *parent)
 
 void OnboardingAnalyzingModel::setOnboarding(OnboardingState *state)
 {
-    if (m_state == state)
+    if (!followState(m_state, state, this, {&OnboardingState::analysisStalledChanged, &OnboardingState::errorChanged},
+                     &OnboardingAnalyzingModel::changed))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state) {
-        connect(m_state, &OnboardingState::analysisStalledChanged, this, &OnboardingAnalyzingModel::changed);
-        connect(m_state, &OnboardingState::errorChanged, this, &OnboardingAnalyzingModel::changed);
-    }
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingEnrollmentModel.h"
 
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingCueTrigger.h"
 #include "onboarding/OnboardingState.h"
 #include "onboarding/SetupServices.h"
@@ -57,17 +58,12 @@ OnboardingEnrollmentModel::~OnboardingEnrollmentModel()
 
 void OnboardingEnrollmentModel::setOnboarding(OnboardingState *onboarding)
 {
-    if (m_onboarding == onboarding)
+    const auto reload = [this] {
+        if (m_didLoad && m_phase == Phase::Intro)
+            loadPhrases();
+    };
+    if (!followState(m_onboarding, onboarding, this, {&OnboardingState::reportChanged}, reload))
         return;
-    if (m_onboarding)
-        disconnect(m_onboarding, nullptr, this, nullptr);
-    m_onboarding = onboarding;
-    if (m_onboarding) {
-        connect(m_onboarding, &OnboardingState::reportChanged, this, [this] {
-            if (m_didLoad && m_phase == Phase::Intro)
-                loadPhrases();
-        });
-    }
     loadPhrases();
     emit onboardingChanged();
 }

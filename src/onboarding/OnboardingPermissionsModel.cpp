@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingPermissionsModel.h"
 
 #include "capture/PermissionService.h"
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingMicMeter.h"
 #include "onboarding/OnboardingState.h"
@@ -49,15 +50,10 @@ OnboardingPermissionsModel::~OnboardingPermissionsModel()
 
 void OnboardingPermissionsModel::setOnboarding(OnboardingState *onboarding)
 {
-    if (m_onboarding == onboarding)
+    if (!followState(m_onboarding, onboarding, this,
+                     {&OnboardingState::isLoadingChanged, &OnboardingState::errorChanged},
+                     &OnboardingPermissionsModel::changed))
         return;
-    if (m_onboarding)
-        disconnect(m_onboarding, nullptr, this, nullptr);
-    m_onboarding = onboarding;
-    if (m_onboarding) {
-        connect(m_onboarding, &OnboardingState::isLoadingChanged, this, &OnboardingPermissionsModel::changed);
-        connect(m_onboarding, &OnboardingState::errorChanged, this, &OnboardingPermissionsModel::changed);
-    }
     emit onboardingChanged();
     emit changed();
 }

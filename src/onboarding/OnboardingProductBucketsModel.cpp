@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingProductBucketsModel.h"
 
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingState.h"
 #include "onboarding/OnboardingURLModel.h"
 
@@ -69,15 +70,11 @@ OnboardingProductBucketsModel::OnboardingProductBucketsModel(QObject *parent)
 
 void OnboardingProductBucketsModel::setOnboarding(OnboardingState *state)
 {
-    if (m_state == state)
+    if (!followState(m_state, state, this,
+                     {&OnboardingState::reportChanged, &OnboardingState::awaitingFullReportChanged},
+                     &OnboardingProductBucketsModel::refreshBuckets))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
     if (m_state) {
-        connect(m_state, &OnboardingState::reportChanged, this, &OnboardingProductBucketsModel::refreshBuckets);
-        connect(m_state, &OnboardingState::awaitingFullReportChanged, this,
-                &OnboardingProductBucketsModel::refreshBuckets);
         connect(m_state, &OnboardingState::isLoadingChanged, this, &OnboardingProductBucketsModel::changed);
         connect(m_state, &OnboardingState::errorChanged, this, &OnboardingProductBucketsModel::changed);
     }

@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingURLModel.h"
 
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingState.h"
 #include "platform/UserDefaults.h"
@@ -42,16 +43,11 @@ OnboardingURLModel::OnboardingURLModel(QObject *parent)
 
 void OnboardingURLModel::setOnboarding(OnboardingState *state)
 {
-    if (m_state == state)
+    if (!followState(
+            m_state, state, this,
+            {&OnboardingState::isLoadingChanged, &OnboardingState::errorChanged, &OnboardingState::resumeFailedChanged},
+            &OnboardingURLModel::changed))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state) {
-        connect(m_state, &OnboardingState::isLoadingChanged, this, &OnboardingURLModel::changed);
-        connect(m_state, &OnboardingState::errorChanged, this, &OnboardingURLModel::changed);
-        connect(m_state, &OnboardingState::resumeFailedChanged, this, &OnboardingURLModel::changed);
-    }
     emit changed();
 }
 

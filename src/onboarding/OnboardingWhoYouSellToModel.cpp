@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingWhoYouSellToModel.h"
 
+#include "onboarding/FollowState.h"
 #include "onboarding/OnboardingState.h"
 
 namespace ph::onboarding {
@@ -104,15 +105,9 @@ OnboardingWhoYouSellToModel::OnboardingWhoYouSellToModel(QObject *parent)
 
 void OnboardingWhoYouSellToModel::setOnboarding(OnboardingState *state)
 {
-    if (m_state == state)
+    if (!followState(m_state, state, this, {&OnboardingState::isLoadingChanged, &OnboardingState::errorChanged},
+                     &OnboardingWhoYouSellToModel::changed))
         return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state) {
-        connect(m_state, &OnboardingState::isLoadingChanged, this, &OnboardingWhoYouSellToModel::changed);
-        connect(m_state, &OnboardingState::errorChanged, this, &OnboardingWhoYouSellToModel::changed);
-    }
     emit changed();
 }
 
