@@ -10,6 +10,7 @@
 #include "StepHost.h"
 
 #include "../dashboard/AppFixture.h"
+#include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
 #include "capture/PermissionService.h"
@@ -38,23 +39,6 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_OnboardingPlugin)
 using namespace ph;
 using ph::test::QmlWarnings;
 
-namespace {
-
-QQuickItem *findByName(QQuickItem *item, const QString &name, const char *property)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if ((property ? item->property(property).toString() : item->objectName()) == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findByName(child, name, property))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 class TestProfileStepsWindow : public QObject
 {
     Q_OBJECT
@@ -70,8 +54,11 @@ class TestProfileStepsWindow : public QObject
     bool m_configured = false;
     const QString m_email = QString::fromLatin1(devserver::Backend::kDemoEmail);
 
-    QQuickItem *button(const QString &name) { return findByName(m_view->contentItem(), name, "accessibleName"); }
-    QQuickItem *item(const QString &name) { return findByName(m_view->contentItem(), name, nullptr); }
+    QQuickItem *button(const QString &name)
+    {
+        return test::findVisibleItem(m_view->contentItem(), name, "accessibleName");
+    }
+    QQuickItem *item(const QString &name) { return test::findVisibleItem(m_view->contentItem(), name, nullptr); }
 
     bool click(QQuickItem *target)
     {

@@ -21,4 +21,19 @@ inline QQuickItem *findItem(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+// The first visible item at or below `from` whose object name (or, given
+// `property`, that property's text) is `name`; hidden branches are skipped.
+inline QQuickItem *findVisibleItem(QQuickItem *from, const QString &name, const char *property = nullptr)
+{
+    if (!from || !from->isVisible())
+        return nullptr;
+    if ((property ? from->property(property).toString() : from->objectName()) == name)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = findVisibleItem(child, name, property))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace ph::test
