@@ -48,20 +48,6 @@ namespace {
 constexpr const char *kReportPath = "/api/onboarding/reports/";
 const QString kEmail = QStringLiteral("fresh@parleyhound.dev");
 
-// The first visible item whose object name (or `property`) is `name`.
-QQuickItem *findVisible(QQuickItem *item, const QString &name, const char *property = nullptr)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if ((property ? item->property(property).toString() : item->objectName()) == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, name, property))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestOnboardingWindow : public QObject
@@ -74,13 +60,16 @@ class TestOnboardingWindow : public QObject
     std::unique_ptr<Application> m_app;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *item(const QString &name) const { return findVisible(m_window->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return ph::test::findVisibleItem(m_window->contentItem(), name); }
     // A button by the name it gives assistive technology.
     QQuickItem *button(const QString &name, int timeout = 15000) const
     {
         QQuickItem *found = nullptr;
         (void)QTest::qWaitFor(
-            [&] { return (found = findVisible(m_window->contentItem(), name, "accessibleName")) != nullptr; }, timeout);
+            [&] {
+                return (found = ph::test::findVisibleItem(m_window->contentItem(), name, "accessibleName")) != nullptr;
+            },
+            timeout);
         return found;
     }
     QString stepTitle() const
@@ -353,6 +342,23 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("placeholder:ChatView")));
         QVERIFY(m_fixture->auth.isOnboardingComplete());
         snapshot(QStringLiteral("dashboard"));
+    }
+
+    // A seller who allowed the microphone and the computer's sound before
+    // goes from the website straight on to the voice sample.
+    void allowedBeforeGoesOnToTheVoiceSample()
+    {
+        platform::UserDefaults &defaults = platform::UserDefaults::standard();
+        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);
+        openOnWebsite();
+        typeInto(QStringLiteral("websiteField"), QStringLiteral("acme-analytics.example"));
+        click(item(QStringLiteral("analyzeButton")));
+        QVERIFY(waitFor(QStringLiteral("onboardingEnrollmentView")));
+        QCOMPARE(state().step(), Step::Enrollment);
+        QTRY_VERIFY(!item(QStringLiteral("onboardingPermissionsView")));
+        click(button(QStringLiteral("Skip for now")));
+        QVERIFY(waitFor(QStringLiteral("onboardingAnalyzingView")));
     }
 
     // The backend's analysis fails: back on the website step with the reason

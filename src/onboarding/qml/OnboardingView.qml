@@ -34,7 +34,16 @@ Rectangle {
 
     Component.onCompleted: flowObject.start()
 
+    // A screen that moves the onboarding on as it opens (the permissions
+    // step when both are allowed already) does so inside the replace that
+    // brings it in; the newer step is shown once that replace is over.
+    property bool replacing: false
+
     function showStep(animated) {
+        if (root.replacing) {
+            Qt.callLater(root.showStep, animated);
+            return;
+        }
         const step = root.onboarding.step;
         if (step === root.shownStep)
             return;
@@ -46,8 +55,10 @@ Rectangle {
         } else if (step === OnboardingStep.WhoYouSellTo) {
             properties.businessTypes = ["Small", "Medium", "Enterprise"];
         }
+        root.replacing = true;
         const screen = steps.replace(null, OnboardingScreens.source(step), properties,
                                      animated ? StackView.ReplaceTransition : StackView.Immediate);
+        root.replacing = false;
         if (screen && step === OnboardingStep.Analysis)
             screen.report = Qt.binding(() => root.flow.shownReport);
     }
