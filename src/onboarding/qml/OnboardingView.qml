@@ -41,7 +41,8 @@ Rectangle {
 
     function showStep(animated) {
         if (root.replacing) {
-            Qt.callLater(root.showStep, animated);
+            pendingStep.animated = animated;
+            pendingStep.restart();
             return;
         }
         const step = root.onboarding.step;
@@ -61,6 +62,13 @@ Rectangle {
         root.replacing = false;
         if (screen && step === OnboardingStep.Analysis)
             screen.report = Qt.binding(() => root.flow.shownReport);
+    }
+
+    Timer {
+        id: pendingStep
+        property bool animated: true
+        interval: 0
+        onTriggered: root.showStep(animated)
     }
 
     Connections {
