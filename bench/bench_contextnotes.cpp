@@ -11,6 +11,8 @@
 #include "intelligence/OrvoSignalsModel.h"
 #include "recorder/TranscriptLinesModel.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,21 +23,6 @@ using ph::recorder::OrvoThread;
 using ph::workmemory::WorkMemoryDigest;
 
 namespace {
-
-template<typename Run> void timed(benchmark::State &state, Run run, double budgetMs)
-{
-    run(); // warm up: expressions, tables, heap pages
-    double totalMs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(run());
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double meanMs = totalMs / double(state.iterations());
-    state.counters["mean_ms"] = meanMs;
-    if (meanMs > budgetMs)
-        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
-}
 
 void BM_RankThousandThreads(benchmark::State &state)
 {
@@ -62,7 +49,7 @@ void BM_RankThousandThreads(benchmark::State &state)
                                          now.addSecs(-qint64(i) * 2593)});
         input.companyNames.insert(key, QStringLiteral("Company %1").arg(i % 300));
     }
-    timed(
+    ph::bench::timedAgainstBudget(
         state, [&] { return AideRanking::rank(input); }, 2.0);
 }
 BENCHMARK(BM_RankThousandThreads)->Unit(benchmark::kMillisecond);
@@ -84,7 +71,7 @@ void BM_TallyTwentyThousandVisits(benchmark::State &state)
                        titles.at(i % titles.size()) + QStringLiteral(" %1").arg(i % 40), domain, i % 5});
     }
     const QTimeZone zone(QByteArrayLiteral("Europe/Berlin"));
-    timed(
+    ph::bench::timedAgainstBudget(
         state, [&] { return AideNotes::tally(visits, zone); }, 100.0);
 }
 BENCHMARK(BM_TallyTwentyThousandVisits)->Unit(benchmark::kMillisecond);
@@ -121,7 +108,7 @@ void BM_LiveChipsTwoHours(benchmark::State &state)
         lines.append(text);
     }
     const QStringList competitors {"Contoso", "Fabrikam", "North Wind", "Tailspin"};
-    timed(
+    ph::bench::timedAgainstBudget(
         state,
         [&] {
             GrowingLines model;

@@ -9,6 +9,8 @@
 #include "intelligence/OnDeviceSummarizer.h"
 #include "intelligence/ScriptedLanguageModel.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QLoggingCategory>
@@ -45,26 +47,11 @@ QList<TranscriptLine> transcript(int count, int secondsApart)
     return lines;
 }
 
-template<typename Run> void timed(benchmark::State &state, Run run, double budgetMs)
-{
-    run(); // warm up: word lists, heap pages
-    double totalMs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(run());
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double meanMs = totalMs / double(state.iterations());
-    state.counters["mean_ms"] = meanMs;
-    if (meanMs > budgetMs)
-        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
-}
-
 void BM_ExtractiveSummary2000Lines(benchmark::State &state)
 {
     const QList<TranscriptLine> lines = transcript(2000, 3);
     LocalExtractiveSummarizer summarizer;
-    timed(
+    ph::bench::timedAgainstBudget(
         state, [&] { return summarizer.summarize(lines, 6000); }, 20.0);
 }
 BENCHMARK(BM_ExtractiveSummary2000Lines)->Unit(benchmark::kMillisecond);
@@ -95,7 +82,7 @@ void BM_ModelPipelineThreeHours(benchmark::State &state)
     OnDeviceSummarizer summarizer(model, extractive);
     const SummaryRequest request {
         lines, 3 * 3600, {{QStringLiteral("S1"), QStringLiteral("Robin Hale")}}, {QStringLiteral("Robin Hale")}};
-    timed(
+    ph::bench::timedAgainstBudget(
         state, [&] { return summarizer.summarize(request); }, 30.0);
     state.counters["model_calls"] = double(model.calls().size()) / double(state.iterations() + 1);
 }

@@ -10,6 +10,8 @@
 #include "intelligence/MeetingSyncUploader.h"
 #include "platform/UserDefaults.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
@@ -60,25 +62,10 @@ QList<OrvoMeeting> storedMeetings(int count, int lineCount)
     return meetings;
 }
 
-template<typename Run> void timed(benchmark::State &state, Run run, double budgetMs)
-{
-    run(); // warm up
-    double totalMs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(run());
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double meanMs = totalMs / double(state.iterations());
-    state.counters["mean_ms"] = meanMs;
-    if (meanMs > budgetMs)
-        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
-}
-
 void BM_PendingPayloads500x400(benchmark::State &state)
 {
     const QList<OrvoMeeting> meetings = storedMeetings(500, 400);
-    timed(
+    ph::bench::timedAgainstBudget(
         state, [&] { return pendingSyncPayloads(meetings, {}).pending.size(); }, 250.0);
 }
 BENCHMARK(BM_PendingPayloads500x400)->Unit(benchmark::kMillisecond);
@@ -99,7 +86,7 @@ void BM_UploaderRecount500x400(benchmark::State &state)
     dependencies.meetings = [&meetings] {
         return meetings;
     };
-    timed(
+    ph::bench::timedAgainstBudget(
         state,
         [&] {
             // A fresh uploader each time: its count moves from 0 once.
