@@ -185,15 +185,7 @@ QString DockViewModel::firstRival() const
 
 QVariant DockViewModel::cuePill() const
 {
-    const auto cue = demoCue();
-    if (!cue)
-        return {};
-    return QVariantMap {
-        {QStringLiteral("frame"), livecoach::toVariant(cue->toJson())},
-        {QStringLiteral("shownAt"), 0},
-        {QStringLiteral("expanded"), false},
-        {QStringLiteral("voted"), QVariant()},
-    };
+    return OnboardingCueTrigger::cuePill(demoCue(), false);
 }
 
 QString DockViewModel::cueDetail() const

@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingCueTrigger.h"
 
+#include "livecoach/Decode.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -200,6 +202,18 @@ std::optional<livecoach::CueFrame> demoCue(const records::OnboardingReport &repo
     if (auto frame = problemCue(report))
         return frame;
     return costQuestionCue(report);
+}
+
+QVariant cuePill(const std::optional<livecoach::CueFrame> &cue, bool expanded)
+{
+    if (!cue)
+        return {};
+    return QVariantMap {
+        {QStringLiteral("frame"), livecoach::toVariant(cue->toJson())},
+        {QStringLiteral("shownAt"), 0},
+        {QStringLiteral("expanded"), expanded},
+        {QStringLiteral("voted"), QVariant()},
+    };
 }
 
 Outcome outcome(const QList<EnrollmentMatch> &matches, const std::optional<QString> &competitor)

@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <QVariant>
+
 #include <optional>
 
 namespace ph::onboarding {
@@ -51,6 +53,9 @@ std::optional<livecoach::CueFrame> problemCue(const records::OnboardingReport &r
 std::optional<livecoach::CueFrame> costQuestionCue(const records::OnboardingReport &report);
 // The competitor cue, else the problem cue, else the cost question.
 std::optional<livecoach::CueFrame> demoCue(const records::OnboardingReport &report);
+// The cue as the canvas's cue pill reads it (frame, shownAt, expanded,
+// voted), open or closed; nothing without a cue.
+QVariant cuePill(const std::optional<livecoach::CueFrame> &cue, bool expanded);
 
 Outcome outcome(const QList<EnrollmentMatch> &matches, const std::optional<QString> &competitor);
 

@@ -98,15 +98,7 @@ QString ProveViewModel::subtitle() const
 
 QVariant ProveViewModel::cuePill() const
 {
-    const auto cue = demoCue();
-    if (!cue)
-        return {};
-    return QVariantMap {
-        {QStringLiteral("frame"), livecoach::toVariant(cue->toJson())},
-        {QStringLiteral("shownAt"), 0},
-        {QStringLiteral("expanded"), true},
-        {QStringLiteral("voted"), QVariant()},
-    };
+    return OnboardingCueTrigger::cuePill(demoCue(), true);
 }
 
 bool ProveViewModel::isWaiting() const
