@@ -40,7 +40,6 @@ ChannelWaveform {
     height: 26
     isLive: true
     level: model.meter.level
-    bars: model.barFactors
     rules: model
 }
 )";
@@ -98,7 +97,7 @@ void BM_SoundToMovingBars(benchmark::State &state)
         state.SkipWithError("the microphone meter did not start (run inside tools/test-services)");
         return;
     }
-    const double resting = model.barHeightFor(true, 0, 0.86, 26);
+    const double resting = model.barHeightAt(true, 0, 3, 26);
 
     std::vector<double> millis;
     for (auto _ : state) {

@@ -150,14 +150,6 @@ QString OnboardingPermissionsModel::error() const
     return m_onboarding ? m_onboarding->errorText() : QString();
 }
 
-QVariantList OnboardingPermissionsModel::barFactors() const
-{
-    QVariantList list;
-    for (double factor : factors())
-        list.append(factor);
-    return list;
-}
-
 void OnboardingPermissionsModel::begin()
 {
     m_shown = true;

@@ -53,7 +53,8 @@ class OnboardingPermissionsModel : public QObject
     Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY changed)
     Q_PROPERTY(bool showLater READ showLater NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QVariantList barFactors READ barFactors CONSTANT)
+    // How many bars a channel's waveform draws.
+    Q_PROPERTY(int barCount READ barCount CONSTANT)
 public:
     // The waveform's bar factors, left to right.
     static const QList<double> &factors();
@@ -91,12 +92,12 @@ public:
     QString continueLabel() const;
     bool showLater() const { return !canContinue(); }
     QString error() const;
-    QVariantList barFactors() const;
+    int barCount() const { return int(factors().size()); }
 
     // The bar rule for the screen's waveforms.
-    Q_INVOKABLE double barHeightFor(bool live, double level, double factor, double height) const
+    Q_INVOKABLE double barHeightAt(bool live, double level, int bar, double height) const
     {
-        return barHeight(live, level, factor, height);
+        return barHeight(live, level, factors().value(bar), height);
     }
 
     // The step is shown: the first check (moves on at once when both

@@ -14,7 +14,6 @@ Item {
     property string action
     property bool trouble: false
     property bool busy: false
-    property var bars: []
     property OnboardingPermissionsModel rules
     signal tapped
 
@@ -59,7 +58,6 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         isLive: root.isLive
         level: root.level
-        bars: root.bars
         rules: root.rules
     }
 

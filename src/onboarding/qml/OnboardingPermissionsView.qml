@@ -104,7 +104,6 @@ OnboardingSplit {
                     action: permissions.micAction
                     trouble: permissions.micTrouble
                     busy: permissions.micProbing
-                    bars: permissions.barFactors
                     rules: permissions
                     onTapped: permissions.turnOnMic()
                 }
@@ -123,7 +122,6 @@ OnboardingSplit {
                     action: permissions.systemAction
                     trouble: permissions.systemTrouble
                     busy: permissions.systemProbing
-                    bars: permissions.barFactors
                     rules: permissions
                     onTapped: permissions.letItHearThem()
                 }
