@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace ph::bench {
 
@@ -23,6 +25,21 @@ template<typename Run> void timedAgainstBudget(benchmark::State &state, Run run,
     state.counters["mean_ms"] = meanMs;
     if (meanMs > budgetMs)
         state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
+}
+
+// Reports the median and the 95th percentile of the timed rounds (in ms)
+// beside the budget for the latter.
+inline void reportPercentiles(benchmark::State &state, std::vector<double> milliseconds, double budgetP95Ms)
+{
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto percentile = [&](double p) {
+        return milliseconds[std::min(milliseconds.size() - 1, size_t(p * double(milliseconds.size())))];
+    };
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p95_ms"] = percentile(0.95);
+    state.counters["budget_p95_ms"] = budgetP95Ms;
 }
 
 } // namespace ph::bench

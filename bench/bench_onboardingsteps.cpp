@@ -17,6 +17,8 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
+#include "BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -127,13 +129,7 @@ void BM_StepChangeToFirstFrame(benchmark::State &state)
         state.SetIterationTime(elapsed / 1000.0);
         milliseconds.push_back(elapsed);
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto percentile = [&](double p) {
-        return milliseconds[std::min(milliseconds.size() - 1, size_t(p * double(milliseconds.size())))];
-    };
-    state.counters["p50_ms"] = percentile(0.50);
-    state.counters["p95_ms"] = percentile(0.95);
-    state.counters["budget_p95_ms"] = 100;
+    ph::bench::reportPercentiles(state, std::move(milliseconds), 100);
     AppConfig::resetInfoDictionary();
 }
 
