@@ -9,6 +9,7 @@
 #include "dashboard/AppFixture.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -543,19 +544,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // A real window on the X server, and a data folder of its own: the
-    // stored meetings live there.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    QApplication app(argc, argv);
-    TestCallsWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+PH_REAL_WINDOW_TEST_MAIN(TestCallsWindow)
 
 #include "tst_callswindow.moc"

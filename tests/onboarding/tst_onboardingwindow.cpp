@@ -14,6 +14,7 @@
 #include "dashboard/AppFixture.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -433,17 +434,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // A real window on the X server, with folders of its own.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    QApplication app(argc, argv);
-    TestOnboardingWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+PH_REAL_WINDOW_TEST_MAIN(TestOnboardingWindow)
 #include "tst_onboardingwindow.moc"
