@@ -119,10 +119,7 @@ class TestOnboardingWindow : public QObject
         QQuickItem *cards = item(QStringLiteral("confirmCards"));
         if (!cards || !target)
             return target;
-        auto *content = cards->property("contentItem").value<QQuickItem *>();
-        const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
-        const qreal most = std::max(0.0, cards->property("contentHeight").toReal() - cards->height());
-        cards->setProperty("contentY", std::clamp(y - 80, 0.0, most));
+        ph::test::scrollIntoView(cards, target);
         QTest::qWait(300);
         return target;
     }

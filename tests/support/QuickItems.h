@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QQuickItem>
 #include <QString>
 
@@ -34,6 +36,18 @@ inline QQuickItem *findVisibleItem(QQuickItem *from, const QString &name, const 
             return found;
     }
     return nullptr;
+}
+
+// Scrolls the flickable `view` so that `target` stands `margin` below its top
+// edge (as far as the content allows).
+inline void scrollIntoView(QQuickItem *view, QQuickItem *target, qreal margin = 80)
+{
+    if (!view || !target)
+        return;
+    auto *content = view->property("contentItem").value<QQuickItem *>();
+    const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+    const qreal most = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+    view->setProperty("contentY", std::clamp(y - margin, 0.0, most));
 }
 
 } // namespace ph::test
