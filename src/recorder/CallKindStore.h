@@ -26,6 +26,9 @@ QString callKindSignalText(CallKindSignal signal);
 class CallKindStore : public QObject
 {
     Q_OBJECT
+    // For the recorder's chip: an internal call, and a kind that is a guess.
+    Q_PROPERTY(bool isInternal READ isInternal NOTIFY stateChanged)
+    Q_PROPERTY(bool isUncertain READ isUncertain NOTIFY stateChanged)
 
 public:
     using QObject::QObject;
@@ -39,12 +42,17 @@ public:
     CallKindSignal signal() const { return m_signal; }
     CallKind kind() const { return m_kind; }
     bool isOverridden() const { return m_overridden; }
+    bool isInternal() const { return m_kind == CallKind::InternalCall; }
+    bool isUncertain() const { return m_signal == CallKindSignal::Unknown; }
 
     // Reclassifies, unless the user chose the kind.
     void update(const std::optional<QStringList> &attendeeEmails, const QSet<QString> &ownDomains);
     // The user's choice, kept until reset().
     void override(CallKind kind);
-    void toggleKind() { override(m_kind == CallKind::InternalCall ? CallKind::External : CallKind::InternalCall); }
+    Q_INVOKABLE void toggleKind()
+    {
+        override(m_kind == CallKind::InternalCall ? CallKind::External : CallKind::InternalCall);
+    }
     // Back to unknown and external; kindChanged is not emitted.
     void reset();
 

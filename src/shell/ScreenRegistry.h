@@ -21,6 +21,7 @@ enum Placement {
     SettingsPage, // the settings tab's page for one sub-page key ("widget", ...; "" the main page)
     Detail, // a screen over the detail pane (a selected brief: "brief")
     Sheet, // a sheet over the main window ("sign-in")
+    Panel, // the face of a floating panel ("recorder": the recorder's widget)
 };
 Q_ENUM_NS(Placement)
 } // namespace Placements

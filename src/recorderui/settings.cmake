@@ -1,0 +1,4 @@
+# The "Meeting capture" settings page.
+list(APPEND RECORDERUI_QML_FILES
+    qml/OrvoSettingsView.qml
+)
