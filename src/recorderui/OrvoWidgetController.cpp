@@ -4,6 +4,10 @@
 
 namespace ph::recorderui {
 
+OrvoWidgetController::OrvoWidgetController(QObject *parent)
+    : OrvoWidgetController(Dependencies(), parent)
+{ }
+
 OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *parent)
     : recorder::RecorderWidget(parent)
     , m_deps(std::move(dependencies))

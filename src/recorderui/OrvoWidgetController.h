@@ -68,7 +68,8 @@ public:
         Clock *clock = nullptr; // Clock::shared()
     };
 
-    explicit OrvoWidgetController(Dependencies dependencies = {}, QObject *parent = nullptr);
+    explicit OrvoWidgetController(QObject *parent = nullptr);
+    explicit OrvoWidgetController(Dependencies dependencies, QObject *parent = nullptr);
     ~OrvoWidgetController() override;
 
     // RecorderWidget.
