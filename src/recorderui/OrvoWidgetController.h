@@ -30,6 +30,8 @@ class OrvoTranscriptionCoordinator;
 
 namespace ph::recorderui {
 
+class PostRecordingProcessor;
+
 class OrvoWidgetController : public recorder::RecorderWidget
 {
     Q_OBJECT
@@ -66,6 +68,8 @@ public:
         // Shows a stored meeting (or the meetings) in the main window.
         std::function<void(std::optional<QUuid>)> openMeeting;
         Clock *clock = nullptr; // Clock::shared()
+        // What follows each stopped recording of 20 s or more.
+        PostRecordingProcessor *processor = nullptr;
     };
 
     explicit OrvoWidgetController(QObject *parent = nullptr);

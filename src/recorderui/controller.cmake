@@ -1,5 +1,5 @@
-# The widget's state machine and the processing that turns a stopped
-# recording into a stored, summarised meeting.
+# The widget's state machine.
 list(APPEND RECORDERUI_SOURCES
     OrvoWidgetController.cpp OrvoWidgetController.h
+    PostRecording.h
 )

@@ -1,0 +1,55 @@
+#pragma once
+
+// What follows a stopped recording, as the widget's controller sees it: one
+// run per finished recording (handed over at stop, so it never reads the next
+// recording's lines or files), ending once with an outcome. Runs are neither
+// queued nor cancelled; several may overlap.
+
+#include "intelligence/SummaryCardContent.h"
+#include "recorder/OrvoSummary.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph::recorder {
+class OrvoRecording;
+}
+
+namespace ph::recorderui {
+
+struct PostRecordingOutcome
+{
+    enum class Kind {
+        Stored, // the meeting is stored: its summary and card
+        Refused, // the transcript was too thin; nothing stored, audio gone
+        FillerOnly, // only recogniser filler; nothing stored, audio gone
+        SaveFailed, // the meeting could not be written; kept for recovery
+    };
+    Kind kind = Kind::Refused;
+    std::optional<QUuid> meetingId; // Stored
+    std::optional<recorder::OrvoSummary> summary; // Stored
+    intelligence::SummaryCardContent card; // Stored
+    QString message; // SaveFailed: the error bar's sentence
+};
+
+class PostRecordingProcessor
+{
+public:
+    using Done = std::function<void(const PostRecordingOutcome &outcome)>;
+    virtual ~PostRecordingProcessor() = default;
+
+    // Turns the finished recording into a stored meeting; `done` runs once,
+    // on the main thread.
+    virtual void process(std::shared_ptr<recorder::OrvoRecording> recording, qint64 durationSeconds, Done done) = 0;
+};
+
+// The application's processing over the process's shared stores and
+// services; `publishSummary` gets every new summary (the session's last one).
+std::unique_ptr<PostRecordingProcessor>
+makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSummary);
+
+} // namespace ph::recorderui
