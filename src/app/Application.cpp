@@ -7,6 +7,7 @@
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
+#include "calls/MeetingsRouter.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
 #include "core/CompanyDomain.h"
@@ -23,18 +24,21 @@
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
+#include "listen/ListenOrchestrator.h"
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoAutoStartController.h"
-#include "recorder/OrvoDiarizationStep.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
-#include "recorder/OrvoWidgetController.h"
+#include "recorder/CallKindStore.h"
+#include "recorderui/OrvoWidgetController.h"
+#include "recorderui/PostRecording.h"
+#include "recorderui/RecorderUi.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
@@ -171,7 +175,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     if (auto startMonitoring = m_hooks.startMonitoring) {
         m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
             startMonitoring(client, onboardingComplete);
-            shareRecorderRunning();
+            shareRecorderState();
         };
     }
 }
@@ -182,6 +186,9 @@ Application::~Application()
     // the controllers they show.
     m_engine.reset();
     m_router.reset();
+    // The recorder's views of a later application must not find these.
+    if (m_recorderWidget && recorderui::RecorderUi::instance().controller() == m_recorderWidget.get())
+        recorderui::RecorderUi::instance().install({});
 }
 
 void Application::registerScreens(shell::ScreenRegistry &screens)
@@ -294,7 +301,7 @@ void Application::buildLaunchSequence()
     // Meetings start and stop by themselves: another application taking the
     // microphone goes to live coaching, a recording or the recorder's chip.
     m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("recorder-auto-start"), [this] {
-        m_recorderWidget = std::make_unique<recorder::OrvoWidgetController>();
+        createRecorderWidget();
         recorder::OrvoAutoStartController::Services services;
         services.monitor = &meetings::AudioAssertionMonitor::shared();
         services.calendar = &meetings::OrvoCalendarService::shared();
@@ -308,6 +315,19 @@ void Application::buildLaunchSequence()
         m_autoStart->arm();
         if (recorder::OrvoDeveloperSwitches::fromEnvironment().autotest)
             m_autoStart->runEdgeDrill();
+    });
+    // The recorder's views (the floating widget, the tray menu, the settings
+    // page) read the process's objects, all made by the steps above.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("recorder-ui"), [this] {
+        recorderui::RecorderUi::Services services;
+        services.controller = m_recorderWidget.get();
+        services.coordinator = &m_orvo->coordinator();
+        services.callKind = &recorder::CallKindStore::shared();
+        services.liveSignals = m_orvo->liveSignals();
+        services.session = m_session;
+        services.models = &m_orvo->models();
+        services.upcoming = m_upcoming.get();
+        recorderui::RecorderUi::instance().install(services);
     });
 }
 
@@ -338,8 +358,7 @@ void Application::createRecorderSession()
             sources.companyName = company;
         return QtFuture::makeReadyFuture(sources);
     });
-    connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderRunning);
-    connect(&m_orvo->saver(), &recorder::OrvoRecordingSaver::meetingSaved, this, &Application::finishStoredRecording);
+    connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderState);
     // Quitting ends a running recording; what it recorded is handed over.
     m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
         if (m_orvo)
@@ -347,41 +366,70 @@ void Application::createRecorderSession()
     });
 }
 
-// Until the recorder's own screens take over what follows a recording: the
-// stored meeting gets its summary, then its far-end voices are told apart in
-// the analysis recording, which the diarization step then keeps or deletes.
-void Application::finishStoredRecording(const QUuid &meetingId)
+// The recorder widget's state machine over the session's recording: every
+// stopped recording goes to the post-recording processing, which publishes
+// each new summary as the session's last one.
+void Application::createRecorderWidget()
 {
-    recorder::OrvoHistoryStore &history = recorder::OrvoHistoryStore::shared();
-    const auto meeting = history.meeting(meetingId);
-    if (!meeting)
-        return;
-    std::optional<QString> analysisPath;
-    for (const auto &saved : m_orvo->saver().saved()) {
-        if (saved.meetingId == meetingId)
-            analysisPath = saved.analysisAudioPath;
-    }
-    if (!m_summarizer)
-        m_summarizer = std::make_unique<intelligence::MeetingSummarizer>();
-    m_summarizer->summarize(*meeting, {}, this, [this, meetingId, analysisPath](const recorder::OrvoSummary &summary) {
-        recorder::OrvoHistoryStore &store = recorder::OrvoHistoryStore::shared();
-        if (auto stored = store.meeting(meetingId)) {
-            stored->summary = summary;
-            store.save(*stored);
-            m_orvo->setLastSummary(summary);
-            intelligence::MeetingSyncUploader::shared().syncNow();
-        }
-        if (analysisPath)
-            recorder::OrvoDiarizationStep::shared().processMeeting(*analysisPath, meetingId);
-    });
+    const auto publishSummary = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())](
+                                    const recorder::OrvoSummary &summary) {
+        if (orvo)
+            orvo->setLastSummary(summary);
+    };
+    m_postRecording = m_options.makePostRecording ? m_options.makePostRecording(publishSummary)
+                                                  : recorderui::makePostRecording(publishSummary);
+    recorderui::OrvoWidgetController::Dependencies deps;
+    deps.coordinator = &m_orvo->coordinator();
+    // An on-device recording never runs beside a live-coached call.
+    deps.isCoaching = [] {
+        livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager();
+        return manager && manager->listenOrchestrator() && manager->listenOrchestrator()->isListening();
+    };
+    deps.openMeeting = [this](std::optional<QUuid> meetingId) { openMeeting(meetingId); };
+    deps.processor = m_postRecording.get();
+    m_recorderWidget = std::make_unique<recorderui::OrvoWidgetController>(std::move(deps));
+    connect(m_recorderWidget.get(), &recorder::RecorderWidget::modeChanged, this, &Application::shareRecorderState);
 }
 
-void Application::shareRecorderRunning()
+// A stored meeting (or the meetings list) in the main window, which comes to
+// the front. The main window exists for the whole life of the application, so
+// there is nothing to wait for before raising it.
+void Application::openMeeting(std::optional<QUuid> meetingId)
+{
+    if (meetingId && !meetingId->isNull())
+        calls::MeetingsRouter::instance().open(*meetingId);
+    if (m_router)
+        m_router->openMeetings();
+    else
+        shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
+}
+
+// The live coach learns whether a recording runs (no live call beside it) and
+// whether the recorder widget is up (its floating panel comes to the front);
+// a live call's summary reaches the recorder widget. The window manager may
+// be made late (when monitoring starts), so this runs again then.
+void Application::shareRecorderState()
 {
     if (!m_orvo)
         return;
-    if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
-        manager->recorder().setRunning(m_orvo->coordinator().isRunning());
+    const bool widgetOn = m_recorderWidget && m_recorderWidget->modeKind() != recorderui::OrvoWidgetController::Off;
+    livecoachwindows::WindowManager *manager
+        = widgetOn ? livecoachwindows::windowManager() : livecoachwindows::sharedWindowManager();
+    if (!manager)
+        return;
+    livecoachwindows::RecorderStatus &status = manager->recorder();
+    if (m_recorderWidget && m_wiredManager != manager) {
+        m_wiredManager = manager;
+        recorderui::OrvoWidgetController *widget = m_recorderWidget.get();
+        connect(&status, &livecoachwindows::RecorderStatus::remoteProcessingBegan, widget,
+                &recorderui::OrvoWidgetController::beginRemoteProcessing);
+        connect(&status, &livecoachwindows::RecorderStatus::remoteSummaryArrived, widget,
+                &recorderui::OrvoWidgetController::showRemoteSummaryCard);
+        connect(&status, &livecoachwindows::RecorderStatus::remoteProcessingFinished, widget,
+                &recorderui::OrvoWidgetController::finishRemoteProcessing);
+    }
+    status.setRunning(m_orvo->coordinator().isRunning());
+    status.setWidgetOn(widgetOn);
 }
 
 void Application::buildTerminateSequence()

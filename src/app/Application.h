@@ -4,10 +4,13 @@
 #include "shell/Sequences.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,17 +21,21 @@ namespace ph {
 class AuthManager;
 }
 
-namespace ph::intelligence {
-class MeetingSummarizer;
-}
-
 namespace ph::recorder {
 class OrvoAutoStartController;
-class OrvoUpcomingMonitor;
-class OrvoWidgetController;
 class OrvoSession;
 class OrvoUpcomingMonitor;
+struct OrvoSummary;
 } // namespace ph::recorder
+
+namespace ph::recorderui {
+class OrvoWidgetController;
+class PostRecordingProcessor;
+} // namespace ph::recorderui
+
+namespace ph::livecoachwindows {
+class WindowManager;
+}
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -66,6 +73,11 @@ public:
         std::optional<bool> systemTray;
         // How long the terminate steps may take before the process exits.
         std::chrono::milliseconds terminateBound {3000};
+        // What follows each stopped recording, given the function that
+        // publishes a new summary; recorderui::makePostRecording when unset.
+        std::function<std::unique_ptr<recorderui::PostRecordingProcessor>(
+            std::function<void(const recorder::OrvoSummary &)>)>
+            makePostRecording;
     };
 
     // `session`: the signed-in session to use; by default the application
@@ -93,9 +105,10 @@ public:
     // What the shell asks of the live-call window manager; filled before start().
     shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
     shell::TerminateSequence &terminateSequence() { return *m_terminate; }
-    // Meeting auto-start and the recorder widget's state; none before launch().
+    // Meeting auto-start and the recorder widget's state machine; none
+    // before launch().
     recorder::OrvoAutoStartController *autoStart() const { return m_autoStart.get(); }
-    recorder::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
+    recorderui::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
     // The on-device recorder, once the launch made it.
     recorder::OrvoSession *orvoSession() const { return m_orvo.get(); }
 
@@ -117,8 +130,9 @@ private:
     void buildTerminateSequence();
     void mainWindowTask();
     void createRecorderSession();
-    void shareRecorderRunning();
-    void finishStoredRecording(const QUuid &meetingId);
+    void createRecorderWidget();
+    void shareRecorderState();
+    void openMeeting(std::optional<QUuid> meetingId);
 
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;
@@ -133,10 +147,13 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
-    std::unique_ptr<recorder::OrvoWidgetController> m_recorderWidget;
-    std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
+    // In the order they depend on each other: each goes before what it uses.
     std::unique_ptr<recorder::OrvoSession> m_orvo;
-    std::unique_ptr<intelligence::MeetingSummarizer> m_summarizer;
+    std::unique_ptr<recorderui::PostRecordingProcessor> m_postRecording;
+    std::unique_ptr<recorderui::OrvoWidgetController> m_recorderWidget;
+    std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
+    // The window manager whose recorder hand-overs reach the widget.
+    QPointer<livecoachwindows::WindowManager> m_wiredManager;
     QQuickWindow *m_mainWindow = nullptr;
     int m_exitStatus = 0;
 };

@@ -22,21 +22,24 @@ void RecorderStatus::setWidgetOn(bool on)
     emit isWidgetOnChanged(on);
 }
 
-void RecorderStatus::showRemoteSummaryCard(const records::CallSummary &)
+void RecorderStatus::showRemoteSummaryCard(const records::CallSummary &summary)
 {
     ++m_summaryCards;
     m_processingRemotely = false;
     qCInfo(lcRecorder) << "A live call's summary arrived for the summary card";
+    emit remoteSummaryArrived(summary);
 }
 
 void RecorderStatus::beginRemoteProcessing()
 {
     m_processingRemotely = true;
+    emit remoteProcessingBegan();
 }
 
 void RecorderStatus::finishRemoteProcessing()
 {
     m_processingRemotely = false;
+    emit remoteProcessingFinished();
 }
 
 } // namespace ph::livecoachwindows

@@ -3,8 +3,9 @@
 // The on-device recorder as the live coach sees it: whether a recording runs
 // (a live call does not start then), whether its widget is on, and where the
 // live call's summary goes. The app keeps the running flag in step with the
-// recording coordinator; the recorder's own widget is not shown here yet, so
-// the summary hand-overs are kept as counts for the views that come with it.
+// recording coordinator and the widget flag with the recorder widget's mode.
+// A live call's summary hand-overs are passed on as signals, which the app
+// connects to the recorder widget; the counts stay for the live coach's views.
 
 #include "records/CallSummary.h"
 
@@ -39,6 +40,10 @@ public:
 signals:
     void isRunningChanged(bool running);
     void isWidgetOnChanged(bool on);
+    // The live call's summary: being prepared, arrived, or none will come.
+    void remoteProcessingBegan();
+    void remoteSummaryArrived(const ph::records::CallSummary &summary);
+    void remoteProcessingFinished();
 
 private:
     bool m_isRunning = false;

@@ -9,7 +9,7 @@
 #include "recorder/OrvoCompany.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
-#include "recorder/OrvoWidgetController.h"
+#include "recorder/RecorderWidget.h"
 #include "recorder/RecordingControl.h"
 #include "records/Wire.h"
 

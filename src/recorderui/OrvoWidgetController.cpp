@@ -1,8 +1,24 @@
 #include "recorderui/OrvoWidgetController.h"
 
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "recorder/OrvoRecording.h"
+#include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorderui/PostRecording.h"
 #include "shell/AppEvents.h"
 
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcWidgetController, "com.Tarnwick.Mirel.recorderui.OrvoWidgetController", QtInfoMsg)
+
 namespace ph::recorderui {
+
+using Kind = recorder::OrvoWidgetMode::Kind;
+using recorder::OrvoWidgetMode;
 
 OrvoWidgetController::OrvoWidgetController(QObject *parent)
     : OrvoWidgetController(Dependencies(), parent)
@@ -14,19 +30,59 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
 {
     for (int i = 0; i < kLevelCount; ++i)
         m_levels.append(kRestingLevel);
+    Clock &clock = m_deps.clock ? *m_deps.clock : Clock::shared();
+    m_collapseTimer = clock.createTimer();
+    m_collapseTimer->setSingleShot(true);
+    connect(m_collapseTimer.get(), &Timer::timeout, this, [this] {
+        if (m_mode.kind != Kind::SummaryReady || m_cardHovered)
+            return;
+        setMode(OrvoWidgetMode::off());
+        setSummary(std::nullopt);
+        clearCard();
+    });
+
+    recorder::OrvoTranscriptionCoordinator *coordinator = m_deps.coordinator;
+    if (!coordinator)
+        return;
+    connect(coordinator, &recorder::RecordingControl::isRunningChanged, this,
+            [this, coordinator] { handleRunningChange(coordinator->isRunning()); });
+    connect(coordinator, &recorder::OrvoTranscriptionCoordinator::recordingFinished, this,
+            [this](const std::shared_ptr<recorder::OrvoRecording> &recording) {
+                // Only the stop that this recording ends (a stop is always
+                // followed by its recording, when it has one).
+                if (!std::exchange(m_stopSeen, false))
+                    return;
+                handleStopped(recording);
+            });
+    connect(coordinator, &recorder::RecordingControl::sessionEnded, this, [this] {
+        // A session that ended with nothing handed over (a start cancelled
+        // while it ran a feed file): nothing to keep.
+        if (std::exchange(m_stopSeen, false))
+            handleStopped(nullptr);
+    });
+    connect(coordinator, &recorder::OrvoTranscriptionCoordinator::metersChanged, this,
+            [this, coordinator] { pushLevel(coordinator->level()); });
+    connect(coordinator, &recorder::OrvoTranscriptionCoordinator::startingChanged, this, [this, coordinator] {
+        if (m_recordRequested && !coordinator->isStarting())
+            finishRecordRequest();
+    });
+    // A recording that already runs is shown at once.
+    handleRunningChange(coordinator->isRunning());
 }
 
 OrvoWidgetController::~OrvoWidgetController() = default;
 
+// The auto-start controller's side --------------------------------------------
+
 void OrvoWidgetController::showDetected(const QString &app, const std::optional<recorder::OrvoBrief> &brief)
 {
-    if (m_mode.kind == recorder::OrvoWidgetMode::Kind::Off)
-        setMode(recorder::OrvoWidgetMode::armed(app, brief));
+    if (m_mode.kind == Kind::Off)
+        setMode(OrvoWidgetMode::armed(app, brief));
 }
 
 void OrvoWidgetController::collapse(bool animated)
 {
-    setMode(recorder::OrvoWidgetMode::off(), animated);
+    setMode(OrvoWidgetMode::off(), animated);
 }
 
 void OrvoWidgetController::setSummary(std::optional<recorder::OrvoSummary> summary)
@@ -39,26 +95,101 @@ void OrvoWidgetController::setSummary(std::optional<recorder::OrvoSummary> summa
 
 void OrvoWidgetController::clearCard()
 {
+    cancelCollapse();
+    const bool hadCard = m_card || m_cardMeetingId;
     m_card.reset();
     m_cardMeetingId.reset();
-    emit cardChanged();
-    setCardHovered(false);
+    m_shown.reset();
+    m_processingIsRemote = false;
+    if (hadCard)
+        emit cardChanged();
+    if (m_cardHovered) {
+        m_cardHovered = false;
+        emit cardHoveredChanged();
+    }
 }
 
+// The widget's controls -------------------------------------------------------
+
 void OrvoWidgetController::record()
-{ }
+{
+    if (m_deps.isCoaching && m_deps.isCoaching()) {
+        setMode(OrvoWidgetMode::error(kCoachingRunning));
+        return;
+    }
+    recorder::OrvoTranscriptionCoordinator *coordinator = m_deps.coordinator;
+    if (!coordinator || coordinator->isRunning())
+        return;
+    // The user asked to record now: no waiting for speech. The start settles
+    // later (model, permission, capture) or at once when it is refused.
+    m_recordRequested = true;
+    coordinator->start(false);
+    if (m_recordRequested && !coordinator->isStarting())
+        finishRecordRequest();
+}
+
+void OrvoWidgetController::finishRecordRequest()
+{
+    m_recordRequested = false;
+    recorder::OrvoTranscriptionCoordinator *coordinator = m_deps.coordinator;
+    // A start that went ahead: the running flag shows the recording.
+    if (!coordinator || coordinator->isRunning())
+        return;
+    const QString status = coordinator->status();
+    if (status == kSignInToRecord) {
+        shell::AppEvents::instance().post(shell::AppEvents::openSignIn);
+        setMode(OrvoWidgetMode::off());
+        return;
+    }
+    setMode(OrvoWidgetMode::error(status.isEmpty() ? kCheckMicrophone : status));
+}
+
 void OrvoWidgetController::stopRecording()
-{ }
+{
+    // A stop while the start is still under way cancels it: that is no
+    // refusal to report.
+    m_recordRequested = false;
+    if (m_deps.coordinator)
+        m_deps.coordinator->stop();
+}
+
 void OrvoWidgetController::togglePause()
-{ }
+{
+    if (m_deps.coordinator)
+        m_deps.coordinator->setPaused(!m_deps.coordinator->isPaused());
+}
+
 void OrvoWidgetController::toggleExpanded()
-{ }
-void OrvoWidgetController::setShareHidden(bool)
-{ }
+{
+    if (!isRecordingForm())
+        return;
+    m_userExpanded = !m_userExpanded;
+    showRecording();
+}
+
+void OrvoWidgetController::showRecording()
+{
+    setMode(OrvoWidgetMode::of(m_userExpanded ? Kind::Expanded : Kind::Recording));
+}
+
+void OrvoWidgetController::setShareHidden(bool hidden)
+{
+    if (!isRecordingForm())
+        return;
+    if (hidden)
+        setMode(OrvoWidgetMode::of(Kind::ShareHidden));
+    else
+        showRecording();
+}
+
+bool OrvoWidgetController::isRecordingForm() const
+{
+    return m_mode.kind == Kind::Recording || m_mode.kind == Kind::Expanded || m_mode.kind == Kind::ShareHidden;
+}
 
 void OrvoWidgetController::dismissCard()
 {
-    setMode(recorder::OrvoWidgetMode::off());
+    setMode(OrvoWidgetMode::off());
     setSummary(std::nullopt);
     clearCard();
 }
@@ -82,17 +213,225 @@ void OrvoWidgetController::setCardHovered(bool hovered)
         return;
     m_cardHovered = hovered;
     emit cardHoveredChanged();
+    scheduleCollapse();
 }
 
-void OrvoWidgetController::beginRemoteProcessing()
-{ }
-void OrvoWidgetController::showRemoteSummaryCard(const records::CallSummary &)
-{ }
-void OrvoWidgetController::finishRemoteProcessing()
-{ }
-
-void OrvoWidgetController::setMode(const recorder::OrvoWidgetMode &mode, bool animated)
+// The card's countdown: 8 s once the card is up and the pointer is off it;
+// entering the card stops it, leaving starts a full one again.
+void OrvoWidgetController::scheduleCollapse()
 {
+    cancelCollapse();
+    if (m_mode.kind != Kind::SummaryReady || m_cardHovered)
+        return;
+    m_collapseTimer->start(kCardCollapse);
+}
+
+void OrvoWidgetController::cancelCollapse()
+{
+    m_collapseTimer->stop();
+}
+
+// Levels ----------------------------------------------------------------------
+
+void OrvoWidgetController::pushLevel(qreal level)
+{
+    m_levels.removeFirst();
+    m_levels.append(std::max(level, kLevelFloor));
+    emit levelsChanged();
+}
+
+// Recordings ------------------------------------------------------------------
+
+void OrvoWidgetController::handleRunningChange(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    if (!running) {
+        // What follows depends on the recording handed over next.
+        m_stopSeen = true;
+        return;
+    }
+    m_userExpanded = false;
+    clearCard();
+    setMode(OrvoWidgetMode::of(Kind::Recording));
+}
+
+void OrvoWidgetController::handleStopped(const std::shared_ptr<recorder::OrvoRecording> &recording)
+{
+    const quint64 order = ++m_stops;
+    m_newest = order;
+    if (!recording) {
+        settle();
+        return;
+    }
+    const qint64 duration = recording->durationSeconds();
+    if (duration < qint64(kMinimumRecording.count())) {
+        orvoDiagnosticsLog(QStringLiteral("save"),
+                           QStringLiteral("DISCARDED too short: duration=%1s < %2s - no summary, no meeting")
+                               .arg(duration)
+                               .arg(kMinimumRecording.count()));
+        recording->discardKeptAudio();
+        recording->discardAnalysisAudio();
+        settle();
+        return;
+    }
+    m_processingIsRemote = false;
+    setMode(OrvoWidgetMode::of(Kind::Processing));
+    startProcessing(order, recording, duration);
+}
+
+void OrvoWidgetController::startProcessing(quint64 order, std::shared_ptr<recorder::OrvoRecording> recording,
+                                           qint64 duration)
+{
+    m_inFlight.insert(order);
+    QPointer<OrvoWidgetController> self(this);
+    // The last windows land in the recording first, then it is processed.
+    recording->drainPendingTranscriptions([self, order, recording, duration] {
+        if (!self)
+            return;
+        PostRecordingProcessor *processor = self->m_deps.processor;
+        if (!processor) {
+            qCWarning(lcWidgetController, "No processing for a finished recording: nothing is stored");
+            self->finishRun(order, PostRecordingOutcome {});
+            return;
+        }
+        processor->process(recording, duration, [self, order](const PostRecordingOutcome &outcome) {
+            if (self)
+                self->finishRun(order, outcome);
+        });
+    });
+}
+
+void OrvoWidgetController::finishRun(quint64 order, const PostRecordingOutcome &outcome)
+{
+    if (!m_inFlight.erase(order))
+        return; // a run ends once
+    using OutcomeKind = PostRecordingOutcome::Kind;
+    if (outcome.kind == OutcomeKind::Stored) {
+        keep({order, false, outcome.card, outcome.meetingId, outcome.summary, {}});
+    } else if (outcome.kind == OutcomeKind::SaveFailed) {
+        keep({order, true, {}, std::nullopt, std::nullopt, outcome.message.isEmpty() ? kSaveFailed : outcome.message});
+    }
+    settle();
+}
+
+bool OrvoWidgetController::outranks(const Shown &candidate, const Shown &other)
+{
+    if (candidate.failed != other.failed)
+        return candidate.failed;
+    return candidate.order >= other.order;
+}
+
+void OrvoWidgetController::keep(Shown outcome)
+{
+    if (m_kept) {
+        // One place only: the lesser outcome goes (its meeting is stored).
+        orvoDiagnosticsLog(QStringLiteral("save"),
+                           QStringLiteral("an outcome kept for later gives way to a better one"));
+        if (!outranks(outcome, *m_kept))
+            return;
+    }
+    m_kept = std::move(outcome);
+}
+
+// What the widget shows once nothing newer holds it: the outcome kept, else
+// the processing of an earlier run still going, else nothing.
+void OrvoWidgetController::settle()
+{
+    if (m_running || m_inFlight.contains(m_newest))
+        return;
+    if (m_kept) {
+        Shown kept = *std::exchange(m_kept, std::nullopt);
+        if (m_shown && !outranks(kept, *m_shown)) {
+            orvoDiagnosticsLog(QStringLiteral("save"),
+                               QStringLiteral("card not shown: a later outcome is on screen"));
+            return;
+        }
+        present(kept);
+        return;
+    }
+    const bool localProcessing = m_mode.kind == Kind::Processing && !m_processingIsRemote;
+    if (!localProcessing && !isRecordingForm())
+        return;
+    if (!m_inFlight.empty()) {
+        m_processingIsRemote = false;
+        setMode(OrvoWidgetMode::of(Kind::Processing));
+        return;
+    }
+    goOff();
+}
+
+void OrvoWidgetController::present(const Shown &outcome)
+{
+    clearCard();
+    m_presenting = true;
+    if (outcome.failed) {
+        setSummary(std::nullopt);
+        setMode(OrvoWidgetMode::error(outcome.message));
+    } else {
+        setSummary(outcome.summary);
+        m_card = outcome.card;
+        m_cardMeetingId = outcome.meetingId;
+        emit cardChanged();
+        setMode(OrvoWidgetMode::of(Kind::SummaryReady));
+    }
+    m_presenting = false;
+    m_shown = outcome;
+    scheduleCollapse();
+}
+
+void OrvoWidgetController::goOff()
+{
+    setMode(OrvoWidgetMode::off());
+    setSummary(std::nullopt);
+    clearCard();
+}
+
+// Live-coached calls ----------------------------------------------------------
+
+void OrvoWidgetController::beginRemoteProcessing()
+{
+    // A recording's own forms stay up: its processing or its card comes first.
+    if (m_running || m_card || m_mode.kind == Kind::SummaryReady || m_mode.kind == Kind::Processing)
+        return;
+    m_processingIsRemote = true;
+    setMode(OrvoWidgetMode::of(Kind::Processing));
+}
+
+void OrvoWidgetController::showRemoteSummaryCard(const records::CallSummary &summary)
+{
+    if (!summary.hasContent()) {
+        finishRemoteProcessing();
+        return;
+    }
+    auto content = intelligence::SummaryCardContent::fromCallSummary(summary);
+    if (content.headline.isEmpty() && content.actions.isEmpty())
+        content = intelligence::SummaryCardContent::make(kRecapReady, {});
+    Shown card {m_stops, false, content, std::nullopt, std::nullopt, {}};
+    if (m_running) {
+        // The call ended before the recording that runs now: its card waits.
+        keep(std::move(card));
+        return;
+    }
+    present(card);
+}
+
+void OrvoWidgetController::finishRemoteProcessing()
+{
+    if (!m_processingIsRemote || m_card || m_mode.kind != Kind::Processing)
+        return;
+    m_processingIsRemote = false;
+    setMode(OrvoWidgetMode::off());
+}
+
+// Direct changes --------------------------------------------------------------
+
+void OrvoWidgetController::setMode(const OrvoWidgetMode &mode, bool animated)
+{
+    // An outcome is on screen only until something else takes the widget.
+    if (!m_presenting)
+        m_shown.reset();
     if (m_mode == mode)
         return;
     m_mode = mode;
@@ -102,10 +441,12 @@ void OrvoWidgetController::setMode(const recorder::OrvoWidgetMode &mode, bool an
 
 void OrvoWidgetController::showCard(const intelligence::SummaryCardContent &content, std::optional<QUuid> meetingId)
 {
+    clearCard();
     m_card = content;
     m_cardMeetingId = meetingId;
     emit cardChanged();
-    setMode(recorder::OrvoWidgetMode::of(recorder::OrvoWidgetMode::Kind::SummaryReady));
+    setMode(OrvoWidgetMode::of(Kind::SummaryReady));
+    scheduleCollapse();
 }
 
 } // namespace ph::recorderui

@@ -7,9 +7,28 @@
 // the window manager (a live-coached call's backend summary) and the user's
 // clicks in the widget's forms, and hands every stopped recording to the
 // post-recording processing. One per application; main thread only.
+//
+// Every stopped recording is handled whatever the widget shows: one under
+// 20 s is dropped with both its audio files; every longer one starts its own
+// processing run, and runs overlap freely (a recording may start while the
+// previous one is still being processed). What the widget shows follows the
+// newest recording:
+// - while a recording runs, its form stays up; a run of an earlier recording
+//   that ends meanwhile keeps its outcome for later (its meeting is stored
+//   all the same);
+// - while the newest recording's run is still going, its processing form
+//   stays up and earlier runs' outcomes are kept the same way;
+// - once the newest recording is settled, the widget shows the best outcome
+//   kept or arrived: a failed save (it needs the user) before a card, and
+//   among equals the later recording's. An outcome never replaces a better
+//   one on screen. The newest run's refused or filler-only transcript shows
+//   what was kept, else the processing of an earlier run still going, else
+//   nothing.
+// Only one card can be up, so a card that loses stays unshown; its meeting is
+// in the meeting list like every stored one.
 
 #include "intelligence/SummaryCardContent.h"
-#include "recorder/OrvoWidgetController.h"
+#include "recorder/RecorderWidget.h"
 #include "records/CallSummary.h"
 
 #include <QList>
@@ -19,18 +38,25 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 
 namespace ph {
 class Clock;
 }
-namespace ph::recorder {
-class OrvoTranscriptionCoordinator;
+namespace ph {
+class Timer;
 }
+namespace ph::recorder {
+class OrvoRecording;
+class OrvoTranscriptionCoordinator;
+} // namespace ph::recorder
 
 namespace ph::recorderui {
 
 class PostRecordingProcessor;
+struct PostRecordingOutcome;
 
 class OrvoWidgetController : public recorder::RecorderWidget
 {
@@ -59,6 +85,14 @@ public:
     static constexpr qreal kLevelFloor = 0.18;
     static constexpr std::chrono::seconds kMinimumRecording {20};
     static constexpr std::chrono::seconds kCardCollapse {8};
+    // The record control's refusals.
+    static inline const QString kCoachingRunning = QStringLiteral("A live-coach call is running. End it first.");
+    static inline const QString kSignInToRecord = QStringLiteral("Sign in to record");
+    static inline const QString kCheckMicrophone = QStringLiteral("Check microphone access");
+    // A failed save whose outcome carries no sentence of its own.
+    static inline const QString kSaveFailed = QStringLiteral("Couldn't save the meeting");
+    // A live-coached call's card whose summary gave no headline nor action.
+    static inline const QString kRecapReady = QStringLiteral("Recap ready");
 
     struct Dependencies
     {
@@ -116,10 +150,18 @@ public:
     void showRemoteSummaryCard(const records::CallSummary &summary);
     void finishRemoteProcessing();
 
-    // Sets the mode directly (the processing's outcome, screenshots).
+    // Sets the mode directly (screenshots and previews).
     void setMode(const recorder::OrvoWidgetMode &mode, bool animated = true);
     // Shows a card for a stored meeting (or none) and starts its collapse.
     void showCard(const intelligence::SummaryCardContent &content, std::optional<QUuid> meetingId);
+
+    // One input level into the waveform: the oldest entry goes, the level
+    // (at least kLevelFloor) comes last. The coordinator's meters feed it.
+    void pushLevel(qreal level);
+    // Whether the user prefers the expanded card while recording.
+    bool userExpanded() const { return m_userExpanded; }
+    // Processing runs still going (one per stopped recording of 20 s or more).
+    int runsInFlight() const { return int(m_inFlight.size()); }
 
 signals:
     void levelsChanged();
@@ -127,6 +169,34 @@ signals:
     void cardHoveredChanged();
 
 private:
+    // An outcome worth showing: a card (a stored meeting's or a live-coached
+    // call's) or a failed save. `order` is the number of recordings stopped
+    // up to the one it belongs to (a call's card: up to its arrival).
+    struct Shown
+    {
+        quint64 order = 0;
+        bool failed = false;
+        intelligence::SummaryCardContent card;
+        std::optional<QUuid> meetingId;
+        std::optional<recorder::OrvoSummary> summary;
+        QString message;
+    };
+    static bool outranks(const Shown &candidate, const Shown &other);
+
+    void handleRunningChange(bool running);
+    void handleStopped(const std::shared_ptr<recorder::OrvoRecording> &recording);
+    void startProcessing(quint64 order, std::shared_ptr<recorder::OrvoRecording> recording, qint64 duration);
+    void finishRun(quint64 order, const PostRecordingOutcome &outcome);
+    void keep(Shown outcome);
+    void settle();
+    void present(const Shown &outcome);
+    void goOff();
+    void finishRecordRequest();
+    void showRecording();
+    void scheduleCollapse();
+    void cancelCollapse();
+    bool isRecordingForm() const;
+
     Dependencies m_deps;
     recorder::OrvoWidgetMode m_mode;
     bool m_animated = false;
@@ -135,6 +205,19 @@ private:
     std::optional<intelligence::SummaryCardContent> m_card;
     std::optional<QUuid> m_cardMeetingId;
     bool m_cardHovered = false;
+    bool m_userExpanded = false;
+    bool m_processingIsRemote = false;
+    std::unique_ptr<Timer> m_collapseTimer;
+
+    bool m_running = false; // the coordinator's running flag as last seen
+    bool m_stopSeen = false; // stopped; waiting for the recording handed over
+    bool m_recordRequested = false; // record() waits for the start to settle
+    quint64 m_stops = 0; // recordings stopped so far
+    quint64 m_newest = 0; // the order of the newest stopped recording
+    std::set<quint64> m_inFlight; // the orders of the runs still going
+    std::optional<Shown> m_kept; // the best outcome not shown yet
+    std::optional<Shown> m_shown; // the outcome on screen (card or failure)
+    bool m_presenting = false;
 };
 
 } // namespace ph::recorderui

@@ -6,13 +6,19 @@
 #include "app/RootRouter.h"
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
+#include "calls/MeetingsRouter.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
+#include "livecoachwindows/Feature.h"
+#include "livecoachwindows/Recorder.h"
+#include "livecoachwindows/WindowManager.h"
 #include "onboarding/OnboardingFlow.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
-#include "recorder/OrvoWidgetController.h"
+#include "recorderui/OrvoWidgetController.h"
+#include "recorderui/PostRecording.h"
+#include "recorderui/RecorderUi.h"
 #include "shell/AppEvents.h"
 
 #include <QAction>
@@ -163,30 +169,74 @@ private slots:
         QVERIFY(!coordinator.isStarting() && !coordinator.isRunning());
     }
 
-    // A recording the recorder stored gets its summary (from the transcript
-    // on this computer) in the stored meeting and as the last summary.
-    void aStoredRecordingIsSummarised()
+    // The launch makes the recorder widget over the session's recording and
+    // gives it to the recorder's views; what follows a recording publishes
+    // each new summary as the session's last one. Signed out, Record opens
+    // the sign-in screens; a card's meeting opens in the main window; a live
+    // call's summary reaches the widget, whose panel the live coach fronts.
+    void theRecorderWidgetIsWired()
     {
         using namespace ph::recorder;
+        using ph::recorderui::OrvoWidgetController;
+        using ph::recorderui::PostRecordingProcessor;
+        struct Idle : PostRecordingProcessor
+        {
+            void process(std::shared_ptr<OrvoRecording>, qint64, Done) override { }
+        };
+        std::function<void(const OrvoSummary &)> publish;
+        Application::Options options;
+        options.makePostRecording = [&](std::function<void(const OrvoSummary &)> publishSummary) {
+            publish = std::move(publishSummary);
+            return std::unique_ptr<PostRecordingProcessor>(new Idle);
+        };
         AppFixture fixture;
-        Application app(Application::Options {}, &fixture.auth);
+        Application app(options, &fixture.auth);
         QVERIFY(app.launch());
-        const QDateTime ended = QDateTime::currentDateTimeUtc();
-        QList<TranscriptLine> lines;
-        for (const char *text :
-             {"We agreed to send the pricing sheet by Friday.", "The pilot starts with twenty seats in March.",
-              "I will loop in our security team next week."})
-            lines.append(TranscriptLine::make(TranscriptLine::Speaker::Them, QString::fromUtf8(text), ended));
-        const QUuid id = QUuid::createUuid();
-        QVERIFY(OrvoHistoryStore::shared().save(
-            OrvoMeeting::make(id, ended.addSecs(-300), ended, 300, QStringLiteral("Recording"), lines)));
-        emit app.orvoSession()->saver().meetingSaved(id);
-        QTRY_VERIFY_WITH_TIMEOUT(OrvoHistoryStore::shared().meeting(id)->summary.has_value(), 10'000);
-        const OrvoSummary summary = *OrvoHistoryStore::shared().meeting(id)->summary;
-        QVERIFY(!summary.source.startsWith(QStringLiteral("on-device AI")));
-        QVERIFY(!summary.bullets.isEmpty());
+        OrvoWidgetController *widget = app.recorderWidget();
+        QVERIFY(widget);
+        const ph::recorderui::RecorderUi &ui = ph::recorderui::RecorderUi::instance();
+        QCOMPARE(ui.controller(), widget);
+        QCOMPARE(ui.coordinator(), &app.orvoSession()->coordinator());
+        QCOMPARE(ui.session(), &fixture.auth);
+        QCOMPARE(ui.models(), &app.orvoSession()->models());
+        QCOMPARE(ui.liveSignals(), app.orvoSession()->liveSignals());
+        QVERIFY(ui.upcoming());
+
+        QVERIFY(publish);
+        OrvoSummary summary;
+        summary.bullets = {QStringLiteral("The pilot starts with twenty seats in March.")};
+        summary.source = QStringLiteral("on-device");
+        publish(summary);
         QCOMPARE(app.orvoSession()->lastSummary(), std::optional(summary));
-        OrvoHistoryStore::shared().remove(id);
+
+        QSignalSpy posted(&AppEvents::instance(), &AppEvents::posted);
+        widget->record();
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(posted.at(0).at(0).toString(), AppEvents::openSignIn);
+        QCOMPARE(widget->modeKind(), OrvoWidgetController::Off);
+
+        const QUuid id = QUuid::createUuid();
+        widget->showCard(ph::intelligence::SummaryCardContent::make(QStringLiteral("Pilot agreed"), {}), id);
+        widget->openCardMeeting();
+        QVERIFY(ph::calls::MeetingsRouter::instance().request());
+        QCOMPARE(ph::calls::MeetingsRouter::instance().request()->meetingId, std::optional(id));
+        QCOMPARE(posted.last().at(0).toString(), AppEvents::openMainWindow);
+        QCOMPARE(widget->modeKind(), OrvoWidgetController::Off);
+
+        // The widget comes up: the live coach's recorder status follows it.
+        widget->showDetected(QStringLiteral("zoom"), std::nullopt);
+        ph::livecoachwindows::WindowManager *manager = ph::livecoachwindows::sharedWindowManager();
+        QVERIFY(manager);
+        QVERIFY(manager->recorder().isWidgetOn());
+        manager->recorder().beginRemoteProcessing();
+        QCOMPARE(widget->modeKind(), OrvoWidgetController::Processing);
+        ph::records::CallSummary call;
+        call.callContext.emplace().keyFindings = {QStringLiteral("Budget is approved")};
+        manager->recorder().showRemoteSummaryCard(call);
+        QCOMPARE(widget->modeKind(), OrvoWidgetController::SummaryReady);
+        QCOMPARE(widget->cardHeadline(), QStringLiteral("Budget is approved"));
+        widget->dismissCard();
+        QVERIFY(!manager->recorder().isWidgetOn());
     }
 
     void screenshotWhileRestoring()

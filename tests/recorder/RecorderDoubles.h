@@ -1,8 +1,10 @@
 #pragma once
 
 // Stand-ins the recorder's tests drive: a recording that only counts what it
-// was asked to do, and a live-coach start the test answers.
+// was asked to do, a recorder widget that only keeps its state, and a
+// live-coach start the test answers.
 
+#include "recorder/RecorderWidget.h"
 #include "recorder/RecordingControl.h"
 
 #include <functional>
@@ -55,6 +57,48 @@ private:
         setRunning(false);
         emit sessionEnded();
     }
+};
+
+// The widget as the engine sees it, in memory: the chip only from Off, the
+// summary and whether the last change of mode asked for the animation.
+class FakeRecorderWidget final : public recorder::RecorderWidget
+{
+public:
+    using RecorderWidget::RecorderWidget;
+
+    recorder::OrvoWidgetMode mode() const override { return m_mode; }
+    std::optional<recorder::OrvoSummary> summary() const override { return m_summary; }
+    bool lastChangeAnimated() const { return m_animated; }
+    int cardsCleared = 0;
+
+    void showDetected(const QString &label, const std::optional<recorder::OrvoBrief> &brief) override
+    {
+        if (m_mode.kind == recorder::OrvoWidgetMode::Kind::Off)
+            setMode(recorder::OrvoWidgetMode::armed(label, brief), true);
+    }
+    void collapse(bool animated) override { setMode(recorder::OrvoWidgetMode::off(), animated); }
+    void setSummary(std::optional<recorder::OrvoSummary> summary) override
+    {
+        if (m_summary == summary)
+            return;
+        m_summary = std::move(summary);
+        emit summaryChanged();
+    }
+    void clearCard() override { ++cardsCleared; }
+
+private:
+    void setMode(const recorder::OrvoWidgetMode &mode, bool animated)
+    {
+        if (m_mode == mode)
+            return;
+        m_mode = mode;
+        m_animated = animated;
+        emit modeChanged();
+    }
+
+    recorder::OrvoWidgetMode m_mode;
+    std::optional<recorder::OrvoSummary> m_summary;
+    bool m_animated = false;
 };
 
 // The live-coach start: answers at once when `answer` is set, else keeps the

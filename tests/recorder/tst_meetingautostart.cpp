@@ -14,7 +14,6 @@
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
-#include "recorder/OrvoWidgetController.h"
 #include "recorder/RecorderDoubles.h"
 
 // The renamed parecord; its header builds on the browser-meeting source.
@@ -38,6 +37,7 @@ using ph::platform::calendar::CalendarStore;
 using ph::platform::calendar::Event;
 using ph::platform::calendar::Participant;
 using ph::test::FakeGuidance;
+using ph::test::FakeRecorderWidget;
 using ph::test::FakeRecording;
 
 namespace {
@@ -80,7 +80,7 @@ struct Rig
     AudioAssertionMonitor monitor {server, &clock};
     UserDefaults defaults {UserDefaults::memoryStore()};
     FakeRecording recording;
-    OrvoWidgetController widget;
+    FakeRecorderWidget widget;
     CallKindStore callKind;
     QTemporaryDir dir;
     OrvoHistoryStore history {dir.filePath(QStringLiteral("Meetings"))};
@@ -454,6 +454,7 @@ private slots:
         rig.clock.advance(6s);
         QCOMPARE(rig.widget.mode(), OrvoWidgetMode::off());
         QCOMPARE(rig.widget.summary(), std::nullopt);
+        QCOMPARE(rig.widget.cardsCleared, 1);
 
         // No application known and no event near: "Meeting", without a brief.
         rig.calendarStore->list.clear();

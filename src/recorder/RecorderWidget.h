@@ -2,9 +2,9 @@
 
 // The recorder widget as the recording engine sees it: the meeting-detected
 // chip with its brief, the mode the widget is in, and the summary card. The
-// widget's views drive the full state machine; what the engine needs of it is
-// `RecorderWidget`, and `OrvoWidgetController` keeps that state for the views
-// to show. Main thread only.
+// widget's state machine (recorderui::OrvoWidgetController) implements it;
+// the auto-start controller talks to the widget only through this. Main
+// thread only.
 
 #include "recorder/MeetingIntelligence.h"
 #include "recorder/OrvoSummary.h"
@@ -50,38 +50,13 @@ public:
     // Back to Off; `animated` when the widget should slide away.
     virtual void collapse(bool animated) = 0;
     virtual void setSummary(std::optional<OrvoSummary> summary) = 0;
-    // Forgets the summary card: its pending collapse, its summary and meeting.
+    // Forgets the summary card: its content, its meeting and its pending
+    // collapse (the summary and the mode stay).
     virtual void clearCard() = 0;
 
 signals:
     void modeChanged();
     void summaryChanged();
-};
-
-// The widget's state, kept for its views.
-class OrvoWidgetController : public RecorderWidget
-{
-    Q_OBJECT
-public:
-    using RecorderWidget::RecorderWidget;
-
-    OrvoWidgetMode mode() const override { return m_mode; }
-    std::optional<OrvoSummary> summary() const override { return m_summary; }
-    // Whether the last change of mode asked for an animation.
-    bool lastChangeAnimated() const { return m_animated; }
-
-    void showDetected(const QString &label, const std::optional<OrvoBrief> &brief) override;
-    void collapse(bool animated) override;
-    void setSummary(std::optional<OrvoSummary> summary) override;
-    void clearCard() override;
-
-    // The widget's own transitions (its views, recording and processing).
-    void setMode(const OrvoWidgetMode &mode, bool animated = false);
-
-private:
-    OrvoWidgetMode m_mode;
-    std::optional<OrvoSummary> m_summary;
-    bool m_animated = false;
 };
 
 } // namespace ph::recorder

@@ -1,0 +1,771 @@
+// The recorder widget's state machine over a real recording coordinator (an
+// in-memory sound server, a scripted recognizer, a manual clock) and a
+// processing the test ends by hand: its transitions, the 20 s rule, the
+// card's countdown, a live-coached call's summary, the record control's
+// refusals, the waveform, and recordings that overlap their processing.
+
+#include "../support/ScriptedRecognizer.h"
+#include "capture/PermissionService.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "platform/audio/FakeAudioServer.h"
+#include "platform/UserDefaults.h"
+#include "recorder/OrvoDeveloperSwitches.h"
+#include "recorder/OrvoRecording.h"
+#include "recorder/OrvoStores.h"
+#include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorderui/OrvoWidgetController.h"
+#include "recorderui/PostRecording.h"
+#include "shell/AppEvents.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ph;
+using namespace ph::recorder;
+using namespace ph::recorderui;
+using namespace std::chrono_literals;
+using platform::UserDefaults;
+using platform::audio::FakeAudioServer;
+using Mode = OrvoWidgetController::Mode;
+using OutcomeKind = PostRecordingOutcome::Kind;
+
+Q_DECLARE_METATYPE(ph::records::CallSummary)
+
+namespace {
+
+constexpr int kWait = 30'000;
+
+// A 220 Hz tone at 16 kHz.
+std::vector<float> tone(qint64 count)
+{
+    std::vector<float> samples(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
+    return samples;
+}
+
+// The meeting that run `index` stores: its id, headline and summary.
+QUuid meetingOf(int index)
+{
+    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0')));
+}
+
+QString headlineOf(int index)
+{
+    return QStringLiteral("Meeting %1").arg(index);
+}
+
+PostRecordingOutcome stored(int index)
+{
+    PostRecordingOutcome outcome;
+    outcome.kind = OutcomeKind::Stored;
+    outcome.meetingId = meetingOf(index);
+    OrvoSummary summary;
+    summary.bullets = {headlineOf(index)};
+    summary.source = QStringLiteral("on-device");
+    outcome.summary = summary;
+    outcome.card = intelligence::SummaryCardContent::make(headlineOf(index), {QStringLiteral("Send the deck")});
+    return outcome;
+}
+
+PostRecordingOutcome ended(OutcomeKind kind, const QString &message = {})
+{
+    PostRecordingOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = message;
+    return outcome;
+}
+
+// What follows a recording, ended by the test: each run keeps what it was
+// given until the test ends it.
+struct HeldProcessing : PostRecordingProcessor
+{
+    struct Run
+    {
+        std::shared_ptr<OrvoRecording> recording;
+        qint64 duration = 0;
+        Done done;
+    };
+    std::vector<Run> runs;
+
+    void process(std::shared_ptr<OrvoRecording> recording, qint64 durationSeconds, Done done) override
+    {
+        runs.push_back({std::move(recording), durationSeconds, std::move(done)});
+    }
+    void end(int index, const PostRecordingOutcome &outcome)
+    {
+        QVERIFY(index < int(runs.size()) && runs[size_t(index)].done);
+        std::exchange(runs[size_t(index)].done, {})(outcome);
+    }
+};
+
+records::CallSummary callSummary(QStringList findings, QStringList pains = {})
+{
+    records::CallSummary summary;
+    auto &context = summary.callContext.emplace();
+    context.keyFindings = std::move(findings);
+    context.discoveredPainPoints = std::move(pains);
+    return summary;
+}
+
+// The widget over one coordinator: a scripted recognizer whose loading the
+// test may fail or hold, a manual clock, settings in memory (audio kept).
+struct Rig
+{
+    enum class Load { Ready, Fail, Hold };
+
+    QTemporaryDir dir;
+    FakeAudioServer server;
+    UserDefaults defaults {UserDefaults::memoryStore()};
+    ManualClock clock;
+    OrvoDictionaryStore dictionary {dir.path()};
+    std::shared_ptr<test::ScriptedRecognizer> stt = std::make_shared<test::ScriptedRecognizer>();
+    std::unique_ptr<speech::OrvoModelManager> models;
+    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
+    HeldProcessing processing;
+    Load load = Load::Ready;
+    int loads = 0;
+    std::vector<std::shared_ptr<QPromise<speech::RecognizerLoadResult>>> heldLoads;
+    bool coaching = false;
+    QList<std::optional<QUuid>> opened;
+    std::unique_ptr<OrvoWidgetController> widget;
+
+    Rig()
+    {
+        server.setState(FakeAudioServer::desktopState());
+        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        defaults.set(QString::fromLatin1(kKeepAudioKey), true);
+        QFile model(dir.filePath(QStringLiteral("tiny.bin")));
+        model.open(QIODevice::WriteOnly);
+        model.write("model");
+        model.close();
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = model.fileName();
+        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
+        models = std::make_unique<speech::OrvoModelManager>(settings);
+        OrvoTranscriptionCoordinator::Dependencies deps;
+        deps.loader = [this](const QString &path) {
+            ++loads;
+            if (load == Load::Fail)
+                return QtFuture::makeReadyFuture(speech::RecognizerLoadResult(speech::LocalSTTError::ModelNotFound));
+            if (load == Load::Hold) {
+                auto promise = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
+                promise->start();
+                heldLoads.push_back(promise);
+                return promise->future();
+            }
+            return test::ScriptedRecognizer::loader(stt)(path);
+        };
+        deps.audioServer = &server;
+        deps.defaults = &defaults;
+        deps.clock = &clock;
+        deps.dictionary = &dictionary;
+        deps.temporaryFolder = dir.path();
+        deps.switches = OrvoDeveloperSwitches();
+        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
+        makeWidget();
+    }
+    ~Rig()
+    {
+        widget.reset();
+        coordinator.reset();
+    }
+
+    void makeWidget()
+    {
+        OrvoWidgetController::Dependencies deps;
+        deps.coordinator = coordinator.get();
+        deps.isCoaching = [this] { return coaching; };
+        deps.openMeeting = [this](std::optional<QUuid> id) { opened.append(id); };
+        deps.clock = &clock;
+        deps.processor = &processing;
+        widget = std::make_unique<OrvoWidgetController>(std::move(deps));
+    }
+
+    Mode mode() const { return widget->modeKind(); }
+
+    // A recording started elsewhere (the menu): it counts from the start.
+    bool startRecording()
+    {
+        coordinator->start(false);
+        return QTest::qWaitFor([&] { return coordinator->isRunning() && !coordinator->isStarting(); }, kWait);
+    }
+    // The running recording goes on for `seconds`, then the widget stops it.
+    void stopAfter(int seconds)
+    {
+        coordinator->ingest(TranscriptLine::Speaker::Me, tone(16'000), std::chrono::steady_clock::now());
+        clock.advance(std::chrono::seconds(seconds));
+        widget->stopRecording();
+    }
+    bool recordFor(int seconds)
+    {
+        if (!startRecording())
+            return false;
+        stopAfter(seconds);
+        return true;
+    }
+    int lastRun() const { return int(processing.runs.size()) - 1; }
+};
+
+QString diagnostics()
+{
+    flushOrvoDiagnosticsLog();
+    QFile file(orvoDiagnosticsLogPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestWidgetController : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    // Brings a fresh widget to the named state, the way a user gets there.
+    static bool reach(Rig &rig, const QString &state)
+    {
+        if (state == QLatin1String("off"))
+            return rig.mode() == Mode::Off;
+        if (state == QLatin1String("armed")) {
+            rig.widget->showDetected(QStringLiteral("zoom"), std::nullopt);
+            return rig.mode() == Mode::Armed;
+        }
+        if (state == QLatin1String("error")) {
+            rig.coaching = true;
+            rig.widget->record();
+            rig.coaching = false;
+            return rig.mode() == Mode::Error;
+        }
+        if (state == QLatin1String("recording"))
+            return rig.startRecording() && rig.mode() == Mode::Recording;
+        if (state == QLatin1String("expanded")) {
+            if (!rig.startRecording())
+                return false;
+            rig.widget->toggleExpanded();
+            return rig.mode() == Mode::Expanded;
+        }
+        if (state == QLatin1String("shareHidden")) {
+            if (!rig.startRecording())
+                return false;
+            rig.widget->setShareHidden(true);
+            return rig.mode() == Mode::ShareHidden;
+        }
+        if (state == QLatin1String("processing"))
+            return rig.recordFor(25) && rig.mode() == Mode::Processing;
+        if (state == QLatin1String("remoteProcessing")) {
+            rig.widget->beginRemoteProcessing();
+            return rig.mode() == Mode::Processing;
+        }
+        if (state == QLatin1String("summaryReady")) {
+            if (!rig.recordFor(25) || rig.processing.runs.size() != 1)
+                return false;
+            rig.processing.end(0, stored(0));
+            return rig.mode() == Mode::SummaryReady;
+        }
+        return false;
+    }
+
+    // One user or system event.
+    static void apply(Rig &rig, const QString &event)
+    {
+        if (event == QLatin1String("detected")) {
+            rig.widget->showDetected(QStringLiteral("meet"), std::nullopt);
+        } else if (event == QLatin1String("recordingStarts")) {
+            QVERIFY(rig.startRecording());
+        } else if (event == QLatin1String("recordWhileCoaching")) {
+            rig.coaching = true;
+            rig.widget->record();
+        } else if (event == QLatin1String("recordSignedOut")) {
+            rig.coordinator->setRecordGate([] { return false; });
+            rig.widget->record();
+        } else if (event == QLatin1String("recordFails")) {
+            rig.load = Rig::Load::Fail;
+            rig.widget->record();
+            QVERIFY(QTest::qWaitFor([&] { return !rig.coordinator->isStarting(); }, kWait));
+        } else if (event == QLatin1String("dismiss")) {
+            rig.widget->dismissCard();
+        } else if (event == QLatin1String("meetingEnds")) {
+            rig.widget->collapse(true);
+        } else if (event == QLatin1String("tap")) {
+            rig.widget->toggleExpanded();
+        } else if (event == QLatin1String("hide")) {
+            rig.widget->setShareHidden(true);
+        } else if (event == QLatin1String("stop19")) {
+            rig.stopAfter(19);
+        } else if (event == QLatin1String("stop20")) {
+            rig.stopAfter(20);
+        } else if (event == QLatin1String("runStored")) {
+            rig.processing.end(rig.lastRun(), stored(rig.lastRun()));
+        } else if (event == QLatin1String("runRefused")) {
+            rig.processing.end(rig.lastRun(), ended(OutcomeKind::Refused));
+        } else if (event == QLatin1String("remoteBegins")) {
+            rig.widget->beginRemoteProcessing();
+        } else if (event == QLatin1String("remoteCard")) {
+            rig.widget->showRemoteSummaryCard(callSummary({QStringLiteral("Budget approved")}));
+        } else if (event == QLatin1String("remoteEmpty")) {
+            rig.widget->showRemoteSummaryCard(records::CallSummary());
+        } else if (event == QLatin1String("remoteFinishes")) {
+            rig.widget->finishRemoteProcessing();
+        } else if (event == QLatin1String("eightSeconds")) {
+            rig.clock.advance(8s);
+        } else if (event == QLatin1String("open")) {
+            rig.widget->openCardMeeting();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("PH_ORVO_DIAGNOSTICS", "1");
+        qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
+    }
+
+    // The widget's transitions, from each state a user can reach, for each
+    // event that state meets. Events run in the order given.
+    void transitions_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<Mode>("to");
+        QTest::addColumn<QString>("shown"); // the error's message or the card's headline
+
+        const QString coaching = OrvoWidgetController::kCoachingRunning;
+        const QString loadFailed
+            = QStringLiteral("Couldn't load model: ") + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound);
+        const auto row = [](const char *from, const char *events, Mode to, const QString &shown = {}) {
+            QTest::addRow("%s: %s", from, events) << QString::fromLatin1(from) << QString::fromLatin1(events) << to
+                                                  << shown;
+        };
+        row("off", "detected", Mode::Armed);
+        row("recording", "detected", Mode::Recording);
+        row("processing", "detected", Mode::Processing);
+        row("summaryReady", "detected", Mode::SummaryReady, headlineOf(0));
+        row("error", "detected", Mode::Error, coaching);
+        row("off", "recordingStarts", Mode::Recording);
+        row("armed", "recordingStarts", Mode::Recording);
+        row("error", "recordingStarts", Mode::Recording);
+        row("summaryReady", "recordingStarts", Mode::Recording);
+        row("processing", "recordingStarts", Mode::Recording);
+        row("remoteProcessing", "recordingStarts", Mode::Recording);
+        row("off", "recordWhileCoaching", Mode::Error, coaching);
+        row("summaryReady", "recordWhileCoaching", Mode::Error, coaching);
+        row("armed", "recordSignedOut", Mode::Off);
+        row("armed", "recordFails", Mode::Error, loadFailed);
+        row("armed", "dismiss", Mode::Off);
+        row("armed", "meetingEnds", Mode::Off);
+        row("recording", "tap", Mode::Expanded);
+        row("expanded", "tap", Mode::Recording);
+        row("recording", "hide", Mode::ShareHidden);
+        row("expanded", "hide", Mode::ShareHidden);
+        row("shareHidden", "hide", Mode::ShareHidden);
+        row("armed", "hide", Mode::Armed);
+        row("recording", "stop19", Mode::Off);
+        row("expanded", "stop19", Mode::Off);
+        row("shareHidden", "stop19", Mode::Off);
+        row("recording", "stop20", Mode::Processing);
+        row("shareHidden", "stop20", Mode::Processing);
+        row("processing", "runStored", Mode::SummaryReady, headlineOf(0));
+        row("processing", "runRefused", Mode::Off);
+        row("off", "remoteBegins", Mode::Processing);
+        row("armed", "remoteBegins", Mode::Processing);
+        row("error", "remoteBegins", Mode::Processing);
+        row("summaryReady", "remoteBegins", Mode::SummaryReady, headlineOf(0));
+        row("processing", "remoteBegins remoteFinishes", Mode::Processing);
+        row("processing", "remoteBegins remoteFinishes runStored", Mode::SummaryReady, headlineOf(0));
+        row("recording", "remoteBegins", Mode::Recording);
+        row("off", "remoteCard", Mode::SummaryReady, QStringLiteral("Budget approved"));
+        row("processing", "remoteCard", Mode::SummaryReady, QStringLiteral("Budget approved"));
+        row("error", "remoteCard", Mode::SummaryReady, QStringLiteral("Budget approved"));
+        row("recording", "remoteCard", Mode::Recording);
+        row("remoteProcessing", "remoteFinishes", Mode::Off);
+        row("remoteProcessing", "remoteEmpty", Mode::Off);
+        row("remoteProcessing", "remoteCard", Mode::SummaryReady, QStringLiteral("Budget approved"));
+        row("summaryReady", "eightSeconds", Mode::Off);
+        row("summaryReady", "dismiss", Mode::Off);
+        row("summaryReady", "open", Mode::Off);
+        row("error", "eightSeconds", Mode::Error, coaching);
+    }
+
+    void transitions()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, events);
+        QFETCH(Mode, to);
+        QFETCH(QString, shown);
+        Rig rig;
+        QVERIFY2(reach(rig, from), qPrintable(from));
+        for (const QString &event : events.split(u' '))
+            apply(rig, event);
+        QCOMPARE(rig.mode(), to);
+        if (to == Mode::Error)
+            QCOMPARE(rig.widget->errorMessage(), shown);
+        if (to == Mode::SummaryReady)
+            QCOMPARE(rig.widget->cardHeadline(), shown);
+        if (to == Mode::Off) {
+            QVERIFY(!rig.widget->hasCard());
+            QCOMPARE(rig.widget->summary(), std::nullopt);
+        }
+        QVERIFY(rig.widget->lastChangeAnimated());
+    }
+
+    // A recording under 20 s is dropped with both its audio files and one
+    // diagnostics line; one of 20 s goes, the very recording handed over at
+    // stop, to the processing once its last windows have landed.
+    void twentySecondsMakeAMeeting_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("19 s") << 19;
+        QTest::newRow("20 s") << 20;
+    }
+
+    void twentySecondsMakeAMeeting()
+    {
+        QFETCH(int, seconds);
+        Rig rig;
+        rig.stt->hold = true; // the last window is still being transcribed at stop
+        QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
+        QVERIFY(rig.startRecording());
+        rig.stopAfter(seconds);
+        QCOMPARE(finished.size(), 1);
+        const auto recording = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        QCOMPARE(recording->durationSeconds(), qint64(seconds));
+        const QString discarded
+            = QStringLiteral("[save] DISCARDED too short: duration=%1s < 20s - no summary, no meeting").arg(seconds);
+        if (seconds < 20) {
+            QCOMPARE(rig.mode(), Mode::Off);
+            QVERIFY(diagnostics().contains(discarded));
+            QVERIFY(!recording->keptAudioPath() && !recording->analysisAudioPath());
+            QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("orvo-*")}, QDir::Files), QStringList());
+            rig.stt->release();
+            QTest::qWait(50);
+            QVERIFY(rig.processing.runs.empty());
+            return;
+        }
+        QCOMPARE(rig.mode(), Mode::Processing);
+        QVERIFY(!diagnostics().contains(discarded));
+        QVERIFY(rig.processing.runs.empty()); // waits for the last window
+        rig.stt->release();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);
+        QCOMPARE(rig.processing.runs[0].recording, recording);
+        QCOMPARE(rig.processing.runs[0].duration, qint64(20));
+        QCOMPARE(recording->pendingTranscriptions(), 0);
+        QVERIFY(recording->keptAudioPath() && QFile::exists(*recording->keptAudioPath()));
+        QVERIFY(recording->analysisAudioPath() && QFile::exists(*recording->analysisAudioPath()));
+    }
+
+    // The card stays while the pointer is on it, however long, and goes 8 s
+    // after the pointer leaves; closing it, or a new recording, ends the
+    // countdown for good.
+    void theCardCollapsesEightSecondsAfterThePointerLeaves()
+    {
+        Rig rig;
+        QVERIFY(reach(rig, QStringLiteral("summaryReady")));
+        QCOMPARE(rig.widget->summary()->bullets, QStringList {headlineOf(0)});
+        rig.clock.advance(3s);
+        rig.widget->setCardHovered(true);
+        rig.clock.advance(60s);
+        QCOMPARE(rig.mode(), Mode::SummaryReady);
+        rig.widget->setCardHovered(false);
+        rig.clock.advance(7999ms);
+        QCOMPARE(rig.mode(), Mode::SummaryReady);
+        rig.clock.advance(1ms);
+        QCOMPARE(rig.mode(), Mode::Off);
+        QVERIFY(!rig.widget->hasCard());
+        QCOMPARE(rig.widget->summary(), std::nullopt);
+
+        rig.widget->showRemoteSummaryCard(callSummary({QStringLiteral("Budget approved")}));
+        rig.clock.advance(3s);
+        rig.widget->dismissCard();
+        rig.widget->showDetected(QStringLiteral("zoom"), std::nullopt);
+        rig.clock.advance(8s);
+        QCOMPARE(rig.mode(), Mode::Armed);
+
+        rig.widget->dismissCard();
+        rig.widget->showRemoteSummaryCard(callSummary({QStringLiteral("Budget approved")}));
+        rig.widget->setCardHovered(true);
+        QVERIFY(rig.startRecording());
+        QCOMPARE(rig.mode(), Mode::Recording);
+        QVERIFY(!rig.widget->hasCard());
+        QVERIFY(!rig.widget->cardHovered());
+        rig.clock.advance(8s);
+        QCOMPARE(rig.mode(), Mode::Recording);
+    }
+
+    // A live-coached call's card: its first finding, or "Recap ready" when
+    // the summary has content but no finding nor step; a summary without
+    // content ends the call's processing like "no summary" does. The card
+    // belongs to no stored meeting: opening it opens the meetings.
+    void aLiveCallsSummary_data()
+    {
+        QTest::addColumn<records::CallSummary>("summary");
+        QTest::addColumn<Mode>("to");
+        QTest::addColumn<QString>("headline");
+        QTest::newRow("finding") << callSummary({QStringLiteral("Budget approved")}) << Mode::SummaryReady
+                                 << QStringLiteral("Budget approved");
+        QTest::newRow("pains only") << callSummary({}, {QStringLiteral("Manual reporting")}) << Mode::SummaryReady
+                                    << QStringLiteral("Recap ready");
+        QTest::newRow("no content") << records::CallSummary() << Mode::Off << QString();
+    }
+
+    void aLiveCallsSummary()
+    {
+        QFETCH(records::CallSummary, summary);
+        QFETCH(Mode, to);
+        QFETCH(QString, headline);
+        Rig rig;
+        rig.widget->beginRemoteProcessing();
+        QCOMPARE(rig.mode(), Mode::Processing);
+        rig.widget->showRemoteSummaryCard(summary);
+        QCOMPARE(rig.mode(), to);
+        QCOMPARE(rig.widget->cardHeadline(), headline);
+        if (to != Mode::SummaryReady)
+            return;
+        QCOMPARE(rig.widget->cardActions(), QStringList());
+        QCOMPARE(rig.widget->cardMeetingId(), std::nullopt);
+        QCOMPARE(rig.widget->summary(), std::nullopt);
+        rig.widget->openCardMeeting();
+        QCOMPARE(rig.opened, QList<std::optional<QUuid>>({std::nullopt}));
+    }
+
+    // The record control: during a live-coached call it refuses without
+    // asking the recording; a start refused for sign-in opens the sign-in
+    // screens and leaves the widget off; another refusal shows its reason,
+    // or "Check microphone access" when there is none; a start the widget's
+    // own Stop cancels is no refusal.
+    void recordRefusals_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<Mode>("to");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("loads");
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("live call") << "coaching" << Mode::Error << OrvoWidgetController::kCoachingRunning << 0 << false;
+        QTest::newRow("signed out") << "signedOut" << Mode::Off << QString() << 0 << true;
+        QTest::newRow("model fails")
+            << "loadFails" << Mode::Error
+            << QStringLiteral("Couldn't load model: ")
+                   + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound)
+            << 1 << false;
+        QTest::newRow("stopped elsewhere while starting")
+            << "cancelled" << Mode::Error << OrvoWidgetController::kCheckMicrophone << 1 << false;
+        QTest::newRow("stopped by the widget while starting") << "widgetStop" << Mode::Armed << QString() << 1 << false;
+    }
+
+    void recordRefusals()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(Mode, to);
+        QFETCH(QString, message);
+        QFETCH(int, loads);
+        QFETCH(bool, signIn);
+        Rig rig;
+        rig.widget->showDetected(QStringLiteral("zoom"), std::nullopt);
+        QSignalSpy posted(&shell::AppEvents::instance(), &shell::AppEvents::posted);
+        rig.coaching = refusal == QLatin1String("coaching");
+        if (refusal == QLatin1String("signedOut"))
+            rig.coordinator->setRecordGate([] { return false; });
+        if (refusal == QLatin1String("loadFails"))
+            rig.load = Rig::Load::Fail;
+        if (refusal == QLatin1String("cancelled") || refusal == QLatin1String("widgetStop"))
+            rig.load = Rig::Load::Hold;
+        rig.widget->record();
+        if (refusal == QLatin1String("cancelled"))
+            rig.coordinator->stop();
+        if (refusal == QLatin1String("widgetStop"))
+            rig.widget->stopRecording();
+        QVERIFY(QTest::qWaitFor([&] { return !rig.coordinator->isStarting(); }, kWait));
+        QCOMPARE(rig.mode(), to);
+        QCOMPARE(rig.widget->errorMessage(), message);
+        QCOMPARE(rig.loads, loads);
+        QVERIFY(!rig.coordinator->isRunning());
+        QCOMPARE(posted.size(), signIn ? 1 : 0);
+        if (signIn)
+            QCOMPARE(posted.at(0).at(0).toString(), shell::AppEvents::openSignIn);
+    }
+
+    // The record control asks for a recording that counts from now.
+    void recordStartsARecordingAtOnce()
+    {
+        Rig rig;
+        rig.widget->showDetected(QStringLiteral("zoom"), std::nullopt);
+        rig.widget->record();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->isRunning(), kWait);
+        QVERIFY(!rig.coordinator->awaitingSpeech());
+        QCOMPARE(rig.mode(), Mode::Recording);
+        QCOMPARE(rig.widget->errorMessage(), QString());
+    }
+
+    // A widget made while a recording runs shows it at once.
+    void aRecordingAlreadyRunningIsShown()
+    {
+        Rig rig;
+        QVERIFY(rig.startRecording());
+        rig.makeWidget();
+        QCOMPARE(rig.mode(), Mode::Recording);
+        rig.stopAfter(25);
+        QCOMPARE(rig.mode(), Mode::Processing);
+        QCOMPARE(rig.processing.runs.size(), size_t(1));
+    }
+
+    // Each level enters the waveform at the 0.18 floor or above; the oldest
+    // goes, 11 stay, and a fresh widget rests at 0.08.
+    void levelsHaveAFloor_data()
+    {
+        QTest::addColumn<qreal>("level");
+        QTest::addColumn<qreal>("drawn");
+        QTest::newRow("silence") << 0.0 << 0.18;
+        QTest::newRow("quiet") << 0.05 << 0.18;
+        QTest::newRow("at the floor") << 0.18 << 0.18;
+        QTest::newRow("speech") << 0.5 << 0.5;
+        QTest::newRow("loud") << 1.0 << 1.0;
+    }
+
+    void levelsHaveAFloor()
+    {
+        QFETCH(qreal, level);
+        QFETCH(qreal, drawn);
+        Rig rig;
+        QCOMPARE(rig.widget->levels(), QList<qreal>(11, 0.08));
+        rig.widget->pushLevel(0.7);
+        rig.widget->pushLevel(level);
+        QList<qreal> expected(9, 0.08);
+        expected << 0.7 << drawn;
+        QCOMPARE(rig.widget->levels(), expected);
+    }
+
+    // The recording's meters feed the waveform.
+    void theMetersFeedTheWaveform()
+    {
+        Rig rig;
+        QVERIFY(rig.startRecording());
+        QSignalSpy levels(rig.widget.get(), &OrvoWidgetController::levelsChanged);
+        rig.coordinator->ingest(TranscriptLine::Speaker::Me, tone(8'000), std::chrono::steady_clock::now());
+        QVERIFY(levels.size() > 0);
+        QCOMPARE(rig.widget->levels().size(), 11);
+        QCOMPARE(rig.widget->levels().last(), std::max<qreal>(rig.coordinator->level(), 0.18));
+    }
+
+    // Recordings that overlap their processing. Steps: "rec N" records N
+    // seconds; "start" starts one; "stop N" stops it after N seconds; "end
+    // K <outcome>" ends run K; "remote" is a live call's card arriving;
+    // "card" a card put up directly. Every stopped recording of 20 s or more
+    // is processed, whatever the widget shows; a run that ends under a newer
+    // recording keeps its card until that recording settles, when the newer
+    // card wins, else the kept one shows; a failed save outranks a card.
+    void overlappingRecordings_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<Mode>("to");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("inFlight");
+
+        const QString diskFull = QStringLiteral("Disk full");
+        QTest::newRow("a recording during processing records") << "rec 25; start" << Mode::Recording << "" << 1 << 1;
+        QTest::newRow("and is processed too") << "rec 25; start; stop 30" << Mode::Processing << "" << 2 << 2;
+        QTest::newRow("an earlier card waits for the recording")
+            << "rec 25; start; end 0 stored" << Mode::Recording << "" << 1 << 0;
+        QTest::newRow("and shows when it is too short")
+            << "rec 25; start; end 0 stored; stop 5" << Mode::SummaryReady << headlineOf(0) << 1 << 0;
+        QTest::newRow("and waits for its processing")
+            << "rec 25; start; end 0 stored; stop 30" << Mode::Processing << "" << 2 << 1;
+        QTest::newRow("the newer card wins")
+            << "rec 25; start; end 0 stored; stop 30; end 1 stored" << Mode::SummaryReady << headlineOf(1) << 2 << 0;
+        QTest::newRow("the kept card shows when the newer is refused")
+            << "rec 25; start; end 0 stored; stop 30; end 1 refused" << Mode::SummaryReady << headlineOf(0) << 2 << 0;
+        QTest::newRow("the kept card shows when the newer is filler")
+            << "rec 25; start; end 0 stored; stop 30; end 1 filler" << Mode::SummaryReady << headlineOf(0) << 2 << 0;
+        QTest::newRow("an earlier run ending after a newer card leaves it")
+            << "rec 25; rec 30; end 1 stored; end 0 stored" << Mode::SummaryReady << headlineOf(1) << 2 << 0;
+        QTest::newRow("an earlier run still going after a short recording")
+            << "rec 25; rec 5" << Mode::Processing << "" << 1 << 1;
+        QTest::newRow("shows its card when it ends")
+            << "rec 25; rec 5; end 0 stored" << Mode::SummaryReady << headlineOf(0) << 1 << 0;
+        QTest::newRow("a stop under a card put up is processed")
+            << "start; card; stop 30" << Mode::Processing << "" << 1 << 1;
+        QTest::newRow("a live call's card waits for the recording")
+            << "start; remote; stop 5" << Mode::SummaryReady << "Budget approved" << 0 << 0;
+        QTest::newRow("a refused transcript goes off") << "rec 25; end 0 refused" << Mode::Off << "" << 1 << 0;
+        QTest::newRow("filler only goes off") << "rec 25; end 0 filler" << Mode::Off << "" << 1 << 0;
+        QTest::newRow("a failed save shows its sentence")
+            << "rec 25; end 0 failed" << Mode::Error << diskFull << 1 << 0;
+        QTest::newRow("a failed save without one")
+            << "rec 25; end 0 failedSilently" << Mode::Error << OrvoWidgetController::kSaveFailed << 1 << 0;
+        QTest::newRow("a failed save outranks a newer card")
+            << "rec 25; start; end 0 failed; stop 30; end 1 stored" << Mode::Error << diskFull << 2 << 0;
+        QTest::newRow("a failed save under a newer card replaces it")
+            << "rec 25; rec 30; end 1 stored; end 0 failed" << Mode::Error << diskFull << 2 << 0;
+    }
+
+    void overlappingRecordings()
+    {
+        QFETCH(QString, steps);
+        QFETCH(Mode, to);
+        QFETCH(QString, shown);
+        QFETCH(int, runs);
+        QFETCH(int, inFlight);
+        Rig rig;
+        for (const QString &step : steps.split(QStringLiteral("; "))) {
+            const QStringList word = step.split(u' ');
+            if (word[0] == QLatin1String("rec")) {
+                QVERIFY(rig.recordFor(word[1].toInt()));
+            } else if (word[0] == QLatin1String("start")) {
+                QVERIFY(rig.startRecording());
+                QCOMPARE(rig.mode(), Mode::Recording);
+            } else if (word[0] == QLatin1String("stop")) {
+                rig.stopAfter(word[1].toInt());
+            } else if (word[0] == QLatin1String("remote")) {
+                rig.widget->showRemoteSummaryCard(callSummary({QStringLiteral("Budget approved")}));
+            } else if (word[0] == QLatin1String("card")) {
+                rig.widget->showCard(intelligence::SummaryCardContent::make(QStringLiteral("Preview"), {}),
+                                     std::nullopt);
+            } else if (word[0] == QLatin1String("end")) {
+                const int index = word[1].toInt();
+                const QString &kind = word[2];
+                rig.processing.end(index, kind == QLatin1String("stored")    ? stored(index)
+                                          : kind == QLatin1String("refused") ? ended(OutcomeKind::Refused)
+                                          : kind == QLatin1String("filler")  ? ended(OutcomeKind::FillerOnly)
+                                          : kind == QLatin1String("failed")
+                                              ? ended(OutcomeKind::SaveFailed, QStringLiteral("Disk full"))
+                                              : ended(OutcomeKind::SaveFailed));
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QCOMPARE(rig.mode(), to);
+        QCOMPARE(int(rig.processing.runs.size()), runs);
+        QCOMPARE(rig.widget->runsInFlight(), inFlight);
+        if (to == Mode::Error)
+            QCOMPARE(rig.widget->errorMessage(), shown);
+        if (to != Mode::SummaryReady)
+            return;
+        QCOMPARE(rig.widget->cardHeadline(), shown);
+        // A stored meeting's card carries its summary and opens its meeting.
+        for (int index = 0; index < runs; ++index) {
+            if (shown != headlineOf(index))
+                continue;
+            QCOMPARE(rig.widget->summary()->bullets, QStringList {headlineOf(index)});
+            rig.widget->openCardMeeting();
+            QCOMPARE(rig.opened, QList<std::optional<QUuid>>({meetingOf(index)}));
+            QCOMPARE(rig.mode(), Mode::Off);
+        }
+    }
+};
+
+QTEST_MAIN(TestWidgetController)
+#include "tst_widgetcontroller.moc"
