@@ -21,21 +21,21 @@
 #include "intelligence/OrvoSignalsModel.h"
 #include "intelligence/RankingMeetingKnowledge.h"
 #include "intelligence/Resummarize.h"
+#include "listen/ListenOrchestrator.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
-#include "listen/ListenOrchestrator.h"
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
+#include "recorder/CallKindStore.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
-#include "recorder/CallKindStore.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
 #include "recorderui/RecorderUi.h"
@@ -371,11 +371,11 @@ void Application::createRecorderSession()
 // each new summary as the session's last one.
 void Application::createRecorderWidget()
 {
-    const auto publishSummary = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())](
-                                    const recorder::OrvoSummary &summary) {
-        if (orvo)
-            orvo->setLastSummary(summary);
-    };
+    const auto publishSummary
+        = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())](const recorder::OrvoSummary &summary) {
+              if (orvo)
+                  orvo->setLastSummary(summary);
+          };
     m_postRecording = m_options.makePostRecording ? m_options.makePostRecording(publishSummary)
                                                   : recorderui::makePostRecording(publishSummary);
     recorderui::OrvoWidgetController::Dependencies deps;
@@ -385,7 +385,9 @@ void Application::createRecorderWidget()
         livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager();
         return manager && manager->listenOrchestrator() && manager->listenOrchestrator()->isListening();
     };
-    deps.openMeeting = [this](std::optional<QUuid> meetingId) { openMeeting(meetingId); };
+    deps.openMeeting = [this](std::optional<QUuid> meetingId) {
+        openMeeting(meetingId);
+    };
     deps.processor = m_postRecording.get();
     m_recorderWidget = std::make_unique<recorderui::OrvoWidgetController>(std::move(deps));
     connect(m_recorderWidget.get(), &recorder::RecorderWidget::modeChanged, this, &Application::shareRecorderState);

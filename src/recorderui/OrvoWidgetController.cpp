@@ -344,8 +344,7 @@ void OrvoWidgetController::settle()
     if (m_kept) {
         Shown kept = *std::exchange(m_kept, std::nullopt);
         if (m_shown && !outranks(kept, *m_shown)) {
-            orvoDiagnosticsLog(QStringLiteral("save"),
-                               QStringLiteral("card not shown: a later outcome is on screen"));
+            orvoDiagnosticsLog(QStringLiteral("save"), QStringLiteral("card not shown: a later outcome is on screen"));
             return;
         }
         present(kept);

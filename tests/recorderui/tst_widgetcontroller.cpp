@@ -84,6 +84,20 @@ PostRecordingOutcome ended(OutcomeKind kind, const QString &message = {})
     return outcome;
 }
 
+// The outcome of run `index` by its name in a test's steps.
+PostRecordingOutcome outcomeNamed(const QString &name, int index)
+{
+    if (name == QLatin1String("stored"))
+        return stored(index);
+    if (name == QLatin1String("refused"))
+        return ended(OutcomeKind::Refused);
+    if (name == QLatin1String("filler"))
+        return ended(OutcomeKind::FillerOnly);
+    if (name == QLatin1String("failed"))
+        return ended(OutcomeKind::SaveFailed, QStringLiteral("Disk full"));
+    return ended(OutcomeKind::SaveFailed);
+}
+
 // What follows a recording, ended by the test: each run keeps what it was
 // given until the test ends it.
 struct HeldProcessing : PostRecordingProcessor
@@ -183,8 +197,12 @@ struct Rig
     {
         OrvoWidgetController::Dependencies deps;
         deps.coordinator = coordinator.get();
-        deps.isCoaching = [this] { return coaching; };
-        deps.openMeeting = [this](std::optional<QUuid> id) { opened.append(id); };
+        deps.isCoaching = [this] {
+            return coaching;
+        };
+        deps.openMeeting = [this](std::optional<QUuid> id) {
+            opened.append(id);
+        };
         deps.clock = &clock;
         deps.processor = &processing;
         widget = std::make_unique<OrvoWidgetController>(std::move(deps));
@@ -348,8 +366,8 @@ private slots:
         const QString loadFailed
             = QStringLiteral("Couldn't load model: ") + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound);
         const auto row = [](const char *from, const char *events, Mode to, const QString &shown = {}) {
-            QTest::addRow("%s: %s", from, events) << QString::fromLatin1(from) << QString::fromLatin1(events) << to
-                                                  << shown;
+            QTest::addRow("%s: %s", from, events)
+                << QString::fromLatin1(from) << QString::fromLatin1(events) << to << shown;
         };
         row("off", "detected", Mode::Armed);
         row("recording", "detected", Mode::Recording);
@@ -556,11 +574,10 @@ private slots:
         QTest::addColumn<bool>("signIn");
         QTest::newRow("live call") << "coaching" << Mode::Error << OrvoWidgetController::kCoachingRunning << 0 << false;
         QTest::newRow("signed out") << "signedOut" << Mode::Off << QString() << 0 << true;
-        QTest::newRow("model fails")
-            << "loadFails" << Mode::Error
-            << QStringLiteral("Couldn't load model: ")
-                   + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound)
-            << 1 << false;
+        QTest::newRow("model fails") << "loadFails" << Mode::Error
+                                     << QStringLiteral("Couldn't load model: ")
+                + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound)
+                                     << 1 << false;
         QTest::newRow("stopped elsewhere while starting")
             << "cancelled" << Mode::Error << OrvoWidgetController::kCheckMicrophone << 1 << false;
         QTest::newRow("stopped by the widget while starting") << "widgetStop" << Mode::Armed << QString() << 1 << false;
@@ -736,13 +753,7 @@ private slots:
                                      std::nullopt);
             } else if (word[0] == QLatin1String("end")) {
                 const int index = word[1].toInt();
-                const QString &kind = word[2];
-                rig.processing.end(index, kind == QLatin1String("stored")    ? stored(index)
-                                          : kind == QLatin1String("refused") ? ended(OutcomeKind::Refused)
-                                          : kind == QLatin1String("filler")  ? ended(OutcomeKind::FillerOnly)
-                                          : kind == QLatin1String("failed")
-                                              ? ended(OutcomeKind::SaveFailed, QStringLiteral("Disk full"))
-                                              : ended(OutcomeKind::SaveFailed));
+                rig.processing.end(index, outcomeNamed(word[2], index));
             } else {
                 QFAIL(qPrintable(step));
             }
