@@ -339,40 +339,10 @@ void Application::createRecorderSession()
         return QtFuture::makeReadyFuture(sources);
     });
     connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderRunning);
-    connect(&m_orvo->saver(), &recorder::OrvoRecordingSaver::meetingSaved, this, &Application::finishStoredRecording);
     // Quitting ends a running recording; what it recorded is handed over.
     m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
         if (m_orvo)
             m_orvo->coordinator().stop();
-    });
-}
-
-// Until the recorder's own screens take over what follows a recording: the
-// stored meeting gets its summary, then its far-end voices are told apart in
-// the analysis recording, which the diarization step then keeps or deletes.
-void Application::finishStoredRecording(const QUuid &meetingId)
-{
-    recorder::OrvoHistoryStore &history = recorder::OrvoHistoryStore::shared();
-    const auto meeting = history.meeting(meetingId);
-    if (!meeting)
-        return;
-    std::optional<QString> analysisPath;
-    for (const auto &saved : m_orvo->saver().saved()) {
-        if (saved.meetingId == meetingId)
-            analysisPath = saved.analysisAudioPath;
-    }
-    if (!m_summarizer)
-        m_summarizer = std::make_unique<intelligence::MeetingSummarizer>();
-    m_summarizer->summarize(*meeting, {}, this, [this, meetingId, analysisPath](const recorder::OrvoSummary &summary) {
-        recorder::OrvoHistoryStore &store = recorder::OrvoHistoryStore::shared();
-        if (auto stored = store.meeting(meetingId)) {
-            stored->summary = summary;
-            store.save(*stored);
-            m_orvo->setLastSummary(summary);
-            intelligence::MeetingSyncUploader::shared().syncNow();
-        }
-        if (analysisPath)
-            recorder::OrvoDiarizationStep::shared().processMeeting(*analysisPath, meetingId);
     });
 }
 

@@ -118,7 +118,6 @@ private:
     void mainWindowTask();
     void createRecorderSession();
     void shareRecorderRunning();
-    void finishStoredRecording(const QUuid &meetingId);
 
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;

@@ -163,32 +163,6 @@ private slots:
         QVERIFY(!coordinator.isStarting() && !coordinator.isRunning());
     }
 
-    // A recording the recorder stored gets its summary (from the transcript
-    // on this computer) in the stored meeting and as the last summary.
-    void aStoredRecordingIsSummarised()
-    {
-        using namespace ph::recorder;
-        AppFixture fixture;
-        Application app(Application::Options {}, &fixture.auth);
-        QVERIFY(app.launch());
-        const QDateTime ended = QDateTime::currentDateTimeUtc();
-        QList<TranscriptLine> lines;
-        for (const char *text :
-             {"We agreed to send the pricing sheet by Friday.", "The pilot starts with twenty seats in March.",
-              "I will loop in our security team next week."})
-            lines.append(TranscriptLine::make(TranscriptLine::Speaker::Them, QString::fromUtf8(text), ended));
-        const QUuid id = QUuid::createUuid();
-        QVERIFY(OrvoHistoryStore::shared().save(
-            OrvoMeeting::make(id, ended.addSecs(-300), ended, 300, QStringLiteral("Recording"), lines)));
-        emit app.orvoSession()->saver().meetingSaved(id);
-        QTRY_VERIFY_WITH_TIMEOUT(OrvoHistoryStore::shared().meeting(id)->summary.has_value(), 10'000);
-        const OrvoSummary summary = *OrvoHistoryStore::shared().meeting(id)->summary;
-        QVERIFY(!summary.source.startsWith(QStringLiteral("on-device AI")));
-        QVERIFY(!summary.bullets.isEmpty());
-        QCOMPARE(app.orvoSession()->lastSummary(), std::optional(summary));
-        OrvoHistoryStore::shared().remove(id);
-    }
-
     void screenshotWhileRestoring()
     {
         AppFixture fixture;
