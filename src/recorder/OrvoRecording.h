@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
     // recording has ended and when they were written.
     std::optional<QString> keptAudioPath() const { return m_keptAudioPath; }
     std::optional<QString> analysisAudioPath() const { return m_analysisAudioPath; }
+    // The competitor names the recording listened for (the prompt's).
+    const QStringList &competitors() const { return m_competitors; }
     // Window transcriptions that have not landed yet.
     int pendingTranscriptions() const { return m_pending; }
     bool isFinished() const { return m_endedAt.has_value(); }
@@ -56,6 +59,7 @@ public:
     void setStartedAt(const QDateTime &at) { m_startedAt = at; }
     void clearLines();
     void appendLine(const TranscriptLine &line);
+    void setCompetitors(const QStringList &names) { m_competitors = names; }
     void windowStarted() { ++m_pending; }
     void windowLanded();
     void finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
@@ -77,6 +81,7 @@ private:
     qint64 m_durationSeconds = 0;
     std::optional<QString> m_keptAudioPath;
     std::optional<QString> m_analysisAudioPath;
+    QStringList m_competitors;
     int m_pending = 0;
     std::vector<std::function<void()>> m_drainWaiters;
 };

@@ -1,7 +1,5 @@
 #include "recorder/OrvoSession.h"
 
-#include "recorder/OrvoHistoryStore.h"
-
 namespace ph::recorder {
 
 OrvoSession::OrvoSession(Dependencies dependencies, QObject *parent)
@@ -11,17 +9,11 @@ OrvoSession::OrvoSession(Dependencies dependencies, QObject *parent)
                       : nullptr)
     , m_models(m_ownModels ? m_ownModels.get() : &speech::OrvoModelManager::shared())
     , m_coordinator(std::make_unique<OrvoTranscriptionCoordinator>(*m_models, std::move(dependencies.coordinator)))
-{
-    OrvoTranscriptionCoordinator *coordinator = m_coordinator.get();
-    m_saver = std::make_unique<OrvoRecordingSaver>(dependencies.history ? *dependencies.history
-                                                                        : OrvoHistoryStore::shared(),
-                                                   [coordinator] { return coordinator->keepAudioEnabled(); });
-    connect(coordinator, &OrvoTranscriptionCoordinator::recordingFinished, m_saver.get(), &OrvoRecordingSaver::save);
-}
+{ }
 
 OrvoSession::~OrvoSession()
 {
-    // The coordinator stops its capture before the saver and the models go.
+    // The coordinator stops its capture before the models go.
     m_coordinator.reset();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // The recorder of the running application: the speech model manager, the one
-// recording coordinator every caller goes through, the summary last shown,
-// and the step that stores each finished recording. The application's
-// composition root makes one and passes it to whoever needs it.
+// recording coordinator every caller goes through and the summary last shown.
+// What follows a finished recording (recordingFinished) belongs to the
+// recorder's widget. The application's composition root makes one and passes
+// it to whoever needs it.
 
-#include "recorder/OrvoRecordingSaver.h"
 #include "recorder/OrvoSummary.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "speech/OrvoModelManager.h"
@@ -18,8 +18,6 @@
 #include <optional>
 
 namespace ph::recorder {
-
-class OrvoHistoryStore;
 
 class OrvoSession : public QObject
 {
@@ -38,7 +36,6 @@ public:
         // voice calibration uses too.
         std::optional<speech::OrvoModelManager::Settings> modelSettings;
         OrvoTranscriptionCoordinator::Dependencies coordinator;
-        OrvoHistoryStore *history = nullptr; // the shared meeting store
     };
 
     explicit OrvoSession(Dependencies dependencies, QObject *parent = nullptr);
@@ -46,7 +43,6 @@ public:
 
     speech::OrvoModelManager &models() { return *m_models; }
     OrvoTranscriptionCoordinator &coordinator() { return *m_coordinator; }
-    OrvoRecordingSaver &saver() { return *m_saver; }
 
     const std::optional<OrvoSummary> &lastSummary() const { return m_lastSummary; }
     bool hasLastSummary() const { return m_lastSummary.has_value(); }
@@ -66,7 +62,6 @@ private:
     std::unique_ptr<speech::OrvoModelManager> m_ownModels;
     speech::OrvoModelManager *m_models;
     std::unique_ptr<OrvoTranscriptionCoordinator> m_coordinator;
-    std::unique_ptr<OrvoRecordingSaver> m_saver;
     std::optional<OrvoSummary> m_lastSummary;
     QPointer<QAbstractListModel> m_liveSignals;
 };

@@ -540,8 +540,10 @@ void OrvoTranscriptionCoordinator::endSession()
     tearDown();
     const qint64 duration = m_elapsedSeconds;
     std::shared_ptr<OrvoRecording> recording = std::exchange(m_current, nullptr);
-    if (recording)
+    if (recording) {
+        recording->setCompetitors(m_sessionCompetitors);
         recording->finish(m_clock.now(), duration, kept, analysis);
+    }
     ++m_sessionToken;
     setStatus(m_status == QLatin1String("Feed file unreadable") ? m_status : QString());
     if (m_lastDurationSeconds != duration) {

@@ -61,7 +61,6 @@ private slots:
         defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
         ManualClock clock;
         OrvoDictionaryStore dictionary(m_dir.path());
-        OrvoHistoryStore history(m_dir.filePath(QStringLiteral("Meetings")));
         auto stt = std::make_shared<test::ScriptedRecognizer>(
             QStringList {QStringLiteral("we pay $40 a seat"), QStringLiteral("Zenith is cheaper")});
         QFile model(m_dir.filePath(QStringLiteral("tiny.bin")));
@@ -85,7 +84,6 @@ private slots:
         deps.coordinator.monotonicNow = [t0] {
             return t0;
         };
-        deps.history = &history;
         OrvoSession session(std::move(deps));
         OrvoTranscriptionCoordinator &coordinator = session.coordinator();
 

@@ -9,8 +9,6 @@
 #include "core/Diagnostics.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
-#include "recorder/OrvoHistoryStore.h"
-#include "recorder/OrvoRecordingSaver.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "speech/AudioFiles.h"
@@ -350,43 +348,6 @@ private slots:
         QVERIFY(second->id() != first->id());
         QVERIFY(*second->analysisAudioPath() != *first->analysisAudioPath());
         QCOMPARE(first->lines().size(), 2);
-    }
-
-    // The stand-in consumer stores a finished recording once its windows
-    // have landed, with the kept audio moved in only when keeping is on.
-    void finishedRecordingIsStored_data()
-    {
-        QTest::addColumn<bool>("keep");
-        QTest::newRow("audio kept") << true;
-        QTest::newRow("audio not kept") << false;
-    }
-    void finishedRecordingIsStored()
-    {
-        QFETCH(bool, keep);
-        Rig rig({QStringLiteral("stored words")});
-        rig.defaults.set(QString::fromLatin1(ph::recorder::kKeepAudioKey), true);
-        OrvoHistoryStore history(rig.dir.filePath(QStringLiteral("Meetings")));
-        OrvoRecordingSaver saver(history, [keep] { return keep; });
-        connect(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished, &saver,
-                &OrvoRecordingSaver::save);
-        rig.stt->hold = true;
-        QVERIFY(rig.startAndWait(false));
-        rig.feed(Speaker::Me, tone(80'000), 0.0);
-        rig.clock.advance(5s);
-        rig.coordinator->stop();
-        QCOMPARE(saver.waiting(), 1);
-        QVERIFY(history.meetings().isEmpty());
-        rig.stt->release();
-        QTRY_COMPARE_WITH_TIMEOUT(history.meetings().size(), 1, kWait);
-        const OrvoMeeting meeting = history.meetings().first();
-        QCOMPARE(meeting.lines.size(), 1);
-        QCOMPARE(meeting.durationSeconds, 5);
-        QCOMPARE(meeting.audioFileName.has_value(), keep);
-        QCOMPARE(history.audioPath(meeting).has_value(), keep);
-        QVERIFY(!QDir(rig.tmp()).entryList({QStringLiteral("orvo-capture-*")}, QDir::Files).size());
-        QCOMPARE(saver.saved().size(), 1);
-        QVERIFY(saver.saved().first().analysisAudioPath);
-        QVERIFY(QFile::exists(*saver.saved().first().analysisAudioPath));
     }
 
     // The fault: a stop during a start was lost, and the microphone opened

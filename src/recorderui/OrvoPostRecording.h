@@ -1,0 +1,144 @@
+#pragma once
+
+// What follows a stopped recording: once the recording's own windows have
+// landed, its transcript is checked (too thin: refused; only recogniser
+// filler: let go, in both cases with its audio deleted), matched against the
+// calendar event it overlaps (company, attendees, the names known to be on
+// the call), summarised on the summarizer's worker thread and stored as a
+// meeting. The kept audio is moved in beside the meeting only after the
+// meeting file was written; the analysis recording goes to the speaker step;
+// commitments go to the thread store; then the usage event "meeting_saved",
+// one upload run and the summary card.
+//
+// Everything a run reads comes from the recording it was handed (lines,
+// duration, application, competitors, audio files), so a recording started
+// while an earlier one is still being summarised changes nothing of it.
+//
+// A meeting that cannot be written is kept, with its transcript and the
+// current paths of its audio files, in a private file of its own under
+// "unsaved-meetings" in the application's state folder; every later run and
+// recoverUnsaved() try to store it again (makePostRecording, called once at
+// launch, schedules that).
+//
+// Main thread; the calendar is read and the summary written on workers.
+
+#include "recorderui/PostRecording.h"
+
+#include "recorder/OrvoMeeting.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph {
+class Clock;
+class TelemetryClient;
+namespace platform {
+class UserDefaults;
+}
+namespace meetings {
+class OrvoCalendarService;
+}
+namespace intelligence {
+class MeetingSummarizer;
+class MeetingSyncUploader;
+} // namespace intelligence
+namespace recorder {
+class OrvoDiarizationStep;
+class OrvoHistoryStore;
+class OrvoThreadStore;
+} // namespace recorder
+} // namespace ph
+
+namespace ph::recorderui {
+
+class OrvoPostRecording
+    : public QObject
+    , public PostRecordingProcessor
+{
+    Q_OBJECT
+public:
+    // The meeting so far (lines, duration, times) and the names known to be
+    // on the call; `done` gets the summary on the main thread.
+    using Summarize = std::function<void(const recorder::OrvoMeeting &draft, const QStringList &knownNames,
+                                         std::function<void(const recorder::OrvoSummary &)> done)>;
+
+    // Every member left empty means the process's shared one.
+    struct Dependencies
+    {
+        recorder::OrvoHistoryStore *history = nullptr;
+        recorder::OrvoThreadStore *threads = nullptr;
+        meetings::OrvoCalendarService *calendar = nullptr;
+        recorder::OrvoDiarizationStep *diarization = nullptr;
+        TelemetryClient *telemetry = nullptr;
+        intelligence::MeetingSyncUploader *uploader = nullptr;
+        platform::UserDefaults *defaults = nullptr; // the standard settings
+        Clock *clock = nullptr;
+        // Whether the kept audio stays with the meeting: the user's
+        // "orvoKeepAudio" (or, in developer builds, PH_ORVO_KEEP_AUDIO).
+        std::function<bool()> keepAudio;
+        // A MeetingSummarizer of this object's own when empty.
+        Summarize summarize;
+        // Gets every new summary (the session's last one).
+        std::function<void(const recorder::OrvoSummary &)> publishSummary;
+        // Where unsaved meetings wait; "Parleyhound/unsaved-meetings" under
+        // the state folder when unset.
+        std::optional<QString> recoveryDirectory;
+    };
+
+    static constexpr int kCalendarWindowSeconds = 900;
+    static constexpr char kSaveFailedMessage[] = "Couldn't save the meeting";
+
+    explicit OrvoPostRecording(Dependencies dependencies, QObject *parent = nullptr);
+    // Waits for a calendar read in progress; runs still waiting end silently.
+    ~OrvoPostRecording() override;
+
+    void process(std::shared_ptr<recorder::OrvoRecording> recording, qint64 durationSeconds, Done done) override;
+
+    // Stores the meetings kept after a failed save (their audio moved in,
+    // their follow-up work started) and removes their recovery files; those
+    // that still fail stay. Returns how many were stored.
+    int recoverUnsaved();
+    QString recoveryDirectory() const { return m_recoveryDir; }
+
+private:
+    struct Run;
+    struct NearEvent;
+    enum class Saved {
+        No, // not written; kept for recovery
+        Yes,
+        WithoutAudio, // written, but its audio's name not yet; kept for recovery
+    };
+    void transcriptReady(const std::shared_ptr<Run> &run);
+    void eventFound(const std::shared_ptr<Run> &run, const std::optional<NearEvent> &event);
+    void store(const std::shared_ptr<Run> &run, const recorder::OrvoSummary &summary);
+    // Writes the meeting, then moves its audio in and names it.
+    Saved saveMeeting(recorder::OrvoMeeting &meeting, std::optional<QString> &keptAudio,
+                      const std::optional<QString> &analysisAudio);
+    void followUp(const recorder::OrvoMeeting &meeting, const std::optional<QString> &analysisAudio);
+    bool keepForRecovery(const recorder::OrvoMeeting &meeting, const std::optional<QString> &keptAudio,
+                         const std::optional<QString> &analysisAudio);
+    void forgetRecovery(const QUuid &id);
+
+    recorder::OrvoHistoryStore &m_history;
+    recorder::OrvoThreadStore &m_threads;
+    meetings::OrvoCalendarService &m_calendar;
+    recorder::OrvoDiarizationStep &m_diarization;
+    TelemetryClient &m_telemetry;
+    intelligence::MeetingSyncUploader *m_uploader;
+    platform::UserDefaults &m_defaults;
+    Clock &m_clock;
+    std::function<bool()> m_keepAudio;
+    Summarize m_summarize;
+    std::function<void(const recorder::OrvoSummary &)> m_publishSummary;
+    QString m_recoveryDir;
+    std::unique_ptr<intelligence::MeetingSummarizer> m_ownSummarizer;
+    QThreadPool m_calendarPool;
+};
+
+} // namespace ph::recorderui

@@ -1,0 +1,659 @@
+// What follows a stopped recording, over temporary stores, an iCalendar
+// folder, a manual clock and (for the upload and the usage event) the
+// development backend: refused and filler-only transcripts, the calendar
+// match, the names known to be on the call, the stored meeting, its
+// follow-up work and card, recordings that overlap, and a meeting that could
+// not be written until later.
+
+#include "../core/SessionFixture.h"
+#include "../support/ReadOnlyFolder.h"
+#include "../support/ScriptedRecognizer.h"
+#include "capture/PermissionService.h"
+#include "core/AppConfig.h"
+#include "core/Clock.h"
+#include "core/Diagnostics.h"
+#include "core/TelemetryClient.h"
+#include "devserver/SyncRoutes.h"
+#include "intelligence/MeetingSummarizer.h"
+#include "intelligence/MeetingSyncUploader.h"
+#include "meetings/OrvoCalendarService.h"
+#include "platform/audio/FakeAudioServer.h"
+#include "platform/UserDefaults.h"
+#include "recorder/MeetingDate.h"
+#include "recorder/OrvoDeveloperSwitches.h"
+#include "recorder/OrvoDiarizationStep.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoRecording.h"
+#include "recorder/OrvoStores.h"
+#include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorderui/OrvoPostRecording.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cmath>
+
+using namespace ph;
+using namespace ph::recorder;
+using namespace std::chrono_literals;
+using ph::recorderui::OrvoPostRecording;
+using ph::recorderui::PostRecordingOutcome;
+using Kind = PostRecordingOutcome::Kind;
+using Speaker = TranscriptLine::Speaker;
+
+namespace {
+
+constexpr int kWait = 30'000;
+
+const QDateTime kNow(QDate(2025, 1, 6), QTime(10, 30), QTimeZone::utc());
+
+// Twelve words and more: a transcript the gate lets through.
+const QString kPricing = QStringLiteral("Our team compared Zenith and your offer on price for the whole rollout.");
+const QString kCommitment = QStringLiteral("I'll send the pricing sheet to your security team by Friday.");
+const QString kZenith = QStringLiteral("Zenith quoted us less, but their onboarding took three months.");
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList texts(const QList<TranscriptLine> &lines)
+{
+    QStringList out;
+    for (const TranscriptLine &line : lines)
+        out << line.text;
+    return out;
+}
+
+// One event of the user's calendar, in iCalendar form; `extra` holds
+// LOCATION or DESCRIPTION lines.
+QByteArray icsEvent(const QString &start, const QString &end, const QString &extra = {})
+{
+    QString text = QStringLiteral("BEGIN:VEVENT\r\nUID:call\r\nSUMMARY:Rollout call\r\n"
+                                  "DTSTART:%1\r\nDTEND:%2\r\n%3"
+                                  "ATTENDEE;CN=Ana Seller;PARTSTAT=ACCEPTED:mailto:ana@seller.example\r\n"
+                                  "ATTENDEE;CN=Bob Buyer;PARTSTAT=ACCEPTED:mailto:bob@acme.example\r\n"
+                                  "ATTENDEE;CN=\" BOB BUYER \";PARTSTAT=ACCEPTED:mailto:robert@acme.example\r\n"
+                                  "ATTENDEE;PARTSTAT=ACCEPTED:mailto:carol@acme.example\r\n"
+                                  "ATTENDEE;CN=Dee Diaz;PARTSTAT=ACCEPTED:mailto:dee@acme.example\r\n"
+                                  "END:VEVENT\r\n")
+                       .arg(start, end, extra);
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Parleyhound tests//EN\r\n" + text.toUtf8()
+        + "END:VCALENDAR\r\n";
+}
+
+// The stores, calendar, clock and follow-up services of one case, each in a
+// temporary folder; the processor over them is made on first use.
+struct Pipeline
+{
+    QTemporaryDir dir;
+    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
+    ManualClock clock {kNow};
+    OrvoHistoryStore history {dir.filePath(QStringLiteral("Meetings"))};
+    OrvoThreadStore threads {dir.filePath(QStringLiteral("Memory"))};
+    meetings::OrvoCalendarService calendar {std::make_shared<platform::calendar::IcsCalendarStore>(
+                                                [this] { return QStringList {calendarFolder()}; },
+                                                [] { return QStringList {QStringLiteral("ana@seller.example")}; }),
+                                            &clock};
+    QList<QUuid> diarized;
+    OrvoDiarizationStep diarization {
+        OrvoDiarizationStep::Options {&history, &defaults, [](const QString &, const std::atomic<bool> &) {
+                                          return speech::Diarization();
+                                      }}};
+    TelemetryClient telemetry {&clock};
+    intelligence::MeetingSyncUploader uploader {intelligence::MeetingSyncUploader::Dependencies {
+        dir.filePath(QStringLiteral("Sync")), &clock, &defaults, [this] {
+            return history.meetings();
+        }}};
+    intelligence::MeetingSummarizer summarizer;
+    bool keepAudio = true;
+    QList<QStringList> knownNames; // what each summary was given
+    QList<OrvoSummary> published;
+    // Summaries waiting (held) instead of being written at once.
+    bool holdSummaries = false;
+    QList<std::function<void()>> heldSummaries;
+    std::unique_ptr<OrvoPostRecording> processor;
+
+    Pipeline()
+    {
+        QObject::connect(&diarization, &OrvoDiarizationStep::finished, &diarization,
+                         [this](const QUuid &id) { diarized << id; });
+    }
+
+    QString calendarFolder() const { return dir.filePath(QStringLiteral("calendar")); }
+    QString recoveryFolder() const { return dir.filePath(QStringLiteral("state/unsaved-meetings")); }
+    QString tmp() const { return dir.filePath(QStringLiteral("tmp")); }
+
+    void setCalendar(const QByteArray &ics) { writeFile(calendarFolder() + QStringLiteral("/work.ics"), ics); }
+
+    OrvoPostRecording &make()
+    {
+        if (processor)
+            return *processor;
+        OrvoPostRecording::Dependencies deps;
+        deps.history = &history;
+        deps.threads = &threads;
+        deps.calendar = &calendar;
+        deps.diarization = &diarization;
+        deps.telemetry = &telemetry;
+        deps.uploader = &uploader;
+        deps.defaults = &defaults;
+        deps.clock = &clock;
+        deps.keepAudio = [this] {
+            return keepAudio;
+        };
+        deps.summarize = [this](const OrvoMeeting &draft, const QStringList &names,
+                                std::function<void(const OrvoSummary &)> done) {
+            knownNames << names;
+            auto write = [this, draft, names, done] {
+                summarizer.summarize(draft, names, &summarizer, done);
+            };
+            if (holdSummaries)
+                heldSummaries << write;
+            else
+                write();
+        };
+        deps.publishSummary = [this](const OrvoSummary &summary) {
+            published << summary;
+        };
+        deps.recoveryDirectory = recoveryFolder();
+        processor = std::make_unique<OrvoPostRecording>(std::move(deps));
+        return *processor;
+    }
+
+    // Hands the recording over and waits for the outcome.
+    std::optional<PostRecordingOutcome> run(std::shared_ptr<OrvoRecording> recording)
+    {
+        std::optional<PostRecordingOutcome> outcome;
+        int calls = 0;
+        make().process(recording, recording->durationSeconds(), [&](const PostRecordingOutcome &o) {
+            outcome = o;
+            ++calls;
+        });
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, kWait))
+            return std::nullopt;
+        QTest::qWait(20); // `done` runs once
+        if (calls != 1)
+            return std::nullopt;
+        return outcome;
+    }
+
+    // A finished recording made by hand, with both audio files in tmp().
+    std::shared_ptr<OrvoRecording> recording(const QList<std::pair<Speaker, QString>> &lines, qint64 duration,
+                                             const QString &app = {}, const QStringList &competitors = {})
+    {
+        auto recording = std::make_shared<OrvoRecording>(app);
+        recording->setStartedAt(clock.now().addSecs(-duration));
+        qint64 at = 0;
+        for (const auto &[speaker, text] : lines) {
+            recording->appendLine(TranscriptLine::make(speaker, text, clock.now().addSecs(-duration + at).addMSecs(7),
+                                                       at * 1000, at * 1000 + 4000));
+            at += 5;
+        }
+        recording->setCompetitors(competitors);
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString kept = tmp() + QStringLiteral("/orvo-capture-") + id + QStringLiteral(".m4a");
+        const QString analysis = tmp() + QStringLiteral("/orvo-analysis-") + id + QStringLiteral(".wav");
+        writeFile(kept, "kept audio " + id.toUtf8());
+        writeFile(analysis, "analysis audio");
+        recording->finish(clock.now(), duration, kept, analysis);
+        return recording;
+    }
+
+    QStringList meetingFiles() const
+    {
+        return QDir(history.directory()).entryList({QStringLiteral("*.json")}, QDir::Files);
+    }
+};
+
+QString diagnostics()
+{
+    flushOrvoDiagnosticsLog();
+    return fileText(orvoDiagnosticsLogPath());
+}
+
+QList<std::pair<Speaker, QString>> salesCall()
+{
+    return {{Speaker::Them, kPricing}, {Speaker::Me, kCommitment}, {Speaker::Them, kZenith}};
+}
+
+} // namespace
+
+class TestPostRecording : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("PH_ORVO_DIAGNOSTICS", "1");
+        qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
+    }
+
+    void init()
+    {
+        flushOrvoDiagnosticsLog();
+        QFile::remove(orvoDiagnosticsLogPath());
+    }
+
+    // A transcript too thin to summarise, or one of recogniser filler only:
+    // nothing stored, both audio files gone, the reason in the diagnostics.
+    void thinTranscriptsLeaveNothing_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("too short") << QStringList {kPricing, kCommitment} << qint64(7) << Kind::Refused
+                                   << QStringLiteral("DISCARDED too short: 7s < 20s — lines=2 duration=7s; no "
+                                                     "summary, no meeting, audio dropped");
+        QTest::newRow("nothing transcribed")
+            << QStringList() << qint64(300) << Kind::Refused
+            << QStringLiteral("DISCARDED nothing was transcribed — lines=0 duration=300s");
+        QTest::newRow("too little speech")
+            << QStringList {QStringLiteral("Yes that works"), QStringLiteral("Sounds good")} << qint64(60)
+            << Kind::Refused << QStringLiteral("DISCARDED too little speech: 5 words < 12 — lines=2 duration=60s");
+        QTest::newRow("filler only") << QStringList(8, QStringLiteral("Thank you.")) + QStringList {"Bye bye!!"}
+                                     << qint64(120) << Kind::FillerOnly
+                                     << QStringLiteral("skipped: transcript was silence artifacts only");
+    }
+    void thinTranscriptsLeaveNothing()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(qint64, duration);
+        QFETCH(Kind, kind);
+        QFETCH(QString, logLine);
+        Pipeline p;
+        QList<std::pair<Speaker, QString>> spoken;
+        for (const QString &text : lines)
+            spoken.append({Speaker::Them, text});
+        const auto recording = p.recording(spoken, duration, QStringLiteral("Zoom"));
+        const QString kept = *recording->keptAudioPath();
+        const QString analysis = *recording->analysisAudioPath();
+
+        const auto outcome = p.run(recording);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, kind);
+        QVERIFY(!outcome->meetingId);
+        QVERIFY(p.history.meetings().isEmpty());
+        QVERIFY(p.meetingFiles().isEmpty());
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!QFile::exists(analysis));
+        QVERIFY(p.knownNames.isEmpty()); // no summary was asked for
+        QVERIFY(p.telemetry.queue().isEmpty());
+        QVERIFY2(diagnostics().contains(logLine), qPrintable(diagnostics()));
+    }
+
+    // The calendar event that overlaps the recording gives the company and
+    // the attendees; one that ended before, starts after, or whose link
+    // names another meeting service than the recording's is left out.
+    void calendarMatch_data()
+    {
+        QTest::addColumn<QByteArray>("ics");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<bool>("matched");
+        const QString zoomLink = QStringLiteral("LOCATION:https://acme.zoom.us/j/812345\r\n");
+        // The recording runs 10:00-10:30 (UTC), or 10:29-10:30 when it is a minute.
+        QTest::newRow("overlaps, no service named")
+            << icsEvent("20250106T100000Z", "20250106T103000Z") << qint64(1800) << QStringLiteral("Zoom") << true;
+        QTest::newRow("overlaps, no service named, no app")
+            << icsEvent("20250106T094500Z", "20250106T101500Z") << qint64(1800) << QString() << true;
+        QTest::newRow("link of the recording's service") << icsEvent("20250106T100000Z", "20250106T103000Z", zoomLink)
+                                                         << qint64(1800) << QStringLiteral("Zoom") << true;
+        QTest::newRow("link naming another service")
+            << icsEvent("20250106T100000Z", "20250106T103000Z",
+                        QStringLiteral("DESCRIPTION:Join at https://meet.google.com/abc-defg-hij\r\n"))
+            << qint64(1800) << QStringLiteral("Zoom") << false;
+        QTest::newRow("link, recorded without an app")
+            << icsEvent("20250106T100000Z", "20250106T103000Z", zoomLink) << qint64(1800) << QString() << false;
+        QTest::newRow("ended before the recording started")
+            << icsEvent("20250106T091000Z", "20250106T095500Z") << qint64(1800) << QStringLiteral("Zoom") << false;
+        QTest::newRow("starts after the recording stopped")
+            << icsEvent("20250106T103500Z", "20250106T110000Z") << qint64(60) << QStringLiteral("Zoom") << false;
+        QTest::newRow("no event") << QByteArray() << qint64(1800) << QStringLiteral("Zoom") << false;
+    }
+    void calendarMatch()
+    {
+        QFETCH(QByteArray, ics);
+        QFETCH(qint64, duration);
+        QFETCH(QString, app);
+        QFETCH(bool, matched);
+        Pipeline p;
+        if (!ics.isEmpty())
+            p.setCalendar(ics);
+        const auto outcome = p.run(p.recording(salesCall(), duration, app));
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        const OrvoMeeting meeting = *p.history.meeting(*outcome->meetingId);
+        QCOMPARE(meeting.source, app.isEmpty() ? QStringLiteral("Meeting") : app);
+        QCOMPARE(p.knownNames.size(), 1);
+        if (!matched) {
+            QVERIFY(!meeting.company);
+            QVERIFY(!meeting.attendees);
+            QVERIFY(p.knownNames.first().isEmpty());
+            QVERIFY(p.threads.threads().isEmpty());
+            return;
+        }
+        QCOMPARE(meeting.company, std::optional(OrvoCompany {QStringLiteral("acme.example"), QStringLiteral("Acme")}));
+        QVERIFY(meeting.attendees);
+        QStringList emails;
+        for (const auto &attendee : *meeting.attendees)
+            emails << attendee.email;
+        QCOMPARE(emails,
+                 (QStringList {"ana@seller.example", "bob@acme.example", "robert@acme.example", "carol@acme.example",
+                               "dee@acme.example"}));
+        // The company first; names trimmed, once whatever their case, and
+        // attendees without a name left out.
+        QCOMPARE(p.knownNames.first(), (QStringList {"Acme", "Ana Seller", "Bob Buyer", "Dee Diaz"}));
+        // The commitment becomes an open thread of the company.
+        QCOMPARE(p.threads.openThreads(QStringLiteral("acme.example")).size(), 1);
+        const OrvoThread thread = p.threads.openThreads(QStringLiteral("acme.example")).first();
+        QCOMPARE(thread.sourceMeetingId, meeting.id);
+        QVERIFY(thread.text.contains(QStringLiteral("pricing sheet")));
+    }
+
+    // The stored meeting: its fields from the recording handed over, the
+    // meeting file the same as the list, the audio moved in (or deleted when
+    // audio is not kept), the analysis recording handed to the speaker step,
+    // the usage event, the summary published and the card of that summary.
+    void storedMeeting_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("audio kept") << true;
+        QTest::newRow("audio not kept") << false;
+    }
+    void storedMeeting()
+    {
+        QFETCH(bool, keep);
+        Pipeline p;
+        p.keepAudio = keep;
+        p.setCalendar(icsEvent("20250106T100000Z", "20250106T103000Z"));
+        QList<std::pair<Speaker, QString>> lines = salesCall();
+        lines.insert(1, {Speaker::Them, QStringLiteral("Thank you.")});
+        const auto recording
+            = p.recording(lines, 1800, QStringLiteral("Microsoft Teams"), {QStringLiteral("Zenith"), "Globex"});
+        const QString kept = *recording->keptAudioPath();
+        const QByteArray keptBytes = fileText(kept).toUtf8();
+        const QString analysis = *recording->analysisAudioPath();
+
+        const auto outcome = p.run(recording);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        QVERIFY(outcome->meetingId && outcome->summary);
+        const auto stored = p.history.meeting(*outcome->meetingId);
+        QVERIFY(stored);
+        const OrvoMeeting &meeting = *stored;
+        QCOMPARE(meeting.source, QStringLiteral("Microsoft Teams"));
+        QCOMPARE(meeting.startedAt, normalizeMeetingDate(kNow.addSecs(-1800)));
+        QCOMPARE(meeting.endedAt, normalizeMeetingDate(kNow));
+        QCOMPARE(meeting.durationSeconds, 1800);
+        // The filler line is left out; the others keep their ids and spans,
+        // their dates as the meeting file writes them.
+        QCOMPARE(texts(meeting.lines), (QStringList {kPricing, kCommitment, kZenith}));
+        for (qsizetype i = 0; i < meeting.lines.size(); ++i) {
+            const TranscriptLine &original = recording->lines().at(i == 0 ? 0 : i + 1);
+            QCOMPARE(meeting.lines.at(i).id, original.id);
+            QCOMPARE(meeting.lines.at(i).speaker, original.speaker);
+            QCOMPARE(meeting.lines.at(i).startMs, original.startMs);
+            QCOMPARE(meeting.lines.at(i).at, normalizeMeetingDate(original.at));
+        }
+        QCOMPARE(meeting.competitorMentions, std::optional<qint64>(2));
+        QCOMPARE(meeting.company->key, QStringLiteral("acme.example"));
+        QCOMPARE(meeting.attendees->size(), 5);
+        QVERIFY(!meeting.speakerNames);
+        QCOMPARE(meeting.summary, outcome->summary);
+        QCOMPARE(p.published, QList<OrvoSummary> {*outcome->summary});
+        QCOMPARE(outcome->card, intelligence::SummaryCardContent::fromOrvoSummary(*outcome->summary));
+        // What the meeting file reads back is what was listed.
+        OrvoHistoryStore reread(p.history.directory());
+        QCOMPARE(reread.meeting(meeting.id), std::optional(meeting));
+
+        QVERIFY(!QFile::exists(kept));
+        if (keep) {
+            QCOMPARE(meeting.audioFileName, uuidText(meeting.id) + QStringLiteral(".m4a"));
+            QCOMPARE(fileText(*p.history.audioPath(meeting)).toUtf8(), keptBytes);
+        } else {
+            QVERIFY(!meeting.audioFileName);
+            QVERIFY(!QFile::exists(p.history.audioFilePath(meeting.id)));
+        }
+        // The speaker step took the analysis recording (and, audio kept but
+        // diagnostics off in these settings, deleted it).
+        QTRY_COMPARE_WITH_TIMEOUT(p.diarized, QList<QUuid> {meeting.id}, kWait);
+        QVERIFY(!QFile::exists(analysis));
+
+        QCOMPARE(p.telemetry.queue().size(), 1);
+        QCOMPARE(p.telemetry.queue().first().name, QStringLiteral("meeting_saved"));
+        QVERIFY(diagnostics().contains(QStringLiteral("generate: lines=4 you=1 them=3 duration=1800s willSave=true")));
+    }
+
+    // The usage event and one upload run reach the backend.
+    void uploadAndUsageEventReachTheBackend()
+    {
+        test::SessionFixture session;
+        session.signIn();
+        AppConfig::setInfoDictionary(Json {{"API_BASE_URL", session.server.baseUrl().toString()}});
+        Pipeline p;
+        p.telemetry.attach(&session.auth);
+        p.defaults.set(QString::fromLatin1(intelligence::kMeetingSyncEnabledKey), true);
+        QSignalSpy runs(&p.uploader, &intelligence::MeetingSyncUploader::runFinished);
+        p.uploader.start(session.auth, session.server.baseUrl());
+        QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, kWait); // nothing stored yet
+
+        const auto outcome = p.run(p.recording(salesCall(), 600, QStringLiteral("Zoom")));
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        const QString id = uuidText(*outcome->meetingId);
+        QTRY_VERIFY_WITH_TIMEOUT(session.backend.sync().meetings().contains(id), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Json &event : session.backend.telemetryEvents()) {
+                    if (event.value("name", std::string()) == "meeting_saved")
+                        return true;
+                }
+                return false;
+            }(),
+            kWait);
+    }
+
+    // The fault: a meeting that could not be written was announced all the
+    // same, with a card opening nothing, and its audio was gone. Now the
+    // failure is reported, the meeting waits with its transcript and audio,
+    // and is stored at the next run or at the next launch.
+    void failedSaveIsKeptAndStoredLater_data()
+    {
+        QTest::addColumn<bool>("atLaunch");
+        QTest::newRow("at the next run") << false;
+        QTest::newRow("at launch") << true;
+    }
+    void failedSaveIsKeptAndStoredLater()
+    {
+        QFETCH(bool, atLaunch);
+        Pipeline p;
+        const auto recording = p.recording(salesCall(), 900, QStringLiteral("Zoom"));
+        const QString kept = *recording->keptAudioPath();
+        const QByteArray keptBytes = fileText(kept).toUtf8();
+        const QString analysis = *recording->analysisAudioPath();
+        std::optional<PostRecordingOutcome> failed;
+        {
+            test::ReadOnlyFolder readOnly(p.history.directory());
+            failed = p.run(recording);
+        }
+        QVERIFY(failed);
+        QCOMPARE(failed->kind, Kind::SaveFailed);
+        QCOMPARE(failed->message, QStringLiteral("Couldn't save the meeting"));
+        QVERIFY(!failed->meetingId);
+        QVERIFY(p.history.meetings().isEmpty());
+        QVERIFY(p.meetingFiles().isEmpty());
+        QVERIFY(p.telemetry.queue().isEmpty());
+        QVERIFY(p.published.isEmpty());
+        QVERIFY(p.diarized.isEmpty());
+        // Transcript and audio are recoverable.
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(QFile::exists(analysis));
+        const QStringList waiting = QDir(p.recoveryFolder()).entryList({QStringLiteral("*.json")}, QDir::Files);
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY(fileText(p.recoveryFolder() + u'/' + waiting.first()).contains(kCommitment));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QVERIFY(!(QFileInfo(p.recoveryFolder() + u'/' + waiting.first()).permissions() & others));
+
+        QUuid recoveredId;
+        if (atLaunch) {
+            // The next launch's processing, over the same folders.
+            p.processor.reset();
+            QCOMPARE(p.make().recoverUnsaved(), 1);
+        } else {
+            const auto next = p.run(p.recording(salesCall(), 600, QStringLiteral("Zoom")));
+            QVERIFY(next);
+            QCOMPARE(next->kind, Kind::Stored);
+        }
+        QCOMPARE(p.history.meetings().size(), atLaunch ? 1 : 2);
+        for (const OrvoMeeting &meeting : p.history.meetings()) {
+            if (meeting.durationSeconds == 900)
+                recoveredId = meeting.id;
+        }
+        QVERIFY(!recoveredId.isNull());
+        const OrvoMeeting recovered = *p.history.meeting(recoveredId);
+        QCOMPARE(texts(recovered.lines), (QStringList {kPricing, kCommitment, kZenith}));
+        QVERIFY(recovered.summary);
+        QCOMPARE(recovered.audioFileName, uuidText(recoveredId) + QStringLiteral(".m4a"));
+        QCOMPARE(fileText(*p.history.audioPath(recovered)).toUtf8(), keptBytes);
+        QVERIFY(!QFile::exists(kept));
+        QTRY_VERIFY_WITH_TIMEOUT(p.diarized.contains(recoveredId), kWait);
+        QVERIFY(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+        QCOMPARE(p.telemetry.queue().size(), atLaunch ? 1 : 2);
+        QVERIFY(diagnostics().contains(QStringLiteral("recovered: meeting ") + uuidText(recoveredId)));
+    }
+
+    // End to end on the recording coordinator: the recording is stored once
+    // its last windows have landed; a second recording, started while the
+    // first one's summary is being written, changes nothing of the first,
+    // and both are stored with their own lines and audio.
+    void overlappingRecordingsKeepTheirOwn()
+    {
+        Pipeline p;
+        platform::audio::FakeAudioServer server;
+        server.setState(platform::audio::FakeAudioServer::desktopState());
+        p.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        p.defaults.set(QString::fromLatin1(kKeepAudioKey), true);
+        const QString alpha
+            = QStringLiteral("alpha pricing words for the first call, well over twelve words and more here");
+        const QString bravo
+            = QStringLiteral("bravo rollout words for the second call, well over twelve words and more too");
+        auto stt = std::make_shared<test::ScriptedRecognizer>(QStringList {alpha, bravo});
+        QFile model(p.dir.filePath(QStringLiteral("tiny.bin")));
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write("model");
+        model.close();
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = model.fileName();
+        settings.modelsFolder = p.dir.filePath(QStringLiteral("Models"));
+        speech::OrvoModelManager models(settings);
+        OrvoDictionaryStore dictionary(p.dir.path());
+        OrvoTranscriptionCoordinator::Dependencies deps;
+        deps.loader = test::ScriptedRecognizer::loader(stt);
+        deps.audioServer = &server;
+        deps.defaults = &p.defaults;
+        deps.clock = &p.clock;
+        const CaptureTime t0 = std::chrono::steady_clock::now();
+        deps.monotonicNow = [t0] {
+            return t0;
+        };
+        deps.dictionary = &dictionary;
+        deps.temporaryFolder = p.tmp();
+        QDir().mkpath(p.tmp());
+        deps.switches = OrvoDeveloperSwitches();
+        OrvoTranscriptionCoordinator coordinator(models, std::move(deps));
+        coordinator.setPromptSourcesProvider([] {
+            OrvoPromptBuilder::Sources sources;
+            sources.competitors = {QStringLiteral("alpha")};
+            return QtFuture::makeReadyFuture(sources);
+        });
+        const auto tone = [](qint64 count) {
+            std::vector<float> samples(static_cast<size_t>(count));
+            for (qint64 i = 0; i < count; ++i)
+                samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
+            return samples;
+        };
+        QList<PostRecordingOutcome> outcomes;
+        const auto startAndWait = [&] {
+            coordinator.start(false);
+            return QTest::qWaitFor([&] { return coordinator.isRunning() && !coordinator.isStarting(); }, kWait);
+        };
+
+        // The first recording stops with its windows still being transcribed.
+        stt->hold = true;
+        p.holdSummaries = true;
+        QVERIFY(startAndWait());
+        coordinator.ingest(Speaker::Them, tone(80'000), t0);
+        p.clock.advance(30s);
+        coordinator.stop();
+        const std::shared_ptr<OrvoRecording> first = coordinator.lastRecording();
+        const QString firstKept = *first->keptAudioPath();
+        p.make().process(first, coordinator.lastDurationSeconds(),
+                         [&](const PostRecordingOutcome &outcome) { outcomes << outcome; });
+        QTest::qWait(100);
+        QVERIFY(p.history.meetings().isEmpty()); // its windows have not landed
+        QVERIFY(p.heldSummaries.isEmpty());
+        stt->release();
+        QTRY_COMPARE_WITH_TIMEOUT(p.heldSummaries.size(), 1, kWait);
+
+        // The second one starts while the first one's summary is written.
+        stt->hold = false;
+        QVERIFY(startAndWait());
+        coordinator.ingest(Speaker::Them, tone(80'000), t0);
+        QTRY_COMPARE_WITH_TIMEOUT(coordinator.lines().size(), 1, kWait);
+        p.heldSummaries.takeFirst()();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, kWait);
+        p.clock.advance(40s);
+        coordinator.stop();
+        const std::shared_ptr<OrvoRecording> second = coordinator.lastRecording();
+        QVERIFY(second != first);
+        const QString secondKept = *second->keptAudioPath();
+        p.make().process(second, coordinator.lastDurationSeconds(),
+                         [&](const PostRecordingOutcome &outcome) { outcomes << outcome; });
+        QTRY_COMPARE_WITH_TIMEOUT(p.heldSummaries.size(), 1, kWait);
+        p.heldSummaries.takeFirst()();
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, kWait);
+
+        QCOMPARE(outcomes.at(0).kind, Kind::Stored);
+        QCOMPARE(outcomes.at(1).kind, Kind::Stored);
+        const OrvoMeeting one = *p.history.meeting(*outcomes.at(0).meetingId);
+        const OrvoMeeting two = *p.history.meeting(*outcomes.at(1).meetingId);
+        QCOMPARE(texts(one.lines), (QStringList {alpha}));
+        QCOMPARE(one.durationSeconds, 30);
+        QCOMPARE(one.competitorMentions, std::optional<qint64>(1));
+        QCOMPARE(texts(two.lines), (QStringList {bravo}));
+        QCOMPARE(two.durationSeconds, 40);
+        QCOMPARE(two.competitorMentions, std::optional<qint64>(0));
+        // Each meeting has its own recording's audio; nothing stays behind.
+        QVERIFY(one.audioFileName && two.audioFileName && *one.audioFileName != *two.audioFileName);
+        QVERIFY(p.history.audioPath(one) && p.history.audioPath(two));
+        QVERIFY(!QFile::exists(firstKept) && !QFile::exists(secondKept));
+        QVERIFY(QDir(p.tmp()).entryList({QStringLiteral("orvo-capture-*")}, QDir::Files).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(p.diarized.size(), 2, kWait);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostRecording)
+#include "tst_postrecording.moc"
