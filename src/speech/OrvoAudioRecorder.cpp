@@ -31,14 +31,14 @@ void OrvoAudioRecorder::append(Side side, const float *samples, size_t count, Ti
     const qint64 end = start + qint64(count);
     sideEnd = end;
 
-    // Everything before the new end minus the lag is final. When that reaches
-    // past what is pending, the pending samples are written and the rest of
-    // the gap goes out as silence without ever being held in memory.
-    const qint64 finalUpTo = end - kLagSamples;
-    const qint64 pendingEnd = m_flushedCount + qint64(m_pending.size());
-    if (finalUpTo > pendingEnd) {
-        flush(qsizetype(m_pending.size()));
-        writeSilence(std::min(finalUpTo, start) - m_flushedCount);
+    // Everything before the new end minus the lag is final, up to where this
+    // chunk starts: that much of what is pending is written, and the rest of
+    // a gap goes out as silence without ever being held in memory. A long
+    // chunk that starts inside what is pending still mixes into it.
+    const qint64 finalUpTo = std::min(end - kLagSamples, start);
+    if (finalUpTo > m_flushedCount) {
+        flush(qsizetype(std::min(finalUpTo - m_flushedCount, qint64(m_pending.size()))));
+        writeSilence(finalUpTo - m_flushedCount);
     }
     const auto index = size_t(start - m_flushedCount);
     if (m_pending.size() < index + count)

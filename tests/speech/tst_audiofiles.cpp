@@ -143,6 +143,11 @@ private slots:
         QTest::newRow("stamped before the written part starts at the first open sample")
             << QList<Append> {{Side::Me, 0.25f, 48'000, 0}, {Side::Them, 0.5f, 800, 0}}
             << QList<Run> {{0.25f, 16'000}, {0.75f, 800}, {0.25f, 31'200}};
+        // A chunk longer than the lag, stamped where the other side is still
+        // pending, mixes into it (it used to index before the buffer).
+        QTest::newRow("a chunk longer than the lag inside the pending part")
+            << QList<Append> {{Side::Me, 0.25f, 800, 0}, {Side::Them, 0.5f, 48'000, 0}}
+            << QList<Run> {{0.75f, 800}, {0.5f, 47'200}};
     }
     void mixing()
     {
