@@ -67,7 +67,7 @@ class TestOrvoSettingsView : public QObject
         m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
         m_view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->resize(860, 1240);
+        m_view->resize(860, 1060);
         m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/SettingsTab.qml")));
         if (!m_view->rootObject())
             return false;
@@ -83,6 +83,12 @@ class TestOrvoSettingsView : public QObject
             test::scrollIntoView(scroller, target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
     }
 
     QQuickItem *switchOf(const QString &row) const
@@ -251,22 +257,24 @@ private slots:
     void dictionaryOnThePage()
     {
         QVERIFY(show());
-        QObject *list = item(QStringLiteral("dictionary"))->property("model").value<QObject *>();
-        QVERIFY(list);
-        bool added = false;
-        QVERIFY(QMetaObject::invokeMethod(list, "add", Q_RETURN_ARG(bool, added),
-                                          Q_ARG(QString, QStringLiteral("sales force")),
-                                          Q_ARG(QString, QStringLiteral("Salesforce")), Q_ARG(bool, false)));
-        QVERIFY(added);
+        const auto addThroughTheRow = [this](const QString &heard, const QString &written) {
+            click(item(QStringLiteral("heardField")));
+            type(heard);
+            click(item(QStringLiteral("writtenField")));
+            type(written);
+            click(item(QStringLiteral("addCorrection")));
+        };
+        addThroughTheRow(QStringLiteral("sales force"), QStringLiteral("Salesforce"));
+        QCOMPARE(m_dictionary->correctedTerms(), QStringList({"Salesforce"}));
         QTRY_VERIFY(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
+        QCOMPARE(item(QStringLiteral("heardField"))->property("text").toString(), QString());
         QVERIFY(!item(QStringLiteral("dictionaryError"))->isVisible());
         {
             const test::ReadOnlyFolder readOnly(dictionaryDir());
-            QVERIFY(QMetaObject::invokeMethod(list, "add", Q_RETURN_ARG(bool, added),
-                                              Q_ARG(QString, QStringLiteral("cooper netties")),
-                                              Q_ARG(QString, QStringLiteral("Kubernetes")), Q_ARG(bool, true)));
-            QVERIFY(!added);
+            addThroughTheRow(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"));
             QTRY_VERIFY(item(QStringLiteral("dictionaryError"))->isVisible());
+            // What was typed stays, to be tried again.
+            QCOMPARE(item(QStringLiteral("writtenField"))->property("text").toString(), QStringLiteral("Kubernetes"));
             picture(QStringLiteral("dictionary-error"));
         }
         QCOMPARE(m_dictionary->correctedTerms(), QStringList({"Salesforce"}));

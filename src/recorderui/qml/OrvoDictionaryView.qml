@@ -36,11 +36,10 @@ Column {
         width: root.width
         spacing: 8
 
-        FieldBox {
+        OrvoTextField {
             id: heardField
             objectName: "heardField"
             Layout.fillWidth: true
-            Layout.preferredHeight: 34
             placeholder: qsTr("Heard as")
             onEdited: edited => text = edited
             onSubmitted: writtenField.focusEntry()
@@ -50,11 +49,10 @@ Column {
             size: 12
             color: Theme.phShellDim
         }
-        FieldBox {
+        OrvoTextField {
             id: writtenField
             objectName: "writtenField"
             Layout.fillWidth: true
-            Layout.preferredHeight: 34
             placeholder: qsTr("Should read")
             onEdited: edited => text = edited
             onSubmitted: root.addEntry()
@@ -63,7 +61,7 @@ Column {
             id: anyCase
             objectName: "anyCase"
             property bool checked: false
-            Layout.preferredHeight: 34
+            Layout.preferredHeight: 32
             Layout.preferredWidth: anyCaseRow.implicitWidth + 8
             accessibleName: qsTr("Any case")
             Accessible.role: Accessible.CheckBox
