@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoTranscriptFormatter.h"
+#include "recorderui/OrvoDictionaryModel.h"
 #include "recorderui/RecorderUi.h"
 
 #include <QDir>
@@ -177,6 +178,13 @@ QString OrvoSettingsModel::diagnosticsCaption() const
 {
     const QString folder = QFileInfo(orvoDiagnosticsLogPath()).absolutePath();
     return OrvoSettingsText::diagnosticsCaption(OrvoSettingsText::homeRelative(folder, QDir::homePath()));
+}
+
+OrvoDictionaryModel *OrvoSettingsModel::dictionary()
+{
+    if (!m_dictionary)
+        m_dictionary = new OrvoDictionaryModel(this);
+    return m_dictionary;
 }
 
 void OrvoSettingsModel::refresh()

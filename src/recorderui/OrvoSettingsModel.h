@@ -8,6 +8,7 @@
 // they can be checked case by case; the object binds them to the settings.
 
 #include "intelligence/LanguageModel.h"
+#include "recorderui/OrvoDictionaryModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,6 +77,8 @@ class OrvoSettingsModel : public QObject
     Q_PROPERTY(QString keepAudioCaption READ keepAudioCaption CONSTANT)
     Q_PROPERTY(QString exportFooterCaption READ exportFooterCaption CONSTANT)
     Q_PROPERTY(QString diagnosticsCaption READ diagnosticsCaption CONSTANT)
+    // The dictionary's corrections, over RecorderUi's dictionary store.
+    Q_PROPERTY(ph::recorderui::OrvoDictionaryModel *dictionary READ dictionary CONSTANT)
 public:
     // The settings keys of the switches, with the value each reads while unset.
     enum class Setting { AutoStart, AutoStop, LiveCoachAutoStart, ExportFooter, KeepAudio, Diagnostics };
@@ -116,6 +119,7 @@ public:
     QString keepAudioCaption() const;
     QString exportFooterCaption() const { return OrvoSettingsText::exportFooterCaption(); }
     QString diagnosticsCaption() const;
+    OrvoDictionaryModel *dictionary();
 
     // The page came on screen: the kept audio's total and the model's
     // availability are read again (only then).
@@ -137,6 +141,7 @@ private:
     std::optional<QString> m_availabilityText;
     qint64 m_audioBytes = 0;
     OrvoSettingsText::SummariesCard m_summaries;
+    OrvoDictionaryModel *m_dictionary = nullptr; // made on first use, a child
 };
 
 } // namespace ph::recorderui

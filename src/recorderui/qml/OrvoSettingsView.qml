@@ -292,7 +292,7 @@ Rectangle {
                         OrvoDictionaryView {
                             objectName: "dictionary"
                             width: parent.width
-                            model: OrvoDictionaryModel {}
+                            model: settings.dictionary
                         }
                     }
                 }
