@@ -1,0 +1,288 @@
+// The "Meeting capture" settings page as the settings tab shows it: pictures
+// of its states (each failing on a blank picture or a QML warning), the
+// switches writing their settings, the way in from the main settings page
+// and the way back, and the dictionary's message when its file cannot be
+// written.
+
+#include "support/QuickItems.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/WindowPictures.h"
+
+#include "core/AuthManager.h"
+#include "dashboard/AppShell.h"
+#include "dashboard/DashboardState.h"
+#include "design/Theme.h"
+#include "intelligence/MeetingSyncUploader.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
+#include "recorderui/Feature.h"
+#include "recorderui/RecorderUi.h"
+#include "shell/FeatureContext.h"
+#include "shell/MonitoringHooks.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/Sequences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ph;
+using ph::test::QmlWarnings;
+
+class TestOrvoSettingsView : public QObject
+{
+    Q_OBJECT
+
+    QmlWarnings m_warnings;
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    platform::UserDefaults m_authDefaults {platform::UserDefaults::memoryStore()};
+    std::unique_ptr<AuthManager> m_auth;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<platform::UserDefaults> m_defaults;
+    std::unique_ptr<recorder::OrvoHistoryStore> m_history;
+    std::unique_ptr<recorder::OrvoDictionaryStore> m_dictionary;
+    std::unique_ptr<dashboard::AppShell> m_shell;
+    std::unique_ptr<QQuickView> m_view;
+
+    QString meetingsDir() const { return m_dir->filePath(QStringLiteral("Meetings")); }
+    QString dictionaryDir() const { return m_dir->filePath(QStringLiteral("Dictionary")); }
+    platform::UserDefaults &defaults() { return *m_defaults; }
+    dashboard::DashboardState &dash() { return *m_shell->dashState(); }
+
+    QQuickItem *item(const QString &name) const { return test::findItem(m_view->contentItem(), name); }
+    QQuickItem *page() const { return item(QStringLiteral("orvoSettings")); }
+
+    bool show()
+    {
+        m_shell = std::make_unique<dashboard::AppShell>(false, nullptr, shell::MonitoringHooks {});
+        dash().setTab(dashboard::DashboardTab::Settings);
+        dash().openSubPage(QStringLiteral("orvo"));
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        m_view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(m_shell.get())}});
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->resize(860, 1060);
+        m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/SettingsTab.qml")));
+        if (!m_view->rootObject())
+            return false;
+        m_view->show();
+        return QTest::qWaitForWindowExposed(m_view.get()) && QTest::qWaitFor([this] { return page(); }, 10000);
+    }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        if (QQuickItem *scroller = item(QStringLiteral("settingsScroller")))
+            test::scrollIntoView(scroller, target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
+
+    QQuickItem *switchOf(const QString &row) const
+    {
+        QQuickItem *rowItem = item(row);
+        return rowItem ? test::findItem(rowItem, QStringLiteral("switch")) : nullptr;
+    }
+
+    void picture(const QString &name)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(page()->property("visible").toBool(), 10000);
+        QTest::qWait(400); // the entrance and the stop row's slide
+        const QImage image = m_view->grabWindow();
+        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
+        const QString dir = test::screenshotDir() + QStringLiteral("/recorderui");
+        QDir().mkpath(dir);
+        QVERIFY(image.save(dir + QStringLiteral("/settings-") + name + QStringLiteral(".png")));
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+    }
+
+    void keepAudio(const QString &fileName, qint64 size)
+    {
+        QFile file(meetingsDir() + u'/' + fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(size, 'a')), size);
+        file.close();
+        const QDateTime start = QDateTime::fromString(QStringLiteral("2026-03-04T15:00:00Z"), Qt::ISODate);
+        QVERIFY(m_history->save(recorder::OrvoMeeting::make(QUuid::createUuid(), start, start.addSecs(900), 900,
+                                                            QStringLiteral("Zoom"), {}, {}, {}, fileName)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(design::registerBundledFonts() > 0);
+        m_auth = std::make_unique<AuthManager>(AuthManager::defaultService(), *m_keychain, m_authDefaults);
+        shell::LaunchSequence launch;
+        shell::TerminateSequence terminate;
+        shell::MonitoringHooks hooks;
+        shell::FeatureContext context {*m_auth, launch, terminate, hooks, shell::ScreenRegistry::instance()};
+        recorderui::registerFeature(context);
+    }
+
+    void init()
+    {
+        QmlWarnings::seen().clear();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_defaults = std::make_unique<platform::UserDefaults>(platform::UserDefaults::memoryStore());
+        m_history = std::make_unique<recorder::OrvoHistoryStore>(meetingsDir());
+        m_dictionary = std::make_unique<recorder::OrvoDictionaryStore>(dictionaryDir());
+        recorderui::RecorderUi::Services services;
+        services.defaults = m_defaults.get();
+        services.history = m_history.get();
+        services.dictionary = m_dictionary.get();
+        recorderui::RecorderUi::instance().install(services);
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_shell.reset();
+        recorderui::RecorderUi::instance().install({});
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("defaults") << "defaults";
+        QTest::newRow("auto-start off") << "autostart-off";
+        QTest::newRow("kept audio") << "kept-audio";
+        QTest::newRow("sync on") << "sync-on";
+        QTest::newRow("dictionary") << "dictionary";
+    }
+    void pictures()
+    {
+        QFETCH(QString, name);
+        if (name == QLatin1String("autostart-off"))
+            defaults().set(QStringLiteral("orvoAutoStart"), false);
+        if (name == QLatin1String("kept-audio")) {
+            defaults().set(QStringLiteral("orvoKeepAudio"), true);
+            keepAudio(QStringLiteral("a.m4a"), 36'100'000);
+            keepAudio(QStringLiteral("b.m4a"), 12'100'000);
+        }
+        if (name == QLatin1String("sync-on"))
+            defaults().set(QString::fromLatin1(intelligence::kMeetingSyncEnabledKey), true);
+        if (name == QLatin1String("dictionary")) {
+            QVERIFY(m_dictionary->add(QStringLiteral("parley hound"), QStringLiteral("Parleyhound"), true));
+            QVERIFY(m_dictionary->add(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"), false));
+            QVERIFY(m_dictionary->add(QStringLiteral("sales force"), QStringLiteral("Salesforce"), false));
+        }
+        QVERIFY(show());
+
+        // What each state must show, beyond the picture.
+        QQuickItem *note = test::findItem(item(QStringLiteral("keepAudioRow")), QStringLiteral("trailingNote"));
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(), name == QLatin1String("kept-audio"));
+        if (name == QLatin1String("kept-audio"))
+            QCOMPARE(note->property("text").toString(), QStringLiteral("48.2 MB"));
+        QTRY_COMPARE(item(QStringLiteral("autoStopHolder"))->height() > 0, name != QLatin1String("autostart-off"));
+        const QString body = item(QStringLiteral("summariesBody"))->property("text").toString()
+            + item(QStringLiteral("syncNote"))->property("text").toString();
+        QVERIFY(!body.contains(QLatin1String("Mac")));
+        QCOMPARE(item(QStringLiteral("syncNote"))->isVisible(), name == QLatin1String("sync-on"));
+        picture(name);
+    }
+
+    // Each switch writes its own setting at once; the stop row goes with
+    // auto-start and keeps its value meanwhile.
+    void switchesWriteTheirKeys()
+    {
+        QVERIFY(show());
+        const QList<std::pair<QString, QString>> rows = {
+            {QStringLiteral("autoStopRow"), QStringLiteral("orvoAutoStop")},
+            {QStringLiteral("liveCoachAutoStartRow"), QStringLiteral("liveCoachAutoStart")},
+            {QStringLiteral("keepAudioRow"), QStringLiteral("orvoKeepAudio")},
+            {QStringLiteral("exportFooterRow"), QStringLiteral("orvoExportFooter")},
+            {QStringLiteral("diagnosticsRow"), QStringLiteral("orvoDiagnostics")},
+            {QStringLiteral("autoStartRow"), QStringLiteral("orvoAutoStart")},
+        };
+        for (const auto &[row, key] : rows) {
+            QQuickItem *toggle = switchOf(row);
+            QVERIFY2(toggle, qPrintable(row));
+            const bool before = toggle->property("checked").toBool();
+            QVERIFY2(!defaults().contains(key), qPrintable(key));
+            click(toggle);
+            QVERIFY2(defaults().contains(key), qPrintable(key));
+            QCOMPARE(defaults().object(key), QVariant(!before));
+            QCOMPARE(toggle->property("checked").toBool(), !before);
+        }
+        // Auto-start is off now: the stop row slid out, its setting kept.
+        QTRY_COMPARE(item(QStringLiteral("autoStopHolder"))->height(), 0.0);
+        QCOMPARE(defaults().object(QStringLiteral("orvoAutoStop")), QVariant(false));
+        click(switchOf(QStringLiteral("autoStartRow")));
+        QTRY_VERIFY(item(QStringLiteral("autoStopHolder"))->height() > 0);
+        QVERIFY(!switchOf(QStringLiteral("autoStopRow"))->property("checked").toBool());
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+    }
+
+    // "Settings" returns to the main settings page, whose stand-in leads back
+    // in; the switches keep what was set.
+    void backAndInAgain()
+    {
+        QVERIFY(show());
+        click(switchOf(QStringLiteral("diagnosticsRow")));
+        QCOMPARE(defaults().object(QStringLiteral("orvoDiagnostics")), QVariant(true));
+
+        click(item(QStringLiteral("backToSettings")));
+        QCOMPARE(dash().settingsPage(), QString());
+        QCOMPARE(dash().tab(), dashboard::DashboardTab::Settings);
+        QTRY_VERIFY(!page());
+        QTRY_VERIFY(test::findVisibleItem(m_view->contentItem(), QStringLiteral("placeholder:DashboardSettingsView")));
+
+        QQuickItem *way = test::findVisibleItem(m_view->contentItem(), QStringLiteral("Meeting capture"), "title");
+        QVERIFY(way);
+        click(way);
+        QCOMPARE(dash().settingsPage(), QStringLiteral("orvo"));
+        QTRY_VERIFY(page());
+        QVERIFY(switchOf(QStringLiteral("diagnosticsRow"))->property("checked").toBool());
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+    }
+
+    // Corrections added on the page are kept; one the file cannot take is
+    // not, and the page says why.
+    void dictionaryOnThePage()
+    {
+        QVERIFY(show());
+        const auto addThroughTheRow = [this](const QString &heard, const QString &written) {
+            click(item(QStringLiteral("heardField")));
+            type(heard);
+            click(item(QStringLiteral("writtenField")));
+            type(written);
+            click(item(QStringLiteral("addCorrection")));
+        };
+        addThroughTheRow(QStringLiteral("sales force"), QStringLiteral("Salesforce"));
+        QCOMPARE(m_dictionary->correctedTerms(), QStringList({"Salesforce"}));
+        QTRY_VERIFY(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
+        QCOMPARE(item(QStringLiteral("heardField"))->property("text").toString(), QString());
+        QVERIFY(!item(QStringLiteral("dictionaryError"))->isVisible());
+        {
+            const test::ReadOnlyFolder readOnly(dictionaryDir());
+            addThroughTheRow(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"));
+            QTRY_VERIFY(item(QStringLiteral("dictionaryError"))->isVisible());
+            // What was typed stays, to be tried again.
+            QCOMPARE(item(QStringLiteral("writtenField"))->property("text").toString(), QStringLiteral("Kubernetes"));
+            picture(QStringLiteral("dictionary-error"));
+        }
+        QCOMPARE(m_dictionary->correctedTerms(), QStringList({"Salesforce"}));
+        click(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
+        QCOMPARE(m_dictionary->correctedTerms(), QStringList());
+        QVERIFY(!item(QStringLiteral("dictionaryError"))->isVisible());
+    }
+};
+
+QTEST_MAIN(TestOrvoSettingsView)
+#include "tst_orvosettingsview.moc"
