@@ -76,10 +76,9 @@ QString deleteQuestion(const QString &title)
         + QStringLiteral("” and its transcript will be permanently deleted from this computer.");
 }
 
-QString withFooter(const QString &text, bool footer)
+QString withFooter(const QString &text, recorder::OrvoTranscriptFormatter::Footer footer)
 {
-    using recorder::OrvoTranscriptFormatter::Footer;
-    return recorder::OrvoTranscriptFormatter::appendFooter(text, footer ? Footer::Local : Footer::None);
+    return recorder::OrvoTranscriptFormatter::appendFooter(text, footer);
 }
 
 } // namespace ph::calls

@@ -4,6 +4,7 @@
 // chip's label, the delete question and the copies of a stored meeting.
 
 #include "calls/MeetingFilter.h"
+#include "recorder/OrvoTranscriptFormatter.h"
 
 namespace ph::calls {
 
@@ -22,6 +23,6 @@ QString deleteQuestion(const QString &title);
 
 // The text, a blank line and the recorder's footer of a meeting kept on this
 // computer when the flag is on and the text is not empty; otherwise the text.
-QString withFooter(const QString &text, bool footer);
+QString withFooter(const QString &text, recorder::OrvoTranscriptFormatter::Footer footer);
 
 } // namespace ph::calls

@@ -101,11 +101,13 @@ void CallsViewState::setUserDefaults(platform::UserDefaults *defaults)
     m_defaults = defaults;
 }
 
-bool CallsViewState::exportFooter() const
+recorder::OrvoTranscriptFormatter::Footer CallsViewState::exportFooter() const
 {
     platform::UserDefaults &defaults = m_defaults ? *m_defaults : platform::UserDefaults::standard();
     const QVariant value = defaults.object(kExportFooterKey);
-    return value.isValid() ? value.toBool() : true;
+    // "meetingSyncEnabled", as meeting sync reads it.
+    return recorder::OrvoTranscriptFormatter::exportFooter(value.isValid() ? value.toBool() : true,
+                                                           defaults.boolValue(QStringLiteral("meetingSyncEnabled")));
 }
 
 dashboard::DashboardState *CallsViewState::dashboard() const

@@ -9,6 +9,7 @@
 #include "calls/CallsListModel.h"
 #include "calls/MeetingFilter.h"
 #include "core/Clock.h"
+#include "recorder/OrvoTranscriptFormatter.h"
 
 #include <QDate>
 #include <QObject>
@@ -199,7 +200,7 @@ private:
     void scheduleMidnight();
     std::optional<LocalMeeting> storedMeeting(const QUuid &id) const;
     std::optional<QUuid> meetingIdOfRow(const QString &rowId) const;
-    bool exportFooter() const;
+    recorder::OrvoTranscriptFormatter::Footer exportFooter() const;
     ListRow listRow(const MeetingRow &row, Bucket bucket);
 
     Clock *m_clock;

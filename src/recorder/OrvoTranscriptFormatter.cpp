@@ -122,6 +122,13 @@ QString footerLine(Footer footer)
     return {};
 }
 
+Footer exportFooter(bool footerOn, bool meetingSyncOn)
+{
+    if (!footerOn)
+        return Footer::None;
+    return meetingSyncOn ? Footer::Synced : Footer::Local;
+}
+
 QString appendFooter(const QString &text, Footer footer)
 {
     if (footer == Footer::None || text.isEmpty())

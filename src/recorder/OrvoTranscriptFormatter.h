@@ -43,6 +43,9 @@ QString summaryExport(const OrvoMeeting &meeting, Footer footer);
 QString actionItemsText(const OrvoMeeting &meeting);
 QString fullExport(const OrvoMeeting &meeting, const QList<OrvoVocabulary::Entry> &corrections, Footer footer);
 QString footerLine(Footer footer);
+// The footer of an export: none when the switch is off; while meeting sync
+// is on, the line that makes no claim that meetings stay on this computer.
+Footer exportFooter(bool footerOn, bool meetingSyncOn);
 QString appendFooter(const QString &text, Footer footer);
 
 } // namespace ph::recorder::OrvoTranscriptFormatter

@@ -77,11 +77,12 @@ QString homeRelative(const QString &path, const QString &home)
     return cleanPath;
 }
 
-QString exportFooterCaption()
+QString exportFooterCaption(bool meetingSync)
 {
-    using recorder::OrvoTranscriptFormatter::Footer;
+    namespace Formatter = recorder::OrvoTranscriptFormatter;
     // The line the meeting list's copies append while this switch is on.
-    return QStringLiteral("Appends one line - \u201C") + recorder::OrvoTranscriptFormatter::footerLine(Footer::Local)
+    return QStringLiteral("Appends one line - \u201C")
+        + Formatter::footerLine(Formatter::exportFooter(true, meetingSync))
         + QStringLiteral("\u201D - to copied and saved recaps.");
 }
 

@@ -49,7 +49,7 @@ QString fileSizeText(qint64 bytes);
 QString homeRelative(const QString &path, const QString &home);
 
 // The row captions that quote this installation.
-QString exportFooterCaption();
+QString exportFooterCaption(bool meetingSync);
 QString diagnosticsCaption(const QString &logFolder);
 
 } // namespace OrvoSettingsText
@@ -75,7 +75,7 @@ class OrvoSettingsModel : public QObject
     Q_PROPERTY(QString summariesBody READ summariesBody NOTIFY summariesChanged)
     Q_PROPERTY(QString syncNote READ syncNote NOTIFY summariesChanged)
     Q_PROPERTY(QString keepAudioCaption READ keepAudioCaption CONSTANT)
-    Q_PROPERTY(QString exportFooterCaption READ exportFooterCaption CONSTANT)
+    Q_PROPERTY(QString exportFooterCaption READ exportFooterCaption NOTIFY summariesChanged)
     Q_PROPERTY(QString diagnosticsCaption READ diagnosticsCaption CONSTANT)
     // The dictionary's corrections, over RecorderUi's dictionary store.
     Q_PROPERTY(ph::recorderui::OrvoDictionaryModel *dictionary READ dictionary CONSTANT)
@@ -117,7 +117,7 @@ public:
     QString summariesBody() const { return m_summaries.body; }
     QString syncNote() const { return m_summaries.syncNote; }
     QString keepAudioCaption() const;
-    QString exportFooterCaption() const { return OrvoSettingsText::exportFooterCaption(); }
+    QString exportFooterCaption() const { return OrvoSettingsText::exportFooterCaption(meetingSync()); }
     QString diagnosticsCaption() const;
     OrvoDictionaryModel *dictionary();
 

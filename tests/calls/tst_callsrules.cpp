@@ -400,10 +400,14 @@ private slots:
         filter.day = QDate(2025, 3, 3);
         QVERIFY(dateFilterLabel(filter, now, calendar()).contains(QStringLiteral("2025")));
 
-        QCOMPARE(withFooter(QStringLiteral("text"), true),
+        using ph::recorder::OrvoTranscriptFormatter::exportFooter;
+        QCOMPARE(withFooter(QStringLiteral("text"), exportFooter(true, false)),
                  QStringLiteral("text\n\nRecorded with Parleyhound ORVO - meetings that never leave your computer"));
-        QCOMPARE(withFooter(QStringLiteral("text"), false), QStringLiteral("text"));
-        QCOMPARE(withFooter(QString(), true), QString());
+        // While meeting sync is on the footer claims nothing about where meetings stay.
+        QCOMPARE(withFooter(QStringLiteral("text"), exportFooter(true, true)),
+                 QStringLiteral("text\n\nRecorded with Parleyhound ORVO"));
+        QCOMPARE(withFooter(QStringLiteral("text"), exportFooter(false, true)), QStringLiteral("text"));
+        QCOMPARE(withFooter(QString(), exportFooter(true, false)), QString());
         QCOMPARE(presetFromLabel(QStringLiteral("Last week")), MeetingFilter::Preset::LastWeek);
         QVERIFY(!presetFromLabel(QStringLiteral("last week")));
         QCOMPARE(sourceFromLabel(QStringLiteral("Team")), MeetingFilter::Source::Team);

@@ -179,7 +179,9 @@ private slots:
     {
         using recorder::OrvoTranscriptFormatter::Footer;
         const QString footer = recorder::OrvoTranscriptFormatter::footerLine(Footer::Local);
-        QVERIFY(OrvoSettingsText::exportFooterCaption().contains(u'\u201C' + footer + u'\u201D'));
+        QVERIFY(OrvoSettingsText::exportFooterCaption(false).contains(u'\u201C' + footer + u'\u201D'));
+        const QString synced = recorder::OrvoTranscriptFormatter::footerLine(Footer::Synced);
+        QVERIFY(OrvoSettingsText::exportFooterCaption(true).contains(u'\u201C' + synced + u'\u201D'));
 
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("state"))));
         platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
