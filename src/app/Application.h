@@ -66,6 +66,9 @@ public:
         std::optional<bool> systemTray;
         // How long the terminate steps may take before the process exits.
         std::chrono::milliseconds terminateBound {3000};
+        // Developer builds: "--preview aide" shows a design-review board in
+        // place of the application.
+        QString preview;
     };
 
     // `session`: the signed-in session to use; by default the application
