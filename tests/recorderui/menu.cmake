@@ -7,3 +7,8 @@ ph_add_test(tst_menupictures LABEL recorderui SOURCES tst_menupictures.cpp MenuF
     LIBS ph_recorderui ph_platform Qt6::Quick ENV TZ=America/New_York)
 target_compile_definitions(tst_menupictures PRIVATE
     PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+# The menu's window and the focus on the test services' X server.
+ph_add_test(tst_menupopupwindow LABEL recorderui SOURCES tst_menupopupwindow.cpp MenuFixture.h
+    ../support/ScriptedRecognizer.h ../support/WindowTestMain.h
+    LIBS ph_recorderui ph_platform Qt6::Quick Qt6::Widgets ENV TZ=America/New_York)
+set_tests_properties(tst_menupopupwindow PROPERTIES RESOURCE_LOCK xserver)

@@ -16,6 +16,9 @@ Rectangle {
     implicitHeight: body.implicitHeight + 32
     width: 300
     color: Theme.page
+    // The window has no frame: a hairline keeps its edge on light desktops.
+    border.color: Theme.phHair
+    border.width: 1
 
     component Divider: Rectangle {
         width: body.width
