@@ -41,7 +41,7 @@ Column {
             required property string text
             required property string evidence
 
-            width: root.width
+            width: parent ? parent.width : 0
             spacing: 2
 
             OrvoMenuBullet {

@@ -21,7 +21,7 @@ Rectangle {
     border.width: 1
 
     component Divider: Rectangle {
-        width: body.width
+        width: parent ? parent.width : 0
         height: 1
         color: Theme.phHair
     }
@@ -34,7 +34,7 @@ Rectangle {
         property alias switchItem: toggle
         signal toggled(bool checked)
 
-        width: body.width
+        width: parent ? parent.width : 0
         implicitHeight: Math.max(titleText.implicitHeight, toggle.implicitHeight)
 
         Text {
@@ -85,8 +85,7 @@ Rectangle {
             spacing: 5
 
             PHWordmark {
-                wordmarkHeight: 16
-                onInk: false
+                wordmarkHeight: 16 // on the light page: the default, dark variant
             }
             Text {
                 objectName: "menuStatusLine"

@@ -48,7 +48,7 @@ Column {
         delegate: OrvoMenuBullet {
             required property string modelData
             objectName: "nextMeetingThread"
-            width: root.width
+            width: parent ? parent.width : 0
             text: modelData
             dotColor: Theme.phShellDim
         }
