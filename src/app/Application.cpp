@@ -39,6 +39,7 @@
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
 #include "recorderui/RecorderUi.h"
+#include "recorderui/OrvoAidePreview.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
@@ -49,6 +50,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
@@ -133,6 +135,17 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &Application::requestQuit);
     connect(m_tray.get(), &TrayIcon::activated, this, &Application::showMainWindow);
+    // tray menu: a click on the tray icon drops the recorder's menu (the
+    // right-click menu stays), whose icon and hover text follow the
+    // recording, the upcoming meetings and the session as RecorderUi hands
+    // them out. A request to open the stored meetings (the menu's "Open
+    // meetings", a summary card) shows them in the main window.
+    m_tray->followRecorderMenu();
+    connect(&calls::MeetingsRouter::instance(), &calls::MeetingsRouter::requested, this, [this] {
+        if (m_router)
+            m_router->openMeetings();
+    });
+    // (end of the tray menu)
     connect(m_tray.get(), &TrayIcon::toggleWidgetRequested, this, [this] {
         if (m_hooks.toggleWidget)
             m_hooks.toggleWidget();
@@ -537,9 +550,15 @@ void Application::requestQuit()
 Application::Options Application::parseArguments(const QStringList &arguments)
 {
     Options options;
-    for (const QString &argument : arguments.mid(1)) {
+    const QStringList rest = arguments.mid(1);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString &argument = rest.at(i);
         if (argument == QLatin1String("--report-first-frame"))
             options.reportFirstFrame = true;
+        else if (argument == QLatin1String("--preview") && i + 1 < rest.size())
+            options.preview = rest.at(++i);
+        else if (argument.startsWith(QLatin1String("--preview=")))
+            options.preview = argument.mid(10);
         else if (!argument.startsWith(QLatin1String("--")))
             options.openArguments.append(argument);
     }
@@ -561,6 +580,23 @@ public:
     }
 };
 
+#if PH_DEVELOPER_BUILD
+// A design-review board in a window of its own, until it is closed.
+int runPreview(const QString &name)
+{
+    design::registerBundledFonts();
+    if (name != QLatin1String("aide")) {
+        qCCritical(lcApp, "No preview board named \"%s\" (known: aide)", qPrintable(name));
+        return 2;
+    }
+    const std::unique_ptr<QQuickView> board = recorderui::makeAidePreviewWindow();
+    if (!board)
+        return 1;
+    board->show();
+    return QGuiApplication::exec();
+}
+#endif
+
 } // namespace
 
 int run(int argc, char **argv)
@@ -573,6 +609,10 @@ int run(int argc, char **argv)
     GuardedApplication qtApp(argc, argv);
 
     Application::Options options = Application::parseArguments(qtApp.arguments());
+#if PH_DEVELOPER_BUILD
+    if (!options.preview.isEmpty())
+        return runPreview(options.preview);
+#endif
     options.instanceSocket = SingleInstance::defaultSocketPath();
     Application application(options);
     if (!application.launch())

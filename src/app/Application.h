@@ -78,6 +78,9 @@ public:
         std::function<std::unique_ptr<recorderui::PostRecordingProcessor>(
             std::function<void(const recorder::OrvoSummary &)>)>
             makePostRecording;
+        // Developer builds: "--preview aide" shows a design-review board in
+        // place of the application.
+        QString preview;
     };
 
     // `session`: the signed-in session to use; by default the application

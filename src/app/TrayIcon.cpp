@@ -1,8 +1,12 @@
 #include "app/TrayIcon.h"
 
 #include "core/SoftwareUpdater.h"
+#include "recorderui/OrvoMenuModel.h"
+#include "recorderui/OrvoMenuPopup.h"
+#include "recorderui/OrvoTrayArt.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -50,14 +54,39 @@ TrayIcon::TrayIcon(QObject *parent)
     m_icon->setToolTip(QStringLiteral("Parleyhound"));
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        if (reason == QSystemTrayIcon::Trigger) {
+            const QRect placed = m_icon->geometry(); // empty on StatusNotifierItem hosts
+            emit clicked(placed.isEmpty() ? QCursor::pos() : placed.center());
+        } else if (reason == QSystemTrayIcon::DoubleClick) {
             emit activated();
+        }
     });
 }
 
 TrayIcon::~TrayIcon()
 {
+    m_recorderMenu.reset();
     delete m_menu;
+}
+
+void TrayIcon::followRecorderMenu()
+{
+    if (m_recorderModel)
+        return;
+    m_recorderModel = std::make_unique<recorderui::OrvoMenuModel>();
+    const auto paint = [this] {
+        setIcon(recorderui::OrvoTrayArt::icon({m_recorderModel->showsBadge(), m_recorderModel->showsRecordingDot()}));
+        setToolTip(m_recorderModel->toolTip());
+    };
+    // A recording's clock ticks each second: the hover text follows it.
+    connect(m_recorderModel.get(), &recorderui::OrvoMenuModel::changed, this, paint);
+    paint();
+    // The window and its QML load at the first click, not at start.
+    connect(this, &TrayIcon::clicked, this, [this](QPoint at) {
+        if (!m_recorderMenu)
+            m_recorderMenu = std::make_unique<recorderui::OrvoMenuPopup>(m_recorderModel.get());
+        m_recorderMenu->toggleAt(at);
+    });
 }
 
 bool TrayIcon::isSystemTrayAvailable() const
@@ -69,6 +98,17 @@ void TrayIcon::setNextMeeting(const QString &text)
 {
     m_nextMeeting->setText(text);
     m_nextMeeting->setVisible(!text.isEmpty());
+}
+
+void TrayIcon::setIcon(const QIcon &icon)
+{
+    m_icon->setIcon(icon);
+}
+
+void TrayIcon::setToolTip(const QString &text)
+{
+    if (m_icon->toolTip() != text)
+        m_icon->setToolTip(text);
 }
 
 void TrayIcon::show()

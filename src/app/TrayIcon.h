@@ -1,10 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
+#include <memory>
+
+class QIcon;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+
+namespace ph::recorderui {
+class OrvoMenuModel;
+class OrvoMenuPopup;
+} // namespace ph::recorderui
 
 namespace ph::app {
 
@@ -23,17 +32,29 @@ public:
     // The next meeting with a company met before, first in the menu; an empty
     // text hides the entry.
     void setNextMeeting(const QString &text);
+    // The picture and the hover text (the tray shows no text beside the icon).
+    void setIcon(const QIcon &icon);
+    void setToolTip(const QString &text);
+    // From now on a click drops the recorder's menu, and the icon and its
+    // hover text follow the recording, the upcoming meetings and the session.
+    void followRecorderMenu();
+    // The menu's window, once a click built it.
+    recorderui::OrvoMenuPopup *recorderMenu() const { return m_recorderMenu.get(); }
 
 signals:
     void quitRequested();
     void toggleWidgetRequested();
     void toggleLiveCanvasRequested();
     void activated();
+    // A click on the icon, at the pointer: the tray menu drops there.
+    void clicked(QPoint at);
 
 private:
     QMenu *m_menu;
     QAction *m_nextMeeting;
     QSystemTrayIcon *m_icon;
+    std::unique_ptr<recorderui::OrvoMenuModel> m_recorderModel;
+    std::unique_ptr<recorderui::OrvoMenuPopup> m_recorderMenu;
 };
 
 } // namespace ph::app
