@@ -36,10 +36,10 @@
 #include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
+#include "recorderui/OrvoAidePreview.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
 #include "recorderui/RecorderUi.h"
-#include "recorderui/OrvoAidePreview.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
@@ -411,8 +411,11 @@ void Application::createRecorderWidget()
 // there is nothing to wait for before raising it.
 void Application::openMeeting(std::optional<QUuid> meetingId)
 {
-    if (meetingId && !meetingId->isNull())
+    if (meetingId && !meetingId->isNull()) {
+        // Raises the main window; the request shows the meetings (tray block).
         calls::MeetingsRouter::instance().open(*meetingId);
+        return;
+    }
     if (m_router)
         m_router->openMeetings();
     else
