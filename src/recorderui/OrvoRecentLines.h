@@ -1,0 +1,63 @@
+#pragma once
+
+// The newest few lines of a transcript for the expanded recorder card: a
+// window over the end of the recording coordinator's lines model that keeps
+// each line's own id. A new line that pushes the oldest shown one out is one
+// removal at the top and one insertion at the bottom; the rows that stay are
+// the same rows, so their views neither rebuild nor replay their entrance.
+// However long the transcript grows, only the last `limit` rows are read.
+// Main thread.
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace ph::recorderui {
+
+class OrvoRecentLines : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Rows with the roles "id", "speaker" ("You" or "Them") and "text".
+    Q_PROPERTY(QAbstractItemModel *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role { LineIdRole = Qt::UserRole + 1, SpeakerRole, TextRole, MeRole };
+
+    explicit OrvoRecentLines(QObject *parent = nullptr);
+
+    QAbstractItemModel *source() const { return m_source; }
+    void setSource(QAbstractItemModel *source);
+    int limit() const { return m_limit; }
+    void setLimit(int limit);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void sourceChanged();
+    void limitChanged();
+    void countChanged();
+
+private:
+    struct Row
+    {
+        QString id;
+        QString speaker; // "You" or "Them"
+        QString text;
+    };
+
+    void follow();
+    QList<Row> tail() const;
+
+    QPointer<QAbstractItemModel> m_source;
+    int m_limit = 4;
+    int m_idRole = -1;
+    int m_speakerRole = -1;
+    int m_textRole = -1;
+    QList<Row> m_rows;
+};
+
+} // namespace ph::recorderui
