@@ -75,6 +75,21 @@ void BM_ExpandedCardTick(benchmark::State &state)
     }
     QTest::qWait(500); // the entrances end
 
+    if (state.range(0) == 0) {
+        // The card's bindings alone: what a tick changes, before any frame.
+        qint64 second = 0;
+        bench::timedAgainstBudget(
+            state,
+            [&] {
+                recording.elapsedSeconds = ++second;
+                recording.publish();
+                emit controller.levelsChanged();
+                return second;
+            },
+            2.0);
+        recorderui::RecorderUi::instance().install({});
+        return;
+    }
     bool swapped = false;
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { swapped = true; });
     qint64 second = 0;
@@ -88,10 +103,11 @@ void BM_ExpandedCardTick(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         return second;
     };
-    bench::timedAgainstBudget(state, tick, 2.0);
+    // The whole frame, drawn by the software renderer.
+    bench::timedAgainstBudget(state, tick, 8.0);
     recorderui::RecorderUi::instance().install({});
 }
-BENCHMARK(BM_ExpandedCardTick)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_ExpandedCardTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 

@@ -136,4 +136,17 @@ QHash<int, QByteArray> OrvoRecentLines::roleNames() const
     return {{LineIdRole, "lineId"}, {SpeakerRole, "speaker"}, {TextRole, "text"}, {MeRole, "me"}};
 }
 
+OrvoTranscriptTail::OrvoTranscriptTail(QObject *parent)
+    : QObject(parent)
+    , m_rows(new OrvoRecentLines(this))
+{
+    connect(m_rows, &OrvoRecentLines::sourceChanged, this, &OrvoTranscriptTail::sourceChanged);
+    connect(m_rows, &OrvoRecentLines::countChanged, this, &OrvoTranscriptTail::countChanged);
+}
+
+void OrvoTranscriptTail::setSource(QObject *source)
+{
+    m_rows->setSource(qobject_cast<QAbstractItemModel *>(source));
+}
+
 } // namespace ph::recorderui

@@ -17,16 +17,12 @@ namespace ph::recorderui {
 class OrvoRecentLines : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    // Rows with the roles "id", "speaker" ("You" or "Them") and "text".
-    Q_PROPERTY(QAbstractItemModel *source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role { LineIdRole = Qt::UserRole + 1, SpeakerRole, TextRole, MeRole };
 
     explicit OrvoRecentLines(QObject *parent = nullptr);
 
+    // Rows with the roles "id", "speaker" ("You" or "Them") and "text".
     QAbstractItemModel *source() const { return m_source; }
     void setSource(QAbstractItemModel *source);
     int limit() const { return m_limit; }
@@ -58,6 +54,32 @@ private:
     int m_speakerRole = -1;
     int m_textRole = -1;
     QList<Row> m_rows;
+};
+
+// The newest four lines for QML: the window above over `source` (the
+// coordinator's lines model), as `rows`. Both are plain objects here, since
+// QML's tools know no item model type.
+class OrvoTranscriptTail : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QObject *rows READ rows CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    explicit OrvoTranscriptTail(QObject *parent = nullptr);
+
+    QObject *source() const { return m_rows->source(); }
+    void setSource(QObject *source);
+    OrvoRecentLines *rows() const { return m_rows; }
+    int count() const { return m_rows->rowCount(); }
+
+signals:
+    void sourceChanged();
+    void countChanged();
+
+private:
+    OrvoRecentLines *m_rows;
 };
 
 } // namespace ph::recorderui

@@ -14,10 +14,10 @@ Item {
     property real enterScale: 1
     property real leaveScale: 1
     property Component form
-    readonly property Item item: loader.item
+    readonly property Item item: loader.item as Item
 
-    implicitWidth: loader.item ? loader.item.implicitWidth : 0
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    implicitWidth: item ? item.implicitWidth : 0
+    implicitHeight: item ? item.implicitHeight : 0
     width: implicitWidth
     height: implicitHeight
     opacity: 0

@@ -56,10 +56,10 @@ Item {
         }
     }
 
-    function pop() {
-        if (status === "done" && !popped)
-            Qt.callLater(() => shield.popped = true);
+    // The badge is first drawn small, then grows.
+    Timer {
+        running: shield.status === "done" && !shield.popped
+        interval: 0
+        onTriggered: shield.popped = true
     }
-    onStatusChanged: pop()
-    Component.onCompleted: pop()
 }

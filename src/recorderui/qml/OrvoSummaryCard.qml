@@ -79,8 +79,8 @@ PHGlassContainer {
                 objectName: "headline"
                 visible: card.headline.length > 0
                 width: parent.width
-                // At most two lines.
-                height: visible ? Math.min(contentHeight, 2 * headlineMetrics.height) : 0
+                // At most two lines; the rest is cut off.
+                height: visible ? (lineCount > 2 ? contentHeight * 2 / lineCount : contentHeight) : 0
                 clip: true
                 text: card.headline
                 textFormat: TextEdit.PlainText
@@ -91,7 +91,6 @@ PHGlassContainer {
                 selectionColor: Theme.alpha(Theme.phAccent, 0.2)
                 selectedTextColor: Theme.phShellBright
                 wrapMode: TextEdit.Wrap
-                FontMetrics { id: headlineMetrics; font: Theme.app(13, Font.DemiBold) }
             }
             Column {
                 objectName: "nextSteps"
@@ -124,7 +123,7 @@ PHGlassContainer {
                         TextEdit {
                             objectName: "action"
                             width: step.width - 15
-                            height: Math.min(contentHeight, 2 * actionMetrics.height)
+                            height: lineCount > 2 ? contentHeight * 2 / lineCount : contentHeight
                             clip: true
                             text: step.modelData
                             textFormat: TextEdit.PlainText
@@ -135,7 +134,6 @@ PHGlassContainer {
                             selectionColor: Theme.alpha(Theme.phAccent, 0.2)
                             selectedTextColor: Theme.phShellBody
                             wrapMode: TextEdit.Wrap
-                            FontMetrics { id: actionMetrics; font: Theme.app(12) }
                         }
                     }
                 }

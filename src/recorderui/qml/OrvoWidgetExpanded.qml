@@ -28,7 +28,6 @@ PHGlassContainer {
                                         : awaitingSpeech ? qsTr("Waiting for the call") : qsTr("Recording")
     readonly property string shieldStatus: paused ? "paused" : awaitingSpeech ? "armed" : "recording"
     readonly property string secondLine: awaitingSpeech ? qsTr("Starts when someone speaks") : elapsed
-    readonly property alias recentLines: recent
 
     signal toggleCallKind()
     signal pause()
@@ -37,10 +36,9 @@ PHGlassContainer {
 
     radius: 18
 
-    OrvoRecentLines {
+    OrvoTranscriptTail {
         id: recent
         source: card.lines
-        limit: 4
     }
 
     Column {
@@ -184,7 +182,7 @@ PHGlassContainer {
                 anchors.bottomMargin: 16
                 interactive: false
                 spacing: 14
-                model: recent
+                model: recent.rows
 
                 delegate: Row {
                     id: row
