@@ -75,18 +75,24 @@ Item {
         }
     }
 
-    // ---- The recorder's face, until its widget comes with the recorder.
+    // ---- The recorder's face: its widget's root, registered by the recorder
+    // for the panel slot "recorder", in a column 440 wide at the top left of
+    // 480, as tall as the form it shows.
     Item {
         visible: root.recorderWidgetOn
         width: 480
-        height: 120
-        NamedPlaceholder {
+        height: root.recorderWidgetOn ? recorderFace.height : 0
+        ScreenHost {
+            id: recorderFace
             objectName: "recorderFaceSlot"
+            readonly property bool hosting: screenId !== "" && item !== null
             x: 20
-            width: 440
-            height: 120
-            name: "Recorder widget"
-            detail: qsTr("The on-device recorder's widget.")
+            width: Math.max(440, hosting ? item.implicitWidth : 0)
+            height: hosting ? item.implicitHeight : 120
+            placement: Placement.Panel
+            slot: "recorder"
+            placeholderName: "Recorder widget"
+            placeholderDetail: qsTr("The on-device recorder's widget.")
         }
     }
 
@@ -96,7 +102,8 @@ Item {
         objectName: "liveCoachFace"
         visible: !root.recorderWidgetOn
         width: root.mode === WidgetViewModel.MeetingDetected || root.mode === WidgetViewModel.Preparing ? 500 : 480
-        height: childrenRect.height
+        // None while the recorder shows: the panel's shape follows the drawn face.
+        height: root.recorderWidgetOn ? 0 : childrenRect.height
 
         // The meeting-detected card.
         PHGlassContainer {

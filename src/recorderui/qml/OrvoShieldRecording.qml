@@ -1,0 +1,61 @@
+import QtQuick
+import Parleyhound.Design
+
+// The compact form while a recording runs: shield, level bars, the elapsed
+// time (or "Waiting for the call") and the stop square on a glass tile. A
+// click anywhere but on the stop square expands the widget.
+PHGlassContainer {
+    id: tile
+
+    property string elapsed
+    property var levels: []
+    property bool paused: false
+    property bool awaitingSpeech: false
+
+    signal stop()
+    signal tap()
+
+    radius: 24
+
+    Item {
+        width: row.implicitWidth + 22
+        height: row.implicitHeight + 12
+
+        MouseArea {
+            objectName: "tileArea"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tile.tap()
+        }
+        Row {
+            id: row
+            x: 11
+            y: 6
+            spacing: 9
+
+            OrvoShield {
+                objectName: "shield"
+                anchors.verticalCenter: parent.verticalCenter
+                size: 24
+                status: tile.paused ? "paused" : tile.awaitingSpeech ? "armed" : "recording"
+            }
+            OrvoWaveform {
+                anchors.verticalCenter: parent.verticalCenter
+                levels: tile.levels
+                maxHeight: 16
+            }
+            Text {
+                objectName: "elapsedText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: tile.awaitingSpeech ? qsTr("Waiting for the call") : tile.elapsed
+                font: tile.awaitingSpeech ? Theme.app(13) : Theme.appDigits(13)
+                color: tile.awaitingSpeech ? Theme.phShellMuted : Theme.phShellBright
+            }
+            OrvoStopButton {
+                objectName: "stopButton"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: tile.stop()
+            }
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import Parleyhound.Design
+import Parleyhound.RecorderUI
+
+// The large recording card, 440 points wide: state and elapsed time with the
+// level bars and the share of talk, the spotted signals, the newest four
+// transcript lines gathering at the bottom, and the call kind, Pause and
+// Stop. Rows keep their line's id: a new line slides in from below while the
+// oldest shown one fades out, and the rows in between stay as they are.
+PHGlassContainer {
+    id: card
+
+    property string elapsed
+    property var levels: []
+    // The whole transcript (rows with "id", "speaker" and "text").
+    property var lines: null
+    property int youPct: 0
+    property bool hasTalkSignal: false
+    property bool micDead: false
+    // Rows with "signalId", "kind" and "text".
+    property var signalModel: null
+    property bool paused: false
+    property bool awaitingSpeech: false
+    property bool isInternal: false
+    property bool callKindUncertain: false
+
+    readonly property string stateWord: paused ? qsTr("Paused")
+                                        : awaitingSpeech ? qsTr("Waiting for the call") : qsTr("Recording")
+    readonly property string shieldStatus: paused ? "paused" : awaitingSpeech ? "armed" : "recording"
+    readonly property string secondLine: awaitingSpeech ? qsTr("Starts when someone speaks") : elapsed
+
+    signal toggleCallKind()
+    signal pause()
+    signal stop()
+    signal hide()
+
+    radius: 18
+
+    OrvoTranscriptTail {
+        id: recent
+        source: card.lines
+    }
+
+    Column {
+        width: 440
+
+        // Header.
+        Item {
+            width: parent.width
+            height: Math.max(shield.implicitHeight, heading.implicitHeight, talk.implicitHeight, hideButton.implicitHeight) + 26
+
+            OrvoShield {
+                id: shield
+                objectName: "shield"
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                size: 22
+                status: card.shieldStatus
+            }
+            Column {
+                id: heading
+                anchors.left: shield.right
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Row {
+                    spacing: 6
+                    Text {
+                        objectName: "stateWord"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.stateWord
+                        font: Theme.app(13, Font.DemiBold)
+                        color: Theme.phShellBright
+                    }
+                    OrvoWaveform {
+                        objectName: "waveform"
+                        anchors.verticalCenter: parent.verticalCenter
+                        levels: card.levels
+                        maxHeight: 11
+                    }
+                }
+                Text {
+                    objectName: "secondLine"
+                    text: card.secondLine
+                    font: Theme.appDigits(11)
+                    color: Theme.phShellMuted
+                }
+            }
+            OrvoTalkRatio {
+                id: talk
+                objectName: "talkRatio"
+                anchors.right: hideButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                youPct: card.youPct
+                hasSignal: card.hasTalkSignal
+                micDead: card.micDead
+            }
+            OrvoPressStyle {
+                id: hideButton
+                objectName: "hideButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: qsTr("Hide")
+                onClicked: card.hide()
+
+                Rectangle {
+                    implicitWidth: hideRow.implicitWidth + 18
+                    implicitHeight: hideRow.implicitHeight + 12
+                    width: implicitWidth
+                    height: implicitHeight
+                    radius: height / 2
+                    color: Theme.fill
+                    Row {
+                        id: hideRow
+                        anchors.centerIn: parent
+                        spacing: 5
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "eye.slash"
+                            color: Theme.phShellMuted
+                            size: 12
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Hide")
+                            font: Theme.app(11, Font.DemiBold)
+                            color: Theme.phShellMuted
+                        }
+                    }
+                }
+            }
+        }
+
+        // Signals, only when there are some.
+        Item {
+            objectName: "signalsArea"
+            visible: signalsRow.count > 0
+            width: parent.width
+            height: visible ? signalsRow.implicitHeight + 10 : 0
+            OrvoSignalsRow {
+                id: signalsRow
+                x: 16
+                model: card.signalModel
+            }
+        }
+
+        Rectangle { width: parent.width; height: 1; color: Theme.phHair }
+
+        // The transcript: lines gather at the bottom, older ones move up.
+        Item {
+            id: transcript
+            objectName: "transcriptArea"
+            width: parent.width
+            height: Math.max(64, (recent.count === 0 ? placeholder.implicitHeight : rows.contentHeight) + 32)
+            clip: true
+            Behavior on height {
+                NumberAnimation { duration: OrvoMotion.widgetDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.widgetCurve }
+            }
+
+            Text {
+                id: placeholder
+                objectName: "transcriptPlaceholder"
+                visible: recent.count === 0
+                x: 16
+                width: parent.width - 32
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                text: qsTr("Listening… the transcript appears here as people speak.")
+                font: Theme.app(13)
+                color: Theme.phShellDim
+                wrapMode: Text.Wrap
+            }
+            ListView {
+                id: rows
+                objectName: "transcriptRows"
+                x: 16
+                width: parent.width - 32
+                height: contentHeight
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                interactive: false
+                spacing: 14
+                model: recent.rows
+
+                delegate: Row {
+                    id: row
+                    required property string lineId
+                    required property string speaker
+                    required property string text
+                    required property bool me
+                    objectName: "line:" + lineId
+                    width: rows.width
+                    spacing: 10
+
+                    Rectangle {
+                        width: 2
+                        height: lineColumn.implicitHeight
+                        radius: 1
+                        color: row.me ? Theme.phAccent : Theme.phShellDim
+                    }
+                    Column {
+                        id: lineColumn
+                        width: row.width - 12
+                        spacing: 3
+                        Text {
+                            objectName: "speaker"
+                            text: row.speaker.toUpperCase()
+                            font: Theme.tracked(Theme.app(10, Font.Bold), 0.6)
+                            color: row.me ? Theme.phAccent : Theme.phShellDim
+                        }
+                        Text {
+                            objectName: "lineText"
+                            width: parent.width
+                            text: row.text
+                            textFormat: Text.PlainText
+                            font: Theme.app(14)
+                            color: Theme.phShellBody
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+
+                add: Transition {
+                    id: arrival
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: OrvoMotion.widgetDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.widgetCurve }
+                    NumberAnimation { property: "y"; from: arrival.ViewTransition.destination.y + 10; duration: OrvoMotion.widgetDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.widgetCurve }
+                }
+                remove: Transition {
+                    NumberAnimation { property: "opacity"; to: 0; duration: OrvoMotion.widgetDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.widgetCurve }
+                }
+                displaced: Transition {
+                    NumberAnimation { property: "y"; duration: OrvoMotion.widgetDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.widgetCurve }
+                }
+            }
+        }
+
+        Rectangle { width: parent.width; height: 1; color: Theme.phHair }
+
+        // Controls.
+        Item {
+            width: parent.width
+            height: Math.max(kindChip.implicitHeight, pauseButton.implicitHeight) + 24
+
+            OrvoCallKindChip {
+                id: kindChip
+                objectName: "callKindChip"
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                isInternal: card.isInternal
+                uncertain: card.callKindUncertain
+                onClicked: card.toggleCallKind()
+            }
+            OrvoPauseButton {
+                id: pauseButton
+                objectName: "pauseButton"
+                anchors.right: stopButton.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                isPaused: card.paused
+                onClicked: card.pause()
+            }
+            OrvoStopButton {
+                id: stopButton
+                objectName: "stopButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                labeled: true
+                onClicked: card.stop()
+            }
+        }
+    }
+}
