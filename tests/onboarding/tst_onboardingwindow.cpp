@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -96,7 +97,22 @@ class TestOnboardingWindow : public QObject
     {
         QVERIFY(target);
         QTest::qWait(450); // a step that just came in has stopped moving
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+        // ... and so has the target itself (rows that come in or grow above
+        // it move it on a loaded machine): still for 200 ms, at most 5 s.
+        QPointF at = target->mapToScene(target->boundingRect().center());
+        QElapsedTimer total;
+        QElapsedTimer still;
+        total.start();
+        still.start();
+        while (still.elapsed() < 200 && total.elapsed() < 5000) {
+            QTest::qWait(50);
+            const QPointF now = target->mapToScene(target->boundingRect().center());
+            if (now != at) {
+                at = now;
+                still.restart();
+            }
+        }
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
     }
 
     void type(const QString &text)
