@@ -340,23 +340,44 @@ private slots:
         QVERIFY(!rig.coordinator->isRunning());
     }
 
-    // During a live-coached call the menu's Record goes through the widget's
-    // own record action, which refuses: no recording starts beside the call.
-    void recordDuringALiveCallStartsNothing()
+    // The menu's Record goes through the widget's own record action: during
+    // a live-coached call it refuses and the widget says why, no recording
+    // starts beside the call; with no call it starts the recording, which
+    // the widget follows.
+    void recordGoesThroughTheWidget_data()
     {
+        QTest::addColumn<bool>("coaching");
+        QTest::newRow("live-coached call") << true;
+        QTest::newRow("no call") << false;
+    }
+    void recordGoesThroughTheWidget()
+    {
+        QFETCH(bool, coaching);
         test::MenuRig rig;
         QVERIFY(rig.signIn());
-        rig.coaching = true;
+        rig.coaching = coaching;
         OrvoMenuModel menu;
         QCOMPARE(menu.recordTitle(), QStringLiteral("Record"));
         QSignalSpy posted(&shell::AppEvents::instance(), &shell::AppEvents::posted);
         QSignalSpy running(rig.coordinator.get(), &recorder::RecordingControl::isRunningChanged);
         menu.recordOrStop();
-        QVERIFY(!rig.coordinator->isStarting());
-        QTest::qWait(200);
-        QVERIFY(!rig.coordinator->isRunning());
-        QCOMPARE(running.count(), 0);
         QCOMPARE(posted.count(), 0);
+        if (coaching) {
+            QVERIFY(!rig.coordinator->isStarting());
+            QTest::qWait(200);
+            QVERIFY(!rig.coordinator->isRunning());
+            QCOMPARE(running.count(), 0);
+            QCOMPARE(rig.controller->modeKind(), OrvoWidgetController::Error);
+            QCOMPARE(rig.controller->errorMessage(), QStringLiteral("A live-coach call is running. End it first."));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->isRunning() && !rig.coordinator->isStarting(), 30'000);
+        QVERIFY(!rig.coordinator->awaitingSpeech());
+        QCOMPARE(rig.controller->modeKind(), OrvoWidgetController::Recording);
+        QCOMPARE(menu.recordTitle(), QStringLiteral("Stop"));
+        menu.recordOrStop();
+        QTRY_VERIFY(!rig.coordinator->isRunning());
+        QCOMPARE(rig.controller->modeKind(), OrvoWidgetController::Off);
     }
 
     // While a recording runs the button reads Stop and stops it; the status
