@@ -4,20 +4,11 @@
 // core; and stop until the recording is handed over (its last windows not
 // waited for), p99 under 50 ms. Over budget is reported as an error.
 
-#include "capture/PermissionService.h"
-#include "core/Clock.h"
-#include "platform/audio/FakeAudioServer.h"
-#include "platform/UserDefaults.h"
+#include "../tests/support/RecordingRig.h"
 #include "recorder/OrvoSpeechRules.h"
-#include "recorder/OrvoStores.h"
-#include "recorder/OrvoTranscriptionCoordinator.h"
-#include "speech/OrvoModelManager.h"
 #include "speech/STTResampler.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +20,6 @@
 
 using namespace ph;
 using namespace ph::recorder;
-using platform::UserDefaults;
-using platform::audio::FakeAudioServer;
 using Speaker = TranscriptLine::Speaker;
 
 namespace {
@@ -46,53 +35,25 @@ public:
     }
 };
 
-struct Engine
+// The coordinator on the in-memory sound server with the silent recognizer.
+struct Engine : test::RecordingRig
 {
-    QTemporaryDir dir;
-    FakeAudioServer server;
-    UserDefaults defaults {UserDefaults::memoryStore()};
-    ManualClock clock;
-    OrvoDictionaryStore dictionary {dir.path()};
-    std::unique_ptr<speech::OrvoModelManager> models;
-    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
-
-    Engine()
+    static Options options()
     {
-        server.setState(FakeAudioServer::desktopState());
-        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        QFile model(dir.filePath(QStringLiteral("model.bin")));
-        model.open(QIODevice::WriteOnly);
-        model.write("model");
-        model.close();
-        speech::OrvoModelManager::Settings settings;
-        settings.resourceModelPath = model.fileName();
-        models = std::make_unique<speech::OrvoModelManager>(settings);
-        OrvoTranscriptionCoordinator::Dependencies deps;
+        Options options;
         auto recognizer = std::make_shared<SilentRecognizer>();
-        deps.loader = [recognizer](const QString &) {
+        options.loader = [recognizer](const QString &) {
             return QtFuture::makeReadyFuture(
                 speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
         };
-        deps.audioServer = &server;
-        deps.defaults = &defaults;
-        deps.clock = &clock;
-        deps.dictionary = &dictionary;
-        deps.temporaryFolder = dir.path();
-        deps.switches = OrvoDeveloperSwitches();
-        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
+        return options;
     }
 
-    bool start(bool awaitSpeech)
-    {
-        coordinator->start(awaitSpeech);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(coordinator->isRunning() && !coordinator->isStarting())) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
+    Engine()
+        : RecordingRig(options())
+    { }
+
+    bool start(bool awaitSpeech) { return startAndWait(awaitSpeech, 30'000); }
 };
 
 // Speech-like 48 kHz audio: 220 Hz bursts of 1.7 s with 0.3 s pauses.

@@ -1,18 +1,14 @@
 // The recorder session's live chips, as the application wires them: the
 // model follows the coordinator's lines and the recording's competitors.
 
-#include "../support/ScriptedRecognizer.h"
-#include "capture/PermissionService.h"
+#include "../support/RecordingRig.h"
 #include "core/Clock.h"
 #include "intelligence/OrvoSignalsModel.h"
-#include "platform/audio/FakeAudioServer.h"
-#include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
 
 #include <QAbstractItemModelTester>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,45 +41,19 @@ class TestLiveSignals : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("XDG_STATE_HOME", m_dir.filePath(QStringLiteral("state")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
-    }
+    void initTestCase() { QVERIFY(test::useTemporaryHome(m_dir)); }
 
     void chipsFollowTheRecording()
     {
-        platform::audio::FakeAudioServer server;
-        server.setState(platform::audio::FakeAudioServer::desktopState());
-        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
-        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        ManualClock clock;
-        OrvoDictionaryStore dictionary(m_dir.path());
-        auto stt = std::make_shared<test::ScriptedRecognizer>(
-            QStringList {QStringLiteral("we pay $40 a seat"), QStringLiteral("Zenith is cheaper")});
-        QFile model(m_dir.filePath(QStringLiteral("tiny.bin")));
-        QVERIFY(model.open(QIODevice::WriteOnly));
-        model.write("model");
-        model.close();
-
+        test::RecordingRig::Options options;
+        options.script = {QStringLiteral("we pay $40 a seat"), QStringLiteral("Zenith is cheaper")};
+        options.fixedCaptureTime = true;
+        options.makeCoordinator = false; // the session makes its own
+        test::RecordingRig rig(std::move(options));
         OrvoSession::Dependencies deps;
-        deps.modelSettings.emplace();
-        deps.modelSettings->resourceModelPath = model.fileName();
-        deps.modelSettings->modelsFolder = m_dir.filePath(QStringLiteral("Models"));
-        deps.coordinator.loader = test::ScriptedRecognizer::loader(stt);
-        deps.coordinator.audioServer = &server;
-        deps.coordinator.defaults = &defaults;
-        deps.coordinator.clock = &clock;
-        deps.coordinator.dictionary = &dictionary;
-        deps.coordinator.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
-        QDir().mkpath(deps.coordinator.temporaryFolder);
-        deps.coordinator.switches = OrvoDeveloperSwitches();
-        const CaptureTime t0 = std::chrono::steady_clock::now();
-        deps.coordinator.monotonicNow = [t0] {
-            return t0;
-        };
+        deps.modelSettings = rig.modelSettings();
+        deps.coordinator = rig.dependencies();
+        const CaptureTime t0 = rig.t0;
         OrvoSession session(std::move(deps));
         OrvoTranscriptionCoordinator &coordinator = session.coordinator();
 

@@ -3,6 +3,7 @@
 // stop, a stop during each step of a start, the feed file, the record gate
 // and what reaches the journal.
 
+#include "../support/RecordingRig.h"
 #include "../support/ScriptedRecognizer.h"
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
@@ -86,64 +87,25 @@ struct Journal
 };
 
 // One coordinator on the in-memory sound server with a manual recording
-// clock and a scripted recognizer.
-struct Rig
+// clock, a scripted recognizer and capture times from the fixed t0 (tests
+// place chunks themselves) or, with realTime set, the steady clock for chunks
+// fed through the sound server.
+struct Rig : test::RecordingRig
 {
-    QTemporaryDir dir;
-    FakeAudioServer server;
-    UserDefaults defaults {UserDefaults::memoryStore()};
-    ManualClock clock;
-    OrvoDictionaryStore dictionary {dir.path()};
-    std::shared_ptr<test::ScriptedRecognizer> stt;
-    std::unique_ptr<speech::OrvoModelManager> models;
-    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
-    CaptureTime t0 = std::chrono::steady_clock::now();
-    // Capture times: the fixed t0 (tests place chunks themselves), or the
-    // steady clock for chunks fed through the sound server.
-    std::atomic<bool> realTime = false;
-
     explicit Rig(QStringList script = {}, std::optional<OrvoDeveloperSwitches> switches = OrvoDeveloperSwitches(),
                  speech::RecognizerLoader loader = {})
-        : stt(std::make_shared<test::ScriptedRecognizer>(std::move(script)))
-    {
-        server.setState(FakeAudioServer::desktopState());
-        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        QFile model(dir.filePath(QStringLiteral("tiny.bin")));
-        model.open(QIODevice::WriteOnly);
-        model.write("model");
-        model.close();
-        speech::OrvoModelManager::Settings settings;
-        settings.resourceModelPath = model.fileName();
-        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
-        models = std::make_unique<speech::OrvoModelManager>(settings);
-        OrvoTranscriptionCoordinator::Dependencies deps;
-        deps.loader = loader ? loader : test::ScriptedRecognizer::loader(stt);
-        deps.audioServer = &server;
-        deps.defaults = &defaults;
-        deps.clock = &clock;
-        deps.monotonicNow = [this] {
-            return realTime ? std::chrono::steady_clock::now() : t0;
-        };
-        deps.dictionary = &dictionary;
-        deps.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
-        QDir().mkpath(deps.temporaryFolder);
-        deps.switches = switches;
-        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
-    }
-    ~Rig() { coordinator.reset(); }
+        : RecordingRig(options(std::move(script), std::move(switches), std::move(loader)))
+    { }
 
-    QString tmp() const { return dir.filePath(QStringLiteral("tmp")); }
-
-    bool startAndWait(bool awaitSpeech)
+    static Options options(QStringList script, std::optional<OrvoDeveloperSwitches> switches,
+                           speech::RecognizerLoader loader)
     {
-        coordinator->start(awaitSpeech);
-        return QTest::qWaitFor([&] { return coordinator->isRunning() && !coordinator->isStarting(); }, kWait);
-    }
-
-    CaptureTime at(double seconds) const
-    {
-        return t0
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        Options options;
+        options.script = std::move(script);
+        options.switches = std::move(switches);
+        options.loader = std::move(loader);
+        options.fixedCaptureTime = true;
+        return options;
     }
 
     void feed(Speaker side, std::vector<float> samples, double atSeconds)
@@ -180,15 +142,7 @@ class TestTranscriptionCoordinator : public QObject
     QTemporaryDir m_home;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("PH_ORVO_DIAGNOSTICS", "1");
-        qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
-    }
+    void initTestCase() { QVERIFY(test::useTemporaryHome(m_home)); }
 
     // Windows are cut at a quiet frame, or at 5 s when there is none; the
     // rest of each side is transcribed at stop. Each line carries its side and

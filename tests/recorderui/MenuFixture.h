@@ -7,6 +7,7 @@
 // brief and ranking, in-memory settings and a manual clock; all installed in
 // RecorderUi.
 
+#include "../support/RecordingRig.h"
 #include "../support/ScriptedRecognizer.h"
 #include "capture/PermissionService.h"
 #include "core/AuthManager.h"
@@ -71,16 +72,8 @@ inline recorder::OrvoThread menuThread(const QString &text, recorder::OrvoThread
     return thread;
 }
 
-struct MenuRig
+struct MenuRig : RecordingRig
 {
-    QTemporaryDir dir;
-    platform::audio::FakeAudioServer server;
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    ManualClock clock {menuUtc(6, 9, 0)};
-    recorder::OrvoDictionaryStore dictionary {dir.path()};
-    std::shared_ptr<ScriptedRecognizer> stt = std::make_shared<ScriptedRecognizer>();
-    std::unique_ptr<speech::OrvoModelManager> models;
-    std::unique_ptr<recorder::OrvoTranscriptionCoordinator> coordinator;
     std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
     platform::UserDefaults sessionDefaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> session;
@@ -90,28 +83,16 @@ struct MenuRig
     std::shared_ptr<MenuKnowledge> knowledge = std::make_shared<MenuKnowledge>();
     std::unique_ptr<recorder::OrvoUpcomingMonitor> upcoming;
 
-    MenuRig()
+    static Options options()
     {
-        server.setState(platform::audio::FakeAudioServer::desktopState());
-        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        QFile model(dir.filePath(QStringLiteral("tiny.bin")));
-        model.open(QIODevice::WriteOnly);
-        model.write("model");
-        model.close();
-        speech::OrvoModelManager::Settings settings;
-        settings.resourceModelPath = model.fileName();
-        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
-        models = std::make_unique<speech::OrvoModelManager>(settings);
-        recorder::OrvoTranscriptionCoordinator::Dependencies deps;
-        deps.loader = ScriptedRecognizer::loader(stt);
-        deps.audioServer = &server;
-        deps.defaults = &defaults;
-        deps.clock = &clock;
-        deps.dictionary = &dictionary;
-        deps.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
-        QDir().mkpath(deps.temporaryFolder);
-        deps.switches = recorder::OrvoDeveloperSwitches();
-        coordinator = std::make_unique<recorder::OrvoTranscriptionCoordinator>(*models, std::move(deps));
+        Options options;
+        options.clockStart = menuUtc(6, 9, 0);
+        return options;
+    }
+
+    MenuRig()
+        : RecordingRig(options())
+    {
         session = std::make_unique<AuthManager>(AuthManager::defaultService(), *keychain, sessionDefaults, &clock);
         recorderui::OrvoWidgetController::Dependencies widget;
         widget.coordinator = coordinator.get();
@@ -162,11 +143,7 @@ struct MenuRig
         return QTest::qWaitFor([&] { return restored; }, 10000) && session->isFullySignedIn();
     }
 
-    bool startRecording(bool awaitSpeech)
-    {
-        coordinator->start(awaitSpeech);
-        return QTest::qWaitFor([&] { return coordinator->isRunning() && !coordinator->isStarting(); }, 30000);
-    }
+    bool startRecording(bool awaitSpeech) { return startAndWait(awaitSpeech, 30000); }
 
     // A monitor over the calendar fixtures publishing `brief` for Acme and
     // `ranked`, refreshed once at the clock's time.

@@ -1,6 +1,6 @@
 # Tests of the recorder's controller part.
 ph_add_test(tst_widgetcontroller LABEL recorderui
-    SOURCES tst_widgetcontroller.cpp ../support/ScriptedRecognizer.h
+    SOURCES tst_widgetcontroller.cpp ../support/RecordingRig.h ../support/ScriptedRecognizer.h
     LIBS ph_recorderui ph_platform TIMEOUT 300)
 # The widget end to end: its root over the real controller, the recording on
 # the test services' PulseAudio and the real processing, driven with the mouse

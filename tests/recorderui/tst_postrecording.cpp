@@ -7,6 +7,7 @@
 
 #include "../core/SessionFixture.h"
 #include "../support/ReadOnlyFolder.h"
+#include "../support/RecordingRig.h"
 #include "../support/ScriptedRecognizer.h"
 #include "capture/PermissionService.h"
 #include "core/AppConfig.h"
@@ -240,15 +241,7 @@ class TestPostRecording : public QObject
     QTemporaryDir m_home;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("PH_ORVO_DIAGNOSTICS", "1");
-        qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
-    }
+    void initTestCase() { QVERIFY(test::useTemporaryHome(m_home)); }
 
     void init()
     {

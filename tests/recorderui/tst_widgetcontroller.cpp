@@ -4,6 +4,7 @@
 // card's countdown, a live-coached call's summary, the record control's
 // refusals, the waveform, and recordings that overlap their processing.
 
+#include "../support/RecordingRig.h"
 #include "../support/ScriptedRecognizer.h"
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
@@ -132,18 +133,10 @@ records::CallSummary callSummary(QStringList findings, QStringList pains = {})
 
 // The widget over one coordinator: a scripted recognizer whose loading the
 // test may fail or hold, a manual clock, settings in memory (audio kept).
-struct Rig
+struct Rig : test::RecordingRig
 {
     enum class Load { Ready, Fail, Hold };
 
-    QTemporaryDir dir;
-    FakeAudioServer server;
-    UserDefaults defaults {UserDefaults::memoryStore()};
-    ManualClock clock;
-    OrvoDictionaryStore dictionary {dir.path()};
-    std::shared_ptr<test::ScriptedRecognizer> stt = std::make_shared<test::ScriptedRecognizer>();
-    std::unique_ptr<speech::OrvoModelManager> models;
-    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
     HeldProcessing processing;
     Load load = Load::Ready;
     int loads = 0;
@@ -153,44 +146,34 @@ struct Rig
     std::unique_ptr<OrvoWidgetController> widget;
 
     Rig()
+        : RecordingRig(options(this))
     {
-        server.setState(FakeAudioServer::desktopState());
-        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        defaults.set(QString::fromLatin1(kKeepAudioKey), true);
-        QFile model(dir.filePath(QStringLiteral("tiny.bin")));
-        model.open(QIODevice::WriteOnly);
-        model.write("model");
-        model.close();
-        speech::OrvoModelManager::Settings settings;
-        settings.resourceModelPath = model.fileName();
-        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
-        models = std::make_unique<speech::OrvoModelManager>(settings);
-        OrvoTranscriptionCoordinator::Dependencies deps;
-        deps.loader = [this](const QString &path) {
-            ++loads;
-            if (load == Load::Fail)
-                return QtFuture::makeReadyFuture(speech::RecognizerLoadResult(speech::LocalSTTError::ModelNotFound));
-            if (load == Load::Hold) {
-                auto promise = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
-                promise->start();
-                heldLoads.push_back(promise);
-                return promise->future();
-            }
-            return test::ScriptedRecognizer::loader(stt)(path);
-        };
-        deps.audioServer = &server;
-        deps.defaults = &defaults;
-        deps.clock = &clock;
-        deps.dictionary = &dictionary;
-        deps.temporaryFolder = dir.path();
-        deps.switches = OrvoDeveloperSwitches();
-        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
         makeWidget();
     }
     ~Rig()
     {
         widget.reset();
         coordinator.reset();
+    }
+
+    // Audio kept; the model loads as `load` says (counted in `loads`).
+    static Options options(Rig *rig)
+    {
+        Options options;
+        options.keepAudio = true;
+        options.loader = [rig](const QString &path) {
+            ++rig->loads;
+            if (rig->load == Load::Fail)
+                return QtFuture::makeReadyFuture(speech::RecognizerLoadResult(speech::LocalSTTError::ModelNotFound));
+            if (rig->load == Load::Hold) {
+                auto promise = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
+                promise->start();
+                rig->heldLoads.push_back(promise);
+                return promise->future();
+            }
+            return test::ScriptedRecognizer::loader(rig->stt)(path);
+        };
+        return options;
     }
 
     void makeWidget()
@@ -343,15 +326,7 @@ class TestWidgetController : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_STATE_HOME", m_home.filePath(QStringLiteral("state")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("PH_ORVO_DIAGNOSTICS", "1");
-        qRegisterMetaType<std::shared_ptr<OrvoRecording>>();
-    }
+    void initTestCase() { QVERIFY(test::useTemporaryHome(m_home)); }
 
     // The widget's transitions, from each state a user can reach, for each
     // event that state meets. Events run in the order given.
@@ -468,7 +443,7 @@ private slots:
             QCOMPARE(rig.mode(), Mode::Off);
             QVERIFY(diagnostics().contains(discarded));
             QVERIFY(!recording->keptAudioPath() && !recording->analysisAudioPath());
-            QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("orvo-*")}, QDir::Files), QStringList());
+            QCOMPARE(QDir(rig.tmp()).entryList({QStringLiteral("orvo-*")}, QDir::Files), QStringList());
             rig.stt->release();
             QTest::qWait(50);
             QVERIFY(rig.processing.runs.empty());
