@@ -6,7 +6,7 @@ ph_add_test(tst_widgetcontroller LABEL recorderui
 # the test services' PulseAudio and the real processing, driven with the mouse
 # (pictures in build/screenshots/recorderui).
 ph_add_test(tst_widgetendtoend LABEL recorderui
-    SOURCES tst_widgetendtoend.cpp ../capture/PulseTestTools.h ../support/ScriptedRecognizer.h
+    SOURCES tst_widgetendtoend.cpp ProcessingRig.h ../capture/PulseTestTools.h ../support/ScriptedRecognizer.h
     ../support/WindowPictures.h
     LIBS ph_recorderui ph_platform Qt6::Quick TIMEOUT 600)
 target_compile_definitions(tst_widgetendtoend PRIVATE

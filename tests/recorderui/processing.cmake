@@ -3,6 +3,6 @@
 # recording coordinator with a scripted recognizer, iCalendar fixtures, the
 # development backend for the upload and the usage event.
 ph_add_test(tst_postrecording LABEL recorderui
-    SOURCES tst_postrecording.cpp ../core/SessionFixture.h ../support/ReadOnlyFolder.h ../support/RecordingRig.h
+    SOURCES tst_postrecording.cpp ProcessingRig.h ../core/SessionFixture.h ../support/ReadOnlyFolder.h ../support/RecordingRig.h
         ../support/ScriptedRecognizer.h
     LIBS ph_recorderui ph_devserver ph_platform TIMEOUT 300)

@@ -20,6 +20,7 @@
 #include "meetings/OrvoCalendarService.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
+#include "ProcessingRig.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/OrvoDeveloperSwitches.h"
 #include "recorder/OrvoDiarizationStep.h"
@@ -99,82 +100,13 @@ QByteArray icsEvent(const QString &start, const QString &end, const QString &ext
 
 // The stores, calendar, clock and follow-up services of one case, each in a
 // temporary folder; the processor over them is made on first use.
-struct Pipeline
+struct Pipeline : test::ProcessingRig
 {
-    QTemporaryDir dir;
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    ManualClock clock {kNow};
-    OrvoHistoryStore history {dir.filePath(QStringLiteral("Meetings"))};
-    OrvoThreadStore threads {dir.filePath(QStringLiteral("Memory"))};
-    meetings::OrvoCalendarService calendar {std::make_shared<platform::calendar::IcsCalendarStore>(
-                                                [this] { return QStringList {calendarFolder()}; },
-                                                [] { return QStringList {QStringLiteral("ana@seller.example")}; }),
-                                            &clock};
-    QList<QUuid> diarized;
-    OrvoDiarizationStep diarization {
-        OrvoDiarizationStep::Options {&history, &defaults, [](const QString &, const std::atomic<bool> &) {
-                                          return speech::Diarization();
-                                      }}};
-    TelemetryClient telemetry {&clock};
-    intelligence::MeetingSyncUploader uploader {intelligence::MeetingSyncUploader::Dependencies {
-        dir.filePath(QStringLiteral("Sync")), &clock, &defaults, [this] {
-            return history.meetings();
-        }}};
-    intelligence::MeetingSummarizer summarizer;
-    bool keepAudio = true;
-    QList<QStringList> knownNames; // what each summary was given
-    QList<OrvoSummary> published;
-    // Summaries waiting (held) instead of being written at once.
-    bool holdSummaries = false;
-    QList<std::function<void()>> heldSummaries;
-    std::unique_ptr<OrvoPostRecording> processor;
-
     Pipeline()
-    {
-        QObject::connect(&diarization, &OrvoDiarizationStep::finished, &diarization,
-                         [this](const QUuid &id) { diarized << id; });
-    }
-
-    QString calendarFolder() const { return dir.filePath(QStringLiteral("calendar")); }
-    QString recoveryFolder() const { return dir.filePath(QStringLiteral("state/unsaved-meetings")); }
-    QString tmp() const { return dir.filePath(QStringLiteral("tmp")); }
+        : ProcessingRig(kNow)
+    { }
 
     void setCalendar(const QByteArray &ics) { writeFile(calendarFolder() + QStringLiteral("/work.ics"), ics); }
-
-    OrvoPostRecording &make()
-    {
-        if (processor)
-            return *processor;
-        OrvoPostRecording::Dependencies deps;
-        deps.history = &history;
-        deps.threads = &threads;
-        deps.calendar = &calendar;
-        deps.diarization = &diarization;
-        deps.telemetry = &telemetry;
-        deps.uploader = &uploader;
-        deps.defaults = &defaults;
-        deps.clock = &clock;
-        deps.keepAudio = [this] {
-            return keepAudio;
-        };
-        deps.summarize = [this](const OrvoMeeting &draft, const QStringList &names,
-                                std::function<void(const OrvoSummary &)> done) {
-            knownNames << names;
-            auto write = [this, draft, names, done] {
-                summarizer.summarize(draft, names, &summarizer, done);
-            };
-            if (holdSummaries)
-                heldSummaries << write;
-            else
-                write();
-        };
-        deps.publishSummary = [this](const OrvoSummary &summary) {
-            published << summary;
-        };
-        deps.recoveryDirectory = recoveryFolder();
-        processor = std::make_unique<OrvoPostRecording>(std::move(deps));
-        return *processor;
-    }
 
     // Hands the recording over and waits for the outcome.
     std::optional<PostRecordingOutcome> run(std::shared_ptr<OrvoRecording> recording)

@@ -21,6 +21,7 @@
 #include "meetings/OrvoCalendarService.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/UserDefaults.h"
+#include "ProcessingRig.h"
 #include "recorder/CallKindStore.h"
 #include "recorder/OrvoDeveloperSwitches.h"
 #include "recorder/OrvoDiarizationStep.h"
@@ -111,36 +112,13 @@ Rectangle {
 // test services' PulseAudio), a scripted recognizer, one manual clock for
 // the recording, the widget and the processing, and summaries the test may
 // hold back.
-struct Recorder
+struct Recorder : test::ProcessingRig
 {
-    QTemporaryDir dir;
-    UserDefaults defaults {UserDefaults::memoryStore()};
-    ManualClock clock;
     OrvoDictionaryStore dictionary {dir.path()};
-    OrvoHistoryStore history {dir.filePath(QStringLiteral("Meetings"))};
-    OrvoThreadStore threads {dir.filePath(QStringLiteral("Memory"))};
     CallKindStore callKind;
-    meetings::OrvoCalendarService calendar {
-        std::make_shared<platform::calendar::IcsCalendarStore>(
-            [this] { return QStringList {dir.filePath(QStringLiteral("calendar"))}; },
-            [] { return QStringList {QStringLiteral("ana@seller.example")}; }),
-        &clock};
-    OrvoDiarizationStep diarization {
-        OrvoDiarizationStep::Options {&history, &defaults, [](const QString &, const std::atomic<bool> &) {
-                                          return speech::Diarization();
-                                      }}};
-    TelemetryClient telemetry {&clock};
-    intelligence::MeetingSyncUploader uploader {intelligence::MeetingSyncUploader::Dependencies {
-        dir.filePath(QStringLiteral("Sync")), &clock, &defaults, [this] {
-            return history.meetings();
-        }}};
-    intelligence::MeetingSummarizer summarizer;
-    bool holdSummaries = false;
-    QList<std::function<void()>> heldSummaries;
     std::shared_ptr<test::ScriptedRecognizer> stt = std::make_shared<test::ScriptedRecognizer>(kScript);
     std::unique_ptr<speech::OrvoModelManager> models;
     std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
-    std::unique_ptr<OrvoPostRecording> processing;
     std::unique_ptr<OrvoWidgetController> controller;
     QList<std::optional<QUuid>> opened;
 
@@ -148,8 +126,6 @@ struct Recorder
     {
         defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
         defaults.set(QString::fromLatin1(kKeepAudioKey), true); // the audio stays with the meeting
-        QDir().mkpath(dir.filePath(QStringLiteral("calendar")));
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
         QFile model(dir.filePath(QStringLiteral("tiny.bin")));
         model.open(QIODevice::WriteOnly);
         model.write("model");
@@ -168,28 +144,6 @@ struct Recorder
         recording.switches = OrvoDeveloperSwitches();
         coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(recording));
 
-        OrvoPostRecording::Dependencies after;
-        after.history = &history;
-        after.threads = &threads;
-        after.calendar = &calendar;
-        after.diarization = &diarization;
-        after.telemetry = &telemetry;
-        after.uploader = &uploader;
-        after.defaults = &defaults;
-        after.clock = &clock;
-        after.summarize = [this](const OrvoMeeting &draft, const QStringList &names,
-                                 std::function<void(const OrvoSummary &)> done) {
-            auto write = [this, draft, names, done] {
-                summarizer.summarize(draft, names, &summarizer, done);
-            };
-            if (holdSummaries)
-                heldSummaries << write;
-            else
-                write();
-        };
-        after.recoveryDirectory = dir.filePath(QStringLiteral("state/unsaved-meetings"));
-        processing = std::make_unique<OrvoPostRecording>(std::move(after));
-
         OrvoWidgetController::Dependencies widget;
         widget.coordinator = coordinator.get();
         widget.isCoaching = [] {
@@ -199,7 +153,7 @@ struct Recorder
             opened << id;
         };
         widget.clock = &clock;
-        widget.processor = processing.get();
+        widget.processor = &make();
         controller = std::make_unique<OrvoWidgetController>(widget);
 
         RecorderUi::Services services;
@@ -220,7 +174,7 @@ struct Recorder
     {
         RecorderUi::instance().install({});
         controller.reset();
-        processing.reset();
+        processor.reset();
         coordinator.reset();
     }
 
