@@ -91,18 +91,53 @@ QList<recorder::RankedItem> OrvoAidePreviewModel::rankedItems(const Column &colu
 
 OrvoAidePreviewModel::OrvoAidePreviewModel(QObject *parent)
     : QObject(parent)
+    , m_columns(new OrvoAideColumnsModel(this))
 {
     const QDateTime reference = Clock::shared().now();
     for (const Column &column : fixtures(reference)) {
         auto items = std::make_unique<OrvoAideItemsModel>();
         items->setItems(rankedItems(column, reference));
-        m_columns.append(QVariantMap {{QStringLiteral("caption"), column.caption},
-                                      {QStringLiteral("items"), QVariant::fromValue(items.get())}});
-        m_models.push_back(std::move(items));
+        m_columns->append(column.caption, std::move(items));
     }
 }
 
 OrvoAidePreviewModel::~OrvoAidePreviewModel() = default;
+
+OrvoAideColumnsModel::OrvoAideColumnsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+OrvoAideColumnsModel::~OrvoAideColumnsModel() = default;
+
+void OrvoAideColumnsModel::append(const QString &caption, std::unique_ptr<OrvoAideItemsModel> items)
+{
+    const int row = int(m_captions.size());
+    beginInsertRows({}, row, row);
+    m_captions.append(caption);
+    m_models.push_back(std::move(items));
+    endInsertRows();
+}
+
+int OrvoAideColumnsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_captions.size());
+}
+
+QVariant OrvoAideColumnsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case CaptionRole: return m_captions.at(index.row());
+    case ItemsRole: return QVariant::fromValue(m_models.at(size_t(index.row())).get());
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> OrvoAideColumnsModel::roleNames() const
+{
+    return {{CaptionRole, "caption"}, {ItemsRole, "items"}};
+}
 
 std::unique_ptr<QQuickView> makeAidePreviewWindow()
 {

@@ -7,12 +7,13 @@
 
 #include "recorder/OrvoUpcomingMonitor.h"
 
+#include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
-#include <QVariantList>
 
 #include <memory>
 #include <vector>
@@ -23,12 +24,35 @@ namespace ph::recorderui {
 
 class OrvoAideItemsModel;
 
+// The board's columns, one row each: its caption and its ranked items (an
+// OrvoAideItemsModel).
+class OrvoAideColumnsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by OrvoAidePreviewModel")
+public:
+    enum Role { CaptionRole = Qt::UserRole + 1, ItemsRole };
+
+    explicit OrvoAideColumnsModel(QObject *parent = nullptr);
+    ~OrvoAideColumnsModel() override;
+
+    void append(const QString &caption, std::unique_ptr<OrvoAideItemsModel> items);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QStringList m_captions;
+    std::vector<std::unique_ptr<OrvoAideItemsModel>> m_models;
+};
+
 class OrvoAidePreviewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // Each column: {caption, items (an OrvoAideItemsModel)}.
-    Q_PROPERTY(QVariantList columns READ columns CONSTANT)
+    Q_PROPERTY(ph::recorderui::OrvoAideColumnsModel *columns READ columns CONSTANT)
 public:
     struct Column
     {
@@ -46,11 +70,10 @@ public:
     explicit OrvoAidePreviewModel(QObject *parent = nullptr);
     ~OrvoAidePreviewModel() override;
 
-    QVariantList columns() const { return m_columns; }
+    OrvoAideColumnsModel *columns() const { return m_columns; }
 
 private:
-    std::vector<std::unique_ptr<OrvoAideItemsModel>> m_models;
-    QVariantList m_columns;
+    OrvoAideColumnsModel *m_columns;
 };
 
 // The board's window, 1360 by 460, not yet shown; none when it cannot load.

@@ -88,6 +88,7 @@ QHash<int, QByteArray> OrvoBriefThreads::roleNames() const
 
 OrvoBriefCard::OrvoBriefCard(QObject *parent)
     : QObject(parent)
+    , m_people(new OrvoBriefPeople(this))
     , m_open(new OrvoBriefThreads(kThreadRows, this))
     , m_handled(new OrvoBriefThreads(kThreadRows, this))
 {
@@ -124,6 +125,7 @@ void OrvoBriefCard::takeBrief()
 void OrvoBriefCard::setBrief(std::optional<recorder::OrvoBrief> brief)
 {
     m_brief = std::move(brief);
+    m_people->setPeople(m_brief ? m_brief->people.mid(0, kPeople) : QList<recorder::OrvoBrief::BriefPerson>());
     refreshThreads();
     emit briefChanged();
 }
@@ -182,19 +184,35 @@ QStringList OrvoBriefCard::recap() const
     return m_brief ? m_brief->lastRecap.mid(0, kRecapLines) : QStringList();
 }
 
-QVariantList OrvoBriefCard::people() const
+void OrvoBriefPeople::setPeople(QList<recorder::OrvoBrief::BriefPerson> people)
 {
-    QVariantList list;
-    if (!m_brief)
-        return list;
-    for (const auto &person : m_brief->people.mid(0, kPeople)) {
-        list.append(QVariantMap {
-            {QStringLiteral("name"), person.name},
-            {QStringLiteral("count"), person.isNewToday ? QString() : QString::number(person.meetingCount) + u'×'},
-            {QStringLiteral("isNew"), person.isNewToday},
-        });
+    beginResetModel();
+    m_people = std::move(people);
+    endResetModel();
+    emit countChanged();
+}
+
+int OrvoBriefPeople::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_people.size());
+}
+
+QVariant OrvoBriefPeople::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const recorder::OrvoBrief::BriefPerson &person = m_people.at(index.row());
+    switch (role) {
+    case NameRole: return person.name;
+    case CountRole: return person.isNewToday ? QString() : QString::number(person.meetingCount) + u'×';
+    case IsNewRole: return person.isNewToday;
+    default: return {};
     }
-    return list;
+}
+
+QHash<int, QByteArray> OrvoBriefPeople::roleNames() const
+{
+    return {{NameRole, "name"}, {CountRole, "count"}, {IsNewRole, "isNew"}};
 }
 
 void OrvoBriefCard::resolve(const QString &threadId)

@@ -48,6 +48,33 @@ private:
     QList<recorder::OrvoThread> m_threads;
 };
 
+// The people who usually attend, at most four: name, count ("3×", empty for
+// someone new today) and whether they are new today.
+class OrvoBriefPeople : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by OrvoBriefCard")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { NameRole = Qt::UserRole + 1, CountRole, IsNewRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setPeople(QList<recorder::OrvoBrief::BriefPerson> people);
+    int count() const { return int(m_people.size()); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    QList<recorder::OrvoBrief::BriefPerson> m_people;
+};
+
 class OrvoBriefCard : public QObject
 {
     Q_OBJECT
@@ -61,8 +88,7 @@ class OrvoBriefCard : public QObject
     Q_PROPERTY(int openCount READ openCount NOTIFY threadsChanged)
     Q_PROPERTY(int handledCount READ handledCount NOTIFY threadsChanged)
     Q_PROPERTY(QStringList recap READ recap NOTIFY briefChanged)
-    // [{ name, count ("3×", empty for someone new today), isNew }]
-    Q_PROPERTY(QVariantList people READ people NOTIFY briefChanged)
+    Q_PROPERTY(ph::recorderui::OrvoBriefPeople *people READ people CONSTANT)
     Q_PROPERTY(bool hasAgenda READ hasAgenda NOTIFY briefChanged)
     Q_PROPERTY(QString agenda READ agenda NOTIFY briefChanged)
 public:
@@ -86,7 +112,7 @@ public:
     int openCount() const { return m_openCount; }
     int handledCount() const { return m_handledCount; }
     QStringList recap() const;
-    QVariantList people() const;
+    OrvoBriefPeople *people() const { return m_people; }
     bool hasAgenda() const { return m_brief && m_brief->agenda.has_value(); }
     QString agenda() const { return hasAgenda() ? *m_brief->agenda : QString(); }
 
@@ -107,6 +133,7 @@ private:
     QPointer<recorder::OrvoThreadStore> m_store;
     QMetaObject::Connection m_storeConnection;
     std::optional<recorder::OrvoBrief> m_brief;
+    OrvoBriefPeople *m_people;
     OrvoBriefThreads *m_open;
     OrvoBriefThreads *m_handled;
     int m_openCount = 0;

@@ -248,13 +248,17 @@ private slots:
         rig.brief.agenda = QString();
         rig.show();
         QCOMPARE(rig.card.recap(), (QStringList {"One", "Two"}));
-        const QVariantList people = rig.card.people();
-        QCOMPARE(people.size(), 4);
-        QCOMPARE(people.at(0).toMap().value("count").toString(), u"4×");
-        QCOMPARE(people.at(0).toMap().value("isNew").toBool(), false);
-        QCOMPARE(people.at(1).toMap().value("name").toString(), u"Lee");
-        QCOMPARE(people.at(1).toMap().value("count").toString(), QString());
-        QCOMPARE(people.at(1).toMap().value("isNew").toBool(), true);
+        OrvoBriefPeople *people = rig.card.people();
+        QAbstractItemModelTester tester(people, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto value = [people](int row, OrvoBriefPeople::Role role) {
+            return people->index(row).data(role);
+        };
+        QCOMPARE(people->rowCount(), 4);
+        QCOMPARE(value(0, OrvoBriefPeople::CountRole).toString(), u"4×");
+        QCOMPARE(value(0, OrvoBriefPeople::IsNewRole).toBool(), false);
+        QCOMPARE(value(1, OrvoBriefPeople::NameRole).toString(), u"Lee");
+        QCOMPARE(value(1, OrvoBriefPeople::CountRole).toString(), QString());
+        QCOMPARE(value(1, OrvoBriefPeople::IsNewRole).toBool(), true);
         QVERIFY(rig.card.hasAgenda()); // present, even empty
     }
 };

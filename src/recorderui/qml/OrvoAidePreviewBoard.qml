@@ -25,13 +25,14 @@ Rectangle {
             delegate: Column {
                 id: column
 
-                required property var modelData
+                required property string caption
+                required property OrvoAideItemsModel items
 
                 spacing: 10
 
                 Text {
                     objectName: "aidePreviewCaption"
-                    text: column.modelData.caption
+                    text: column.caption
                     font: Theme.app(10, Font.DemiBold)
                     color: Theme.phShellDim
                 }
@@ -47,7 +48,7 @@ Rectangle {
                         x: 12
                         y: 12
                         width: 260
-                        items: column.modelData.items
+                        items: column.items
                     }
                 }
             }

@@ -129,17 +129,19 @@ Column {
 
     Column {
         objectName: "peopleSection"
-        visible: view.card !== null && view.card.people.length > 0
+        visible: view.card !== null && view.card.people.count > 0
         spacing: 5
         OrvoBriefSectionTitle { text: qsTr("PEOPLE") }
         Row {
             spacing: 6
             Repeater {
-                model: view.card ? view.card.people : []
+                model: view.card ? view.card.people : null
                 Rectangle {
                     id: person
-                    required property var modelData
-                    objectName: "person:" + modelData.name
+                    required property string name
+                    required property string count
+                    required property bool isNew
+                    objectName: "person:" + name
                     implicitWidth: personRow.implicitWidth + 14
                     implicitHeight: personRow.implicitHeight + 6
                     width: implicitWidth
@@ -152,15 +154,14 @@ Column {
                         spacing: 4
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: person.modelData.isNew ? person.modelData.name
-                                                         : person.modelData.name + " · " + person.modelData.count
+                            text: person.isNew ? person.name : person.name + " · " + person.count
                             textFormat: Text.PlainText
                             font: Theme.app(10, Font.Medium)
                             color: Theme.phShellBody
                         }
                         Text {
                             objectName: "newChip"
-                            visible: person.modelData.isNew
+                            visible: person.isNew
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("NEW")
                             font: Theme.tracked(Theme.app(8, Font.Bold), 0.3)
