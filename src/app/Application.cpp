@@ -44,6 +44,8 @@
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
 #include "speech/OrvoModelManager.h"
+#include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/WorkMemoryRetention.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -341,6 +343,13 @@ void Application::buildLaunchSequence()
         services.models = &m_orvo->models();
         services.upcoming = m_upcoming.get();
         recorderui::RecorderUi::instance().install(services);
+    });
+    // Captures older than 30 days go at every start, whether work memory is
+    // on or off, and every day after, on a worker thread.
+    m_launch.add(shell::LaunchPhase::WorkMemory, QStringLiteral("work-memory"), [this] {
+        m_workMemoryRetention
+            = std::make_unique<workmemory::WorkMemoryRetention>(workmemory::LocalWorkMemoryStore::shared());
+        m_workMemoryRetention->start();
     });
 }
 

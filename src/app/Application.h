@@ -37,6 +37,10 @@ namespace ph::livecoachwindows {
 class WindowManager;
 }
 
+namespace ph::workmemory {
+class WorkMemoryRetention;
+}
+
 namespace ph::shell {
 class ScreenRegistry;
 }
@@ -155,6 +159,7 @@ private:
     std::unique_ptr<recorderui::PostRecordingProcessor> m_postRecording;
     std::unique_ptr<recorderui::OrvoWidgetController> m_recorderWidget;
     std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
+    std::unique_ptr<workmemory::WorkMemoryRetention> m_workMemoryRetention;
     // The window manager whose recorder hand-overs reach the widget.
     QPointer<livecoachwindows::WindowManager> m_wiredManager;
     QQuickWindow *m_mainWindow = nullptr;

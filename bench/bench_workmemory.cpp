@@ -1,0 +1,182 @@
+// Work memory's store and filters. Budgets on the development machine, a
+// mean over budget is reported as an error:
+// - redacting a 20,000-character capture: 5 ms;
+// - the 2,000 newest records over 30 days of 500 captures a day: 150 ms;
+// - the retention prune of 15,000 record files, on its worker thread: 1 s;
+// - a host against a one-million-line adult list (with the shipped banking
+//   and health lists): 5 µs, measured over 1,000 hosts.
+
+#include "core/Clock.h"
+#include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/SecretRedactor.h"
+#include "workmemory/WorkMemoryExclusion.h"
+#include "workmemory/WorkMemoryRetention.h"
+
+#include "BenchTiming.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace ph::workmemory;
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
+
+// A window's text: prose, code, a table, and a handful of secrets.
+QString captureText(qsizetype length)
+{
+    const QStringList pieces {
+        "Pipeline review for Q3: the Acme renewal moves to negotiation, pending legal sign-off on the DPA.\n",
+        "if (deal.stage == Stage::Negotiation && deal.amount > 50'000) { notify(owner); }\n",
+        "| Account | Stage | Amount | Close |\n| Initech | Proposal | 42,000 | 2025-09-30 |\n",
+        "Reply from Dana: thanks, I will send the revised order form by Friday.\n",
+        "curl -H 'Authorization: Bearer abcdefghijklmnopqrstuvwxyz012345' https://api.example.com/v1/deals\n",
+        "OPENAI_API_KEY=sk-proj-abcdefghijklmnopqrstuvwxyz0123456789ABCDEFG\n",
+        "Card on file 4111 1111 1111 1111, expires 09/27.\n",
+    };
+    QString text;
+    for (qsizetype i = 0; text.size() < length; ++i)
+        text += pieces[i % pieces.size()];
+    text.truncate(length);
+    return text;
+}
+
+WorkMemoryRecord makeRecord(const QDateTime &at, int n)
+{
+    WorkMemoryRecord record;
+    record.id = QUuid::createUuid();
+    record.capturedAt = at;
+    record.bundleId = "org.mozilla.firefox";
+    record.appName = "Firefox";
+    record.windowTitle = QString("Deal %1 - CRM").arg(n);
+    record.domain = "crm.example";
+    record.text = captureText(1200) + QString::number(n);
+    record.redactions = {{"Bearer Token", 1}};
+    record.nodes = 120;
+    record.trigger = "quiet";
+    record.contentHash = sha256Hex(record.text);
+    record.representedCount = 1;
+    return record;
+}
+
+// 30 days of 500 captures a day, ending at kNow.
+void seedMonth(LocalWorkMemoryStore &store, int days, int perDay)
+{
+    for (int day = 0; day < days; ++day)
+        for (int i = 0; i < perDay; ++i)
+            store.write(makeRecord(kNow.addDays(-day).addSecs(-qint64(i) * 97), day * perDay + i));
+}
+
+void BM_RedactCapture(benchmark::State &state)
+{
+    const QString text = captureText(20000);
+    ph::bench::timedAgainstBudget(
+        state, [&] { return redactSecrets(text).redactions.size(); }, 5.0);
+}
+BENCHMARK(BM_RedactCapture)->Unit(benchmark::kMillisecond);
+
+void BM_RecordsOverAMonth(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    LocalWorkMemoryStore store(dir.path());
+    seedMonth(store, 30, 500);
+    ph::bench::timedAgainstBudget(
+        state, [&] { return store.records(2000).size(); }, 150.0);
+}
+BENCHMARK(BM_RecordsOverAMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PruneFifteenThousand(benchmark::State &state)
+{
+    double totalMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        LocalWorkMemoryStore store(dir.path());
+        seedMonth(store, 30, 500);
+        state.ResumeTiming();
+        // Every file is past retention a year later; the prune runs on the
+        // retention's worker while this thread waits in its event loop.
+        const auto start = std::chrono::steady_clock::now();
+        ph::ManualClock clock(kNow.addYears(1));
+        WorkMemoryRetention retention(store, &clock);
+        QEventLoop loop;
+        qsizetype removed = 0;
+        QObject::connect(&retention, &WorkMemoryRetention::pruned, &loop, [&](qsizetype count) {
+            removed = count;
+            loop.quit();
+        });
+        retention.pruneNow();
+        loop.exec();
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (removed != 15000)
+            state.SkipWithError("not every file was pruned");
+    }
+    const double meanMs = totalMs / double(state.iterations());
+    state.counters["mean_ms"] = meanMs;
+    if (meanMs > 1000.0)
+        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
+}
+BENCHMARK(BM_PruneFifteenThousand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HostAgainstMillionLines(benchmark::State &state)
+{
+    // A synthetic list: one million distinct names, byte-sorted.
+    std::vector<std::string> names;
+    names.reserve(1000000);
+    QRandomGenerator random(7);
+    const char *tlds[] = {"com", "net", "org", "xxx", "io"};
+    for (int i = 0; i < 1000000; ++i) {
+        std::string name;
+        const int length = 6 + int(random.bounded(12));
+        for (int c = 0; c < length; ++c)
+            name += char('a' + random.bounded(26));
+        name += std::to_string(i % 997) + "." + tlds[i % 5];
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("domains-adult.txt"));
+        file.open(QIODevice::WriteOnly);
+        std::string bytes;
+        for (const auto &name : names)
+            bytes += name + "\n";
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    DomainCategoryIndex index = DomainCategoryIndex::shared();
+    index.adult = SortedDomainFile::load(dir.filePath("domains-adult.txt"));
+    if (!index.adult || index.adult->lineCount() != qsizetype(names.size())) {
+        state.SkipWithError("the list did not load");
+        return;
+    }
+    // Hosts of three and four labels: listed ones, subdomains of listed ones, and unknown ones.
+    QStringList hosts;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string &listed = names[size_t(random.bounded(int(names.size())))];
+        switch (i % 3) {
+        case 0: hosts.append("www." + QString::fromStdString(listed)); break;
+        case 1: hosts.append("cdn.www." + QString::fromStdString(listed)); break;
+        default: hosts.append(QString("mail.site%1.example.com").arg(i));
+        }
+    }
+    ph::bench::timedAgainstBudget(
+        state,
+        [&] {
+            int found = 0;
+            for (const QString &host : hosts)
+                found += index.category(host).has_value();
+            return found;
+        },
+        5.0);
+    state.counters["us_per_host"] = state.counters["mean_ms"] * 1000.0 / double(hosts.size());
+}
+BENCHMARK(BM_HostAgainstMillionLines)->Unit(benchmark::kMillisecond);
+
+} // namespace

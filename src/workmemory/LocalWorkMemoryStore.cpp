@@ -1,0 +1,375 @@
+#include "workmemory/LocalWorkMemoryStore.h"
+
+#include "platform/Folders.h"
+#include "recorder/StoreFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace ph::workmemory {
+
+namespace {
+
+namespace Index = WorkMemoryVectorIndex;
+
+const QString kIndexName = QStringLiteral("index.svec");
+constexpr auto kFileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+bool isRecordFileName(const QString &name)
+{
+    return name.size() > 5 && name.endsWith(QLatin1String(".json"));
+}
+
+// Folders that hold no file are removed only when they are named as the
+// store names its day folders; anything else in the root is left alone.
+bool isDayFolderName(const QString &name)
+{
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return day.match(name).hasMatch();
+}
+
+QStringList subfolders(const QString &path)
+{
+    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+}
+
+QStringList filesIn(const QString &path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+}
+
+QByteArray readFile(const QString &path, bool *ok = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    return file.readAll();
+}
+
+std::optional<WorkMemoryRecord> readRecord(const QString &path)
+{
+    bool ok = false;
+    const QByteArray bytes = readFile(path, &ok);
+    return ok ? decodeRecord(bytes) : std::nullopt;
+}
+
+QDateTime dateOfMillis(qint64 millis)
+{
+    return QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
+}
+
+// Rewrites an index without the rows `drop` takes; removes it when no row
+// remains or its header is wrong. A file whose last row was torn keeps its
+// whole rows.
+void dropRows(const QString &path, const QByteArray &bytes, const std::function<bool(const Index::Row &)> &drop)
+{
+    const auto rows = Index::decodeWholeRows(bytes);
+    if (!rows) {
+        QFile::remove(path);
+        return;
+    }
+    QList<Index::Row> kept;
+    kept.reserve(rows->size());
+    for (const Index::Row &row : *rows)
+        if (!drop(row))
+            kept.append(row);
+    if (kept.size() == rows->size())
+        return;
+    if (kept.isEmpty())
+        QFile::remove(path);
+    else
+        platform::Folders::writePrivateFile(path, Index::header() + Index::encodeRows(kept));
+}
+
+} // namespace
+
+LocalWorkMemoryStore::LocalWorkMemoryStore(std::optional<QString> root, double retentionSeconds)
+    : m_root(std::move(root))
+    , m_retention(retentionSeconds)
+{ }
+
+LocalWorkMemoryStore &LocalWorkMemoryStore::shared()
+{
+    static LocalWorkMemoryStore store;
+    return store;
+}
+
+QString LocalWorkMemoryStore::root() const
+{
+    return m_root ? *m_root : recorder::storeDirectory(QStringLiteral("WorkMemory"));
+}
+
+QString LocalWorkMemoryStore::dayFolder(const QDateTime &day) const
+{
+    return root() + u'/' + dayFolderName(day);
+}
+
+QString LocalWorkMemoryStore::indexPath(const QDateTime &day) const
+{
+    return dayFolder(day) + u'/' + kIndexName;
+}
+
+bool LocalWorkMemoryStore::ensureFolders(const QString &dayFolder) const
+{
+    // The root too: a folder left by an older version keeps no wider mode.
+    return platform::Folders::ensurePrivateDirectory(root()) && platform::Folders::ensurePrivateDirectory(dayFolder);
+}
+
+bool LocalWorkMemoryStore::write(const WorkMemoryRecord &record)
+{
+    const QByteArray bytes = encodeRecord(record);
+    if (bytes.isEmpty())
+        return false;
+    const QString folder = dayFolder(record.capturedAt);
+    QMutexLocker locker(&m_lock);
+    ensureFolders(folder);
+    return platform::Folders::writePrivateFile(folder + u'/' + recordFileName(record), bytes);
+}
+
+std::optional<QString> LocalWorkMemoryStore::recordFileLocked(const WorkMemoryRecord &record) const
+{
+    const QString folder = dayFolder(record.capturedAt);
+    const QString exact = folder + u'/' + recordFileName(record);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const qint64 millis = captureMillis(record.capturedAt);
+    const QString ending = u'-' + record.contentHash + QStringLiteral(".json");
+    for (const QString &name : filesIn(folder)) {
+        if (!name.endsWith(ending))
+            continue;
+        const qint64 time = recordFileTime(name);
+        if (millis <= time && time < millis + 1000)
+            return folder + u'/' + name;
+    }
+    return std::nullopt;
+}
+
+void LocalWorkMemoryStore::removeRecordVectorsLocked(const QUuid &id, const QDateTime &day)
+{
+    const QString path = indexPath(day);
+    bool ok = false;
+    const QByteArray bytes = readFile(path, &ok);
+    if (!ok || !Index::containsCapture(bytes, id))
+        return;
+    dropRows(path, bytes, [&id](const Index::Row &row) { return row.captureID == id; });
+}
+
+bool LocalWorkMemoryStore::remove(const WorkMemoryRecord &record)
+{
+    QMutexLocker locker(&m_lock);
+    removeRecordVectorsLocked(record.id, record.capturedAt);
+    const auto file = recordFileLocked(record);
+    if (!file)
+        return false;
+    return QFile::remove(*file);
+}
+
+bool LocalWorkMemoryStore::appendVectors(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day)
+{
+    if (rows.isEmpty())
+        return true;
+    QMutexLocker locker(&m_lock);
+    const QString folder = dayFolder(day);
+    const QString path = folder + u'/' + kIndexName;
+    ensureFolders(folder);
+    const QByteArray bytes = Index::encodeRows(rows);
+
+    QFile file(path);
+    if (file.exists()) {
+        const qint64 size = file.size();
+        QByteArray head;
+        if (file.open(QIODevice::ReadOnly)) {
+            head = file.read(Index::kHeaderSize);
+            file.close();
+        }
+        if (size < Index::kHeaderSize || head != Index::header()) {
+            QFile::remove(path);
+        } else if (const qint64 torn = (size - Index::kHeaderSize) % Index::kRowSize; torn != 0) {
+            // An append that was cut short: keep the whole rows before it.
+            if (!file.resize(size - torn))
+                return false;
+        }
+    }
+    if (!file.exists())
+        return platform::Folders::writePrivateFile(path, Index::header() + bytes);
+
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    file.setPermissions(kFileMode);
+    const qint64 before = file.size();
+    if (file.write(bytes) != bytes.size()) {
+        file.resize(before);
+        return false;
+    }
+    return true;
+}
+
+QStringList LocalWorkMemoryStore::recordFilesLocked(std::optional<qsizetype> limit,
+                                                    const std::optional<QDateTime> &from,
+                                                    const std::optional<QDateTime> &to) const
+{
+    const QString base = root();
+    QStringList days = subfolders(base);
+    std::sort(days.begin(), days.end(), std::greater<>());
+    const std::optional<qint64> fromMillis = from ? std::optional(from->toMSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> toMillis = to ? std::optional(to->toMSecsSinceEpoch()) : std::nullopt;
+
+    QStringList result;
+    for (const QString &day : days) {
+        const QString folder = base + u'/' + day;
+        std::vector<std::pair<qint64, QString>> files;
+        for (const QString &name : filesIn(folder)) {
+            if (!isRecordFileName(name))
+                continue;
+            const qint64 time = recordFileTime(name);
+            if ((fromMillis && time < *fromMillis) || (toMillis && time >= *toMillis))
+                continue;
+            files.emplace_back(time, name);
+        }
+        std::stable_sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[time, name] : files)
+            result.append(folder + u'/' + name);
+        if (limit && result.size() >= *limit)
+            break;
+    }
+    return result;
+}
+
+QStringList LocalWorkMemoryStore::recordFiles(std::optional<qsizetype> limit, const std::optional<QDateTime> &from,
+                                              const std::optional<QDateTime> &to)
+{
+    QMutexLocker locker(&m_lock);
+    return recordFilesLocked(limit, from, to);
+}
+
+QList<WorkMemoryRecord> LocalWorkMemoryStore::records(qsizetype limit, const std::optional<QDateTime> &from,
+                                                      const std::optional<QDateTime> &to)
+{
+    const QStringList files = recordFiles(limit, from, to);
+    QList<WorkMemoryRecord> result;
+    const qsizetype count = std::min(limit, files.size());
+    result.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        if (auto record = readRecord(files[i]))
+            result.append(std::move(*record));
+    return result;
+}
+
+QList<WorkMemoryRecord> LocalWorkMemoryStore::recordsOnDay(const QSet<qint64> &times, const QDateTime &day)
+{
+    if (times.isEmpty())
+        return {};
+    QStringList files;
+    {
+        QMutexLocker locker(&m_lock);
+        const QString folder = dayFolder(day);
+        for (const QString &name : filesIn(folder))
+            if (isRecordFileName(name) && times.contains(recordFileTime(name)))
+                files.append(folder + u'/' + name);
+    }
+    QList<WorkMemoryRecord> result;
+    for (const QString &file : files)
+        if (auto record = readRecord(file))
+            result.append(std::move(*record));
+    return result;
+}
+
+qint64 LocalWorkMemoryStore::recordsByteCount()
+{
+    qint64 total = 0;
+    for (const QString &file : recordFiles())
+        total += std::max<qint64>(0, QFileInfo(file).size());
+    return total;
+}
+
+QStringList LocalWorkMemoryStore::indexFilesLocked() const
+{
+    const QString base = root();
+    QStringList result;
+    for (const QString &day : subfolders(base)) {
+        const QString path = base + u'/' + day + u'/' + kIndexName;
+        if (QFileInfo(path).isFile())
+            result.append(path);
+    }
+    return result;
+}
+
+qint64 LocalWorkMemoryStore::indexByteCount()
+{
+    QMutexLocker locker(&m_lock);
+    qint64 total = 0;
+    for (const QString &path : indexFilesLocked())
+        total += std::max<qint64>(0, QFileInfo(path).size());
+    return total;
+}
+
+void LocalWorkMemoryStore::removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::Row &)> &drop)
+{
+    for (const QString &path : indexFilesLocked()) {
+        bool ok = false;
+        const QByteArray bytes = readFile(path, &ok);
+        if (ok)
+            dropRows(path, bytes, drop);
+    }
+}
+
+qsizetype LocalWorkMemoryStore::removeRecords(const std::function<bool(const QDateTime &)> &predicate)
+{
+    qsizetype removed = 0;
+    for (const QString &file : recordFiles())
+        if (predicate(dateOfMillis(recordFileTime(file))) && QFile::remove(file))
+            ++removed;
+
+    QMutexLocker locker(&m_lock);
+    removeVectorsLocked([&predicate](const Index::Row &row) { return predicate(dateOfMillis(row.capturedAtMillis)); });
+    const QString base = root();
+    for (const QString &day : subfolders(base)) {
+        if (!isDayFolderName(day))
+            continue;
+        QDir folder(base + u'/' + day);
+        if (!folder.exists())
+            continue;
+        if (folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
+            QDir(base).rmdir(day);
+    }
+    return removed;
+}
+
+qsizetype LocalWorkMemoryStore::removeRecordsWithIds(const QSet<QUuid> &ids)
+{
+    qsizetype removed = 0;
+    for (const QString &file : recordFiles()) {
+        const auto record = readRecord(file);
+        if (record && ids.contains(record->id) && QFile::remove(file))
+            ++removed;
+    }
+    QMutexLocker locker(&m_lock);
+    removeVectorsLocked([&ids](const Index::Row &row) { return ids.contains(row.captureID); });
+    return removed;
+}
+
+qsizetype LocalWorkMemoryStore::removeAll()
+{
+    const qsizetype count = recordFiles().size();
+    QMutexLocker locker(&m_lock);
+    QDir(root()).removeRecursively();
+    return count;
+}
+
+qsizetype LocalWorkMemoryStore::prune(const QDateTime &now)
+{
+    const qint64 cutoff = now.toMSecsSinceEpoch() - qint64(m_retention * 1000.0);
+    return removeRecords([cutoff](const QDateTime &date) { return date.toMSecsSinceEpoch() < cutoff; });
+}
+
+} // namespace ph::workmemory

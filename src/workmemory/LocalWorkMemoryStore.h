@@ -1,0 +1,94 @@
+#pragma once
+
+// The work-memory folder on disk: one folder per local day holding a JSON
+// file per capture and the day's vector index "index.svec". The folder is
+// the only state; one mutex serialises scans and changes. Files are 0600 and
+// folders 0700. Failures come back as false or a smaller count, never as a
+// message, and nothing here logs.
+
+#include "workmemory/WorkMemoryRecord.h"
+#include "workmemory/WorkMemoryVectorIndex.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace ph::workmemory {
+
+class LocalWorkMemoryStore
+{
+public:
+    static constexpr double kRetentionSeconds = 2592000; // 30 days
+
+    // Without a root: storeDirectory("WorkMemory"), resolved by every operation.
+    explicit LocalWorkMemoryStore(std::optional<QString> root = std::nullopt,
+                                  double retentionSeconds = kRetentionSeconds);
+    LocalWorkMemoryStore(const LocalWorkMemoryStore &) = delete;
+    LocalWorkMemoryStore &operator=(const LocalWorkMemoryStore &) = delete;
+
+    // The application's store.
+    static LocalWorkMemoryStore &shared();
+
+    QString root() const;
+    double retentionSeconds() const { return m_retention; }
+
+    // Writes the record's file (atomically, replacing one of the same name).
+    bool write(const WorkMemoryRecord &record);
+    // Removes the record's rows from its day's index, then its file (found
+    // within a second of its time, for a record read back from JSON).
+    bool remove(const WorkMemoryRecord &record);
+    // Appends rows to the index of `day`'s folder. A file with a wrong
+    // header is replaced; one whose last row was torn is cut back to its
+    // whole rows first. True for an empty list.
+    bool appendVectors(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day);
+
+    // The newest records, at most `limit`, captured in [from, to). Files
+    // that do not decode are skipped and still use up their place.
+    QList<WorkMemoryRecord> records(qsizetype limit, const std::optional<QDateTime> &from = std::nullopt,
+                                    const std::optional<QDateTime> &to = std::nullopt);
+    // The records of `day`'s folder whose file-name times are in `times`.
+    QList<WorkMemoryRecord> recordsOnDay(const QSet<qint64> &times, const QDateTime &day);
+
+    // The record files, newest first; a limit stops after the day that
+    // reaches it (that day whole). Takes the lock.
+    QStringList recordFiles(std::optional<qsizetype> limit = std::nullopt,
+                            const std::optional<QDateTime> &from = std::nullopt,
+                            const std::optional<QDateTime> &to = std::nullopt);
+    // Files that do not decode count too.
+    qsizetype recordCount() { return recordFiles().size(); }
+    qint64 recordsByteCount();
+    qint64 indexByteCount();
+
+    // Removes the record files whose file-name time satisfies `predicate`,
+    // their index rows and emptied day folders; the number of files removed.
+    qsizetype removeRecords(const std::function<bool(const QDateTime &)> &predicate);
+    qsizetype removeRecordsWithIds(const QSet<QUuid> &ids);
+    // Everything, the root folder included; the number of record files before.
+    qsizetype removeAll();
+    // Removes what is older than the retention at `now` (a record exactly
+    // that old stays). The number of record files removed.
+    qsizetype prune(const QDateTime &now);
+
+private:
+    QStringList recordFilesLocked(std::optional<qsizetype> limit, const std::optional<QDateTime> &from,
+                                  const std::optional<QDateTime> &to) const;
+    QString dayFolder(const QDateTime &day) const;
+    QString indexPath(const QDateTime &day) const;
+    QStringList indexFilesLocked() const;
+    std::optional<QString> recordFileLocked(const WorkMemoryRecord &record) const;
+    void removeRecordVectorsLocked(const QUuid &id, const QDateTime &day);
+    void removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::Row &)> &drop);
+    bool ensureFolders(const QString &dayFolder) const;
+
+    std::optional<QString> m_root;
+    double m_retention;
+    QMutex m_lock;
+};
+
+} // namespace ph::workmemory
