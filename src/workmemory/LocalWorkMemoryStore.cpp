@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace ph::workmemory {
 
@@ -221,8 +222,9 @@ QStringList LocalWorkMemoryStore::recordFilesLocked(std::optional<qsizetype> lim
     const QString base = root();
     QStringList days = subfolders(base);
     std::sort(days.begin(), days.end(), std::greater<>());
-    const std::optional<qint64> fromMillis = from ? std::optional(from->toMSecsSinceEpoch()) : std::nullopt;
-    const std::optional<qint64> toMillis = to ? std::optional(to->toMSecsSinceEpoch()) : std::nullopt;
+    const qint64 fromMillis = from ? from->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const bool bounded = to.has_value();
+    const qint64 toMillis = bounded ? to->toMSecsSinceEpoch() : 0;
 
     QStringList result;
     for (const QString &day : days) {
@@ -232,7 +234,7 @@ QStringList LocalWorkMemoryStore::recordFilesLocked(std::optional<qsizetype> lim
             if (!isRecordFileName(name))
                 continue;
             const qint64 time = recordFileTime(name);
-            if ((fromMillis && time < *fromMillis) || (toMillis && time >= *toMillis))
+            if (time < fromMillis || (bounded && time >= toMillis))
                 continue;
             files.emplace_back(time, name);
         }

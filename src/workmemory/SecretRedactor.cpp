@@ -99,21 +99,23 @@ struct RegexCloser
     void operator()(URegularExpression *regex) const { uregex_close(regex); }
 };
 
-// Appends the spans of one detector's matches in `data`, mapped to offsets
-// of the input through `offsets` (none: `data` is the input).
-void findSpans(URegularExpression *regex, const SecretDetector &detector, int index, const char16_t *data,
-               qsizetype length, const std::vector<qsizetype> *offsets, const QString &input, std::vector<Span> &spans)
+// Appends the spans of one detector's matches in [regionStart, regionEnd)
+// of `data`, mapped to offsets of the input through `offsets` (none: `data`
+// is the input). Look-arounds see past the region.
+void scanRegion(URegularExpression *regex, const SecretDetector &detector, int index, const char16_t *data,
+                int32_t regionStart, int32_t regionEnd, const std::vector<qsizetype> *offsets, const QString &input,
+                std::vector<Span> &spans)
 {
     UErrorCode status = U_ZERO_ERROR;
-    uregex_setText(regex, reinterpret_cast<const UChar *>(data), int32_t(length), &status);
-    if (U_FAILURE(status))
-        return;
     const int32_t groups = uregex_groupCount(regex, &status);
     const auto inputOffset = [offsets](int32_t at) {
         return offsets ? (*offsets)[size_t(at)] : qsizetype(at);
     };
-    int32_t from = 0;
-    while (from <= length && uregex_find(regex, from, &status) && U_SUCCESS(status)) {
+    int32_t from = regionStart;
+    while (from < regionEnd) {
+        uregex_setRegion(regex, from, regionEnd, &status);
+        if (U_FAILURE(status) || !uregex_findNext(regex, &status) || U_FAILURE(status))
+            break;
         const int32_t matchStart = uregex_start(regex, 0, &status);
         const int32_t matchEnd = uregex_end(regex, 0, &status);
         from = matchEnd > matchStart ? matchEnd : matchStart + 1;
@@ -138,7 +140,7 @@ void findSpans(URegularExpression *regex, const SecretDetector &detector, int in
             // A rejected match may hold a shorter one that passes (a card
             // number followed by another number); else the search goes on
             // from the next character, not after the rejected match.
-            end = detector.shorterMatch ? detector.shorterMatch(QStringView(data + start, end - start)) : 0;
+            end = detector.shorterMatch ? int32_t(detector.shorterMatch(QStringView(data + start, end - start))) : 0;
             if (end <= 0) {
                 from = matchStart + 1;
                 continue;
@@ -151,6 +153,120 @@ void findSpans(URegularExpression *regex, const SecretDetector &detector, int in
             span.end = endOfKeyBody(input, span.end);
         spans.push_back(span);
     }
+}
+
+bool isRunCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/'
+        || c == u'=';
+}
+
+bool isNameCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+}
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v' || QChar::isSpace(c);
+}
+
+using Regions = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// Runs of base64 characters at least `minimum` long: key material lies only there.
+Regions base64Runs(const char16_t *data, qsizetype length, qsizetype minimum)
+{
+    Regions regions;
+    for (qsizetype at = 0; at < length;) {
+        if (!isRunCharacter(data[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < length && isRunCharacter(data[end]))
+            ++end;
+        if (end - at >= minimum)
+            regions.emplace_back(at, end);
+        at = end;
+    }
+    return regions;
+}
+
+// Around each place a credential's name or a URL's "://" occurs: from the
+// start of the word it is in to the end of the value after the next "=" or
+// ":" (for a name) or of the address (for "://").
+Regions anchoredRegions(const char16_t *data, const std::u16string &lowered, const std::vector<std::u16string> &anchors,
+                        bool address)
+{
+    const qsizetype length = qsizetype(lowered.size());
+    Regions regions;
+    for (const std::u16string &anchor : anchors) {
+        for (size_t found = lowered.find(anchor); found != std::u16string::npos;
+             found = lowered.find(anchor, found + 1)) {
+            qsizetype start = qsizetype(found);
+            if (address) {
+                while (start > 0
+                       && (isNameCharacter(data[start - 1]) || data[start - 1] == u'+' || data[start - 1] == u'.'))
+                    --start;
+            } else {
+                while (start > 0 && isNameCharacter(data[start - 1]))
+                    --start;
+            }
+            qsizetype end = qsizetype(found + anchor.size());
+            if (!address) {
+                // To the "=" or ":" after the name, then over white space, a quote and the value.
+                while (end < length && data[end] != u'=' && data[end] != u':' && !isSpace(data[end]))
+                    ++end;
+                while (end < length && isSpace(data[end]))
+                    ++end;
+                if (end < length && (data[end] == u'=' || data[end] == u':'))
+                    ++end;
+                while (end < length && isSpace(data[end]))
+                    ++end;
+            }
+            while (end < length && !isSpace(data[end]))
+                ++end;
+            regions.emplace_back(start, end);
+        }
+    }
+    return regions;
+}
+
+// One detector over `data`: skipped when the text lacks what every match
+// holds, and searched only where a match can be when the detector says so.
+void findSpans(URegularExpression *regex, const SecretDetector &detector, int index, const char16_t *data,
+               qsizetype length, const std::u16string &lowered, const std::vector<qsizetype> *offsets,
+               const QString &input, std::vector<Span> &spans)
+{
+    if (!detector.needle.isEmpty()) {
+        const QString needle = detector.needle.toLower();
+        if (lowered.find(reinterpret_cast<const char16_t *>(needle.utf16()), 0, size_t(needle.size()))
+            == std::u16string::npos)
+            return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    uregex_setText(regex, reinterpret_cast<const UChar *>(data), int32_t(length), &status);
+    uregex_useTransparentBounds(regex, true, &status);
+    if (U_FAILURE(status))
+        return;
+    Regions regions;
+    switch (detector.scope) {
+    case SecretDetector::Scope::Whole: regions.emplace_back(0, length); break;
+    case SecretDetector::Scope::Base64Runs: regions = base64Runs(data, length, 32); break;
+    case SecretDetector::Scope::CredentialNames: {
+        static const std::vector<std::u16string> names {u"key",   u"secret",     u"token",
+                                                        u"passw", u"passphrase", u"credential"};
+        regions = anchoredRegions(data, lowered, names, false);
+        break;
+    }
+    case SecretDetector::Scope::Addresses: {
+        static const std::vector<std::u16string> schemes {u"://"};
+        regions = anchoredRegions(data, lowered, schemes, true);
+        break;
+    }
+    }
+    for (const auto &[start, end] : regions)
+        scanRegion(regex, detector, index, data, int32_t(start), int32_t(end), offsets, input, spans);
 }
 
 // The longest leading part of a rejected card match that ends before a
@@ -185,53 +301,79 @@ bool isAssignedValue(QStringView value)
 
 const std::vector<SecretDetector> &secretDetectors()
 {
-    static const std::vector<SecretDetector> detectors {
-        {QStringLiteral("Private Key Block"),
-         QStringLiteral("-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----"
-                        "(?:[\\s\\S]*?(-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----))?"),
-         0, nullptr, true},
-        {QStringLiteral("Anthropic API Key"), QStringLiteral(PH_WORD_START "sk-ant-[A-Za-z0-9_-]*")},
-        {QStringLiteral("OpenAI API Key"), QStringLiteral(PH_WORD_START "sk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_-]*")},
-        {QStringLiteral("Google API Key"), QStringLiteral(PH_WORD_START "AIza[A-Za-z0-9_-]*")},
-        {QStringLiteral("GitHub Token"),
-         QStringLiteral(PH_WORD_START "(?:gh[pousr]_[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]*)")},
-        {QStringLiteral("Slack Token"), QStringLiteral(PH_WORD_START "xox[abeprs]-[A-Za-z0-9-]*")},
-        {QStringLiteral("Stripe Key"), QStringLiteral(PH_WORD_START "(?:sk|pk|rk|whsec)_(?:test|live)_[A-Za-z0-9]*")},
-        {QStringLiteral("JSON Web Token"),
-         QStringLiteral(PH_WORD_START "eyJ[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*")},
-        {QStringLiteral("AWS Access Key Id"),
-         QStringLiteral("(?<![A-Za-z0-9])(?:AKIA|ASIA|ABIA|ACCA|AGPA|AIDA|AROA|ANPA)[A-Z0-9]{16}(?![A-Za-z0-9])")},
-        {QStringLiteral("Telegram Bot Token"),
-         QStringLiteral(PH_WORD_START "(?:bot)?[0-9]{8,10}:AA[A-Za-z0-9_-]{30,}")},
-        {QStringLiteral("Meta Access Token"), QStringLiteral(PH_WORD_START "EAA[A-Za-z0-9]{20,}")},
-        {QStringLiteral("Bearer Token"), QStringLiteral(PH_WORD_START "(?i:bearer)\\s+([A-Za-z0-9._~+/=-]{8,})"), 1},
-        // Any-case scheme; the password runs to the last "@" of the authority.
-        {QStringLiteral("URL Credentials"),
-         QStringLiteral(PH_WORD_START "[A-Za-z][A-Za-z0-9+.-]*://[^\\s/:@]+:([^\\s/?#]+)@"), 1},
-        {QStringLiteral("Credential Flag"),
-         QStringLiteral(PH_WORD_START "--(?i:api[-_]?key|key|token|secret|password|passwd|auth[-_]?token"
-                                      "|access[-_]?token)(?:=|\\s+)([^\\s'\"]+)"),
-         1},
-        // "-u user:password", and the credentials of an "Authorization: Basic" header.
-        {QStringLiteral("Basic Auth Credentials"),
-         QStringLiteral(PH_WORD_START "(?:-u\\s+[^\\s:]+:(\\S+)|(?i:authorization)[ \\t]*:[ \\t]*(?i:basic)[ \\t]+"
-                                      "([A-Za-z0-9+/=._~-]+))"),
-         1},
-        {QStringLiteral("Credential Assignment"),
-         QStringLiteral(PH_WORD_START "(?i:(?:[a-z0-9]+[_-])*(?:api[_-]?keys?|keys?|secrets?|tokens?|passwords?|passwd"
-                                      "|passphrase|credentials?)(?:[_-][a-z0-9_-]*)?)"
-                                      "\\s*[=:]\\s*['\"]?([^\\s'\"`,;]+)"),
-         1, &isAssignedValue},
-        // Padded base64; unpadded runs that mix upper case, lower case and
-        // digits; hex runs that mix digits and letters.
-        {QStringLiteral("Base64 Key Material"),
-         QStringLiteral("(?<![A-Za-z0-9+/=])(?:[A-Za-z0-9+/]{32,}={1,2}(?![A-Za-z0-9+/=])"
-                        "|(?=[A-Za-z0-9+/]*[A-Z])(?=[A-Za-z0-9+/]*[a-z])(?=[A-Za-z0-9+/]*[0-9])"
-                        "[A-Za-z0-9+/]{32,}(?![A-Za-z0-9+/=])"
-                        "|(?=[0-9a-fA-F]*[0-9])(?=[0-9a-fA-F]*[a-fA-F])[0-9a-fA-F]{32,}(?![A-Za-z0-9+/=]))")},
-        {QStringLiteral("Credit Card Number"), QStringLiteral("(?<![0-9])[0-9](?:[ -]?[0-9]){11,18}(?![0-9])"), 0,
-         &luhnValidator, false, &shorterCardNumber},
-    };
+    static const std::vector<SecretDetector> detectors = [] {
+        std::vector<SecretDetector> table {
+            {QStringLiteral("Private Key Block"),
+             QStringLiteral("-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----"
+                            "(?:[\\s\\S]*?(-----END (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----))?"),
+             0, nullptr, true},
+            {QStringLiteral("Anthropic API Key"), QStringLiteral("sk-ant-(?<![A-Za-z0-9_-]sk-ant-)[A-Za-z0-9_-]*")},
+            {QStringLiteral("OpenAI API Key"),
+             QStringLiteral("sk-(?<![A-Za-z0-9_-]sk-)(?:proj-|svcacct-|admin-)?[A-Za-z0-9_-]*")},
+            {QStringLiteral("Google API Key"), QStringLiteral("AIza(?<![A-Za-z0-9_-]AIza)[A-Za-z0-9_-]*")},
+            {QStringLiteral("GitHub Token"),
+             QStringLiteral("g(?<![A-Za-z0-9_-]g)(?:h[pousr]_[A-Za-z0-9]*|ithub_pat_[A-Za-z0-9_]*)")},
+            {QStringLiteral("Slack Token"), QStringLiteral("xox(?<![A-Za-z0-9_-]xox)[abeprs]-[A-Za-z0-9-]*")},
+            {QStringLiteral("Stripe Key"),
+             QStringLiteral("(?:sk|pk|rk|whsec)_(?<![A-Za-z0-9_-](?:sk|pk|rk|whsec)_)(?:test|live)_[A-Za-z0-9]*")},
+            {QStringLiteral("JSON Web Token"),
+             QStringLiteral("eyJ(?<![A-Za-z0-9_-]eyJ)[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]+\\.[A-Za-z0-9_-]*")},
+            {QStringLiteral("AWS Access Key Id"),
+             QStringLiteral("A(?<![A-Za-z0-9]A)(?:KIA|SIA|BIA|CCA|GPA|IDA|ROA|NPA)[A-Z0-9]{16}(?![A-Za-z0-9])")},
+            {QStringLiteral("Telegram Bot Token"),
+             QStringLiteral(PH_WORD_START "(?:bot)?[0-9]{8,10}:AA[A-Za-z0-9_-]{30,}")},
+            {QStringLiteral("Meta Access Token"), QStringLiteral("EAA(?<![A-Za-z0-9_-]EAA)[A-Za-z0-9]{20,}")},
+            {QStringLiteral("Bearer Token"),
+             QStringLiteral("[Bb](?<![A-Za-z0-9_-][Bb])(?i:earer)\\s+([A-Za-z0-9._~+/=-]{8,})"), 1},
+            // Any-case scheme; the password runs to the last "@" of the authority.
+            {QStringLiteral("URL Credentials"),
+             QStringLiteral(PH_WORD_START "[A-Za-z][A-Za-z0-9+.-]*://[^\\s/:@]+:([^\\s/?#]+)@"), 1},
+            {QStringLiteral("Credential Flag"),
+             QStringLiteral("--(?<![A-Za-z0-9_-]--)(?i:api[-_]?key|key|token|secret|password|passwd|auth[-_]?token"
+                            "|access[-_]?token)(?:=|\\s+)([^\\s'\"]+)"),
+             1},
+            // "-u user:password", and the credentials of an "Authorization: Basic" header.
+            {QStringLiteral("Basic Auth Credentials"),
+             QStringLiteral("(?:-u(?<![A-Za-z0-9_-]-u)\\s+[^\\s:]+:(\\S+)|[Aa](?<![A-Za-z0-9_-][Aa])(?i:uthorization)[ "
+                            "\\t]*:[ \\t]*(?i:basic)[ \\t]+"
+                            "([A-Za-z0-9+/=._~-]+))"),
+             1},
+            {QStringLiteral("Credential Assignment"),
+             QStringLiteral(PH_WORD_START
+                            "(?i:(?:[a-z0-9]+[_-])*(?:api[_-]?keys?|keys?|secrets?|tokens?|passwords?|passwd"
+                            "|passphrase|credentials?)(?:[_-][a-z0-9_-]*)?)"
+                            "\\s*[=:]\\s*['\"]?([^\\s'\"`,;]+)"),
+             1, &isAssignedValue},
+            // Padded base64; unpadded runs that mix upper case, lower case and
+            // digits; hex runs that mix digits and letters.
+            {QStringLiteral("Base64 Key Material"),
+             QStringLiteral("(?<![A-Za-z0-9+/=])(?:[A-Za-z0-9+/]{32,}={1,2}(?![A-Za-z0-9+/=])"
+                            "|(?=[A-Za-z0-9+/]*[A-Z])(?=[A-Za-z0-9+/]*[a-z])(?=[A-Za-z0-9+/]*[0-9])"
+                            "[A-Za-z0-9+/]{32,}(?![A-Za-z0-9+/=])"
+                            "|(?=[0-9a-fA-F]*[0-9])(?=[0-9a-fA-F]*[a-fA-F])[0-9a-fA-F]{32,}(?![A-Za-z0-9+/=]))")},
+            {QStringLiteral("Credit Card Number"), QStringLiteral("(?<![0-9])[0-9](?:[ -]?[0-9]){11,18}(?![0-9])"), 0,
+             &luhnValidator, false, &shorterCardNumber},
+        };
+        // What every match of a detector holds, so a text without it is not searched.
+        const std::pair<const char *, const char *> needles[] = {
+            {"Private Key Block", "PRIVATE KEY"}, {"Anthropic API Key", "sk-ant-"}, {"OpenAI API Key", "sk-"},
+            {"Google API Key", "AIza"},           {"Slack Token", "xox"},           {"JSON Web Token", "eyJ"},
+            {"Telegram Bot Token", ":AA"},        {"Meta Access Token", "EAA"},     {"Bearer Token", "bearer"},
+            {"URL Credentials", "://"},           {"Credential Flag", "--"},
+        };
+        for (SecretDetector &detector : table) {
+            for (const auto &[name, needle] : needles)
+                if (detector.name == QLatin1String(name))
+                    detector.needle = QString::fromLatin1(needle);
+            if (detector.name == QLatin1String("Base64 Key Material"))
+                detector.scope = SecretDetector::Scope::Base64Runs;
+            else if (detector.name == QLatin1String("Credential Assignment"))
+                detector.scope = SecretDetector::Scope::CredentialNames;
+            else if (detector.name == QLatin1String("URL Credentials"))
+                detector.scope = SecretDetector::Scope::Addresses;
+        }
+        return table;
+    }();
     return detectors;
 }
 
@@ -269,6 +411,16 @@ RedactedText redactSecrets(const QString &text)
     // characters then hide where it starts or ends: when anything was
     // joined, each detector also reads the text as it stands.
     const bool anyJoined = qsizetype(joined.size()) != length;
+    // ASCII lower case of both, for the detectors' quick checks.
+    const auto asciiLower = [](const char16_t *from, qsizetype count) {
+        std::u16string lower(from, size_t(count));
+        for (char16_t &c : lower)
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + (u'a' - u'A'));
+        return lower;
+    };
+    const std::u16string joinedLower = asciiLower(joined.data(), qsizetype(joined.size()));
+    const std::u16string inputLower = anyJoined ? asciiLower(input, length) : std::u16string();
     std::vector<Span> spans;
     const auto &detectors = secretDetectors();
     for (int d = 0; d < int(detectors.size()); ++d) {
@@ -279,9 +431,10 @@ RedactedText redactSecrets(const QString &text)
                         nullptr, &status));
         if (U_FAILURE(status) || !regex)
             continue;
-        findSpans(regex.get(), detector, d, joined.data(), qsizetype(joined.size()), &offsets, text, spans);
+        findSpans(regex.get(), detector, d, joined.data(), qsizetype(joined.size()), joinedLower, &offsets, text,
+                  spans);
         if (anyJoined)
-            findSpans(regex.get(), detector, d, input, length, nullptr, text, spans);
+            findSpans(regex.get(), detector, d, input, length, inputLower, nullptr, text, spans);
     }
     if (spans.empty())
         return {text, {}};

@@ -40,6 +40,13 @@ struct SecretDetector
     // When the validator rejects a match: the length of a shorter one that
     // passes, or 0.
     qsizetype (*shorterMatch)(QStringView matched) = nullptr;
+    // Every match holds this text, in any case: a text without it is skipped.
+    QString needle;
+    // Where matches can lie, so that only there is searched: anywhere; in
+    // runs of 32 or more base64 characters; around the words a credential's
+    // name holds; around "://".
+    enum class Scope { Whole, Base64Runs, CredentialNames, Addresses };
+    Scope scope = Scope::Whole;
 };
 
 // The 18 detectors, in the order that names overlapping finds.

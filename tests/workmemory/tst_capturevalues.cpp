@@ -118,7 +118,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, RedactionRecord::fromJson(parse(R"({"detector":"Bearer Token"})")));
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  RedactionRecord::fromJson(parse(R"({"detector":"Bearer Token","count":"2"})")));
-        QCOMPARE((RedactionRecord {"Scrollback", 4}).toJson(), parse(R"({"detector":"Scrollback","count":4})"));
+        QVERIFY((RedactionRecord {"Scrollback", 4}).toJson() == parse(R"({"detector":"Scrollback","count":4})"));
     }
 };
 

@@ -294,8 +294,8 @@ private slots:
         // C++ that assigns plain names to variables called key or token
         // ("m_token = token;") reads as a credential assignment: about 15
         // such lines in some 300 files.
-        QTest::newRow("this repository's sources")
-            << QString::fromLocal8Bit(qgetenv("PH_TEST_DATA")) + "/../../src" << ".cpp" << 20;
+        QTest::newRow("this repository's sources") << QString::fromLocal8Bit(qgetenv("PH_TEST_DATA")) + "/../../src"
+                                                   << ".cpp" << 20;
     }
     void ordinaryText()
     {
