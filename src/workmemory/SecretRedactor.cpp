@@ -9,6 +9,7 @@
 #include <unicode/uregex.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace ph::workmemory {
@@ -283,12 +284,12 @@ qsizetype shorterCardNumber(QStringView matched)
 
 // Values of a credential assignment that are code, not a secret: a
 // comparison ("key == x", "key :: x"), a call ("key = make(...)"), a
-// braced or bracketed list, an address or dereference, or the closing part
-// of an expression ("for (key : keys)").
+// braced, bracketed or parenthesised expression, or the closing part of one
+// ("for (key : keys)").
 bool isAssignedValue(QStringView value)
 {
     static const QRegularExpression call(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.:>-]*\\("));
-    if (value.isEmpty() || QStringLiteral("=:{[(&*!").contains(value.front()))
+    if (value.isEmpty() || QStringLiteral("=:{[(").contains(value.front()))
         return false;
     if (call.match(value.toString()).hasMatch())
         return false;
@@ -365,6 +366,9 @@ const std::vector<SecretDetector> &secretDetectors()
             for (const auto &[name, needle] : needles)
                 if (detector.name == QLatin1String(name))
                     detector.needle = QString::fromLatin1(needle);
+            detector.needsTokenEnd = detector.name == QLatin1String("AWS Access Key Id")
+                || detector.name == QLatin1String("Base64 Key Material")
+                || detector.name == QLatin1String("Credit Card Number");
             if (detector.name == QLatin1String("Base64 Key Material"))
                 detector.scope = SecretDetector::Scope::Base64Runs;
             else if (detector.name == QLatin1String("Credential Assignment"))
@@ -382,45 +386,62 @@ RedactedText redactSecrets(const QString &text)
     if (text.isEmpty())
         return {text, {}};
 
-    // The copy the detectors read: a run of line breaks between two token
-    // characters is left out, so a token wrapped across lines is one again.
     const qsizetype length = text.size();
     const char16_t *input = reinterpret_cast<const char16_t *>(text.utf16());
-    std::u16string joined;
-    std::vector<qsizetype> offsets;
-    joined.reserve(size_t(length));
-    offsets.reserve(size_t(length));
-    for (qsizetype i = 0; i < length;) {
-        const char16_t c = input[i];
-        if (c == u'\r' || c == u'\n') {
-            qsizetype runEnd = i;
-            while (runEnd < length && (input[runEnd] == u'\r' || input[runEnd] == u'\n'))
-                ++runEnd;
-            if (!joined.empty() && runEnd < length && isJoinCharacter(joined.back())
-                && isJoinCharacter(input[runEnd])) {
-                i = runEnd;
-                continue;
+    // The copy the detectors read: a run of line breaks between two token
+    // characters is left out, so a token wrapped across lines is one again.
+    // `parity` 0 or 1 joins every other such run (the even or the odd
+    // ones), -1 all of them and -2 none.
+    struct Copy
+    {
+        std::u16string text;
+        std::vector<qsizetype> offsets;
+        std::u16string lower; // ASCII lower case, for the detectors' quick checks
+    };
+    // Each thread keeps its own buffers from call to call.
+    thread_local std::array<Copy, 4> copies;
+    const auto fill = [&](Copy &copy, int parity) {
+        copy.text.clear();
+        copy.offsets.clear();
+        copy.text.reserve(size_t(length));
+        copy.offsets.reserve(size_t(length));
+        int joinable = 0;
+        for (qsizetype i = 0; i < length;) {
+            const char16_t c = input[i];
+            if (c == u'\r' || c == u'\n') {
+                qsizetype runEnd = i;
+                while (runEnd < length && (input[runEnd] == u'\r' || input[runEnd] == u'\n'))
+                    ++runEnd;
+                if (!copy.text.empty() && runEnd < length && isJoinCharacter(copy.text.back())
+                    && isJoinCharacter(input[runEnd]) && (parity == -1 || (parity >= 0 && joinable++ % 2 == parity))) {
+                    i = runEnd;
+                    continue;
+                }
             }
+            copy.text.push_back(c);
+            copy.offsets.push_back(i);
+            ++i;
         }
-        joined.push_back(c);
-        offsets.push_back(i);
-        ++i;
-    }
+        copy.lower.assign(copy.text);
+        for (char16_t &c : copy.lower)
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + (u'a' - u'A'));
+    };
+    Copy &joined = copies[0];
+    fill(joined, -1);
 
     // Joining glues a secret on its own line to its neighbours, whose
     // characters then hide where it starts or ends: when anything was
-    // joined, each detector also reads the text as it stands.
-    const bool anyJoined = qsizetype(joined.size()) != length;
-    // ASCII lower case of both, for the detectors' quick checks.
-    const auto asciiLower = [](const char16_t *from, qsizetype count) {
-        std::u16string lower(from, size_t(count));
-        for (char16_t &c : lower)
-            if (c >= u'A' && c <= u'Z')
-                c = char16_t(c + (u'a' - u'A'));
-        return lower;
-    };
-    const std::u16string joinedLower = asciiLower(joined.data(), qsizetype(joined.size()));
-    const std::u16string inputLower = anyJoined ? asciiLower(input, length) : std::u16string();
+    // joined, each detector also reads the text as it stands, and those
+    // that need the end of a token (key ids, key material, card numbers)
+    // also read copies that join every other line break, where a wrapped
+    // token's own break is joined and the next one is not.
+    const bool anyJoined = joined.text.size() != size_t(length);
+    if (anyJoined) {
+        fill(copies[1], -2);
+        fill(copies[2], 0);
+        fill(copies[3], 1);
+    }
     std::vector<Span> spans;
     const auto &detectors = secretDetectors();
     for (int d = 0; d < int(detectors.size()); ++d) {
@@ -431,10 +452,18 @@ RedactedText redactSecrets(const QString &text)
                         nullptr, &status));
         if (U_FAILURE(status) || !regex)
             continue;
-        findSpans(regex.get(), detector, d, joined.data(), qsizetype(joined.size()), joinedLower, &offsets, text,
-                  spans);
-        if (anyJoined)
-            findSpans(regex.get(), detector, d, input, length, inputLower, nullptr, text, spans);
+        const auto search = [&](const Copy &copy) {
+            findSpans(regex.get(), detector, d, copy.text.data(), qsizetype(copy.text.size()), copy.lower,
+                      &copy.offsets, text, spans);
+        };
+        search(joined);
+        if (!anyJoined)
+            continue;
+        search(copies[1]);
+        if (detector.needsTokenEnd) {
+            search(copies[2]);
+            search(copies[3]);
+        }
     }
     if (spans.empty())
         return {text, {}};

@@ -47,6 +47,8 @@ struct SecretDetector
     // name holds; around "://".
     enum class Scope { Whole, Base64Runs, CredentialNames, Addresses };
     Scope scope = Scope::Whole;
+    // Its matches must end where the token ends (no letter or digit follows).
+    bool needsTokenEnd = false;
 };
 
 // The 18 detectors, in the order that names overlapping finds.

@@ -230,6 +230,9 @@ private slots:
         QTest::newRow("code is not a credential")
             << "if (key == other) token = make(x); for (auto &key : keys) {}"
             << "if (key == other) token = make(x); for (auto &key : keys) {}" << Records {};
+        QTest::newRow("a password that starts with a symbol")
+            << "password: !Passw0rd"
+            << "password: " + marker("Credential Assignment") << Records {{"Credential Assignment", 1}};
         QTest::newRow("empty") << ""
                                << "" << Records {};
     }
@@ -270,7 +273,7 @@ private slots:
             if (!secret.values.last().contains('\n') && at > 0) {
                 QString wrapped = secret.text;
                 wrapped.insert(start + at, '\n');
-                const QString input = "see " + wrapped + " here";
+                const QString input = "see " + wrapped + "\nhere";
                 expectNoSecretLeft(redactSecrets(input).text, secret.values, input);
             }
             for (const Secret &other : corpus) {
