@@ -25,7 +25,7 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 using Transfer = NetworkClient::Transfer;
 
-constexpr qint64 kSmallReplyBytes = 1024 * 1024;
+constexpr qint64 kSmallReplyBytes = qint64(1024) * 1024;
 constexpr std::chrono::milliseconds kInterruptPoll {20};
 
 QString notLocalSentence()

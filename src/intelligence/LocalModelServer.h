@@ -60,7 +60,7 @@ public:
         std::chrono::milliseconds count {15'000};
         // A slow computer writes a 1,400-token answer in minutes.
         std::chrono::milliseconds generation {300'000};
-        qint64 maxReplyBytes = 4 * 1024 * 1024;
+        qint64 maxReplyBytes = qint64(4) * 1024 * 1024;
     };
 
     // What the last probe learnt of the server that answered.
