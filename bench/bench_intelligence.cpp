@@ -3,11 +3,18 @@
 // - the extractive summary of a 2,000-line transcript: 20 ms;
 // - the whole on-device pipeline over a three-hour transcript with a model
 //   that answers at once (chunking, prompts, parsing, clean-up and assembly:
-//   our own work around the model): 30 ms.
+//   our own work around the model): 30 ms;
+// - one generation over the local model server, our own part (building the
+//   request with its schema, decoding the reply, checking it against the
+//   schema, reading the generated type): 2 ms at the 95th percentile;
+// - the three-hour pipeline with every generation going through that same
+//   request building and decoding, the server answering at once: 100 ms.
 
 #include "intelligence/ExtractiveSummarizer.h"
+#include "intelligence/LocalModelServer.h"
 #include "intelligence/OnDeviceSummarizer.h"
 #include "intelligence/ScriptedLanguageModel.h"
+#include "intelligence/SummaryPrompts.h"
 
 #include "BenchTiming.h"
 
@@ -87,6 +94,130 @@ void BM_ModelPipelineThreeHours(benchmark::State &state)
     state.counters["model_calls"] = double(model.calls().size()) / double(state.iterations() + 1);
 }
 BENCHMARK(BM_ModelPipelineThreeHours)->Unit(benchmark::kMillisecond);
+
+ph::Json mapAnswerJson()
+{
+    return GeneratedOrvoSummary {
+        QStringLiteral("Pilot budget and security review"),
+        {QStringLiteral("Pilot: budget of $1.5 million agreed"),
+         QStringLiteral("Security review: two weeks, launch may slip"),
+         QStringLiteral("Trackly: tickets for the support team")},
+        {{QStringLiteral("Send the contract"), QStringLiteral("Robin"), QStringLiteral("Friday")}},
+        {},
+        QStringLiteral("Pilot Budget"),
+        {{QStringLiteral("Robin Hale"), QStringLiteral("CFO"), QStringLiteral("theirs"), QString()}}}
+        .toJson();
+}
+
+// What a chat completions server sends back around the generated object.
+QByteArray completionBody(const ph::Json &object)
+{
+    const ph::Json body = {{"id", "chatcmpl-1"},
+                           {"object", "chat.completion"},
+                           {"model", "qwen2.5-3b-instruct-q4_k_m.gguf"},
+                           {"choices",
+                            ph::Json::array({{{"index", 0},
+                                              {"message", {{"role", "assistant"}, {"content", object.dump()}}},
+                                              {"finish_reason", "stop"}}})},
+                           {"usage", {{"prompt_tokens", 1400}, {"completion_tokens", 320}, {"total_tokens", 1720}}},
+                           {"timings", {{"prompt_ms", 812.4}, {"predicted_ms", 9120.7}}}};
+    return QByteArray::fromStdString(body.dump());
+}
+
+void BM_LocalServerGenerationOwnTime(benchmark::State &state)
+{
+    const QString chunk = [] {
+        QStringList rendered;
+        for (const TranscriptLine &line : transcript(60, 5))
+            rendered << QStringLiteral("Robin Hale: ") + line.text;
+        return rendered.join(u'\n');
+    }();
+    const QString prompt = mapPrompt(1800, chunk);
+    const QString instructions = mapInstructions();
+    const QByteArray reply = completionBody(mapAnswerJson());
+    std::vector<double> rounds;
+    const auto once = [&] {
+        const QByteArray request
+            = LocalModelServer::chatRequestBody(QStringLiteral("model"), instructions, prompt, summarySchema(), 900);
+        benchmark::DoNotOptimize(request.size());
+        const auto answer = LocalModelServer::decodeChatReply(200, reply);
+        if (!answer || !matchesSchema(*answer, summarySchema()))
+            state.SkipWithError("the reply did not decode");
+        return GeneratedOrvoSummary::fromJson(*answer);
+    };
+    once();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(once());
+        rounds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ph::bench::reportPercentiles(state, rounds, 2.0);
+    if (state.counters["p95_ms"] > 2.0)
+        state.SkipWithError("over budget");
+}
+BENCHMARK(BM_LocalServerGenerationOwnTime)->Unit(benchmark::kMicrosecond);
+
+// A local model server that answers at once: every generation builds its
+// request and decodes a server's reply, as over the network.
+class InstantServerModel : public LanguageModel
+{
+    class Session : public LanguageModelSession
+    {
+    public:
+        explicit Session(QString instructions)
+            : m_instructions(std::move(instructions))
+        { }
+
+    protected:
+        ph::Expected<ph::Json, GenerationError> generate(const QString &prompt, const GenerationSchema &schema,
+                                                         int maximumResponseTokens, const QString &) override
+        {
+            const QByteArray request = LocalModelServer::chatRequestBody(QStringLiteral("model"), m_instructions,
+                                                                         prompt, schema, maximumResponseTokens);
+            benchmark::DoNotOptimize(request.size());
+            static const QByteArray summary = completionBody(mapAnswerJson());
+            static const QByteArray systems = completionBody({{"systems", {"Trackly", "Nimbly CRM"}}});
+            return LocalModelServer::decodeChatReply(200, schema.name == summarySchema().name ? summary : systems);
+        }
+
+    private:
+        QString m_instructions;
+    };
+
+public:
+    ModelAvailability availability() const override { return ModelAvailability::ready(QStringLiteral("model")); }
+    std::unique_ptr<LanguageModelSession> openSession(Guardrails, const QString &instructions) override
+    {
+        return std::make_unique<Session>(instructions);
+    }
+    std::optional<int> contextSize() const override { return 8192; }
+    ph::Expected<int, GenerationError> instructionTokens(const QString &text) override { return count(text); }
+    ph::Expected<int, GenerationError> schemaTokens(const GenerationSchema &schema) override
+    {
+        return count(LocalModelServer::schemaNote(schema));
+    }
+    ph::Expected<int, GenerationError> promptTokens(const QString &text) override { return count(text); }
+
+private:
+    static int count(const QString &text)
+    {
+        return int(double(text.size()) / LocalModelServer::kEstimatedCharactersPerToken) + 1;
+    }
+};
+
+void BM_LocalServerPipelineThreeHours(benchmark::State &state)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("com.Tarnwick.Mirel.intelligence.*=false"));
+    const QList<TranscriptLine> lines = transcript(3 * 3600 / 5, 5);
+    InstantServerModel model;
+    LocalExtractiveSummarizer extractive;
+    OnDeviceSummarizer summarizer(model, extractive);
+    const SummaryRequest request {
+        lines, 3 * 3600, {{QStringLiteral("S1"), QStringLiteral("Robin Hale")}}, {QStringLiteral("Robin Hale")}};
+    ph::bench::timedAgainstBudget(
+        state, [&] { return summarizer.summarize(request); }, 100.0);
+}
+BENCHMARK(BM_LocalServerPipelineThreeHours)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,11 +16,14 @@
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/MeetingSyncUploader.h"
+#include "intelligence/ModelStatus.h"
 #include "intelligence/OrvoSignalsModel.h"
 #include "intelligence/RankingMeetingKnowledge.h"
 #include "intelligence/Resummarize.h"
+#include "intelligence/ResummarizeMarks.h"
 #include "listen/ListenOrchestrator.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/Recorder.h"
@@ -263,6 +266,17 @@ void Application::buildLaunchSequence()
         const auto switches = intelligence::ResummarizeSwitches::fromEnvironment();
         if (!switches.requested)
             return shell::LaunchSequence::Outcome::Continue;
+        // The model server is looked for (off this thread) before the first
+        // meeting, so the report's engine line names what answers.
+        intelligence::LocalModelServer::shared()->setAddress(platform::UserDefaults::standard().string(
+            QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey)));
+        {
+            intelligence::ModelStatus status;
+            QEventLoop looking;
+            connect(&status, &intelligence::ModelStatus::changed, &looking, &QEventLoop::quit);
+            status.checkAgain();
+            looking.exec();
+        }
         intelligence::MeetingSummarizer summarizer;
         intelligence::OrvoResummarizer resummarizer(recorder::OrvoHistoryStore::shared(), summarizer);
         QEventLoop loop;
@@ -299,6 +313,7 @@ void Application::buildLaunchSequence()
         });
         m_upcoming->start();
     });
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("model-server"), [this] { startModelServer(); });
     // The recorder's diagnostics file notes each launch while the switch is on.
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
         orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
@@ -386,6 +401,34 @@ void Application::createRecorderSession()
         if (m_orvo)
             m_orvo->coordinator().stop();
     });
+}
+
+// The on-device model: the local model server at the user's address (the
+// usual loopback ones unless set), looked for at start, on the settings
+// page's "Check again", after the address changes and before each summary.
+// Whenever it answers, the meetings whose summary its absence cut short get
+// the model's summary. Quitting ends any generation at once.
+void Application::startModelServer()
+{
+    platform::UserDefaults &defaults = platform::UserDefaults::standard();
+    const QString key = QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey);
+    intelligence::LocalModelServer::shared()->setAddress(defaults.string(key));
+    connect(&defaults, &platform::UserDefaults::changed, this, [key](const QString &changed) {
+        if (changed == key)
+            intelligence::LocalModelServer::shared()->setAddress(platform::UserDefaults::standard().string(key));
+    });
+    m_markedSummaries = std::make_unique<intelligence::MeetingSummarizer>();
+    m_markedResummarizer
+        = std::make_unique<intelligence::OrvoResummarizer>(recorder::OrvoHistoryStore::shared(), *m_markedSummaries);
+    intelligence::ModelStatus &status = intelligence::ModelStatus::shared();
+    connect(&status, &intelligence::ModelStatus::changed, this, [this] {
+        intelligence::ResummarizeMarks &marks = intelligence::ResummarizeMarks::shared();
+        if (intelligence::ModelStatus::shared().availability().available() && !marks.ids().isEmpty())
+            m_markedResummarizer->resummarizeMarked(marks);
+    });
+    status.checkAgain();
+    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("model-server"),
+                     [] { intelligence::LocalModelServer::shared()->close(); });
 }
 
 // The recorder widget's state machine over the session's recording: every

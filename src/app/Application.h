@@ -28,6 +28,11 @@ class OrvoUpcomingMonitor;
 struct OrvoSummary;
 } // namespace ph::recorder
 
+namespace ph::intelligence {
+class MeetingSummarizer;
+class OrvoResummarizer;
+} // namespace ph::intelligence
+
 namespace ph::recorderui {
 class OrvoWidgetController;
 class PostRecordingProcessor;
@@ -138,6 +143,7 @@ private:
     void mainWindowTask();
     void createRecorderSession();
     void createRecorderWidget();
+    void startModelServer();
     void shareRecorderState();
     void openMeeting(std::optional<QUuid> meetingId);
 
@@ -154,6 +160,9 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
+    // Rewrites the summaries the model server's absence cut short.
+    std::unique_ptr<intelligence::MeetingSummarizer> m_markedSummaries;
+    std::unique_ptr<intelligence::OrvoResummarizer> m_markedResummarizer;
     // In the order they depend on each other: each goes before what it uses.
     std::unique_ptr<recorder::OrvoSession> m_orvo;
     std::unique_ptr<recorderui::PostRecordingProcessor> m_postRecording;

@@ -16,17 +16,11 @@
 namespace ph {
 namespace {
 
-// One finished transfer: an HTTP status and body, or a transport failure.
-struct Transfer
-{
-    std::optional<APIError> transportError;
-    int status = 0; // 0: the response was not HTTP
-    QByteArray body;
-};
+using Transfer = NetworkClient::Transfer;
 
-void transfer(QNetworkAccessManager &network, const QNetworkRequest &request, const QByteArray &method,
-              const std::optional<QByteArray> &body, const NetworkClient::Limits &limits,
-              std::function<void(Transfer)> done)
+QNetworkReply *transfer(QNetworkAccessManager &network, const QNetworkRequest &request, const QByteArray &method,
+                        const std::optional<QByteArray> &body, const NetworkClient::Limits &limits,
+                        std::function<void(Transfer)> done)
 {
     QNetworkReply *reply
         = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
@@ -51,8 +45,10 @@ void transfer(QNetworkAccessManager &network, const QNetworkRequest &request, co
         reply->deleteLater();
         Transfer result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        result.networkError = reply->error();
         if (*cutShort) {
             result.transportError = **cutShort;
+            result.cutShort = true;
         } else if (status.isValid()) {
             result.status = status.toInt();
             result.body = reply->readAll();
@@ -63,6 +59,7 @@ void transfer(QNetworkAccessManager &network, const QNetworkRequest &request, co
         }
         done(std::move(result));
     });
+    return reply;
 }
 
 std::optional<QByteArray> encodedBody(const APIEndpoint &endpoint)
@@ -143,6 +140,13 @@ QNetworkAccessManager &NetworkClient::sharedNetwork()
         qAddPostRoutine(releaseSharedNetwork);
     }
     return *g_sharedNetwork;
+}
+
+QNetworkReply *NetworkClient::exchange(QNetworkAccessManager &network, const QNetworkRequest &request,
+                                       const QByteArray &method, const std::optional<QByteArray> &body,
+                                       const Limits &limits, std::function<void(Transfer)> done)
+{
+    return transfer(network, request, method, body, limits, std::move(done));
 }
 
 std::optional<QNetworkRequest> NetworkClient::makeRequest(const APIEndpoint &endpoint) const

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 namespace ph {
@@ -99,6 +100,24 @@ public:
             }
         }
     }
+
+    // One finished transfer: an HTTP status and body, or a transport failure.
+    struct Transfer
+    {
+        std::optional<APIError> transportError;
+        int networkError = 0; // QNetworkReply::NetworkError of the transfer
+        bool cutShort = false; // past the deadline or the size bound
+        int status = 0; // 0: the response was not HTTP
+        QByteArray body;
+    };
+
+    // One exchange outside the backend's session, under `limits`: no token,
+    // no refresh, the request sent as it is given. `done` runs once, on the
+    // network manager's thread; the reply is returned so the caller can abort
+    // it (which ends in `done` with a transport failure).
+    static QNetworkReply *exchange(QNetworkAccessManager &network, const QNetworkRequest &request,
+                                   const QByteArray &method, const std::optional<QByteArray> &body,
+                                   const Limits &limits, std::function<void(Transfer)> done);
 
     // The network manager every client shares (main thread).
     static QNetworkAccessManager &sharedNetwork();

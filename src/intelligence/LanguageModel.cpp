@@ -49,40 +49,6 @@ bool propertyMatches(const Json &value, const SchemaProperty &property)
     return false;
 }
 
-class UnavailableModel : public LanguageModel
-{
-    class Session : public LanguageModelSession
-    {
-    protected:
-        Expected<Json, GenerationError> generate(const QString &, const GenerationSchema &, int,
-                                                 const QString &) override
-        {
-            return GenerationError {GenerationError::Kind::AssetsUnavailable,
-                                    QStringLiteral("no on-device model on this computer")};
-        }
-    };
-
-    static GenerationError noCounting()
-    {
-        return GenerationError {GenerationError::Kind::AssetsUnavailable,
-                                QStringLiteral("no on-device model on this computer")};
-    }
-
-public:
-    ModelAvailability availability() const override
-    {
-        return ModelAvailability::notAvailable(ModelAvailability::Reason::DeviceNotEligible);
-    }
-    std::unique_ptr<LanguageModelSession> openSession(Guardrails, const QString &) override
-    {
-        return std::make_unique<Session>();
-    }
-    std::optional<int> contextSize() const override { return std::nullopt; }
-    Expected<int, GenerationError> instructionTokens(const QString &) override { return noCounting(); }
-    Expected<int, GenerationError> schemaTokens(const GenerationSchema &) override { return noCounting(); }
-    Expected<int, GenerationError> promptTokens(const QString &) override { return noCounting(); }
-};
-
 } // namespace
 
 QString GenerationSchema::describe() const
@@ -134,11 +100,6 @@ Expected<Json, GenerationError> LanguageModelSession::respond(const QString &pro
         return GenerationError {GenerationError::Kind::DecodingFailure,
                                 QStringLiteral("the answer does not fill ") + schema.name};
     return answer;
-}
-
-std::unique_ptr<LanguageModel> makeSystemLanguageModel()
-{
-    return std::make_unique<UnavailableModel>();
 }
 
 } // namespace ph::intelligence

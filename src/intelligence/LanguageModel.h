@@ -19,13 +19,23 @@ namespace ph::intelligence {
 // Whether the model can be used, and why not.
 struct ModelAvailability
 {
-    enum class Reason { DeviceNotEligible, NotEnabled, ModelNotReady, Other };
+    enum class Reason {
+        NotChecked, // nobody has looked yet
+        NoServer, // no model server answers on this computer
+        NotLocal, // the address set is not on this computer; nothing was sent
+        NoModel, // the server answers but has no model
+        ModelNotReady, // the server is still loading its model
+        ServerError, // the server answered, but not as a model server does
+        Other,
+    };
 
     std::optional<Reason> unavailable; // none: available
+    QString modelName; // the model that answers, when available
 
     bool available() const { return !unavailable.has_value(); }
-    static ModelAvailability ready() { return {}; }
-    static ModelAvailability notAvailable(Reason reason) { return {reason}; }
+    static ModelAvailability ready(QString modelName = {}) { return {std::nullopt, std::move(modelName)}; }
+    static ModelAvailability notAvailable(Reason reason) { return {reason, {}}; }
+    friend bool operator==(const ModelAvailability &, const ModelAvailability &) = default;
 };
 
 // One property of a generated object: its name, type and the description the
@@ -106,7 +116,15 @@ class LanguageModel
 public:
     virtual ~LanguageModel() = default;
 
+    // What the last look found; never blocks.
     virtual ModelAvailability availability() const = 0;
+    // Looks again (may block on the model) and returns what it found.
+    virtual ModelAvailability probe() { return availability(); }
+    // While on, the call in flight ends at once and every later call fails
+    // without reaching the model (quit, a deleted meeting).
+    virtual void interrupt(bool on) { Q_UNUSED(on); }
+    // The model stopped answering since the last probe (its server went away).
+    virtual bool lostSinceProbe() const { return false; }
     // A new session with the given instructions; nothing carries over between
     // sessions.
     virtual std::unique_ptr<LanguageModelSession> openSession(Guardrails guardrails, const QString &instructions) = 0;
@@ -118,8 +136,8 @@ public:
     virtual Expected<int, GenerationError> promptTokens(const QString &prompt) = 0;
 };
 
-// The model of this computer. On Linux there is no on-device model yet: it
-// reports itself unavailable and every call fails.
+// The model of this computer: the process's local model server
+// (LocalModelServer::shared()), through a handle of its own.
 std::unique_ptr<LanguageModel> makeSystemLanguageModel();
 
 } // namespace ph::intelligence

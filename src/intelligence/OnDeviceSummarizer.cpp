@@ -51,6 +51,25 @@ std::optional<QString> availabilityText(const ModelAvailability &availability)
 {
     if (availability.available())
         return std::nullopt;
+    using Reason = ModelAvailability::Reason;
+    switch (*availability.unavailable) {
+    case Reason::NotChecked: return QStringLiteral("Looking for a local model server on this computer.");
+    case Reason::NoServer:
+        return QStringLiteral("No local model server answers on this computer. Start llama-server or Ollama with a "
+                              "model for AI summaries; until then summaries are built from the transcript.");
+    case Reason::NotLocal:
+        return QStringLiteral("The model server address is not on this computer, so it is not used: only "
+                              "localhost, 127.0.0.1 and ::1 addresses are. Summaries are built from the transcript.");
+    case Reason::NoModel:
+        return QStringLiteral("The local model server has no model loaded. Summaries are built from the transcript.");
+    case Reason::ModelNotReady:
+        return QStringLiteral("The local model server is still loading its model. Summaries are built from the "
+                              "transcript until it is ready.");
+    case Reason::ServerError:
+        return QStringLiteral("The local model server did not answer as a model server does. Summaries are built "
+                              "from the transcript.");
+    case Reason::Other: break;
+    }
     return unavailableSentence();
 }
 

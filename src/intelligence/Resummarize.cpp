@@ -1,10 +1,13 @@
 #include "intelligence/Resummarize.h"
 
+#include "intelligence/ResummarizeMarks.h"
+
 #include "intelligence/CleanupRules.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/SpeakerAttribution.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -189,7 +192,62 @@ OrvoResummarizer::OrvoResummarizer(recorder::OrvoHistoryStore &store, MeetingSum
     : QObject(parent)
     , m_store(store)
     , m_summarizer(summarizer)
-{ }
+{
+    // A meeting deleted while its summary is rewritten ends that summary.
+    connect(&store, &recorder::OrvoHistoryStore::removed, this, [this](const QUuid &id) { m_summarizer.cancel(id); });
+}
+
+void OrvoResummarizer::resummarizeMarked(ResummarizeMarks &marks, std::function<void(int)> done)
+{
+    if (!done)
+        done = [](int) {
+        };
+    if (m_markedPass)
+        return done(0);
+    m_markedPass = true;
+    struct Pass
+    {
+        QList<QUuid> ids;
+        qsizetype next = 0;
+        int rewritten = 0;
+    };
+    auto pass = std::make_shared<Pass>();
+    pass->ids = marks.ids();
+    QPointer<ResummarizeMarks> guard(&marks);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, pass, guard, step, done] {
+        if (!guard || pass->next >= pass->ids.size()) {
+            m_markedPass = false;
+            if (pass->rewritten > 0)
+                qCInfo(lcResummarize, "%d marked meeting(s) got the model's summary", pass->rewritten);
+            *step = nullptr; // ends the cycle
+            return done(pass->rewritten);
+        }
+        const QUuid id = pass->ids[pass->next++];
+        const std::optional<OrvoMeeting> meeting = m_store.meeting(id);
+        if (!meeting) {
+            guard->unmark(id);
+            return QTimer::singleShot(0, this, [step] { (*step)(); });
+        }
+        const int serial = guard->serial(id);
+        regenerate(*meeting, ResummarizeScope::All, false,
+                   [pass, guard, step, id, serial](const ResummarizeOutcome &outcome) {
+                       if (outcome.kind == ResummarizeOutcome::Kind::Rewritten)
+                           ++pass->rewritten;
+                       // Done with: the model's summary written, or nothing
+                       // to do. An extractive summary again (the server gone
+                       // meanwhile) or a failed write leaves the mark.
+                       using Kind = ResummarizeOutcome::Kind;
+                       const bool settled = outcome.kind == Kind::Skipped || outcome.kind == Kind::Refused
+                           || (outcome.kind == Kind::Rewritten && outcome.summary
+                               && outcome.summary->source.startsWith(QStringLiteral("on-device AI")));
+                       if (guard && settled && guard->serial(id) == serial)
+                           guard->unmark(id);
+                       (*step)();
+                   });
+    };
+    (*step)();
+}
 
 void OrvoResummarizer::produce(const OrvoMeeting &meeting, std::function<void(const OrvoSummary &)> done)
 {

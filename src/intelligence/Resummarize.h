@@ -24,6 +24,8 @@
 
 namespace ph::intelligence {
 
+class ResummarizeMarks;
+
 // Which part of the stored summary a rewrite replaces.
 enum class ResummarizeScope { All, PeopleOnly, OpenLoopsOnly, SystemsOnly };
 
@@ -86,6 +88,15 @@ public:
     // after this call returns.
     void runBatch(const ResummarizeSwitches &switches, std::function<void(int exitStatus)> done);
 
+    // The meetings marked for re-summarising (their summary was written
+    // without the model, which went away meanwhile), one at a time, each
+    // rewritten whole. A mark is cleared once the model's summary is written
+    // or the rewrite is refused or skipped, unless the meeting was marked
+    // again meanwhile (the model went away again).
+    // `done(rewritten)` runs once; a pass asked for while one runs is not
+    // started (done(0)).
+    void resummarizeMarked(ResummarizeMarks &marks, std::function<void(int rewritten)> done = {});
+
     // Where report lines go; by default standard output (flushed at once)
     // and the log.
     void setLineSink(LineSink sink) { m_sink = std::move(sink); }
@@ -104,6 +115,7 @@ private:
     QSet<QUuid> m_inFlight;
     LineSink m_sink;
     std::shared_ptr<Batch> m_batch;
+    bool m_markedPass = false;
 };
 
 } // namespace ph::intelligence

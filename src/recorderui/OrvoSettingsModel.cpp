@@ -1,7 +1,9 @@
 #include "recorderui/OrvoSettingsModel.h"
 
 #include "core/Diagnostics.h"
+#include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSyncUploader.h"
+#include "intelligence/ModelStatus.h"
 #include "intelligence/OnDeviceSummarizer.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
@@ -20,7 +22,7 @@ namespace ph::recorderui {
 
 namespace OrvoSettingsText {
 
-SummariesCard summariesCard(const std::optional<QString> &availabilityText, bool meetingSync)
+SummariesCard summariesCard(const std::optional<QString> &availabilityText, bool meetingSync, const QString &modelName)
 {
     SummariesCard card;
     card.modelUsable = !availabilityText.has_value();
@@ -35,7 +37,8 @@ SummariesCard summariesCard(const std::optional<QString> &availabilityText, bool
         return card;
     }
     card.symbol = QStringLiteral("sparkles");
-    card.title = QStringLiteral("On-device AI");
+    card.title = modelName.trimmed().isEmpty() ? QStringLiteral("On-device AI")
+                                               : QStringLiteral("On-device AI: ") + modelName.trimmed();
     card.body = QStringLiteral("Written on this computer by its on-device model.");
     // Only true while nothing is uploaded.
     if (!meetingSync)
@@ -125,8 +128,10 @@ bool OrvoSettingsModel::fallback(Setting setting)
 OrvoSettingsModel::OrvoSettingsModel(QObject *parent)
     : OrvoSettingsModel(
         RecorderUi::instance().defaults(), RecorderUi::instance().history(),
-        [] { return intelligence::makeSystemLanguageModel()->availability(); }, parent)
-{ }
+        [] { return intelligence::ModelStatus::shared().availability(); }, parent)
+{
+    setModelStatus(&intelligence::ModelStatus::shared());
+}
 
 OrvoSettingsModel::OrvoSettingsModel(platform::UserDefaults &defaults, recorder::OrvoHistoryStore &history,
                                      AvailabilitySource availability, QObject *parent)
@@ -148,8 +153,63 @@ OrvoSettingsModel::OrvoSettingsModel(platform::UserDefaults &defaults, recorder:
             }
         }
     });
-    m_availabilityText = intelligence::availabilityText(m_availability());
-    m_summaries = OrvoSettingsText::summariesCard(m_availabilityText, meetingSync());
+    const intelligence::ModelAvailability found = m_availability();
+    m_availabilityText = intelligence::availabilityText(found);
+    m_modelName = found.modelName;
+    m_summaries = OrvoSettingsText::summariesCard(m_availabilityText, meetingSync(), m_modelName);
+}
+
+void OrvoSettingsModel::setModelStatus(intelligence::ModelStatus *status)
+{
+    if (m_status)
+        disconnect(m_status, nullptr, this, nullptr);
+    m_status = status;
+    if (!status)
+        return;
+    m_availability = [status = QPointer<intelligence::ModelStatus>(status)] {
+        return status ? status->availability()
+                      : intelligence::ModelAvailability::notAvailable(intelligence::ModelAvailability::Reason::Other);
+    };
+    connect(status, &intelligence::ModelStatus::checkingChanged, this, &OrvoSettingsModel::checkingModelChanged);
+    connect(status, &intelligence::ModelStatus::changed, this, [this] {
+        const intelligence::ModelAvailability availability = m_availability();
+        m_availabilityText = intelligence::availabilityText(availability);
+        m_modelName = availability.modelName;
+        updateSummaries();
+    });
+}
+
+bool OrvoSettingsModel::checkingModel() const
+{
+    return m_status && m_status->checking();
+}
+
+void OrvoSettingsModel::checkAgain()
+{
+    if (m_status)
+        m_status->checkAgain();
+}
+
+QString OrvoSettingsModel::modelServerAddress() const
+{
+    return m_defaults ? m_defaults->string(QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey))
+                      : QString();
+}
+
+bool OrvoSettingsModel::setModelServerAddress(const QString &address)
+{
+    const auto parsed = intelligence::ModelServerAddress::parse(address);
+    if (!parsed) {
+        m_addressError = parsed.error();
+        emit modelServerAddressChanged();
+        return false;
+    }
+    m_addressError.clear();
+    if (m_defaults)
+        m_defaults->set(QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey), address.trimmed());
+    emit modelServerAddressChanged();
+    checkAgain();
+    return true;
 }
 
 bool OrvoSettingsModel::value(Setting setting) const
@@ -191,7 +251,9 @@ OrvoDictionaryModel *OrvoSettingsModel::dictionary()
 void OrvoSettingsModel::refresh()
 {
     refreshAudioBytes();
-    m_availabilityText = intelligence::availabilityText(m_availability());
+    const intelligence::ModelAvailability availability = m_availability();
+    m_availabilityText = intelligence::availabilityText(availability);
+    m_modelName = availability.modelName;
     updateSummaries();
 }
 
@@ -206,7 +268,8 @@ void OrvoSettingsModel::refreshAudioBytes()
 
 void OrvoSettingsModel::updateSummaries()
 {
-    OrvoSettingsText::SummariesCard card = OrvoSettingsText::summariesCard(m_availabilityText, meetingSync());
+    OrvoSettingsText::SummariesCard card
+        = OrvoSettingsText::summariesCard(m_availabilityText, meetingSync(), m_modelName);
     if (card == m_summaries)
         return;
     m_summaries = std::move(card);

@@ -24,6 +24,9 @@ class UserDefaults;
 namespace ph::recorder {
 class OrvoHistoryStore;
 }
+namespace ph::intelligence {
+class ModelStatus;
+}
 
 namespace ph::recorderui {
 
@@ -40,7 +43,9 @@ struct SummariesCard
     QString syncNote; // empty while meeting sync is off
     friend bool operator==(const SummariesCard &, const SummariesCard &) = default;
 };
-SummariesCard summariesCard(const std::optional<QString> &availabilityText, bool meetingSync);
+// A usable model's name goes into the title ("On-device AI: <model name>").
+SummariesCard summariesCard(const std::optional<QString> &availabilityText, bool meetingSync,
+                            const QString &modelName = {});
 
 // A file size in decimal units with at most one decimal ("48.2 MB",
 // "1 byte", "999 bytes", "1 KB"); empty for 0 or less.
@@ -74,6 +79,12 @@ class OrvoSettingsModel : public QObject
     Q_PROPERTY(QString summariesTitle READ summariesTitle NOTIFY summariesChanged)
     Q_PROPERTY(QString summariesBody READ summariesBody NOTIFY summariesChanged)
     Q_PROPERTY(QString syncNote READ syncNote NOTIFY summariesChanged)
+    // "Check again" is looking for the model.
+    Q_PROPERTY(bool checkingModel READ checkingModel NOTIFY checkingModelChanged)
+    // The model server's address as the user set it (empty: the usual ones),
+    // and the sentence refusing the last address typed, if it was refused.
+    Q_PROPERTY(QString modelServerAddress READ modelServerAddress NOTIFY modelServerAddressChanged)
+    Q_PROPERTY(QString modelServerAddressError READ modelServerAddressError NOTIFY modelServerAddressChanged)
     Q_PROPERTY(QString keepAudioCaption READ keepAudioCaption CONSTANT)
     Q_PROPERTY(QString exportFooterCaption READ exportFooterCaption NOTIFY summariesChanged)
     Q_PROPERTY(QString diagnosticsCaption READ diagnosticsCaption CONSTANT)
@@ -124,12 +135,26 @@ public:
     // The page came on screen: the kept audio's total and the model's
     // availability are read again (only then).
     Q_INVOKABLE void refresh();
+
+    // The summaries card follows this status: its last look when the page
+    // is drawn, "Check again", and each look's end. Made by the default
+    // constructor over ModelStatus::shared().
+    void setModelStatus(intelligence::ModelStatus *status);
+    bool checkingModel() const;
+    Q_INVOKABLE void checkAgain();
+    QString modelServerAddress() const;
+    QString modelServerAddressError() const { return m_addressError; }
+    // Saved when it is on this computer (then looked for at once); refused
+    // with a sentence otherwise, and nothing is saved.
+    Q_INVOKABLE bool setModelServerAddress(const QString &address);
     void refreshAudioBytes();
 
 signals:
     void settingsChanged();
     void audioBytesChanged();
     void summariesChanged();
+    void checkingModelChanged();
+    void modelServerAddressChanged();
 
 private:
     void updateSummaries();
@@ -139,6 +164,9 @@ private:
     QPointer<recorder::OrvoHistoryStore> m_history;
     AvailabilitySource m_availability;
     std::optional<QString> m_availabilityText;
+    QString m_modelName;
+    QPointer<intelligence::ModelStatus> m_status;
+    QString m_addressError;
     qint64 m_audioBytes = 0;
     OrvoSettingsText::SummariesCard m_summaries;
     OrvoDictionaryModel *m_dictionary = nullptr; // made on first use, a child

@@ -1,6 +1,7 @@
 #include "SummaryFixture.h"
 
 #include "intelligence/ExtractiveSummarizer.h"
+#include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 
 #include <QSignalSpy>
@@ -16,8 +17,9 @@ using ph::recorder::OrvoSummary;
 
 namespace {
 
-const QString kLinuxSentence = QStringLiteral(
-    "On-device AI summaries are not available on this computer. Summaries are built from the transcript.");
+const QString kNoServerSentence = QStringLiteral(
+    "No local model server answers on this computer. Start llama-server or Ollama with a model for AI summaries; "
+    "until then summaries are built from the transcript.");
 
 // The computer's model, counting every use.
 class CountingModel : public LanguageModel
@@ -27,6 +29,7 @@ public:
         : m_uses(uses)
     { }
     ModelAvailability availability() const override { return m_inner->availability(); }
+    ModelAvailability probe() override { return m_inner->probe(); }
     std::unique_ptr<LanguageModelSession> openSession(Guardrails guardrails, const QString &instructions) override
     {
         ++m_uses;
@@ -77,6 +80,8 @@ class TestMeetingSummarizer : public QObject
     Q_OBJECT
 
 private slots:
+    // This computer's model is asked at an address where nothing listens.
+    void initTestCase() { LocalModelServer::shared()->setAddress(QStringLiteral("127.0.0.1:1")); }
     void linuxModelGivesTheExtractiveSummary();
     void modelRunsOnAWorkerThread();
     void goneContextIsNotCalled();
@@ -87,8 +92,6 @@ void TestMeetingSummarizer::linuxModelGivesTheExtractiveSummary()
     QVERIFY(!makeSystemLanguageModel()->availability().available());
     std::atomic<int> uses = 0;
     MeetingSummarizer summarizer(std::make_unique<CountingModel>(uses));
-    QCOMPARE(summarizer.availabilityText(), kLinuxSentence);
-    QCOMPARE(MeetingSummarizer().availabilityText(), kLinuxSentence);
 
     SummaryLog log;
     std::optional<OrvoSummary> result;
@@ -101,6 +104,9 @@ void TestMeetingSummarizer::linuxModelGivesTheExtractiveSummary()
 
     QCOMPARE(*result, LocalExtractiveSummarizer().summarize(transcript(), 600));
     QCOMPARE(result->source, QStringLiteral("on-device"));
+    // The model was looked for before the summary.
+    QCOMPARE(summarizer.availabilityText(), kNoServerSentence);
+    QCOMPARE(MeetingSummarizer().availabilityText(), kNoServerSentence);
     QCOMPARE(deliveredOn, QThread::currentThread());
     QCOMPARE(uses.load(), 0);
     for (const QString &logged : log.lines())

@@ -497,7 +497,7 @@ void TestSummaryPipeline::peopleReconciledWithSpeakerNames()
 void TestSummaryPipeline::unavailableModelGivesExtractive()
 {
     Pipeline p;
-    p.model.setAvailability(ModelAvailability::notAvailable(ModelAvailability::Reason::ModelNotReady));
+    p.model.setAvailability(ModelAvailability::notAvailable(ModelAvailability::Reason::Other));
     const QList<TranscriptLine> transcript = lines({QStringLiteral("We agreed to review the budget next week.")});
     QCOMPARE(p.run(transcript), LocalExtractiveSummarizer().summarize(transcript, kDuration));
     QCOMPARE(p.run({}), LocalExtractiveSummarizer().summarize({}, kDuration));

@@ -5,8 +5,11 @@
 #include "support/ReadOnlyFolder.h"
 
 #include "core/Diagnostics.h"
+#include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSyncUploader.h"
+#include "intelligence/ModelStatus.h"
 #include "intelligence/OnDeviceSummarizer.h"
+#include "intelligence/ScriptedLanguageModel.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
@@ -119,6 +122,43 @@ private slots:
         QCOMPARE(model.summariesTitle(), QStringLiteral("Basic summaries"));
         QCOMPARE(model.summariesBody(), *availability);
         QVERIFY(!model.modelUsable());
+    }
+
+    // A usable model is named in the title; an address off this computer is
+    // refused with its sentence and not saved; "Check again" asks the
+    // status, whose answer reaches the card.
+    void summariesCardNamesTheModelAndRefusesRemoteAddresses()
+    {
+        QCOMPARE(OrvoSettingsText::summariesCard(std::nullopt, false, QStringLiteral("llama3.2:3b")).title,
+                 QStringLiteral("On-device AI: llama3.2:3b"));
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        recorder::OrvoHistoryStore history(m_dir.filePath(QStringLiteral("none")));
+        OrvoSettingsModel model(defaults, history, [] { return ModelAvailability::ready(); });
+        auto scripted = std::make_unique<intelligence::ScriptedLanguageModel>();
+        intelligence::ScriptedLanguageModel &script = *scripted;
+        script.setAvailability(ModelAvailability::notAvailable(ModelAvailability::Reason::NoServer));
+        intelligence::ModelStatus status(std::move(scripted));
+        model.setModelStatus(&status);
+
+        const QString key = QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey);
+        QVERIFY(!model.setModelServerAddress(QStringLiteral("http://10.1.2.3:8080")));
+        QVERIFY(model.modelServerAddressError().contains(QLatin1String("must run on this computer")));
+        QVERIFY(!defaults.contains(key));
+
+        QSignalSpy checked(&status, &intelligence::ModelStatus::changed);
+        QVERIFY(model.setModelServerAddress(QStringLiteral(" localhost:8081 ")));
+        QCOMPARE(defaults.string(key), QStringLiteral("localhost:8081"));
+        QVERIFY(model.modelServerAddressError().isEmpty());
+        QVERIFY(model.checkingModel());
+        QTRY_COMPARE(checked.size(), 1);
+        QVERIFY(!model.checkingModel());
+        QCOMPARE(model.summariesTitle(), QStringLiteral("Basic summaries"));
+        QVERIFY(model.summariesBody().contains(QLatin1String("No local model server answers")));
+
+        script.setAvailability(ModelAvailability::ready(QStringLiteral("llama3.2:3b")));
+        model.checkAgain();
+        QTRY_COMPARE(checked.size(), 2);
+        QCOMPARE(model.summariesTitle(), QStringLiteral("On-device AI: llama3.2:3b"));
     }
 
     void fileSizeText_data()

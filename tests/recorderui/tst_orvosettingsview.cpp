@@ -12,6 +12,8 @@
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "design/Theme.h"
+#include "devserver/FakeModelServer.h"
+#include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSyncUploader.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
@@ -163,6 +165,9 @@ private slots:
         QTest::newRow("kept audio") << "kept-audio";
         QTest::newRow("sync on") << "sync-on";
         QTest::newRow("dictionary") << "dictionary";
+        QTest::newRow("model ready") << "model-ready";
+        QTest::newRow("no model server") << "no-server";
+        QTest::newRow("address refused") << "address-refused";
     }
     void pictures()
     {
@@ -181,7 +186,41 @@ private slots:
             QVERIFY(m_dictionary->add(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"), false));
             QVERIFY(m_dictionary->add(QStringLiteral("sales force"), QStringLiteral("Salesforce"), false));
         }
+        // The local model server: the fake one, or an address where nothing
+        // listens; "Check again" looks.
+        devserver::FakeModelServer fake;
+        if (name == QLatin1String("model-ready"))
+            intelligence::LocalModelServer::shared()->setAddress(fake.baseUrl().toString());
+        if (name == QLatin1String("no-server") || name == QLatin1String("address-refused"))
+            intelligence::LocalModelServer::shared()->setAddress(QStringLiteral("127.0.0.1:1"));
         QVERIFY(show());
+        if (name == QLatin1String("model-ready") || name == QLatin1String("no-server")) {
+            click(item(QStringLiteral("checkModelAgain")));
+            const QString expected = name == QLatin1String("model-ready")
+                ? QStringLiteral("On-device AI: qwen2.5-3b-instruct-q4_k_m.gguf")
+                : QStringLiteral("Basic summaries");
+            QTRY_COMPARE_WITH_TIMEOUT(item(QStringLiteral("summariesTitle"))->property("text").toString(), expected,
+                                      10000);
+            QTRY_VERIFY(!item(QStringLiteral("checkingModel"))->isVisible());
+            if (name == QLatin1String("no-server"))
+                QVERIFY(item(QStringLiteral("summariesBody"))
+                            ->property("text")
+                            .toString()
+                            .contains(QLatin1String("No local model server answers")));
+        }
+        if (name == QLatin1String("address-refused")) {
+            QObject *settings = page()->findChild<QObject *>(QStringLiteral("settingsModel"));
+            QVERIFY(settings);
+            bool saved = true;
+            QVERIFY(QMetaObject::invokeMethod(settings, "setModelServerAddress", Q_RETURN_ARG(bool, saved),
+                                              Q_ARG(QString, QStringLiteral("192.168.1.20:8080"))));
+            QVERIFY(!saved);
+            QVERIFY(!defaults().contains(QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey)));
+            QTRY_VERIFY(item(QStringLiteral("modelServerAddressNote"))
+                            ->property("text")
+                            .toString()
+                            .contains(QLatin1String("must run on this computer")));
+        }
 
         // What each state must show, beyond the picture.
         QQuickItem *note = test::findItem(item(QStringLiteral("keepAudioRow")), QStringLiteral("trailingNote"));

@@ -227,6 +227,60 @@ Rectangle {
                                     lineHeight: 1.15
                                     wrapMode: Text.Wrap
                                 }
+                                Row {
+                                    Layout.topMargin: 2
+                                    spacing: 10
+
+                                    PHPlainButton {
+                                        objectName: "checkModelAgain"
+                                        width: checkLabel.implicitWidth
+                                        height: checkLabel.implicitHeight + 4
+                                        enabled: !settings.checkingModel
+                                        accessibleName: qsTr("Check again")
+                                        onClicked: settings.checkAgain()
+
+                                        Text {
+                                            id: checkLabel
+                                            y: 2
+                                            text: qsTr("Check again")
+                                            font: Theme.app(12, Font.Medium)
+                                            color: Theme.phShellBright
+                                            opacity: parent.enabled ? 1 : 0.5
+                                        }
+                                    }
+                                    Text {
+                                        objectName: "checkingModel"
+                                        y: 2
+                                        visible: settings.checkingModel
+                                        text: qsTr("Looking for the model server…")
+                                        font: Theme.app(12)
+                                        color: Theme.phShellDim
+                                    }
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    Layout.topMargin: 8
+                                    text: qsTr("Model server address")
+                                    font: Theme.app(12, Font.Medium)
+                                    color: Theme.phShellLabel
+                                }
+                                OrvoTextField {
+                                    id: addressField
+                                    objectName: "modelServerAddress"
+                                    Layout.fillWidth: true
+                                    text: settings.modelServerAddress
+                                    placeholder: qsTr("Automatic: 127.0.0.1:8080, then 127.0.0.1:11434")
+                                    onEdited: edited => text = edited
+                                    onSubmitted: settings.setModelServerAddress(text)
+                                }
+                                Text {
+                                    objectName: "modelServerAddressNote"
+                                    Layout.fillWidth: true
+                                    text: settings.modelServerAddressError.length > 0 ? settings.modelServerAddressError : qsTr("Only addresses on this computer are used; press Return to save.")
+                                    font: Theme.app(11)
+                                    color: settings.modelServerAddressError.length > 0 ? Theme.phError : Theme.phShellDim
+                                    wrapMode: Text.Wrap
+                                }
                             }
                         }
                     }
