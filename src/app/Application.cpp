@@ -40,6 +40,7 @@
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoUpcomingMonitor.h"
 #include "recorderui/OrvoAidePreview.h"
+#include "recorderui/OrvoPostRecording.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
 #include "recorderui/RecorderUi.h"
@@ -396,9 +397,20 @@ void Application::createRecorderSession()
         return QtFuture::makeReadyFuture(sources);
     });
     connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderState);
-    // Quitting ends a running recording; what it recorded is handed over.
+    // Quitting ends the recorder in order: a running recording stops and is
+    // handed over (kept on disk from that moment), every transcription is
+    // given up and its worker joined before any model goes, and the runs
+    // still going stop where they are, kept for the next start.
     m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
         if (m_orvo)
+            m_orvo->coordinator().shutDown();
+        if (m_postRecording)
+            m_postRecording->close();
+    });
+    // Signing out ends a running recording the same way; its transcription
+    // and processing go on and store it.
+    connect(m_session, &AuthManager::isAuthenticatedChanged, this, [this] {
+        if (m_orvo && m_session && !m_session->isAuthenticated())
             m_orvo->coordinator().stop();
     });
 }
@@ -455,6 +467,29 @@ void Application::createRecorderWidget()
     };
     deps.processor = m_postRecording.get();
     m_recorderWidget = std::make_unique<recorderui::OrvoWidgetController>(std::move(deps));
+    // A recording kept by a process that ended mid-run is finished at this
+    // start: said in the log and the tray, its card shown as after any run.
+    if (auto *processing = dynamic_cast<recorderui::OrvoPostRecording *>(m_postRecording.get())) {
+        connect(processing, &recorderui::OrvoPostRecording::interruptedRecordingFinished, this,
+                [this](const recorderui::PostRecordingOutcome &outcome) {
+                    using Kind = recorderui::PostRecordingOutcome::Kind;
+                    const bool stored = outcome.kind == Kind::Stored;
+                    const QString sentence = stored
+                        ? QStringLiteral("A recording interrupted when Parleyhound last closed has been finished "
+                                         "and saved with your meetings.")
+                        : outcome.kind == Kind::SaveFailed
+                        ? QStringLiteral("A recording interrupted when Parleyhound last closed could not be saved "
+                                         "yet; it is kept and tried again.")
+                        : QStringLiteral("A recording interrupted when Parleyhound last closed held too little "
+                                         "speech to keep.");
+                    qCInfo(lcApp).noquote() << sentence;
+                    if (m_tray)
+                        m_tray->notify(QStringLiteral("Recording recovered"), sentence);
+                    if (stored && m_recorderWidget
+                        && m_recorderWidget->modeKind() == recorderui::OrvoWidgetController::Off)
+                        m_recorderWidget->showCard(outcome.card, outcome.meetingId);
+                });
+    }
     connect(m_recorderWidget.get(), &recorder::RecorderWidget::modeChanged, this, &Application::shareRecorderState);
 }
 

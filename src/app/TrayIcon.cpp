@@ -116,4 +116,10 @@ void TrayIcon::show()
     m_icon->show();
 }
 
+void TrayIcon::notify(const QString &title, const QString &text)
+{
+    if (m_icon->isVisible() && QSystemTrayIcon::supportsMessages())
+        m_icon->showMessage(title, text, QSystemTrayIcon::Information);
+}
+
 } // namespace ph::app

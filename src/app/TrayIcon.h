@@ -35,6 +35,8 @@ public:
     // The picture and the hover text (the tray shows no text beside the icon).
     void setIcon(const QIcon &icon);
     void setToolTip(const QString &text);
+    // A desktop notification from the icon (where the desktop shows them).
+    void notify(const QString &title, const QString &text);
     // From now on a click drops the recorder's menu, and the icon and its
     // hover text follow the recording, the upcoming meetings and the session.
     void followRecorderMenu();

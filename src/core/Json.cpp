@@ -1,5 +1,7 @@
 #include "core/Json.h"
 
+#include "core/JsonDepth.h"
+
 #include <QTimeZone>
 
 namespace nlohmann {
@@ -25,6 +27,8 @@ namespace ph::json {
 
 std::optional<Json> parse(QByteArrayView text)
 {
+    if (nestsDeeperThan(text))
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace ph {
@@ -34,13 +35,25 @@ QNetworkReply *transfer(QNetworkAccessManager &network, const QNetworkRequest &r
     });
     deadline->start(limits.deadline);
     const qint64 maxBytes = limits.maxReplyBytes;
-    QObject::connect(
-        reply, &QNetworkReply::downloadProgress, reply, [reply, cutShort, maxBytes](qint64 received, qint64 total) {
-            if (!*cutShort && (received > maxBytes || total > maxBytes)) {
-                *cutShort = APIError::decodingError(QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
-                reply->abort();
-            }
-        });
+    auto refuseIfLarger = [reply, cutShort, maxBytes](qint64 size) {
+        if (!*cutShort && size > maxBytes) {
+            *cutShort = APIError::decodingError(QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
+            reply->abort();
+        }
+    };
+    // An announced length is refused before the body comes; any other reply
+    // (chunked, or ended by closing the connection) as soon as what has
+    // arrived passes the bound. Progress reports are rate-limited by Qt, so
+    // the arriving bytes are counted as they come.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseIfLarger] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            refuseIfLarger(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, refuseIfLarger] { refuseIfLarger(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [refuseIfLarger](qint64 received, qint64 total) { refuseIfLarger(std::max(received, total)); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, cutShort, done = std::move(done)] {
         reply->deleteLater();
         Transfer result;

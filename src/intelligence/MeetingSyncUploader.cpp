@@ -54,10 +54,7 @@ std::optional<Json> readJson(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Json parsed = Json::parse(file.readAll().toStdString(), nullptr, false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    return ph::json::parse(file.readAll());
 }
 
 } // namespace

@@ -84,11 +84,12 @@ ListenOrchestrator::ListenOrchestrator(QObject *parent)
 ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     : QObject(parent)
     , m_clock(options.clock ? *options.clock : Clock::shared())
+    , m_defaults(options.defaults ? *options.defaults : platform::UserDefaults::standard())
     , m_legacySocketBase(options.legacySocketBase.isEmpty() ? defaultLegacySocketBase() : options.legacySocketBase)
     , m_callKinds(options.callKinds ? *options.callKinds : CallKindStore::shared())
     , m_capture(std::make_unique<capture::AudioCaptureService>(
-          true, false, options.audioServer ? *options.audioServer : platform::audio::AudioServer::shared(),
-          options.defaults ? *options.defaults : platform::UserDefaults::standard(), &m_clock))
+          true, false, options.audioServer ? *options.audioServer : platform::audio::AudioServer::shared(), m_defaults,
+          &m_clock))
     , m_gladia(std::make_unique<GladiaService>(&m_clock))
     , m_callLifecycle(std::make_unique<CallLifecycleService>(&m_clock))
     , m_liveCallWebSocket(std::make_unique<WebSocketClient>(&m_clock))
@@ -101,7 +102,22 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     // the router; the session hears the rest from the socket itself.
     LiveCoachWebSocketService *ws = m_liveCoachWS.get();
     connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(), &livecall::FrameRouter::route);
+    // Any frame is the coach speaking; a silence longer than kCoachSilence
+    // while audio goes to it is a stall the owner shows.
+    m_coachSilence = m_clock.createTimer();
+    m_coachSilence->setSingleShot(true);
+    connect(m_coachSilence.get(), &Timer::timeout, this, [this] {
+        if (!m_isListening || m_isPaused || m_stopping || !m_liveCoachWS->isReady())
+            return;
+        qCWarning(lcListen) << "[LC-Orch] the live coach has been silent for" << kCoachSilence.count() << "ms";
+        setCoachStalled(true);
+    });
+    connect(ws, &LiveCoachWebSocketService::frameReceived, this, &ListenOrchestrator::noteCoachHeard);
+    m_unfinishedRetry = m_clock.createTimer();
+    m_unfinishedRetry->setSingleShot(true);
+    connect(m_unfinishedRetry.get(), &Timer::timeout, this, &ListenOrchestrator::retryUnfinished);
     connect(ws, &LiveCoachWebSocketService::sessionReady, this, [this] {
+        noteCoachHeard();
         qCInfo(lcListen) << "[LC-Orch] session_ready: audio will flow";
         m_liveCoachWS->sendCallKind(recorder::callKindText(m_callKind));
     });
@@ -138,6 +154,10 @@ void ListenOrchestrator::setListening(bool listening)
     if (m_isListening == listening)
         return;
     m_isListening = listening;
+    if (!listening) {
+        m_coachSilence->stop();
+        setCoachStalled(false);
+    }
     emit isListeningChanged(listening);
 }
 
@@ -147,7 +167,31 @@ void ListenOrchestrator::setPausedState(bool paused)
     if (m_isPaused == paused)
         return;
     m_isPaused = paused;
+    // A paused call sends no audio: the coach owes nothing meanwhile.
+    if (paused) {
+        m_coachSilence->stop();
+        setCoachStalled(false);
+    } else if (m_isListening && m_liveCoachMode) {
+        m_coachSilence->start(kCoachSilence);
+    }
     emit isPausedChanged(paused);
+}
+
+void ListenOrchestrator::noteCoachHeard()
+{
+    if (m_isListening || m_starting)
+        m_coachSilence->start(kCoachSilence);
+    setCoachStalled(false);
+}
+
+void ListenOrchestrator::setCoachStalled(bool stalled)
+{
+    if (m_coachStalled == stalled)
+        return;
+    m_coachStalled = stalled;
+    if (!stalled)
+        qCInfo(lcListen) << "[LC-Orch] the live coach speaks again";
+    emit coachStalledChanged(stalled);
 }
 
 void ListenOrchestrator::clearCaptureCallbacks()
@@ -180,6 +224,9 @@ void ListenOrchestrator::startListening(const NetworkClient &client, AuthManager
 
     cancelRecovery();
     emit summaryUnavailable();
+    m_unfinishedClient = client;
+    if (!unfinishedCalls().isEmpty())
+        m_unfinishedRetry->start(std::chrono::milliseconds(0));
 
     auto run = std::make_shared<StartRun>(client);
     run->auth = auth;
@@ -720,10 +767,16 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
     }
     qCInfo(lcListen).noquote() << "[4/5] Ending call" << m_callSession->callId + "...";
     QPointer<ListenOrchestrator> self(this);
-    m_callLifecycle->endCall(*m_networkClient, m_callSession->callId,
-                             [self, clear = std::move(clear)](const APIResult<void> &) {
-                                 if (self)
-                                     clear();
+    const QString callId = m_callSession->callId;
+    m_unfinishedClient = *m_networkClient;
+    m_callLifecycle->endCall(*m_networkClient, callId,
+                             [self, callId, clear = std::move(clear)](const APIResult<void> &ended) {
+                                 if (!self)
+                                     return;
+                                 // The backend did not hear the end: it is told again later.
+                                 if (!ended)
+                                     self->keepUnfinished(callId, std::nullopt);
+                                 clear();
                              });
 }
 
@@ -731,11 +784,14 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
 
 void ListenOrchestrator::cancelRecovery()
 {
-    if (m_recoveryRunning)
-        qCInfo(lcListen) << "[LC-Orch] summary recovery cancelled before completion";
+    if (m_recoveryRunning) {
+        qCInfo(lcListen) << "[LC-Orch] summary recovery cancelled before completion; kept for later";
+        keepUnfinished(std::nullopt, m_recoverySessionId);
+    }
     ++m_recoveryGeneration;
     m_recoveryRunning = false;
     m_recoveryClient.reset();
+    m_recoverySessionId.reset();
 }
 
 void ListenOrchestrator::recoverSummary(const QString &sessionId, const NetworkClient &client)
@@ -744,6 +800,8 @@ void ListenOrchestrator::recoverSummary(const QString &sessionId, const NetworkC
     const quint64 generation = m_recoveryGeneration;
     m_recoveryRunning = true;
     m_recoveryClient = client;
+    m_unfinishedClient = client;
+    m_recoverySessionId = sessionId;
     m_recoveryStartedAt = m_clock.elapsed();
     qCInfo(lcListen) << "[LC-Orch] summary recovery START";
     emit summaryPreparing();
@@ -760,17 +818,22 @@ void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &session
             return; // cancelled while the poll ran
         using Result = SummaryPollSchedule::Result;
         const Result result = poll ? Result::Success : poll.error();
-        auto giveUp = [this, attempt, result] {
+        auto giveUp = [this, attempt, result, sessionId] {
             qCWarning(lcListen).noquote()
                 << QStringLiteral("[LC-Orch] summary recovery GIVE UP (attempt %1, result=%2)")
                        .arg(attempt + 1)
                        .arg(SummaryPollSchedule::name(result));
             m_recoveryRunning = false;
+            m_recoverySessionId.reset();
+            // Not refused: the backend may answer later; the call is kept.
+            if (result == SummaryPollSchedule::Result::NotReady || result == SummaryPollSchedule::Result::Transient)
+                keepUnfinished(std::nullopt, sessionId);
             emit summaryUnavailable();
         };
         if (poll) {
             qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery SUCCESS on attempt" << attempt + 1;
             m_recoveryRunning = false;
+            m_recoverySessionId.reset();
             emit callSummaryReady(poll.value());
             return;
         }
@@ -786,30 +849,135 @@ void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &session
     });
 }
 
+// ---- Calls kept for another try ------------------------------------------------
+
+QStringList ListenOrchestrator::unfinishedCalls() const
+{
+    QStringList out;
+    for (const QVariant &entry : m_defaults.object(QString::fromLatin1(kUnfinishedCallsKey)).toList()) {
+        const QVariantMap call = entry.toMap();
+        if (const QString id = call.value(QStringLiteral("callId")).toString(); !id.isEmpty())
+            out << QStringLiteral("call:") + id;
+        if (const QString id = call.value(QStringLiteral("sessionId")).toString(); !id.isEmpty())
+            out << QStringLiteral("session:") + id;
+    }
+    return out;
+}
+
+void ListenOrchestrator::keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId)
+{
+    if ((!callId || callId->isEmpty()) && (!sessionId || sessionId->isEmpty()))
+        return;
+    const QString key = QString::fromLatin1(kUnfinishedCallsKey);
+    QVariantList calls = m_defaults.object(key).toList();
+    QVariantMap entry;
+    if (callId)
+        entry.insert(QStringLiteral("callId"), *callId);
+    if (sessionId)
+        entry.insert(QStringLiteral("sessionId"), *sessionId);
+    if (!calls.contains(entry))
+        calls.append(entry);
+    // A bounded list: the oldest go first.
+    while (calls.size() > 20)
+        calls.removeFirst();
+    m_defaults.set(key, calls);
+    qCInfo(lcListen) << "[LC-Orch] a call is kept to be asked again later:" << calls.size() << "waiting";
+    armUnfinishedRetry();
+}
+
+void ListenOrchestrator::armUnfinishedRetry()
+{
+    if (!m_retryingUnfinished && !m_unfinishedRetry->isActive() && !unfinishedCalls().isEmpty())
+        m_unfinishedRetry->start(kUnfinishedRetry);
+}
+
+void ListenOrchestrator::retryUnfinished()
+{
+    const QString key = QString::fromLatin1(kUnfinishedCallsKey);
+    const QVariantList calls = m_defaults.object(key).toList();
+    if (calls.isEmpty() || !m_unfinishedClient || m_retryingUnfinished)
+        return;
+    m_retryingUnfinished = true;
+    // One call at a time, oldest first; each answer rewrites its entry.
+    const QVariantMap entry = calls.first().toMap();
+    const QString callId = entry.value(QStringLiteral("callId")).toString();
+    const QString sessionId = entry.value(QStringLiteral("sessionId")).toString();
+    QPointer<ListenOrchestrator> self(this);
+    const auto settle = [self, key, entry](std::optional<QVariantMap> remaining, bool goOn) {
+        if (!self)
+            return;
+        QVariantList now = self->m_defaults.object(key).toList();
+        const qsizetype at = now.indexOf(entry);
+        if (at >= 0) {
+            if (remaining && !remaining->isEmpty())
+                now[at] = *remaining;
+            else
+                now.removeAt(at);
+        }
+        self->m_defaults.set(key, now.isEmpty() ? QVariant() : QVariant(now));
+        self->m_retryingUnfinished = false;
+        if (goOn && !now.isEmpty())
+            self->m_unfinishedRetry->start(std::chrono::milliseconds(0));
+        else
+            self->armUnfinishedRetry();
+    };
+    if (!callId.isEmpty()) {
+        m_callLifecycle->endCall(*m_unfinishedClient, callId, [settle, entry](const APIResult<void> &ended) {
+            if (!ended)
+                return settle(entry, false);
+            QVariantMap rest = entry;
+            rest.remove(QStringLiteral("callId"));
+            settle(rest, true);
+        });
+        return;
+    }
+    const NetworkClient client = *m_unfinishedClient;
+    pollSummaryOnce(client, sessionId, [self, settle, entry](const PollResult &poll) {
+        using Result = SummaryPollSchedule::Result;
+        if (!self)
+            return;
+        if (poll) {
+            qCInfo(lcListen) << "[LC-Orch] the summary of an earlier call arrived";
+            settle(std::nullopt, true);
+            emit self->callSummaryReady(poll.value());
+            return;
+        }
+        if (poll.error() == Result::Denied || poll.error() == Result::DecodeFailure)
+            return settle(std::nullopt, true);
+        settle(entry, false);
+    });
+}
+
 void ListenOrchestrator::pollSummaryOnce(const QString &sessionId, std::function<void(const PollResult &)> done)
 {
-    using Result = SummaryPollSchedule::Result;
     if (!m_recoveryClient)
-        return done(Result::Transient);
-    m_recoveryClient->requestBody(records::LiveCallEndpoints::sessionSummary(sessionId), this,
-                                  [done = std::move(done)](const APIResult<QByteArray> &body) {
-                                      if (!body) {
-                                          const APIError &error = body.error();
-                                          if (error.isHttpError(404))
-                                              return done(Result::NotReady);
-                                          if (error.isHttpError(403))
-                                              return done(Result::Denied);
-                                          if (error.kind() == APIError::Kind::DecodingError)
-                                              return done(Result::DecodeFailure);
-                                          return done(Result::Transient);
-                                      }
-                                      const std::optional<Json> parsed = ph::json::parse(body.value());
-                                      try {
-                                          if (parsed)
-                                              return done(records::CallSummary::fromJson(*parsed));
-                                      } catch (const std::exception &) { }
-                                      done(Result::DecodeFailure);
-                                  });
+        return done(SummaryPollSchedule::Result::Transient);
+    pollSummaryOnce(*m_recoveryClient, sessionId, std::move(done));
+}
+
+void ListenOrchestrator::pollSummaryOnce(const NetworkClient &client, const QString &sessionId,
+                                         std::function<void(const PollResult &)> done)
+{
+    using Result = SummaryPollSchedule::Result;
+    client.requestBody(records::LiveCallEndpoints::sessionSummary(sessionId), this,
+                       [done = std::move(done)](const APIResult<QByteArray> &body) {
+                           if (!body) {
+                               const APIError &error = body.error();
+                               if (error.isHttpError(404))
+                                   return done(Result::NotReady);
+                               if (error.isHttpError(403))
+                                   return done(Result::Denied);
+                               if (error.kind() == APIError::Kind::DecodingError)
+                                   return done(Result::DecodeFailure);
+                               return done(Result::Transient);
+                           }
+                           const std::optional<Json> parsed = ph::json::parse(body.value());
+                           try {
+                               if (parsed)
+                                   return done(records::CallSummary::fromJson(*parsed));
+                           } catch (const std::exception &) { }
+                           done(Result::DecodeFailure);
+                       });
 }
 
 } // namespace ph::listen

@@ -45,6 +45,7 @@
 namespace ph {
 class AuthManager;
 class Clock;
+class Timer;
 class WebSocketClient;
 } // namespace ph
 namespace ph::capture {
@@ -117,8 +118,19 @@ class ListenOrchestrator : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(bool coachStalled READ coachStalled NOTIFY coachStalledChanged)
 public:
     static constexpr std::chrono::milliseconds kLongSession {60'000};
+    // The live coach said nothing (not a frame, not a pong) for this long
+    // while the call's audio went to it: it is shown as stalled until it
+    // speaks again.
+    static constexpr std::chrono::milliseconds kCoachSilence {8'000};
+    // Calls whose summary could not be had, or whose end the backend did not
+    // hear, are asked again this often while the application runs (and at
+    // the next call's start), until the backend answers.
+    static constexpr std::chrono::milliseconds kUnfinishedRetry {60'000};
+    // Where those calls wait across restarts: a list of {"callId", "sessionId"}.
+    static constexpr char kUnfinishedCallsKey[] = "liveCoachUnfinishedCalls";
     static constexpr std::chrono::milliseconds kStopSummaryTimeout {3'000};
 
     struct Options
@@ -156,6 +168,10 @@ public:
     const std::optional<records::CallSession> &callSession() const { return m_callSession; }
     CallKind callKind() const { return m_callKind; }
     bool isRecoveringSummary() const { return m_recoveryRunning; }
+    bool coachStalled() const { return m_coachStalled; }
+    // The calls kept for another try: "call:<id>" for an end not heard,
+    // "session:<id>" for a summary not had.
+    QStringList unfinishedCalls() const;
     const ProspectVAD &prospectVAD() const { return m_prospectVAD; }
 
     // The owned services (for the owner's views and for tests).
@@ -185,6 +201,8 @@ signals:
     // not come back): the session ends the call; `message` says why, for the
     // owner to show.
     void captureLost(const QString &message);
+    // The live coach went silent mid-call (true), or spoke again (false).
+    void coachStalledChanged(bool stalled);
 
 private:
     struct StartRun;
@@ -210,12 +228,20 @@ private:
     void recoveryPoll(quint64 generation, const QString &sessionId, int attempt);
     using PollResult = Expected<records::CallSummary, SummaryPollSchedule::Result>;
     void pollSummaryOnce(const QString &sessionId, std::function<void(const PollResult &result)> done);
+    void pollSummaryOnce(const NetworkClient &client, const QString &sessionId,
+                         std::function<void(const PollResult &result)> done);
     void cancelRecovery();
+    void noteCoachHeard();
+    void setCoachStalled(bool stalled);
+    void keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId);
+    void retryUnfinished();
+    void armUnfinishedRetry();
 
     void setListening(bool listening);
     void setPausedState(bool paused);
 
     Clock &m_clock;
+    platform::UserDefaults &m_defaults;
     QUrl m_legacySocketBase;
     CallKindStore &m_callKinds;
 
@@ -250,6 +276,14 @@ private:
     quint64 m_recoveryGeneration = 0;
     bool m_recoveryRunning = false;
     std::chrono::milliseconds m_recoveryStartedAt {0};
+    std::optional<QString> m_recoverySessionId;
+
+    bool m_coachStalled = false;
+    std::unique_ptr<Timer> m_coachSilence;
+    // The client that asks again for unfinished calls (the last call's).
+    std::optional<NetworkClient> m_unfinishedClient;
+    std::unique_ptr<Timer> m_unfinishedRetry;
+    bool m_retryingUnfinished = false;
 };
 
 } // namespace ph::listen

@@ -502,6 +502,16 @@ void WindowManager::wireSession()
     // bring the widget out of the call.
     connect(session, &listen::ListenOrchestrator::captureLost, this,
             [this](const QString &message) { showToast(message, WidgetToast::Kind::Error); });
+    // The coach went silent mid-call: said, and said again when it answers.
+    connect(session, &listen::ListenOrchestrator::coachStalledChanged, this, [this](bool stalled) {
+        if (stalled) {
+            showToast(QStringLiteral("The live coach is not answering. Your call goes on; guidance resumes when "
+                                     "it answers again."),
+                      WidgetToast::Kind::Error);
+        } else if (m_listen && m_listen->isListening() && !m_listen->isStopping()) {
+            showToast(QStringLiteral("The live coach is answering again."), WidgetToast::Kind::Info);
+        }
+    });
     connect(session, &listen::ListenOrchestrator::isListeningChanged, this, [this](bool listening) {
         if (!listening && !m_stopRequested && m_widget->widgetMode() == Mode::ActiveCall)
             stopCall();

@@ -2,16 +2,24 @@
 
 #include "platform/Folders.h"
 
+#include "core/JsonDepth.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSettings>
 
 #include <nlohmann/json.hpp>
 
+Q_LOGGING_CATEGORY(lcDefaults, "com.Tarnwick.Mirel.platform.UserDefaults", QtInfoMsg)
+
 namespace ph::platform {
 namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 using nlohmann::json;
 
@@ -106,6 +114,8 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
     const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty())
         return true;
+    if (ph::json::nestsDeeperThan(bytes))
+        return false;
     const json document = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (!document.is_object())
         return false;
@@ -116,6 +126,9 @@ bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeJsonSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    // The settings are the user's alone, from the first byte on.
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->setPermissions(kOwnerOnly))
+        return false;
     json document = json::object(); // keys come out sorted
     for (auto it = map.begin(); it != map.end(); ++it)
         document[it.key().toStdString()] = toJson(it.value());
@@ -136,6 +149,9 @@ public:
     explicit FileStore(const QString &path)
     {
         Folders::ensurePrivateDirectory(QFileInfo(path).absolutePath());
+        setAsideIfUnreadable(path);
+        if (QFile::exists(path))
+            QFile::setPermissions(path, kOwnerOnly);
         m_settings = std::make_unique<QSettings>(path, jsonFormat());
     }
     std::optional<QVariant> value(const QString &key) const override
@@ -147,13 +163,35 @@ public:
     void setValue(const QString &key, const QVariant &value) override { m_settings->setValue(key, value); }
     void remove(const QString &key) override { m_settings->remove(key); }
     QStringList keys() const override { return m_settings->allKeys(); }
-    void sync() override
-    {
-        m_settings->sync();
-        QFile::setPermissions(m_settings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    void sync() override { m_settings->sync(); }
 
 private:
+    // A file that cannot be read (damaged, not an object, nested past the
+    // bound) would be replaced by the first write: it is kept beside, as
+    // "settings.json.unreadable-<time>", and the settings start from their
+    // defaults.
+    static void setAsideIfUnreadable(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QSettings::SettingsMap ignored;
+        if (readJsonSettings(file, ignored))
+            return;
+        file.close();
+        const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'");
+        QString aside = path + QStringLiteral(".unreadable-") + stamp;
+        for (int n = 2; QFile::exists(aside); ++n)
+            aside = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
+        if (QFile::rename(path, aside))
+            qCWarning(lcDefaults).noquote()
+                << "The settings file could not be read; it was kept as" << QFileInfo(aside).fileName()
+                << "and the settings start from their defaults.";
+        else
+            qCWarning(lcDefaults) << "The settings file could not be read nor set aside; the settings start from "
+                                     "their defaults.";
+    }
+
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -58,6 +58,23 @@ void OrvoRecording::windowLanded()
     notifyIfDrained();
 }
 
+void OrvoRecording::windowGivenUp(const UntranscribedWindow &window)
+{
+    m_untranscribed.append(window);
+    emit windowGivenUpChanged();
+    windowLanded();
+}
+
+void OrvoRecording::restore(const QUuid &id, const QList<TranscriptLine> &lines,
+                            const QList<UntranscribedWindow> &untranscribed)
+{
+    m_id = id;
+    m_lines = lines;
+    m_untranscribed = untranscribed;
+    m_pending = 0;
+    m_restored = true;
+}
+
 void OrvoRecording::finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
                            std::optional<QString> analysisAudioPath)
 {
@@ -65,6 +82,7 @@ void OrvoRecording::finish(const QDateTime &endedAt, qint64 durationSeconds, std
     m_durationSeconds = durationSeconds;
     m_keptAudioPath = std::move(keptAudioPath);
     m_analysisAudioPath = std::move(analysisAudioPath);
+    emit finished();
 }
 
 void OrvoRecording::notifyIfDrained()

@@ -26,6 +26,17 @@ class OrvoRecording : public QObject
 {
     Q_OBJECT
 public:
+    // A window whose transcription was given up (it took far longer than the
+    // audio it holds, or the application closed meanwhile): its audio stays
+    // in the recording's files, at these times from the recording's start.
+    struct UntranscribedWindow
+    {
+        TranscriptLine::Speaker side = TranscriptLine::Speaker::Me;
+        std::optional<qint64> startMs;
+        std::optional<qint64> endMs;
+        bool operator==(const UntranscribedWindow &) const = default;
+    };
+
     explicit OrvoRecording(QString sessionApp = {}, QObject *parent = nullptr);
     ~OrvoRecording() override;
 
@@ -45,7 +56,10 @@ public:
     const QStringList &competitors() const { return m_competitors; }
     // Window transcriptions that have not landed yet.
     int pendingTranscriptions() const { return m_pending; }
+    const QList<UntranscribedWindow> &untranscribedWindows() const { return m_untranscribed; }
     bool isFinished() const { return m_endedAt.has_value(); }
+    // Read back from its saved state by a later process.
+    bool isRestored() const { return m_restored; }
 
     // Calls `done` once every window started for this recording has landed
     // (at once when none is pending).
@@ -62,11 +76,19 @@ public:
     void setCompetitors(const QStringList &names) { m_competitors = names; }
     void windowStarted() { ++m_pending; }
     void windowLanded();
+    // A window given up: it lands without a line.
+    void windowGivenUp(const UntranscribedWindow &window);
+    // A recording read back from its saved state: finished, nothing pending.
+    void restore(const QUuid &id, const QList<TranscriptLine> &lines, const QList<UntranscribedWindow> &untranscribed);
     void finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
                 std::optional<QString> analysisAudioPath);
 
 signals:
     void linesChanged();
+    // A window was given up (untranscribedWindows grew).
+    void windowGivenUpChanged();
+    // finish() was called.
+    void finished();
     // Every pending window has landed.
     void drained();
 
@@ -82,7 +104,9 @@ private:
     std::optional<QString> m_keptAudioPath;
     std::optional<QString> m_analysisAudioPath;
     QStringList m_competitors;
+    QList<UntranscribedWindow> m_untranscribed;
     int m_pending = 0;
+    bool m_restored = false;
     std::vector<std::function<void()>> m_drainWaiters;
 };
 

@@ -5,8 +5,10 @@
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
 #include "platform/audio/AudioServer.h"
+#include "platform/Folders.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoStores.h"
+#include "recorder/StoreFiles.h"
 #include "speech/AudioFiles.h"
 #include "speech/LocalSTT.h"
 #include "speech/OrvoAudioRecorder.h"
@@ -18,10 +20,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <mutex>
 
 namespace ph::recorder {
@@ -58,6 +62,23 @@ QString trueFalse(bool value)
 }
 
 } // namespace
+
+// One window being transcribed: where its line goes and where its audio lies.
+struct OrvoTranscriptionCoordinator::WindowJob
+{
+    std::shared_ptr<OrvoRecording> recording;
+    OrvoRecording::UntranscribedWindow where;
+    std::chrono::milliseconds audio {0};
+    bool landed = false; // its line came, or it was given up
+};
+
+struct OrvoTranscriptionCoordinator::DecodeQueue
+{
+    const speech::SpeechRecognizer *key = nullptr;
+    std::weak_ptr<speech::SpeechRecognizer> recognizer;
+    std::deque<std::shared_ptr<WindowJob>> jobs;
+    std::unique_ptr<Timer> watchdog;
+};
 
 // What the capture threads share with the coordinator for one session: the
 // two resamplers and the two stampers. A capture callback only converts,
@@ -153,7 +174,7 @@ OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelMana
     , m_monotonicNow(dependencies.monotonicNow ? std::move(dependencies.monotonicNow)
                                                : MonotonicNow([] { return std::chrono::steady_clock::now(); }))
     , m_dictionary(dependencies.dictionary)
-    , m_tempFolder(dependencies.temporaryFolder.isEmpty() ? QDir::tempPath() : dependencies.temporaryFolder)
+    , m_tempFolder(dependencies.temporaryFolder.isEmpty() ? workingAudioDirectory() : dependencies.temporaryFolder)
     , m_fixedSwitches(std::move(dependencies.switches))
     , m_permissions(std::make_unique<capture::PermissionService>(m_server, m_defaults))
 {
@@ -175,6 +196,11 @@ OrvoTranscriptionCoordinator::~OrvoTranscriptionCoordinator()
         m_capture->stopCapture();
     if (m_tap)
         m_tap->stop();
+    // No decode of ours outlives the coordinator.
+    for (const auto &weak : m_recognizers) {
+        if (const auto recognizer = weak.lock())
+            recognizer->shutDown();
+    }
 }
 
 bool OrvoTranscriptionCoordinator::recordAllowed() const
@@ -213,7 +239,7 @@ void OrvoTranscriptionCoordinator::notePrivate(const QString &counts, const QStr
 
 void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
 {
-    if (m_isRunning || m_starting)
+    if (m_isRunning || m_starting || m_shutDown)
         return;
     const OrvoDeveloperSwitches current = switches();
     if (!current.feedFile && !current.autostart && m_recordGate && !m_recordGate()) {
@@ -239,6 +265,8 @@ void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
                                                                                   : QStringLiteral("tiny.en")));
     const quint64 serial = m_stepChanges;
     m_loader(*path).then(this, [this, token](const speech::RecognizerLoadResult &result) {
+        if (result)
+            track(result.value());
         if (!startIsCurrent(token))
             return; // cancelled: the recognizer goes with the result
         if (!result) {
@@ -485,7 +513,7 @@ void OrvoTranscriptionCoordinator::cancelStart()
 
 void OrvoTranscriptionCoordinator::prewarm()
 {
-    if (m_stt || m_starting)
+    if (m_stt || m_starting || m_shutDown)
         return;
     const auto path = m_models.activeModelPath();
     if (!path)
@@ -497,6 +525,9 @@ void OrvoTranscriptionCoordinator::prewarm()
             return;
         }
         std::shared_ptr<speech::SpeechRecognizer> recognizer = result.value();
+        track(recognizer);
+        if (m_shutDown)
+            return;
         recognizer->transcribe(std::vector<float>(kRate, 0.0f), QStringLiteral("en"), std::nullopt)
             .then(this, [this, recognizer](const QList<speech::TranscriptSegment> &) {
                 if (m_stt)
@@ -505,6 +536,96 @@ void OrvoTranscriptionCoordinator::prewarm()
                 qCInfo(lcCoordinator, "ORVO model prewarmed — Record is now instant");
             });
     });
+}
+
+// Shut-down ------------------------------------------------------------------
+
+void OrvoTranscriptionCoordinator::track(const std::shared_ptr<speech::SpeechRecognizer> &recognizer)
+{
+    std::erase_if(m_recognizers, [](const auto &weak) { return weak.expired(); });
+    m_recognizers.push_back(recognizer);
+    // Loaded after the shut-down (a load that was under way): it never decodes.
+    if (m_shutDown)
+        recognizer->shutDown();
+}
+
+void OrvoTranscriptionCoordinator::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    note(QStringLiteral("ORVO shutting down — %1 recognizers").arg(m_recognizers.size()));
+    stop(); // cancels a start, or hands the running recording over
+    m_stt.reset();
+    for (const auto &weak : std::exchange(m_recognizers, {})) {
+        if (const auto recognizer = weak.lock())
+            recognizer->shutDown();
+    }
+}
+
+// Windows that take too long ----------------------------------------------
+
+OrvoTranscriptionCoordinator::DecodeQueue &
+OrvoTranscriptionCoordinator::decodeQueue(const std::shared_ptr<speech::SpeechRecognizer> &recognizer)
+{
+    std::erase_if(m_decodeQueues, [](const auto &queue) { return queue->jobs.empty() && queue->recognizer.expired(); });
+    for (const auto &queue : m_decodeQueues) {
+        if (queue->key == recognizer.get() && !queue->recognizer.expired())
+            return *queue;
+    }
+    auto queue = std::make_unique<DecodeQueue>();
+    queue->key = recognizer.get();
+    queue->recognizer = recognizer;
+    queue->watchdog = m_clock.createTimer();
+    queue->watchdog->setSingleShot(true);
+    DecodeQueue *raw = queue.get();
+    connect(queue->watchdog.get(), &Timer::timeout, this, [this, raw] { giveUpSlowWindow(raw); });
+    m_decodeQueues.push_back(std::move(queue));
+    return *raw;
+}
+
+void OrvoTranscriptionCoordinator::armWatchdog(DecodeQueue &queue)
+{
+    if (queue.jobs.empty()) {
+        queue.watchdog->stop();
+        return;
+    }
+    queue.watchdog->start(queue.jobs.front()->audio * kSlowWindowFactor);
+}
+
+void OrvoTranscriptionCoordinator::jobLanded(const speech::SpeechRecognizer *recognizer,
+                                             const std::shared_ptr<WindowJob> &job)
+{
+    for (const auto &queue : m_decodeQueues) {
+        if (queue->key != recognizer)
+            continue;
+        const auto it = std::find(queue->jobs.begin(), queue->jobs.end(), job);
+        if (it == queue->jobs.end())
+            continue;
+        const bool wasOldest = it == queue->jobs.begin();
+        queue->jobs.erase(it);
+        if (wasOldest)
+            armWatchdog(*queue);
+        return;
+    }
+}
+
+void OrvoTranscriptionCoordinator::giveUpSlowWindow(DecodeQueue *queue)
+{
+    if (queue->jobs.empty())
+        return;
+    const std::shared_ptr<WindowJob> job = queue->jobs.front();
+    queue->jobs.pop_front();
+    job->landed = true;
+    note(QStringLiteral("ORVO window [%1] given up — no text after %2 s for %3 s of audio; its audio is kept")
+             .arg(label(job->where.side))
+             .arg(job->audio.count() * kSlowWindowFactor / 1000.0, 0, 'f', 1)
+             .arg(job->audio.count() / 1000.0, 0, 'f', 1));
+    job->recording->windowGivenUp(job->where);
+    // The decode stops at its next step; the next window begins.
+    if (const auto recognizer = queue->recognizer.lock())
+        recognizer->cancelCurrent();
+    armWatchdog(*queue);
 }
 
 // Stop -----------------------------------------------------------------------
@@ -657,13 +778,21 @@ void OrvoTranscriptionCoordinator::tick()
 void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
 {
     // Each recording writes files of its own: a recording handed over keeps
-    // its files whatever the next one does.
+    // its files whatever the next one does. They are the user's alone: a
+    // folder only they can open, files only they can read.
+    if (!platform::Folders::ensurePrivateDirectory(m_tempFolder))
+        note(QStringLiteral("ORVO working audio folder could not be made private"));
+    const auto restrict = [](const std::unique_ptr<speech::OrvoAudioRecorder> &recorder, const QString &path) {
+        if (recorder)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
     if (keepAudioEnabled()) {
         const QString path
             = QDir(m_tempFolder)
                   .filePath(QStringLiteral("orvo-capture-")
                             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
         m_audioRecorder = speech::OrvoAudioRecorder::create(path, start, false);
+        restrict(m_audioRecorder, path);
         if (!m_audioRecorder)
             note(QStringLiteral("ORVO audio retention: could not open recorder — continuing without"));
     }
@@ -672,6 +801,7 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
               .filePath(QStringLiteral("orvo-analysis-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                         + QStringLiteral(".wav"));
     m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true);
+    restrict(m_analysisRecorder, path);
     if (!m_analysisRecorder)
         note(QStringLiteral("ORVO analysis capture: could not open recorder — diarization will be skipped"));
 }
@@ -800,13 +930,33 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
     std::shared_ptr<OrvoRecording> recording = m_current;
     std::shared_ptr<speech::SpeechRecognizer> recognizer = m_stt;
     recording->windowStarted();
+    auto job = std::make_shared<WindowJob>();
+    job->recording = recording;
+    job->where.side = side;
+    if (span) {
+        job->where.startMs = span->first;
+        job->where.endMs = span->second;
+    }
+    job->audio = std::chrono::milliseconds(qint64(samples.size()) * 1000 / kRate);
+    DecodeQueue &queue = decodeQueue(recognizer);
+    queue.jobs.push_back(job);
+    if (queue.jobs.size() == 1)
+        armWatchdog(queue);
+    const speech::SpeechRecognizer *key = recognizer.get();
     const QList<OrvoVocabulary::Entry> vocabulary = m_vocabulary;
     QPointer<OrvoTranscriptionCoordinator> self(this);
     // The continuation runs on the recording's (main) thread and lands in that
-    // recording, whichever session runs by then.
+    // recording, whichever session runs by then. A window given up meanwhile
+    // (too slow) has landed already and its late text is dropped.
     recognizer->transcribe(std::move(samples), QStringLiteral("en"), m_initialPrompt)
         .then(recording.get(),
-              [self, recording, recognizer, vocabulary, side, span](const QList<speech::TranscriptSegment> &segments) {
+              [self, job, key, vocabulary, side, span](const QList<speech::TranscriptSegment> &segments) {
+                  if (job->landed)
+                      return;
+                  job->landed = true;
+                  if (self)
+                      self->jobLanded(key, job);
+                  const std::shared_ptr<OrvoRecording> &recording = job->recording;
                   QStringList texts;
                   for (const auto &segment : segments)
                       texts.append(segment.text);
@@ -829,7 +979,15 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
                   }
                   recording->windowLanded();
               })
-        .onCanceled(recording.get(), [recording] { recording->windowLanded(); });
+        .onCanceled(recording.get(), [self, job, key] {
+            // Given up by the recognizer (shut down): the audio holds it.
+            if (job->landed)
+                return;
+            job->landed = true;
+            if (self)
+                self->jobLanded(key, job);
+            job->recording->windowGivenUp(job->where);
+        });
 }
 
 // Published state ------------------------------------------------------------

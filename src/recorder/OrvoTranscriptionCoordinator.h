@@ -93,11 +93,18 @@ public:
         // capture threads (steady clock when empty).
         MonotonicNow monotonicNow;
         OrvoDictionaryStore *dictionary = nullptr; // the shared dictionary
-        QString temporaryFolder; // the system's temporary folder when empty
+        // Where a recording's audio is written while it runs: the private
+        // workingAudioDirectory() when empty.
+        QString temporaryFolder;
         // Fixed switches (tests); from the environment in developer builds
         // when unset.
         std::optional<OrvoDeveloperSwitches> switches;
     };
+
+    // A window's transcription may take this many times the audio it holds,
+    // counted from when it is the one being decoded; past that it is given up
+    // (its audio stays in the recording's files) and the next one goes on.
+    static constexpr int kSlowWindowFactor = 10;
 
     // Where a start is: the step it waits on (tests stop it there).
     enum class StartStep { None, LoadingModel, WarmingModel, PromptSources, Permission, CaptureStart, FeedFile };
@@ -114,6 +121,14 @@ public:
     void start(bool awaitSpeech) override;
     void stop() override;
     void prewarm() override;
+
+    // Before the application quits: a start under way is cancelled, a running
+    // recording stops and is handed over, and every recognizer this
+    // coordinator loaded gives up its decodes (those windows are kept
+    // untranscribed with their audio) and is idle when this returns, so no
+    // decode outlives the models. Nothing starts afterwards.
+    void shutDown();
+    bool isShutDown() const { return m_shutDown; }
 
     // Calls `done` once the windows of the recording last handed over have
     // landed (at once when there is none).
@@ -185,6 +200,13 @@ signals:
 
 private:
     friend class OrvoCaptureIntake;
+    struct WindowJob;
+    struct DecodeQueue;
+    void track(const std::shared_ptr<speech::SpeechRecognizer> &recognizer);
+    DecodeQueue &decodeQueue(const std::shared_ptr<speech::SpeechRecognizer> &recognizer);
+    void armWatchdog(DecodeQueue &queue);
+    void jobLanded(const speech::SpeechRecognizer *recognizer, const std::shared_ptr<WindowJob> &job);
+    void giveUpSlowWindow(DecodeQueue *queue);
     bool startIsCurrent(quint64 token) const { return m_starting && token == m_startToken; }
     void failStart(const QString &status);
     void cancelStart();
@@ -279,6 +301,13 @@ private:
 
     std::shared_ptr<OrvoRecording> m_current;
     std::shared_ptr<OrvoRecording> m_finished;
+
+    bool m_shutDown = false;
+    // Every recognizer loaded, for shutDown.
+    std::vector<std::weak_ptr<speech::SpeechRecognizer>> m_recognizers;
+    // The windows each recognizer still decodes, oldest (the one being
+    // decoded) first, with the watchdog of the oldest.
+    std::vector<std::unique_ptr<DecodeQueue>> m_decodeQueues;
 };
 
 } // namespace ph::recorder

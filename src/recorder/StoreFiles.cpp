@@ -25,6 +25,11 @@ QString storeDirectory(const QString &component)
     return QDir(platform::Folders::appData()).filePath(component);
 }
 
+QString workingAudioDirectory()
+{
+    return platform::Folders::logs() + QStringLiteral("/Parleyhound/working-audio");
+}
+
 StoreFileRead readJsonFile(const QString &path)
 {
     QFile file(path);
@@ -33,10 +38,10 @@ StoreFileRead readJsonFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {StoreFileRead::Status::Unreadable, {}};
     const QByteArray bytes = file.readAll();
-    Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (json.is_discarded())
+    std::optional<Json> json = ph::json::parse(bytes);
+    if (!json)
         return {StoreFileRead::Status::Unreadable, {}};
-    return {StoreFileRead::Status::Parsed, std::move(json)};
+    return {StoreFileRead::Status::Parsed, std::move(*json)};
 }
 
 QString setAsideUnreadable(const QString &path)

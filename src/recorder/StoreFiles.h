@@ -19,6 +19,13 @@ QString storeDirectory(const QString &component);
 // The root named by "PH_UITEST_STORE_ROOT" (developer builds only), or none.
 std::optional<QString> uiTestStoreRoot();
 
+// Where a recording's audio is written while it runs and until its meeting
+// is stored: "Parleyhound/working-audio" under the state folder, a folder
+// only the user can open (the coordinator makes it 0700 and its files 0600).
+// Files left there by a recording that never reached a meeting are recovered
+// or removed at the next start (OrvoPostRecording).
+QString workingAudioDirectory();
+
 // What reading a store's JSON file found.
 struct StoreFileRead
 {

@@ -20,6 +20,7 @@
 #include "recorder/OrvoRecording.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoThread.h"
+#include "recorder/StoreFiles.h"
 #include "recorder/TextRules.h"
 #include "records/Wire.h"
 
@@ -56,6 +57,26 @@ std::optional<QString> optionalText(const Json &value)
 Json textOrNull(const std::optional<QString> &text)
 {
     return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+constexpr char kHeldSuffix[] = ".recording.json";
+
+Json untranscribedJson(const recorder::OrvoRecording::UntranscribedWindow &window)
+{
+    return Json {{"speaker", recorder::TranscriptLine::speakerText(window.side).toStdString()},
+                 {"startMs", window.startMs ? Json(*window.startMs) : Json(nullptr)},
+                 {"endMs", window.endMs ? Json(*window.endMs) : Json(nullptr)}};
+}
+
+recorder::OrvoRecording::UntranscribedWindow untranscribedFrom(const Json &value)
+{
+    recorder::OrvoRecording::UntranscribedWindow window;
+    window.side
+        = recorder::TranscriptLine::speakerFromText(optionalText(value.value("speaker", Json())).value_or(QString()))
+              .value_or(recorder::TranscriptLine::Speaker::Me);
+    window.startMs = json::optionalMember<qint64>(value, "startMs");
+    window.endMs = json::optionalMember<qint64>(value, "endMs");
+    return window;
 }
 
 // The names known to be on the call: the company first, then each attendee's
@@ -117,6 +138,7 @@ OrvoPostRecording::OrvoPostRecording(Dependencies dependencies, QObject *parent)
     , m_publishSummary(std::move(dependencies.publishSummary))
     , m_recoveryDir(dependencies.recoveryDirectory.value_or(platform::Folders::logs()
                                                             + QStringLiteral("/Parleyhound/unsaved-meetings")))
+    , m_workingAudioDir(dependencies.workingAudioDirectory.value_or(recorder::workingAudioDirectory()))
 {
     if (!m_keepAudio) {
         platform::UserDefaults *defaults = &m_defaults;
@@ -148,10 +170,18 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
         };
     if (!recording)
         return done(PostRecordingOutcome {});
+    hold(recording);
     auto run = std::make_shared<Run>();
     run->recording = recording;
     run->durationSeconds = recording->isFinished() ? recording->durationSeconds() : durationSeconds;
-    run->done = std::move(done);
+    // Whatever the outcome, the run is over: a meeting that could not be
+    // written is kept as such by then.
+    QPointer<OrvoPostRecording> owner(this);
+    run->done = [owner, id = recording->id(), done = std::move(done)](const PostRecordingOutcome &outcome) {
+        if (owner)
+            owner->release(id);
+        done(outcome);
+    };
     QPointer<OrvoPostRecording> self(this);
     recording->drainPendingTranscriptions([self, run] {
         if (self)
@@ -161,6 +191,8 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
 
 void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
 {
+    if (m_closing)
+        return; // kept on disk; the next start finishes it
     recorder::OrvoRecording &recording = *run->recording;
     const QList<TranscriptLine> lines = recording.lines();
     QStringList texts;
@@ -189,7 +221,8 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
                  .arg(duration)
                  .arg(lines.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
 
-    run->now = m_clock.now();
+    // A recording finished by a later process keeps its own times.
+    run->now = recording.isRestored() && recording.endedAt() ? *recording.endedAt() : m_clock.now();
     run->sessionApp = recording.sessionApp();
     for (const TranscriptLine &line : lines) {
         if (!intelligence::isOnlySilenceArtifacts(line.text))
@@ -229,6 +262,8 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
 
 void OrvoPostRecording::eventFound(const std::shared_ptr<Run> &run, const std::optional<NearEvent> &found)
 {
+    if (m_closing)
+        return;
     std::optional<NearEvent> event = found;
     if (event) {
         // The calendar writes whole seconds; meeting dates have fractions.
@@ -261,6 +296,8 @@ void OrvoPostRecording::eventFound(const std::shared_ptr<Run> &run, const std::o
 
 void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary &summary)
 {
+    if (m_closing)
+        return;
     const QString source = run->sessionApp.trimmed().isEmpty() ? QStringLiteral("Meeting") : run->sessionApp;
     OrvoMeeting meeting
         = OrvoMeeting::make(run->meetingId, run->startedAt, run->now, run->durationSeconds, source, run->keptLines,
@@ -341,6 +378,184 @@ void OrvoPostRecording::followUp(const OrvoMeeting &meeting, const std::optional
     });
 }
 
+// Held recordings -------------------------------------------------------------
+
+QString OrvoPostRecording::heldRecordingPath(const QUuid &recordingId) const
+{
+    return QDir(m_recoveryDir).filePath(recorder::uuidText(recordingId) + QLatin1String(kHeldSuffix));
+}
+
+void OrvoPostRecording::hold(const std::shared_ptr<recorder::OrvoRecording> &recording)
+{
+    if (!recording || m_held.count(recording->id()))
+        return;
+    m_held.emplace(recording->id(), recording);
+    recorder::OrvoRecording *raw = recording.get();
+    const auto rewrite = [this, raw] {
+        writeHeld(*raw);
+    };
+    connect(raw, &recorder::OrvoRecording::linesChanged, this, rewrite);
+    connect(raw, &recorder::OrvoRecording::windowGivenUpChanged, this, rewrite);
+    connect(raw, &recorder::OrvoRecording::finished, this, rewrite);
+    connect(raw, &recorder::OrvoRecording::drained, this, rewrite);
+    writeHeld(*raw);
+}
+
+void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
+{
+    Json lines = Json::array();
+    for (const TranscriptLine &line : recording.lines())
+        lines.push_back(line.toJson());
+    Json untranscribed = Json::array();
+    for (const auto &window : recording.untranscribedWindows())
+        untranscribed.push_back(untranscribedJson(window));
+    Json competitors = Json::array();
+    for (const QString &name : recording.competitors())
+        competitors.push_back(name.toStdString());
+    const auto time = [](const std::optional<QDateTime> &at) {
+        return at ? Json(json::formatIsoDate(*at).toStdString()) : Json(nullptr);
+    };
+    const Json record {{"recording",
+                        {{"id", recorder::uuidText(recording.id()).toStdString()},
+                         {"sessionApp", recording.sessionApp().toStdString()},
+                         {"startedAt", time(recording.startedAt())},
+                         {"endedAt", time(recording.endedAt())},
+                         {"durationSeconds", recording.durationSeconds()},
+                         {"competitors", competitors},
+                         {"lines", lines},
+                         {"untranscribed", untranscribed},
+                         {"pendingWindows", recording.pendingTranscriptions()},
+                         {"keptAudio", textOrNull(recording.keptAudioPath())},
+                         {"analysisAudio", textOrNull(recording.analysisAudioPath())}}}};
+    if (!platform::Folders::writePrivateFile(heldRecordingPath(recording.id()), json::dumpPretty(record)))
+        qCWarning(lcPostRecording, "A stopped recording could not be kept on disk");
+}
+
+void OrvoPostRecording::release(const QUuid &recordingId)
+{
+    const auto it = m_held.find(recordingId);
+    if (it == m_held.end())
+        return;
+    disconnect(it->second.get(), nullptr, this, nullptr);
+    m_held.erase(it);
+    QFile::remove(heldRecordingPath(recordingId));
+}
+
+void OrvoPostRecording::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    for (const auto &[id, recording] : m_held)
+        writeHeld(*recording);
+    qCInfo(lcPostRecording, "Closing with %d recordings kept for the next start", int(m_held.size()));
+}
+
+bool OrvoPostRecording::restartKept(const Json &value)
+{
+    const Json &kept = value.at("recording");
+    const auto id = QUuid::fromString(optionalText(kept.value("id", Json())).value_or(QString()));
+    if (id.isNull() || m_held.count(id))
+        return false;
+    QList<TranscriptLine> lines;
+    for (const Json &line : kept.value("lines", Json::array())) {
+        try {
+            lines.append(TranscriptLine::fromJson(line));
+        } catch (const std::exception &) { }
+    }
+    QList<recorder::OrvoRecording::UntranscribedWindow> untranscribed;
+    for (const Json &window : kept.value("untranscribed", Json::array()))
+        untranscribed.append(untranscribedFrom(window));
+    // Windows that had not landed when the process ended were never
+    // transcribed: their audio is what remains of them.
+    const qint64 pending = json::optionalMember<qint64>(kept, "pendingWindows").value_or(0);
+    for (qint64 i = 0; i < pending; ++i)
+        untranscribed.append(recorder::OrvoRecording::UntranscribedWindow {});
+    auto recording
+        = std::make_shared<recorder::OrvoRecording>(optionalText(kept.value("sessionApp", Json())).value_or(QString()));
+    recording->restore(id, lines, untranscribed);
+    QStringList competitors;
+    for (const Json &name : kept.value("competitors", Json::array())) {
+        if (name.is_string())
+            competitors.append(QString::fromStdString(name.get<std::string>()));
+    }
+    recording->setCompetitors(competitors);
+    const auto time = [&](const char *key) {
+        return json::parseIsoDate(optionalText(kept.value(key, Json())).value_or(QString()));
+    };
+    if (const auto started = time("startedAt"))
+        recording->setStartedAt(*started);
+    auto existing = [](std::optional<QString> path) {
+        return path && QFileInfo::exists(*path) ? path : std::nullopt;
+    };
+    const qint64 duration = json::optionalMember<qint64>(kept, "durationSeconds").value_or(0);
+    recording->finish(time("endedAt").value_or(m_clock.now()), duration,
+                      existing(optionalText(kept.value("keptAudio", Json()))),
+                      existing(optionalText(kept.value("analysisAudio", Json()))));
+    noteSave(QStringLiteral("resumed: recording %1 kept by a process that ended mid-run — lines=%2 untranscribed=%3")
+                 .arg(recorder::uuidText(id))
+                 .arg(lines.size())
+                 .arg(untranscribed.size()));
+    QPointer<OrvoPostRecording> self(this);
+    // Finished later on this turn's stack: recoverUnsaved may run inside a
+    // run's own start.
+    QTimer::singleShot(0, this, [self, recording, duration] {
+        if (!self || self->m_closing)
+            return;
+        self->process(recording, duration, [self](const PostRecordingOutcome &outcome) {
+            if (self)
+                emit self->interruptedRecordingFinished(outcome);
+        });
+    });
+    // Held at once, so a second recovery pass leaves it alone.
+    hold(recording);
+    return true;
+}
+
+QStringList OrvoPostRecording::namedAudioFiles() const
+{
+    QStringList named;
+    const QDir dir(m_recoveryDir);
+    for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile in(file.filePath());
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<Json> record = json::parse(in.readAll());
+        if (!record || !record->is_object())
+            continue;
+        const Json &holder = record->contains("recording") ? record->at("recording") : *record;
+        for (const char *key : {"keptAudio", "analysisAudio"}) {
+            if (const auto path = optionalText(holder.value(key, Json())))
+                named.append(QFileInfo(*path).absoluteFilePath());
+        }
+    }
+    for (const auto &[id, recording] : m_held) {
+        for (const auto &path : {recording->keptAudioPath(), recording->analysisAudioPath()}) {
+            if (path)
+                named.append(QFileInfo(*path).absoluteFilePath());
+        }
+    }
+    return named;
+}
+
+int OrvoPostRecording::sweepWorkingAudio(const QDateTime &before)
+{
+    const QDir dir(m_workingAudioDir);
+    if (!dir.exists())
+        return 0;
+    const QStringList named = namedAudioFiles();
+    int removed = 0;
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
+        if (named.contains(file.absoluteFilePath()) || file.lastModified() >= before)
+            continue;
+        if (QFile::remove(file.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        qCInfo(lcPostRecording, "Removed %d audio files left by a recording that never stopped", removed);
+    return removed;
+}
+
 // Recovery ------------------------------------------------------------------
 
 bool OrvoPostRecording::keepForRecovery(const OrvoMeeting &meeting, const std::optional<QString> &keptAudio,
@@ -381,7 +596,15 @@ int OrvoPostRecording::recoverUnsaved()
         std::optional<QString> keptAudio;
         std::optional<QString> analysisAudio;
         try {
-            const Json record = Json::parse(in.readAll().toStdString());
+            const std::optional<Json> parsed = json::parse(in.readAll());
+            if (!parsed)
+                throw std::runtime_error("not JSON");
+            const Json &record = *parsed;
+            if (record.contains("recording")) {
+                if (restartKept(record))
+                    ++stored;
+                continue;
+            }
             meeting = OrvoMeeting::fromJson(record.at("meeting"));
             keptAudio = optionalText(record.value("keptAudio", Json()));
             analysisAudio = optionalText(record.value("analysisAudio", Json()));
@@ -421,7 +644,11 @@ makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSumm
     // Made once at launch: what an earlier run could not write is stored
     // now, on the first turn of the event loop.
     OrvoPostRecording *made = processor.get();
-    QTimer::singleShot(0, made, [made] { made->recoverUnsaved(); });
+    const QDateTime launched = QDateTime::currentDateTime();
+    QTimer::singleShot(0, made, [made, launched] {
+        made->recoverUnsaved();
+        made->sweepWorkingAudio(launched);
+    });
     return processor;
 }
 

@@ -20,10 +20,19 @@
 // recoverUnsaved() try to store it again (makePostRecording, called once at
 // launch, schedules that).
 //
+// A recording is kept there too from the moment it stops ("<id>.recording.json":
+// its lines so far, windows given up, duration, times and the places of its
+// audio files), rewritten as its windows land and removed once its run ends;
+// so a process that is killed or quits mid-run loses nothing: the next start
+// finishes the recording from that file (recoverUnsaved) and says so
+// (interruptedRecordingFinished). Audio files left in the working-audio
+// folder that no kept file names are removed at that start.
+//
 // Main thread; the calendar is read and the summary written on workers.
 
 #include "recorderui/PostRecording.h"
 
+#include "core/Json.h"
 #include "recorder/OrvoMeeting.h"
 
 #include <QObject>
@@ -32,6 +41,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -89,6 +99,9 @@ public:
         // Where unsaved meetings wait; "Parleyhound/unsaved-meetings" under
         // the state folder when unset.
         std::optional<QString> recoveryDirectory;
+        // Where recordings write their audio; recorder::workingAudioDirectory()
+        // when unset.
+        std::optional<QString> workingAudioDirectory;
     };
 
     static constexpr int kCalendarWindowSeconds = 900;
@@ -99,12 +112,26 @@ public:
     ~OrvoPostRecording() override;
 
     void process(std::shared_ptr<recorder::OrvoRecording> recording, qint64 durationSeconds, Done done) override;
+    void hold(const std::shared_ptr<recorder::OrvoRecording> &recording) override;
+    void close() override;
 
     // Stores the meetings kept after a failed save (their audio moved in,
     // their follow-up work started) and removes their recovery files; those
-    // that still fail stay. Returns how many were stored.
+    // that still fail stay. Recordings kept by a process that ended mid-run
+    // start their run again. Returns how many meetings were stored and
+    // recordings restarted.
     int recoverUnsaved();
+    // Removes the audio files in the working-audio folder that no kept file
+    // names and that were last written before `before` (files of a recording
+    // that never reached its stop). Returns how many went.
+    int sweepWorkingAudio(const QDateTime &before);
     QString recoveryDirectory() const { return m_recoveryDir; }
+    // The recording kept file of a held recording.
+    QString heldRecordingPath(const QUuid &recordingId) const;
+
+signals:
+    // A recording kept by an earlier process has been finished.
+    void interruptedRecordingFinished(const ph::recorderui::PostRecordingOutcome &outcome);
 
 private:
     struct Run;
@@ -124,6 +151,10 @@ private:
     bool keepForRecovery(const recorder::OrvoMeeting &meeting, const std::optional<QString> &keptAudio,
                          const std::optional<QString> &analysisAudio);
     void forgetRecovery(const QUuid &id);
+    void writeHeld(const recorder::OrvoRecording &recording);
+    void release(const QUuid &recordingId);
+    bool restartKept(const Json &record);
+    QStringList namedAudioFiles() const;
 
     recorder::OrvoHistoryStore &m_history;
     recorder::OrvoThreadStore &m_threads;
@@ -137,6 +168,10 @@ private:
     Summarize m_summarize;
     std::function<void(const recorder::OrvoSummary &)> m_publishSummary;
     QString m_recoveryDir;
+    QString m_workingAudioDir;
+    bool m_closing = false;
+    // The stopped recordings kept on disk until their run ends.
+    std::map<QUuid, std::shared_ptr<recorder::OrvoRecording>> m_held;
     std::unique_ptr<intelligence::MeetingSummarizer> m_ownSummarizer;
     QThreadPool m_calendarPool;
 };

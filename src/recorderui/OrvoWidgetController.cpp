@@ -286,6 +286,19 @@ void OrvoWidgetController::startProcessing(quint64 order, std::shared_ptr<record
 {
     m_inFlight.insert(order);
     QPointer<OrvoWidgetController> self(this);
+    // From the stop on, what the recording holds outlives the process.
+    if (m_deps.processor)
+        m_deps.processor->hold(recording);
+    const auto noteSlowness = [this, order, raw = recording.get()] {
+        const QString note
+            = order == m_newest && !raw->untranscribedWindows().isEmpty() ? kSlowTranscription : QString();
+        if (note != m_processingNote) {
+            m_processingNote = note;
+            emit processingNoteChanged();
+        }
+    };
+    noteSlowness();
+    connect(recording.get(), &recorder::OrvoRecording::windowGivenUpChanged, this, noteSlowness);
     // The last windows land in the recording first, then it is processed.
     recording->drainPendingTranscriptions([self, order, recording, duration] {
         if (!self)

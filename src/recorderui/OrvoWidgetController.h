@@ -76,6 +76,9 @@ class OrvoWidgetController : public recorder::RecorderWidget
     Q_PROPERTY(QStringList cardActions READ cardActions NOTIFY cardChanged)
     Q_PROPERTY(int cardMoreCount READ cardMoreCount NOTIFY cardChanged)
     Q_PROPERTY(bool cardHovered READ cardHovered WRITE setCardHovered NOTIFY cardHoveredChanged)
+    // The processing form's second line: empty for the usual wait, a sentence
+    // when the newest recording's transcription had to give windows up.
+    Q_PROPERTY(QString processingNote READ processingNote NOTIFY processingNoteChanged)
 public:
     enum Mode { Off, Armed, Error, Recording, Expanded, Processing, SummaryReady, ShareHidden };
     Q_ENUM(Mode)
@@ -93,6 +96,9 @@ public:
     static inline const QString kSaveFailed = QStringLiteral("Couldn't save the meeting");
     // A live-coached call's card whose summary gave no headline nor action.
     static inline const QString kRecapReady = QStringLiteral("Recap ready");
+    // Windows of the newest recording took far longer than their audio.
+    static inline const QString kSlowTranscription
+        = QStringLiteral("Transcribing is slow on this computer: parts are kept as audio only");
 
     struct Dependencies
     {
@@ -132,6 +138,7 @@ public:
     QStringList cardActions() const { return m_card ? m_card->actions : QStringList(); }
     int cardMoreCount() const { return m_card ? m_card->moreCount : 0; }
     bool cardHovered() const { return m_cardHovered; }
+    QString processingNote() const { return m_processingNote; }
 
     // The widget's controls.
     Q_INVOKABLE void record();
@@ -167,6 +174,7 @@ signals:
     void levelsChanged();
     void cardChanged();
     void cardHoveredChanged();
+    void processingNoteChanged();
 
 private:
     // An outcome worth showing: a card (a stored meeting's or a live-coached
@@ -218,6 +226,7 @@ private:
     std::optional<Shown> m_kept; // the best outcome not shown yet
     std::optional<Shown> m_shown; // the outcome on screen (card or failure)
     bool m_presenting = false;
+    QString m_processingNote;
 };
 
 } // namespace ph::recorderui

@@ -45,6 +45,14 @@ public:
     // Turns the finished recording into a stored meeting; `done` runs once,
     // on the main thread.
     virtual void process(std::shared_ptr<recorder::OrvoRecording> recording, qint64 durationSeconds, Done done) = 0;
+
+    // A stopped recording that will be processed once its windows have
+    // landed: from now on what it holds must survive the process ending.
+    virtual void hold(const std::shared_ptr<recorder::OrvoRecording> &recording) { (void)recording; }
+
+    // The application quits: runs stop where they are and what they hold is
+    // kept, to be finished at the next start.
+    virtual void close() { }
 };
 
 // The application's processing over the process's shared stores and

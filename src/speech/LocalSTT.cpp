@@ -84,7 +84,15 @@ LocalSTT::LoadResult LocalSTT::load(const QString &modelPath)
         return LocalSTTError::CouldNotInitializeContext;
     }
     g_contextLoaded = true;
-    return std::shared_ptr<LocalSTT>(new LocalSTT(context));
+    // The last holder may let go on the recognizer's own worker (a
+    // completion released there): a worker cannot wait for itself, so the
+    // recognizer then goes on another thread, still after its worker is idle.
+    return std::shared_ptr<LocalSTT>(new LocalSTT(context), [](LocalSTT *stt) {
+        if (stt->m_workerThread.load() == QThread::currentThread())
+            QThreadPool::globalInstance()->start([stt] { delete stt; });
+        else
+            delete stt;
+    });
 }
 
 QFuture<LocalSTT::LoadResult> LocalSTT::loadInBackground(const QString &modelPath)
@@ -117,8 +125,22 @@ LocalSTT::LocalSTT(whisper_context *context)
 
 LocalSTT::~LocalSTT()
 {
-    m_worker.reset(); // waits for the calls already queued
+    shutDown();
+    m_worker.reset();
     whisper_free(m_context);
+}
+
+void LocalSTT::cancelCurrent()
+{
+    ++m_cancelGeneration;
+}
+
+void LocalSTT::shutDown()
+{
+    m_closed = true;
+    // Calls not begun are dropped: their promises complete canceled as they go.
+    m_worker->m_pool.clear();
+    m_worker->m_pool.waitForDone();
 }
 
 void LocalSTT::setParameterHook(ParameterHook hook)
@@ -132,8 +154,17 @@ QFuture<QList<TranscriptSegment>> LocalSTT::transcribe(std::vector<float> sample
     auto promise = std::make_shared<QPromise<QList<TranscriptSegment>>>();
     QFuture<QList<TranscriptSegment>> future = promise->future();
     promise->start();
+    if (m_closed) {
+        future.cancel();
+        promise->finish();
+        return future;
+    }
     m_worker->m_pool.start([this, promise, samples = std::move(samples), language, prompt] {
-        promise->addResult(run(samples, language, prompt));
+        m_workerThread = QThread::currentThread();
+        if (auto segments = m_closed ? std::nullopt : run(samples, language, prompt))
+            promise->addResult(std::move(*segments));
+        else
+            promise->future().cancel();
         promise->finish();
     });
     return future;
@@ -178,20 +209,46 @@ std::optional<TranscriptSegment> LocalSTT::makeSegment(const char *text, qint64 
     return TranscriptSegment {QUuid::createUuid(), raw.mid(begin, end - begin), t0 * 10, t1 * 10};
 }
 
-QList<TranscriptSegment> LocalSTT::run(const std::vector<float> &samples, const QString &language,
-                                       const std::optional<QString> &prompt)
+namespace {
+
+// What whisper asks between the steps of a decode: whether to stop.
+struct CancelCheck
+{
+    const std::atomic<bool> *closed;
+    const std::atomic<quint64> *generation;
+    quint64 begunUnder;
+
+    static bool abort(void *data)
+    {
+        const auto *check = static_cast<const CancelCheck *>(data);
+        return check->closed->load() || check->generation->load() != check->begunUnder;
+    }
+};
+
+} // namespace
+
+std::optional<QList<TranscriptSegment>> LocalSTT::run(const std::vector<float> &samples, const QString &language,
+                                                      const std::optional<QString> &prompt)
 {
     if (samples.empty())
-        return {};
+        return QList<TranscriptSegment>();
+    CancelCheck check {&m_closed, &m_cancelGeneration, m_cancelGeneration.load()};
     const QByteArray languageText = language.toUtf8();
     const QByteArray promptText = prompt.value_or(QString()).toUtf8();
     whisper_full_params params
         = decodeParameters(threadCount(QThread::idealThreadCount()), languageText.constData(), promptText.constData());
     if (m_hook)
         m_hook(params);
-    if (whisper_full(m_context, params, samples.data(), int(samples.size())) != 0) {
+    params.abort_callback = &CancelCheck::abort;
+    params.abort_callback_user_data = &check;
+    const int failed = whisper_full(m_context, params, samples.data(), int(samples.size()));
+    if (CancelCheck::abort(&check)) {
+        qCInfo(lcLocalSTT) << "A decode of" << samples.size() << "samples was given up";
+        return std::nullopt;
+    }
+    if (failed != 0) {
         qCCritical(lcLocalSTT) << "whisper_full failed on" << samples.size() << "samples";
-        return {};
+        return QList<TranscriptSegment>();
     }
     QList<TranscriptSegment> segments;
     const int count = whisper_full_n_segments(m_context);

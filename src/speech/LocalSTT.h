@@ -8,11 +8,13 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QThread;
 struct whisper_context;
 struct whisper_full_params;
 
@@ -60,6 +62,10 @@ public:
     // every decoding window of the call.
     QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
                                                  const std::optional<QString> &prompt) override;
+    void cancelCurrent() override;
+    // Also run by the destructor, so the model is freed only once its worker
+    // (and whisper's compute threads) are idle.
+    void shutDown() override;
 
     void setParameterHook(ParameterHook hook);
 
@@ -76,10 +82,15 @@ public:
 private:
     class Worker;
     explicit LocalSTT(whisper_context *context);
-    QList<TranscriptSegment> run(const std::vector<float> &samples, const QString &language,
-                                 const std::optional<QString> &prompt);
+    // Nothing when the decode was given up.
+    std::optional<QList<TranscriptSegment>> run(const std::vector<float> &samples, const QString &language,
+                                                const std::optional<QString> &prompt);
 
     whisper_context *m_context;
+    std::atomic<bool> m_closed {false};
+    // Raised by cancelCurrent: a decode that began under an earlier value stops.
+    std::atomic<quint64> m_cancelGeneration {0};
+    std::atomic<QThread *> m_workerThread {nullptr};
     std::unique_ptr<Worker> m_worker;
     ParameterHook m_hook;
 };

@@ -24,10 +24,21 @@ class SpeechRecognizer
 public:
     virtual ~SpeechRecognizer() = default;
 
-    // `prompt`, when present and not empty, primes the decoding.
+    // `prompt`, when present and not empty, primes the decoding. A call that
+    // is given up (below) completes canceled.
     virtual QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
                                                          const std::optional<QString> &prompt)
         = 0;
+
+    // Gives up the call being decoded now, if any: it stops at its next step
+    // and completes canceled; the calls after it go on.
+    virtual void cancelCurrent() { }
+
+    // Ends the recognizer's work for good: the call being decoded stops at
+    // its next step, every call not yet done and every later one completes
+    // canceled. Returns once no decode runs any more (from the main thread,
+    // never from a completion of this recognizer's).
+    virtual void shutDown() { }
 };
 
 using RecognizerLoadResult = Expected<std::shared_ptr<SpeechRecognizer>, LocalSTTError>;

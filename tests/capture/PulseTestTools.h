@@ -155,6 +155,10 @@ public:
         qunsetenv("PULSE_SERVER");
     }
 
+    // The runtime folder its socket lives in, and the environment that finds it.
+    QString runtimePath() const { return m_runtime.path(); }
+    QProcessEnvironment environment() const { return m_environment; }
+
 private:
     QTemporaryDir m_runtime;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();

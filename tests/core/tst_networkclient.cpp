@@ -30,14 +30,16 @@ void from_json(const Json &j, StrictRecord &r)
 }
 
 // A server on loopback that answers every request with a body of `length`
-// bytes: all at once, or one byte every `drip` (a stalled server).
+// bytes: all at once, or one byte every `drip` (a stalled server); all at
+// once, it closes the connection after them unless it `staysOpen`.
 class RawServer : public QTcpServer
 {
 public:
-    RawServer(qint64 length, std::chrono::milliseconds drip, bool announcesLength)
+    RawServer(qint64 length, std::chrono::milliseconds drip, bool announcesLength, bool staysOpen = false)
         : m_length(length)
         , m_drip(drip)
         , m_announcesLength(announcesLength)
+        , m_staysOpen(staysOpen)
     {
         listen(QHostAddress::LocalHost);
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -52,7 +54,8 @@ public:
                 socket->write(head + "\r\n");
                 if (m_drip.count() == 0) {
                     socket->write(QByteArray(m_length, ' '));
-                    socket->disconnectFromHost();
+                    if (!m_staysOpen)
+                        socket->disconnectFromHost();
                     return;
                 }
                 auto *timer = new QTimer(socket);
@@ -67,6 +70,7 @@ private:
     qint64 m_length;
     std::chrono::milliseconds m_drip;
     bool m_announcesLength;
+    bool m_staysOpen;
 };
 
 // Endpoints of the shapes the features use: a paged list with a query, one
@@ -121,16 +125,21 @@ private slots:
 
     // The deadline covers the whole exchange: a server that sends a byte now
     // and then cannot keep a request open; a reply past the size bound is
-    // refused as a decoding error, announced or not.
+    // refused as a decoding error as soon as it passes the bound, announced
+    // or not (an unannounced one left open ends well before the deadline).
     void stalledAndHugeRepliesEnd_data()
     {
         QTest::addColumn<qint64>("length");
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<bool>("announcesLength");
+        QTest::addColumn<bool>("staysOpen");
         QTest::addColumn<int>("kind");
-        QTest::newRow("dripping") << qint64(1000) << 100 << true << int(APIError::Kind::NetworkError);
-        QTest::newRow("huge, announced") << qint64(4 << 20) << 0 << true << int(APIError::Kind::DecodingError);
-        QTest::newRow("huge, unannounced") << qint64(4 << 20) << 0 << false << int(APIError::Kind::DecodingError);
+        QTest::newRow("dripping") << qint64(1000) << 100 << true << false << int(APIError::Kind::NetworkError);
+        QTest::newRow("huge, announced") << qint64(4 << 20) << 0 << true << false << int(APIError::Kind::DecodingError);
+        QTest::newRow("huge, unannounced")
+            << qint64(4 << 20) << 0 << false << false << int(APIError::Kind::DecodingError);
+        QTest::newRow("huge, unannounced, left open")
+            << qint64(4 << 20) << 0 << false << true << int(APIError::Kind::DecodingError);
     }
 
     void stalledAndHugeRepliesEnd()
@@ -138,13 +147,14 @@ private slots:
         QFETCH(qint64, length);
         QFETCH(int, dripMs);
         QFETCH(bool, announcesLength);
+        QFETCH(bool, staysOpen);
         QFETCH(int, kind);
         SessionFixture f;
-        RawServer server(length, std::chrono::milliseconds(dripMs), announcesLength);
+        RawServer server(length, std::chrono::milliseconds(dripMs), announcesLength, staysOpen);
         NetworkClient client(f.auth, server.url());
         QCOMPARE(client.limits().deadline, std::chrono::milliseconds(60'000));
         QCOMPARE(client.limits().maxReplyBytes, qint64(64) << 20);
-        client.setLimits({std::chrono::milliseconds(1000), qint64(1) << 20});
+        client.setLimits({std::chrono::milliseconds(staysOpen ? 20'000 : 1000), qint64(1) << 20});
         std::optional<APIResult<QByteArray>> result;
         client.requestBody(AuthEndpoints::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}), nullptr,
                            [&](const APIResult<QByteArray> &r) { result = r; });

@@ -80,6 +80,61 @@ private slots:
         QCOMPARE(f.owner.summaries.size(), 1);
     }
 
+    // The coach's connection drops mid-call and the backend does not answer
+    // the summary path for longer than the 30 s recovery: the call is kept
+    // (in the settings, so a restart keeps it too) and asked again every
+    // minute until the backend answers; then its summary reaches the owner.
+    void aMissedSummaryIsAskedAgainLater()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        auto &scenario = f.coach.scenario();
+        scenario.script.clear();
+        scenario.onStop = devserver::LiveCoachService::OnStop::CloseOnly;
+        scenario.dropAfterAudioFrames = 6;
+        scenario.summaryStatuses = QList<int>(10, 503);
+        QVERIFY(!f.start());
+        f.manualClock->advance(61s);
+        f.feedAudio(5);
+        QVERIFY(f.runUntil([&] { return !f.session->isListening(); }, 100ms));
+        QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
+        QCOMPARE(f.owner.summaries.size(), 0);
+        QCOMPARE(f.session->unfinishedCalls().filter(QStringLiteral("session:")).size(), 1);
+        QVERIFY(f.defaults.contains(QString::fromLatin1(ListenOrchestrator::kUnfinishedCallsKey)));
+
+        QVERIFY(f.runUntil([&] { return f.owner.summaries.size() == 1; }, 20s));
+        QVERIFY(f.owner.summaries.first().hasContent());
+        QVERIFY(f.session->unfinishedCalls().isEmpty());
+        QVERIFY(!f.defaults.contains(QString::fromLatin1(ListenOrchestrator::kUnfinishedCallsKey)));
+    }
+
+    // The coach goes silent mid-call (its socket open, not a frame back):
+    // after a few seconds the session shows it stalled; the next frame from
+    // it (a pong) clears that.
+    void aSilentCoachIsShownStalled()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        auto &scenario = f.coach.scenario();
+        scenario.script.clear();
+        QSignalSpy stalled(f.session.get(), &ListenOrchestrator::coachStalledChanged);
+        QVERIFY(!f.start());
+        QTRY_VERIFY(f.session->liveCoachSocket().isReady());
+        QTest::qWait(100); // the session frames
+        f.feedAudio(3);
+        f.manualClock->advance(ListenOrchestrator::kCoachSilence - 1s);
+        QVERIFY(!f.session->coachStalled());
+        f.manualClock->advance(2s);
+        QTRY_VERIFY(f.session->coachStalled());
+        QCOMPARE(stalled.size(), 1);
+        f.manualClock->advance(25s); // a ping, answered
+        QTRY_VERIFY(!f.session->coachStalled());
+        QCOMPARE(stalled.size(), 2);
+        QCOMPARE(stalled.at(1).at(0).toBool(), false);
+        QVERIFY(f.stop());
+        QVERIFY(!f.session->coachStalled());
+    }
+
     // The capture loses a side mid-call: the other side still reaches the
     // coach and the live-call state names the lost one. With both sides
     // lost, or the sound server gone for good, the session ends the call and

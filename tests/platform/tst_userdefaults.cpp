@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,6 +58,62 @@ private slots:
         QCOMPARE(reread.stringList(QStringLiteral("list")), QStringList({"a", "b"}));
         QCOMPARE(reread.data(QStringLiteral("blob")), bytes);
         QCOMPARE(reread.integer(QStringLiteral("name")), 42);
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+    }
+
+    // A file that cannot be read (damaged, or nested far past any setting,
+    // which once overflowed the stack) is kept aside and the settings start
+    // from their defaults; the next write makes a fresh file for the owner
+    // alone, without waiting for an explicit sync.
+    void unreadableFileIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not json") << QByteArray("not json");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("nested 100,000 deep") << "{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}";
+    }
+
+    void unreadableFileIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        {
+            UserDefaults defaults(UserDefaults::fileStore(path));
+            defaults.registerDefaults({{"liveCoachAutoStart", true}});
+            QVERIFY(defaults.boolValue(QStringLiteral("liveCoachAutoStart")));
+            QVERIFY(!defaults.contains(QStringLiteral("a")));
+            const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("settings.json.unreadable-*")});
+            QCOMPARE(aside.size(), 1);
+            QFile kept(dir.filePath(aside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), content);
+
+            defaults.set(QStringLiteral("name"), QStringLiteral("Ada"));
+            QTRY_VERIFY(QFile::exists(path)); // written by the store's own deferred save
+            QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        }
+        UserDefaults reread(UserDefaults::fileStore(path));
+        QCOMPARE(reread.string(QStringLiteral("name")), QStringLiteral("Ada"));
+    }
+
+    // A file left readable by others by an earlier version is closed at once.
+    void anExistingFileBecomesPrivate()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"name\": \"Ada\"}");
+        file.close();
+        QVERIFY(QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        UserDefaults defaults(UserDefaults::fileStore(path));
+        QCOMPARE(defaults.string(QStringLiteral("name")), QStringLiteral("Ada"));
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
     }
 

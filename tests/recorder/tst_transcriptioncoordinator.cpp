@@ -12,12 +12,14 @@
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorder/StoreFiles.h"
 #include "speech/AudioFiles.h"
 #include "speech/OrvoModelManager.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -302,6 +304,127 @@ private slots:
         QVERIFY(second->id() != first->id());
         QVERIFY(*second->analysisAudioPath() != *first->analysisAudioPath());
         QCOMPARE(first->lines().size(), 2);
+    }
+
+    // A window whose transcription takes far longer than its audio no longer
+    // holds the meeting: once it is the one being decoded for ten times its
+    // length it is given up (listed with its side and times, its audio kept),
+    // the decode is abandoned and the next window goes on.
+    void aSlowWindowIsGivenUp()
+    {
+        Rig rig({QStringLiteral("slow"), QStringLiteral("next")});
+        rig.stt->hold = true;
+        QVERIFY(rig.startAndWait(false));
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.feed(Speaker::Them, tone(80'000), 0.0);
+        QCOMPARE(rig.stt->heldCount(), 2);
+        rig.coordinator->stop();
+        const std::shared_ptr<OrvoRecording> recording = rig.coordinator->lastRecording();
+        bool drained = false;
+        recording->drainPendingTranscriptions([&] { drained = true; });
+
+        rig.clock.advance(49s);
+        QCOMPARE(recording->untranscribedWindows().size(), 0);
+        rig.clock.advance(1s); // 10 × 5 s
+        QCOMPARE(recording->untranscribedWindows().size(), 1);
+        QCOMPARE(recording->untranscribedWindows().first(),
+                 (OrvoRecording::UntranscribedWindow {Speaker::Me, qint64(0), qint64(5'000)}));
+        QCOMPARE(rig.stt->cancels, 1);
+        QCOMPARE(recording->pendingTranscriptions(), 1);
+        QVERIFY(!drained);
+
+        rig.stt->release();
+        QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
+        QCOMPARE(recording->lines().size(), 1);
+        QCOMPARE(recording->lines().first().text, QStringLiteral("next"));
+        // A late answer of the given-up window adds nothing.
+        rig.clock.advance(100s);
+        QCOMPARE(recording->untranscribedWindows().size(), 1);
+    }
+
+    // Quitting while a stopped recording is still being transcribed: every
+    // decode is given up and the recognizer is idle when shutDown returns;
+    // the recording keeps the lines it has and lists the window that was not
+    // transcribed; nothing starts afterwards.
+    void shutDownGivesUpTranscriptionsInOrder()
+    {
+        Rig rig({QStringLiteral("landed"), QStringLiteral("held")});
+        QVERIFY(rig.startAndWait(false));
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.stt->hold = true;
+        rig.feed(Speaker::Them, tone(80'000), 1.0);
+        QSignalSpy finished(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
+        rig.coordinator->shutDown(); // the recording was still running
+        QCOMPARE(finished.size(), 1);
+        const auto recording = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        QVERIFY(rig.stt->closed);
+        QCOMPARE(rig.stt->heldCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(recording->pendingTranscriptions(), 0, kWait);
+        QCOMPARE(recording->lines().size(), 1);
+        QCOMPARE(recording->lines().first().text, QStringLiteral("landed"));
+        QCOMPARE(recording->untranscribedWindows().size(), 1);
+        QCOMPARE(recording->untranscribedWindows().first().side, Speaker::Them);
+        QVERIFY(recording->analysisAudioPath() && QFile::exists(*recording->analysisAudioPath()));
+
+        rig.coordinator->start(false);
+        rig.coordinator->prewarm();
+        QVERIFY(!rig.coordinator->isStarting());
+        QVERIFY(!rig.coordinator->isRunning());
+    }
+
+    // Quitting during the warm-up (a start's, or the prewarm at launch): the
+    // recognizer being warmed is shut down and idle, and none is kept.
+    void shutDownDuringWarmUp_data()
+    {
+        QTest::addColumn<bool>("viaStart");
+        QTest::newRow("start") << true;
+        QTest::newRow("prewarm") << false;
+    }
+    void shutDownDuringWarmUp()
+    {
+        QFETCH(bool, viaStart);
+        Rig rig;
+        rig.stt->holdWarmUp = true;
+        if (viaStart)
+            rig.coordinator->start(false);
+        else
+            rig.coordinator->prewarm();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.stt->heldCount(), 1, kWait);
+        rig.coordinator->shutDown();
+        QVERIFY(rig.stt->closed);
+        QCOMPARE(rig.stt->heldCount(), 0);
+        QVERIFY(!rig.coordinator->isStarting());
+        QVERIFY(!rig.coordinator->holdsRecognizer());
+        QTest::qWait(50);
+        QVERIFY(!rig.coordinator->holdsRecognizer());
+    }
+
+    // A recording's working audio is the user's alone: written under the
+    // state folder in a folder only they can open, each file readable by
+    // them only (it was once the shared temporary folder, mode 0644).
+    void workingAudioIsPrivate()
+    {
+        test::RecordingRigOptions options;
+        options.keepAudio = true;
+        options.fixedCaptureTime = true;
+        options.extra = [](OrvoTranscriptionCoordinator::Dependencies &deps) {
+            deps.temporaryFolder.clear();
+        };
+        test::RecordingRig rig(options);
+        QVERIFY(rig.startAndWait(false));
+        rig.coordinator->ingest(Speaker::Me, tone(16'000), rig.at(0.0));
+        rig.coordinator->stop();
+        const auto recording = rig.coordinator->lastRecording();
+        const QString folder = workingAudioDirectory();
+        QVERIFY(folder.startsWith(QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"))));
+        QCOMPARE(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
+        for (const auto &path : {recording->keptAudioPath(), recording->analysisAudioPath()}) {
+            QVERIFY(path && QFile::exists(*path));
+            QCOMPARE(QFileInfo(*path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+            QCOMPARE(QFile::permissions(*path) & 0x0077, QFileDevice::Permissions());
+        }
+        recording->discardKeptAudio();
+        recording->discardAnalysisAudio();
     }
 
     // The fault: a stop during a start was lost, and the microphone opened

@@ -28,6 +28,7 @@
 #include "recorder/OrvoRecording.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorder/StoreFiles.h"
 #include "recorderui/OrvoPostRecording.h"
 #include "speech/OrvoModelManager.h"
 
@@ -468,6 +469,97 @@ private slots:
         QVERIFY(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
         QCOMPARE(p.telemetry.queue().size(), atLaunch ? 1 : 2);
         QVERIFY(diagnostics().contains(QStringLiteral("recovered: meeting ") + uuidText(recoveredId)));
+    }
+
+    // A stopped recording is kept on disk from its stop until its run ends,
+    // rewritten as its windows land: a process killed meanwhile (or one that
+    // quits mid-run) loses nothing. The next start finishes it from that file
+    // with its own lines, times and audio, and says so.
+    void aStoppedRecordingOutlivesItsProcess_data()
+    {
+        QTest::addColumn<bool>("quitMidRun");
+        QTest::newRow("killed while its windows were transcribed") << false;
+        QTest::newRow("quit while its summary was written") << true;
+    }
+    void aStoppedRecordingOutlivesItsProcess()
+    {
+        QFETCH(bool, quitMidRun);
+        Pipeline p;
+        const auto recording = p.recording(salesCall(), 900, QStringLiteral("Zoom"));
+        const QDateTime endedAt = *recording->endedAt();
+        const QString kept = *recording->keptAudioPath();
+        const QString held = p.make().heldRecordingPath(recording->id());
+        if (quitMidRun) {
+            p.holdSummaries = true;
+            bool done = false;
+            p.make().process(recording, 900, [&](const PostRecordingOutcome &) { done = true; });
+            QTRY_COMPARE_WITH_TIMEOUT(p.heldSummaries.size(), 1, kWait);
+            QVERIFY(QFile::exists(held));
+            p.make().close();
+            for (const auto &write : std::exchange(p.heldSummaries, {}))
+                write();
+            QTest::qWait(200);
+            QVERIFY(!done);
+            QVERIFY(p.history.meetings().isEmpty());
+        } else {
+            recording->windowStarted(); // a window still being transcribed
+            p.make().hold(recording);
+            QVERIFY(fileText(held).contains(kZenith));
+            recording->appendLine(
+                TranscriptLine::make(Speaker::Me, kCommitment + QStringLiteral(" Again."), p.clock.now()));
+            QVERIFY(fileText(held).contains(QStringLiteral("Again.")));
+        }
+        QVERIFY(!(QFileInfo(held).permissions() & (QFile::ReadGroup | QFile::ReadOther)));
+
+        // The next start, over the same folders, a day later.
+        p.processor.reset();
+        p.holdSummaries = false;
+        p.clock.advance(std::chrono::hours(24));
+        std::optional<PostRecordingOutcome> outcome;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { outcome = o; });
+        QCOMPARE(p.make().recoverUnsaved(), 1);
+        QCOMPARE(p.make().recoverUnsaved(), 0); // already under way
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), kWait);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        const auto meeting = p.history.meeting(*outcome->meetingId);
+        QVERIFY(meeting);
+        QCOMPARE(meeting->lines.size(), quitMidRun ? 3 : 4);
+        QCOMPARE(meeting->durationSeconds, 900);
+        QCOMPARE(meeting->endedAt, endedAt);
+        QVERIFY(meeting->audioFileName);
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(!QFile::exists(held));
+        QVERIFY(diagnostics().contains(QStringLiteral("resumed: recording ") + uuidText(recording->id())));
+    }
+
+    // Audio files in the working folder that no kept recording or meeting
+    // names (a recording that never reached its stop) go at the next start;
+    // those a kept one names stay for it.
+    void leftoverWorkingAudioIsRemovedUnlessKept()
+    {
+        Pipeline p;
+        const QString folder = workingAudioDirectory();
+        const QString named = folder + QStringLiteral("/orvo-analysis-named.wav");
+        const QString orphan = folder + QStringLiteral("/orvo-analysis-orphan.wav");
+        writeFile(named, "named");
+        writeFile(orphan, "orphan");
+        auto recording = p.recording(salesCall(), 900);
+        recording->finish(p.clock.now(), 900, std::nullopt, named);
+        recording->windowStarted();
+        p.make().hold(recording);
+        p.processor.reset();
+        const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+        QCOMPARE(p.make().sweepWorkingAudio(later), 1);
+        QVERIFY(QFile::exists(named));
+        QVERIFY(!QFile::exists(orphan));
+        // Files written since the launch are a running recording's.
+        writeFile(orphan, "running");
+        QCOMPARE(p.make().sweepWorkingAudio(QDateTime::currentDateTime().addSecs(-60)), 0);
+        QVERIFY(QFile::exists(orphan));
+        QFile::remove(orphan);
+        QFile::remove(p.make().heldRecordingPath(recording->id()));
+        QFile::remove(named);
     }
 
     // End to end on the recording coordinator: the recording is stored once

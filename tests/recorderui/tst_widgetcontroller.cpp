@@ -115,6 +115,8 @@ struct HeldProcessing : PostRecordingProcessor
     {
         runs.push_back({std::move(recording), durationSeconds, std::move(done)});
     }
+    void hold(const std::shared_ptr<OrvoRecording> &recording) override { held.push_back(recording); }
+    std::vector<std::shared_ptr<OrvoRecording>> held;
     void end(int index, const PostRecordingOutcome &outcome)
     {
         QVERIFY(index < int(runs.size()) && runs[size_t(index)].done);
@@ -459,6 +461,27 @@ private slots:
         QCOMPARE(recording->pendingTranscriptions(), 0);
         QVERIFY(recording->keptAudioPath() && QFile::exists(*recording->keptAudioPath()));
         QVERIFY(recording->analysisAudioPath() && QFile::exists(*recording->analysisAudioPath()));
+    }
+
+    // The processing holds the recording from its stop (before its last
+    // window lands); a window that takes far longer than its audio is given
+    // up and the processing form says so, then the recording goes on to its
+    // processing.
+    void aSlowWindowIsSaidAndTheRecordingHeldFromItsStop()
+    {
+        Rig rig;
+        rig.stt->hold = true;
+        QVERIFY(rig.startRecording());
+        rig.stopAfter(20);
+        QCOMPARE(rig.mode(), Mode::Processing);
+        QCOMPARE(rig.processing.held.size(), size_t(1));
+        QVERIFY(rig.processing.runs.empty());
+        QCOMPARE(rig.widget->processingNote(), QString());
+        rig.clock.advance(std::chrono::seconds(OrvoTranscriptionCoordinator::kSlowWindowFactor)); // a 1 s window
+        QCOMPARE(rig.widget->processingNote(), OrvoWidgetController::kSlowTranscription);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);
+        QCOMPARE(rig.processing.runs[0].recording, rig.processing.held[0]);
+        QCOMPARE(rig.processing.held[0]->untranscribedWindows().size(), 1);
     }
 
     // The card stays while the pointer is on it, however long, and goes 8 s

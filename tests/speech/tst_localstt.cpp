@@ -223,6 +223,42 @@ private slots:
         QCOMPARE(described(a.result()), described(c.result()));
     }
 
+    // A recognizer that goes away (the application quits) gives up what it
+    // was asked: the decode running stops at its next step, the calls queued
+    // behind it never run, and every one completes canceled; the model is
+    // freed only after its worker is idle. A call after shutDown is canceled
+    // at once. cancelCurrent gives up the running decode alone.
+    void givingUpEndsDecodesInOrder()
+    {
+        std::vector<float> longSpeech;
+        for (int i = 0; i < 8; ++i)
+            longSpeech.insert(longSpeech.end(), m_speech.begin(), m_speech.end());
+        QList<QFuture<QList<TranscriptSegment>>> calls;
+        {
+            LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
+            QVERIFY(loaded);
+            std::shared_ptr<LocalSTT> stt = *loaded;
+            stt->setParameterHook(noFallback);
+            for (int i = 0; i < 4; ++i)
+                calls.append(stt->transcribe(longSpeech, QStringLiteral("en"), std::nullopt));
+            QTest::qWait(100);
+            stt->cancelCurrent();
+            calls[0].waitForFinished();
+            QVERIFY(calls.at(0).isCanceled());
+            QVERIFY(!calls.at(3).isFinished());
+        } // destroyed with three calls asked
+        for (qsizetype i = 1; i < calls.size(); ++i) {
+            QVERIFY(calls.at(i).isFinished());
+            QVERIFY2(calls.at(i).isCanceled(), qPrintable(QStringLiteral("call %1 ran").arg(i)));
+        }
+
+        LocalSTT::LoadResult again = LocalSTT::load(ph::test::testModelPath());
+        QVERIFY(again);
+        (*again)->shutDown();
+        auto refused = (*again)->transcribe(m_speech, QStringLiteral("en"), std::nullopt);
+        QVERIFY(refused.isFinished() && refused.isCanceled());
+    }
+
     // The same model, audio, threads and prompt give whisper-cli's segments
     // (both without the temperature fallback).
     void sameAsWhisperCli_data()

@@ -32,6 +32,13 @@ public:
     QFuture<Segments> transcribe(std::vector<float> samples, const QString &,
                                  const std::optional<QString> &prompt) override
     {
+        if (closed) {
+            QPromise<Segments> refused;
+            refused.start();
+            refused.future().cancel();
+            refused.finish();
+            return refused.future();
+        }
         const bool warmUp = std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
         if (warmUp) {
             ++warmUps;
@@ -60,6 +67,28 @@ public:
     }
     int heldCount() const { return int(m_held.size()); }
 
+    // The oldest held call is given up; shutting down gives up every one and
+    // every later call.
+    void cancelCurrent() override
+    {
+        ++cancels;
+        if (m_held.empty())
+            return;
+        auto promise = m_held.front().first;
+        m_held.erase(m_held.begin());
+        promise->future().cancel();
+        promise->finish();
+    }
+    void shutDown() override
+    {
+        closed = true;
+        auto held = std::exchange(m_held, {});
+        for (auto &entry : held) {
+            entry.first->future().cancel();
+            entry.first->finish();
+        }
+    }
+
     // A loader that hands out this recognizer at once.
     static speech::RecognizerLoader loader(std::shared_ptr<ScriptedRecognizer> recognizer)
     {
@@ -72,6 +101,8 @@ public:
     bool hold = false; // windows wait for release()
     bool holdWarmUp = false; // so does the silent warm-up
     int warmUps = 0;
+    int cancels = 0;
+    bool closed = false;
     std::vector<std::vector<float>> windows;
     QList<std::optional<QString>> prompts;
 

@@ -7,6 +7,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -18,6 +19,10 @@ namespace ph::platform::audio {
 namespace {
 
 constexpr auto kConnectWait = std::chrono::seconds(5);
+// Pauses between attempts while the server is away: the first after a
+// second, each next one twice as long, up to half a minute.
+constexpr auto kFirstRetry = std::chrono::seconds(1);
+constexpr auto kLongestRetry = std::chrono::seconds(30);
 constexpr auto kStreamWait = std::chrono::seconds(5);
 constexpr pa_sample_spec kSpec {PA_SAMPLE_FLOAT32LE, AudioServer::kSampleRate, 1};
 
@@ -59,6 +64,10 @@ public:
     pa_context *context = nullptr;
     bool stopping = false;
     bool wasReady = false; // the last context got ready: its failure is a lost connection
+    // The one pending attempt while the server is away (loop thread only).
+    pa_time_event *retry = nullptr;
+    std::chrono::seconds nextPause = kFirstRetry;
+    bool absenceLogged = false; // the server's absence has been told once
 
     mutable std::mutex mutex; // guards `mirror` and `ready`
     std::condition_variable readyChanged;
@@ -97,6 +106,11 @@ public:
         {
             Lock lock(loop);
             stopping = true;
+            if (retry) {
+                pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop);
+                api->time_free(retry);
+                retry = nullptr;
+            }
             dropContext();
         }
         pa_threaded_mainloop_stop(loop);
@@ -113,29 +127,46 @@ public:
         pa_proplist_free(props);
         pa_context_set_state_callback(context, &Impl::onContextState, this);
         pa_context_set_subscribe_callback(context, &Impl::onEvent, this);
-        // Without a server the attempt fails and the next one follows a
-        // second later. (Asked not to fail, libpulse would wait for the
-        // server to announce itself on the session bus, which a restarted
-        // server need not do, and never try its socket again.)
+        // Without a server the attempt fails and the next one follows after
+        // a pause. (Asked not to fail, libpulse would wait for the server to
+        // announce itself on the session bus, which a restarted server need
+        // not do, and never try its socket again.) libpulse reports such a
+        // failure both here and as a FAILED state; either schedules the one
+        // next attempt.
         if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
-            qCWarning(lcPulse) << "Could not connect to the sound server:" << pa_strerror(pa_context_errno(context));
+            noteAbsence(pa_strerror(pa_context_errno(context)));
             scheduleReconnect();
         }
     }
 
-    // Replaces the context a second later, outside its own callbacks; until
-    // the server is back, every attempt schedules the next.
+    // The server's absence is told once, until it is back.
+    void noteAbsence(const char *reason)
+    {
+        if (absenceLogged)
+            return;
+        absenceLogged = true;
+        qCWarning(lcPulse).nospace() << "Could not connect to the sound server (" << reason
+                                     << "); trying again with growing pauses";
+    }
+
+    // Replaces the context after the current pause, outside its own
+    // callbacks; until the server is back, every attempt schedules the next,
+    // and at most one attempt is ever pending.
     void scheduleReconnect()
     {
+        if (retry || stopping)
+            return;
         pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop);
         struct timeval due;
         pa_gettimeofday(&due);
-        pa_timeval_add(&due, 1'000'000);
-        api->time_new(
+        pa_timeval_add(&due, pa_usec_t(std::chrono::microseconds(nextPause).count()));
+        nextPause = std::min(nextPause * 2, kLongestRetry);
+        retry = api->time_new(
             api, &due,
             [](pa_mainloop_api *a, pa_time_event *e, const struct timeval *, void *userdata) {
                 auto *impl = static_cast<Impl *>(userdata);
                 a->time_free(e);
+                impl->retry = nullptr;
                 if (impl->stopping)
                     return;
                 impl->dropContext();
@@ -181,8 +212,13 @@ public:
             // connection is news.
             const bool lost = self->wasReady;
             self->wasReady = false;
-            if (lost)
+            if (lost) {
                 qCWarning(lcPulse) << "Lost the sound server; reconnecting";
+                self->absenceLogged = true;
+                self->nextPause = kFirstRetry;
+            } else {
+                self->noteAbsence(pa_strerror(pa_context_errno(c)));
+            }
             {
                 std::lock_guard guard(self->mutex);
                 self->ready = false;
@@ -353,6 +389,10 @@ public:
                             self->mirror.connected = true;
                         }
                         self->wasReady = true;
+                        self->nextPause = kFirstRetry;
+                        if (self->absenceLogged)
+                            qCInfo(lcPulse) << "The sound server is back";
+                        self->absenceLogged = false;
                         self->readyChanged.notify_all();
                         post(self->q, [q = self->q] { emit q->connectionChanged(true); });
                     }

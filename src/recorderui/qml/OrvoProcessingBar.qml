@@ -3,6 +3,9 @@ import Parleyhound.Design
 
 // After a recording: the transcript and summary are being made.
 PHGlassContainer {
+    // Said instead of the usual wait (transcription giving windows up).
+    property string note: ""
+
     radius: 22
 
     OrvoBarContent {
@@ -10,7 +13,7 @@ PHGlassContainer {
         height: implicitHeight
         status: "processing"
         title: qsTr("Transcribing…")
-        subtitle: qsTr("A few seconds")
+        subtitle: note.length > 0 ? note : qsTr("A few seconds")
         spinner: true
         tint: Theme.phAccent
     }

@@ -130,6 +130,7 @@ Item {
         animated: root.animated
         form: OrvoProcessingBar {
             objectName: "processingBar"
+            note: root.controller ? root.controller.processingNote : ""
         }
     }
 
