@@ -1,18 +1,21 @@
 // The speech layer's budgets:
 // - transcription with LocalSTT against whisper-cli built from the same
 //   sources, on the same model, the same 60 s espeak-ng recording, the same
-//   threads and flags (greedy, no temperature fallback, timestamps on): the
-//   medians of five runs within 5 % of each other;
+//   threads, flags (greedy, no temperature fallback, timestamps on) and
+//   thread wait policy, the two taking turns: the medians of five runs
+//   within 5 % of each other;
 // - the real-time factor of 5 s windows at the recorder's thread count
 //   (budget 0.15) on the generated model, or on the model named by the
 //   environment variable WHISPER_MODEL (`make bench WHISPER_MODEL=path`);
 // - resampling one hour of 48 kHz audio to 16 kHz on one core (500x);
-// - writing one hour of 16 kHz audio as a 16-bit WAV plus AAC (200x).
+// - writing one hour of 16 kHz audio as a 16-bit WAV plus AAC (200x);
+// - reading a one-hour 16 kHz WAV back.
 
 #include "speech/AudioFiles.h"
 #include "speech/LocalSTT.h"
 #include "speech/OrvoAudioRecorder.h"
 #include "speech/STTResampler.h"
+#include "speech/ThreadWaiting.h"
 
 #include <QDir>
 #include <QProcess>
@@ -22,6 +25,8 @@
 #include <benchmark/benchmark.h>
 #include <whisper.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -82,43 +87,77 @@ private:
     }
 };
 
-// Like a whisper-cli run, each iteration loads the model and transcribes.
-void BM_TranscribeMinute_LocalSTT(benchmark::State &state)
+// Like a whisper-cli run, a LocalSTT run loads the model and transcribes.
+double transcribeWithLocalSTT(const Speech &speech)
 {
-    Speech &speech = Speech::minute();
-    for (auto _ : state) {
-        auto loaded = LocalSTT::load(modelPath());
-        if (!loaded) {
-            state.SkipWithError("the model did not load");
-            return;
-        }
-        (*loaded)->setParameterHook(noFallback);
-        auto future = (*loaded)->transcribe(speech.samples, QStringLiteral("en"), std::nullopt);
-        future.waitForFinished();
-        benchmark::DoNotOptimize(future.result());
-    }
-    state.counters["threads"] = threads();
+    const auto began = std::chrono::steady_clock::now();
+    auto loaded = LocalSTT::load(modelPath());
+    if (!loaded)
+        return -1;
+    (*loaded)->setParameterHook(noFallback);
+    auto future = (*loaded)->transcribe(speech.samples, QStringLiteral("en"), std::nullopt);
+    future.waitForFinished();
+    benchmark::DoNotOptimize(future.result());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-void BM_TranscribeMinute_WhisperCli(benchmark::State &state)
+double transcribeWithWhisperCli(const Speech &speech)
+{
+    // Timestamps stay on (no -nt): without them whisper decodes other
+    // tokens and steps through the audio in whole 30 s windows, which is
+    // not the work LocalSTT does. Its printed lines go nowhere. Its threads
+    // wait as this process's do (the same OpenMP wait policy).
+    const auto began = std::chrono::steady_clock::now();
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_WAIT_POLICY"),
+                       threadWaitingIsPassive() ? QStringLiteral("passive") : QStringLiteral("active"));
+    cli.setProcessEnvironment(environment);
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.setStandardErrorFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(PH_WHISPER_CLI),
+              {QStringLiteral("-m"), modelPath(), QStringLiteral("-f"), speech.wav, QStringLiteral("-l"),
+               QStringLiteral("en"), QStringLiteral("-t"), QString::number(threads()), QStringLiteral("-bs"),
+               QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np")});
+    cli.waitForFinished(-1);
+    if (cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// LocalSTT and whisper-cli take turns (the first of each pair alternates),
+// so a change of the machine's load falls on both sides alike; each
+// iteration is one pair, timed by the LocalSTT run.
+void BM_TranscribeMinute_LocalSTTAgainstWhisperCli(benchmark::State &state)
 {
     Speech &speech = Speech::minute();
+    std::vector<double> ours;
+    std::vector<double> theirs;
     for (auto _ : state) {
-        // Timestamps stay on (no -nt): without them whisper decodes other
-        // tokens and steps through the audio in whole 30 s windows, which is
-        // not the work LocalSTT does. Its printed lines go nowhere.
-        QProcess cli;
-        cli.setStandardOutputFile(QProcess::nullDevice());
-        cli.setStandardErrorFile(QProcess::nullDevice());
-        cli.start(QStringLiteral(PH_WHISPER_CLI),
-                  {QStringLiteral("-m"), modelPath(), QStringLiteral("-f"), speech.wav, QStringLiteral("-l"),
-                   QStringLiteral("en"), QStringLiteral("-t"), QString::number(threads()), QStringLiteral("-bs"),
-                   QStringLiteral("1"), QStringLiteral("-nf"), QStringLiteral("-np")});
-        cli.waitForFinished(-1);
-        if (cli.exitCode() != 0)
-            state.SkipWithError("whisper-cli failed");
+        const bool cliFirst = ours.size() % 2 == 1;
+        double cli = cliFirst ? transcribeWithWhisperCli(speech) : 0;
+        const double local = transcribeWithLocalSTT(speech);
+        if (!cliFirst)
+            cli = transcribeWithWhisperCli(speech);
+        if (local < 0 || cli < 0) {
+            state.SkipWithError(local < 0 ? "the model did not load" : "whisper-cli failed");
+            return;
+        }
+        ours.push_back(local);
+        theirs.push_back(cli);
+        state.SetIterationTime(local);
     }
+    state.counters["localstt_median_s"] = median(ours);
+    state.counters["whispercli_median_s"] = median(theirs);
+    state.counters["difference_pct"] = 100.0 * (median(ours) / median(theirs) - 1.0);
     state.counters["threads"] = threads();
+    state.counters["passive_wait"] = threadWaitingIsPassive() ? 1 : 0;
 }
 
 // One 5 s window at a time, as the recorder cuts them.
@@ -192,10 +231,35 @@ void BM_WriteHourWavAndAac(benchmark::State &state)
     state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Reading back a one-hour recording's 16 kHz analysis file (what the
+// diarizer reads after a call).
+void BM_ReadHourWav(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hour.wav"));
+    {
+        const std::vector<float> chunk = noise(16'000, 3); // 1 s
+        auto writer = AudioFileWriter::create(path, AudioFileWriter::Format::Wav16, 16'000);
+        for (int second = 0; second < int(kHour); ++second)
+            writer->write(chunk.data(), chunk.size());
+    }
+    size_t samples = 0;
+    for (auto _ : state) {
+        auto read = readAudioFile(path, 16'000);
+        if (!read) {
+            state.SkipWithError("the file did not read");
+            return;
+        }
+        samples = read->samples.size();
+    }
+    state.counters["samples"] = double(samples);
+    state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
-BENCHMARK(BM_TranscribeMinute_LocalSTT)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_TranscribeMinute_WhisperCli)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TranscribeMinute_LocalSTTAgainstWhisperCli)->Iterations(5)->Unit(benchmark::kSecond)->UseManualTime();
 BENCHMARK(BM_RealTimeFactor5sWindows)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResampleHour48kTo16k)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WriteHourWavAndAac)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReadHourWav)->Iterations(1)->Unit(benchmark::kSecond);

@@ -103,10 +103,27 @@ void CanvasStore::upsertCue(const CueFrame &cue)
     const auto position = m_cuePositions.constFind(card.cardId);
     if (position != m_cuePositions.constEnd()) {
         m_cues->update(int(*position), cue);
-    } else {
-        m_cuePositions.insert(card.cardId, m_cues->count());
-        m_cues->append(CueCard {card.cardId, cueTilePrefix() + QString::number(card.createdSeq), cue});
+        return;
     }
+    m_cuePositions.insert(card.cardId, m_cues->count());
+    m_cues->append(CueCard {card.cardId, cueTilePrefix() + QString::number(card.createdSeq), cue});
+    // A long call keeps the newest cards only; the oldest leave with their
+    // pins and expansions.
+    const int excess = m_cues->count() - CueCardListModel::kMaxCards;
+    if (excess <= 0)
+        return;
+    QSet<QString> leaving;
+    for (int row = 0; row < excess; ++row)
+        leaving.insert(m_cues->items().at(row).tileId);
+    m_cues->removeOldest(excess);
+    m_reducer.keepNewest(CueCardListModel::kMaxCards);
+    m_cuePositions.clear();
+    for (int row = 0; row < m_cues->count(); ++row)
+        m_cuePositions.insert(m_cues->items().at(row).id, row);
+    if (m_pinnedIDs.removeIf([&](const QString &id) { return leaving.contains(id); }) > 0)
+        emit pinnedIDsChanged();
+    if (m_expandedIDs.removeIf([&](const QString &id) { return leaving.contains(id); }) > 0)
+        emit expandedIDsChanged();
 }
 
 void CanvasStore::reset()

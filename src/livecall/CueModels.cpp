@@ -2,6 +2,8 @@
 
 #include "livecall/Observable.h"
 
+#include <algorithm>
+
 namespace ph::livecall {
 
 using namespace livecoach;
@@ -67,6 +69,10 @@ void CueHistoryModel::append(const CueFrame &cue)
         m_items.append(cue);
         m_keys.append(++m_arrivals);
     });
+    keepNewest(kMaxEntries, [this](int excess) {
+        m_items.remove(0, excess);
+        m_keys.remove(0, excess);
+    });
 }
 
 void CueHistoryModel::clear()
@@ -118,6 +124,11 @@ void CueCardListModel::update(int row, const CueFrame &cue)
 {
     m_items[row].frame = cue;
     rowsChanged(row, row);
+}
+
+void CueCardListModel::removeOldest(int count)
+{
+    keepNewest(std::max(0, int(m_items.size()) - count), [this](int excess) { m_items.remove(0, excess); });
 }
 
 void CueCardListModel::clear()

@@ -1,8 +1,9 @@
 #pragma once
 
-// The cue lists of a running call: the cue history (every cue in arrival
-// order, the pill's past) and the live canvas's cue cards (one card per cue
-// id, in order of first arrival, each with its latest cue). Roles carry the
+// The cue lists of a running call: the cue history (the newest cues in
+// arrival order, the pill's past) and the live canvas's cue cards (one card
+// per cue id, in order of first arrival, each with its latest cue; the newest
+// cards only). Roles carry the
 // views' names:
 //
 //   key        (history) the entry's own key: cues without an id, or
@@ -56,6 +57,10 @@ class CueHistoryModel : public ph::livecall::LiveListModel
     QML_UNCREATABLE("Owned by LiveCallState")
 
 public:
+    // The newest entries kept: more than the call panel's history list
+    // shows a person in a call; older ones leave as new ones come.
+    static constexpr int kMaxEntries = 50;
+
     explicit CueHistoryModel(QObject *parent = nullptr);
 
     const QList<livecoach::CueFrame> &items() const { return m_items; }
@@ -80,6 +85,10 @@ class CueCardListModel : public ph::livecall::LiveListModel
     QML_UNCREATABLE("Owned by CanvasStore")
 
 public:
+    // The newest cards the live canvas keeps (its masonry shows a few
+    // dozen); the store drops the oldest past it.
+    static constexpr int kMaxCards = 50;
+
     explicit CueCardListModel(QObject *parent = nullptr);
 
     const QList<CueCard> &items() const { return m_items; }
@@ -87,6 +96,8 @@ public:
     void append(CueCard card);
     // The card at `row` shows `cue` now.
     void update(int row, const livecoach::CueFrame &cue);
+    // Removes the `count` oldest cards.
+    void removeOldest(int count);
     void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;

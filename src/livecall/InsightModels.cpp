@@ -154,6 +154,10 @@ void InsightListModel::upsert(AnyInsight insight)
         m_items.append(std::move(insight));
         m_keys.append(std::move(key));
     });
+    keepNewest(kMaxEntries, [this](int excess) {
+        m_items.remove(0, excess);
+        m_keys.remove(0, excess);
+    });
 }
 
 int InsightListModel::remove(const QString &id)
@@ -214,6 +218,10 @@ void GuidanceListModel::append(GuidanceInsight insight)
     insertRowsWith(end, end, [&] {
         m_items.append(std::move(insight));
         m_keys.append(std::move(key));
+    });
+    keepNewest(kMaxEntries, [this](int excess) {
+        m_items.remove(0, excess);
+        m_keys.remove(0, excess);
     });
 }
 

@@ -73,6 +73,10 @@ class InsightListModel : public ph::livecall::TimedListModel
     QML_UNCREATABLE("Owned by LiveCallState")
 
 public:
+    // The newest entries kept (insights, guidance and coaching tips alike):
+    // more than the panels show; the oldest leave as new ones come.
+    static constexpr int kMaxEntries = 100;
+
     explicit InsightListModel(QObject *parent = nullptr);
 
     const QList<livecoach::AnyInsight> &items() const { return m_items; }
@@ -101,6 +105,8 @@ class GuidanceListModel : public ph::livecall::TimedListModel
     QML_UNCREATABLE("Owned by LiveCallState")
 
 public:
+    static constexpr int kMaxEntries = InsightListModel::kMaxEntries;
+
     explicit GuidanceListModel(QObject *parent = nullptr);
 
     const QList<livecoach::GuidanceInsight> &items() const { return m_items; }

@@ -247,6 +247,8 @@ void LiveCallState::handleObjection(const Json &frame)
     if (known)
         return;
     m_objections.append(*insight);
+    if (m_objections.size() > InsightListModel::kMaxEntries)
+        m_objections.remove(0, m_objections.size() - InsightListModel::kMaxEntries);
     emit objectionsChanged();
     upsertLatest(AnyInsight {*insight});
     setHaveLatestObjection(true);

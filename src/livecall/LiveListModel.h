@@ -62,6 +62,15 @@ protected:
         emit dataChanged(index(first), index(last), roles);
     }
 
+    // Removes the oldest rows (the first ones) past `limit`, in one
+    // notification, `erase(count)` removing them from the front.
+    template<typename Erase> void keepNewest(int limit, Erase erase)
+    {
+        const int excess = count() - limit;
+        if (excess > 0)
+            removeRowsWith(0, excess - 1, [&] { erase(excess); });
+    }
+
     // Removes the rows `isRemoved(row)` picks, one notification per run of
     // neighbouring rows, `erase(first, last)` removing each run. Returns the
     // number removed.

@@ -1,5 +1,7 @@
 #include "livecoach/CanvasReducer.h"
 
+#include <algorithm>
+
 namespace ph::livecoach {
 
 QString CanvasReducer::generatedIdPrefix()
@@ -50,6 +52,17 @@ QList<CanvasReducer::Card> CanvasReducer::cardsOfType(const QString &frameType) 
             result.append(card);
     }
     return result;
+}
+
+void CanvasReducer::keepNewest(qsizetype count)
+{
+    const qsizetype excess = m_cards.size() - std::max<qsizetype>(count, 0);
+    if (excess <= 0)
+        return;
+    m_cards.remove(0, excess);
+    m_indexById.clear();
+    for (qsizetype i = 0; i < m_cards.size(); ++i)
+        m_indexById.insert(m_cards.at(i).cardId, i);
 }
 
 void CanvasReducer::clearCards()

@@ -38,6 +38,10 @@ public:
     qint64 seq() const { return m_seq; }
     qint64 distinctCounter() const { return m_distinctCounter; }
 
+    // Forgets all but the `count` newest cards (a frame with a forgotten id
+    // makes a new card); the counters keep running.
+    void keepNewest(qsizetype count);
+
     // Empties the cards and the index together; the counters keep running, so
     // no sequence number or generated id is ever given twice.
     void clearCards();

@@ -117,6 +117,20 @@ public:
         m_coordinator = nullptr;
     }
 
+    // Once the capture has stopped: what each resampler still holds (the
+    // stream's last tens of milliseconds), stamped after the side's last chunk.
+    void flushTails(const std::function<void(Speaker, std::vector<float>, CaptureTime)> &deliver)
+    {
+        for (auto [speaker, side] : {std::pair {Speaker::Me, &m_mic}, std::pair {Speaker::Them, &m_them}}) {
+            std::lock_guard guard(side->lock);
+            auto tail = side->resampler.flush();
+            if (!tail || tail->empty() || !side->lastArrival)
+                continue;
+            const CaptureTime at = side->stamper.stamp(0, side->rate, tail->size(), *side->lastArrival);
+            deliver(speaker, std::move(*tail), at);
+        }
+    }
+
 private:
     struct Side
     {
@@ -124,6 +138,7 @@ private:
         double rate = platform::audio::AudioServer::kSampleRate;
         speech::STTResampler resampler {double(kRate)};
         CaptureStamper stamper {double(kRate)};
+        std::optional<CaptureTime> lastArrival;
     };
 
     void handle(Speaker speaker, Side &side, const float *samples, size_t count)
@@ -137,6 +152,7 @@ private:
             if (!out)
                 return; // dropped; the stream's time goes on
             at = side.stamper.stamp(qint64(count), side.rate, out->size(), arrival);
+            side.lastArrival = arrival;
             if (out->empty())
                 return;
             converted = std::move(*out);
@@ -645,6 +661,9 @@ void OrvoTranscriptionCoordinator::stop()
     // Chunks captured before the stop but still queued belong to this
     // recording.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_intake)
+        m_intake->flushTails(
+            [this](Speaker side, std::vector<float> samples, CaptureTime at) { ingest(side, std::move(samples), at); });
     flushSide(Speaker::Me);
     flushSide(Speaker::Them);
     endSession();

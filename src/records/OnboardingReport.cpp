@@ -170,9 +170,26 @@ Json OnboardingReport::toJson() const
     return wire::encodeFields(*this, reportFields);
 }
 
+namespace {
+
+AnyCodable anyFromJson(const Json &json, int depth);
+
+} // namespace
+
 AnyCodable AnyCodable::fromJson(const Json &json)
 {
+    return anyFromJson(json, 0);
+}
+
+namespace {
+
+AnyCodable anyFromJson(const Json &json, int depth)
+{
+    using Dictionary = AnyCodable::Dictionary;
+    using List = AnyCodable::List;
     AnyCodable result;
+    if ((json.is_object() || json.is_array()) && depth >= AnyCodable::kMaxDepth)
+        return result;
     if (json.is_boolean()) {
         result.value = json.get<bool>();
     } else if (json.is_number_unsigned()) {
@@ -197,17 +214,19 @@ AnyCodable AnyCodable::fromJson(const Json &json)
         Dictionary dictionary;
         dictionary.reserve(json.size());
         for (auto it = json.begin(); it != json.end(); ++it)
-            dictionary.emplace_back(QString::fromStdString(it.key()), fromJson(it.value()));
+            dictionary.push_back({QString::fromStdString(it.key()), anyFromJson(it.value(), depth + 1)});
         result.value = std::move(dictionary);
     } else if (json.is_array()) {
         List list;
         list.reserve(json.size());
         for (const Json &element : json)
-            list.push_back(fromJson(element));
+            list.push_back(anyFromJson(element, depth + 1));
         result.value = std::move(list);
     }
     return result;
 }
+
+} // namespace
 
 Json AnyCodable::toJson() const
 {

@@ -181,7 +181,10 @@ struct OnboardingReport
 // whole number within the 64-bit range is an integer.
 struct AnyCodable
 {
-    using Dictionary = std::vector<std::pair<QString, AnyCodable>>; // in key order
+    // One member of a dictionary. A struct of its own, not a std::pair: a
+    // pair of an incomplete type cannot be instantiated under clang.
+    struct Member;
+    using Dictionary = std::vector<Member>; // in key order
     using List = std::vector<AnyCodable>;
     struct Absent
     {
@@ -192,11 +195,29 @@ struct AnyCodable
 
     bool isAbsent() const { return std::holds_alternative<Absent>(value); }
 
+    // Values nested deeper than this read as absent (a reply nested without
+    // end must not exhaust the stack, here or when the value is freed).
+    static constexpr int kMaxDepth = 64;
+
     static AnyCodable fromJson(const Json &value);
     // Every kind is written as itself: absent as null, a dictionary as an
     // object, a list as an array.
     Json toJson() const;
-    friend bool operator==(const AnyCodable &, const AnyCodable &) = default;
+    // Defined below the struct, where a member's value is complete.
+    friend bool operator==(const AnyCodable &, const AnyCodable &);
 };
+
+struct AnyCodable::Member
+{
+    QString first; // the key
+    AnyCodable second; // its value
+
+    friend bool operator==(const Member &, const Member &) = default;
+};
+
+inline bool operator==(const AnyCodable &a, const AnyCodable &b)
+{
+    return a.value == b.value;
+}
 
 } // namespace ph::records

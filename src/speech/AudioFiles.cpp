@@ -207,6 +207,15 @@ private:
     std::vector<float> m_pending;
 };
 
+// Rates audio files use, from telephone speech to studio masters.
+constexpr int kMinRate = 1'000;
+constexpr int kMaxRate = 768'000;
+
+bool plausibleRate(int rate)
+{
+    return rate >= kMinRate && rate <= kMaxRate;
+}
+
 // One decoded frame's samples, mixed down to mono.
 void appendMono(const AVFrame *frame, int channels, std::vector<float> &out)
 {
@@ -225,7 +234,8 @@ void appendMono(const AVFrame *frame, int channels, std::vector<float> &out)
         default: return 0.0f;
         }
     };
-    out.reserve(out.size() + size_t(n));
+    // Grows geometrically (push_back's own doubling): reserving the exact
+    // size for every frame would copy the whole buffer each time.
     for (int i = 0; i < n; ++i) {
         float sum = 0;
         for (int c = 0; c < channels; ++c)
@@ -243,6 +253,8 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const QString &path, Fo
 
 Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate)
 {
+    if (!plausibleRate(sampleRate))
+        return QStringLiteral("the sample rate asked for (%1 Hz) is not plausible").arg(sampleRate);
     av_log_set_level(AV_LOG_ERROR);
     AVFormatContext *input = nullptr;
     if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
@@ -252,6 +264,20 @@ Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRat
         return QStringLiteral("cannot read the file's streams");
     const AVCodec *codec = nullptr;
     const int streamIndex = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    // A header that declares no channels or no sample size (the reader
+    // knows no encoding for it) holds nothing that can be read, and a rate
+    // outside what audio uses is damage: errors, not an empty recording.
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters *declared = input->streams[i]->codecpar;
+        if (declared->codec_type != AVMEDIA_TYPE_AUDIO || (streamIndex >= 0 && int(i) != streamIndex))
+            continue;
+        if (declared->codec_id == AV_CODEC_ID_NONE)
+            return QStringLiteral("the audio stream's encoding is unknown (no sample size)");
+        if (declared->ch_layout.nb_channels <= 0)
+            return QStringLiteral("the audio stream declares no channels");
+        if (declared->sample_rate != 0 && !plausibleRate(declared->sample_rate))
+            return QStringLiteral("the audio stream's sample rate (%1 Hz) is not plausible").arg(declared->sample_rate);
+    }
     if (streamIndex < 0 || !codec) {
         // A file closed before any audio was written holds an audio track
         // without a single frame, which the MPEG-4 reader leaves out: an
@@ -292,10 +318,14 @@ Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRat
     receive();
 
     DecodedAudio decoded {{}, sampleRate};
-    if (mono.empty() || rate == sampleRate || rate <= 0) {
+    if (!mono.empty() && !plausibleRate(rate))
+        return QStringLiteral("the audio stream's sample rate (%1 Hz) is not plausible").arg(rate);
+    if (mono.empty() || rate == sampleRate) {
         decoded.samples = std::move(mono);
         return decoded;
     }
+    // The output is the input's length times the ratio of two plausible
+    // rates: bounded by the input's length.
     const size_t capacity = size_t(double(mono.size()) * sampleRate / rate) + 16;
     decoded.samples.resize(capacity);
     size_t made = 0;

@@ -1,5 +1,7 @@
 #include "speech/LocalSTT.h"
 
+#include "speech/ThreadWaiting.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -76,6 +78,10 @@ LocalSTT::LoadResult LocalSTT::load(const QString &modelPath)
     if (!QFile::exists(modelPath))
         return LocalSTTError::ModelNotFound;
     routeWhisperLogging();
+    static std::once_flag waitingNoted;
+    std::call_once(waitingNoted, [] {
+        qCInfo(lcLocalSTT) << "Decoding threads wait" << (threadWaitingIsPassive() ? "passively" : "actively");
+    });
     whisper_context_params params = whisper_context_default_params();
     params.flash_attn = true;
     whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(modelPath).constData(), params);

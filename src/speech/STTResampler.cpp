@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcResampler, "com.Tarnwick.Mirel.speech.STTResampler", QtInfoMsg)
 
@@ -49,6 +50,26 @@ public:
             return std::nullopt;
         }
         out.resize(made);
+        return out;
+    }
+
+    // What the filter holds back, once the input has ended.
+    std::optional<std::vector<float>> drain(size_t room)
+    {
+        std::vector<float> out;
+        if (m_passThrough)
+            return out;
+        std::vector<float> block(room);
+        for (int round = 0; round < 64; ++round) {
+            size_t made = 0;
+            if (soxr_error_t error = soxr_process(m_handle, nullptr, 0, nullptr, block.data(), block.size(), &made)) {
+                qCCritical(lcResampler) << "STT resample failed:" << error;
+                return std::nullopt;
+            }
+            if (made == 0)
+                break;
+            out.insert(out.end(), block.begin(), block.begin() + qsizetype(made));
+        }
         return out;
     }
 
@@ -101,6 +122,19 @@ std::optional<std::vector<float>> STTResampler::convert(const float *samples, si
         return std::nullopt;
     const auto capacity = size_t(std::trunc(m_targetRate / sourceRate * double(count))) + 1;
     return converter->process(samples, count, capacity);
+}
+
+std::optional<std::vector<float>> STTResampler::flush()
+{
+    std::shared_ptr<Converter> converter;
+    {
+        std::lock_guard guard(m_lock);
+        converter = std::exchange(m_converter, nullptr);
+    }
+    if (!converter)
+        return std::vector<float>();
+    // A tenth of a second of output per round: more than the filter's delay.
+    return converter->drain(size_t(m_targetRate / 10) + 1);
 }
 
 void STTResampler::dropConverter()

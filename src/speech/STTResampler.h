@@ -34,6 +34,11 @@ public:
         return convert(samples.data(), samples.size());
     }
 
+    // Ends the stream: the samples the filter still holds back (some tens of
+    // milliseconds), empty when it holds none; none when the conversion
+    // fails. The next convert starts a fresh stream.
+    std::optional<std::vector<float>> flush();
+
     // The next convert starts a fresh stream.
     void dropConverter();
     bool hasConverter() const;

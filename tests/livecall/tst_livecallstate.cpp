@@ -362,6 +362,48 @@ private slots:
         QCOMPARE(canvas.expandedIDs(), QSet<QString> {"director"});
     }
 
+    // A long call keeps the newest cues, cards and insights only: 10,000
+    // cues give the newest 50 history entries and 50 canvas cards (a repeated
+    // id still updates its card in place, the pins of cards that left go with
+    // them), and 10,000 guidance insights the newest 100.
+    void aLongCallKeepsTheNewestOnly()
+    {
+        ManualClock clock;
+        LiveCallState state(&clock);
+        ModelTesters testers(state);
+        state.setCallIds(QStringLiteral("1"), {}, {});
+        CanvasStore &canvas = *state.canvas();
+        constexpr int kCues = 10'000;
+        for (int i = 0; i < kCues; ++i) {
+            state.applyCueFrame(cue(QString::number(i)));
+            if (i == 5)
+                canvas.togglePinned(canvas.cues().at(0).tileId);
+            const QByteArray id = "g" + QByteArray::number(i);
+            state.handleWebSocketMessage(guidanceFrame(id.constData(), "2025-01-01T10:00:00Z", R"("respond":"x")"));
+        }
+        QCOMPARE(state.cueHistory().size(), ph::livecall::CueHistoryModel::kMaxEntries);
+        QCOMPARE(state.cueHistory().first().id, QString::number(kCues - 50));
+        QCOMPARE(state.cueHistory().last().id, QString::number(kCues - 1));
+        QCOMPARE(canvas.cues().size(), ph::livecall::CueCardListModel::kMaxCards);
+        QCOMPARE(canvas.cues().first().id, QString::number(kCues - 50));
+        QVERIFY(canvas.pinnedIDs().isEmpty());
+        QCOMPARE(canvas.cuesModel()->rowCount(), ph::livecall::CueCardListModel::kMaxCards);
+
+        CueFrame again = cue(QString::number(kCues - 10));
+        again.pill = QStringLiteral("changed");
+        state.applyCueFrame(again);
+        QCOMPARE(canvas.cues().size(), ph::livecall::CueCardListModel::kMaxCards);
+        QCOMPARE(canvas.cues().at(40).frame.pill, std::optional<QString>(QStringLiteral("changed")));
+        // An id that left long ago comes back as the newest card.
+        state.applyCueFrame(cue(QStringLiteral("0")));
+        QCOMPARE(canvas.cues().last().id, QStringLiteral("0"));
+        QCOMPARE(canvas.cues().size(), ph::livecall::CueCardListModel::kMaxCards);
+
+        QCOMPARE(state.guidance().size(), ph::livecall::GuidanceListModel::kMaxEntries);
+        QCOMPARE(state.guidance().last().conversationUUID, QStringLiteral("g%1").arg(kCues - 1));
+        QCOMPARE(state.latestInsights().size(), ph::livecall::InsightListModel::kMaxEntries);
+    }
+
     void canvasStoreRouting()
     {
         CanvasStore canvas;

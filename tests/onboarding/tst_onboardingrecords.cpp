@@ -159,6 +159,43 @@ private slots:
             QCOMPARE_JSON(any.toJson(), value);
     }
 
+    // A value nested 100,000 levels deep (arrays, objects, both) reads
+    // without exhausting the stack: the levels past the bound read as absent,
+    // the levels above it as themselves.
+    void anyValueDepthIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("open");
+        QTest::addColumn<QByteArray>("close");
+        QTest::newRow("arrays") << QByteArray("[") << QByteArray("]");
+        QTest::newRow("objects") << QByteArray(R"({"a":)") << QByteArray("}");
+        QTest::newRow("both") << QByteArray(R"([{"a":)") << QByteArray("}]");
+    }
+    void anyValueDepthIsBounded()
+    {
+        QFETCH(QByteArray, open);
+        QFETCH(QByteArray, close);
+        constexpr int kLevels = 100'000;
+        const QByteArray text = open.repeated(kLevels) + "1" + close.repeated(kLevels);
+        const Json value = Json::parse(text.toStdString());
+        const AnyCodable any = AnyCodable::fromJson(value);
+        int depth = 0;
+        const AnyCodable *at = &any;
+        for (;;) {
+            if (const auto *list = std::get_if<AnyCodable::List>(&at->value); list && !list->empty())
+                at = &list->front();
+            else if (const auto *dict = std::get_if<AnyCodable::Dictionary>(&at->value); dict && !dict->empty())
+                at = &dict->front().second;
+            else
+                break;
+            ++depth;
+        }
+        QCOMPARE(depth, AnyCodable::kMaxDepth);
+        QVERIFY(at->isAbsent());
+        // A shallow value keeps every level.
+        const AnyCodable shallow = AnyCodable::fromJson(Json::parse("[[[[1]]]]"));
+        QCOMPARE_JSON(shallow.toJson(), Json::parse("[[[[1]]]]"));
+    }
+
     void sellerKnowledge()
     {
         const Json json = Json::parse(R"({

@@ -6,6 +6,8 @@
 
 #include "platform/calendar/CalendarStore.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -21,6 +23,12 @@ QDateTime utc(int month, int day, int hour, int minute = 0)
 QDateTime local(int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+int &fileGeneration()
+{
+    static int generation = 0;
+    return generation;
 }
 
 QByteArray calendar(const QByteArray &body)
@@ -50,6 +58,19 @@ END:VTIMEZONE
 QList<Event> read(const QByteArray &body, const QDateTime &from, const QDateTime &to)
 {
     return IcsCalendarStore::parse(calendar(body), from, to, {"Ana@Seller.example"});
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    // A rewrite within the same second as the last is still seen as a change.
+    return written && file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(qint64(++fileGeneration())),
+                            QFileDevice::FileModificationTime);
 }
 
 QList<QDateTime> starts(const QList<Event> &events)
@@ -223,6 +244,124 @@ END:VEVENT
         QCOMPARE(events.size(), 1);
         QCOMPARE(events.first().start, utc(1, 6, 14));
         QCOMPARE(events.first().end, utc(1, 6, 15));
+    }
+
+    // A series that repeats every few hours, minutes or days lists the
+    // occurrences its own start sets, however far into the series the window
+    // begins: the expansion near the window keeps the rule's phase. UTC and
+    // floating series (the local zone's wall clock) alike.
+    void intervalsKeepTheirPhaseAtAnyWindow_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        const auto row = [](const char *name, const char *rule, bool floating, QDateTime from, QDateTime to) {
+            QTest::newRow(name) << QByteArray(rule) << floating << from << to;
+        };
+        row("every 4 h, window the same day", "FREQ=HOURLY;INTERVAL=4", false, utc(1, 1, 2), utc(1, 1, 12));
+        row("every 4 h, window weeks later", "FREQ=HOURLY;INTERVAL=4", false, utc(2, 10, 7, 30), utc(2, 11, 7));
+        row("every 5 h, floating", "FREQ=HOURLY;INTERVAL=5", true, local(1, 20, 3), local(1, 21, 3));
+        row("every 3 h on weekdays", "FREQ=HOURLY;INTERVAL=3;BYDAY=MO,TU,WE,TH,FR", false, utc(1, 24, 0),
+            utc(1, 27, 0));
+        row("every 7 min", "FREQ=MINUTELY;INTERVAL=7", false, utc(2, 3, 10), utc(2, 3, 11));
+        row("every 90 min, floating", "FREQ=MINUTELY;INTERVAL=90", true, local(1, 9, 8, 10), local(1, 10, 8));
+        row("every 25 s", "FREQ=SECONDLY;INTERVAL=25", false, utc(1, 2, 1), utc(1, 2, 1, 10));
+        row("every 3 days", "FREQ=DAILY;INTERVAL=3", false, utc(2, 1, 0), utc(2, 12, 0));
+        row("every 3 days, floating", "FREQ=DAILY;INTERVAL=3", true, local(2, 1, 0), local(2, 12, 0));
+        row("every 2 weeks", "FREQ=WEEKLY;INTERVAL=2", false, utc(2, 1, 0), utc(3, 1, 0));
+        row("every 5 months", "FREQ=MONTHLY;INTERVAL=5", false, utc(6, 15, 0), utc(12, 31, 0));
+    }
+
+    void intervalsKeepTheirPhaseAtAnyWindow()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(bool, floating);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        // From 1 January 2025, 01:00, ten minutes long.
+        const QByteArray start = floating ? "20250101T010000" : "20250101T010000Z";
+        const QByteArray end = floating ? "20250101T011000" : "20250101T011000Z";
+        const QByteArray body = "BEGIN:VEVENT\nUID:often\nSUMMARY:Check-in\nDTSTART:" + start + "\nDTEND:" + end
+            + "\nRRULE:" + rule + "\nEND:VEVENT\n";
+
+        // The occurrences counted out from the series' start, one by one.
+        const QString text = QString::fromLatin1(rule);
+        const int interval = text.section(QStringLiteral("INTERVAL="), 1).section(u';', 0, 0).toInt();
+        const bool weekdaysOnly = text.contains(QStringLiteral("BYDAY"));
+        QList<QDateTime> expected;
+        QDateTime wall(QDate(2025, 1, 1), QTime(1, 0), Qt::UTC); // the series' wall clock
+        for (int i = 0; i < 200'000; ++i) {
+            const QDateTime moment = floating ? QDateTime(wall.date(), wall.time(), Qt::LocalTime).toUTC() : wall;
+            if (moment >= to)
+                break;
+            if (moment.addSecs(600) > from && (!weekdaysOnly || wall.date().dayOfWeek() <= 5))
+                expected.append(moment);
+            if (text.contains(QStringLiteral("SECONDLY")))
+                wall = wall.addSecs(interval);
+            else if (text.contains(QStringLiteral("MINUTELY")))
+                wall = wall.addSecs(60 * interval);
+            else if (text.contains(QStringLiteral("HOURLY")))
+                wall = wall.addSecs(3600 * interval);
+            else if (text.contains(QStringLiteral("DAILY")))
+                wall = wall.addDays(interval);
+            else if (text.contains(QStringLiteral("WEEKLY")))
+                wall = wall.addDays(7 * interval);
+            else
+                wall = wall.addMonths(interval);
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(starts(read(body, from, to)), expected);
+    }
+
+    // A file is parsed once while its size and time stay the same; a change
+    // is read at the next query, and a file that left the folder is dropped.
+    void aFileIsParsedOnceWhileUnchanged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("work.ics"));
+        const QByteArray one = "BEGIN:VEVENT\nUID:a\nSUMMARY:A\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\n"
+                               "END:VEVENT\n";
+        const QByteArray two = one
+            + "BEGIN:VEVENT\nUID:b\nSUMMARY:B\nDTSTART:20250106T100000Z\n"
+              "DTEND:20250106T103000Z\nEND:VEVENT\n";
+        QVERIFY(writeFile(path, calendar(one)));
+        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); });
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 1);
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 1);
+        QCOMPARE(store.events(utc(1, 1, 0), utc(2, 1, 0)).size(), 1);
+        QCOMPARE(store.parseCount(), 1);
+        QVERIFY(writeFile(path, calendar(two)));
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 2);
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 2);
+        QCOMPARE(store.parseCount(), 2);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
+    }
+
+    // A damaged file whose parse runs past the bound is set aside (not
+    // parsed again while it stays as it is); the other files still read, and
+    // once the file is mended it reads again.
+    void aFileThatParsesTooLongIsSetAside()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("a-good.ics"));
+        const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
+        const QByteArray event = "BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\n"
+                                 "END:VEVENT\n";
+        QVERIFY(writeFile(good, calendar(event)));
+        // 150,000 properties in one event: libical needs about a second.
+        QVERIFY(writeFile(damaged,
+                          calendar("BEGIN:VEVENT\nUID:d\n" + QByteArray("X-JUNK:abcdefghij\n").repeated(150'000))));
+        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); },
+                               std::chrono::milliseconds(100));
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 1);
+        QCOMPARE(store.setAsideFiles(), QStringList {damaged});
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 1);
+        QCOMPARE(store.parseCount(), 2);
+        QVERIFY(writeFile(damaged, calendar(QByteArray(event).replace("UID:g", "UID:d"))));
+        QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 2);
+        QVERIFY(store.setAsideFiles().isEmpty());
     }
 
     // Rules that repeat every minute or second without an end expand only

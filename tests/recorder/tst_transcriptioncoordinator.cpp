@@ -701,6 +701,31 @@ private slots:
         QVERIFY(written.contains(QStringLiteral("TRANSCRIPT (1 seg): ") + secret));
     }
 
+    // The resampler holds back its filter's delay (tens of milliseconds):
+    // at stop it gives that back, so the last window holds every sample the
+    // microphone captured, 1.5 s at 48 kHz as 24,000 at 16 kHz.
+    void theLastMillisecondsReachTheRecognizer()
+    {
+        Rig rig;
+        rig.realTime = true;
+        QVERIFY(rig.startAndWait(false));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.server.openSources().contains(QStringLiteral("mic")), kWait);
+        constexpr int kBlock = 960;
+        std::vector<float> tone(72'000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.2f * float(std::sin(2.0 * M_PI * 300.0 * double(i) / 48'000.0));
+        for (size_t offset = 0; offset < tone.size(); offset += kBlock)
+            rig.server.feed(
+                QStringLiteral("mic"),
+                std::vector<float>(tone.begin() + qsizetype(offset), tone.begin() + qsizetype(offset + kBlock)));
+        QTest::qWait(500);
+        rig.coordinator->stop();
+        size_t heard = 0;
+        for (const auto &window : rig.stt->windows)
+            heard += window.size();
+        QVERIFY2(heard >= 24'000 - 2 && heard <= 24'000 + 2, qPrintable(QString::number(heard)));
+    }
+
     // The fault: chunks were stamped when the main thread got to them, so a
     // stall moved audio. Stamped on the capture thread from the stream's
     // sample count, the second tone stays 2 s after the first however long

@@ -7,6 +7,7 @@
 #include "speech/AudioFiles.h"
 #include "speech/OrvoAudioRecorder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,60 @@ private slots:
         const auto read = readAudioFile(path, 16'000);
         QVERIFY2(read, qPrintable(read ? QString() : read.error()));
         QVERIFY(read->samples.empty());
+    }
+
+    // WAV headers as damaged files write them: a tiny or huge sample rate,
+    // no channels, no sample size. Each is an error (never an output sized
+    // from an absurd ratio, never an empty success); a plain 8 kHz stereo
+    // file beside them still reads, mixed down and resampled.
+    void damagedHeaders_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("samples"); // -1: an error
+        QTest::newRow("1 Hz") << 1 << 1 << 16 << -1;
+        QTest::newRow("10 Hz stereo") << 2 << 10 << 16 << -1;
+        QTest::newRow("4 MHz") << 1 << 4'000'000 << 16 << -1;
+        QTest::newRow("no channels") << 0 << 16'000 << 16 << -1;
+        QTest::newRow("no sample size") << 1 << 16'000 << 0 << -1;
+        QTest::newRow("8 kHz stereo") << 2 << 8'000 << 16 << 4'000;
+    }
+    void damagedHeaders()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, rate);
+        QFETCH(int, bits);
+        QFETCH(int, samples);
+        // 2,000 frames of data, a quiet ramp.
+        QByteArray data;
+        for (int i = 0; i < 2'000 * std::max(channels, 1); ++i) {
+            const qint16 value = qint16(i % 200);
+            data.append(char(value & 0xff)).append(char(value >> 8));
+        }
+        const auto le16 = [](int v) {
+            return QByteArray(reinterpret_cast<const char *>(&v), 2);
+        };
+        const auto le32 = [](int v) {
+            return QByteArray(reinterpret_cast<const char *>(&v), 4);
+        };
+        QByteArray wav = "RIFF" + le32(36 + int(data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(channels)
+            + le32(rate) + le32(rate * channels * bits / 8) + le16(channels * bits / 8) + le16(bits) + "data"
+            + le32(int(data.size())) + data;
+        const QString path = m_dir.filePath(QStringLiteral("damaged-%1.wav").arg(QTest::currentDataTag()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wav);
+        file.close();
+
+        const auto read = readAudioFile(path, 16'000);
+        if (samples < 0) {
+            QVERIFY2(!read, read ? qPrintable(QStringLiteral("%1 samples").arg(read->samples.size())) : "");
+            QVERIFY(!read.error().isEmpty());
+        } else {
+            QVERIFY2(read, read ? "" : qPrintable(read.error()));
+            QVERIFY(std::abs(int(read->samples.size()) - samples) <= 16);
+        }
     }
 
     void cannotCreate()

@@ -4,12 +4,15 @@
 // same segments as whisper-cli built from the same sources.
 
 #include "speech/LocalSTT.h"
+#include "speech/ThreadWaiting.h"
 #include "SpeechTestTools.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -207,6 +210,41 @@ private slots:
 
         stt.setParameterHook(noFallback);
         QCOMPARE(described(transcribed(stt, m_speech)), described(first));
+    }
+
+    // The decoding threads sleep while they wait for work: a process that
+    // transcribes runs with the OpenMP runtime's passive wait policy, even
+    // when started without one (the runtime's own report of its settings,
+    // as it starts, says so), and a policy set by the user is kept.
+    void decodingThreadsWaitPassively_data()
+    {
+        QTest::addColumn<QString>("policy"); // as started
+        QTest::addColumn<QString>("spinCount"); // the runtime's in the end
+        QTest::newRow("none") << QString() << QStringLiteral("0");
+        QTest::newRow("active, the user's") << QStringLiteral("active") << QStringLiteral("30000000000");
+    }
+    void decodingThreadsWaitPassively()
+    {
+        QFETCH(QString, policy);
+        QFETCH(QString, spinCount);
+        QVERIFY(threadWaitingIsPassive());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("OMP_WAIT_POLICY"));
+        if (!policy.isEmpty())
+            environment.insert(QStringLiteral("OMP_WAIT_POLICY"), policy);
+        environment.insert(QStringLiteral("OMP_DISPLAY_ENV"), QStringLiteral("verbose"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("errorSentences")});
+        QVERIFY(child.waitForFinished(60'000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString report = QString::fromLocal8Bit(child.readAllStandardError());
+        QStringList counts;
+        for (const QRegularExpressionMatch &match :
+             QRegularExpression(QStringLiteral("GOMP_SPINCOUNT = '(\\d+)'")).globalMatch(report))
+            counts << match.captured(1);
+        QVERIFY2(!counts.isEmpty(), qPrintable(report.left(400)));
+        QCOMPARE(counts.last(), spinCount);
     }
 
     void callsRunInOrder()

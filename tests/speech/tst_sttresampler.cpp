@@ -119,6 +119,38 @@ private slots:
         QVERIFY(std::abs(std::sqrt(sum / double(out.size() - 200)) - 0.3536) < 0.01);
     }
 
+    // Ending the stream gives back what the filter held: every input sample
+    // reaches the output (a third of them at 16 kHz), the tail carries the
+    // sine's level rather than silence, and the next chunk starts afresh.
+    void flushGivesTheTail_data()
+    {
+        QTest::addColumn<double>("sourceRate");
+        QTest::newRow("48 kHz") << 48'000.0;
+        QTest::newRow("44.1 kHz") << 44'100.0;
+    }
+    void flushGivesTheTail()
+    {
+        QFETCH(double, sourceRate);
+        STTResampler resampler(16'000);
+        resampler.setSourceRate(sourceRate);
+        const size_t chunk = size_t(sourceRate / 10);
+        size_t total = 0;
+        for (size_t i = 0; i < 10; ++i)
+            total += resampler.convert(sine(440, sourceRate, chunk, i * chunk))->size();
+        const auto tail = resampler.flush();
+        QVERIFY(tail);
+        QVERIFY2(tail->size() >= 160, qPrintable(QString::number(tail->size()))); // at least 10 ms held back
+        QVERIFY(std::abs(double(total + tail->size()) - 16'000.0) <= 2);
+        double sum = 0;
+        for (size_t i = 0; i + 40 < tail->size(); ++i) // the very end rings out
+            sum += double((*tail)[i]) * (*tail)[i];
+        QVERIFY(std::abs(std::sqrt(sum / double(tail->size() - 40)) - 0.3536) < 0.03);
+        QVERIFY(!resampler.hasConverter());
+        QVERIFY(resampler.flush()->empty());
+        QVERIFY(resampler.convert(sine(440, sourceRate, chunk)));
+        QVERIFY(resampler.hasConverter());
+    }
+
     void dropConverterStartsFresh()
     {
         STTResampler resampler(16'000);

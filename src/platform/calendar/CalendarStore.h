@@ -5,8 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+
+struct icalcomponent_impl; // libical's calendar component
 
 namespace ph::platform::calendar {
 
@@ -50,16 +56,28 @@ public:
 };
 
 // iCalendar files read with libical: single .ics files and folders of them.
-// Each query reads the files afresh (call it off the GUI thread).
+// A file is parsed once and kept parsed while its size and modification time
+// stay the same; a query only expands the kept calendars over its window
+// (call it off the GUI thread; queries from several threads take turns). A
+// file whose parse takes longer than the parse bound (a damaged file can cost
+// libical seconds and gigabytes) is set aside until it changes.
 class IcsCalendarStore final : public CalendarStore
 {
 public:
+    static constexpr std::chrono::milliseconds kDefaultParseBound {2'000};
+
     // `sources` lists .ics files and folders; `ownEmails` the addresses of the
     // current user (to tell which participant is the user).
-    IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails);
+    IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails,
+                     std::chrono::milliseconds parseBound = kDefaultParseBound);
+    ~IcsCalendarStore() override;
 
     bool hasAccess() const override;
     QList<Event> events(const QDateTime &from, const QDateTime &to) const override;
+
+    // How many times a file was parsed so far, and the files set aside now.
+    int parseCount() const;
+    QStringList setAsideFiles() const;
 
     // Parses one iCalendar text; for tests and for sources other than files.
     static QList<Event> parse(const QByteArray &ics, const QDateTime &from, const QDateTime &to,
@@ -68,10 +86,17 @@ public:
     static QString evolutionCalendarFile();
 
 private:
+    struct Cached;
     QStringList files() const;
+    static QList<Event> expand(icalcomponent_impl *root, const QDateTime &from, const QDateTime &to,
+                               const QStringList &ownEmails);
 
     std::function<QStringList()> m_sources;
     std::function<QStringList()> m_ownEmails;
+    const std::chrono::milliseconds m_parseBound;
+    mutable std::mutex m_lock; // guards the cache and the parsed trees
+    mutable std::map<QString, std::shared_ptr<Cached>> m_cache;
+    mutable int m_parseCount = 0;
 };
 
 // The address of a participant: its URL without the mailto scheme (in any

@@ -1,16 +1,21 @@
 #include "platform/calendar/CalendarStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimeZone>
 
 #include <libical/ical.h>
 
+Q_LOGGING_CATEGORY(lcCalendar, "com.Tarnwick.Mirel.platform.Calendar", QtInfoMsg)
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace ph::platform::calendar {
@@ -24,6 +29,59 @@ struct ComponentDeleter
 {
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
 };
+
+// Hands libical the text line by line, as its own string reader does, and
+// ends the input early once the parse has run past its bound.
+struct BoundedLines
+{
+    const char *pos;
+    const char *end;
+    QElapsedTimer clock;
+    qint64 boundMs;
+    bool overran = false;
+
+    static char *next(char *out, size_t size, void *data)
+    {
+        auto *self = static_cast<BoundedLines *>(data);
+        if (self->pos >= self->end || size < 2)
+            return nullptr;
+        if (self->clock.elapsed() > self->boundMs) {
+            self->overran = true;
+            self->pos = self->end;
+            return nullptr;
+        }
+        const char *newline = static_cast<const char *>(std::memchr(self->pos, '\n', size_t(self->end - self->pos)));
+        size_t length = newline ? size_t(newline - self->pos) + 1 : size_t(self->end - self->pos);
+        length = std::min(length, size - 1);
+        std::memcpy(out, self->pos, length);
+        out[length] = '\0';
+        self->pos += length;
+        return out;
+    }
+};
+
+using Root = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+// The parsed text, or none when it is no calendar or (`overran`) the parse
+// took longer than `bound`.
+Root parseBounded(const QByteArray &ics, std::chrono::milliseconds bound, bool *overran = nullptr)
+{
+    // Up to the first NUL, as libical reads a string.
+    const qsizetype length = ics.indexOf('\0') < 0 ? ics.size() : ics.indexOf('\0');
+    BoundedLines lines {ics.constData(), ics.constData() + length, {}, bound.count()};
+    lines.clock.start();
+    std::unique_ptr<icalparser, void (*)(icalparser *)> parser(icalparser_new(), icalparser_free);
+    if (!parser)
+        return nullptr;
+    icalparser_set_gen_data(parser.get(), &lines);
+    Root root(icalparser_parse(parser.get(), &BoundedLines::next));
+    if (lines.overran || lines.clock.elapsed() > bound.count()) {
+        if (overran)
+            *overran = true;
+        return nullptr;
+    }
+    return root;
+}
 
 std::optional<QString> text(const char *value)
 {
@@ -260,15 +318,23 @@ struct Series
 private:
     void expandRule(const icalrecurrencetype &rule, QList<Event> &occurrences)
     {
-        std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, wallStart),
+        // Start close to the first occurrence that may still run inside the
+        // window (not for a rule with a count, which is bounded anyway): the
+        // rule runs from a later start of its own, the series' start moved on
+        // by whole intervals, so it keeps the series' phase (every 4 hours
+        // from 01:00, asked from 02:00, goes on at 05:00). libical's own
+        // restart (icalrecur_iterator_set_start) loses the phase of rules
+        // that repeat by the minute or second.
+        icaltimetype ruleStart = wallStart;
+        const QDateTime earliest = from.addSecs(span.days ? -span.length * 86'400 - 86'400 : -span.length - 1);
+        if (rule.count == 0 && earliest > zone.toUtc(wallStart)) {
+            if (const std::optional<icaltimetype> jump = inPhaseBefore(rule, wallClockAt(earliest)))
+                ruleStart = *jump;
+        }
+        std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, ruleStart),
                                                                                icalrecur_iterator_free);
         if (!it)
             return;
-        // Jump to the first occurrence that may still run inside the window
-        // (not possible for a rule with a count, which is bounded anyway).
-        const QDateTime earliest = from.addSecs(span.days ? -span.length * 86'400 - 86'400 : -span.length - 1);
-        if (rule.count == 0 && earliest > zone.toUtc(wallStart))
-            icalrecur_iterator_set_start(it.get(), wallClockAt(earliest));
         int found = 0;
         for (int step = 0; step < kMaxSteps && found < kMaxOccurrences; ++step) {
             const icaltimetype next = icalrecur_iterator_next(it.get());
@@ -280,6 +346,57 @@ private:
             if (add(next, occurrences))
                 ++found;
         }
+    }
+
+    // The latest wall-clock time at or before `limit` that is the series'
+    // start plus a whole number of the rule's intervals; none when that is
+    // the start itself.
+    std::optional<icaltimetype> inPhaseBefore(const icalrecurrencetype &rule, const icaltimetype &limit) const
+    {
+        const auto clock = [](const icaltimetype &t) {
+            return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second),
+                             Qt::UTC);
+        };
+        const QDateTime first = clock(wallStart);
+        const QDateTime last = clock(limit);
+        const qint64 interval = std::max<qint64>(rule.interval, 1);
+        QDateTime jump;
+        switch (rule.freq) {
+        case ICAL_SECONDLY_RECURRENCE:
+        case ICAL_MINUTELY_RECURRENCE:
+        case ICAL_HOURLY_RECURRENCE: {
+            const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE ? 1
+                : rule.freq == ICAL_MINUTELY_RECURRENCE               ? 60
+                                                                      : 3'600;
+            const qint64 period = unit * interval;
+            jump = first.addSecs(first.secsTo(last) / period * period);
+            break;
+        }
+        case ICAL_DAILY_RECURRENCE:
+        case ICAL_WEEKLY_RECURRENCE: {
+            const qint64 period = (rule.freq == ICAL_DAILY_RECURRENCE ? 1 : 7) * interval;
+            // Whole days only, so the jump never passes `limit`.
+            const qint64 days = first.daysTo(last) - (last.time() < first.time() ? 1 : 0);
+            jump = first.addDays(days / period * period);
+            break;
+        }
+        default:
+            // Months and years: few enough steps to run the rule from its
+            // start, where the month's and year's own rules stay simple.
+            return std::nullopt;
+        }
+        if (jump <= first || jump > last)
+            return std::nullopt;
+        icaltimetype t = wallStart;
+        t.year = jump.date().year();
+        t.month = jump.date().month();
+        t.day = jump.date().day();
+        if (!t.is_date) {
+            t.hour = jump.time().hour();
+            t.minute = jump.time().minute();
+            t.second = jump.time().second();
+        }
+        return t;
     }
 
     // The event's wall clock at a moment (the form the rule iterator takes).
@@ -339,10 +456,41 @@ QString emailOf(const Participant &participant)
     return url.trimmed();
 }
 
-IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails)
+// One file as last seen: its size and time, and its parsed calendar (none
+// when it held no calendar or was set aside).
+struct IcsCalendarStore::Cached
+{
+    qint64 size = -1;
+    QDateTime modified;
+    Root root;
+    bool setAside = false;
+};
+
+IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails,
+                                   std::chrono::milliseconds parseBound)
     : m_sources(std::move(sources))
     , m_ownEmails(std::move(ownEmails))
+    , m_parseBound(parseBound)
 { }
+
+IcsCalendarStore::~IcsCalendarStore() = default;
+
+int IcsCalendarStore::parseCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_parseCount;
+}
+
+QStringList IcsCalendarStore::setAsideFiles() const
+{
+    std::lock_guard guard(m_lock);
+    QStringList aside;
+    for (const auto &[path, cached] : m_cache) {
+        if (cached->setAside)
+            aside.append(path);
+    }
+    return aside;
+}
 
 QString IcsCalendarStore::evolutionCalendarFile()
 {
@@ -374,32 +522,65 @@ bool IcsCalendarStore::hasAccess() const
 QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to) const
 {
     const QStringList own = m_ownEmails ? m_ownEmails() : QStringList();
+    const QStringList paths = files();
+    std::lock_guard guard(m_lock);
+    std::map<QString, std::shared_ptr<Cached>> seen;
     QList<Event> all;
-    for (const QString &path : files()) {
-        QFile file(path);
-        if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
-            continue;
-        all.append(parse(file.readAll(), from, to, own));
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        std::shared_ptr<Cached> cached;
+        if (const auto known = m_cache.find(path); known != m_cache.end() && known->second->size == info.size()
+            && known->second->modified == info.lastModified())
+            cached = known->second;
+        if (!cached) {
+            cached = std::make_shared<Cached>();
+            cached->size = info.size();
+            cached->modified = info.lastModified();
+            QFile file(path);
+            if (info.size() <= kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
+                ++m_parseCount;
+                bool overran = false;
+                cached->root = parseBounded(file.readAll(), m_parseBound, &overran);
+                if (overran) {
+                    cached->setAside = true;
+                    qCWarning(lcCalendar).noquote()
+                        << QStringLiteral("A calendar file of %1 bytes took longer than %2 ms to read: it is set aside "
+                                          "until it changes")
+                               .arg(info.size())
+                               .arg(m_parseBound.count());
+                }
+            }
+        }
+        seen.emplace(path, cached);
+        if (cached->root)
+            all.append(expand(cached->root.get(), from, to, own));
     }
+    m_cache = std::move(seen); // files gone from the sources are forgotten
     return all;
 }
 
 QList<Event> IcsCalendarStore::parse(const QByteArray &ics, const QDateTime &from, const QDateTime &to,
                                      const QStringList &ownEmails)
 {
+    const Root root = parseBounded(ics, kDefaultParseBound);
+    if (!root)
+        return {};
+    return expand(root.get(), from, to, ownEmails);
+}
+
+QList<Event> IcsCalendarStore::expand(icalcomponent *root, const QDateTime &from, const QDateTime &to,
+                                      const QStringList &ownEmails)
+{
     QSet<QString> own;
     for (const QString &email : ownEmails)
         own.insert(email.trimmed().toLower());
-    std::unique_ptr<icalcomponent, ComponentDeleter> root(icalparser_parse_string(ics.constData()));
-    if (!root)
-        return {};
     // A file holds one calendar, or (rarely) several.
     QList<icalcomponent *> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.append(root.get());
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.append(root);
     } else {
-        for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
             calendars.append(c);
     }
 
