@@ -66,17 +66,18 @@ private slots:
                                     PH_TEST_DEFAULT_LOGOS, PH_TEST_DEFAULT_FAVICONS};
         QTest::newRow("nothing set") << QByteArray("{}") << defaults;
         QTest::newRow("development backend")
-            << QByteArray(R"({"DEVELOPMENT_BACKEND_URL":"http://127.0.0.1:18080/"})")
+            << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"http://127.0.0.1:18080/\"}")
             << QStringList {"http://127.0.0.1:18080/", "http://127.0.0.1:18080/", "ws://127.0.0.1:18080/",
                             "http://127.0.0.1:18080/logos", "http://127.0.0.1:18080/"};
         QTest::newRow("development backend with a path, own keys win")
-            << QByteArray(R"({"DEVELOPMENT_BACKEND_URL":"https://dev.test/base?x=1","API_BASE_URL":"http://api.test/",)"
-                          R"("LOGO_SERVICE_URL":"https://logos.test"})")
+            << QByteArray(
+                   "{\"DEVELOPMENT_BACKEND_URL\":\"https://dev.test/base?x=1\",\"API_BASE_URL\":\"http://api.test/\","
+                   "\"LOGO_SERVICE_URL\":\"https://logos.test\"}")
             << QStringList {"http://api.test/", "https://dev.test/base/", "wss://dev.test/base/", "https://logos.test",
                             "https://dev.test/base/"};
         QTest::newRow("relative development backend")
-            << QByteArray(R"({"DEVELOPMENT_BACKEND_URL":"here"})") << defaults;
-        QTest::newRow("empty development backend") << QByteArray(R"({"DEVELOPMENT_BACKEND_URL":""})") << defaults;
+            << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"here\"}") << defaults;
+        QTest::newRow("empty development backend") << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"\"}") << defaults;
     }
 
     void outsideAddresses()

@@ -49,6 +49,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         const QHostInfo info = QHostInfo::fromName(QString::fromLocal8Bit(argv[2]));
         std::printf("%s\n", info.error() == QHostInfo::HostNotFound ? "HostNotFound" : "answered");
+        std::fflush(stdout); // a refused lookup ends the program without flushing
         return 0;
     }
     QCoreApplication app(argc, argv);

@@ -408,7 +408,9 @@ private slots:
         QVERIFY(vm.pageAddress().startsWith(QLatin1String("http")));
 
         QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Parleyhound/Onboarding/ConnectorSheet.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> sheet(
             component.createWithInitialProperties({{QStringLiteral("provider"), vm.sheetProvider()},
                                                    {QStringLiteral("phase"), vm.sheetState()},
