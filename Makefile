@@ -29,7 +29,10 @@ SANITIZE_DIR ?= build-sanitize
 SANITIZE_ENV ?= UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ASAN_OPTIONS=detect_leaks=0:strict_init_order=1
 
-API_URL := $(if $(BACKEND_URL),$(BACKEND_URL),http://127.0.0.1:$(DEV_PORT)/)
+# Without BACKEND_URL every address the application dials (REST, sockets,
+# logos) is the development backend's.
+DEV_URL := $(if $(BACKEND_URL),,http://127.0.0.1:$(DEV_PORT)/)
+ADDRESS_ARGS := -DAPI_BASE_URL=$(BACKEND_URL) -DDEVELOPMENT_BACKEND_URL=$(DEV_URL)
 
 .PHONY: all setup configure build run test bench format lint sanitize
 
@@ -39,13 +42,16 @@ setup:
 	@tools/setup
 
 configure: setup
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (about a minute the first time)"
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev --log-level=WARNING \
-		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DAPI_BASE_URL=$(API_URL) $(CMAKE_ARGS) >/dev/null
+		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(ADDRESS_ARGS) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what running needs: the application and the development backend.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target parleyhound parleyhound-devserver
 	@tools/run-dev $(BUILD_DIR) "$(BACKEND_URL)" $(DEV_PORT) $(DEMO_ONBOARDING)
 
 test: build
@@ -63,7 +69,7 @@ lint: build
 
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -Wno-dev --log-level=WARNING \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAPI_BASE_URL=$(API_URL) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo $(ADDRESS_ARGS) \
 		-DPH_SANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@$(SANITIZE_ENV) tools/test-services ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)

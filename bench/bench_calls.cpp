@@ -76,7 +76,8 @@ struct CallsTab
         backend = std::make_unique<devserver::Backend>(server);
         calls = std::make_unique<CallsRoutes>(server, kTeamCalls);
         calls->setTranscriptLength(kLongCall, 2000);
-        AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+        AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()},
+                                           {"DEVELOPMENT_BACKEND_URL", server.baseUrl().toString().toStdString()}});
         defaults.set(QStringLiteral("ph_onboarding_complete"), true);
         auth = std::make_unique<AuthManager>(AuthManager::defaultService(), *keychain, defaults);
         const auto tokens = backend->issueTokens(QString::fromLatin1(devserver::Backend::kDemoEmail));

@@ -79,8 +79,9 @@ void BM_ChunkToFrameOnSocket(benchmark::State &state)
         state.SkipWithError("the devserver cannot listen");
         return;
     }
-    ph::AppConfig::setInfoDictionary(
-        {{"USE_LIVE_COACH_BACKEND", true}, {"LIVE_COACH_BASE_URL", server.baseUrl().toString().toStdString()}});
+    ph::AppConfig::setInfoDictionary({{"USE_LIVE_COACH_BACKEND", true},
+                                      {"LIVE_COACH_BASE_URL", server.baseUrl().toString().toStdString()},
+                                      {"DEVELOPMENT_BACKEND_URL", server.baseUrl().toString().toStdString()}});
     QElapsedTimer clock;
     clock.start();
     std::mutex mutex;

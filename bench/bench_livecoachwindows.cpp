@@ -66,6 +66,7 @@ static void BM_ListenToWidgetInCall(benchmark::State &state)
     AppConfig::setInfoDictionary({{"USE_LIVE_COACH_BACKEND", true},
                                   {"LIVE_COACH_BASE_URL", url},
                                   {"API_BASE_URL", url},
+                                  {"DEVELOPMENT_BACKEND_URL", url},
                                   {"USE_LIVE_COACH_V2", true}});
     auto keychain = platform::Keychain::memory();
     platform::UserDefaults defaults(platform::UserDefaults::memoryStore());

@@ -58,7 +58,8 @@ void BM_StepChangeToFirstFrame(benchmark::State &state)
         state.SkipWithError("the development backend could not listen");
         return;
     }
-    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()},
+                                       {"DEVELOPMENT_BACKEND_URL", server.baseUrl().toString().toStdString()}});
     const QString email = QStringLiteral("fresh@parleyhound.dev");
     backend.addAccount(email, QStringLiteral("pw"), QStringLiteral("Fran"), true);
     backend.onboarding().setStatus(email, QStringLiteral("step_two"));

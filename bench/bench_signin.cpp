@@ -64,7 +64,8 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
     }
     server.route("GET", QStringLiteral("/api/onboarding/status/"),
                  devserver::Reply::json(200, R"({"status":"completed"})"));
-    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+    AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()},
+                                       {"DEVELOPMENT_BACKEND_URL", server.baseUrl().toString().toStdString()}});
     auto keychain = platform::Keychain::memory();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager session(AuthManager::defaultService(), *keychain, defaults);

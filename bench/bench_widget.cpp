@@ -69,6 +69,7 @@ struct InCall
         AppConfig::setInfoDictionary({{"USE_LIVE_COACH_BACKEND", true},
                                       {"LIVE_COACH_BASE_URL", url},
                                       {"API_BASE_URL", url},
+                                      {"DEVELOPMENT_BACKEND_URL", url},
                                       {"USE_LIVE_COACH_V2", true}});
         defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
         defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);

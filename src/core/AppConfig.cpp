@@ -46,15 +46,34 @@ std::shared_ptr<const json> dictionary()
     return store.current;
 }
 
-QUrl readURL(const char *key, const char *builtInDefault)
+std::optional<QUrl> readOptionalURL(const json &info, const char *key)
 {
-    const auto info = dictionary();
-    const auto it = info->find(key);
-    if (it != info->end() && it->is_string()) {
+    const auto it = info.find(key);
+    if (it != info.end() && it->is_string()) {
         const QString text = QString::fromStdString(it->get<std::string>());
         const QUrl url(text, QUrl::StrictMode);
         if (!text.isEmpty() && url.isValid())
             return url;
+    }
+    return std::nullopt;
+}
+
+// The address of `key`: its own value, else the development backend's
+// address `developmentPath` when one is set, else the built-in default.
+QUrl readURL(const char *key, const char *builtInDefault, const char *developmentPath = "")
+{
+    const auto info = dictionary();
+    if (auto url = readOptionalURL(*info, key))
+        return *url;
+    if (auto development = readOptionalURL(*info, "DEVELOPMENT_BACKEND_URL");
+        development && !development->isRelative()) {
+        QString path = development->path();
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        development->setPath(path + QString::fromLatin1(developmentPath));
+        development->setQuery(QString());
+        development->setFragment(QString());
+        return *development;
     }
     return QUrl(QString::fromUtf8(builtInDefault));
 }
@@ -78,6 +97,35 @@ QUrl AppConfig::apiBaseURL()
 QUrl AppConfig::liveCoachBaseURL()
 {
     return readURL("LIVE_COACH_BASE_URL", PH_DEFAULT_LIVE_COACH_BASE_URL);
+}
+
+QUrl AppConfig::legacySocketBaseURL()
+{
+    QUrl url = readURL("LEGACY_SOCKET_BASE_URL", PH_DEFAULT_LEGACY_SOCKET_BASE_URL);
+    // The development backend answers sockets on its HTTP port.
+    if (url.scheme() == QLatin1String("http"))
+        url.setScheme(QStringLiteral("ws"));
+    else if (url.scheme() == QLatin1String("https"))
+        url.setScheme(QStringLiteral("wss"));
+    return url;
+}
+
+QUrl AppConfig::logoServiceURL()
+{
+    return readURL("LOGO_SERVICE_URL", PH_DEFAULT_LOGO_SERVICE_URL, "logos");
+}
+
+QUrl AppConfig::faviconServiceURL()
+{
+    return readURL("FAVICON_SERVICE_URL", PH_DEFAULT_FAVICON_SERVICE_URL);
+}
+
+std::optional<QUrl> AppConfig::developmentBackendURL()
+{
+    auto url = readOptionalURL(*dictionary(), "DEVELOPMENT_BACKEND_URL");
+    if (url && url->isRelative())
+        return std::nullopt;
+    return url;
 }
 
 QUrl AppConfig::backendBaseURL()

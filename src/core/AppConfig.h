@@ -23,6 +23,21 @@ public:
     // liveCoachBaseURL() when useLiveCoachBackend(), else apiBaseURL().
     static QUrl backendBaseURL();
 
+    // The legacy pipeline's socket host (its live-call socket at the root and
+    // the progression socket), and the outside company-logo and favicon
+    // services.
+    static QUrl legacySocketBaseURL();
+    static QUrl logoServiceURL();
+    static QUrl faviconServiceURL();
+
+    // A development backend that stands in for every outside address: when
+    // the key "DEVELOPMENT_BACKEND_URL" holds one, each address above whose
+    // own key is not set takes its place on that backend (the backend, the
+    // live coach and the legacy socket host at its root, the logo service at
+    // "logos", the favicon service at its root) instead of the built-in
+    // production default. `make run` and the tests set it.
+    static std::optional<QUrl> developmentBackendURL();
+
     static bool useLiveCoachBackend(); // default false
     static bool useChatStreaming(); // default true
     static bool useLiveCoachV2(); // default true

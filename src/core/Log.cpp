@@ -2,9 +2,13 @@
 
 #include "platform/Folders.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <cstring>
 
 namespace ph {
 
@@ -63,6 +67,8 @@ QString redact(QString text, const QString &secret)
 
 namespace {
 
+constexpr QLatin1String kCategoryPrefix {"com.Tarnwick.Mirel."};
+
 bool endsSecret(QChar c)
 {
     return c.isSpace() || c == u'&' || c == u'"' || c == u'\'' || c == u',' || c == u'#' || c == u'>' || c == u')';
@@ -86,10 +92,57 @@ void maskAfter(QString &text, QLatin1String marker)
 
 QtMessageHandler previousHandler = nullptr;
 
+// The file log's level text of a Qt message type.
+QString levelOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return QStringLiteral("DEBUG");
+    case QtInfoMsg: return QStringLiteral("INFO");
+    case QtWarningMsg: return QStringLiteral("WARN");
+    case QtCriticalMsg: return QStringLiteral("ERROR");
+    case QtFatalMsg: return QStringLiteral("FATAL");
+    }
+    return QStringLiteral("INFO");
+}
+
+QString fileCategoryName(const char *category)
+{
+    QString name = QString::fromLatin1(category ? category : "default");
+    if (name.startsWith(kCategoryPrefix))
+        name.remove(0, kCategoryPrefix.size());
+    return name;
+}
+
+bool isSharedCategory(const char *category)
+{
+    if (!category)
+        return false;
+    for (const Category *shared : {&hotkey(), &audio(), &dictation(), &network(), &chat()}) {
+        if (std::strcmp(shared->logger.categoryName(), category) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the file log is there to be written: from the handler's
+// installation until it is destroyed at exit.
+std::atomic<bool> fileLogOpen {false};
+
 void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    const QString masked = maskTokens(message);
+    // A message logged while a message is being written (the file log's own
+    // folder creation, say) goes to the terminal only.
+    static thread_local bool writing = false;
+    if (fileLogOpen.load(std::memory_order_acquire) && !writing) {
+        writing = true;
+        // The five shared categories write their own lines (debug ones too).
+        if (!isSharedCategory(context.category))
+            FileLog::shared().write(levelOf(type), fileCategoryName(context.category), masked);
+        writing = false;
+    }
     if (previousHandler)
-        previousHandler(type, context, maskTokens(message));
+        previousHandler(type, context, masked);
 }
 
 } // namespace
@@ -104,14 +157,27 @@ QString maskTokens(QString text)
 void installMessageHandler()
 {
     static std::once_flag once;
-    std::call_once(once, [] { previousHandler = qInstallMessageHandler(filteredHandler); });
+    std::call_once(once, [] {
+        // The file log exists from the start, so the README's file is there
+        // even when nothing else has been logged yet.
+        FileLog &file = FileLog::shared();
+        file.write(QStringLiteral("INFO"), QStringLiteral("app"),
+                   QStringLiteral("Started (pid %1)").arg(QCoreApplication::applicationPid()));
+        fileLogOpen.store(true, std::memory_order_release);
+        previousHandler = qInstallMessageHandler(filteredHandler);
+    });
 }
 
 } // namespace Log
 
+namespace {
+std::atomic<FileLog *> sharedFileLog {nullptr};
+} // namespace
+
 FileLog &FileLog::shared()
 {
     static FileLog instance(platform::Folders::logs() + QStringLiteral("/Mirel"));
+    sharedFileLog.store(&instance, std::memory_order_release);
     return instance;
 }
 
@@ -125,6 +191,9 @@ FileLog::FileLog(const QString &directory, qint64 maxBytes)
 
 FileLog::~FileLog()
 {
+    // Messages of the last exit handlers reach the terminal only.
+    if (this == sharedFileLog.load(std::memory_order_acquire))
+        Log::fileLogOpen.store(false, std::memory_order_release);
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;

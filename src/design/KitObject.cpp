@@ -1,10 +1,12 @@
 #include "design/KitObject.h"
 
+#include "core/AppConfig.h"
 #include "core/CompanyDomain.h"
 #include "design/BrandLogo.h"
 #include "design/Kit.h"
 
 #include <limits>
+#include <optional>
 
 #ifndef PH_LOGO_SERVICE_URL
 #define PH_LOGO_SERVICE_URL ""
@@ -145,14 +147,15 @@ QString KitObject::upper(const QString &text) const
 }
 
 namespace {
-QUrl g_logoBase {QStringLiteral(PH_LOGO_SERVICE_URL)};
-QUrl g_faviconBase {QStringLiteral(PH_FAVICON_SERVICE_URL)};
+// Set by setDefaultServices; otherwise the configuration's addresses.
+std::optional<QUrl> g_logoBase;
+std::optional<QUrl> g_faviconBase;
 } // namespace
 
 BrandLogos::BrandLogos(QObject *parent)
     : QObject(parent)
-    , m_logoBase(g_logoBase)
-    , m_faviconBase(g_faviconBase)
+    , m_logoBase(g_logoBase.value_or(AppConfig::logoServiceURL()))
+    , m_faviconBase(g_faviconBase.value_or(AppConfig::faviconServiceURL()))
 { }
 
 void BrandLogos::setDefaultServices(const QUrl &logoBase, const QUrl &faviconBase)

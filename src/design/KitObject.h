@@ -57,8 +57,9 @@ public:
     Q_INVOKABLE QString upper(const QString &text) const;
 };
 
-// The outside logo and favicon services. Their base URLs and the logo
-// service's token are build settings; tests point them at a local server.
+// The outside logo and favicon services. Their base URLs are the
+// configuration's (AppConfig::logoServiceURL, faviconServiceURL; a development
+// backend serves both), the logo service's token a build setting.
 class BrandLogos : public QObject
 {
     Q_OBJECT
@@ -70,8 +71,8 @@ class BrandLogos : public QObject
 public:
     explicit BrandLogos(QObject *parent = nullptr);
 
-    // Every BrandLogos of the process reads these; tests set them before
-    // loading any view.
+    // Every BrandLogos made afterwards starts from these instead of the
+    // configuration's; tests set them before loading any view.
     static void setDefaultServices(const QUrl &logoBase, const QUrl &faviconBase);
 
     QUrl logoBaseUrl() const { return m_logoBase; }

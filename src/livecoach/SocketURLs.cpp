@@ -18,7 +18,7 @@ std::optional<QUrl> tokenURL(const QUrl &base, const QString &path, const QStrin
 
 QUrl defaultLegacySocketBase()
 {
-    return QUrl(QStringLiteral(PH_LEGACY_SOCKET_BASE_URL));
+    return AppConfig::legacySocketBaseURL();
 }
 
 std::optional<QUrl> legacyLiveCallSocketURL(const QUrl &base, const QString &accessToken)

@@ -15,8 +15,8 @@
 
 namespace ph::livecoach {
 
-// The legacy socket host's base ("wss://host"), a build setting; tests point
-// it at the development backend.
+// The legacy socket host's base ("wss://host"): AppConfig's setting, read
+// when a session starts.
 QUrl defaultLegacySocketBase();
 
 // The legacy live-call socket (the host's root) and the progression side

@@ -162,7 +162,8 @@ void MeetingDetectorService::apply(const QList<AudioApp> &apps, const QList<Dete
     for (const AudioApp &app : apps)
         names.append(app.name);
     if (!names.isEmpty())
-        qCInfo(lcDetector, "[MeetingDetector] CoreAudio active apps: %s", qUtf8Printable(names.join(", ")));
+        qCInfo(lcDetector, "[MeetingDetector] Sound-server clients using the microphone: %s",
+               qUtf8Printable(names.join(", ")));
 
     QList<DetectedMeetingApp> list;
     QString primaryName;

@@ -20,7 +20,7 @@ const QStringList &AccountKeys::keys()
     static const QStringList list {
         QString::fromLatin1(kSellerCompanyURLKey),      QString::fromLatin1(kSellerCompanyNameKey),
         QStringLiteral("ph_reboard_company_url"),       QString::fromLatin1(OnboardingState::kEnrollmentDoneKey),
-        QStringLiteral("ph_onboarding_ever_completed"),
+        QStringLiteral("ph_onboarding_ever_completed"), QString::fromLatin1(OnboardingState::kEnrollmentAskedKey),
     };
     return list;
 }

@@ -6,6 +6,9 @@
 #include "onboarding/OnboardingFlow.h"
 #include "widget/CalendarViewModel.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTimeZone>
 
@@ -21,6 +24,17 @@ CalendarAccess &calendarAccess()
     return access;
 }
 
+bool openInBrowser(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+std::function<bool(const QUrl &)> &pageOpener()
+{
+    static std::function<bool(const QUrl &)> open = openInBrowser;
+    return open;
+}
+
 } // namespace
 
 void ConnectViewModel::setCalendarAccess(CalendarAccess access)
@@ -33,6 +47,11 @@ ConnectViewModel::ConnectViewModel(QObject *parent)
 { }
 
 ConnectViewModel::~ConnectViewModel() = default;
+
+void ConnectViewModel::setPageOpener(std::function<bool(const QUrl &)> open)
+{
+    pageOpener() = open ? std::move(open) : openInBrowser;
+}
 
 void ConnectViewModel::setClock(Clock *clock)
 {
@@ -59,8 +78,20 @@ void ConnectViewModel::start()
 {
     if (!m_integrations) {
         m_integrations = std::make_unique<integrations::IntegrationManager>(m_clock);
+        m_integrations->setUrlOpener([this](const QUrl &url) {
+            const bool opened = pageOpener()(url);
+            if (!opened)
+                qCWarning(lcConnectStep, "No browser took the connector page; its address is shown to copy");
+            if (m_browserFailed != !opened) {
+                m_browserFailed = !opened;
+                emit changed();
+            }
+        });
         connect(m_integrations.get(), &integrations::IntegrationManager::connectorChanged, this, [this] {
             const bool open = sheetOpen();
+            // A new flow (or none) has not asked the browser yet.
+            if (m_integrations->connectorState() != integrations::IntegrationManager::ConnectorState::Connecting)
+                m_browserFailed = false;
             // The sheet closed: the events may have changed meanwhile.
             if (m_sheetWasOpen && !open && m_calendar)
                 m_calendar->loadEvents();
@@ -208,6 +239,19 @@ void ConnectViewModel::reopenPage()
 {
     if (m_integrations)
         m_integrations->reopenConnectorPage();
+}
+
+QString ConnectViewModel::pageAddress() const
+{
+    return m_integrations ? m_integrations->connectorUrl().toString(QUrl::FullyEncoded) : QString();
+}
+
+void ConnectViewModel::copyPageAddress() const
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || pageAddress().isEmpty())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(pageAddress());
 }
 
 void ConnectViewModel::closeSheet()

@@ -57,6 +57,10 @@ class ConnectViewModel : public QObject
     Q_PROPERTY(QString sheetProvider READ sheetProvider NOTIFY changed)
     Q_PROPERTY(QString sheetState READ sheetState NOTIFY changed)
     Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY changed)
+    // No browser could open the connector page: the sheet says so and shows
+    // its address to copy.
+    Q_PROPERTY(bool browserFailed READ browserFailed NOTIFY changed)
+    Q_PROPERTY(QString pageAddress READ pageAddress NOTIFY changed)
 public:
     explicit ConnectViewModel(QObject *parent = nullptr);
     ~ConnectViewModel() override;
@@ -65,6 +69,9 @@ public:
     static void setCalendarAccess(CalendarAccess access);
     // Tests: the clock of the step's integration manager and the time "now".
     void setClock(Clock *clock);
+    // Opens the connector page and tells whether a browser took it
+    // (QDesktopServices::openUrl when empty; tests).
+    static void setPageOpener(std::function<bool(const QUrl &)> open);
 
     OnboardingState *onboarding() const { return m_state; }
     void setOnboarding(OnboardingState *state);
@@ -87,6 +94,8 @@ public:
     QString sheetProvider() const;
     QString sheetState() const;
     QString sheetMessage() const;
+    bool browserFailed() const { return m_browserFailed; }
+    QString pageAddress() const;
 
     // The step's set-up each time it is shown: a client for the step's
     // manager, the calendar model wired to it (configured the first time in
@@ -95,6 +104,8 @@ public:
     // "google" or "microsoft".
     Q_INVOKABLE void connectProvider(const QString &provider);
     Q_INVOKABLE void reopenPage();
+    // Puts the connector page's address on the clipboard.
+    Q_INVOKABLE void copyPageAddress() const;
     // Closing the sheet cancels the flow and reloads the events.
     Q_INVOKABLE void closeSheet();
     // "Skip for now" and "Continue".
@@ -116,6 +127,7 @@ private:
     std::unique_ptr<integrations::IntegrationManager> m_integrations;
     QPointer<widget::CalendarViewModel> m_calendar;
     bool m_sheetWasOpen = false;
+    bool m_browserFailed = false;
 };
 
 } // namespace ph::onboarding

@@ -166,8 +166,7 @@ void OnboardingState::setStep(OnboardingStep step)
 {
     // A completed account that only lacked this computer's permissions ends
     // the onboarding when it goes on to an enrolment it has already done.
-    if (step == OnboardingStep::Enrollment && m_backendCompleted
-        && m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey))) {
+    if (step == OnboardingStep::Enrollment && m_backendCompleted && enrollmentSettled()) {
         markCompleted();
         return;
     }
@@ -283,7 +282,7 @@ void OnboardingState::chooseResumeStep(const QString &status)
         dumpReport(*m_report, "Resume-urlEntry");
     m_permissions.refresh();
     const bool permitted = permissionsGranted();
-    const bool enrolled = m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey));
+    const bool enrolled = enrollmentSettled();
     const QString reportStatus = this->reportStatus();
     const bool analysing = reportStatus == QLatin1String("queued") || reportStatus == QLatin1String("in_progress");
     m_backendCompleted = status == kCompleted;
@@ -341,11 +340,17 @@ bool OnboardingState::skipPermissionsIfGranted()
     m_permissions.refresh();
     if (!permissionsGranted())
         return false;
-    if (m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey)))
-        completeEnrollment(true);
+    if (enrollmentSettled())
+        completeEnrollment(m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey)));
     else
         setStep(OnboardingStep::Enrollment);
     return true;
+}
+
+bool OnboardingState::enrollmentSettled() const
+{
+    return m_defaults.boolValue(QLatin1String(kEnrollmentDoneKey))
+        || m_defaults.boolValue(QLatin1String(kEnrollmentAskedKey));
 }
 
 void OnboardingState::completeEnrollment(bool markDone)
@@ -353,6 +358,7 @@ void OnboardingState::completeEnrollment(bool markDone)
     setFlag(m_cueRevealed, true, &OnboardingState::cueRevealedChanged);
     if (markDone)
         m_defaults.set(QLatin1String(kEnrollmentDoneKey), true);
+    m_defaults.set(QLatin1String(kEnrollmentAskedKey), true);
     if (m_backendCompleted) {
         markCompleted();
         return;

@@ -56,6 +56,9 @@ class OnboardingState : public QObject
     Q_PROPERTY(ph::onboarding::CapabilityListModel *capabilities READ capabilities CONSTANT)
 public:
     static constexpr char kEnrollmentDoneKey[] = "ph_onboarding_enrollment_done";
+    // The voice enrolment step was left on this computer, done or skipped:
+    // the account is not asked again here (kept per account, AccountKeys).
+    static constexpr char kEnrollmentAskedKey[] = "ph_onboarding_enrollment_asked";
     static constexpr std::chrono::seconds kPollPause {5};
     static constexpr int kMostFetches = 60;
     static constexpr int kFailuresInARow = 5;
@@ -174,6 +177,8 @@ private:
     void markCompleted();
     void refreshCapabilities();
     bool permissionsGranted() const;
+    // The enrolment was done or skipped on this computer.
+    bool enrollmentSettled() const;
 
     void setLoading(bool loading);
     void setError(std::optional<QString> error);

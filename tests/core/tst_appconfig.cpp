@@ -56,6 +56,41 @@ private slots:
                  liveCoachBackend ? AppConfig::liveCoachBaseURL() : AppConfig::apiBaseURL());
     }
 
+    // Every outside address: its own key, else the development backend's
+    // address when one is set, else the built-in default.
+    void outsideAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("dictionary");
+        QTest::addColumn<QStringList>("expected"); // api, live coach, legacy sockets, logos, favicons
+        const QStringList defaults {PH_TEST_DEFAULT_API, PH_TEST_DEFAULT_LIVE_COACH, PH_TEST_DEFAULT_LEGACY_SOCKETS,
+                                    PH_TEST_DEFAULT_LOGOS, PH_TEST_DEFAULT_FAVICONS};
+        QTest::newRow("nothing set") << QByteArray("{}") << defaults;
+        QTest::newRow("development backend")
+            << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"http://127.0.0.1:18080/\"}")
+            << QStringList {"http://127.0.0.1:18080/", "http://127.0.0.1:18080/", "ws://127.0.0.1:18080/",
+                            "http://127.0.0.1:18080/logos", "http://127.0.0.1:18080/"};
+        QTest::newRow("development backend with a path, own keys win")
+            << QByteArray(
+                   "{\"DEVELOPMENT_BACKEND_URL\":\"https://dev.test/base?x=1\",\"API_BASE_URL\":\"http://api.test/\","
+                   "\"LOGO_SERVICE_URL\":\"https://logos.test\"}")
+            << QStringList {"http://api.test/", "https://dev.test/base/", "wss://dev.test/base/", "https://logos.test",
+                            "https://dev.test/base/"};
+        QTest::newRow("relative development backend")
+            << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"here\"}") << defaults;
+        QTest::newRow("empty development backend") << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"\"}") << defaults;
+    }
+
+    void outsideAddresses()
+    {
+        QFETCH(QByteArray, dictionary);
+        QFETCH(QStringList, expected);
+        AppConfig::setInfoDictionary(*ph::json::parse(dictionary));
+        const QStringList actual {AppConfig::apiBaseURL().toString(), AppConfig::liveCoachBaseURL().toString(),
+                                  AppConfig::legacySocketBaseURL().toString(), AppConfig::logoServiceURL().toString(),
+                                  AppConfig::faviconServiceURL().toString()};
+        QCOMPARE(actual, expected);
+    }
+
     void socketURLs_data()
     {
         QTest::addColumn<QString>("base");

@@ -1,9 +1,12 @@
 #include "core/Log.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using ph::FileLog;
 
@@ -140,6 +143,36 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(ph::Log::maskTokens(input), expected);
+    }
+
+    // With the application's message handler, every category's messages
+    // reach the shared file (tokens masked), the shared categories once.
+    void everyCategoryReachesTheSharedFile()
+    {
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        ph::Log::installMessageHandler();
+        QCOMPARE(FileLog::shared().directory(), state.path() + QStringLiteral("/Mirel"));
+
+        const QLoggingCategory listen("com.Tarnwick.Mirel.listen.ListenOrchestrator", QtInfoMsg);
+        const QLoggingCategory qtInternal("qt.test.somewhere");
+        qCInfo(listen, "Live call started: 2 sides");
+        qCWarning(qtInternal, "wss://h/prod?token=secret-1 dropped");
+        qCDebug(listen, "filtered out: debug is off for this category");
+        ph::Log::audio().info(QStringLiteral("Recording started"));
+        FileLog::shared().flush();
+
+        const QStringList lines = linesOf(FileLog::shared().filePath());
+        QVERIFY2(!lines.isEmpty() && lines.first().contains(QLatin1String("[INFO] [app] Started")),
+                 qPrintable(lines.join(u'\n')));
+        const auto count = [&](QLatin1String text) {
+            return std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(text); });
+        };
+        QCOMPARE(count(QLatin1String("[INFO] [listen.ListenOrchestrator] Live call started: 2 sides")), 1);
+        QCOMPARE(count(QLatin1String("[WARN] [qt.test.somewhere] wss://h/prod?token=<REDACTED> dropped")), 1);
+        QCOMPARE(count(QLatin1String("secret-1")), 0);
+        QCOMPARE(count(QLatin1String("filtered out")), 0);
+        QCOMPARE(count(QLatin1String("Recording started")), 1);
     }
 };
 

@@ -2,7 +2,7 @@
 
 // A session against the development backend for the shell's tests: a
 // DevServer with the backend's routes, an in-memory keychain and settings, an
-// AuthManager over them, and the application's REST base pointed at the
+// AuthManager over them, and the application's addresses pointed at the
 // server.
 
 #include "core/AppConfig.h"
@@ -34,7 +34,10 @@ struct AppFixture
     {
         if (!server.listen())
             qFatal("the development backend could not listen");
-        AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+        // Every address the application dials (logos included) is the
+        // server's, as `make run` configures it.
+        const std::string base = server.baseUrl().toString().toStdString();
+        AppConfig::setInfoDictionary(Json {{"API_BASE_URL", base}, {"DEVELOPMENT_BACKEND_URL", base}});
         backend.addAccount(QString::fromLatin1(kUnverifiedEmail), QStringLiteral("pw"), QStringLiteral("Nia"), false);
     }
     ~AppFixture() { AppConfig::resetInfoDictionary(); }

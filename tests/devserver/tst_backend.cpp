@@ -24,6 +24,11 @@
 #include "records/MeetingSyncEndpoints.h"
 #include "records/OnboardingEndpoints.h"
 
+#include "HttpExchange.h"
+
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ph;
@@ -182,6 +187,78 @@ private slots:
         // Refresh tokens rotate: the used one is refused.
         const auto reused = call(AuthEndpoints::refreshToken({tokens.refresh}));
         QVERIFY(!reused && reused.error().isHttpError(401));
+    }
+
+    // A restarted server that keeps its sessions in a file still takes the
+    // tokens it issued before (no "Session Expired" at the next start), and
+    // a refresh made after the restart rotates as before.
+    void sessionsOutliveARestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("devserver/sessions.json"));
+        const QString email = QString::fromLatin1(Backend::kDemoEmail);
+        Backend::Tokens tokens;
+        {
+            devserver::DevServer server;
+            Backend backend(server);
+            QVERIFY(backend.keepSessionsIn(file));
+            tokens = backend.issueTokens(email);
+        }
+        QCOMPARE(QFile::permissions(file) & 0x0077, QFileDevice::Permissions());
+
+        devserver::DevServer server;
+        Backend backend(server);
+        QVERIFY(backend.keepSessionsIn(file));
+        QVERIFY(server.listen());
+        QNetworkAccessManager network;
+        const auto authorised = [&](const QString &access) {
+            return test::exchange(network, "GET", server.baseUrl().resolved(QUrl("api/calls/")), {}, access.toLatin1())
+                .status;
+        };
+        QCOMPARE(authorised(tokens.access), 200);
+        const auto refreshed
+            = test::exchange(network, "POST", server.baseUrl().resolved(QUrl("api/auth/v1/refresh/")),
+                             QByteArray::fromStdString(Json {{"refresh", tokens.refresh.toStdString()}}.dump()));
+        QCOMPARE(refreshed.status, 200);
+        const Json pair = Json::parse(refreshed.body.toStdString());
+        QCOMPARE(authorised(QString::fromStdString(pair["access"].get<std::string>())), 200);
+
+        // Forgotten sessions are forgotten across the restart too.
+        backend.expireAccessTokens();
+        devserver::DevServer again;
+        Backend restarted(again);
+        QVERIFY(restarted.keepSessionsIn(file));
+        QVERIFY(!restarted.bearerEmail(devserver::Request {
+            "GET", "/api/calls/", {}, {}, {{"authorization", "Bearer " + tokens.access.toLatin1()}}, {}}));
+
+        // A damaged file starts without sessions and says so.
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("{ not json");
+        damaged.close();
+        devserver::DevServer third;
+        Backend fresh(third);
+        QVERIFY(!fresh.keepSessionsIn(file));
+    }
+
+    // The logo and favicon services the configuration points at the
+    // development backend answer PNGs of the size asked.
+    void servesLogos()
+    {
+        QNetworkAccessManager network;
+        const auto get = [&](const QString &path) {
+            return test::exchange(network, "GET", m_server.baseUrl().resolved(QUrl(path)));
+        };
+        const auto logo = get(QStringLiteral("logos/acme.com?token=t&size=80&retina=true&format=png"));
+        QCOMPARE(logo.status, 200);
+        QImage image;
+        QVERIFY(image.loadFromData(logo.body, "PNG"));
+        QCOMPARE(image.size(), QSize(80, 80));
+        const auto favicon = get(QStringLiteral("s2/favicons?domain=acme.com&sz=64"));
+        QCOMPARE(favicon.status, 200);
+        QVERIFY(image.loadFromData(favicon.body, "PNG"));
+        QCOMPARE(image.size(), QSize(64, 64));
+        QCOMPARE(get(QStringLiteral("logos/missing.example?size=80")).status, 404);
     }
 };
 

@@ -59,13 +59,18 @@ struct ListenFixture
     std::unique_ptr<listen::ListenOrchestrator> session;
     OwnerLog owner;
     QString accessToken;
+    bool addressesAsMakeRun = false;
 
     // `manual`: timers run on a ManualClock; otherwise on the system clock.
     // `audio`: the sound server (the fake one when none).
-    ListenFixture(bool liveCoachMode, bool manual, platform::audio::AudioServer *audio = nullptr)
+    // `asMakeRun`: every address comes from the configuration as `make run`
+    // sets it (only the development backend's URL), none from the fixture.
+    ListenFixture(bool liveCoachMode, bool manual, platform::audio::AudioServer *audio = nullptr,
+                  bool asMakeRun = false)
         : manualClock(manual ? std::make_unique<ManualClock>() : nullptr)
         , clock(manual ? static_cast<Clock *>(manualClock.get()) : &Clock::system())
         , liveCall(clock)
+        , addressesAsMakeRun(asMakeRun)
     {
         if (!server.listen())
             qFatal("the devserver cannot listen");
@@ -75,7 +80,8 @@ struct ListenFixture
         options.clock = clock;
         options.audioServer = audio ? audio : &fakeAudio;
         options.defaults = &defaults;
-        options.legacySocketBase = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+        if (!asMakeRun)
+            options.legacySocketBase = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
         options.callKinds = &callKinds;
         options.liveCoachV2 = true;
         session = std::make_unique<listen::ListenOrchestrator>(options);
@@ -108,6 +114,12 @@ struct ListenFixture
     void configure(bool liveCoachMode, const QString &base = {})
     {
         const std::string url = (base.isEmpty() ? server.baseUrl().toString() : base).toStdString();
+        if (addressesAsMakeRun) {
+            AppConfig::setInfoDictionary({{"USE_LIVE_COACH_BACKEND", liveCoachMode},
+                                          {"DEVELOPMENT_BACKEND_URL", url},
+                                          {"USE_LIVE_COACH_V2", true}});
+            return;
+        }
         AppConfig::setInfoDictionary({{"USE_LIVE_COACH_BACKEND", liveCoachMode},
                                       {"LIVE_COACH_BASE_URL", url},
                                       {"API_BASE_URL", url},
@@ -126,7 +138,7 @@ struct ListenFixture
             qWarning("signing in did not finish");
     }
 
-    NetworkClient client() { return NetworkClient(auth, server.baseUrl()); }
+    NetworkClient client() { return addressesAsMakeRun ? NetworkClient(auth) : NetworkClient(auth, server.baseUrl()); }
 
     // Starts and waits for the outcome: nothing once the session is live (on
     // the call it reports), else why it did not start.

@@ -562,6 +562,40 @@ private slots:
         QTRY_VERIFY(f.nothingOpen());
     }
 
+    // A call with the configuration `make run` gives the application (only
+    // the development backend's address) dials nothing but that backend: the
+    // REST calls, the live-coach or legacy transcription socket, the legacy
+    // live-call socket and the progression socket all reach it. A host off
+    // this computer would fail the test at its lookup.
+    void callConfiguredAsMakeRunStaysOnThisComputer_data()
+    {
+        QTest::addColumn<bool>("liveCoachMode");
+        QTest::newRow("legacy pipeline") << false;
+        QTest::newRow("live coach") << true;
+    }
+    void callConfiguredAsMakeRunStaysOnThisComputer()
+    {
+        QFETCH(bool, liveCoachMode);
+        ListenFixture f(liveCoachMode, true, nullptr, true);
+        QCOMPARE(AppConfig::backendBaseURL(), f.server.baseUrl());
+        f.signIn();
+        QVERIFY(!f.start());
+        if (liveCoachMode) {
+            QTRY_VERIFY(f.session->liveCoachSocket().isReady());
+            QCOMPARE(f.coach.connections(), 1);
+            QTRY_COMPARE(f.coach.progressionConnections(), 1);
+        } else {
+            QTRY_VERIFY(f.session->gladiaService().isConnected());
+            QCOMPARE(f.coach.transcriptionSessions(), 1);
+            QTRY_COMPARE(f.coach.legacyConnections(), 1);
+            QTRY_COMPARE(f.liveCall.objections().size(), 1);
+        }
+        f.feedAudio(4);
+        QVERIFY(f.stop());
+        QCOMPARE(f.coach.endedCalls(), QStringList {"1"});
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
     // A prepared call has no participants of its own: its transcripts are
     // not posted to a path with an empty id.
     void legacyPreparedCallPostsNoTranscripts()

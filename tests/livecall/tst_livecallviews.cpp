@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -79,6 +80,8 @@ private:
 private slots:
     void listViewDrawsTheNewestFirstInsights()
     {
+        // The models' index checks stay quiet through the end of the call.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex|is not valid")));
         ManualClock clock; // 2025-01-06 09:00:00 UTC
         LiveCallState state(&clock);
         state.setCallIds(QStringLiteral("1"), {}, {});

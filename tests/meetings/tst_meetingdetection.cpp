@@ -14,6 +14,7 @@
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowList.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -156,6 +157,11 @@ private slots:
             {"Firefox", "Firefox", MeetingType::GoogleMeet},
             {"Firefox", "Firefox", MeetingType::Zoom},
         };
+        // The log says what this system looked at.
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            QRegularExpression(QStringLiteral("^\\[MeetingDetector\\] Sound-server clients using the microphone: "
+                                              "Microsoft Teams \\(work or school\\), Music, ")));
         detector.apply(apps, browsers);
         QCOMPARE(detector.detectedApps(),
                  QList<DetectedMeetingApp>({{"Microsoft Teams (work or school)", "Microsoft Teams", MeetingType::Teams},

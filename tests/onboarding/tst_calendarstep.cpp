@@ -14,6 +14,8 @@
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -378,6 +380,59 @@ private slots:
         QCOMPARE(flow.state()->step(), onboarding::OnboardingStep::Confirm);
         second.finishStep();
         QCOMPARE(flow.state()->step(), onboarding::OnboardingStep::Confirm);
+        onboarding::ConnectViewModel::setCalendarAccess({});
+    }
+
+    // No browser takes the connector page: the sheet says so, instead of
+    // pointing at a page that never opened, and gives the address to copy.
+    void noBrowserShowsTheAddress()
+    {
+        QList<QUrl> asked;
+        onboarding::ConnectViewModel::setPageOpener([&](const QUrl &url) {
+            asked.append(url);
+            return false;
+        });
+        widget::CalendarViewModel calendar(&fx().clock);
+        onboarding::ConnectViewModel::setCalendarAccess({[&] { return &calendar; }, {}, {}});
+        onboarding::OnboardingFlow flow(fx().app.auth, fx().permissions, fx().app.defaults, &fx().clock);
+        onboarding::ConnectViewModel vm;
+        vm.setClock(&fx().clock);
+        vm.setFlow(&flow);
+        vm.start();
+        QVERIFY(!vm.browserFailed());
+        vm.connectProvider(QStringLiteral("google"));
+        QTRY_COMPARE(vm.sheetState(), QStringLiteral("connecting"));
+        QTRY_VERIFY(vm.browserFailed());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(vm.pageAddress(), asked.first().toString(QUrl::FullyEncoded));
+        QVERIFY(vm.pageAddress().startsWith(QLatin1String("http")));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Parleyhound/Onboarding/ConnectorSheet.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> sheet(
+            component.createWithInitialProperties({{QStringLiteral("provider"), vm.sheetProvider()},
+                                                   {QStringLiteral("phase"), vm.sheetState()},
+                                                   {QStringLiteral("browserFailed"), vm.browserFailed()},
+                                                   {QStringLiteral("address"), vm.pageAddress()}}));
+        QVERIFY2(sheet, qPrintable(component.errorString()));
+        const auto *body = sheet->findChild<QObject *>(QStringLiteral("sheetBody"));
+        QVERIFY(body);
+        const QString text = body->property("text").toString();
+        QVERIFY2(!text.contains(QLatin1String("we opened")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("could not open your browser")), qPrintable(text));
+        const auto *address = sheet->findChild<QObject *>(QStringLiteral("sheetAddressText"));
+        QVERIFY(address);
+        QCOMPARE(address->property("text").toString(), vm.pageAddress());
+        QVERIFY(sheet->findChild<QObject *>(QStringLiteral("sheetAddress"))->property("visible").toBool());
+
+        // A browser that takes the page the second time clears the sentence.
+        onboarding::ConnectViewModel::setPageOpener([](const QUrl &) { return true; });
+        vm.reopenPage();
+        QVERIFY(!vm.browserFailed());
+        vm.closeSheet();
+        onboarding::ConnectViewModel::setPageOpener({});
         onboarding::ConnectViewModel::setCalendarAccess({});
     }
 

@@ -355,6 +355,51 @@ private slots:
         QCOMPARE(f.reportReads(), 0);
     }
 
+    // Once the voice step was done or skipped on this computer, a later
+    // sign-in of that account is not asked again; another account is.
+    void voiceStepAskedOncePerAccount_data()
+    {
+        QTest::addColumn<bool>("taughtAWord");
+        QTest::newRow("skipped") << false;
+        QTest::newRow("done") << true;
+    }
+    void voiceStepAskedOncePerAccount()
+    {
+        QFETCH(bool, taughtAWord);
+        StateFixture f;
+        AccountKeys keys(f.app.auth, f.app.defaults);
+        const QString other = QStringLiteral("other@parleyhound.dev");
+        f.app.backend.addAccount(other, QStringLiteral("pw"), QStringLiteral("Oli"), true);
+        f.backend().setStatus(other, QStringLiteral("completed"));
+        f.setPermissions(true, true);
+        QVERIFY(f.start());
+        QVERIFY(f.run([&](auto done) { f.state->resume(done); }));
+        QCOMPARE(f.state->step(), OnboardingStep::Enrollment);
+        f.state->completeEnrollment(taughtAWord);
+        QVERIFY(f.state->onboardingCompleted());
+
+        const auto resumeAs = [&](const QString &email) {
+            f.app.auth.logout();
+            if (!f.app.signIn(email))
+                return std::unique_ptr<OnboardingState>();
+            auto state = std::make_unique<OnboardingState>(records::OnboardingService(*f.client), f.permissions,
+                                                           f.app.defaults, &f.clock);
+            if (!f.run([&](auto done) { state->resume(done); }))
+                return std::unique_ptr<OnboardingState>();
+            return state;
+        };
+        auto again = resumeAs(f.email);
+        QVERIFY(again);
+        QVERIFY(again->onboardingCompleted());
+        QVERIFY(again->step() != OnboardingStep::Enrollment);
+        QCOMPARE(f.app.defaults.boolValue(QString::fromLatin1(OnboardingState::kEnrollmentDoneKey)), taughtAWord);
+
+        auto otherAccount = resumeAs(other);
+        QVERIFY(otherAccount);
+        QCOMPARE(otherAccount->step(), OnboardingStep::Enrollment);
+        QVERIFY(!otherAccount->onboardingCompleted());
+    }
+
     // How a poll ends, on the manual clock.
     void pollEndings_data()
     {

@@ -35,8 +35,9 @@ inline bool hasContent(const QImage &image)
     return colours.size() > 2;
 }
 
-// Collects the QML engine's warnings while alive. Image loads that fail (the
-// logo service is out of reach in tests) are not ours.
+// Collects the QML engine's warnings while alive, and the item models'
+// warnings about the indexes they are handed (a list model's bookkeeping gone
+// wrong). Image loads that fail are not ours.
 class QmlWarnings
 {
 public:
@@ -60,7 +61,9 @@ private:
         const bool fromQml = message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML"))
             || category == "qml" || category == "js" || category.startsWith("qt.qml")
             || message.contains(QLatin1String("No icon for the symbol"));
-        if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml
+        const bool fromModel = category.startsWith("qt.core.qabstractitemmodel")
+            || message.contains(QLatin1String("QModelIndex("));
+        if ((type == QtWarningMsg || type == QtCriticalMsg) && (fromQml || fromModel)
             && !message.contains(QLatin1String("QQuickImage")))
             seen().append(message);
         if (s_previous)

@@ -1,12 +1,17 @@
 #include "devserver/Backend.h"
 
 #include "devserver/IntegrationRoutes.h"
+#include "devserver/LogoRoutes.h"
 #include "devserver/SignInRoutes.h"
 #include "devserver/SyncRoutes.h"
 #include "devserver/TranscriptionRoutes.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -144,6 +149,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     m_transcription = std::make_unique<TranscriptionRoutes>(server, *this);
     m_sync = std::make_unique<SyncRoutes>(server, *this);
     m_integrations = std::make_unique<IntegrationRoutes>(server, *this);
+    serveLogos(server);
 }
 
 Backend::~Backend() = default;
@@ -189,12 +195,71 @@ Backend::Tokens Backend::issueTokens(const QString &email)
                    mintToken(email, account.firstName, account.verified, QStringLiteral("refresh"))};
     m_accessTokens.insert(tokens.access, email.toLower());
     m_refreshTokens.insert(tokens.refresh, email.toLower());
+    saveSessions();
     return tokens;
 }
 
 void Backend::expireAccessTokens()
 {
     m_accessTokens.clear();
+    saveSessions();
+}
+
+namespace {
+
+json tokenTable(const QHash<QString, QString> &tokens)
+{
+    json table = json::object();
+    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
+        table[it.key().toStdString()] = it.value().toStdString();
+    return table;
+}
+
+bool readTokenTable(const json &table, QHash<QString, QString> &tokens)
+{
+    if (!table.is_object())
+        return false;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it->is_string())
+            tokens.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
+    }
+    return true;
+}
+
+} // namespace
+
+bool Backend::keepSessionsIn(const QString &path)
+{
+    m_sessionFile = path;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const json stored = json::parse(file.readAll().toStdString(), nullptr, false);
+    QHash<QString, QString> access;
+    QHash<QString, QString> refresh;
+    if (!stored.is_object() || !readTokenTable(stored.value("access", json()), access)
+        || !readTokenTable(stored.value("refresh", json()), refresh))
+        return false;
+    m_accessTokens.insert(access);
+    m_refreshTokens.insert(refresh);
+    return true;
+}
+
+void Backend::saveSessions() const
+{
+    if (m_sessionFile.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(m_sessionFile).absolutePath());
+    QSaveFile file(m_sessionFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    // Tokens are credentials, even a development server's.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const json stored {{"access", tokenTable(m_accessTokens)}, {"refresh", tokenTable(m_refreshTokens)}};
+    file.write(QByteArray::fromStdString(stored.dump(1)));
+    file.commit();
 }
 
 Reply Backend::tokenReply(int status, const QString &email)

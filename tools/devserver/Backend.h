@@ -59,6 +59,13 @@ public:
 
     // Every access token issued so far is refused with 401 from now on.
     void expireAccessTokens();
+
+    // Keeps the sessions (the valid access and refresh tokens with their
+    // accounts) in `path`, so a restarted server still knows the tokens it
+    // issued: reads the file now (a missing or unreadable one starts empty)
+    // and writes it after every change. Returns false when the file exists
+    // but cannot be read as sessions.
+    bool keepSessionsIn(const QString &path);
     // 0: refresh normally; otherwise answer every refresh with this status.
     void setRefreshStatus(int status) { m_refreshStatus = status; }
     void setRefreshDelay(std::chrono::milliseconds delay) { m_refreshDelay = delay; }
@@ -96,12 +103,14 @@ private:
     };
 
     Reply handle(const Request &request);
+    void saveSessions() const;
     Reply handleAuth(const Request &request, const QString &path, const nlohmann::json &body);
 
     DevServer &m_server;
     QHash<QString, Account> m_accounts;
     QHash<QString, QString> m_accessTokens; // token -> e-mail
     QHash<QString, QString> m_refreshTokens; // token -> e-mail
+    QString m_sessionFile;
     OnboardingRoutes m_onboarding;
     nlohmann::json m_telemetry = nlohmann::json::array();
     int m_refreshStatus = 0;

@@ -2,6 +2,7 @@
 // the application without the real backend.
 //
 //   parleyhound-devserver [--port N] [--demo-onboarding completed|not_started|step_three] [--calls N]
+//                         [--sessions FILE]
 //
 // Prints "listening <url>" once it accepts connections, then the demo
 // account's e-mail and password, which `make run` can sign in with. What the
@@ -42,6 +43,10 @@ int main(int argc, char **argv)
         QStringLiteral("calls"), QStringLiteral("Serve this many generated team calls (0: the fixed sample call)."),
         QStringLiteral("count"), QStringLiteral("0"));
     parser.addOption(callsOption);
+    const QCommandLineOption sessionsOption(QStringLiteral("sessions"),
+                                            QStringLiteral("Keep the sign-in sessions in this file across restarts."),
+                                            QStringLiteral("file"));
+    parser.addOption(sessionsOption);
     parser.process(app);
 
     ph::devserver::DevServer server;
@@ -51,6 +56,9 @@ int main(int argc, char **argv)
     // ones, and its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
+    if (parser.isSet(sessionsOption) && !backend.keepSessionsIn(parser.value(sessionsOption)))
+        std::fprintf(stderr, "parleyhound-devserver: %s holds no sessions; starting without them\n",
+                     qPrintable(parser.value(sessionsOption)));
     std::unique_ptr<ph::devserver::CallsRoutes> calls;
     if (const int count = parser.value(callsOption).toInt(); count > 0)
         calls = std::make_unique<ph::devserver::CallsRoutes>(server, count);

@@ -11,9 +11,13 @@ Item {
     // "preparing", "connecting", "connected" or "failed".
     property string phase
     property string message
+    // No browser took the page: the sheet says so and shows the address.
+    property bool browserFailed: false
+    property string address
 
     signal reopen()
     signal close()
+    signal copyAddress()
 
     objectName: "connectorSheet"
     z: 10
@@ -63,11 +67,38 @@ Item {
                 width: parent.width
                 text: root.phase === "connected" ? qsTr("You can close this and carry on.")
                     : root.phase === "failed" ? root.message
+                    : root.phase === "connecting" && root.browserFailed
+                        ? qsTr("We could not open your browser. Open this address in it and sign in to %1 there. We pick it up here as soon as you are done.").arg(root.provider)
                     : root.phase === "connecting" ? qsTr("Sign in to %1 on the page we opened in your browser. We pick it up here as soon as you are done.").arg(root.provider)
                     : qsTr("Opening %1 in your browser…").arg(root.provider)
                 font: Theme.app(14)
                 color: root.phase === "failed" ? Theme.phError : Theme.phShellDim
                 wrapMode: Text.WordWrap
+            }
+            // The page's address, to select or copy, when no browser took it.
+            Rectangle {
+                objectName: "sheetAddress"
+                visible: root.phase === "connecting" && root.browserFailed
+                width: parent.width
+                height: addressText.implicitHeight + 16
+                radius: 8
+                color: Theme.phShellBody
+                border.color: Theme.phHair
+                border.width: 1
+                TextEdit {
+                    id: addressText
+                    objectName: "sheetAddressText"
+                    x: 8
+                    y: 8
+                    width: parent.width - 16
+                    text: root.address
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font: Theme.app(12)
+                    color: Theme.phShellBright
+                    Accessible.name: qsTr("Connector page address")
+                }
             }
             Row {
                 spacing: 8
@@ -85,6 +116,20 @@ Item {
             Row {
                 spacing: 16
                 topPadding: 4
+                PHPlainButton {
+                    objectName: "sheetCopyButton"
+                    visible: root.phase === "connecting" && root.browserFailed
+                    accessibleName: qsTr("Copy address")
+                    width: copyText.implicitWidth
+                    height: copyText.implicitHeight + 4
+                    onClicked: root.copyAddress()
+                    Text {
+                        id: copyText
+                        text: qsTr("Copy address")
+                        font: Theme.app(13, Font.Medium)
+                        color: Theme.phAccent
+                    }
+                }
                 PHPlainButton {
                     visible: root.phase === "connecting"
                     accessibleName: qsTr("Open the page again")

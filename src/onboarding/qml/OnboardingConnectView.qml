@@ -211,6 +211,9 @@ OnboardingSplit {
         provider: vm.sheetProvider
         phase: vm.sheetState
         message: vm.sheetMessage
+        browserFailed: vm.browserFailed
+        address: vm.pageAddress
+        onCopyAddress: vm.copyPageAddress()
         onReopen: vm.reopenPage()
         onClose: vm.closeSheet()
     }

@@ -1,0 +1,63 @@
+#include "devserver/LogoRoutes.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace ph::devserver {
+namespace {
+
+Reply png(const QString &domain, const QString &size)
+{
+    if (domain.isEmpty() || domain.startsWith(u"missing"))
+        return Reply::json(404, R"({"detail":"Not found."})");
+    bool ok = false;
+    const int pixels = std::clamp(size.toInt(&ok), 8, 512);
+    Reply reply = Reply::empty(200);
+    reply.body = logoPng(domain, ok ? pixels : 64);
+    reply.headers = {{"Content-Type", "image/png"}};
+    return reply;
+}
+
+} // namespace
+
+QByteArray logoPng(const QString &domain, int pixels)
+{
+    const QByteArray digest = QCryptographicHash::hash(domain.toUtf8(), QCryptographicHash::Sha1);
+    const QColor colour = QColor::fromHsv(int(quint8(digest.at(0))) * 359 / 255, 160, 200);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        const double inset = pixels * 0.28;
+        painter.drawEllipse(QRectF(inset, inset, pixels - 2 * inset, pixels - 2 * inset));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void serveLogos(DevServer &server)
+{
+    server.route("GET", QStringLiteral("/logos/*"), [](const Request &request) {
+        const QString domain = request.path.mid(int(qstrlen("/logos/")));
+        return png(domain, QUrlQuery(request.query).queryItemValue(QStringLiteral("size")));
+    });
+    server.route("GET", QStringLiteral("/s2/favicons"), [](const Request &request) {
+        const QUrlQuery query(request.query);
+        return png(query.queryItemValue(QStringLiteral("domain"), QUrl::FullyDecoded),
+                   query.queryItemValue(QStringLiteral("sz")));
+    });
+}
+
+} // namespace ph::devserver

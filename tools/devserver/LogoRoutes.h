@@ -1,0 +1,17 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+
+namespace ph::devserver {
+
+// The company-logo and favicon services, as the application asks them when
+// its configuration points them at the development backend:
+// "GET /logos/<domain>?size=N..." and "GET /s2/favicons?domain=D&sz=N" answer
+// a PNG of N pixels whose colour follows the domain. A domain that starts
+// with "missing" is answered 404, as the services do for unknown companies.
+void serveLogos(DevServer &server);
+
+// The picture both routes answer for a domain (tests compare it).
+QByteArray logoPng(const QString &domain, int pixels);
+
+} // namespace ph::devserver
