@@ -533,9 +533,16 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
             return;
         }
         qCDebug(lcListen) << "LiveCall WS frame:" << bytes.value().size() << "bytes";
-        if (self && self->m_liveCallState)
-            self->m_liveCallState->handleWebSocketMessage(bytes.value());
+        if (!self)
+            return;
+        const std::optional<livecoach::ServerFrame> frame = livecoach::ServerFrame::read(bytes.value());
+        if (!frame) {
+            qCWarning(lcListen) << "LiveCall WS frame without a type:" << bytes.value().size() << "bytes";
+            return;
+        }
+        self->m_router->route(*frame, livecall::FrameRouter::Source::LegacyLiveCall);
     };
+    m_router->setState(m_liveCallState);
     // One set of handlers per socket: those of an earlier connect go.
     WebSocketClient *socket = m_liveCallWebSocket.get();
     QObject::disconnect(socket, nullptr, this, nullptr);
