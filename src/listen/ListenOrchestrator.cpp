@@ -100,7 +100,8 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     // Every frame of the live-coach socket reaches the live-call state through
     // the router; the session hears the rest from the socket itself.
     LiveCoachWebSocketService *ws = m_liveCoachWS.get();
-    connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(), &livecall::FrameRouter::route);
+    connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(),
+            [router = m_router.get()](const livecoach::ServerFrame &frame) { router->route(frame); });
     connect(ws, &LiveCoachWebSocketService::sessionReady, this, [this] {
         qCInfo(lcListen) << "[LC-Orch] session_ready: audio will flow";
         m_liveCoachWS->sendCallKind(recorder::callKindText(m_callKind));

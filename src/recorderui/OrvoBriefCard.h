@@ -136,10 +136,10 @@ private:
     QPointer<recorder::OrvoThreadStore> m_store;
     QMetaObject::Connection m_storeConnection;
     std::optional<recorder::OrvoBrief> m_brief;
-    design::TextRowsModel *m_recapRows;
     OrvoBriefPeople *m_people;
     OrvoBriefThreads *m_open;
     OrvoBriefThreads *m_handled;
+    design::TextRowsModel *m_recapRows;
     int m_openCount = 0;
     int m_handledCount = 0;
 };
