@@ -31,6 +31,7 @@
 #include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
+#include "onboarding/SellerVocabulary.h"
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
 #include "recorder/CallKindStore.h"
@@ -384,17 +385,12 @@ void Application::createRecorderSession()
     // Only a fully signed-in user records.
     coordinator.setRecordGate(
         [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });
-    // What primes the recognizer: the user's first name and the seller's
-    // company as the application knows them.
+    // What primes the recognizer and lights the competitor chips: the user's
+    // first name, and the seller's company, competitors, products and names
+    // to hear as the onboarding learnt them for this account.
     coordinator.setPromptSourcesProvider([session = QPointer<AuthManager>(m_session)] {
-        recorder::OrvoPromptBuilder::Sources sources;
-        if (session && !session->firstName().trimmed().isEmpty())
-            sources.firstName = session->firstName().trimmed();
-        const QString company
-            = platform::UserDefaults::standard().string(QString::fromLatin1(kSellerCompanyNameKey)).trimmed();
-        if (!company.isEmpty())
-            sources.companyName = company;
-        return QtFuture::makeReadyFuture(sources);
+        return QtFuture::makeReadyFuture(onboarding::SellerVocabulary::promptSources(
+            session ? session->firstName() : QString(), platform::UserDefaults::standard()));
     });
     connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderState);
     // Quitting ends the recorder in order: a running recording stops and is
@@ -554,6 +550,9 @@ bool Application::launch()
 bool Application::start()
 {
     m_router = std::make_unique<RootRouter>(*m_session, m_hooks);
+    // The keyboard's Quit, from any of the application's windows; queued, so
+    // the key's handling ends before the windows go.
+    connect(m_router.get(), &RootRouter::quitRequested, this, &Application::requestQuit, Qt::QueuedConnection);
     // The QML modules live in the resources at qrc:/Parleyhound/<Name>.
     m_engine->addImportPath(QStringLiteral(":/"));
     m_engine->setInitialProperties({

@@ -95,8 +95,11 @@ public:
     // window manager.
     Q_INVOKABLE void toggleWidget();
     Q_INVOKABLE void toggleLiveCanvas();
+    // "Quit Parleyhound" from the keyboard (the tray menu's Ctrl+Q).
+    Q_INVOKABLE void quit() { emit quitRequested(); }
 
 signals:
+    void quitRequested();
     void routeChanged();
     void screenChanged();
     void showingAuthChanged();

@@ -328,6 +328,9 @@ QVariant CanvasTextObject::newestInsight(livecall::LiveCallState *state) const
             {QStringLiteral("insightId"), model->data(index, livecall::InsightIdRole)},
             {QStringLiteral("kind"), kind},
             {QStringLiteral("text"), text},
+            {QStringLiteral("statement"), model->data(index, livecall::StatementRole)},
+            {QStringLiteral("respond"), kind == QLatin1StringView("callOpener") ? QVariant() : text},
+            {QStringLiteral("openers"), model->data(index, livecall::OpenersRole)},
         };
     }
     return {};

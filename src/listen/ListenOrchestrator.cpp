@@ -101,7 +101,8 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     // Every frame of the live-coach socket reaches the live-call state through
     // the router; the session hears the rest from the socket itself.
     LiveCoachWebSocketService *ws = m_liveCoachWS.get();
-    connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(), &livecall::FrameRouter::route);
+    connect(ws, &LiveCoachWebSocketService::frameReceived, m_router.get(),
+            [router = m_router.get()](const livecoach::ServerFrame &frame) { router->route(frame); });
     // Any frame is the coach speaking; a silence longer than kCoachSilence
     // while audio goes to it is a stall the owner shows.
     m_coachSilence = m_clock.createTimer();
@@ -580,9 +581,16 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
             return;
         }
         qCDebug(lcListen) << "LiveCall WS frame:" << bytes.value().size() << "bytes";
-        if (self && self->m_liveCallState)
-            self->m_liveCallState->handleWebSocketMessage(bytes.value());
+        if (!self)
+            return;
+        const std::optional<livecoach::ServerFrame> frame = livecoach::ServerFrame::read(bytes.value());
+        if (!frame) {
+            qCWarning(lcListen) << "LiveCall WS frame without a type:" << bytes.value().size() << "bytes";
+            return;
+        }
+        self->m_router->route(*frame, livecall::FrameRouter::Source::LegacyLiveCall);
     };
+    m_router->setState(m_liveCallState);
     // One set of handlers per socket: those of an earlier connect go.
     WebSocketClient *socket = m_liveCallWebSocket.get();
     QObject::disconnect(socket, nullptr, this, nullptr);

@@ -21,39 +21,41 @@ FrameRouter::FrameRouter(LiveCallState *state, QObject *parent)
     , m_state(state)
 { }
 
-void FrameRouter::route(const ServerFrame &frame)
+void FrameRouter::route(const ServerFrame &frame, Source source)
 {
     std::optional<CueFrame> cue;
-    const Route route = std::visit(Overloaded {
-                                       [](const server::SessionReady &) { return Route::SessionReady; },
-                                       [](const server::GuidanceDelta &) { return Route::GuidanceDelta; },
-                                       [&](const server::GuidanceDone &) {
-                                           // A "guidance_done" that reads as a cue is a cue.
-                                           cue = CueFrame::tryRead(frame.json);
-                                           return cue ? Route::Cue : Route::GuidanceDone;
-                                       },
-                                       [](const server::GuidanceClear &) { return Route::GuidanceClear; },
-                                       [](const server::SessionWarning &) { return Route::SessionWarning; },
-                                       [](const server::SessionRotated &) { return Route::SessionRotated; },
-                                       [](const server::Unknown &m) {
-                                           switch (routeForUnknownType(m.type)) {
-                                           case FrameRoute::RelayInsight: return Route::Insight;
-                                           case FrameRoute::AideFrame: return Route::Canvas;
-                                           case FrameRoute::None: break;
-                                           }
-                                           return Route::Ignored;
-                                       },
-                                       // The session's own frames: the socket service takes what it needs.
-                                       [](const server::SessionStarting &) { return Route::Ignored; },
-                                       [](const server::SummaryPreparing &) { return Route::Ignored; },
-                                       [](const server::CallSummary &) { return Route::Ignored; },
-                                       [](const server::Error &) { return Route::Ignored; },
-                                       [](const server::TokenUpdate &) { return Route::Ignored; },
-                                       [](const server::Pong &) { return Route::Ignored; },
-                                       [](const server::Transcription &) { return Route::Ignored; },
-                                       [](const server::Transcript &) { return Route::Ignored; },
-                                   },
-                                   frame.message);
+    const Route route = source == Source::LegacyLiveCall
+        ? (routeForUnknownType(frame.type()) == FrameRoute::AideFrame ? Route::Canvas : Route::Insight)
+        : std::visit(Overloaded {
+                         [](const server::SessionReady &) { return Route::SessionReady; },
+                         [](const server::GuidanceDelta &) { return Route::GuidanceDelta; },
+                         [&](const server::GuidanceDone &) {
+                             // A "guidance_done" that reads as a cue is a cue.
+                             cue = CueFrame::tryRead(frame.json);
+                             return cue ? Route::Cue : Route::GuidanceDone;
+                         },
+                         [](const server::GuidanceClear &) { return Route::GuidanceClear; },
+                         [](const server::SessionWarning &) { return Route::SessionWarning; },
+                         [](const server::SessionRotated &) { return Route::SessionRotated; },
+                         [](const server::Unknown &m) {
+                             switch (routeForUnknownType(m.type)) {
+                             case FrameRoute::RelayInsight: return Route::Insight;
+                             case FrameRoute::AideFrame: return Route::Canvas;
+                             case FrameRoute::None: break;
+                             }
+                             return Route::Ignored;
+                         },
+                         // The session's own frames: the socket service takes what it needs.
+                         [](const server::SessionStarting &) { return Route::Ignored; },
+                         [](const server::SummaryPreparing &) { return Route::Ignored; },
+                         [](const server::CallSummary &) { return Route::Ignored; },
+                         [](const server::Error &) { return Route::Ignored; },
+                         [](const server::TokenUpdate &) { return Route::Ignored; },
+                         [](const server::Pong &) { return Route::Ignored; },
+                         [](const server::Transcription &) { return Route::Ignored; },
+                         [](const server::Transcript &) { return Route::Ignored; },
+                     },
+                     frame.message);
     ++m_counts[size_t(route)];
     LiveCallState *state = m_state;
     if (!state)

@@ -8,9 +8,9 @@
 // transcripts, token counts, pongs and unknown types are only counted.
 //
 // The listen session connects LiveCoachWebSocketService::frameReceived to
-// route(); tests and benchmarks hand it frames read with ServerFrame::read.
-// Without a state, frames are counted and go nowhere; while the state has no
-// current call, the call-bound ones are dropped. Main thread only.
+// route() and hands it the legacy live-call socket's frames too; tests and benchmarks hand it frames read with
+// ServerFrame::read. Without a state, frames are counted and go nowhere; while the state has no current call, the
+// call-bound ones are dropped. Main thread only.
 
 #include "livecoach/WireMessages.h"
 
@@ -48,7 +48,12 @@ public:
     void setState(LiveCallState *state) { m_state = state; }
     LiveCallState *state() const { return m_state; }
 
-    void route(const livecoach::ServerFrame &frame);
+    // Which socket a frame came on: the live-coach socket, or the legacy
+    // live-call socket, whose every frame is a relayed insight or a canvas
+    // frame the state reads by content.
+    enum class Source { LiveCoach, LegacyLiveCall };
+
+    void route(const livecoach::ServerFrame &frame, Source source = Source::LiveCoach);
 
     // Frames routed each way so far.
     int count(Route route) const { return m_counts.at(size_t(route)); }

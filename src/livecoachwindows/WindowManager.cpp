@@ -11,6 +11,7 @@
 #include "livecall/CanvasStore.h"
 #include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
+#include "livecoachwindows/PanelShape.h"
 #include "livecoachwindows/Recorder.h"
 #include "meetings/BrowserMeetings.h"
 #include "meetings/MeetingDetectorService.h"
@@ -36,6 +37,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScreen>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcWindowManager, "com.Tarnwick.Mirel.livecoachwindows.WindowManager", QtInfoMsg)
 
@@ -827,7 +830,12 @@ void WindowManager::buildWidgetPanel()
     const QList<QRectF> areas = availableAreas();
     const auto saved = loadSavedWidgetOrigin();
     if (saved && isPointOnAnyScreen(*saved, areas)) {
-        origin = *saved;
+        // Kept on the screen it was saved on, whole (a screen that shrank or
+        // a drag past its edge would leave it partly off).
+        const auto onArea = std::find_if(areas.cbegin(), areas.cend(), [&saved](const QRectF &area) {
+            return area.adjusted(-40, -40, 40, 40).contains(*saved);
+        });
+        origin = clampedOrigin(*saved, QSizeF(kWidgetSize), *onArea);
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         origin = defaultWidgetOrigin(QRectF(screen->availableGeometry()), QSizeF(kWidgetSize));
     }
@@ -838,15 +846,13 @@ void WindowManager::buildWidgetPanel()
     connect(panel, &QWindow::xChanged, this, save);
     connect(panel, &QWindow::yChanged, this, save);
     // The window is larger than what it draws: its shape follows the drawn
-    // content, so the rest lets clicks through to the windows below and stays
-    // clear on a desktop without a compositor.
+    // content, so the rest lets clicks through to the windows below. Without
+    // a compositor the clear parts would be drawn black: the shape is then the
+    // drawn surfaces' own outlines (rounded corners included).
     if (auto *view = panel->findChild<QQuickItem *>(QStringLiteral("widgetView"))) {
-        const auto fitShape = [panel, view] {
-            const QRect drawn = view->childrenRect().toAlignedRect().intersected(QRect(QPoint(), kWidgetSize));
-            panel->setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn));
-        };
-        connect(view, &QQuickItem::childrenRectChanged, panel, fitShape);
-        fitShape();
+        const bool compositing = !m_options.windowStates || m_options.windowStates->isCompositing();
+        qCDebug(lcWindowManager) << "Widget panel shape:" << (compositing ? "bounds" : "drawn outlines");
+        new PanelShape(panel, view, compositing ? PanelShape::Kind::Bounds : PanelShape::Kind::Drawn);
     }
     m_widgetPanel = panel;
 }
@@ -908,21 +914,14 @@ void WindowManager::buildCanvasPanel()
     panel->setFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     panel->setMinimumSize(kCanvasMinimumSize);
     const QStringList saved = m_defaults.string(QString::fromLatin1(kCanvasGeometryKey)).split(QLatin1Char(' '));
-    bool restored = false;
+    std::optional<QRect> restored;
     if (saved.size() == 4) {
         const QRect geometry(saved[0].toInt(), saved[1].toInt(), saved[2].toInt(), saved[3].toInt());
-        if (geometry.width() >= kCanvasMinimumSize.width() && geometry.height() >= kCanvasMinimumSize.height()) {
-            panel->setGeometry(geometry);
-            restored = true;
-        }
+        if (geometry.width() >= kCanvasMinimumSize.width() && geometry.height() >= kCanvasMinimumSize.height())
+            restored = geometry;
     }
-    if (!restored) {
-        panel->resize(kCanvasSize);
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            panel->setPosition(area.center() - QPoint(kCanvasSize.width() / 2, kCanvasSize.height() / 2));
-        }
-    }
+    panel->setGeometry(restored.value_or(QRect(QPoint(), kCanvasSize)));
+    placeCanvasBesideWidget(panel, restored);
     const auto save = [this, panel] {
         const QRect g = panel->geometry();
         m_defaults.set(QString::fromLatin1(kCanvasGeometryKey),
@@ -940,6 +939,24 @@ void WindowManager::buildCanvasPanel()
     m_canvasPanel = panel;
 }
 
+void WindowManager::placeCanvasBesideWidget(QQuickWindow *canvas, std::optional<QRect> restored)
+{
+    QScreen *screen = nullptr;
+    if (m_widgetPanel && m_widgetPanel->isVisible())
+        screen = m_widgetPanel->screen();
+    else if (restored)
+        screen = QGuiApplication::screenAt(restored->center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect widget
+        = m_widgetPanel && m_widgetPanel->isVisible() ? m_widgetPanel->geometry() : QRect(area.topLeft(), QSize(0, 0));
+    canvas->setGeometry(
+        canvasPlacement(area, widget, restored ? restored->size() : kCanvasSize, kCanvasMinimumSize, restored));
+}
+
 void WindowManager::showLiveCanvas()
 {
     if (m_canvasPanel && m_canvasPanel->isVisible()) {
@@ -948,6 +965,9 @@ void WindowManager::showLiveCanvas()
     }
     if (!m_canvasPanel)
         buildCanvasPanel();
+    else if (m_widgetPanel && m_widgetPanel->isVisible()
+             && m_canvasPanel->frameGeometry().intersects(m_widgetPanel->geometry()))
+        placeCanvasBesideWidget(m_canvasPanel, m_canvasPanel->geometry());
     m_canvasPanel->setOpacity(1.0);
     m_canvasPanel->show();
     m_canvasPanel->raise();
@@ -991,6 +1011,71 @@ bool WindowManager::isPointOnAnyScreen(QPointF point, const QList<QRectF> &areas
 QPointF WindowManager::defaultWidgetOrigin(const QRectF &area, QSizeF panelSize)
 {
     return {area.center().x() - panelSize.width() / 2, area.top() + 10};
+}
+
+QPointF WindowManager::clampedOrigin(QPointF origin, QSizeF panelSize, const QRectF &area)
+{
+    const qreal x = std::max(area.left(), std::min(origin.x(), area.right() + 1 - panelSize.width()));
+    const qreal y = std::max(area.top(), std::min(origin.y(), area.bottom() + 1 - panelSize.height()));
+    return {x, y};
+}
+
+QRect WindowManager::canvasPlacement(const QRect &area, const QRect &widget, QSize wanted, QSize minimum,
+                                     std::optional<QRect> restored)
+{
+    const QRect keepOff
+        = widget.isEmpty() ? QRect() : widget.adjusted(-kCanvasGap, -kCanvasGap, kCanvasGap, kCanvasGap);
+    if (restored && area.contains(*restored) && (keepOff.isNull() || !restored->intersects(keepOff)))
+        return *restored;
+    const auto clampInto = [](QRect rect, const QRect &room) {
+        rect.setSize(rect.size().boundedTo(room.size()));
+        rect.moveLeft(std::max(room.left(), std::min(rect.left(), room.right() + 1 - rect.width())));
+        rect.moveTop(std::max(room.top(), std::min(rect.top(), room.bottom() + 1 - rect.height())));
+        return rect;
+    };
+    if (keepOff.isNull()) {
+        QRect centred(QPoint(), wanted);
+        centred.moveCenter(area.center());
+        return clampInto(centred, area);
+    }
+    // The free band on each side of the widget, in the order they are tried.
+    const QRect sides[] = {
+        QRect(QPoint(keepOff.right() + 1, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(keepOff.left() - 1, area.bottom())),
+        QRect(QPoint(area.left(), keepOff.bottom() + 1), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), keepOff.top() - 1)),
+    };
+    const auto placedIn = [&](const QRect &room) {
+        // Level with the widget where the room allows, against its side.
+        QRect rect(QPoint(), wanted);
+        if (room.left() > widget.right() || room.right() < widget.left()) // right or left
+            rect.moveTo(room.left() > widget.right() ? room.left() : room.right() + 1 - wanted.width(), widget.top());
+        else // below or above
+            rect.moveTo(widget.center().x() - wanted.width() / 2,
+                        room.top() > widget.bottom() ? room.top() : room.bottom() + 1 - wanted.height());
+        return clampInto(rect, room);
+    };
+    const QRect *roomiest = nullptr;
+    for (const QRect &room : sides) {
+        if (!room.isValid())
+            continue;
+        if (room.width() >= wanted.width() && room.height() >= wanted.height())
+            return placedIn(room);
+        const auto fits = [&minimum](const QRect &r) {
+            return r.width() >= minimum.width() && r.height() >= minimum.height();
+        };
+        const auto areaOf = [&wanted](const QRect &r) {
+            return qint64(std::min(r.width(), wanted.width())) * std::min(r.height(), wanted.height());
+        };
+        if (fits(room) && (!roomiest || areaOf(room) > areaOf(*roomiest)))
+            roomiest = &room;
+    }
+    if (roomiest)
+        return placedIn(*roomiest);
+    // No side holds even the smallest canvas (a small screen): centred.
+    QRect centred(QPoint(), wanted);
+    centred.moveCenter(area.center());
+    return clampInto(centred, area);
 }
 
 std::optional<QPointF> WindowManager::parseOrigin(const QString &text)

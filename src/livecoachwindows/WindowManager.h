@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPointF>
 #include <QQuickWindow>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QtQml/qqmlregistration.h>
@@ -202,6 +203,19 @@ public:
     static bool isPointOnAnyScreen(QPointF point, const QList<QRectF> &availableAreas);
     // Top centre of the area, 10 below its top.
     static QPointF defaultWidgetOrigin(const QRectF &availableArea, QSizeF panelSize);
+    // The origin moved just enough for a panel of `panelSize` to lie inside
+    // the area (its top left when the panel is larger than the area).
+    static QPointF clampedOrigin(QPointF origin, QSizeF panelSize, const QRectF &availableArea);
+    // Where the canvas opens: beside the widget's window, never on it, inside
+    // the area. Right of the widget first, then left, below and above; where
+    // no side holds `wanted`, the roomiest side with the canvas made smaller
+    // (never under `minimum`). `restored` is kept when it is clear of the
+    // widget and inside the area.
+    static QRect canvasPlacement(const QRect &area, const QRect &widget, QSize wanted, QSize minimum,
+                                 std::optional<QRect> restored = std::nullopt);
+    // The space kept between the widget and the canvas (the canvas's frame
+    // and title bar lie in it).
+    static constexpr int kCanvasGap = 40;
     static std::optional<QPointF> parseOrigin(const QString &text);
     static QString formatOrigin(QPointF origin);
 
@@ -224,6 +238,9 @@ private:
     void finishStop();
     void buildWidgetPanel();
     void buildCanvasPanel();
+    // Moves the canvas beside the shown widget (its restored frame when that
+    // is clear of the widget).
+    void placeCanvasBesideWidget(QQuickWindow *canvas, std::optional<QRect> restored);
     // A panel window showing the QML of `url` (or `source`, read as if it
     // were there) built with `properties`.
     QQuickWindow *createPanel(const QUrl &url, const QVariantMap &properties, const QByteArray &source = {});

@@ -3,6 +3,7 @@
 #include "core/AuthManager.h"
 #include "core/CompanyDomain.h"
 #include "onboarding/OnboardingState.h"
+#include "onboarding/SellerVocabulary.h"
 #include "platform/UserDefaults.h"
 #include "records/Wire.h"
 
@@ -18,9 +19,15 @@ Q_LOGGING_CATEGORY(lcAccountKeys, "com.Tarnwick.Mirel.onboarding.AccountKeys", Q
 const QStringList &AccountKeys::keys()
 {
     static const QStringList list {
-        QString::fromLatin1(kSellerCompanyURLKey),      QString::fromLatin1(kSellerCompanyNameKey),
-        QStringLiteral("ph_reboard_company_url"),       QString::fromLatin1(OnboardingState::kEnrollmentDoneKey),
-        QStringLiteral("ph_onboarding_ever_completed"), QString::fromLatin1(OnboardingState::kEnrollmentAskedKey),
+        QString::fromLatin1(kSellerCompanyURLKey),
+        QString::fromLatin1(kSellerCompanyNameKey),
+        QStringLiteral("ph_reboard_company_url"),
+        QString::fromLatin1(OnboardingState::kEnrollmentDoneKey),
+        QStringLiteral("ph_onboarding_ever_completed"),
+        QString::fromLatin1(OnboardingState::kEnrollmentAskedKey),
+        QString::fromLatin1(SellerVocabulary::kCompetitorsKey),
+        QString::fromLatin1(SellerVocabulary::kProductsKey),
+        QString::fromLatin1(SellerVocabulary::kAliasesKey),
     };
     return list;
 }

@@ -1,4 +1,5 @@
 #include "onboarding/ConfirmViewModel.h"
+#include "onboarding/OnboardingWhoYouSellToModel.h"
 
 #include "onboarding/FollowState.h"
 
@@ -66,6 +67,9 @@ ConfirmViewModel::ConfirmViewModel(QObject *parent)
     , m_competitors(new RowListModel({QStringLiteral("name")}, this))
     , m_wins(
           new RowListModel({QStringLiteral("position"), QStringLiteral("challenge"), QStringLiteral("solution")}, this))
+    , m_industryRows(new design::TextRowsModel(this))
+    , m_painRows(new design::TextRowsModel(this))
+    , m_featureRows(new design::TextRowsModel(this))
 { }
 
 void ConfirmViewModel::setOnboarding(OnboardingState *state)
@@ -176,6 +180,9 @@ void ConfirmViewModel::refresh()
                      {QStringLiteral("solution"), pairs.at(i).solution.value_or(QString())}});
     }
     m_wins->setRows(wins);
+    m_industryRows->setTexts(industries());
+    m_painRows->setTexts(pains());
+    m_featureRows->setTexts(features());
     emit changed();
 }
 
@@ -248,11 +255,17 @@ QString ConfirmViewModel::sellToSummary() const
 
 QString ConfirmViewModel::sellToSummary(const records::OnboardingReport &report)
 {
+    // A business type the sizes step offers reads as its label there ("medium"
+    // is "Mid-sized companies"); anything else as it stands.
     auto joined = [](const QStringList &entries) {
         QStringList kept;
         for (const QString &entry : entries) {
-            if (!entry.trimmed().isEmpty())
-                kept.append(entry.trimmed());
+            const QString trimmed = entry.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            const QString value = OnboardingWhoYouSellToModel::capitalized(trimmed);
+            const QString label = BusinessTypeListModel::label(value);
+            kept.append(label == value ? trimmed : label);
         }
         return kept.join(QStringLiteral(", "));
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/TextRowsModel.h"
 #include "onboarding/OnboardingState.h"
 #include "onboarding/RowListModel.h"
 
@@ -40,7 +41,8 @@ class ConfirmViewModel : public QObject
     // "Who buys from you": the first five roles {role, caresAbout}, all counted.
     Q_PROPERTY(ph::onboarding::RowListModel *buyers READ buyers CONSTANT)
     Q_PROPERTY(int buyerCount READ buyerCount NOTIFY changed)
-    Q_PROPERTY(QStringList industries READ industries NOTIFY changed)
+    // The industries, one row each (role "text").
+    Q_PROPERTY(ph::design::TextRowsModel *industries READ industryRows CONSTANT)
 
     // "Up against": rows {name}, with the rival field.
     Q_PROPERTY(ph::onboarding::RowListModel *competitors READ competitors CONSTANT)
@@ -52,8 +54,8 @@ class ConfirmViewModel : public QObject
     // pairs the first six pains and features as tags.
     Q_PROPERTY(ph::onboarding::RowListModel *wins READ wins CONSTANT)
     Q_PROPERTY(int winCount READ winCount NOTIFY changed)
-    Q_PROPERTY(QStringList pains READ pains NOTIFY changed)
-    Q_PROPERTY(QStringList features READ features NOTIFY changed)
+    Q_PROPERTY(ph::design::TextRowsModel *pains READ painRows CONSTANT)
+    Q_PROPERTY(ph::design::TextRowsModel *features READ featureRows CONSTANT)
     Q_PROPERTY(bool hasWinContent READ hasWinContent NOTIFY changed)
 
     Q_PROPERTY(QString finishLabel READ finishLabel NOTIFY changed)
@@ -91,6 +93,9 @@ public:
     int winCount() const;
     QStringList pains() const;
     QStringList features() const;
+    design::TextRowsModel *industryRows() const { return m_industryRows; }
+    design::TextRowsModel *painRows() const { return m_painRows; }
+    design::TextRowsModel *featureRows() const { return m_featureRows; }
     bool hasWinContent() const;
 
     QString finishLabel() const;
@@ -135,6 +140,9 @@ private:
     RowListModel *m_buyers;
     RowListModel *m_competitors;
     RowListModel *m_wins;
+    design::TextRowsModel *m_industryRows;
+    design::TextRowsModel *m_painRows;
+    design::TextRowsModel *m_featureRows;
 };
 
 } // namespace ph::onboarding

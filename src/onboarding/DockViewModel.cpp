@@ -22,6 +22,9 @@ QList<records::ProductBucket> productList(const std::optional<records::Onboardin
 DockViewModel::DockViewModel(QObject *parent)
     : QObject(parent)
     , m_facts(new RowListModel({QStringLiteral("label"), QStringLiteral("value")}, this))
+    , m_productRows(new design::TextRowsModel(this))
+    , m_buyerRows(new design::TextRowsModel(this))
+    , m_rivalRows(new design::TextRowsModel(this))
 { }
 
 void DockViewModel::setOnboarding(OnboardingState *state)
@@ -63,6 +66,9 @@ void DockViewModel::refresh()
     for (const auto &[label, value] : knownFacts(shown()))
         rows.append({{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
     m_facts->setRows(rows);
+    m_productRows->setTexts(productNames());
+    m_buyerRows->setTexts(buyerNames());
+    m_rivalRows->setTexts(rivalNames());
     emit changed();
 }
 

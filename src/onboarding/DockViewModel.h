@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/TextRowsModel.h"
 #include "livecoach/Cue.h"
 #include "onboarding/OnboardingState.h"
 #include "onboarding/RowListModel.h"
@@ -32,9 +33,10 @@ class DockViewModel : public QObject
     Q_PROPERTY(bool namesCompany READ namesCompany NOTIFY changed)
     // Rows {label, value}: "What you do", "You sell".
     Q_PROPERTY(ph::onboarding::RowListModel *facts READ facts CONSTANT)
-    Q_PROPERTY(QStringList productNames READ productNames NOTIFY changed)
-    Q_PROPERTY(QStringList buyerNames READ buyerNames NOTIFY changed)
-    Q_PROPERTY(QStringList rivalNames READ rivalNames NOTIFY changed)
+    // The first products, buyer roles and rivals, one row each (role "text").
+    Q_PROPERTY(ph::design::TextRowsModel *productNames READ productRows CONSTANT)
+    Q_PROPERTY(ph::design::TextRowsModel *buyerNames READ buyerRows CONSTANT)
+    Q_PROPERTY(ph::design::TextRowsModel *rivalNames READ rivalRows CONSTANT)
     Q_PROPERTY(QString firstRival READ firstRival NOTIFY changed)
     Q_PROPERTY(QVariant cuePill READ cuePill NOTIFY changed)
     Q_PROPERTY(QString cueDetail READ cueDetail NOTIFY changed)
@@ -62,6 +64,9 @@ public:
     QStringList productNames() const;
     QStringList buyerNames() const;
     QStringList rivalNames() const;
+    design::TextRowsModel *productRows() const { return m_productRows; }
+    design::TextRowsModel *buyerRows() const { return m_buyerRows; }
+    design::TextRowsModel *rivalRows() const { return m_rivalRows; }
     QString firstRival() const;
     QVariant cuePill() const;
     QString cueDetail() const;
@@ -88,6 +93,9 @@ private:
     QPointer<OnboardingState> m_state;
     int m_step = -1;
     RowListModel *m_facts;
+    design::TextRowsModel *m_productRows;
+    design::TextRowsModel *m_buyerRows;
+    design::TextRowsModel *m_rivalRows;
 };
 
 } // namespace ph::onboarding

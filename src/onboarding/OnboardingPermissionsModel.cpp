@@ -6,10 +6,19 @@
 #include "onboarding/OnboardingMicMeter.h"
 #include "onboarding/OnboardingState.h"
 #include "onboarding/SetupServices.h"
+#include "speech/OrvoSystemAudioTap.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ph::onboarding {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPermissionsModel, "com.Tarnwick.Mirel.onboarding.OnboardingPermissionsModel", QtInfoMsg)
+
+} // namespace
 
 const QList<double> &OnboardingPermissionsModel::factors()
 {
@@ -46,6 +55,8 @@ OnboardingPermissionsModel::OnboardingPermissionsModel(QObject *parent)
 OnboardingPermissionsModel::~OnboardingPermissionsModel()
 {
     m_meter->stop();
+    if (m_soundTap)
+        m_soundTap->stop();
 }
 
 void OnboardingPermissionsModel::setOnboarding(OnboardingState *onboarding)
@@ -168,6 +179,7 @@ void OnboardingPermissionsModel::leave()
 {
     m_shown = false;
     m_meter->stop();
+    stopSoundMeter();
 }
 
 void OnboardingPermissionsModel::setWindowActive(bool active)
@@ -221,6 +233,7 @@ void OnboardingPermissionsModel::letItHearThem()
         self->m_systemProbing = false;
         self->m_systemProblem = !grant.ok();
         emit self->changed();
+        self->updateMeter();
     });
 }
 
@@ -229,6 +242,7 @@ void OnboardingPermissionsModel::continueToEnrollment()
     if (finishing())
         return;
     m_meter->stop();
+    stopSoundMeter();
     if (m_flow)
         m_flow->continueFromPermissions();
     else if (m_onboarding)
@@ -249,6 +263,64 @@ void OnboardingPermissionsModel::updateMeter()
         m_meter->start();
     else
         m_meter->stop();
+    if (m_shown && m_windowActive && systemLive() && !m_checking)
+        startSoundMeter();
+    else
+        stopSoundMeter();
+}
+
+double OnboardingPermissionsModel::levelOf(const float *samples, size_t count)
+{
+    if (count == 0)
+        return 0;
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += double(samples[i]) * double(samples[i]);
+    return std::min(std::sqrt(sum / double(count)) * 5.0, 1.0);
+}
+
+void OnboardingPermissionsModel::startSoundMeter()
+{
+    if (m_soundTap)
+        return;
+    m_soundTap = std::make_unique<speech::OrvoSystemAudioTap>(false, SetupServices::current().audioServer());
+    QPointer<OnboardingPermissionsModel> self(this);
+    m_soundTap->setOnSamples([self](const float *samples, size_t count, double) {
+        // The sound server's thread: hand the level over and touch nothing else.
+        const double level = levelOf(samples, count);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, level] {
+                if (self)
+                    self->takeSystemLevel(level);
+            },
+            Qt::QueuedConnection);
+    });
+    if (const auto started = m_soundTap->begin(); !started) {
+        qCWarning(lcPermissionsModel, "The computer's sound meter could not start: %s",
+                  qUtf8Printable(started.error().text()));
+        m_soundTap.reset();
+    }
+}
+
+void OnboardingPermissionsModel::stopSoundMeter()
+{
+    if (m_soundTap) {
+        m_soundTap->stop();
+        m_soundTap.reset();
+    }
+    takeSystemLevel(0);
+}
+
+void OnboardingPermissionsModel::takeSystemLevel(double level)
+{
+    // Levels still queued from a meter that stopped are dropped.
+    if (!m_soundTap)
+        level = 0;
+    if (m_systemLevel == level)
+        return;
+    m_systemLevel = level;
+    emit systemLevelChanged();
 }
 
 } // namespace ph::onboarding

@@ -16,6 +16,9 @@
 namespace ph::capture {
 class PermissionService;
 }
+namespace ph::speech {
+class OrvoSystemAudioTap;
+}
 
 namespace ph::onboarding {
 
@@ -42,6 +45,8 @@ class OnboardingPermissionsModel : public QObject
     Q_PROPERTY(bool micProbing READ micProbing NOTIFY changed)
     Q_PROPERTY(bool systemProbing READ systemProbing NOTIFY changed)
     Q_PROPERTY(double micLevel READ micLevel NOTIFY micLevelChanged)
+    // The level of what the computer plays ("Them"), 0 while that channel is off.
+    Q_PROPERTY(double systemLevel READ systemLevel NOTIFY systemLevelChanged)
     Q_PROPERTY(QString micCaption READ micCaption NOTIFY changed)
     Q_PROPERTY(QString micAction READ micAction NOTIFY changed)
     Q_PROPERTY(QString systemCaption READ systemCaption NOTIFY changed)
@@ -80,6 +85,9 @@ public:
     bool micProbing() const { return m_micProbing; }
     bool systemProbing() const { return m_systemProbing; }
     double micLevel() const;
+    double systemLevel() const { return systemLive() ? m_systemLevel : 0.0; }
+    // A block's level as the meters show it: min(RMS x 5, 1).
+    static double levelOf(const float *samples, size_t count);
     QString micCaption() const;
     QString micAction() const;
     QString systemCaption() const;
@@ -118,15 +126,22 @@ signals:
     void flowChanged();
     void changed();
     void micLevelChanged();
+    void systemLevelChanged();
 
 private:
     void warmUpRecorder();
     void updateMeter();
+    void startSoundMeter();
+    void stopSoundMeter();
+    void takeSystemLevel(double level);
 
     QPointer<OnboardingState> m_onboarding;
     QPointer<OnboardingFlow> m_flow;
     std::unique_ptr<capture::PermissionService> m_permissions;
     OnboardingMicMeter *m_meter;
+    // What the computer plays, recorded while the "Them" meter runs.
+    std::unique_ptr<speech::OrvoSystemAudioTap> m_soundTap;
+    double m_systemLevel = 0;
     bool m_checking = true;
     bool m_shown = false;
     bool m_windowActive = true;

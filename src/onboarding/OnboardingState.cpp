@@ -1,4 +1,5 @@
 #include "onboarding/OnboardingState.h"
+#include "onboarding/SellerVocabulary.h"
 
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
@@ -558,6 +559,7 @@ void OnboardingState::retryAnalysis()
 void OnboardingState::storeReport(const records::OnboardingReport &report)
 {
     storeSellerCompany(report.productOrServiceUrl, report.companyName, m_defaults);
+    SellerVocabulary::store(report, m_defaults);
     if (report.droppedElements > 0)
         qCInfo(lcOnboardingState, "Report: %lld list elements could not be read and were left out",
                static_cast<long long>(report.droppedElements));

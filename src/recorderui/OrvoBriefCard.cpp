@@ -91,6 +91,7 @@ OrvoBriefCard::OrvoBriefCard(QObject *parent)
     , m_people(new OrvoBriefPeople(this))
     , m_open(new OrvoBriefThreads(kThreadRows, this))
     , m_handled(new OrvoBriefThreads(kThreadRows, this))
+    , m_recapRows(new design::TextRowsModel(this))
 {
     setThreadStore(nullptr);
     // The application (or a test) may install its store after the card is made.
@@ -127,6 +128,7 @@ void OrvoBriefCard::setBrief(std::optional<recorder::OrvoBrief> brief)
     m_brief = std::move(brief);
     m_people->setPeople(m_brief ? m_brief->people.mid(0, kPeople) : QList<recorder::OrvoBrief::BriefPerson>());
     refreshThreads();
+    m_recapRows->setTexts(recap());
     emit briefChanged();
 }
 

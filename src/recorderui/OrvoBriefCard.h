@@ -8,6 +8,7 @@
 // of it, so a thread resolved anywhere moves between the lists at once.
 // Resolve and reopen write to the store; the card itself never does.
 
+#include "design/TextRowsModel.h"
 #include "recorder/MeetingIntelligence.h"
 #include "recorderui/OrvoWidgetController.h"
 
@@ -87,7 +88,8 @@ class OrvoBriefCard : public QObject
     Q_PROPERTY(ph::recorderui::OrvoBriefThreads *handledThreads READ handledThreads CONSTANT)
     Q_PROPERTY(int openCount READ openCount NOTIFY threadsChanged)
     Q_PROPERTY(int handledCount READ handledCount NOTIFY threadsChanged)
-    Q_PROPERTY(QStringList recap READ recap NOTIFY briefChanged)
+    // The last recap lines, one row each (role "text").
+    Q_PROPERTY(ph::design::TextRowsModel *recap READ recapRows CONSTANT)
     Q_PROPERTY(ph::recorderui::OrvoBriefPeople *people READ people CONSTANT)
     Q_PROPERTY(bool hasAgenda READ hasAgenda NOTIFY briefChanged)
     Q_PROPERTY(QString agenda READ agenda NOTIFY briefChanged)
@@ -112,6 +114,7 @@ public:
     int openCount() const { return m_openCount; }
     int handledCount() const { return m_handledCount; }
     QStringList recap() const;
+    design::TextRowsModel *recapRows() const { return m_recapRows; }
     OrvoBriefPeople *people() const { return m_people; }
     bool hasAgenda() const { return m_brief && m_brief->agenda.has_value(); }
     QString agenda() const { return hasAgenda() ? *m_brief->agenda : QString(); }
@@ -136,6 +139,7 @@ private:
     OrvoBriefPeople *m_people;
     OrvoBriefThreads *m_open;
     OrvoBriefThreads *m_handled;
+    design::TextRowsModel *m_recapRows;
     int m_openCount = 0;
     int m_handledCount = 0;
 };

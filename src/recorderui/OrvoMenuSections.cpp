@@ -44,6 +44,7 @@ QHash<int, QByteArray> OrvoAideItemsModel::roleNames() const
 
 OrvoNextMeetingModel::OrvoNextMeetingModel(QObject *parent)
     : QObject(parent)
+    , m_threadRows(new design::TextRowsModel(this))
 { }
 
 QList<recorder::OrvoThread> OrvoNextMeetingModel::openThreads(const recorder::OrvoBrief &brief)
@@ -88,6 +89,7 @@ void OrvoNextMeetingModel::show(const std::optional<recorder::OrvoNudge> &nudge,
     m_header = header;
     m_meetingCount = meetingCount;
     m_threads = threads;
+    m_threadRows->setTexts(m_threads);
     m_recap = recap;
     emit changed();
 }

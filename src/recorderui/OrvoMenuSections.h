@@ -4,6 +4,7 @@
 // matters now" (a list the view draws as it comes: the ranking already chose
 // and ordered at most three), and the next meeting with a company met before.
 
+#include "design/TextRowsModel.h"
 #include "recorder/OrvoUpcomingMonitor.h"
 
 #include <QAbstractListModel>
@@ -53,7 +54,8 @@ class OrvoNextMeetingModel : public QObject
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString header READ header NOTIFY changed)
     Q_PROPERTY(QString meetingCount READ meetingCount NOTIFY changed)
-    Q_PROPERTY(QStringList threads READ threads NOTIFY changed)
+    // At most two open threads' texts, one row each (role "text").
+    Q_PROPERTY(ph::design::TextRowsModel *threads READ threadRows CONSTANT)
     Q_PROPERTY(QString recap READ recap NOTIFY changed)
 public:
     static constexpr int kMaxThreads = 2;
@@ -74,6 +76,7 @@ public:
     QString meetingCount() const { return m_meetingCount; }
     // At most two open threads' texts.
     QStringList threads() const { return m_threads; }
+    design::TextRowsModel *threadRows() const { return m_threadRows; }
     // The first line of the last meeting's recap; empty without one.
     QString recap() const { return m_recap; }
 
@@ -86,6 +89,7 @@ private:
     QString m_meetingCount;
     QStringList m_threads;
     QString m_recap;
+    design::TextRowsModel *m_threadRows;
 };
 
 } // namespace ph::recorderui

@@ -231,8 +231,7 @@ void OrvoSettingsModel::setValue(Setting setting, bool on)
 
 QString OrvoSettingsModel::keepAudioCaption() const
 {
-    return QStringLiteral("Saves each meeting's audio on this computer so you can replay it - click a line to jump "
-                          "there. Off by default.");
+    return QStringLiteral("Saves each meeting's audio on this computer. Off by default.");
 }
 
 QString OrvoSettingsModel::diagnosticsCaption() const

@@ -27,7 +27,9 @@ OrvoWidgetController::OrvoWidgetController(QObject *parent)
 OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *parent)
     : recorder::RecorderWidget(parent)
     , m_deps(std::move(dependencies))
+    , m_cardActionRows(new design::TextRowsModel(this))
 {
+    connect(this, &OrvoWidgetController::cardChanged, this, [this] { m_cardActionRows->setTexts(cardActions()); });
     for (int i = 0; i < kLevelCount; ++i)
         m_levels.append(kRestingLevel);
     Clock &clock = m_deps.clock ? *m_deps.clock : Clock::shared();

@@ -27,6 +27,7 @@
 // Only one card can be up, so a card that loses stays unshown; its meeting is
 // in the meeting list like every stored one.
 
+#include "design/TextRowsModel.h"
 #include "intelligence/SummaryCardContent.h"
 #include "recorder/RecorderWidget.h"
 #include "records/CallSummary.h"
@@ -69,11 +70,12 @@ class OrvoWidgetController : public recorder::RecorderWidget
     Q_PROPERTY(QString armedApp READ armedApp NOTIFY modeChanged)
     Q_PROPERTY(bool hasBrief READ hasBrief NOTIFY modeChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY modeChanged)
-    // The last 11 input levels, oldest first.
-    Q_PROPERTY(QList<qreal> levels READ levels NOTIFY levelsChanged)
+    // The newest input level, which the waveform shows.
+    Q_PROPERTY(qreal level READ level NOTIFY levelsChanged)
     Q_PROPERTY(bool hasCard READ hasCard NOTIFY cardChanged)
     Q_PROPERTY(QString cardHeadline READ cardHeadline NOTIFY cardChanged)
-    Q_PROPERTY(QStringList cardActions READ cardActions NOTIFY cardChanged)
+    // The card's next steps, one row each (role "text").
+    Q_PROPERTY(ph::design::TextRowsModel *cardActions READ cardActionRows CONSTANT)
     Q_PROPERTY(int cardMoreCount READ cardMoreCount NOTIFY cardChanged)
     Q_PROPERTY(bool cardHovered READ cardHovered WRITE setCardHovered NOTIFY cardHoveredChanged)
     // The processing form's second line: empty for the usual wait, a sentence
@@ -130,12 +132,15 @@ public:
     bool hasBrief() const { return m_mode.brief.has_value(); }
     const std::optional<recorder::OrvoBrief> &armedBrief() const { return m_mode.brief; }
     QString errorMessage() const { return m_mode.message; }
+    // The last 11 input levels, oldest first.
     QList<qreal> levels() const { return m_levels; }
+    qreal level() const { return m_levels.isEmpty() ? 0 : m_levels.last(); }
     const std::optional<intelligence::SummaryCardContent> &card() const { return m_card; }
     std::optional<QUuid> cardMeetingId() const { return m_cardMeetingId; }
     bool hasCard() const { return m_card.has_value(); }
     QString cardHeadline() const { return m_card ? m_card->headline : QString(); }
     QStringList cardActions() const { return m_card ? m_card->actions : QStringList(); }
+    design::TextRowsModel *cardActionRows() const { return m_cardActionRows; }
     int cardMoreCount() const { return m_card ? m_card->moreCount : 0; }
     bool cardHovered() const { return m_cardHovered; }
     QString processingNote() const { return m_processingNote; }
@@ -210,6 +215,7 @@ private:
     bool m_animated = false;
     std::optional<recorder::OrvoSummary> m_summary;
     QList<qreal> m_levels;
+    design::TextRowsModel *m_cardActionRows;
     std::optional<intelligence::SummaryCardContent> m_card;
     std::optional<QUuid> m_cardMeetingId;
     bool m_cardHovered = false;

@@ -109,6 +109,14 @@ Rectangle {
             liveCallState: host.liveCall
             property int canvasToggles: 0
             onToggleCanvas: canvasToggles += 1
+            // The widget gives its own views; a plain one stands in here.
+            insightView: Component {
+                Text {
+                    property var value
+                    objectName: "insight"
+                    Text { objectName: "insightText"; text: parent.value ? parent.value.respond : "" }
+                }
+            }
         }
     }
 }

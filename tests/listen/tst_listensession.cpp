@@ -533,6 +533,8 @@ private slots:
         QVERIFY(!f.start());
         QTRY_VERIFY(f.session->gladiaService().isConnected());
         QTRY_COMPARE(f.liveCall.objections().size(), 1); // from the legacy live-call socket
+        // ... by way of the one frame router.
+        QVERIFY(f.session->frameRouter().count(livecall::FrameRouter::Route::Insight) >= 1);
         QCOMPARE(f.coach.legacyConnections(), 1);
         QCOMPARE(f.coach.progressionConnections(), 0);
 

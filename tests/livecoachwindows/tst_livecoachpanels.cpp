@@ -6,8 +6,10 @@
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/WindowStates.h"
+#include "support/QuickItems.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
@@ -113,6 +115,85 @@ private slots:
         offScreen.manager->showWidget();
         QVERIFY(QTest::qWaitForWindowExposed(offScreen.manager->widgetPanel(), 10'000));
         QTRY_COMPARE_WITH_TIMEOUT(offScreen.manager->widgetPanel()->position(), topCentre(), 10'000);
+    }
+
+    // Openbox composites nothing: the widget's shape is its drawn surfaces,
+    // rounded corners cut, so no clear part of the window shows black.
+    void withoutACompositorTheShapeFollowsTheDrawnSurfaces()
+    {
+        QVERIFY(!m_states->isCompositing());
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        Panels panels(defaults, *m_states);
+        panels.manager->showWidget();
+        QQuickWindow *widget = panels.manager->widgetPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(widget, 10'000));
+        QQuickItem *bar = test::findItem(widget->contentItem(), QStringLiteral("barCard"));
+        QVERIFY(bar);
+        const QRect card = bar->mapRectToScene(bar->boundingRect()).toAlignedRect();
+        QTRY_VERIFY_WITH_TIMEOUT(widget->mask().contains(card.center()), 10'000);
+        // The bar is a capsule: its corners are outside.
+        QVERIFY(!widget->mask().contains(card.topLeft() + QPoint(2, 2)));
+        QVERIFY(!widget->mask().contains(card.bottomRight() - QPoint(2, 2)));
+        QVERIFY(widget->mask().contains(QPoint(card.center().x(), card.top() + 1)));
+        // The hidden close button and the space beside the bar draw nothing.
+        QQuickItem *close = test::findItem(widget->contentItem(), QStringLiteral("widgetCloseButton"));
+        QVERIFY(close);
+        QVERIFY(!widget->mask().contains(close->mapToScene(close->boundingRect().center()).toPoint()));
+        QVERIFY(!widget->mask().contains(QPoint(card.right() + 3, card.center().y())));
+    }
+
+    // A saved origin on a screen keeps the whole widget on it; the canvas
+    // opens beside the widget, also when its remembered frame lies on it.
+    void widgetStaysOnScreenAndTheCanvasBesideIt()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size = WindowManager::kWidgetSize;
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        const struct
+        {
+            QPoint saved;
+            QPoint expected;
+        } cases[] = {
+            {area.bottomRight() - QPoint(10, 10),
+             area.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())},
+            {area.topLeft() - QPoint(30, 30), area.topLeft()},
+        };
+        for (const auto &c : cases) {
+            defaults.set(QString::fromLatin1(WindowManager::kWidgetOriginKey),
+                         WindowManager::formatOrigin(QPointF(c.saved)));
+            Panels panels(defaults, *m_states);
+            panels.manager->showWidget();
+            QQuickWindow *widget = panels.manager->widgetPanel();
+            QVERIFY(QTest::qWaitForWindowExposed(widget, 10'000));
+            QTRY_COMPARE_WITH_TIMEOUT(widget->position(), c.expected, 10'000);
+        }
+
+        // The canvas's remembered frame covers the widget at the top centre.
+        defaults.set(QString::fromLatin1(WindowManager::kWidgetOriginKey), WindowManager::formatOrigin(topCentre()));
+        const QRect onTheWidget(QRect(topCentre(), size).center() - QPoint(300, 200), QSize(600, 500));
+        defaults.set(QString::fromLatin1(WindowManager::kCanvasGeometryKey),
+                     QStringLiteral("%1 %2 %3 %4")
+                         .arg(onTheWidget.x())
+                         .arg(onTheWidget.y())
+                         .arg(onTheWidget.width())
+                         .arg(onTheWidget.height()));
+        Panels panels(defaults, *m_states);
+        panels.manager->showWidget();
+        QQuickWindow *widget = panels.manager->widgetPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(widget, 10'000));
+        QTRY_COMPARE_WITH_TIMEOUT(widget->position(), topCentre(), 10'000);
+        panels.manager->showLiveCanvas();
+        QQuickWindow *canvas = panels.manager->canvasPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
+        QTest::qWait(300); // the window manager has placed the frame
+        QVERIFY2(!canvas->frameGeometry().intersects(widget->geometry()),
+                 qPrintable(QStringLiteral("canvas %1,%2 %3x%4")
+                                .arg(canvas->frameGeometry().x())
+                                .arg(canvas->frameGeometry().y())
+                                .arg(canvas->frameGeometry().width())
+                                .arg(canvas->frameGeometry().height())));
+        QVERIFY(area.contains(canvas->geometry()));
+        QCOMPARE(canvas->size(), QSize(600, 500));
     }
 
     void canvasTogglesHidesOnEscapeAndKeepsItsGeometry()

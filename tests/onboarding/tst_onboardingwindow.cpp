@@ -277,11 +277,16 @@ private slots:
         click(waitFor(QStringLiteral("bucket:Coaching")));
         click(item(QStringLiteral("bucketFormToggle")));
         typeInto(QStringLiteral("bucketNameField"), QStringLiteral(" Dashboards "));
+        // Tab moves on to the description.
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(item(QStringLiteral("bucketDescriptionField"))->hasActiveFocus());
+        type(QStringLiteral("Boards"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(waitFor(QStringLiteral("bucket:Dashboards")));
         QTRY_VERIFY(!item(QStringLiteral("bucketForm")));
         QCOMPARE(updates().size(), 1);
         QVERIFY(updates().first().at("new_product_bucket").at(0).at("bucket_name") == "Dashboards");
+        QVERIFY(updates().first().at("new_product_bucket").at(0).value("description", "") == "Boards");
         snapshot(QStringLiteral("buckets"));
         click(item(QStringLiteral("bucketsContinueButton")));
 

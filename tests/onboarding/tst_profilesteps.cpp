@@ -4,6 +4,7 @@
 // wait for the full report and for each other, the proof's wait for a first
 // cue on a manual clock, and leaving onboarding.
 
+#include "design/TextRowsModel.h"
 #include "ProfileReports.h"
 #include "StateFixture.h"
 
@@ -24,6 +25,16 @@ using ph::test::StateFixture;
 Q_DECLARE_METATYPE(ph::Json)
 
 namespace {
+
+// The texts of a view model's list property, as the view reads them.
+QStringList textRows(const QObject &owner, const char *property)
+{
+    QStringList texts;
+    auto *model = owner.property(property).value<ph::design::TextRowsModel *>();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts << model->index(row).data(ph::design::TextRowsModel::TextRole).toString();
+    return texts;
+}
 
 QStringList column(const RowListModel &model, const QString &role)
 {
@@ -87,7 +98,7 @@ private slots:
         QCOMPARE(vm.openerAudience(), QStringLiteral("For VP Sales, Software"));
         QCOMPARE(vm.overviewMode(), QStringLiteral("display"));
         QCOMPARE(vm.companySize(), QStringLiteral("51-200 employees"));
-        QCOMPARE(vm.sellToSummary(), QStringLiteral("saas, fintech  \u00b7  Medium"));
+        QCOMPARE(vm.sellToSummary(), QStringLiteral("saas, fintech  \u00b7  Mid-sized companies"));
         QCOMPARE(column(*vm.products(), QStringLiteral("name")),
                  (QStringList {QStringLiteral("Forecasting"), QStringLiteral("Coaching")}));
         // A mapping named in another letter case is the product's; one with
@@ -99,6 +110,7 @@ private slots:
         QCOMPARE(vm.typicalDeal(), QStringLiteral("$24,000 a year"));
         QCOMPARE(vm.buyerCount(), 2);
         QCOMPARE(vm.industries(), (QStringList {QStringLiteral("Software"), QStringLiteral("Fintech")}));
+        QCOMPARE(textRows(vm, "industries"), vm.industries());
         QCOMPARE(column(*vm.competitors(), QStringLiteral("name")),
                  (QStringList {QStringLiteral("Gongly"), QStringLiteral("Chorusline")}));
         QCOMPARE(vm.winCount(), 1);
@@ -166,8 +178,12 @@ private slots:
         QTest::addColumn<QStringList>("sizes");
         QTest::addColumn<QString>("summary");
         QTest::newRow("types trimmed") << QStringList {"saas", "  retail "} << QStringList {} << "saas, retail";
-        QTest::newRow("with a size") << QStringList {"saas"} << QStringList {"Small", " "} << "saas  \u00b7  Small";
+        QTest::newRow("with a size") << QStringList {"saas"} << QStringList {"Small", " "}
+                                     << "saas  \u00b7  Small businesses";
         QTest::newRow("sizes only") << QStringList {} << QStringList {"Enterprise"} << "Enterprise";
+        // The sizes step stores its choices lower-cased: they read as its labels.
+        QTest::newRow("chosen sizes") << QStringList {"medium", " enterprise"} << QStringList {}
+                                      << "Mid-sized companies, Enterprise";
         QTest::newRow("blank") << QStringList {" "} << QStringList {} << "";
     }
 

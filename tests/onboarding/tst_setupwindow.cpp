@@ -170,6 +170,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(model->canContinue(), 10'000);
         QCOMPARE(f.host.textIn(QStringLiteral("themRow"), QStringLiteral("caption")),
                  QStringLiteral("We can hear the prospect too."));
+        // What the computer plays moves the "Them" bars.
+        QQuickItem *themBar = test::findItem(f.host.item(QStringLiteral("themRow")), QStringLiteral("bar3"));
+        QVERIFY(themBar);
+        const double themResting = themBar->height();
+        double themHighest = themResting;
+        QFile::remove(f.speechDir.filePath(QStringLiteral("speech.wav")));
+        test::play(test::speechFile(f.speechDir, QStringLiteral("Thanks for having us today, shall we begin?")),
+                   QStringLiteral("ph_speaker"), &f.players);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                themHighest = std::max(themHighest, themBar->height());
+                return themHighest > themResting * 2;
+            },
+            15'000));
         QVERIFY(f.host.click(f.host.item(QStringLiteral("permissionsContinueButton"))));
         QTRY_COMPARE(f.state()->step(), OnboardingStep::Enrollment);
         QTRY_COMPARE_WITH_TIMEOUT(ourSourceOutputs(), 0, 10'000);

@@ -5,7 +5,9 @@
 #include "MenuFixture.h"
 
 #include "design/Theme.h"
+#include "recorderui/OrvoMenuModel.h"
 #include "recorderui/OrvoMenuPopup.h"
+#include "support/QuickItems.h"
 #include "support/WindowTestMain.h"
 
 #include <QQuickItem>
@@ -57,6 +59,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&popup, 20000));
         QTest::keyClick(&popup, Qt::Key_Escape);
         QVERIFY(!popup.isVisible());
+    }
+
+    // This desktop cannot keep a window out of a screen share: the switch
+    // shows off and takes no click, and the stored choice stays.
+    void screenShareSwitchIsOffAndKept()
+    {
+        test::MenuRig rig;
+        rig.defaults.set(OrvoMenuModel::kHideFromShareKey, true);
+        OrvoMenuPopup popup;
+        popup.showAt(QPoint(400, 8));
+        QVERIFY(QTest::qWaitForWindowActive(&popup, 20000));
+        QQuickItem *row = test::findItem(popup.rootObject(), QStringLiteral("menuHideFromShare"));
+        QVERIFY(row);
+        auto *toggle = row->property("switchItem").value<QQuickItem *>();
+        QVERIFY(toggle);
+        QVERIFY(!toggle->property("checked").toBool());
+        QVERIFY(!toggle->isEnabled());
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, toggle->mapToScene(toggle->boundingRect().center()).toPoint());
+        QTest::qWait(200);
+        QCOMPARE(rig.defaults.object(OrvoMenuModel::kHideFromShareKey), QVariant(true));
+        QVERIFY(!toggle->property("checked").toBool());
     }
 };
 

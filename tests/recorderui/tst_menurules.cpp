@@ -4,6 +4,7 @@
 // placement, and what the record button does in each state, a live-coached
 // call included, over a real coordinator on the in-memory sound server.
 
+#include "design/TextRowsModel.h"
 #include "MenuFixture.h"
 
 #include "design/Theme.h"
@@ -25,6 +26,16 @@ using recorder::OrvoThread;
 using recorder::RankedItem;
 
 namespace {
+
+// The texts of a view model's list property, as the view reads them.
+QStringList textRows(const QObject &owner, const char *property)
+{
+    QStringList texts;
+    auto *model = owner.property(property).value<ph::design::TextRowsModel *>();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts << model->index(row).data(ph::design::TextRowsModel::TextRole).toString();
+    return texts;
+}
 
 OrvoNudge nudgeAt(const QDateTime &startsAt)
 {
@@ -278,6 +289,7 @@ private slots:
         QCOMPARE(block.header(), QStringLiteral("Next: Acme in 14 min"));
         QCOMPARE(block.meetingCount(), count);
         QCOMPARE(block.threads(), shownThreads);
+        QCOMPARE(textRows(block, "threads"), shownThreads);
         QCOMPARE(block.recap(), shownRecap);
         block.show(nudge, now.addSecs(1)); // the same minute: nothing changes
         QCOMPARE(changed.count(), 1);

@@ -234,6 +234,9 @@ private slots:
                  qPrintable(model.diagnosticsCaption()));
         qunsetenv("XDG_STATE_HOME");
         QVERIFY(!model.keepAudioCaption().contains(QLatin1String("Mac")));
+        // Nothing plays a meeting's audio back yet: the caption promises no replay.
+        QCOMPARE(model.keepAudioCaption(),
+                 QStringLiteral("Saves each meeting's audio on this computer. Off by default."));
     }
 
     // A first run shows every default; each switch writes its own key at

@@ -3,6 +3,7 @@
 // heading, thread lists and people as the thread store has them.
 
 #include "core/Clock.h"
+#include "design/TextRowsModel.h"
 #include "FakeRecording.h"
 #include "recorder/OrvoStores.h"
 #include "recorderui/OrvoBriefCard.h"
@@ -20,6 +21,16 @@ using namespace ph::recorderui;
 using recorder::OrvoThread;
 
 namespace {
+
+// The texts of a view model's list property, as the view reads them.
+QStringList textRows(const QObject &owner, const char *property)
+{
+    QStringList texts;
+    auto *model = owner.property(property).value<ph::design::TextRowsModel *>();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts << model->index(row).data(ph::design::TextRowsModel::TextRole).toString();
+    return texts;
+}
 
 QStringList ids(const QAbstractItemModel &model, int role)
 {
@@ -248,6 +259,7 @@ private slots:
         rig.brief.agenda = QString();
         rig.show();
         QCOMPARE(rig.card.recap(), (QStringList {"One", "Two"}));
+        QCOMPARE(textRows(rig.card, "recap"), (QStringList {"One", "Two"}));
         OrvoBriefPeople *people = rig.card.people();
         QAbstractItemModelTester tester(people, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto value = [people](int row, OrvoBriefPeople::Role role) {

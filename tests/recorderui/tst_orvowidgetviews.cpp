@@ -365,27 +365,24 @@ private slots:
     void waveform_data()
     {
         QTest::addColumn<double>("maxHeight");
-        QTest::addColumn<QVariantList>("levels");
+        QTest::addColumn<double>("level");
         QTest::addColumn<double>("barWidth");
         QTest::addColumn<QList<double>>("heights");
         QTest::addColumn<QList<double>>("opacities");
-        QTest::newRow("16, none") << 16.0 << QVariantList() << 4.48 << QList<double> {6.4, 6.4, 6.4}
+        QTest::newRow("16, none") << 16.0 << 0.0 << 4.48 << QList<double> {6.4, 6.4, 6.4}
                                   << QList<double> {0.3, 0.3, 0.3};
-        QTest::newRow("8, none") << 8.0 << QVariantList() << 3.0 << QList<double> {3.2, 3.2, 3.2}
-                                 << QList<double> {0.3, 0.3, 0.3};
-        QTest::newRow("16, full") << 16.0 << QVariantList {0.0, 1.0} << 4.48
-                                  << QList<double> {6.4 + 0.7 * 9.6, 16.0, 6.4 + 0.9 * 9.6}
+        QTest::newRow("8, none") << 8.0 << 0.0 << 3.0 << QList<double> {3.2, 3.2, 3.2} << QList<double> {0.3, 0.3, 0.3};
+        QTest::newRow("16, full") << 16.0 << 1.0 << 4.48 << QList<double> {6.4 + 0.7 * 9.6, 16.0, 6.4 + 0.9 * 9.6}
                                   << QList<double> {1.0, 1.0, 1.0};
-        // The newest level alone counts: half of the second band.
-        QTest::newRow("16, middle") << 16.0 << QVariantList {1.0, 0.495} << 4.48
-                                    << QList<double> {6.4 + 0.7 * 9.6, 6.4 + 0.5 * 9.6, 6.4}
+        // Half of the second band.
+        QTest::newRow("16, middle") << 16.0 << 0.495 << 4.48 << QList<double> {6.4 + 0.7 * 9.6, 6.4 + 0.5 * 9.6, 6.4}
                                     << QList<double> {1.0, 0.6, 0.3};
     }
 
     void waveform()
     {
         QFETCH(double, maxHeight);
-        QFETCH(QVariantList, levels);
+        QFETCH(double, level);
         QFETCH(double, barWidth);
         QFETCH(QList<double>, heights);
         QFETCH(QList<double>, opacities);
@@ -393,7 +390,7 @@ private slots:
         QVERIFY(view);
         QQuickItem *wave = item(*view, QStringLiteral("element"));
         wave->setProperty("maxHeight", maxHeight);
-        wave->setProperty("levels", levels);
+        wave->setProperty("level", level);
         QCOMPARE(wave->height(), maxHeight);
         for (int i = 0; i < 3; ++i) {
             QQuickItem *bar = test::findItem(wave, QStringLiteral("bar%1").arg(i));

@@ -673,6 +673,8 @@ private slots:
         QVERIFY(levels.size() > 0);
         QCOMPARE(rig.widget->levels().size(), 11);
         QCOMPARE(rig.widget->levels().last(), std::max<qreal>(rig.coordinator->level(), 0.18));
+        // The view reads the newest level, a number, not the list.
+        QCOMPARE(rig.widget->property("level").toDouble(), rig.widget->levels().last());
     }
 
     // Recordings that overlap their processing. Steps: "rec N" records N

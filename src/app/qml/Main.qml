@@ -22,7 +22,14 @@ Window {
     minimumHeight: 620
     color: Theme.phShellContent
 
-    // The window's commands (the desktop's Ctrl in place of Command).
+    // The window's commands (the desktop's Ctrl in place of Command). They
+    // are the application's: they work from every window of it (the widget
+    // and the canvas too), as the tray menu shows them.
+    Shortcut {
+        sequence: StandardKey.Quit
+        context: Qt.ApplicationShortcut
+        onActivated: main.router.quit()
+    }
     Shortcut {
         sequence: "Ctrl+R"
         context: Qt.ApplicationShortcut

@@ -17,6 +17,12 @@ Item {
     property var navigateToKeyword: undefined
     readonly property var tabs: ["LiveAssist", "Progression", "Q&A"]
 
+    // The views of the nudge and of the newest insight, from the host. The
+    // nudge's value has "id", "text" and "category"; the insight's
+    // "insightId", "kind", "text", "statement", "respond" and "openers".
+    property Component nudgeView: null
+    property Component insightView: null
+
     // The host's close action; the panel has no close control of its own.
     signal close()
     // The Canvas button: show or hide the live canvas window.
@@ -300,76 +306,25 @@ Item {
                         }
 
                         // The nudge and the newest insight fade in and out, a new one
-                        // replacing the one before.
+                        // replacing the one before. The host gives their views
+                        // (the widget's nudge pill and insight card); each root
+                        // declares `property var value`.
                         CueTransition {
+                            objectName: "nudgeArea"
                             width: liveAssist.width
                             shift: 0
                             value: root.primary === "nudge" ? root.nudge : null
                             keyOf: nudge => nudge.id
-                            delegate: Rectangle {
-                                id: nudgeCard
-                                property var value
-                                objectName: "nudge"
-                                implicitHeight: nudgeText.implicitHeight + 20
-                                radius: 10
-                                color: Theme.phShellCardAlt
-                                Text {
-                                    id: nudgeText
-                                    x: 12
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 24
-                                    text: nudgeCard.value ? nudgeCard.value.text : ""
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    font: Theme.app(14)
-                                    color: Theme.phShellBody
-                                }
-                            }
+                            delegate: root.nudgeView
                         }
 
                         CueTransition {
+                            objectName: "insightArea"
                             width: liveAssist.width
                             shift: 0
                             value: root.primary === "insight" ? root.latestInsight : null
                             keyOf: insight => insight.insightId
-                            delegate: Rectangle {
-                                id: insightCard
-                                property var value
-                                objectName: "insight"
-                                implicitHeight: insightColumn.implicitHeight + 24
-                                radius: 10
-                                color: Theme.phShellCardAlt
-                                Column {
-                                    id: insightColumn
-                                    x: 12
-                                    y: 12
-                                    width: parent.width - 24
-                                    spacing: 8
-                                    Text {
-                                        objectName: "insightText"
-                                        width: parent.width
-                                        text: insightCard.value ? String(insightCard.value.text) : ""
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        font: Theme.app(14)
-                                        color: Theme.phShellBody
-                                    }
-                                    FlowLayout {
-                                        width: parent.width
-                                        visible: root.liveKeywords.length > 0
-                                        spacing: 7
-                                        Repeater {
-                                            visible: false
-                                            model: root.liveKeywords
-                                            KeywordChipView {
-                                                required property var modelData
-                                                keyword: modelData.keyword
-                                                onClicked: root.showKeyword(modelData.keyword)
-                                            }
-                                        }
-                                    }
-                                }
-                            }
+                            delegate: root.insightView
                         }
 
                         Column {

@@ -1,11 +1,12 @@
 import QtQuick
 import Parleyhound.Design
 
-// Words as small rounded tags that fill a line and go on to the next.
+// Words as small rounded tags that fill a line and go on to the next;
+// `items` is a list model with the role "text".
 Flow {
     id: root
 
-    property var items: []
+    property var items: null
     property color foreground: Theme.phShellBright
     property color background: Theme.fill
 
@@ -15,7 +16,7 @@ Flow {
     Repeater {
         model: root.items
         Rectangle {
-            required property string modelData
+            required property string text
             width: tag.implicitWidth + 20
             height: tag.implicitHeight + 10
             radius: 6
@@ -23,7 +24,7 @@ Flow {
             Text {
                 id: tag
                 anchors.centerIn: parent
-                text: parent.modelData
+                text: parent.text
                 font: Theme.app(11, Font.Medium)
                 color: root.foreground
             }

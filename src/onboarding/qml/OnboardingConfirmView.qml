@@ -262,13 +262,13 @@ OnboardingSplit {
                         count: vm.buyerCount
 
                         ConfirmEmpty {
-                            visible: vm.buyerCount === 0 && vm.industries.length === 0
+                            visible: vm.buyerCount === 0 && vm.industries.count === 0
                             text: qsTr("We have not worked out who you sell to yet. Naming one role sharpens every cue you get on a call.")
                             action: qsTr("Add a buyer")
                             onFix: vm.editOverview()
                         }
                         Column {
-                            visible: vm.buyerCount > 0 || vm.industries.length > 0
+                            visible: vm.buyerCount > 0 || vm.industries.count > 0
                             width: parent.width
                             spacing: 14
                             Repeater {
@@ -304,7 +304,7 @@ OnboardingSplit {
                                 }
                             }
                             Column {
-                                visible: vm.industries.length > 0
+                                visible: vm.industries.count > 0
                                 width: parent.width
                                 spacing: 6
                                 Text {
@@ -481,11 +481,11 @@ OnboardingSplit {
                                 }
                             }
                             PHFlowTagList {
-                                visible: vm.wins.count === 0 && vm.pains.length > 0
+                                visible: vm.wins.count === 0 && vm.pains.count > 0
                                 items: vm.pains
                             }
                             PHFlowTagList {
-                                visible: vm.wins.count === 0 && vm.features.length > 0
+                                visible: vm.wins.count === 0 && vm.features.count > 0
                                 items: vm.features
                             }
                         }

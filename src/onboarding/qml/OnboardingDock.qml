@@ -113,11 +113,10 @@ Rectangle {
                 label: qsTr("Grounded in what you sell")
             }
             Repeater {
-                model: vm.card === "grounded" ? vm.productNames : []
+                model: vm.card === "grounded" ? vm.productNames : null
                 Text {
-                    required property string modelData
+                    required text
                     width: parent.width
-                    text: modelData
                     font: Theme.app(13)
                     color: Theme.phShellBright
                     wrapMode: Text.WordWrap
@@ -136,9 +135,10 @@ Rectangle {
                 color: Theme.phShellBright
             }
             Repeater {
-                model: vm.card === "buyers" ? vm.buyerNames : []
+                model: vm.card === "buyers" ? vm.buyerNames : null
                 Row {
-                    required property string modelData
+                    id: buyerRow
+                    required property string text
                     spacing: 8
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
@@ -148,7 +148,7 @@ Rectangle {
                         color: Theme.alpha(Theme.phAccent, 0.35)
                     }
                     Text {
-                        text: parent.modelData
+                        text: buyerRow.text
                         font: Theme.app(13)
                         color: Theme.phShellBright
                     }
@@ -286,10 +286,10 @@ Rectangle {
                     tag: qsTr("you")
                 }
                 Repeater {
-                    model: vm.card === "words" ? vm.rivalNames : []
+                    model: vm.card === "words" ? vm.rivalNames : null
                     DockLogoRow {
-                        required property string modelData
-                        name: modelData
+                        required property string text
+                        name: text
                         tag: qsTr("rival")
                     }
                 }

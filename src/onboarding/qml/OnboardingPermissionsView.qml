@@ -116,7 +116,7 @@ OnboardingSplit {
                     objectName: "themRow"
                     width: parent.width
                     label: qsTr("Them")
-                    level: 0
+                    level: permissions.systemLevel
                     caption: permissions.systemCaption
                     isLive: permissions.systemLive
                     action: permissions.systemAction

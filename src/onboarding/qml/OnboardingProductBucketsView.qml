@@ -204,7 +204,12 @@ OnboardingSplit {
                                         Component.onCompleted: {
                                             if (modelData.strong)
                                                 nameField.target = input;
+                                            else
+                                                descriptionField.target = input;
                                         }
+                                        // Tab and Shift+Tab move between the two fields.
+                                        Keys.onTabPressed: event => event.accepted = root.focusOther(modelData.strong)
+                                        Keys.onBacktabPressed: event => event.accepted = root.focusOther(modelData.strong)
                                         onTextEdited: {
                                             if (modelData.strong)
                                                 bucketsModel.customName = text;
@@ -345,5 +350,19 @@ OnboardingSplit {
             if (target)
                 target.forceActiveFocus();
         }
+    }
+    QtObject {
+        id: descriptionField
+        property Item target
+    }
+
+    // Moves the focus from one field of the form to the other; false when the
+    // other is not there.
+    function focusOther(fromName) {
+        const other = fromName ? descriptionField.target : nameField.target;
+        if (!other)
+            return false;
+        other.forceActiveFocus(Qt.TabFocusReason);
+        return true;
     }
 }

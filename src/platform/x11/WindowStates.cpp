@@ -70,6 +70,17 @@ public:
         return active;
     }
 
+    bool isCompositing() override
+    {
+        if (!m_x.ensure())
+            return false;
+        xcb_window_t owner = 0;
+        if (!xcb_ewmh_get_wm_cm_owner_reply(m_x.ewmh(), xcb_ewmh_get_wm_cm_owner(m_x.ewmh(), m_x.screen()), &owner,
+                                            nullptr))
+            return false;
+        return owner != XCB_NONE;
+    }
+
 private:
     QList<xcb_atom_t> currentAtoms(quint32 window)
     {

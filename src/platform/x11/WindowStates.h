@@ -27,6 +27,10 @@ public:
     virtual bool isOnAllDesktops(quint32 window) = 0;
     // _NET_ACTIVE_WINDOW, 0 when none or unknown.
     virtual quint32 activeWindow() = 0;
+    // A compositing manager owns the screen's _NET_WM_CM_S<n> selection: the
+    // clear parts of a translucent window show what lies below (without one
+    // they are drawn black).
+    virtual bool isCompositing() = 0;
 
     // The X server of $DISPLAY; without one, an in-memory double.
     static std::unique_ptr<WindowStates> create();
@@ -47,10 +51,13 @@ public:
     }
     quint32 activeWindow() override { return m_active; }
     void setActiveWindow(quint32 window) { m_active = window; }
+    bool isCompositing() override { return m_compositing; }
+    void setCompositing(bool compositing) { m_compositing = compositing; }
 
 private:
     QHash<quint32, QSet<QString>> m_states;
     quint32 m_active = 0;
+    bool m_compositing = true;
 };
 
 } // namespace ph::platform::x11

@@ -97,15 +97,15 @@ Column {
 
     Column {
         objectName: "recapSection"
-        visible: view.card !== null && view.card.recap.length > 0
+        visible: view.card !== null && view.card.recap.count > 0
         width: parent.width
         spacing: 5
         OrvoBriefSectionTitle { text: qsTr("LAST TIME") }
         Repeater {
-            model: view.card ? view.card.recap : []
+            model: view.card ? view.card.recap : null
             Row {
                 id: recapRow
-                required property string modelData
+                required property string text
                 width: parent.width
                 spacing: 6
                 Item {
@@ -115,7 +115,7 @@ Column {
                 }
                 Text {
                     width: recapRow.width - 9
-                    text: recapRow.modelData
+                    text: recapRow.text
                     textFormat: Text.PlainText
                     font: Theme.app(11)
                     color: Theme.phShellMuted

@@ -169,14 +169,16 @@ Rectangle {
             width: body.width
             spacing: 3
 
+            // Linux desktops give no way to keep a window out of a screen
+            // share: the switch shows off and takes no clicks, the stored
+            // setting stays as it is, and the caption says why.
             ToggleRow {
                 objectName: "menuHideFromShare"
                 title: qsTr("Hide the widget from screen sharing")
-                checked: root.menu.hideFromShare
-                onToggled: on => root.menu.hideFromShare = on
+                checked: false
+                enabled: false
+                opacity: 0.5
             }
-            // Linux desktops give no way to keep a window out of a screen
-            // share: the setting is kept, and the caption says so.
             Text {
                 width: body.width
                 text: qsTr("This desktop cannot keep windows out of screen sharing, so the widget stays visible.")

@@ -43,13 +43,12 @@ Column {
         color: Theme.phShellMuted
     }
     Repeater {
-        model: root.meeting ? root.meeting.threads : []
+        model: root.meeting ? root.meeting.threads : null
 
         delegate: OrvoMenuBullet {
-            required property string modelData
+            required text
             objectName: "nextMeetingThread"
             width: parent ? parent.width : 0
-            text: modelData
             dotColor: Theme.phShellDim
         }
     }

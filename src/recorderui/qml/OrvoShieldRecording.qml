@@ -8,7 +8,7 @@ PHGlassContainer {
     id: tile
 
     property string elapsed
-    property var levels: []
+    property real level: 0
     property bool paused: false
     property bool awaitingSpeech: false
 
@@ -41,7 +41,7 @@ PHGlassContainer {
             }
             OrvoWaveform {
                 anchors.verticalCenter: parent.verticalCenter
-                levels: tile.levels
+                level: tile.level
                 maxHeight: 16
             }
             Text {

@@ -8,10 +8,11 @@ PHGlassContainer {
     id: card
 
     property string headline
-    property var actions: []
+    // The next steps: a list model with the role "text".
+    property var actions: null
     property int moreCount: 0
 
-    readonly property bool empty: headline.length === 0 && (!actions || actions.length === 0)
+    readonly property bool empty: headline.length === 0 && (!actions || actions.count === 0)
 
     signal dismiss()
     signal open()
@@ -94,7 +95,7 @@ PHGlassContainer {
             }
             Column {
                 objectName: "nextSteps"
-                visible: card.actions && card.actions.length > 0
+                visible: card.actions !== null && card.actions.count > 0
                 width: parent.width
                 spacing: 10
                 Text {
@@ -107,7 +108,7 @@ PHGlassContainer {
                     model: card.actions
                     Row {
                         id: step
-                        required property string modelData
+                        required property string text
                         width: parent.width
                         spacing: 7
                         Item {
@@ -125,7 +126,7 @@ PHGlassContainer {
                             width: step.width - 15
                             height: lineCount > 2 ? contentHeight * 2 / lineCount : contentHeight
                             clip: true
-                            text: step.modelData
+                            text: step.text
                             textFormat: TextEdit.PlainText
                             readOnly: true
                             selectByMouse: true

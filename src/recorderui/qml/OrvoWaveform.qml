@@ -1,17 +1,15 @@
 import QtQuick
 import Parleyhound.Design
 
-// Three level bars for the newest input level (the last of `levels`, 0 for
-// none). Bar i covers the level band [0, .33], [.33, .66], [.66, 1] with the
+// Three level bars for the newest input level (0 for none). Bar i covers the level band [0, .33], [.33, .66], [.66, 1] with the
 // gain .7, 1, .9; a bar whose band is not reached rests at the base height,
 // narrowed and faint.
 Row {
     id: wave
 
-    property var levels: []
+    property real level: 0
     property real maxHeight: 16
 
-    readonly property real level: levels && levels.length > 0 ? levels[levels.length - 1] : 0
     readonly property real baseHeight: 0.4 * maxHeight
     readonly property real barWidth: Math.max(0.28 * maxHeight, 3)
     readonly property var bands: [[0, 0.33], [0.33, 0.66], [0.66, 1.0]]

@@ -11,7 +11,7 @@ PHGlassContainer {
     id: card
 
     property string elapsed
-    property var levels: []
+    property real level: 0
     // The whole transcript (rows with "id", "speaker" and "text").
     property var lines: null
     property int youPct: 0
@@ -75,7 +75,7 @@ PHGlassContainer {
                     OrvoWaveform {
                         objectName: "waveform"
                         anchors.verticalCenter: parent.verticalCenter
-                        levels: card.levels
+                        level: card.level
                         maxHeight: 11
                     }
                 }

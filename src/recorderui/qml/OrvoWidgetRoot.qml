@@ -22,7 +22,7 @@ Item {
     readonly property bool paused: coordinator ? coordinator.isPaused : false
     readonly property bool isInternal: callKind ? callKind.isInternal : false
     readonly property bool callKindUncertain: callKind ? callKind.isUncertain : false
-    readonly property var levels: controller ? controller.levels : []
+    readonly property real level: controller ? controller.level : 0
     readonly property Item form: {
         switch (mode) {
         case OrvoWidgetController.Armed: return armed;
@@ -75,7 +75,7 @@ Item {
         form: OrvoShieldRecording {
             objectName: "shieldRecording"
             elapsed: root.elapsed
-            levels: root.levels
+            level: root.level
             paused: root.paused
             awaitingSpeech: root.awaitingSpeech
             onStop: root.controller.stopRecording()
@@ -94,7 +94,7 @@ Item {
         form: OrvoWidgetExpanded {
             objectName: "expandedCard"
             elapsed: root.elapsed
-            levels: root.levels
+            level: root.level
             lines: root.coordinator ? root.coordinator.lines : null
             youPct: root.coordinator ? root.coordinator.youPct : 0
             hasTalkSignal: root.coordinator ? root.coordinator.hasTalkSignal : false
@@ -145,7 +145,7 @@ Item {
         form: OrvoSummaryCard {
             objectName: "summaryCard"
             headline: root.controller ? root.controller.cardHeadline : ""
-            actions: root.controller ? root.controller.cardActions : []
+            actions: root.controller ? root.controller.cardActions : null
             moreCount: root.controller ? root.controller.cardMoreCount : 0
             onDismiss: root.controller.dismissCard()
             onOpen: root.controller.openCardMeeting()

@@ -308,12 +308,33 @@ Item {
                     type: "guidance"
                     order: stack.shown
                     CallPanelTabView {
+                        id: callPanel
                         objectName: "callPanel"
                         width: parent.width
                         height: Math.min(implicitHeight, 460)
                         liveCallState: root.liveCallState
                         onClose: stack.toggleCallPanel()
                         onToggleCanvas: root.toggleCanvas()
+                        nudgeView: Component {
+                            NudgePillView {
+                                property var value
+                                objectName: "nudge"
+                                text: value ? value.text : ""
+                                category: value ? value.category : "guidance"
+                            }
+                        }
+                        insightView: Component {
+                            InsightCardView {
+                                property var value
+                                objectName: "insight"
+                                kind: value ? value.kind : "guidance"
+                                statement: value && value.statement ? value.statement : ""
+                                respond: value && value.respond ? value.respond : ""
+                                openers: value && value.openers ? value.openers : []
+                                liveKeywords: callPanel.liveKeywords
+                                onKeywordTap: keyword => callPanel.showKeyword(keyword)
+                            }
+                        }
                     }
                 }
                 WidgetPanelCard {

@@ -1,0 +1,56 @@
+#pragma once
+
+// The X shape of a frameless floating panel whose window is larger than what
+// it draws. With a compositing manager the shape is the bounds of the drawn
+// content (the rest lets clicks through and shows the desktop). Without one
+// the clear parts of a translucent window are drawn black, so the shape
+// follows the drawn surfaces themselves: each rounded rectangle by its
+// rounded outline, any other drawn item by its bounds, inside the clips of
+// its ancestors. The shape is worked out again after a frame only when the
+// drawn outlines moved. Main thread only.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace ph::livecoachwindows {
+
+class PanelShape : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Bounds, Drawn };
+
+    // Follows `content` (an item of `window`) from now on; owned by the window.
+    PanelShape(QQuickWindow *window, QQuickItem *content, Kind kind);
+
+    Kind kind() const { return m_kind; }
+    // One outline: a rectangle in window coordinates and its corner radius.
+    struct Outline
+    {
+        QRect rect;
+        int radius = 0;
+        bool operator==(const Outline &) const = default;
+    };
+    // The outlines `item` and what it holds draw (visible and not clear).
+    static QList<Outline> outlinesOf(QQuickItem *item);
+    // The region of a rounded rectangle (its corners cut along the arcs).
+    static QRegion roundedRegion(const QRect &rect, int radius);
+    // Reads the content again and sets the window's shape when it changed.
+    void update();
+
+private:
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_content;
+    Kind m_kind;
+    QList<Outline> m_outlines;
+    QRegion m_region;
+    bool m_first = true;
+};
+
+} // namespace ph::livecoachwindows

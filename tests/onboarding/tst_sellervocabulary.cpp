@@ -1,0 +1,107 @@
+// What the onboarding report teaches the recorder: the report's competitors,
+// products and speech aliases are kept with the account when the report
+// arrives, replaced when it is rebuilt, prime the recognizer's prompt and
+// light a competitor chip when a scripted line names one.
+
+#include "StateFixture.h"
+
+#include "../support/RecordingRig.h"
+#include "devserver/OnboardingRoutes.h"
+#include "intelligence/OrvoSignalsModel.h"
+#include "onboarding/AccountKeys.h"
+#include "onboarding/SellerVocabulary.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ph;
+using namespace ph::onboarding;
+using Speaker = recorder::TranscriptLine::Speaker;
+
+namespace {
+
+nlohmann::json reportWith(const nlohmann::json &competitors)
+{
+    nlohmann::json report = devserver::OnboardingRoutes::sampleReport(QStringLiteral("completed"));
+    report["main_competitors"] = competitors;
+    report["seller_knowledge"] = {
+        {"asr_lexicon",
+         {{"keyterms",
+           nlohmann::json::array({{{"canonical", "Parleyhound"}, {"aliases", {"Parley Hound", "parlay hound"}}}})}}}};
+    return report;
+}
+
+// A 220 Hz tone at 16 kHz, voiced in every frame.
+std::vector<float> tone(qint64 count)
+{
+    std::vector<float> samples(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
+    return samples;
+}
+
+} // namespace
+
+class TestSellerVocabulary : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    static bool refresh(test::StateFixture &f)
+    {
+        bool done = false;
+        f.state->refreshReport([&] { done = true; });
+        return QTest::qWaitFor([&] { return done; }, 10000);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(test::useTemporaryHome(m_home)); }
+
+    void reportPrimesTheRecorderAndLightsItsChips()
+    {
+        test::StateFixture f;
+        QVERIFY(f.start());
+        f.backend().setStatus(f.email, QStringLiteral("step_four"));
+        f.backend().setReport(f.email, reportWith({"Gongly", " Chorusline ", "gongly"}));
+        QVERIFY(refresh(f));
+        QCOMPARE(SellerVocabulary::stored(f.app.defaults).competitors, (QStringList {"Gongly", "Chorusline"}));
+        // The keys go with the account.
+        for (const char *key :
+             {SellerVocabulary::kCompetitorsKey, SellerVocabulary::kProductsKey, SellerVocabulary::kAliasesKey})
+            QVERIFY(AccountKeys::keys().contains(QString::fromLatin1(key)));
+
+        const recorder::OrvoPromptBuilder::Sources sources
+            = SellerVocabulary::promptSources(QStringLiteral("Ana"), f.app.defaults);
+        QCOMPARE(sources.asrAliases, (QStringList {"Parley Hound", "parlay hound"}));
+        QVERIFY(!sources.products.isEmpty());
+
+        test::RecordingRig::Options options;
+        options.script = {QStringLiteral("we moved off Chorusline last spring")};
+        options.fixedCaptureTime = true;
+        test::RecordingRig rig(std::move(options));
+        intelligence::OrvoSignalsModel &chips = intelligence::OrvoSignalsModel::of(*rig.coordinator);
+        rig.coordinator->setPromptSourcesProvider([sources] { return QtFuture::makeReadyFuture(sources); });
+        QVERIFY(rig.startAndWait(false));
+        const QString prompt = rig.coordinator->initialPrompt().value_or(QString());
+        for (const QString &word : {QStringLiteral("Ana"), QStringLiteral("Parley Hound"), QStringLiteral("Gongly"),
+                                    QStringLiteral("Chorusline")})
+            QVERIFY2(prompt.contains(word), qPrintable(word));
+        rig.coordinator->ingest(Speaker::Them, tone(60'000), rig.t0);
+        rig.coordinator->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.coordinator->linesModel()->rowCount(), 1, 30000);
+        QTRY_COMPARE(chips.rowCount(), 1);
+        QCOMPARE(chips.index(0).data(intelligence::OrvoSignalsModel::TextRole).toString(),
+                 QStringLiteral("Competitor \u00b7 Chorusline"));
+
+        // A rebuilt report replaces what was kept.
+        f.backend().setReport(f.email, reportWith({"Clari"}));
+        QVERIFY(refresh(f));
+        QCOMPARE(SellerVocabulary::promptSources(QString(), f.app.defaults).competitors, QStringList {"Clari"});
+    }
+};
+
+QTEST_MAIN(TestSellerVocabulary)
+#include "tst_sellervocabulary.moc"
