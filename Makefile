@@ -1,8 +1,11 @@
 # The two commands of the README:
 #   make run    builds and starts Parleyhound (with the development backend
-#               unless BACKEND_URL names a real one)
-#   make test   builds and runs every test with its services
+#               unless BACKEND_URL names a real one): a user build, with the
+#               small speech model put in place when the model host answers
+#   make test   builds and runs every test with its services (never reaching
+#               outside the machine)
 # and:
+#   make setup     installs the packages and fetches the small speech model
 #   make bench     builds and runs the benchmarks
 #   make format    formats the C++ sources
 #   make lint      runs clang-tidy (.clang-tidy) over the project's sources
@@ -31,21 +34,28 @@ SANITIZE_ENV ?= UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 API_URL := $(if $(BACKEND_URL),$(BACKEND_URL),http://127.0.0.1:$(DEV_PORT)/)
 
-.PHONY: all setup configure build run test bench format lint sanitize
+.PHONY: all setup packages speech-model configure build run test bench format lint sanitize
 
 all: build
 
-setup:
+setup: packages speech-model
+
+packages:
 	@tools/setup
 
-configure: setup
+# The small English speech model into the user's data folder; one line and
+# no failure when the model host cannot be reached.
+speech-model:
+	@tools/fetch-speech-model
+
+configure: packages
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev --log-level=WARNING \
 		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DAPI_BASE_URL=$(API_URL) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: build speech-model
 	@tools/run-dev $(BUILD_DIR) "$(BACKEND_URL)" $(DEV_PORT) $(DEMO_ONBOARDING)
 
 test: build
@@ -61,7 +71,7 @@ format:
 lint: build
 	@tools/lint $(BUILD_DIR) -j $(JOBS)
 
-sanitize: setup
+sanitize: packages
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -Wno-dev --log-level=WARNING \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DAPI_BASE_URL=$(API_URL) \
 		-DPH_SANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null

@@ -53,6 +53,10 @@ class OrvoRecording;
 class OrvoTranscriptionCoordinator;
 } // namespace ph::recorder
 
+namespace ph::speech {
+class OrvoModelManager;
+}
+
 namespace ph::recorderui {
 
 class PostRecordingProcessor;
@@ -76,6 +80,10 @@ class OrvoWidgetController : public recorder::RecorderWidget
     Q_PROPERTY(QStringList cardActions READ cardActions NOTIFY cardChanged)
     Q_PROPERTY(int cardMoreCount READ cardMoreCount NOTIFY cardChanged)
     Q_PROPERTY(bool cardHovered READ cardHovered WRITE setCardHovered NOTIFY cardHoveredChanged)
+    // The speech model while it downloads ("Downloading the speech model —
+    // 37 %") or after its download failed (the reason); empty otherwise.
+    Q_PROPERTY(QString modelLine READ modelLine NOTIFY modelChanged)
+    Q_PROPERTY(bool modelFailed READ modelFailed NOTIFY modelChanged)
 public:
     enum Mode { Off, Armed, Error, Recording, Expanded, Processing, SummaryReady, ShareHidden };
     Q_ENUM(Mode)
@@ -104,6 +112,8 @@ public:
         Clock *clock = nullptr; // Clock::shared()
         // What follows each stopped recording of 20 s or more.
         PostRecordingProcessor *processor = nullptr;
+        // The speech model's download (none: not shown).
+        speech::OrvoModelManager *models = nullptr;
     };
 
     explicit OrvoWidgetController(QObject *parent = nullptr);
@@ -132,6 +142,8 @@ public:
     QStringList cardActions() const { return m_card ? m_card->actions : QStringList(); }
     int cardMoreCount() const { return m_card ? m_card->moreCount : 0; }
     bool cardHovered() const { return m_cardHovered; }
+    QString modelLine() const;
+    bool modelFailed() const;
 
     // The widget's controls.
     Q_INVOKABLE void record();
@@ -141,8 +153,12 @@ public:
     Q_INVOKABLE void setShareHidden(bool hidden);
     Q_INVOKABLE void dismissCard();
     Q_INVOKABLE void openCardMeeting();
-    // The error bar's Fix: posts "ph.openWidgetSettings"; the mode stays.
+    // The error bar's Fix: without a speech model (or after its download
+    // failed) starts or retries the download; otherwise posts
+    // "ph.openWidgetSettings". The mode stays.
     Q_INVOKABLE void fixError();
+    // The processing bar's Retry of a failed model download.
+    Q_INVOKABLE void retryModel();
     void setCardHovered(bool hovered);
 
     // A live-coached call's summary, forwarded by the window manager.
@@ -165,6 +181,7 @@ public:
 
 signals:
     void levelsChanged();
+    void modelChanged();
     void cardChanged();
     void cardHoveredChanged();
 

@@ -1,8 +1,17 @@
 import QtQuick
 import Parleyhound.Design
 
-// After a recording: the transcript and summary are being made.
+// After a recording: the transcript and summary are being made. While the
+// speech model downloads, its progress stands in the subtitle; after a failed
+// download, its reason with Retry.
 PHGlassContainer {
+    id: bar
+
+    property string modelLine
+    property bool modelFailed: false
+
+    signal retry()
+
     radius: 22
 
     OrvoBarContent {
@@ -10,8 +19,10 @@ PHGlassContainer {
         height: implicitHeight
         status: "processing"
         title: qsTr("Transcribing…")
-        subtitle: qsTr("A few seconds")
-        spinner: true
+        subtitle: bar.modelLine.length > 0 ? bar.modelLine : qsTr("A few seconds")
+        spinner: !bar.modelFailed
         tint: Theme.phAccent
+        actionLabel: bar.modelFailed ? qsTr("Retry") : ""
+        onAction: bar.retry()
     }
 }

@@ -130,6 +130,9 @@ Item {
         animated: root.animated
         form: OrvoProcessingBar {
             objectName: "processingBar"
+            modelLine: root.controller ? root.controller.modelLine : ""
+            modelFailed: root.controller ? root.controller.modelFailed : false
+            onRetry: root.controller.retryModel()
         }
     }
 
