@@ -16,6 +16,7 @@
 
 using namespace ph;
 using namespace ph::recorder;
+using Speaker = TranscriptLine::Speaker;
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int kWait = 60'000;
 
 std::vector<float> tone(qint64 count)
 {
-    std::vector<float> samples(size_t(count));
+    std::vector<float> samples(static_cast<size_t>(count));
     for (qint64 i = 0; i < count; ++i)
         samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
     return samples;
