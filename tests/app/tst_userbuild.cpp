@@ -70,15 +70,18 @@ private slots:
         QVERIFY(!orvoDiagnosticsEnabled());
         QVERIFY(!app::SingleInstance::isHarnessLaunch());
 
-        CrashReporter reporter(m_home.filePath(QStringLiteral("reports")));
-        reporter.runForcedCrashHarness(); // would throw in a developer build
+        // Kept for the process: its crash handlers stay installed.
+        auto *reporter = new CrashReporter(m_home.filePath(QStringLiteral("reports")));
+        reporter->start(); // PH_FORCE_CRASH=exception would throw here in a developer build
     }
 
     // The two sign-in bypasses of developer builds (feed file, autostart)
     // do not open the record gate.
     void recordGateHolds()
     {
-        test::RecordingRig rig(test::RecordingRigOptions {.switches = std::nullopt});
+        test::RecordingRigOptions options;
+        options.switches = std::nullopt; // read from the environment
+        test::RecordingRig rig(std::move(options));
         rig.coordinator->setRecordGate([] { return false; });
         rig.coordinator->start(false);
         QCOMPARE(rig.coordinator->status(), QStringLiteral("Sign in to record"));

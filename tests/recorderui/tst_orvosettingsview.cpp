@@ -203,7 +203,7 @@ private slots:
     // which tries again).
     void speechModelCard()
     {
-        test::StalledModelHost host(1000, 370);
+        test::StalledModelHost host(10'000'000, 3'700'000);
         const std::unique_ptr<speech::OrvoModelManager> models = host.manager(*m_dir);
         recorderui::RecorderUi::Services services;
         services.defaults = m_defaults.get();

@@ -687,7 +687,7 @@ private slots:
     {
         Widget w;
         QTemporaryDir dir;
-        test::StalledModelHost host(1000, 370);
+        test::StalledModelHost host(10'000'000, 3'700'000);
         const std::unique_ptr<speech::OrvoModelManager> models = host.manager(dir);
         OrvoWidgetController::Dependencies deps;
         deps.models = models.get();
@@ -711,6 +711,9 @@ private slots:
         snapshot(*view, QStringLiteral("processing-model-download"));
 
         const auto failOnce = [&] {
+            // Cut once the host has answered (a connection still waiting to
+            // be taken would be missed).
+            QTRY_COMPARE_WITH_TIMEOUT(models->percent(), 37, kWait);
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
             host.cut();
             QTRY_VERIFY_WITH_TIMEOUT(models->upgradeError().has_value(), kWait);

@@ -9,7 +9,7 @@ ShellCard {
     id: card
 
     // The model manager (RecorderUi.models); none shows nothing to act on.
-    property QObject models
+    property var models: null
 
     readonly property bool downloading: models !== null && models.isUpgrading
     readonly property bool failed: models !== null && !downloading && models.upgradeError.length > 0
