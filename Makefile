@@ -1,8 +1,11 @@
 # The two commands of the README:
 #   make run    builds and starts Parleyhound (with the development backend
-#               unless BACKEND_URL names a real one)
-#   make test   builds and runs every test with its services
+#               unless BACKEND_URL names a real one): a user build, with the
+#               small speech model put in place when the model host answers
+#   make test   builds and runs every test with its services (never reaching
+#               outside the machine)
 # and:
+#   make setup     installs the packages and fetches the small speech model
 #   make bench     builds and runs the benchmarks
 #   make format    formats the C++ sources
 #   make lint      runs clang-tidy (.clang-tidy) over the project's sources
@@ -34,14 +37,21 @@ SANITIZE_ENV ?= UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 DEV_URL := $(if $(BACKEND_URL),,http://127.0.0.1:$(DEV_PORT)/)
 ADDRESS_ARGS := -DAPI_BASE_URL=$(BACKEND_URL) -DDEVELOPMENT_BACKEND_URL=$(DEV_URL)
 
-.PHONY: all setup configure build run test bench format lint sanitize
+.PHONY: all setup packages speech-model configure build run test bench format lint sanitize
 
 all: build
 
-setup:
+setup: packages speech-model
+
+packages:
 	@tools/setup
 
-configure: setup
+# The small English speech model into the user's data folder; one line and
+# no failure when the model host cannot be reached.
+speech-model:
+	@tools/fetch-speech-model
+
+configure: packages
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (about a minute the first time)"
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev --log-level=WARNING \
 		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(ADDRESS_ARGS) $(CMAKE_ARGS) >/dev/null
@@ -50,7 +60,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only what running needs: the application and the development backend.
-run: configure
+run: configure speech-model
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target parleyhound parleyhound-devserver
 	@tools/run-dev $(BUILD_DIR) "$(BACKEND_URL)" $(DEV_PORT) $(DEMO_ONBOARDING)
 
@@ -67,7 +77,7 @@ format:
 lint: build
 	@tools/lint $(BUILD_DIR) -j $(JOBS)
 
-sanitize: setup
+sanitize: packages
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -Wno-dev --log-level=WARNING \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo $(ADDRESS_ARGS) \
 		-DPH_SANITIZE=address,undefined $(CMAKE_ARGS) >/dev/null

@@ -70,15 +70,25 @@ function(ph_add_library target)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# ph_add_test(<name> LABEL <subsystem> SOURCES ... [LIBS ...] [ENV ...])
+# A speech model download in a test goes to a closed loopback port, never to
+# the model host (tests that download serve the model from the devserver).
+set(_ph_test_model_url "PH_SPEECH_MODEL_URL=http://127.0.0.1:9/ggml-base.en.bin")
+
+# ph_add_test(<name> LABEL <subsystem> SOURCES ... [LIBS ...] [ENV ...] [USER_BUILD])
 # One QtTest executable, registered with CTest under the subsystem's label and
-# run offscreen. Tests that need a real service (PulseAudio, the Secret Service,
+# run offscreen. Tests are developer builds (core/BuildKind.h); USER_BUILD
+# links the user kind instead. Tests that need a real service (PulseAudio, the Secret Service,
 # X11) get it from tools/test-services, which `make test` wraps around ctest.
 function(ph_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "USER_BUILD" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     ph_setup_target(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    if(ARG_USER_BUILD)
+        target_link_libraries(${name} PRIVATE ph_build_user)
+    else()
+        target_link_libraries(${name} PRIVATE ph_build_developer)
+    endif()
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ph_local_hosts_only)
     _ph_relative_test_build_dir(${name})
     add_test(NAME ${name} COMMAND ${name})
@@ -88,7 +98,7 @@ function(ph_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;PH_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${ARG_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;PH_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${_ph_test_model_url};${ARG_ENV}")
 endfunction()
 
 # ph_add_qml_test(<name> LABEL <subsystem> DIR <folder of tst_*.qml> [LIBS ...] [SOURCES ...])
@@ -106,13 +116,13 @@ function(ph_add_qml_test name)
     ph_setup_target(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_DIR}")
-    target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Quick ${ARG_LIBS} ph_local_hosts_only)
+    target_link_libraries(${name} PRIVATE ph_build_developer Qt6::QuickTest Qt6::Quick ${ARG_LIBS} ph_local_hosts_only)
     _ph_relative_test_build_dir(${name})
     add_test(NAME ${name} COMMAND ${name} -input ${ARG_DIR})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT 120
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${_ph_test_model_url}")
 endfunction()
 
 # ph_add_feature(NAME <Name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...]

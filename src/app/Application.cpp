@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "calls/MeetingsRouter.h"
 #include "core/AuthManager.h"
+#include "core/BuildKind.h"
 #include "core/Clock.h"
 #include "core/CompanyDomain.h"
 #include "core/CrashReporter.h"
@@ -321,13 +322,10 @@ void Application::buildLaunchSequence()
         orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
     });
     // The recorder: one session for the life of the process, its recognizer
-    // warmed so that a recording starts at once. The larger speech model is
-    // fetched once, in the background, where the build names a download.
+    // warmed so that a recording starts at once. The speech model is fetched
+    // on the first need (a recording or the voice sample), not at launch.
     m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [this] {
         createRecorderSession();
-        speech::OrvoModelManager &models = m_orvo->models();
-        if (models.downloadConfigured())
-            models.upgradeToBase();
         m_orvo->coordinator().prewarm();
     });
     // Meetings start and stop by themselves: another application taking the
@@ -462,6 +460,7 @@ void Application::createRecorderWidget()
         openMeeting(meetingId);
     };
     deps.processor = m_postRecording.get();
+    deps.models = &m_orvo->models();
     m_recorderWidget = std::make_unique<recorderui::OrvoWidgetController>(std::move(deps));
     // A recording kept by a process that ended mid-run is finished at this
     // start: said in the log and the tray, its card shown as after any run.
@@ -669,8 +668,8 @@ public:
     }
 };
 
-#if PH_DEVELOPER_BUILD
-// A design-review board in a window of its own, until it is closed.
+// A design-review board in a window of its own, until it is closed (developer
+// builds only).
 int runPreview(const QString &name)
 {
     design::registerBundledFonts();
@@ -684,7 +683,6 @@ int runPreview(const QString &name)
     board->show();
     return QGuiApplication::exec();
 }
-#endif
 
 } // namespace
 
@@ -698,10 +696,8 @@ int run(int argc, char **argv)
     GuardedApplication qtApp(argc, argv);
 
     Application::Options options = Application::parseArguments(qtApp.arguments());
-#if PH_DEVELOPER_BUILD
-    if (!options.preview.isEmpty())
+    if (developerBuild() && !options.preview.isEmpty())
         return runPreview(options.preview);
-#endif
     options.instanceSocket = SingleInstance::defaultSocketPath();
     Application application(options);
     if (!application.launch())

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "core/BuildKind.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +65,8 @@ QString SingleInstance::defaultSocketPath()
 
 bool SingleInstance::isHarnessLaunch(const QProcessEnvironment &environment)
 {
+    if (!developerBuild())
+        return false; // a user build has no harness
     for (const char *name : kHarnessSwitches) {
         if (environment.contains(QString::fromLatin1(name)))
             return true;

@@ -1,5 +1,6 @@
 #include "core/CrashReporter.h"
 
+#include "core/BuildKind.h"
 #include "core/Diagnostics.h"
 #include "platform/Folders.h"
 
@@ -334,7 +335,8 @@ void CrashReporter::writeDiagnosticReports(const Json &payloads)
 
 void CrashReporter::runForcedCrashHarness()
 {
-#if PH_DEVELOPER_BUILD
+    if (!developerBuild())
+        return;
     const QString value = qEnvironmentVariable("PH_FORCE_CRASH");
     if (value.isEmpty())
         return;
@@ -353,7 +355,6 @@ void CrashReporter::runForcedCrashHarness()
     }
     volatile quintptr unmapped = 8;
     *reinterpret_cast<volatile int *>(quintptr(unmapped)) = 1; // an invalid write: SIGSEGV
-#endif
 }
 
 } // namespace ph

@@ -1,5 +1,6 @@
 #include "core/Diagnostics.h"
 
+#include "core/BuildKind.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
 
@@ -47,8 +48,10 @@ void appendLine(const QString &path, const QByteArray &line)
 
 bool orvoDiagnosticsEnabled()
 {
-    return platform::UserDefaults::standard().boolValue(QStringLiteral("orvoDiagnostics"))
-        || qgetenv("PH_ORVO_AUTOSTART") == "1" || qgetenv("PH_ORVO_DIAGNOSTICS") == "1";
+    if (platform::UserDefaults::standard().boolValue(QStringLiteral("orvoDiagnostics")))
+        return true;
+    // The switches that force the log on are a developer build's.
+    return developerBuild() && (qgetenv("PH_ORVO_AUTOSTART") == "1" || qgetenv("PH_ORVO_DIAGNOSTICS") == "1");
 }
 
 std::optional<QString> decodeUtf8(const QByteArray &bytes)

@@ -1,8 +1,8 @@
 #include "intelligence/Resummarize.h"
 
-#include "intelligence/ResummarizeMarks.h"
-
+#include "core/BuildKind.h"
 #include "intelligence/CleanupRules.h"
+#include "intelligence/ResummarizeMarks.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/SpeakerAttribution.h"
 
@@ -119,7 +119,8 @@ OrvoMeeting withSummary(const OrvoMeeting &meeting, const OrvoSummary &summary)
 ResummarizeSwitches ResummarizeSwitches::fromEnvironment()
 {
     ResummarizeSwitches switches;
-#if PH_DEVELOPER_BUILD
+    if (!developerBuild())
+        return switches;
     const auto on = [](const char *name) {
         return qEnvironmentVariable(name) == u"1";
     };
@@ -131,7 +132,6 @@ ResummarizeSwitches ResummarizeSwitches::fromEnvironment()
         switches.scope = ResummarizeScope::PeopleOnly;
     else if (on("PH_ORVO_RESUMMARIZE_SYSTEMS_ONLY"))
         switches.scope = ResummarizeScope::SystemsOnly;
-#endif
     return switches;
 }
 

@@ -1,5 +1,6 @@
 #include "recorder/OrvoDeveloperSwitches.h"
 
+#include "core/BuildKind.h"
 #include "platform/UserDefaults.h"
 
 namespace ph::recorder {
@@ -7,7 +8,8 @@ namespace ph::recorder {
 OrvoDeveloperSwitches OrvoDeveloperSwitches::fromEnvironment()
 {
     OrvoDeveloperSwitches switches;
-#if PH_DEVELOPER_BUILD
+    if (!developerBuild())
+        return switches;
     const auto read = [](const char *name) -> std::optional<QString> {
         if (!qEnvironmentVariableIsSet(name))
             return std::nullopt;
@@ -18,7 +20,6 @@ OrvoDeveloperSwitches OrvoDeveloperSwitches::fromEnvironment()
     switches.keepAudio = read("PH_ORVO_KEEP_AUDIO");
     switches.autostart = qEnvironmentVariableIsSet("PH_ORVO_AUTOSTART");
     switches.autotest = qEnvironmentVariable("PH_ORVO_AUTOTEST") == u"1";
-#endif
     return switches;
 }
 

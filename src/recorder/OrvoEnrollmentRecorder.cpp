@@ -42,8 +42,13 @@ bool isAnnotation(const QString &text)
 OrvoEnrollmentRecorder::Services standardServices()
 {
     return {
-        speech::LocalSTT::loader(),
-        [] { return speech::OrvoModelManager::shared().activeModelPath(); },
+        speech::OrvoModelManager::shared().loader(),
+        [] {
+            // A need of the model: with none in place its download starts.
+            speech::OrvoModelManager &models = speech::OrvoModelManager::shared();
+            models.ensureModel();
+            return models.activeModelPath();
+        },
         [] { return std::make_unique<capture::AudioCaptureService>(false, false); },
     };
 }

@@ -14,6 +14,7 @@
 #include "speech/OrvoAudioRecorder.h"
 #include "speech/OrvoModelManager.h"
 #include "speech/OrvoSystemAudioTap.h"
+#include "speech/PendingModelRecognizer.h"
 #include "speech/STTResampler.h"
 
 #include <QCoreApplication>
@@ -183,7 +184,7 @@ OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelMana
                                                            QObject *parent)
     : RecordingControl(parent)
     , m_models(models)
-    , m_loader(dependencies.loader ? std::move(dependencies.loader) : speech::LocalSTT::loader())
+    , m_loader(dependencies.loader ? std::move(dependencies.loader) : models.loader())
     , m_server(dependencies.audioServer ? *dependencies.audioServer : platform::audio::AudioServer::shared())
     , m_defaults(dependencies.defaults ? *dependencies.defaults : platform::UserDefaults::standard())
     , m_clock(dependencies.clock ? *dependencies.clock : Clock::shared())
@@ -271,6 +272,13 @@ void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
     setStatus(QStringLiteral("Preparing…"));
 
     const auto path = m_models.activeModelPath();
+    if (!path && m_models.ensureModel()) {
+        // No model in place yet: it is being fetched. The recording goes
+        // ahead and its windows wait for the model, so nothing is lost.
+        note(QStringLiteral("ORVO no model yet — recording while the speech model downloads"));
+        m_stt = std::make_shared<speech::PendingModelRecognizer>(m_models, m_loader);
+        return buildInitialPrompt(token);
+    }
     if (!path) {
         qCCritical(lcCoordinator, "ORVO no model path available");
         return failStart(QStringLiteral("No transcription model available"));

@@ -85,7 +85,7 @@ public:
 
     struct Dependencies
     {
-        speech::RecognizerLoader loader; // LocalSTT::loader() when empty
+        speech::RecognizerLoader loader; // the model manager's loader when empty
         platform::audio::AudioServer *audioServer = nullptr; // the shared server
         platform::UserDefaults *defaults = nullptr; // the standard settings
         Clock *clock = nullptr; // Clock::shared(): the recording clock

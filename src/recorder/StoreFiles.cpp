@@ -1,5 +1,6 @@
 #include "recorder/StoreFiles.h"
 
+#include "core/BuildKind.h"
 #include "core/Clock.h"
 #include "platform/Folders.h"
 
@@ -10,11 +11,11 @@ namespace ph::recorder {
 
 std::optional<QString> uiTestStoreRoot()
 {
-#if PH_DEVELOPER_BUILD
+    if (!developerBuild())
+        return std::nullopt;
     const QString root = qEnvironmentVariable("PH_UITEST_STORE_ROOT");
     if (!root.isEmpty())
         return root;
-#endif
     return std::nullopt;
 }
 

@@ -41,14 +41,14 @@ QString OrvoMenuModel::modelNameFor(const QString &activeModel)
 }
 
 QString OrvoMenuModel::statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds,
-                                     const QString &activeModel)
+                                     const QString &activeModel, const QString &download)
 {
     if (!running)
-        return QStringLiteral("Local meeting transcription");
+        return download.isEmpty() ? QStringLiteral("Local meeting transcription") : download;
+    const QString model = download.isEmpty() ? modelNameFor(activeModel) : download;
     if (awaitingSpeech)
-        return QStringLiteral("Waiting for the call · ") + modelNameFor(activeModel);
-    return QStringLiteral("Recording · %1 · %2")
-        .arg(recorder::formatElapsed(elapsedSeconds), modelNameFor(activeModel));
+        return QStringLiteral("Waiting for the call · ") + model;
+    return QStringLiteral("Recording · %1 · %2").arg(recorder::formatElapsed(elapsedSeconds), model);
 }
 
 OrvoMenuModel::RecordButton OrvoMenuModel::recordButtonFor(bool running, bool fullySignedIn)
@@ -101,8 +101,11 @@ void OrvoMenuModel::follow()
                 << connect(coordinator, &recorder::OrvoTranscriptionCoordinator::awaitingSpeechChanged, this, again)
                 << connect(coordinator, &recorder::OrvoTranscriptionCoordinator::elapsedSecondsChanged, this, again);
     }
-    if (speech::OrvoModelManager *models = ui.models())
-        m_links << connect(models, &speech::OrvoModelManager::activeModelChanged, this, again);
+    if (speech::OrvoModelManager *models = ui.models()) {
+        m_links << connect(models, &speech::OrvoModelManager::activeModelChanged, this, again)
+                << connect(models, &speech::OrvoModelManager::progressChanged, this, again)
+                << connect(models, &speech::OrvoModelManager::upgradeErrorChanged, this, again);
+    }
     if (AuthManager *session = ui.session())
         m_links << connect(session, &AuthManager::isFullySignedInChanged, this, again);
     if (recorder::OrvoUpcomingMonitor *upcoming = ui.upcoming())
@@ -148,6 +151,8 @@ void OrvoMenuModel::refresh()
     const bool awaiting = coordinator && coordinator->awaitingSpeech();
     const qint64 elapsed = coordinator ? coordinator->elapsedSeconds() : 0;
     const QString model = ui.models() ? ui.models()->activeModelName() : QString();
+    const QString download = ui.models() ? ui.models()->progressText() : QString();
+    const QString modelError = ui.models() ? ui.models()->upgradeErrorText() : QString();
     const bool signedIn = ui.session() && ui.session()->isFullySignedIn();
     const QDateTime now = ui.clock().now();
     std::optional<recorder::OrvoNudge> nudge;
@@ -161,17 +166,25 @@ void OrvoMenuModel::refresh()
     m_nextMeeting->show(nudge, now);
     scheduleTick(now, nudge);
 
-    const QString statusLine = statusLineFor(isRunning, awaiting, elapsed, model);
+    const QString statusLine = statusLineFor(isRunning, awaiting, elapsed, model, download);
     const RecordButton record = recordButtonFor(isRunning, signedIn);
     const bool badge = badgeFor(isRunning, nudge, !ranked.isEmpty(), now);
     const bool dot = recordingDotFor(isRunning, awaiting);
-    if (statusLine == m_statusLine && record == m_record && badge == m_badge && dot == m_recordingDot)
+    if (statusLine == m_statusLine && record == m_record && badge == m_badge && dot == m_recordingDot
+        && modelError == m_modelError)
         return;
     m_statusLine = statusLine;
+    m_modelError = modelError;
     m_record = record;
     m_badge = badge;
     m_recordingDot = dot;
     emit changed();
+}
+
+void OrvoMenuModel::retryModel()
+{
+    if (speech::OrvoModelManager *models = RecorderUi::instance().models())
+        models->retry();
 }
 
 QString OrvoMenuModel::toolTip() const

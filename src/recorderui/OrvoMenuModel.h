@@ -48,6 +48,8 @@ class OrvoMenuModel : public QObject
     Q_PROPERTY(ph::recorderui::OrvoNextMeetingModel *nextMeeting READ nextMeeting CONSTANT)
     Q_PROPERTY(bool autoStart READ autoStart WRITE setAutoStart NOTIFY switchesChanged)
     Q_PROPERTY(bool hideFromShare READ hideFromShare WRITE setHideFromShare NOTIFY switchesChanged)
+    // The speech model's failed download, shown with Retry; empty otherwise.
+    Q_PROPERTY(QString modelError READ modelError NOTIFY changed)
 public:
     static constexpr std::chrono::seconds kBadgeWindow {900};
     static inline const QString kAutoStartKey = QStringLiteral("orvoAutoStart");
@@ -64,7 +66,10 @@ public:
 
     // "Local meeting transcription" while idle; "Waiting for the call · tiny.en"
     // while a recording waits for speech; "Recording · 12:05 · tiny.en".
-    static QString statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds, const QString &activeModel);
+    // While the speech model downloads, `download` ("Downloading the speech
+    // model — 37 %") stands for the idle line and for the model's name.
+    static QString statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds, const QString &activeModel,
+                                 const QString &download = {});
     // "base.en" for the base model, "tiny.en" for every other name.
     static QString modelNameFor(const QString &activeModel);
     // Stop while running; Record for a fully signed-in user; else Sign in to record.
@@ -86,6 +91,7 @@ public:
     bool showsBadge() const { return m_badge; }
     bool showsRecordingDot() const { return m_recordingDot; }
     QString toolTip() const;
+    QString modelError() const { return m_modelError; }
     OrvoAideItemsModel *ranked() const { return m_ranked.get(); }
     OrvoNextMeetingModel *nextMeeting() const { return m_nextMeeting.get(); }
     bool autoStart() const;
@@ -101,6 +107,8 @@ public:
     Q_INVOKABLE void openMeetings();
     // Reads every source again (the menu is about to show).
     Q_INVOKABLE void refresh();
+    // Tries the speech model's download again.
+    Q_INVOKABLE void retryModel();
 
 signals:
     void changed();
@@ -115,6 +123,7 @@ private:
     QList<QMetaObject::Connection> m_links;
     std::unique_ptr<Timer> m_tick;
     QString m_statusLine;
+    QString m_modelError;
     RecordButton m_record;
     bool m_badge = false;
     bool m_recordingDot = false;

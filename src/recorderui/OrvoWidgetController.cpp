@@ -6,6 +6,7 @@
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorderui/PostRecording.h"
 #include "shell/AppEvents.h"
+#include "speech/OrvoModelManager.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -43,6 +44,10 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
         clearCard();
     });
 
+    if (speech::OrvoModelManager *models = m_deps.models) {
+        connect(models, &speech::OrvoModelManager::progressChanged, this, &OrvoWidgetController::modelChanged);
+        connect(models, &speech::OrvoModelManager::upgradeErrorChanged, this, &OrvoWidgetController::modelChanged);
+    }
     recorder::OrvoTranscriptionCoordinator *coordinator = m_deps.coordinator;
     if (!coordinator)
         return;
@@ -206,7 +211,36 @@ void OrvoWidgetController::openCardMeeting()
 
 void OrvoWidgetController::fixError()
 {
+    speech::OrvoModelManager *models = m_deps.models;
+    if (models && (!models->hasModel() || models->upgradeError())) {
+        // What is missing is the model: fetch it (again).
+        models->retry();
+        if (m_mode.kind == Kind::Error && models->isUpgrading())
+            setMode(OrvoWidgetMode::off());
+        return;
+    }
     shell::AppEvents::instance().post(shell::AppEvents::openWidgetSettings);
+}
+
+void OrvoWidgetController::retryModel()
+{
+    if (m_deps.models)
+        m_deps.models->retry();
+}
+
+QString OrvoWidgetController::modelLine() const
+{
+    const speech::OrvoModelManager *models = m_deps.models;
+    if (!models)
+        return {};
+    if (models->isUpgrading())
+        return models->progressText();
+    return models->upgradeErrorText();
+}
+
+bool OrvoWidgetController::modelFailed() const
+{
+    return m_deps.models && !m_deps.models->isUpgrading() && m_deps.models->upgradeError().has_value();
 }
 
 void OrvoWidgetController::setCardHovered(bool hovered)

@@ -54,6 +54,10 @@ class OrvoRecording;
 class OrvoTranscriptionCoordinator;
 } // namespace ph::recorder
 
+namespace ph::speech {
+class OrvoModelManager;
+}
+
 namespace ph::recorderui {
 
 class PostRecordingProcessor;
@@ -81,6 +85,10 @@ class OrvoWidgetController : public recorder::RecorderWidget
     // The processing form's second line: empty for the usual wait, a sentence
     // when the newest recording's transcription had to give windows up.
     Q_PROPERTY(QString processingNote READ processingNote NOTIFY processingNoteChanged)
+    // The speech model while it downloads ("Downloading the speech model —
+    // 37 %") or after its download failed (the reason); empty otherwise.
+    Q_PROPERTY(QString modelLine READ modelLine NOTIFY modelChanged)
+    Q_PROPERTY(bool modelFailed READ modelFailed NOTIFY modelChanged)
 public:
     enum Mode { Off, Armed, Error, Recording, Expanded, Processing, SummaryReady, ShareHidden };
     Q_ENUM(Mode)
@@ -112,6 +120,8 @@ public:
         Clock *clock = nullptr; // Clock::shared()
         // What follows each stopped recording of 20 s or more.
         PostRecordingProcessor *processor = nullptr;
+        // The speech model's download (none: not shown).
+        speech::OrvoModelManager *models = nullptr;
     };
 
     explicit OrvoWidgetController(QObject *parent = nullptr);
@@ -144,6 +154,8 @@ public:
     int cardMoreCount() const { return m_card ? m_card->moreCount : 0; }
     bool cardHovered() const { return m_cardHovered; }
     QString processingNote() const { return m_processingNote; }
+    QString modelLine() const;
+    bool modelFailed() const;
 
     // The widget's controls.
     Q_INVOKABLE void record();
@@ -153,8 +165,12 @@ public:
     Q_INVOKABLE void setShareHidden(bool hidden);
     Q_INVOKABLE void dismissCard();
     Q_INVOKABLE void openCardMeeting();
-    // The error bar's Fix: posts "ph.openWidgetSettings"; the mode stays.
+    // The error bar's Fix: without a speech model (or after its download
+    // failed) starts or retries the download; otherwise posts
+    // "ph.openWidgetSettings". The mode stays.
     Q_INVOKABLE void fixError();
+    // The processing bar's Retry of a failed model download.
+    Q_INVOKABLE void retryModel();
     void setCardHovered(bool hovered);
 
     // A live-coached call's summary, forwarded by the window manager.
@@ -177,6 +193,7 @@ public:
 
 signals:
     void levelsChanged();
+    void modelChanged();
     void cardChanged();
     void cardHoveredChanged();
     void processingNoteChanged();

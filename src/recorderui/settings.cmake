@@ -8,6 +8,7 @@ list(APPEND RECORDERUI_QML_FILES
     qml/OrvoDictionaryView.qml
     qml/OrvoSettingsSection.qml
     qml/OrvoSettingsView.qml
+    qml/OrvoSpeechModelCard.qml
     qml/OrvoTextField.qml
     qml/OrvoToggleSwitch.qml
     qml/SettingToggleRow.qml

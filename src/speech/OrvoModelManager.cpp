@@ -1,16 +1,22 @@
 #include "speech/OrvoModelManager.h"
 
+#include "core/BuildKind.h"
 #include "platform/Folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
+#include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcModel, "com.Tarnwick.Mirel.speech.OrvoModel", QtInfoMsg)
 
@@ -23,24 +29,91 @@ bool replaceFile(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// The larger model when it loads, else the small one; a larger model whisper
-// refuses is moved aside and `refused` called.
-LocalSTT::LoadResult loadPreferringBase(const QString &base, const std::optional<QString> &resource,
-                                        const std::function<void()> &refused)
+// Files whose digest matched in this process ("path|size|modified"), so a
+// model is read through once, not at every load.
+QMutex verifiedLock;
+QSet<QString> verifiedFiles;
+
+QString fileKey(const QFileInfo &info)
 {
-    if (QFileInfo::exists(base)) {
-        LocalSTT::LoadResult loaded = LocalSTT::load(base);
-        if (loaded || loaded.error() != LocalSTTError::CouldNotInitializeContext)
-            return loaded;
-        const QString aside = base + QStringLiteral(".rejected");
-        QFile::remove(aside);
-        QFile::rename(base, aside);
-        qCWarning(lcModel) << "base.en refused by whisper; moved aside, using tiny.en";
-        refused();
+    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|'
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// Whether the file's SHA-256 is `hex` (any case); an empty `hex` is not
+// checked. Runs on a pool thread.
+bool digestMatches(const QString &path, const QByteArray &hex)
+{
+    if (hex.isEmpty())
+        return true;
+    const QFileInfo info(path);
+    const QString key = fileKey(info);
+    {
+        QMutexLocker locker(&verifiedLock);
+        if (verifiedFiles.contains(key))
+            return true;
     }
-    if (!resource)
-        return LocalSTTError::ModelNotFound;
-    return LocalSTT::load(*resource);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || hash.result().toHex() != hex.toLower())
+        return false;
+    QMutexLocker locker(&verifiedLock);
+    verifiedFiles.insert(key);
+    return true;
+}
+
+// Moves a model file aside (".rejected"), so it is neither loaded nor found
+// again; an earlier one set aside is replaced.
+void moveAside(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".rejected");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+        QFile::remove(path);
+}
+
+// One load through the manager's loader: the candidate files in order, with
+// their digests.
+struct LoadJob
+{
+    std::shared_ptr<QPromise<RecognizerLoadResult>> promise;
+    QStringList candidates;
+    QList<QByteArray> digests;
+    RecognizerLoader load;
+    std::function<void(const QString &)> setAside; // tells the manager
+};
+
+// Loads the first candidate from `index` on that exists and matches its
+// digest; a file whisper refuses is set aside and the next one tried. Runs on
+// a pool thread.
+void tryCandidates(const std::shared_ptr<LoadJob> &job, qsizetype index)
+{
+    for (; index < job->candidates.size(); ++index) {
+        const QString file = job->candidates.at(index);
+        if (!QFileInfo::exists(file))
+            continue;
+        if (!digestMatches(file, job->digests.at(index))) {
+            moveAside(file);
+            job->setAside(file);
+            continue;
+        }
+        job->load(file).then([job, file, index](const RecognizerLoadResult &result) {
+            if (!result && result.error() == LocalSTTError::CouldNotInitializeContext
+                && index + 1 < job->candidates.size()) {
+                moveAside(file);
+                job->setAside(file);
+                QThreadPool::globalInstance()->start([job, index] { tryCandidates(job, index + 1); });
+                return;
+            }
+            job->promise->addResult(result);
+            job->promise->finish();
+        });
+        return;
+    }
+    job->promise->addResult(RecognizerLoadResult(LocalSTTError::ModelNotFound));
+    job->promise->finish();
 }
 
 } // namespace
@@ -61,13 +134,23 @@ std::optional<OrvoModelManager::ActiveModel> OrvoModelManager::fromRawValue(cons
 
 OrvoModelManager::Settings OrvoModelManager::buildSettings()
 {
-    return Settings {
-        QStringLiteral(PH_WHISPER_BUNDLED_MODEL),
-        platform::Folders::appData() + QStringLiteral("/Models"),
-        QUrl(QStringLiteral(PH_WHISPER_BASE_MODEL_URL)),
-        QByteArrayLiteral(PH_WHISPER_BASE_MODEL_SHA256),
-        !PH_DEVELOPER_BUILD,
-    };
+    const QString models = platform::Folders::appData() + QStringLiteral("/Models");
+    // The installed small model when the build installs one, else the one the
+    // set-up puts into the user's data folder.
+    QString small = QStringLiteral(PH_WHISPER_BUNDLED_MODEL);
+    if (small.isEmpty() || !QFileInfo::exists(small))
+        small = models + u'/' + QLatin1String(kSmallFileName);
+    QUrl url(QStringLiteral(PH_WHISPER_BASE_MODEL_URL));
+    if (developerBuild() && qEnvironmentVariableIsSet("PH_SPEECH_MODEL_URL"))
+        url = QUrl(qEnvironmentVariable("PH_SPEECH_MODEL_URL"));
+    Settings settings;
+    settings.resourceModelPath = small;
+    settings.modelsFolder = models;
+    settings.baseModelUrl = url;
+    settings.baseModelSha256 = QByteArrayLiteral(PH_WHISPER_BASE_MODEL_SHA256);
+    settings.requireHttps = !developerBuild();
+    settings.resourceModelSha256 = QByteArrayLiteral(PH_WHISPER_SMALL_MODEL_SHA256);
+    return settings;
 }
 
 OrvoModelManager::OrvoModelManager(QObject *parent)
@@ -137,9 +220,48 @@ bool OrvoModelManager::downloadConfigured() const
     return m_settings.baseModelUrl.isValid() && m_settings.baseModelSha256.size() == 64;
 }
 
+int OrvoModelManager::percent() const
+{
+    if (m_expected <= 0)
+        return 0;
+    return int(std::clamp<qint64>(m_received * 100 / m_expected, 0, 100));
+}
+
+QString OrvoModelManager::progressText() const
+{
+    if (!isUpgrading())
+        return {};
+    return QStringLiteral("Downloading the speech model — %1 %").arg(percent());
+}
+
+QString OrvoModelManager::setAsideText()
+{
+    return QStringLiteral("A speech model file was damaged and has been set aside; it will be downloaded again.");
+}
+
+void OrvoModelManager::setProgress(qint64 received, qint64 expected)
+{
+    if (received == m_received && expected == m_expected)
+        return;
+    m_received = received;
+    m_expected = expected;
+    emit progressChanged();
+}
+
+bool OrvoModelManager::ensureModel()
+{
+    if (activeModelPath())
+        return true;
+    upgradeToBase();
+    return isUpgrading();
+}
+
 void OrvoModelManager::upgradeToBase()
 {
-    if (QFileInfo::exists(baseModelFilePath()) || isUpgrading() || !resourceModelPath())
+    // With no small model in place (no model ships inside the application
+    // here), the larger one is fetched all the same: it is then the only
+    // model the recorder has.
+    if (QFileInfo::exists(baseModelFilePath()) || isUpgrading())
         return;
     const bool hadError = m_upgradeError.has_value();
     m_upgradeError.reset();
@@ -164,22 +286,31 @@ void OrvoModelManager::upgradeToBase()
         return;
     }
     m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-    m_received = 0;
+    setProgress(0, 0);
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A server that sends nothing for this long ends the download (it is
+    // measured from the last bytes received, so a slow line keeps going).
+    request.setTransferTimeout(m_settings.stallTimeoutMs);
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &OrvoModelManager::onReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        Q_UNUSED(received)
+        if (total > 0)
+            setProgress(m_received, total);
+    });
     connect(m_reply, &QNetworkReply::finished, this, &OrvoModelManager::onFinished);
     emit isUpgradingChanged();
+    emit progressChanged();
 }
 
 void OrvoModelManager::onReadyRead()
 {
     const QByteArray data = m_reply->readAll();
-    m_received += data.size();
     m_hash->addData(data);
     m_partial->write(data);
+    setProgress(m_received + data.size(), m_expected);
 }
 
 void OrvoModelManager::onFinished()
@@ -194,6 +325,9 @@ void OrvoModelManager::onFinished()
     std::optional<QString> problem;
     if (status != 0 && status != 200)
         problem = QStringLiteral("The server answered the model download with status %1.").arg(status);
+    else if (reply->error() == QNetworkReply::OperationCanceledError)
+        problem = QStringLiteral("The model download stopped: the server sent nothing for %1 seconds.")
+                      .arg(m_settings.stallTimeoutMs / 1000);
     else if (reply->error() != QNetworkReply::NoError)
         problem = reply->errorString();
     else if (status != 200)
@@ -216,9 +350,16 @@ void OrvoModelManager::onFinished()
         return;
     }
     m_partial.reset();
+    {
+        // Checked as it arrived: no second read before the first load.
+        QMutexLocker locker(&verifiedLock);
+        verifiedFiles.insert(fileKey(QFileInfo(baseModelFilePath())));
+    }
     setActiveModel(ActiveModel::Base);
     qCInfo(lcModel) << "base.en ready — ORVO upgraded from tiny.en";
     emit isUpgradingChanged();
+    emit progressChanged();
+    emit hasModelChanged();
     emit upgradeFinished();
 }
 
@@ -228,27 +369,62 @@ void OrvoModelManager::fail(const QString &description)
     qCCritical(lcModel).noquote() << "base.en download failed:" << description;
     emit upgradeErrorChanged();
     emit isUpgradingChanged();
+    emit progressChanged();
     emit upgradeFinished();
 }
 
-QFuture<LocalSTT::LoadResult> OrvoModelManager::loadActiveModel()
+QByteArray OrvoModelManager::expectedDigest(const QString &path) const
 {
-    auto promise = std::make_shared<QPromise<LocalSTT::LoadResult>>();
-    QFuture<LocalSTT::LoadResult> future = promise->future();
-    promise->start();
-    const QString base = baseModelFilePath();
-    const std::optional<QString> resource = resourceModelPath();
+    if (path == baseModelFilePath())
+        return m_settings.baseModelSha256;
+    if (path == m_settings.resourceModelPath)
+        return m_settings.resourceModelSha256;
+    return {};
+}
+
+void OrvoModelManager::setAside(const QString &path)
+{
+    qCWarning(lcModel) << (path == baseModelFilePath() ? "base.en" : "tiny.en") << "set aside";
+    if (path == baseModelFilePath())
+        setActiveModel(ActiveModel::Tiny);
+    m_upgradeError = setAsideText();
+    emit upgradeErrorChanged();
+    emit hasModelChanged();
+}
+
+RecognizerLoader OrvoModelManager::loader(RecognizerLoader load)
+{
     QPointer<OrvoModelManager> self(this);
-    QThreadPool::globalInstance()->start([promise, base, resource, self] {
-        promise->addResult(loadPreferringBase(base, resource, [self] {
-            QMetaObject::invokeMethod(self.data(), [self] {
+    return [self, load](const QString &path) -> QFuture<RecognizerLoadResult> {
+        auto promise = std::make_shared<QPromise<RecognizerLoadResult>>();
+        QFuture<RecognizerLoadResult> future = promise->future();
+        promise->start();
+        if (!self) {
+            promise->addResult(RecognizerLoadResult(LocalSTTError::ModelNotFound));
+            promise->finish();
+            return future;
+        }
+        // The candidates in order: the asked file, then the other model.
+        QStringList candidates {path};
+        const QString base = self->baseModelFilePath();
+        const QString small = self->m_settings.resourceModelPath;
+        for (const QString &other : {base, small}) {
+            if (other != path && !other.isEmpty() && (path == base || path == small))
+                candidates.append(other);
+        }
+        QList<QByteArray> digests;
+        for (const QString &candidate : candidates)
+            digests.append(self->expectedDigest(candidate));
+        const auto setAside = [self](const QString &file) {
+            QMetaObject::invokeMethod(self.data(), [self, file] {
                 if (self)
-                    self->setActiveModel(ActiveModel::Tiny);
+                    self->setAside(file);
             });
-        }));
-        promise->finish();
-    });
-    return future;
+        };
+        auto job = std::make_shared<LoadJob>(LoadJob {promise, candidates, digests, load, setAside});
+        QThreadPool::globalInstance()->start([job] { tryCandidates(job, 0); });
+        return future;
+    };
 }
 
 } // namespace ph::speech

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speech/LocalSTT.h"
+#include "speech/SpeechRecognizer.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -20,11 +21,15 @@ class QNetworkAccessManager;
 namespace ph::speech {
 
 // Which whisper model the recorder's speech-to-text loads: the small English
-// model installed with the application, or the larger "ggml-base.en.bin"
-// downloaded once into the "Models" folder of the application's data folder.
+// model ("ggml-tiny.en.bin", put in place by the set-up), or the larger
+// "ggml-base.en.bin" downloaded once into the "Models" folder of the
+// application's data folder. Both are checked against their pinned SHA-256
+// before whisper reads them: a file whose digest differs (truncated, empty,
+// of another format) is moved aside with a sentence and never loaded.
+//
 // The download lands in a temporary file beside its destination and is put in
-// place only when its size and SHA-256 match; a larger model that whisper
-// refuses to load is moved aside and the small one used instead.
+// place only when its size and SHA-256 match. Where no small model exists,
+// the first need (a recording, the calibration recorder) starts it too.
 //
 // Lives on the GUI thread; the path accessors may be called from any thread.
 class OrvoModelManager : public QObject
@@ -33,23 +38,37 @@ class OrvoModelManager : public QObject
     Q_PROPERTY(QString activeModel READ activeModelName NOTIFY activeModelChanged)
     Q_PROPERTY(bool isUpgrading READ isUpgrading NOTIFY isUpgradingChanged)
     Q_PROPERTY(QString upgradeError READ upgradeErrorText NOTIFY upgradeErrorChanged)
+    Q_PROPERTY(qint64 bytesReceived READ bytesReceived NOTIFY progressChanged)
+    Q_PROPERTY(qint64 bytesExpected READ bytesExpected NOTIFY progressChanged)
+    // 0–100 while downloading (0 until the size is known).
+    Q_PROPERTY(int percent READ percent NOTIFY progressChanged)
+    // "Downloading the speech model — 37 %" while downloading, else empty.
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+    // Whether a model file is in place (the recorder can transcribe now).
+    Q_PROPERTY(bool hasModel READ hasModel NOTIFY hasModelChanged)
 public:
     enum class ActiveModel { Tiny, Base };
     static QString rawValue(ActiveModel model); // "tiny.en", "base.en"
     static std::optional<ActiveModel> fromRawValue(const QString &raw);
 
     static constexpr char kBaseFileName[] = "ggml-base.en.bin";
+    static constexpr char kSmallFileName[] = "ggml-tiny.en.bin";
 
     struct Settings
     {
-        QString resourceModelPath; // the installed small model
+        QString resourceModelPath; // the small model
         QString modelsFolder; // where the larger model lives
         QUrl baseModelUrl;
         QByteArray baseModelSha256; // hex, lower or upper case
         bool requireHttps = true;
+        QByteArray resourceModelSha256; // hex; empty: the small model is not checked
+        int stallTimeoutMs = 30'000; // a download that receives nothing this long fails
     };
-    // The build's settings: the small model's path, the download's address
-    // and checksum, "Models" under the application's data folder.
+    // The build's settings: the small model in "Models" under the
+    // application's data folder (or where the build installs it), the
+    // download's address and the pinned checksums. Developer builds accept a
+    // plain-http loopback address and take "PH_SPEECH_MODEL_URL" in place of
+    // the build's address.
     static Settings buildSettings();
 
     explicit OrvoModelManager(QObject *parent = nullptr);
@@ -64,6 +83,11 @@ public:
     bool isUpgrading() const { return m_reply != nullptr; }
     std::optional<QString> upgradeError() const { return m_upgradeError; }
     QString upgradeErrorText() const { return m_upgradeError.value_or(QString()); }
+    qint64 bytesReceived() const { return m_received; }
+    qint64 bytesExpected() const { return m_expected; }
+    int percent() const;
+    QString progressText() const;
+    bool hasModel() const { return activeModelPath().has_value(); }
 
     QString baseModelFilePath() const;
     std::optional<QString> resourceModelPath() const;
@@ -75,23 +99,39 @@ public:
     // Fetches the larger model when it is missing; one download at a time.
     // The outcome is published through the properties.
     void upgradeToBase();
+    // A need of a model (a recording, the calibration recorder): starts the
+    // download when no model is in place. True when a model is in place or
+    // is being fetched.
+    bool ensureModel();
+    // The Retry of the widget, the menu and the settings page.
+    Q_INVOKABLE void retry() { upgradeToBase(); }
 
-    // Loads the active model on a pool thread. A larger model whisper refuses
-    // is moved aside (".rejected") and the small model loaded in its place.
-    QFuture<LocalSTT::LoadResult> loadActiveModel();
+    // A recognizer loader for the models of this manager: on a pool thread
+    // it checks the file's digest first (once per file and process), moves a
+    // mismatching or whisper-refused file aside with a sentence and loads the
+    // other model in its place when there is one. `load` does the loading.
+    RecognizerLoader loader(RecognizerLoader load = LocalSTT::loader());
+
+    // The sentence for a model file set aside.
+    static QString setAsideText();
 
 signals:
     void activeModelChanged();
     void isUpgradingChanged();
     void upgradeErrorChanged();
     void upgradeFinished();
+    void progressChanged();
+    void hasModelChanged();
 
 private:
     void onReadyRead();
     void onFinished();
     void fail(const QString &description);
     void setActiveModel(ActiveModel model);
+    void setAside(const QString &path);
+    void setProgress(qint64 received, qint64 expected);
     QString partialFilePath() const;
+    QByteArray expectedDigest(const QString &path) const;
 
     Settings m_settings;
     ActiveModel m_activeModel = ActiveModel::Tiny;
@@ -101,6 +141,7 @@ private:
     std::unique_ptr<QFile> m_partial;
     std::unique_ptr<QCryptographicHash> m_hash;
     qint64 m_received = 0;
+    qint64 m_expected = 0;
 };
 
 } // namespace ph::speech

@@ -87,17 +87,12 @@ private slots:
         qputenv("PH_UITEST_STORE_ROOT", "");
         QCOMPARE(storeDirectory(QStringLiteral("Memory")), platform::Folders::appData() + QStringLiteral("/Memory"));
         qputenv("PH_UITEST_STORE_ROOT", QFile::encodeName(m_home.path() + QStringLiteral("/ui")));
-#if PH_DEVELOPER_BUILD
         QCOMPARE(storeDirectory(QStringLiteral("Meetings")), m_home.path() + QStringLiteral("/ui/Meetings"));
         OrvoHistoryStore store;
         QCOMPARE(store.directory(), m_home.path() + QStringLiteral("/ui/Meetings"));
         QVERIFY(store.meetings().isEmpty());
         // The dictionary never follows the test root.
         QCOMPARE(OrvoDictionaryStore().filePath(), platform::Folders::appData() + QStringLiteral("/Dictionary.json"));
-#else
-        QCOMPARE(storeDirectory(QStringLiteral("Meetings")),
-                 platform::Folders::appData() + QStringLiteral("/Meetings"));
-#endif
         qunsetenv("PH_UITEST_STORE_ROOT");
     }
 

@@ -554,20 +554,16 @@ private slots:
         }
     }
 
-    void developerSwitchesOnlyInDeveloperBuilds()
+    void developerSwitchesInDeveloperBuilds()
     {
         qputenv("PH_ORVO_FEED_FILE", "/tmp/some.wav");
         qputenv("PH_ORVO_KEEP_AUDIO", "1");
         const OrvoDeveloperSwitches switches = OrvoDeveloperSwitches::fromEnvironment();
         qunsetenv("PH_ORVO_FEED_FILE");
         qunsetenv("PH_ORVO_KEEP_AUDIO");
-#if PH_DEVELOPER_BUILD
+        // Tests are developer builds; tst_userbuild checks the user kind.
         QCOMPARE(switches.feedFile, std::optional<QString>(QStringLiteral("/tmp/some.wav")));
         QCOMPARE(switches.keepAudio, std::optional<QString>(QStringLiteral("1")));
-#else
-        QVERIFY(!switches.feedFile);
-        QVERIFY(!switches.keepAudio);
-#endif
     }
 
     void keepAudioSwitch_data()

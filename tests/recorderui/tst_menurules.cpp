@@ -141,6 +141,18 @@ private slots:
             << true << false << qint64(61) << "" << QStringLiteral("Recording · 1:01 · tiny.en");
     }
 
+    // While the speech model downloads, its share stands for the idle line and
+    // for the model's name.
+    void statusLineWhileTheModelDownloads()
+    {
+        const QString download = QStringLiteral("Downloading the speech model — 37 %");
+        QCOMPARE(OrvoMenuModel::statusLineFor(false, false, 0, QString(), download), download);
+        QCOMPARE(OrvoMenuModel::statusLineFor(true, true, 0, QString(), download),
+                 QStringLiteral("Waiting for the call · ") + download);
+        QCOMPARE(OrvoMenuModel::statusLineFor(true, false, 725, QStringLiteral("tiny.en"), download),
+                 QStringLiteral("Recording · 12:05 · ") + download);
+    }
+
     void statusLine()
     {
         QFETCH(bool, running);

@@ -6,6 +6,7 @@
 
 #include "support/QuickItems.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/StalledModelHost.h"
 #include "support/WindowPictures.h"
 
 #include "core/AuthManager.h"
@@ -234,6 +235,49 @@ private slots:
         QVERIFY(!body.contains(QLatin1String("Mac")));
         QCOMPARE(item(QStringLiteral("syncNote"))->isVisible(), name == QLatin1String("sync-on"));
         picture(name);
+    }
+
+    // The speech model's card: no model yet (what the first recording does,
+    // Download now), downloading (its share), failed (the reason, Retry,
+    // which tries again).
+    void speechModelCard()
+    {
+        test::StalledModelHost host(10'000'000, 3'700'000);
+        const std::unique_ptr<speech::OrvoModelManager> models = host.manager(*m_dir);
+        recorderui::RecorderUi::Services services;
+        services.defaults = m_defaults.get();
+        services.history = m_history.get();
+        services.dictionary = m_dictionary.get();
+        services.models = models.get();
+        recorderui::RecorderUi::instance().install(services);
+        QVERIFY(show());
+        const auto body = [this] {
+            return item(QStringLiteral("speechModelBody"))->property("text").toString();
+        };
+        QQuickItem *action = item(QStringLiteral("speechModelAction"));
+        QVERIFY(action);
+        QVERIFY(body().startsWith(QStringLiteral("Not on this computer yet.")));
+        QCOMPARE(action->property("text").toString(), QStringLiteral("Download now"));
+        test::scrollIntoView(item(QStringLiteral("settingsScroller")), item(QStringLiteral("speechModelCard")));
+        picture(QStringLiteral("speech-model-none"));
+
+        click(action);
+        QTRY_COMPARE_WITH_TIMEOUT(models->percent(), 37, 10000);
+        QTRY_COMPARE(body(), QStringLiteral("Downloading the speech model — 37 %"));
+        QVERIFY(!action->isVisible());
+        QVERIFY(item(QStringLiteral("speechModelProgress"))->isVisible());
+        picture(QStringLiteral("speech-model-downloading"));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        host.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(models->upgradeError().has_value(), 10000);
+        QTRY_COMPARE(body(), models->upgradeErrorText());
+        QCOMPARE(action->property("text").toString(), QStringLiteral("Retry"));
+        picture(QStringLiteral("speech-model-failed"));
+        click(action);
+        QTRY_VERIFY(models->isUpgrading());
+        m_view.reset();
+        m_shell.reset();
     }
 
     // Each switch writes its own setting at once; the stop row goes with

@@ -15,6 +15,7 @@
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/RecorderUi.h"
 #include "support/QuickItems.h"
+#include "support/StalledModelHost.h"
 #include "support/WindowPictures.h"
 
 #include <QPointer>
@@ -674,6 +675,62 @@ private slots:
         if (name == u"armed-brief-handled-open")
             click(*view, QStringLiteral("handledToggle"));
         snapshot(*view, name);
+    }
+
+    // Without a speech model: the processing bar shows the download's share
+    // while it runs, then its reason with Retry, which tries again; the error
+    // bar's Fix starts the download too.
+    void modelDownload()
+    {
+        Widget w;
+        QTemporaryDir dir;
+        test::StalledModelHost host(10'000'000, 3'700'000);
+        const std::unique_ptr<speech::OrvoModelManager> models = host.manager(dir);
+        OrvoWidgetController::Dependencies deps;
+        deps.models = models.get();
+        OrvoWidgetController controller(deps);
+        RecorderUi::Services services;
+        services.controller = &controller;
+        services.callKind = &w.callKind;
+        services.liveSignals = &w.signalRows;
+        services.threads = &w.threads;
+        services.clock = &w.clock;
+        services.models = models.get();
+        RecorderUi::instance().install(services);
+        controller.setMode(recorder::OrvoWidgetMode::of(Kind::Processing), false);
+        models->upgradeToBase();
+        QTRY_COMPARE_WITH_TIMEOUT(models->percent(), 37, kWait);
+
+        auto view = showRoot(w);
+        QVERIFY(view);
+        QCOMPARE(text(*view, QStringLiteral("barSubtitle")), QStringLiteral("Downloading the speech model — 37 %"));
+        QVERIFY(!item(*view, QStringLiteral("barAction")));
+        snapshot(*view, QStringLiteral("processing-model-download"));
+
+        const auto failOnce = [&] {
+            // Cut once the host has answered (a connection still waiting to
+            // be taken would be missed).
+            QTRY_COMPARE_WITH_TIMEOUT(models->percent(), 37, kWait);
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+            host.cut();
+            QTRY_VERIFY_WITH_TIMEOUT(models->upgradeError().has_value(), kWait);
+        };
+        failOnce();
+        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("barSubtitle")), models->upgradeErrorText(), kWait);
+        QVERIFY(!models->upgradeErrorText().isEmpty());
+        QVERIFY(item(*view, QStringLiteral("barAction")));
+        QVERIFY(controller.modelFailed());
+        snapshot(*view, QStringLiteral("processing-model-failed"));
+        click(*view, QStringLiteral("barAction"));
+        QTRY_VERIFY_WITH_TIMEOUT(models->isUpgrading(), kWait);
+
+        failOnce();
+        controller.setMode(recorder::OrvoWidgetMode::error(QStringLiteral("No transcription model available")), false);
+        controller.fixError();
+        QVERIFY(models->isUpgrading());
+        QCOMPARE(controller.modeKind(), OrvoWidgetController::Off);
+        view.reset();
+        RecorderUi::instance().install({});
     }
 
 private:

@@ -1,10 +1,14 @@
 // The speech model manager against the development backend: a good download
-// is put in place only after its size and checksum match; a missing file, a
-// wrong checksum and a transfer that breaks off leave nothing behind and say
-// why; one download at a time; a partial file of an earlier run is started
-// over; a larger model whisper refuses is moved aside for the small one.
+// is put in place only after its size and checksum match, with its progress
+// published; a missing file, a wrong checksum, a transfer that breaks off and
+// a server that stalls leave nothing behind and say why; a slow server within
+// the deadline succeeds; one download at a time; a partial file of an earlier
+// run is started over; without a small model the first need fetches the
+// larger one; a model file whose digest differs, or that whisper refuses, is
+// moved aside with a sentence and never loaded.
 
 #include "devserver/DevServer.h"
+#include "devserver/SpeechModelRoutes.h"
 #include "speech/OrvoModelManager.h"
 #include "SpeechTestTools.h"
 
@@ -13,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ph::speech;
 using ph::devserver::DevServer;
@@ -80,15 +86,27 @@ private slots:
         QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Tiny);
         QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
         QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
+        QList<int> percents;
+        connect(&manager, &OrvoModelManager::progressChanged, this, [&] {
+            if (manager.isUpgrading())
+                percents.append(manager.percent());
+        });
         if (!error.isEmpty())
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
         manager.upgradeToBase();
         QVERIFY(manager.isUpgrading());
+        QCOMPARE(manager.progressText(), QStringLiteral("Downloading the speech model — 0 %"));
         QVERIFY(finished.wait(30'000));
         QVERIFY(!manager.isUpgrading());
+        QCOMPARE(manager.progressText(), QString());
 
         if (error.isEmpty()) {
             QCOMPARE(manager.upgradeError(), std::nullopt);
+            QCOMPARE(manager.bytesReceived(), modelBytes(1).size());
+            QCOMPARE(manager.bytesExpected(), modelBytes(1).size());
+            QVERIFY(!percents.isEmpty());
+            QCOMPARE(percents.last(), 100);
+            QVERIFY(std::is_sorted(percents.begin(), percents.end()));
             QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Base);
             QCOMPARE(manager.activeModelName(), QStringLiteral("base.en"));
             QCOMPARE(contents(manager.baseModelFilePath()), modelBytes(1));
@@ -146,32 +164,128 @@ private slots:
         QVERIFY(!stale.exists());
     }
 
-    void refusals_data()
+    void plainHttpRefusedWhereHttpsIsRequired()
     {
-        QTest::addColumn<bool>("withResource");
-        QTest::addColumn<bool>("requireHttps");
-        QTest::newRow("no small model") << false << false;
-        QTest::newRow("plain http where https is required") << true << true;
-    }
-    void refusals()
-    {
-        QFETCH(bool, withResource);
-        QFETCH(bool, requireHttps);
         m_server->route("GET", kRoute, Reply::file(modelBytes(1)));
         OrvoModelManager::Settings s = settings();
-        if (!withResource)
-            s.resourceModelPath = m_dir->filePath(QStringLiteral("absent.bin"));
-        s.requireHttps = requireHttps;
+        s.requireHttps = true;
         OrvoModelManager manager(s);
-        if (requireHttps)
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
         manager.upgradeToBase();
         QVERIFY(!manager.isUpgrading());
-        QCOMPARE(manager.upgradeError().has_value(), requireHttps);
-        QCOMPARE(manager.activeModelPath(),
-                 withResource ? std::optional(ph::test::testModelPath()) : std::optional<QString>());
+        QVERIFY(manager.upgradeError().has_value());
+        QCOMPARE(manager.activeModelPath(), std::optional(ph::test::testModelPath()));
         QTest::qWait(100);
         QCOMPARE(m_server->requestsTo(kRoute).size(), 0);
+    }
+
+    // Where no small model is in place (no model ships inside the
+    // application here), the first need fetches the larger one: the
+    // generated model from the development backend, checked by its digest.
+    // Two needs at once make one download; a failed one is tried again.
+    void noSmallModelFetchesTheLarger()
+    {
+        const QByteArray digest = ph::devserver::serveSpeechModels(*m_server, ph::test::testModelPath());
+        QCOMPARE(digest.size(), 64);
+        OrvoModelManager::Settings s = settings();
+        s.resourceModelPath = m_dir->filePath(QStringLiteral("absent.bin"));
+        s.baseModelSha256 = digest;
+        s.resourceModelSha256 = digest;
+        m_server->enqueue("GET", kRoute, Reply::json(404, R"({"detail":"Not found."})"));
+        OrvoModelManager manager(s);
+        QVERIFY(!manager.hasModel());
+        QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: .*404"));
+        QVERIFY(manager.ensureModel());
+        QVERIFY(finished.wait(30'000));
+        QVERIFY(!manager.hasModel());
+        QVERIFY(manager.upgradeError().has_value());
+
+        QSignalSpy hasModel(&manager, &OrvoModelManager::hasModelChanged);
+        QVERIFY(manager.ensureModel()); // the later need tries again
+        QVERIFY(manager.ensureModel()); // a second need meanwhile: the same download
+        QVERIFY(manager.upgradeError() == std::nullopt);
+        QVERIFY(finished.wait(60'000));
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(m_server->requestsTo(kRoute).size(), 2);
+        QCOMPARE(manager.upgradeError(), std::nullopt);
+        QVERIFY(manager.hasModel());
+        QCOMPARE(hasModel.size(), 1);
+        QCOMPARE(manager.activeModelPath(), manager.baseModelFilePath());
+        QVERIFY(manager.ensureModel());
+        QVERIFY(!manager.isUpgrading());
+
+        // And it loads through the manager's loader (digest checked first).
+        auto future = manager.loader()(*manager.activeModelPath());
+        QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 120'000));
+        QVERIFY(future.result().ok());
+    }
+
+    // A server that answers late but within the deadline is waited for; one
+    // that sends nothing for longer ends the download with a sentence.
+    void slowAndStalledServers_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("slow, within the deadline") << 600 << true;
+        QTest::newRow("stalled past the deadline") << 3000 << false;
+    }
+    void slowAndStalledServers()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, succeeds);
+        Reply slow = Reply::file(modelBytes(1));
+        slow.delay = std::chrono::milliseconds(delayMs);
+        m_server->route("GET", kRoute, slow);
+        OrvoModelManager::Settings s = settings();
+        s.stallTimeoutMs = 1500;
+        OrvoModelManager manager(s);
+        QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
+        if (!succeeds)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        manager.upgradeToBase();
+        QVERIFY(finished.wait(30'000));
+        QCOMPARE(manager.upgradeError().has_value(), !succeeds);
+        QCOMPARE(QFile::exists(manager.baseModelFilePath()), succeeds);
+        QCOMPARE(QDir(modelsFolder()).entryList(QDir::Files).size(), succeeds ? 1 : 0);
+    }
+
+    // A model file that is truncated, empty, of another format or of another
+    // digest is set aside with a sentence and never reaches whisper; the
+    // loader goes on with the other model.
+    void mismatchingFilesAreSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QFile model(ph::test::testModelPath());
+        QVERIFY(model.open(QIODevice::ReadOnly));
+        QTest::newRow("truncated") << model.read(1'000'000);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another format") << QByteArray("RIFF....WAVEfmt ");
+        QTest::newRow("another digest") << modelBytes(2);
+    }
+    void mismatchingFilesAreSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(QDir().mkpath(modelsFolder()));
+        QFile bad(modelsFolder() + QStringLiteral("/ggml-base.en.bin"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(bytes);
+        bad.close();
+        OrvoModelManager manager(settings());
+        QCOMPARE(manager.activeModelPath(), bad.fileName());
+        QStringList loaded;
+        const RecognizerLoader recordLoads = [&loaded](const QString &path) {
+            loaded.append(path);
+            return QtFuture::makeReadyFuture(RecognizerLoadResult(LocalSTTError::CouldNotInitializeContext));
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^base.en set aside"));
+        auto future = manager.loader(recordLoads)(bad.fileName());
+        QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 30'000));
+        QCOMPARE(loaded, QStringList {ph::test::testModelPath()}); // never the bad file
+        QVERIFY(!bad.exists());
+        QVERIFY(QFile::exists(bad.fileName() + QStringLiteral(".rejected")));
+        QTRY_COMPARE(manager.upgradeErrorText(), OrvoModelManager::setAsideText());
+        QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
     }
 
     void refusedLargerModelIsMovedAside()
@@ -181,12 +295,14 @@ private slots:
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("not a model");
         damaged.close();
-        OrvoModelManager manager(settings());
+        OrvoModelManager::Settings s = settings();
+        s.baseModelSha256.clear(); // unchecked: whisper itself refuses it
+        OrvoModelManager manager(s);
         QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Base);
         QSignalSpy changed(&manager, &OrvoModelManager::activeModelChanged);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^whisper_init failed for"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^base.en refused by whisper"));
-        auto future = manager.loadActiveModel();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^base.en set aside"));
+        auto future = manager.loader()(*manager.activeModelPath());
         QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 60'000));
         QVERIFY(future.result().ok());
         QVERIFY(!damaged.exists());
@@ -200,9 +316,13 @@ private:
     QString modelsFolder() const { return m_dir->filePath(QStringLiteral("Models")); }
     OrvoModelManager::Settings settings() const
     {
-        return OrvoModelManager::Settings {
-            ph::test::testModelPath(), modelsFolder(), m_server->baseUrl().resolved(QUrl(kRoute.mid(1))),
-            QCryptographicHash::hash(modelBytes(1), QCryptographicHash::Sha256).toHex(), false};
+        OrvoModelManager::Settings s;
+        s.resourceModelPath = ph::test::testModelPath();
+        s.modelsFolder = modelsFolder();
+        s.baseModelUrl = m_server->baseUrl().resolved(QUrl(kRoute.mid(1)));
+        s.baseModelSha256 = QCryptographicHash::hash(modelBytes(1), QCryptographicHash::Sha256).toHex();
+        s.requireHttps = false;
+        return s;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -2,7 +2,7 @@
 // the application without the real backend.
 //
 //   parleyhound-devserver [--port N] [--demo-onboarding completed|not_started|step_three] [--calls N]
-//                         [--sessions FILE]
+//                         [--sessions FILE] [--speech-model FILE]
 //
 // Prints "listening <url>" once it accepts connections, then the demo
 // account's e-mail and password, which `make run` can sign in with. What the
@@ -15,6 +15,7 @@
 #include "devserver/LiveCoachService.h"
 #include "devserver/ModelFixtures.h"
 #include "devserver/SignInRoutes.h"
+#include "devserver/SpeechModelRoutes.h"
 #include "devserver/TranscriptionRoutes.h"
 
 #include <QCommandLineParser>
@@ -47,11 +48,18 @@ int main(int argc, char **argv)
                                             QStringLiteral("Keep the sign-in sessions in this file across restarts."),
                                             QStringLiteral("file"));
     parser.addOption(sessionsOption);
+    const QCommandLineOption speechModelOption(
+        QStringLiteral("speech-model"),
+        QStringLiteral("Serve this whisper model file under /models/ (in place of the model host)."),
+        QStringLiteral("file"));
+    parser.addOption(speechModelOption);
     parser.process(app);
 
     ph::devserver::DevServer server;
     server.route("GET", QStringLiteral("/health"), ph::devserver::Reply::json(200, R"({"status":"ok"})"));
     ph::devserver::serveModelFixtures(server);
+    if (parser.isSet(speechModelOption))
+        ph::devserver::serveSpeechModels(server, parser.value(speechModelOption));
     // The live-coach service next: its session routes replace the fixtures'
     // ones, and its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);

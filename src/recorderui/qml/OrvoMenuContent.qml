@@ -93,6 +93,37 @@ Rectangle {
                 font: Theme.appDigits(11)
                 color: Theme.phShellMuted
             }
+            // The speech model's failed download, with Retry.
+            Row {
+                objectName: "menuModelError"
+                visible: root.menu.modelError.length > 0
+                width: body.width
+                spacing: 8
+
+                Text {
+                    width: parent.width - retryLabel.implicitWidth - parent.spacing
+                    text: root.menu.modelError
+                    wrapMode: Text.Wrap
+                    font: Theme.app(11)
+                    color: Theme.phShellMuted
+                }
+                Text {
+                    id: retryLabel
+                    objectName: "menuModelRetry"
+                    text: qsTr("Retry")
+                    font: Theme.app(11, Font.DemiBold)
+                    color: Theme.phAccent
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: root.menu.retryModel()
+
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.menu.retryModel()
+                    }
+                }
+            }
         }
 
         Rectangle {

@@ -335,6 +335,18 @@ Rectangle {
 
                 OrvoSettingsSection {
                     width: parent.width
+                    title: qsTr("Transcription")
+                    symbol: "waveform"
+
+                    OrvoSpeechModelCard {
+                        width: parent.width
+                        backdrop: root.color
+                        models: RecorderUi.models
+                    }
+                }
+
+                OrvoSettingsSection {
+                    width: parent.width
                     title: qsTr("Dictionary")
                     symbol: "character.book.closed"
 

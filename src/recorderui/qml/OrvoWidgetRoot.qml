@@ -131,6 +131,9 @@ Item {
         form: OrvoProcessingBar {
             objectName: "processingBar"
             note: root.controller ? root.controller.processingNote : ""
+            modelLine: root.controller ? root.controller.modelLine : ""
+            modelFailed: root.controller ? root.controller.modelFailed : false
+            onRetry: root.controller.retryModel()
         }
     }
 

@@ -1,0 +1,86 @@
+#include "speech/PendingModelRecognizer.h"
+
+#include "speech/OrvoModelManager.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPending, "com.Tarnwick.Mirel.speech.PendingModel", QtInfoMsg)
+
+namespace ph::speech {
+
+PendingModelRecognizer::PendingModelRecognizer(OrvoModelManager &models, RecognizerLoader loader, QObject *parent)
+    : QObject(parent)
+    , m_models(&models)
+    , m_loader(std::move(loader))
+{
+    connect(&models, &OrvoModelManager::upgradeFinished, this, &PendingModelRecognizer::tryLoad);
+    connect(&models, &OrvoModelManager::hasModelChanged, this, &PendingModelRecognizer::tryLoad);
+}
+
+PendingModelRecognizer::~PendingModelRecognizer()
+{
+    // Windows still held when the recording is dropped come back empty.
+    for (Held &held : m_held) {
+        held.promise->addResult(QList<TranscriptSegment>());
+        held.promise->finish();
+    }
+}
+
+QFuture<QList<TranscriptSegment>> PendingModelRecognizer::transcribe(std::vector<float> samples,
+                                                                     const QString &language,
+                                                                     const std::optional<QString> &prompt)
+{
+    auto promise = std::make_shared<QPromise<QList<TranscriptSegment>>>();
+    QFuture<QList<TranscriptSegment>> future = promise->future();
+    promise->start();
+    Held held {std::move(samples), language, prompt, promise};
+    if (m_real && m_held.empty()) {
+        forward(std::move(held));
+    } else {
+        m_held.push_back(std::move(held));
+        qCInfo(lcPending, "window held for the speech model (%d waiting)", heldCount());
+        tryLoad();
+    }
+    return future;
+}
+
+void PendingModelRecognizer::tryLoad()
+{
+    if (m_real || m_loading || !m_models)
+        return;
+    const std::optional<QString> path = m_models->activeModelPath();
+    if (!path)
+        return;
+    m_loading = true;
+    m_loader(*path).then(this, [this](const RecognizerLoadResult &result) {
+        m_loading = false;
+        if (!result) {
+            qCWarning(lcPending, "the downloaded speech model did not load; windows stay held");
+            return;
+        }
+        m_real = result.value();
+        qCInfo(lcPending, "speech model ready: %d held windows handed on", heldCount());
+        while (!m_held.empty()) {
+            Held held = std::move(m_held.front());
+            m_held.pop_front();
+            forward(std::move(held));
+        }
+        emit recognizerReady();
+    });
+}
+
+void PendingModelRecognizer::forward(Held held)
+{
+    std::shared_ptr<QPromise<QList<TranscriptSegment>>> promise = held.promise;
+    m_real->transcribe(std::move(held.samples), held.language, held.prompt)
+        .then([promise](const QList<TranscriptSegment> &segments) {
+            promise->addResult(segments);
+            promise->finish();
+        })
+        .onCanceled([promise] {
+            promise->addResult(QList<TranscriptSegment>());
+            promise->finish();
+        });
+}
+
+} // namespace ph::speech
