@@ -409,6 +409,14 @@ QString CallsViewState::detailMeetingTitle() const
     return meeting ? meeting->title : QString();
 }
 
+QString CallsViewState::detailMeetingId() const
+{
+    if (detailKind() != QLatin1String("local"))
+        return {};
+    const auto meetingId = meetingIdOfRow(selectedRowId());
+    return meetingId ? meetingId->toString(QUuid::WithoutBraces) : QString();
+}
+
 std::optional<LocalMeeting> CallsViewState::storedMeeting(const QUuid &id) const
 {
     for (const LocalMeeting &meeting : m_meetings) {
@@ -581,6 +589,10 @@ void CallsViewState::copySummary(const QString &rowId)
 
 void CallsViewState::openRequestedMeeting(const MeetingRequest &request)
 {
+    // A request is used up by the first list that sees it: a list made later
+    // (after a new sign-in) must not reopen an old meeting.
+    if (!MeetingsRouter::instance().take(request))
+        return;
     if (!request.meetingId || !storedMeeting(*request.meetingId))
         return;
     select(QStringLiteral("local-") + request.meetingId->toString(QUuid::WithoutBraces).toUpper());

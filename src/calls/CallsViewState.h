@@ -73,6 +73,8 @@ class CallsViewState : public QObject
     Q_PROPERTY(QString selectedRowId READ selectedRowId NOTIFY selectionChanged)
     Q_PROPERTY(QString detailKind READ detailKind NOTIFY selectionChanged)
     Q_PROPERTY(QString detailMeetingTitle READ detailMeetingTitle NOTIFY selectionChanged)
+    // The stored meeting the detail pane shows (its id without braces), or empty.
+    Q_PROPERTY(QString detailMeetingId READ detailMeetingId NOTIFY selectionChanged)
     Q_PROPERTY(ph::calls::BackendCallDetail *backendDetail READ backendDetail NOTIFY backendDetailChanged)
     // Deleting a stored meeting.
     Q_PROPERTY(bool deletePending READ deletePending NOTIFY deleteChanged)
@@ -141,6 +143,7 @@ public:
     QString selectedRowId() const;
     QString detailKind() const;
     QString detailMeetingTitle() const;
+    QString detailMeetingId() const;
     BackendCallDetail *backendDetail() const { return m_detail.get(); }
     std::optional<QUuid> localSelection() const { return m_localSelection; }
 

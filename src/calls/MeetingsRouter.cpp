@@ -29,4 +29,12 @@ void MeetingsRouter::open(const QUuid &meetingId)
     shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
 }
 
+bool MeetingsRouter::take(const MeetingRequest &request)
+{
+    if (m_used.contains(request.token))
+        return false;
+    m_used.insert(request.token);
+    return true;
+}
+
 } // namespace ph::calls

@@ -2,9 +2,11 @@
 
 // Requests to show one stored meeting: the calls list selects it. Each
 // request carries a fresh token, so asking for the same meeting again is
-// delivered again; the router keeps the last request for lists shown later.
+// delivered again; the router keeps the last request for a list shown later,
+// which acts on it only while no list has used it up.
 
 #include <QObject>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <QUuid>
 
@@ -19,6 +21,8 @@ struct MeetingRequest
 {
     QUuid token;
     std::optional<QUuid> meetingId;
+    // The same token and the same meeting (two absent meetings are equal).
+    friend bool operator==(const MeetingRequest &, const MeetingRequest &) = default;
 };
 
 class MeetingsRouter : public QObject
@@ -33,7 +37,14 @@ public:
     const std::optional<MeetingRequest> &request() const { return m_request; }
     // Sets a new request and raises the main window.
     Q_INVOKABLE void open(const QUuid &meetingId);
-    void clear() { m_request.reset(); }
+    void clear()
+    {
+        m_request.reset();
+        m_used.clear();
+    }
+    // True the first time a request's token is taken: each request is acted
+    // on once, however many lists see it.
+    bool take(const MeetingRequest &request);
 
 signals:
     void requested(const ph::calls::MeetingRequest &request);
@@ -41,6 +52,7 @@ signals:
 private:
     explicit MeetingsRouter(QObject *parent = nullptr);
     std::optional<MeetingRequest> m_request;
+    QSet<QUuid> m_used;
 };
 
 } // namespace ph::calls

@@ -35,6 +35,7 @@ constexpr Entry kIcons[] = {
     {"arrow.triangle.2.circlepath", "regular/arrows-clockwise.svg"},
     {"arrow.turn.down.right", "regular/arrow-elbow-down-right.svg"},
     {"arrow.up.right", "regular/arrow-up-right.svg"},
+    {"arrow.uturn.backward", "regular/arrow-u-up-left.svg"},
     {"arrow.uturn.backward.circle", "regular/arrow-u-up-left.svg"},
     {"bell", "regular/bell.svg"},
     {"bolt", "regular/lightning.svg"},
@@ -49,6 +50,7 @@ constexpr Entry kIcons[] = {
     {"chart.bar.xaxis", "regular/chart-bar.svg"},
     {"checklist", "regular/list-checks.svg"},
     {"checkmark", "regular/check.svg"},
+    {"checkmark.circle", "regular/check-circle.svg"},
     {"checkmark.circle.fill", "fill/check-circle-fill.svg"},
     {"checkmark.shield.fill", "fill/shield-check-fill.svg"},
     {"chevron.down", "bold/caret-down-bold.svg"},
@@ -146,6 +148,7 @@ constexpr Entry kIcons[] = {
     {"video.fill", "fill/video-camera-fill.svg"},
     {"waveform", "bold/waveform-bold.svg"},
     {"waveform.path.ecg", "regular/heartbeat.svg"},
+    {"waveform.slash", "regular/waveform-slash.svg"},
     {"xmark", "regular/x.svg"},
     {"xmark.circle.fill", "fill/x-circle-fill.svg"},
 };

@@ -213,15 +213,27 @@ QList<OrvoCommitmentVerdict> OrvoDecisionStore::verdicts(const QUuid &meetingId,
     return verdictsFromRawValues(m_byMeeting.value(meetingId).value(commitmentKey(commitment)));
 }
 
-OrvoCommitmentState OrvoDecisionStore::record(const QUuid &meetingId, const QString &commitment,
-                                              OrvoCommitmentVerdict verdict)
+std::optional<OrvoCommitmentState> OrvoDecisionStore::record(const QUuid &meetingId, const QString &commitment,
+                                                             OrvoCommitmentVerdict verdict)
 {
+    const bool hadMeeting = m_byMeeting.contains(meetingId);
     Decisions &decisions = m_byMeeting[meetingId];
-    QStringList &list = decisions[commitmentKey(commitment)];
+    const QString key = commitmentKey(commitment);
+    QStringList &list = decisions[key];
     list.append(verdictText(verdict));
     const OrvoCommitmentState state = commitmentStateFromVerdicts(verdictsFromRawValues(list));
+    if (!save(meetingId)) {
+        // Keep what the file holds: a verdict that is not written would be
+        // gone after a restart.
+        list.removeLast();
+        if (list.isEmpty())
+            decisions.remove(key);
+        if (!hadMeeting && decisions.isEmpty())
+            m_byMeeting.remove(meetingId);
+        qCWarning(lcStores) << "decision file could not be written; the verdict was not kept";
+        return std::nullopt;
+    }
     emit decisionsChanged();
-    save(meetingId);
     return state;
 }
 
@@ -237,18 +249,20 @@ void OrvoDecisionStore::followDeletions(OrvoHistoryStore &history)
     connect(&history, &OrvoHistoryStore::removed, this, &OrvoDecisionStore::removeMeeting);
 }
 
-void OrvoDecisionStore::save(const QUuid &meetingId)
+bool OrvoDecisionStore::save(const QUuid &meetingId)
 {
     const auto found = m_byMeeting.constFind(meetingId);
     if (found == m_byMeeting.constEnd())
-        return;
+        return true;
     Json object = Json::object();
     for (auto it = found->begin(); it != found->end(); ++it)
         object[it.key().toStdString()] = wire::write(it.value());
     if (const QString unreadable = m_setAsideBeforeSave.take(meetingId);
-        !unreadable.isEmpty() && QFile::exists(unreadable) && setAsideUnreadable(unreadable).isEmpty())
-        return;
-    writeStoreFile(filePath(meetingId), QByteArray::fromStdString(object.dump()));
+        !unreadable.isEmpty() && QFile::exists(unreadable) && setAsideUnreadable(unreadable).isEmpty()) {
+        m_setAsideBeforeSave.insert(meetingId, unreadable);
+        return false;
+    }
+    return writeStoreFile(filePath(meetingId), QByteArray::fromStdString(object.dump()));
 }
 
 // ---- dictionary
@@ -320,6 +334,21 @@ bool OrvoDictionaryStore::save()
         return false;
     m_setAsideBeforeSave = false;
     return writeStoreFile(m_filePath, pretty(array));
+}
+
+bool OrvoDictionaryStore::remove(const QUuid &entryId)
+{
+    const QList<OrvoVocabulary::Entry> before = m_entries;
+    m_entries.removeIf([&entryId](const OrvoVocabulary::Entry &entry) { return entry.id == entryId; });
+    if (m_entries.size() == before.size())
+        return true;
+    if (!save()) {
+        m_entries = before;
+        qCWarning(lcStores) << "dictionary file could not be written; the correction stays";
+        return false;
+    }
+    emit entriesChanged();
+    return true;
 }
 
 QStringList OrvoDictionaryStore::correctedTerms() const

@@ -81,8 +81,11 @@ public:
     qint64 droppedAtLoad() const { return m_droppedAtLoad; }
 
     QList<OrvoCommitmentVerdict> verdicts(const QUuid &meetingId, const QString &commitment) const;
-    // Appends the verdict, saves the meeting's file and returns the new state.
-    OrvoCommitmentState record(const QUuid &meetingId, const QString &commitment, OrvoCommitmentVerdict verdict);
+    // Appends the verdict, saves the meeting's file and returns the new state;
+    // none when the file could not be written (the verdict is then taken
+    // back, so the store holds what the file holds).
+    std::optional<OrvoCommitmentState> record(const QUuid &meetingId, const QString &commitment,
+                                              OrvoCommitmentVerdict verdict);
     // Forgets a meeting's verdicts and removes its file.
     void removeMeeting(const QUuid &meetingId);
     // Removes a meeting's verdicts whenever the history store deletes it.
@@ -94,7 +97,7 @@ signals:
     void decisionsChanged();
 
 private:
-    void save(const QUuid &meetingId);
+    bool save(const QUuid &meetingId);
 
     QString m_dir;
     QHash<QUuid, Decisions> m_byMeeting;
@@ -120,6 +123,9 @@ public:
     // for a blank text or when the file could not be written.
     bool add(const QString &from, const QString &to, bool caseInsensitive);
     bool save();
+    // Removes the entry and saves; false when the file could not be written
+    // (the entry then stays).
+    bool remove(const QUuid &entryId);
     // The `to` of every entry, in order.
     QStringList correctedTerms() const;
 

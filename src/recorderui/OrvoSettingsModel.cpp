@@ -7,8 +7,8 @@
 #include "intelligence/OnDeviceSummarizer.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptFormatter.h"
-#include "recorderui/OrvoDictionaryModel.h"
 #include "recorderui/RecorderUi.h"
 
 #include <QDir>
@@ -240,11 +240,9 @@ QString OrvoSettingsModel::diagnosticsCaption() const
     return OrvoSettingsText::diagnosticsCaption(OrvoSettingsText::homeRelative(folder, QDir::homePath()));
 }
 
-OrvoDictionaryModel *OrvoSettingsModel::dictionary()
+QObject *OrvoSettingsModel::dictionaryStore() const
 {
-    if (!m_dictionary)
-        m_dictionary = new OrvoDictionaryModel(this);
-    return m_dictionary;
+    return &RecorderUi::instance().dictionary();
 }
 
 void OrvoSettingsModel::refresh()

@@ -8,7 +8,6 @@
 // they can be checked case by case; the object binds them to the settings.
 
 #include "intelligence/LanguageModel.h"
-#include "recorderui/OrvoDictionaryModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -88,8 +87,8 @@ class OrvoSettingsModel : public QObject
     Q_PROPERTY(QString keepAudioCaption READ keepAudioCaption CONSTANT)
     Q_PROPERTY(QString exportFooterCaption READ exportFooterCaption NOTIFY summariesChanged)
     Q_PROPERTY(QString diagnosticsCaption READ diagnosticsCaption CONSTANT)
-    // The dictionary's corrections, over RecorderUi's dictionary store.
-    Q_PROPERTY(ph::recorderui::OrvoDictionaryModel *dictionary READ dictionary CONSTANT)
+    // RecorderUi's dictionary store, which the page's dictionary list shows.
+    Q_PROPERTY(QObject *dictionaryStore READ dictionaryStore CONSTANT)
 public:
     // The settings keys of the switches, with the value each reads while unset.
     enum class Setting { AutoStart, AutoStop, LiveCoachAutoStart, ExportFooter, KeepAudio, Diagnostics };
@@ -130,7 +129,7 @@ public:
     QString keepAudioCaption() const;
     QString exportFooterCaption() const { return OrvoSettingsText::exportFooterCaption(meetingSync()); }
     QString diagnosticsCaption() const;
-    OrvoDictionaryModel *dictionary();
+    QObject *dictionaryStore() const;
 
     // The page came on screen: the kept audio's total and the model's
     // availability are read again (only then).
@@ -169,7 +168,6 @@ private:
     QString m_addressError;
     qint64 m_audioBytes = 0;
     OrvoSettingsText::SummariesCard m_summaries;
-    OrvoDictionaryModel *m_dictionary = nullptr; // made on first use, a child
 };
 
 } // namespace ph::recorderui

@@ -1,11 +1,10 @@
 # The "Meeting capture" settings page: its model (the recorder switches, the
-# summaries card, the kept-audio note), the dictionary list and the views.
+# summaries card, the kept-audio note) and the views; the Dictionary card
+# shows the meeting library's list.
 list(APPEND RECORDERUI_SOURCES
-    OrvoDictionaryModel.cpp OrvoDictionaryModel.h
     OrvoSettingsModel.cpp OrvoSettingsModel.h
 )
 list(APPEND RECORDERUI_QML_FILES
-    qml/OrvoDictionaryView.qml
     qml/OrvoSettingsSection.qml
     qml/OrvoSettingsView.qml
     qml/OrvoSpeechModelCard.qml

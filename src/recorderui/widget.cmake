@@ -17,7 +17,6 @@ list(APPEND RECORDERUI_QML_FILES
     qml/OrvoIdleBar.qml
     qml/OrvoMotion.qml
     qml/OrvoPauseButton.qml
-    qml/OrvoPressStyle.qml
     qml/OrvoProcessingBar.qml
     qml/OrvoShareHidden.qml
     qml/OrvoShield.qml

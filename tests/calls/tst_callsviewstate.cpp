@@ -236,11 +236,34 @@ private slots:
         QCOMPARE(f.state->selectedRowId(), QStringLiteral("backend-1"));
         MeetingsRouter::instance().open(QUuid::fromString(kUuidA));
         QCOMPARE(f.state->selectedRowId(), local);
-        // A list made later gets the router's last request.
+        // A request is used once: a list made later (a new sign-in) does not
+        // reopen it, while one made before any list saw it is acted on.
         f.state->select(QStringLiteral("backend-2"));
         f.dashboard.setSelectedCallId(std::nullopt);
         auto later = f.makeState();
-        QCOMPARE(later->selectedRowId(), local);
+        QVERIFY(!later->localSelection());
+        later.reset();
+        f.state.reset();
+        MeetingsRouter::instance().open(QUuid::fromString(kUuidA));
+        auto afterOpen = f.makeState();
+        QCOMPARE(afterOpen->selectedRowId(), local);
+        auto another = f.makeState();
+        QVERIFY(!another->localSelection());
+    }
+
+    void requestEquality()
+    {
+        const QUuid token = QUuid::createUuid();
+        const QUuid meeting = QUuid::fromString(kUuidA);
+        QCOMPARE((MeetingRequest {token, meeting}), (MeetingRequest {token, meeting}));
+        QCOMPARE((MeetingRequest {token, std::nullopt}), (MeetingRequest {token, std::nullopt}));
+        QVERIFY(!(MeetingRequest {token, meeting} == MeetingRequest {QUuid::createUuid(), meeting}));
+        QVERIFY(!(MeetingRequest {token, meeting} == MeetingRequest {token, std::nullopt}));
+        // Two opens of one meeting are two requests.
+        MeetingsRouter::instance().open(meeting);
+        const MeetingRequest first = *MeetingsRouter::instance().request();
+        MeetingsRouter::instance().open(meeting);
+        QVERIFY(!(first == *MeetingsRouter::instance().request()));
     }
 
     void filterAndMenus()

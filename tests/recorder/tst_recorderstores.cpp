@@ -510,15 +510,15 @@ private slots:
         QVERIFY(store.verdicts(kAcme, QStringLiteral("Send the deck.")).isEmpty());
         QVERIFY(!QFile::exists(store.filePath(kAcme)));
         QCOMPARE(store.record(kAcme, QStringLiteral("Send the deck."), OrvoCommitmentVerdict::Accept),
-                 OrvoCommitmentState::Open);
+                 std::optional(OrvoCommitmentState::Open));
         QVERIFY(Json::parse(readAll(store.filePath(kAcme)).toStdString())
                 == Json::parse(R"({"send the deck.":["accept"]})"));
         QCOMPARE(store.record(kAcme, QStringLiteral("send  the DECK."), OrvoCommitmentVerdict::Complete),
-                 OrvoCommitmentState::Handled);
+                 std::optional(OrvoCommitmentState::Handled));
         QCOMPARE(store.record(kAcme, QStringLiteral("Send the deck."), OrvoCommitmentVerdict::Undo),
-                 OrvoCommitmentState::Open);
+                 std::optional(OrvoCommitmentState::Open));
         QCOMPARE(store.record(kAcme, QStringLiteral("Send the deck"), OrvoCommitmentVerdict::Undo),
-                 OrvoCommitmentState::Candidate);
+                 std::optional(OrvoCommitmentState::Candidate));
         QVERIFY(Json::parse(readAll(store.filePath(kAcme)).toStdString())
                 == Json::parse(R"({"send the deck.":["accept","complete","undo"],"send the deck":["undo"]})"));
 

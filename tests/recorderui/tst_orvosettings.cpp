@@ -1,8 +1,6 @@
 // The "Meeting capture" page's rules and models without a window: the
 // summaries card and what it claims about this computer, the file-size note,
-// the captions, the switches and their settings keys, and the dictionary list.
-
-#include "support/ReadOnlyFolder.h"
+// the captions, and the switches and their settings keys.
 
 #include "core/Diagnostics.h"
 #include "intelligence/LocalModelServer.h"
@@ -12,12 +10,9 @@
 #include "intelligence/ScriptedLanguageModel.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
-#include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptFormatter.h"
-#include "recorderui/OrvoDictionaryModel.h"
 #include "recorderui/OrvoSettingsModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -342,85 +337,6 @@ private slots:
         model.refresh();
         QVERIFY(!model.modelUsable());
         QCOMPARE(model.summariesTitle(), QStringLiteral("Basic summaries"));
-    }
-
-    // Adding puts a correction first (an identical one moves up); removing
-    // takes one row out; both are in the file at once.
-    void dictionaryAddsAndRemoves()
-    {
-        const QString root = m_dir.filePath(QStringLiteral("dictionary"));
-        recorder::OrvoDictionaryStore store(root);
-        OrvoDictionaryModel model(store);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto rows = [&model] {
-            QStringList texts;
-            for (int row = 0; row < model.rowCount(); ++row) {
-                const QModelIndex index = model.index(row);
-                texts.append(
-                    index.data(OrvoDictionaryModel::HeardRole).toString() + u'>'
-                    + index.data(OrvoDictionaryModel::WrittenRole).toString()
-                    + (index.data(OrvoDictionaryModel::AnyCaseRole).toBool() ? QStringLiteral("*") : QString()));
-            }
-            return texts;
-        };
-
-        QVERIFY(model.add(QStringLiteral(" parley hound "), QStringLiteral("Parleyhound"), true));
-        QVERIFY(model.add(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"), false));
-        QVERIFY(model.add(QStringLiteral("sales force"), QStringLiteral("Salesforce"), false));
-        QCOMPARE(rows(),
-                 QStringList({"sales force>Salesforce", "cooper netties>Kubernetes", "parley hound>Parleyhound*"}));
-        QVERIFY(model.add(QStringLiteral("parley hound"), QStringLiteral("Parleyhound"), true));
-        QCOMPARE(rows(),
-                 QStringList({"parley hound>Parleyhound*", "sales force>Salesforce", "cooper netties>Kubernetes"}));
-        QCOMPARE(model.count(), 3);
-
-        QVERIFY(model.remove(1));
-        QCOMPARE(rows(), QStringList({"parley hound>Parleyhound*", "cooper netties>Kubernetes"}));
-        QVERIFY(!model.remove(5));
-        QVERIFY(model.error().isEmpty());
-
-        recorder::OrvoDictionaryStore reread(root);
-        QCOMPARE(reread.correctedTerms(), QStringList({"Parleyhound", "Kubernetes"}));
-
-        QVERIFY(!model.add(QStringLiteral("  "), QStringLiteral("Zoom"), false));
-        QVERIFY(!model.error().isEmpty());
-        QCOMPARE(model.count(), 2);
-    }
-
-    // A change the file cannot take is not kept, in the list or in the store,
-    // and the error says so until a change is kept again.
-    void dictionaryWriteFailureKeepsTheList()
-    {
-        const QString root = m_dir.filePath(QStringLiteral("readonly"));
-        recorder::OrvoDictionaryStore store(root);
-        OrvoDictionaryModel model(store);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(model.add(QStringLiteral("sales force"), QStringLiteral("Salesforce"), false));
-        {
-            const test::ReadOnlyFolder readOnly(root);
-            QVERIFY(!model.add(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"), false));
-            QVERIFY(model.error().contains(QLatin1String("could not be written")));
-            QCOMPARE(model.count(), 1);
-            QCOMPARE(store.correctedTerms(), QStringList({"Salesforce"}));
-
-            QVERIFY(!model.remove(0));
-            QCOMPARE(model.count(), 1);
-            QCOMPARE(store.correctedTerms(), QStringList({"Salesforce"}));
-        }
-        QVERIFY(model.remove(0));
-        QVERIFY(model.error().isEmpty());
-        QCOMPARE(model.count(), 0);
-    }
-
-    // A list replaced behind the page's back shows whole.
-    void dictionaryFollowsTheStore()
-    {
-        recorder::OrvoDictionaryStore store(m_dir.filePath(QStringLiteral("elsewhere")));
-        OrvoDictionaryModel model(store);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(store.add(QStringLiteral("sales force"), QStringLiteral("Salesforce"), false));
-        QCOMPARE(model.count(), 1);
-        QCOMPARE(model.index(0).data(OrvoDictionaryModel::WrittenRole).toString(), QStringLiteral("Salesforce"));
     }
 };
 

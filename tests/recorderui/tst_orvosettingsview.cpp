@@ -1,7 +1,7 @@
 // The "Meeting capture" settings page as the settings tab shows it: pictures
 // of its states (each failing on a blank picture or a QML warning), the
 // switches writing their settings, the way in from the main settings page
-// and the way back, and the dictionary's message when its file cannot be
+// and the way back, and the dictionary's message when a removal cannot be
 // written.
 
 #include "support/QuickItems.h"
@@ -335,34 +335,28 @@ private slots:
         QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
     }
 
-    // Corrections added on the page are kept; one the file cannot take is
-    // not, and the page says why.
+    // The page lists the stored corrections; a removal the file cannot take
+    // keeps the row (as the file does) and says so, and the next one works.
     void dictionaryOnThePage()
     {
+        QVERIFY(m_dictionary->add(QStringLiteral("sales force"), QStringLiteral("Salesforce"), true));
         QVERIFY(show());
-        const auto addThroughTheRow = [this](const QString &heard, const QString &written) {
-            click(item(QStringLiteral("heardField")));
-            type(heard);
-            click(item(QStringLiteral("writtenField")));
-            type(written);
-            click(item(QStringLiteral("addCorrection")));
-        };
-        addThroughTheRow(QStringLiteral("sales force"), QStringLiteral("Salesforce"));
-        QCOMPARE(m_dictionary->correctedTerms(), QStringList({"Salesforce"}));
         QTRY_VERIFY(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
-        QCOMPARE(item(QStringLiteral("heardField"))->property("text").toString(), QString());
         QVERIFY(!item(QStringLiteral("dictionaryError"))->isVisible());
         {
             const test::ReadOnlyFolder readOnly(dictionaryDir());
-            addThroughTheRow(QStringLiteral("cooper netties"), QStringLiteral("Kubernetes"));
+            click(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
             QTRY_VERIFY(item(QStringLiteral("dictionaryError"))->isVisible());
-            // What was typed stays, to be tried again.
-            QCOMPARE(item(QStringLiteral("writtenField"))->property("text").toString(), QStringLiteral("Kubernetes"));
+            QCOMPARE(item(QStringLiteral("dictionaryError"))->property("text").toString(),
+                     QStringLiteral("Couldn't save that change"));
+            QVERIFY(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
             picture(QStringLiteral("dictionary-error"));
         }
         QCOMPARE(m_dictionary->correctedTerms(), QStringList({"Salesforce"}));
+        QCOMPARE(recorder::OrvoDictionaryStore(dictionaryDir()).correctedTerms(), QStringList({"Salesforce"}));
         click(test::findVisibleItem(m_view->contentItem(), QStringLiteral("removeCorrection")));
         QCOMPARE(m_dictionary->correctedTerms(), QStringList());
+        QTRY_VERIFY(item(QStringLiteral("dictionaryEmpty"))->isVisible());
         QVERIFY(!item(QStringLiteral("dictionaryError"))->isVisible());
     }
 };

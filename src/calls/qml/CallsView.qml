@@ -140,10 +140,15 @@ Rectangle {
                     detail: split.viewState.backendDetail
                 }
             }
+            // A meeting recorded here: the meeting library's detail screen.
             Component {
                 id: storedDetail
-                StoredMeetingDetail {
-                    title: split.viewState.detailMeetingTitle
+                ScreenHost {
+                    objectName: "storedMeetingHost"
+                    placement: Placement.Detail
+                    slot: "meeting"
+                    screenProperties: ({ meetingId: split.viewState.detailMeetingId })
+                    placeholderName: split.viewState.detailMeetingTitle
                 }
             }
             Component {

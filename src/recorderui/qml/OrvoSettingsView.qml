@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Parleyhound.Dashboard
 import Parleyhound.Design
+import Parleyhound.MeetingLibrary
 import Parleyhound.RecorderUI
 
 // The "Meeting capture" page of the settings: what happens when a call
@@ -358,7 +359,7 @@ Rectangle {
                         OrvoDictionaryView {
                             objectName: "dictionary"
                             width: parent.width
-                            model: settings.dictionary
+                            store: settings.dictionaryStore
                         }
                     }
                 }

@@ -1,29 +1,32 @@
 #pragma once
 
-// The word corrections of local transcription as the settings page lists
-// them: one row per stored correction, newest first, with adding and
-// removing. Every change is written to the dictionary file at once; a change
-// that could not be written is taken back and `error` says so.
+// The word corrections as the "Meeting capture" settings page lists them: one
+// row per stored correction, in the store's order, each removable. A removal
+// is written to the dictionary file at once; one that could not be written
+// leaves the list as the file holds it and `error` says so. Corrections are
+// added from a transcript turn's menu, not here.
+
+#include "recorder/OrvoVocabulary.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "recorder/OrvoVocabulary.h"
-
 namespace ph::recorder {
 class OrvoDictionaryStore;
 }
 
-namespace ph::recorderui {
+namespace ph::meetinglibrary {
 
 class OrvoDictionaryModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    // The dictionary listed; the shared one until another is set.
+    Q_PROPERTY(QObject *store READ storeObject WRITE setStoreObject NOTIFY storeChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    // Why the last change was not kept; empty after one that was.
+    // Why the last removal was not kept; empty after one that was.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 public:
     enum Role {
@@ -32,7 +35,6 @@ public:
         AnyCaseRole, // the heard word matches in any letter case
     };
 
-    // Over RecorderUi's dictionary store.
     explicit OrvoDictionaryModel(QObject *parent = nullptr);
     explicit OrvoDictionaryModel(recorder::OrvoDictionaryStore &store, QObject *parent = nullptr);
 
@@ -40,27 +42,28 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    QObject *storeObject() const;
+    void setStoreObject(QObject *store);
+    void setStore(recorder::OrvoDictionaryStore &store);
     int count() const { return int(m_entries.size()); }
     QString error() const { return m_error; }
 
-    // Puts the correction first (an identical one moves up); false with
-    // `error` set when a text is blank or the file could not be written.
-    Q_INVOKABLE bool add(const QString &heard, const QString &written, bool anyCase);
     // False with `error` set when the file could not be written.
     Q_INVOKABLE bool remove(int row);
 
 signals:
+    void storeChanged();
     void countChanged();
     void errorChanged();
 
 private:
     void setError(const QString &error);
-    void storeChanged();
+    void entriesChanged();
 
     QPointer<recorder::OrvoDictionaryStore> m_store;
     QList<recorder::OrvoVocabulary::Entry> m_entries; // the rows, as the store held them last
-    bool m_changing = false; // our own change is under way
+    QMetaObject::Connection m_connection;
     QString m_error;
 };
 
-} // namespace ph::recorderui
+} // namespace ph::meetinglibrary

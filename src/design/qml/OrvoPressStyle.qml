@@ -1,8 +1,9 @@
 import QtQuick
 import Parleyhound.Design
 
-// The press feedback of every control of the recorder widget: while held its
-// content shrinks to 95.5 % and dims to 85 %, and both come back on release.
+// The press feedback of the recorder's controls and the meeting library's
+// buttons: while held its content shrinks to 95.5 % and dims to 85 %, and both
+// come back on release.
 // The whole bounding rectangle takes clicks.
 Item {
     id: control
@@ -26,10 +27,10 @@ Item {
         scale: control.pressed ? 0.955 : 1
         opacity: control.pressed ? 0.85 : 1
         Behavior on scale {
-            NumberAnimation { duration: OrvoMotion.pressDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.pressCurve }
+            NumberAnimation { duration: ShellMotion.hoverDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: ShellMotion.hoverCurve }
         }
         Behavior on opacity {
-            NumberAnimation { duration: OrvoMotion.pressDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.pressCurve }
+            NumberAnimation { duration: ShellMotion.hoverDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: ShellMotion.hoverCurve }
         }
     }
     MouseArea {

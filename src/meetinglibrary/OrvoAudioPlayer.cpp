@@ -1,0 +1,399 @@
+// GLib's headers come first: Qt's "signals" keyword clashes with them.
+#include <gst/gst.h>
+
+#include "meetinglibrary/OrvoAudioPlayer.h"
+
+#include "core/Log.h"
+#include "speech/AudioFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace ph::meetinglibrary {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPlayer, "ph.meetinglibrary.player")
+
+// playbin's "flags": audio only (no video or subtitles for a recording).
+constexpr guint kAudioOnly = 0x2;
+// How long opening a file may take before it counts as failed.
+constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
+// The peaks are read at this rate and kept as the loudest of every 16 values.
+constexpr int kPeakSampleRate = 16'000;
+constexpr int kPeakStride = 16;
+
+void ensureGstreamer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+GstClockTime toClockTime(double seconds)
+{
+    return GstClockTime(std::llround(std::max(0.0, seconds) * double(GST_SECOND)));
+}
+
+struct PeakCache
+{
+    QMutex mutex;
+    QHash<QString, QList<float>> entries;
+    std::atomic<int> decodes {0};
+};
+
+PeakCache &peakCache()
+{
+    static PeakCache cache;
+    return cache;
+}
+
+} // namespace
+
+struct OrvoAudioPlayer::Pipeline
+{
+    GstElement *playbin = nullptr;
+    GstBus *bus = nullptr;
+    double appliedRate = 1.0;
+
+    ~Pipeline()
+    {
+        if (playbin) {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
+        }
+        if (bus)
+            gst_object_unref(bus);
+    }
+
+    // A flushing seek to the time at the rate; the rate stays for play.
+    bool seek(double seconds, double rate)
+    {
+        const bool done = gst_element_seek(
+            playbin, rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+            GST_SEEK_TYPE_SET, gint64(toClockTime(seconds)), GST_SEEK_TYPE_NONE, gint64(GST_CLOCK_TIME_NONE));
+        if (done)
+            appliedRate = rate;
+        // Wait for the flush to settle, so the next query reads the new place.
+        gst_element_get_state(playbin, nullptr, nullptr, kOpenTimeout);
+        return done;
+    }
+};
+
+OrvoAudioPlayer::OrvoAudioPlayer(QObject *parent)
+    : OrvoAudioPlayer(Clock::shared(), parent)
+{ }
+
+OrvoAudioPlayer::OrvoAudioPlayer(Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+{ }
+
+OrvoAudioPlayer::~OrvoAudioPlayer() = default;
+
+bool OrvoAudioPlayer::isTicking() const
+{
+    return m_ticker && m_ticker->isActive();
+}
+
+void OrvoAudioPlayer::load(const QString &path)
+{
+    if (m_pipeline && path == m_path) {
+        // Back on the same meeting after a stop: the playhead moves again.
+        if (!isTicking())
+            startTicker();
+        return;
+    }
+    m_pipeline.reset();
+    m_path = path;
+    m_atEnd = false;
+    ensureGstreamer();
+    auto pipeline = std::make_unique<Pipeline>();
+    pipeline->playbin = gst_element_factory_make("playbin", nullptr);
+    bool opened = false;
+    gint64 length = 0;
+    if (!pipeline->playbin) {
+        qCWarning(lcPlayer) << "GStreamer has no playbin: the recording cannot be played";
+    } else {
+        gst_object_ref_sink(pipeline->playbin);
+        pipeline->bus = gst_element_get_bus(pipeline->playbin);
+        // scaletempo keeps the pitch when the rate changes.
+        if (GstElement *tempo = gst_element_factory_make("scaletempo", nullptr))
+            g_object_set(pipeline->playbin, "audio-filter", tempo, nullptr);
+        else
+            qCWarning(lcPlayer) << "GStreamer has no scaletempo: faster playback raises the pitch";
+        g_object_set(pipeline->playbin, "flags", kAudioOnly, nullptr);
+        gchar *uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
+        if (uri) {
+            g_object_set(pipeline->playbin, "uri", uri, nullptr);
+            g_free(uri);
+            if (gst_element_set_state(pipeline->playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
+                const GstStateChangeReturn settled
+                    = gst_element_get_state(pipeline->playbin, nullptr, nullptr, kOpenTimeout);
+                opened = settled == GST_STATE_CHANGE_SUCCESS
+                    && gst_element_query_duration(pipeline->playbin, GST_FORMAT_TIME, &length) && length > 0;
+            }
+        }
+    }
+    if (opened) {
+        m_pipeline = std::move(pipeline);
+        if (m_rate != 1.0)
+            m_pipeline->seek(0, m_rate);
+    } else {
+        qCInfo(lcPlayer) << "the kept recording could not be opened";
+    }
+    const bool wasLoaded = m_loaded;
+    const double wasDuration = m_duration;
+    m_loaded = m_pipeline != nullptr;
+    m_duration = m_loaded ? double(length) / double(GST_SECOND) : 0;
+    setPlaying(false);
+    setPosition(0);
+    if (wasLoaded != m_loaded || wasDuration != m_duration)
+        emit loadedChanged();
+    startTicker();
+}
+
+void OrvoAudioPlayer::startTicker()
+{
+    m_ticker = m_clock.createTimer();
+    connect(m_ticker.get(), &Timer::timeout, this, &OrvoAudioPlayer::tick);
+    m_ticker->start(kTick);
+}
+
+void OrvoAudioPlayer::tick()
+{
+    if (!m_pipeline)
+        return;
+    while (GstMessage *message
+           = gst_bus_pop_filtered(m_pipeline->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+        const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        gst_message_unref(message);
+        if (!ended)
+            qCWarning(lcPlayer) << "playback stopped on an error";
+        // At the end (or a failure mid-file): paused, the playhead at the end.
+        gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+        m_atEnd = true;
+        setPlaying(false);
+        setPosition(m_duration);
+    }
+    setPosition(currentTime());
+}
+
+double OrvoAudioPlayer::currentTime() const
+{
+    if (!m_pipeline)
+        return m_position;
+    if (m_atEnd)
+        return m_duration;
+    gint64 at = 0;
+    if (!gst_element_query_position(m_pipeline->playbin, GST_FORMAT_TIME, &at) || at < 0)
+        return m_position;
+    return std::min(m_duration, double(at) / double(GST_SECOND));
+}
+
+void OrvoAudioPlayer::togglePlayback()
+{
+    if (!m_pipeline)
+        return;
+    if (m_playing) {
+        gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+        setPlaying(false);
+        setPosition(currentTime());
+        return;
+    }
+    if (m_atEnd)
+        moveTo(0);
+    applyRate();
+    gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+    setPlaying(true);
+}
+
+double OrvoAudioPlayer::clamped(double seconds) const
+{
+    if (!std::isfinite(seconds))
+        return 0;
+    return std::max(0.0, std::min(seconds, m_duration));
+}
+
+void OrvoAudioPlayer::moveTo(double seconds)
+{
+    const double target = clamped(seconds);
+    m_pipeline->seek(target, m_rate);
+    m_atEnd = false;
+    setPosition(target);
+}
+
+void OrvoAudioPlayer::playFrom(double seconds)
+{
+    if (!m_pipeline)
+        return;
+    moveTo(seconds);
+    gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+    setPlaying(true);
+}
+
+void OrvoAudioPlayer::seek(double seconds)
+{
+    if (!m_pipeline)
+        return;
+    moveTo(seconds);
+}
+
+void OrvoAudioPlayer::skipBack()
+{
+    if (!m_pipeline)
+        return;
+    seek(currentTime() - kSkipBackSeconds);
+}
+
+void OrvoAudioPlayer::cycleRate()
+{
+    if (m_rate == 1.0)
+        m_rate = 1.5;
+    else if (m_rate == 1.5)
+        m_rate = 2.0;
+    else
+        m_rate = 1.0;
+    emit rateChanged();
+    if (m_pipeline && !m_atEnd)
+        applyRate();
+}
+
+void OrvoAudioPlayer::applyRate()
+{
+    if (m_pipeline && m_pipeline->appliedRate != m_rate)
+        m_pipeline->seek(currentTime(), m_rate);
+}
+
+void OrvoAudioPlayer::stop()
+{
+    if (m_pipeline)
+        gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+    m_ticker.reset();
+    setPlaying(false);
+}
+
+void OrvoAudioPlayer::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    emit playingChanged();
+}
+
+void OrvoAudioPlayer::setPosition(double position)
+{
+    if (m_position == position)
+        return;
+    m_position = position;
+    emit positionChanged();
+}
+
+// Waveform peaks.
+
+void OrvoAudioPlayer::peaks(const QString &path, int buckets, QObject *context,
+                            std::function<void(const QList<float> &)> done)
+{
+    if (buckets <= 0) {
+        done({});
+        return;
+    }
+    if (auto cached = cachedPeaks(path)) {
+        done(*cached);
+        return;
+    }
+    QPointer<QObject> guard(context);
+    QThreadPool::globalInstance()->start([path, buckets, guard, done = std::move(done)] {
+        const QList<float> result = computePeaks(path, buckets);
+        {
+            PeakCache &cache = peakCache();
+            const QMutexLocker lock(&cache.mutex);
+            cache.entries.insert(path, result);
+        }
+        // Back on the main thread, where the guard may be read.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, result] {
+                if (guard)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<QList<float>> OrvoAudioPlayer::cachedPeaks(const QString &path)
+{
+    PeakCache &cache = peakCache();
+    const QMutexLocker lock(&cache.mutex);
+    const auto found = cache.entries.constFind(path);
+    if (found == cache.entries.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QList<float> OrvoAudioPlayer::computePeaks(const QString &path, int buckets)
+{
+    if (buckets <= 0)
+        return {};
+    ++peakCache().decodes;
+    auto decoded = speech::readAudioFile(path, kPeakSampleRate);
+    if (!decoded)
+        return {};
+    const std::vector<float> &samples = decoded->samples;
+    std::vector<float> magnitudes;
+    magnitudes.reserve(samples.size() / kPeakStride + 1);
+    for (size_t start = 0; start < samples.size(); start += kPeakStride) {
+        const size_t end = std::min(samples.size(), start + kPeakStride);
+        float loudest = 0;
+        for (size_t i = start; i < end; ++i)
+            loudest = std::max(loudest, std::fabs(samples[i]));
+        magnitudes.push_back(std::min(loudest, 1.0f));
+    }
+    return reducePeaks(magnitudes, buckets);
+}
+
+QList<float> OrvoAudioPlayer::reducePeaks(const std::vector<float> &magnitudes, int buckets)
+{
+    if (buckets <= 0 || magnitudes.empty())
+        return {};
+    const size_t count = magnitudes.size();
+    const size_t step = std::max<size_t>(1, count / size_t(buckets));
+    QList<float> result;
+    result.reserve(std::min<qsizetype>(buckets, qsizetype(count)));
+    size_t index = 0;
+    while (result.size() < buckets) {
+        const size_t end = std::min(count, index + step);
+        result.append(*std::max_element(magnitudes.begin() + qsizetype(index), magnitudes.begin() + qsizetype(end)));
+        if (end >= count)
+            break;
+        index = end;
+    }
+    const float loudest = *std::max_element(result.cbegin(), result.cend());
+    if (loudest > 0) {
+        for (float &value : result)
+            value /= loudest;
+    }
+    return result;
+}
+
+int OrvoAudioPlayer::peakDecodeCount()
+{
+    return peakCache().decodes.load();
+}
+
+void OrvoAudioPlayer::clearPeakCache()
+{
+    PeakCache &cache = peakCache();
+    const QMutexLocker lock(&cache.mutex);
+    cache.entries.clear();
+}
+
+} // namespace ph::meetinglibrary

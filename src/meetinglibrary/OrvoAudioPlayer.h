@@ -1,0 +1,110 @@
+#pragma once
+
+// The player of one stored meeting's kept recording: play, pause, seek, skip
+// back 15 s and three speeds (1×, 1.5×, 2×) that keep the voice's pitch, with
+// the position refreshed every 0.1 s for the player bar. It plays through a
+// GStreamer playbin whose audio filter is scaletempo, out to the sound server.
+// Main thread only, except the waveform peaks, which are decoded on a pool
+// thread and kept in one cache for the whole process.
+
+#include "core/Clock.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ph::meetinglibrary {
+
+class OrvoAudioPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A meeting's detail owns its player.")
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY loadedChanged)
+    Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
+public:
+    static constexpr std::chrono::milliseconds kTick {100};
+    static constexpr double kSkipBackSeconds = 15;
+
+    explicit OrvoAudioPlayer(QObject *parent = nullptr);
+    explicit OrvoAudioPlayer(Clock &clock, QObject *parent = nullptr);
+    ~OrvoAudioPlayer() override;
+
+    bool isPlaying() const { return m_playing; }
+    bool isLoaded() const { return m_loaded; }
+    double position() const { return m_position; }
+    double duration() const { return m_duration; }
+    double rate() const { return m_rate; }
+    QString loadedPath() const { return m_path; }
+    bool isTicking() const;
+
+    // Opens the file unless it is the one loaded (then only a stopped ticker
+    // starts again); the state starts over. A file that does not open leaves
+    // the player unloaded and says nothing.
+    void load(const QString &path);
+    Q_INVOKABLE void togglePlayback();
+    // Moves to the time, clamped to the recording, and plays.
+    Q_INVOKABLE void playFrom(double seconds);
+    // Moves to the time, clamped to the recording; playing or not stays.
+    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void skipBack();
+    // 1 → 1.5 → 2 → 1, applied at once (a paused player keeps it for play).
+    Q_INVOKABLE void cycleRate();
+    // Stops playback and the ticker; what is loaded stays.
+    Q_INVOKABLE void stop();
+
+    // Waveform peaks: at most `buckets` values in [0, 1], the loudest 1.0
+    // (all 0 for silence); empty for a file without sound that can be read,
+    // and for 0 buckets. Cached per file for the process; `done` runs on
+    // `context`'s thread, unless `context` is gone by then.
+    static void peaks(const QString &path, int buckets, QObject *context,
+                      std::function<void(const QList<float> &)> done);
+    static std::optional<QList<float>> cachedPeaks(const QString &path);
+    // The decoding and reduction, on the calling thread (no cache).
+    static QList<float> computePeaks(const QString &path, int buckets);
+    // Magnitudes to at most `buckets` maxima, normalised to a loudest 1.0.
+    static QList<float> reducePeaks(const std::vector<float> &magnitudes, int buckets);
+    // How many files were decoded for peaks so far (tests).
+    static int peakDecodeCount();
+    static void clearPeakCache();
+
+signals:
+    void playingChanged();
+    void loadedChanged();
+    void positionChanged();
+    void rateChanged();
+
+private:
+    struct Pipeline;
+
+    void tick();
+    void startTicker();
+    void setPlaying(bool playing);
+    void setPosition(double position);
+    void applyRate();
+    double clamped(double seconds) const;
+    double currentTime() const;
+    void moveTo(double seconds);
+
+    Clock &m_clock;
+    std::unique_ptr<Pipeline> m_pipeline;
+    std::unique_ptr<Timer> m_ticker;
+    QString m_path;
+    bool m_playing = false;
+    bool m_loaded = false;
+    bool m_atEnd = false;
+    double m_position = 0;
+    double m_duration = 0;
+    double m_rate = 1.0;
+};
+
+} // namespace ph::meetinglibrary

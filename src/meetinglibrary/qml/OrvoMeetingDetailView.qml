@@ -1,0 +1,340 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Parleyhound.Design
+import Parleyhound.MeetingLibrary
+
+// A meeting recorded on this computer, in the Calls tab's detail pane: the
+// header with its actions, then one scrolling column of the recording (or
+// the notice that it cannot be opened), the summary, the topic outline and
+// the transcript's speaker turns (built as they scroll into view).
+Rectangle {
+    id: root
+
+    // Set by the Calls tab's detail pane.
+    property string meetingId
+    readonly property OrvoMeetingDetail detail: detailState
+    readonly property OrvoAudioPlayer player: detailState.player
+    // The turn whose menu, rename or correction is open.
+    property int activeTurn: -1
+
+    function turnItem(index) {
+        return transcript.itemAtIndex(index)
+    }
+    function openTurnMenu(index, item, x, y) {
+        root.activeTurn = index
+        turnMenu.popup(item, x, y)
+    }
+    function openRename(index, anchor) {
+        root.activeTurn = index
+        const turn = transcript.itemAtIndex(index)
+        renameView.currentName = detailState.speakerName(turn ? turn.speakerId : "")
+        renamePopup.speakerId = turn ? turn.speakerId : ""
+        const at = anchor.mapToItem(root, 0, anchor.height + 4)
+        renamePopup.x = Math.max(8, Math.min(at.x, root.width - renamePopup.width - 8))
+        renamePopup.y = at.y
+        renamePopup.open()
+    }
+    function openCorrection(index) {
+        const turn = transcript.itemAtIndex(index)
+        if (!turn)
+            return
+        correctionSheet.lineText = turn.text
+        correctionSheet.words = detailState.correctableWords(turn.text)
+        correctionPopup.open()
+    }
+
+    objectName: "meetingDetail"
+    color: Theme.phShellCard
+
+    OrvoMeetingDetail {
+        id: detailState
+        meetingId: root.meetingId
+    }
+    Component.onCompleted: detailState.appeared()
+    Component.onDestruction: detailState.disappeared()
+
+    CallDetailHeader {
+        id: header
+        width: root.width
+        title: detailState.title
+        meta: detailState.meta
+
+        OrvoMeetingActionBar {
+            id: actionBar
+            detail: detailState
+            onRegenerateRequested: regenerateDialog.open()
+            onSaveRequested: {
+                saveDialog.selectedFile = saveDialog.currentFolder + "/" + detailState.exportFileName
+                saveDialog.open()
+            }
+            onAccountRequested: {
+                accountView.name = ""
+                accountPopup.open()
+            }
+        }
+    }
+    Rectangle {
+        id: divider
+        anchors.top: header.bottom
+        width: root.width
+        height: 1
+        color: Theme.phHair
+    }
+
+    ListView {
+        id: transcript
+        objectName: "turnList"
+        anchors.top: divider.bottom
+        anchors.bottom: parent.bottom
+        width: root.width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        cacheBuffer: 400
+        model: detailState.turns
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+        readonly property real columnWidth: Math.min(768, width - 32)
+
+        header: Column {
+            x: 16
+            width: transcript.columnWidth
+            topPadding: 16
+            spacing: 4
+
+            ShellCard {
+                objectName: "recordingNotice"
+                visible: detailState.hasRecording && !root.player.isLoaded
+                width: parent.width
+                backdrop: root.color
+                Row {
+                    spacing: 10
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "waveform.slash"
+                        size: 13
+                        color: Theme.phShellDim
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("This meeting kept a recording, but the file could not be opened.")
+                        font: Theme.app(12)
+                        color: Theme.phShellBody
+                    }
+                }
+            }
+
+            PHCallPlayer {
+                objectName: "meetingPlayer"
+                visible: root.player.isLoaded
+                width: parent.width
+                peaks: detailState.peaks
+                isDecoding: detailState.peaksDecoding
+                duration: root.player.duration
+                position: root.player.position
+                isPlaying: root.player.isPlaying
+                rate: root.player.rate
+                markers: detailState.markers
+                onToggle: root.player.togglePlayback()
+                onSeek: seconds => root.player.seek(seconds)
+                onSkipBack: root.player.skipBack()
+                onSpeed: root.player.cycleRate()
+            }
+
+            OrvoSummarySection {
+                objectName: "summarySection"
+                visible: detailState.hasSummary
+                width: parent.width
+                detail: detailState
+            }
+
+            CallDetailSectionLabel {
+                visible: detailState.topicCount >= 2
+                text: qsTr("In this meeting")
+            }
+            PHCallSections {
+                objectName: "topicOutline"
+                visible: detailState.topicCount >= 2
+                width: parent.width
+                backdrop: root.color
+                sections: detailState.sections
+                position: root.player.position
+                onSeek: seconds => detailState.playFrom(seconds)
+            }
+
+            CallDetailSectionLabel {
+                visible: detailState.hasLines
+                text: qsTr("Transcript")
+            }
+            Text {
+                objectName: "noTranscript"
+                visible: detailState.hasMeeting && !detailState.hasLines
+                topPadding: 8
+                text: qsTr("No transcript was captured for this meeting.")
+                font: Theme.app(12)
+                color: Theme.phShellDim
+            }
+            Item {
+                width: 1
+                height: 4
+            }
+        }
+
+        delegate: OrvoTranscriptTurn {
+            id: turn
+            x: 16
+            width: transcript.columnWidth
+            onPlayRequested: seconds => detailState.playFrom(seconds)
+            onRenameRequested: anchor => root.openRename(turn.index, anchor)
+            onMenuRequested: (x, y) => root.openTurnMenu(turn.index, turn, x, y)
+        }
+
+        footer: Item {
+            width: 1
+            height: 120
+        }
+    }
+
+    // The fade over the column's bottom.
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: root.width - 12
+        height: 112
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.alpha(Theme.phShellCard, 0) }
+            GradientStop { position: 1; color: Theme.phShellCard }
+        }
+    }
+
+    Menu {
+        id: turnMenu
+        objectName: "turnMenu"
+        MenuItem {
+            objectName: "correctWord"
+            text: qsTr("Correct a word\u2026")
+            onTriggered: root.openCorrection(root.activeTurn)
+        }
+    }
+
+    Popup {
+        id: renamePopup
+        objectName: "renamePopup"
+        property string speakerId
+        padding: 0
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onOpened: renameView.reset()
+        background: Rectangle {
+            radius: 10
+            color: Theme.phShellCard
+            border.width: 1
+            border.color: Theme.phHair
+        }
+        contentItem: OrvoSpeakerRenameView {
+            id: renameView
+            onSaved: name => {
+                detailState.renameSpeaker(renamePopup.speakerId, name)
+                renamePopup.close()
+            }
+            onCancelled: renamePopup.close()
+        }
+    }
+
+    Popup {
+        id: correctionPopup
+        objectName: "correctionPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onOpened: correctionSheet.reset()
+        contentItem: CorrectionSheet {
+            id: correctionSheet
+            onSaved: (heard, correct) => {
+                detailState.addCorrection(heard, correct)
+                correctionPopup.close()
+            }
+            onCancelled: correctionPopup.close()
+        }
+    }
+
+    Popup {
+        id: accountPopup
+        objectName: "accountPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 16
+        closePolicy: Popup.CloseOnEscape
+        onOpened: accountView.field.forceActiveFocus()
+        background: Rectangle {
+            radius: 12
+            color: Theme.phShellContent
+        }
+        contentItem: OrvoCompanyConfirmView {
+            id: accountView
+            implicitWidth: 360
+            onConfirmed: answer => {
+                detailState.setAccount(answer)
+                accountPopup.close()
+            }
+            onSkipped: accountPopup.close()
+        }
+    }
+
+    Dialog {
+        id: regenerateDialog
+        objectName: "regenerateDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 400
+        modal: true
+        title: qsTr("Regenerate this summary?")
+        closePolicy: Popup.CloseOnEscape
+        contentItem: Text {
+            text: qsTr("The transcript is re-read and the summary rewritten. If the new one would be empty, or would drop action items, participants or open questions, it is refused and the current summary is kept.")
+            wrapMode: Text.Wrap
+            font: Theme.app(12)
+            color: Theme.phShellBody
+        }
+        footer: Item {
+            implicitHeight: regenerateButtons.implicitHeight + 24
+            Row {
+                id: regenerateButtons
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Button {
+                    objectName: "regenerateConfirm"
+                    text: qsTr("Regenerate")
+                    onClicked: {
+                        regenerateDialog.close()
+                        detailState.regenerate()
+                    }
+                }
+                Button {
+                    objectName: "regenerateCancel"
+                    text: qsTr("Cancel")
+                    onClicked: regenerateDialog.close()
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        title: qsTr("Save the meeting as text")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("Text files (*.txt)")]
+        defaultSuffix: "txt"
+        currentFolder: detailState.exportFolder
+        onAccepted: detailState.exportTo(selectedFile)
+    }
+}

@@ -1,0 +1,334 @@
+// The meeting player on the test services' sound server: speech written as
+// m4a by the speech layer reaches the speakers' monitor; 2× plays in half the
+// time at the same pitch (zero crossings of what the monitor hears); seek,
+// skip and play-from clamp; the rate steps; the end of the file; files that
+// do not open; a stop and a load of the same file keep the playhead moving.
+// And the waveform peaks: silence, a file without sound, fewer samples than
+// buckets, the loudest at 1.0, and the cache that skips decoding.
+
+#include "meetinglibrary/OrvoAudioPlayer.h"
+#include "speech/AudioFiles.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ph;
+using ph::meetinglibrary::OrvoAudioPlayer;
+
+namespace {
+
+constexpr int kRate = 16'000;
+
+QString writeM4a(const QString &path, const std::vector<float> &samples)
+{
+    auto writer = speech::AudioFileWriter::create(path, speech::AudioFileWriter::Format::Aac, kRate);
+    if (!writer || !writer->write(samples.data(), samples.size()))
+        return {};
+    writer->close();
+    return path;
+}
+
+std::vector<float> tone(double seconds, double frequency, float amplitude = 0.5f)
+{
+    std::vector<float> samples(size_t(seconds * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = amplitude * float(std::sin(2 * M_PI * frequency * double(i) / kRate));
+    return samples;
+}
+
+// What the speakers play, as 16 kHz mono, while it runs.
+class Monitor
+{
+public:
+    Monitor()
+    {
+        m_process.start(QStringLiteral("parec"),
+                        {QStringLiteral("-d"), QStringLiteral("ph_speaker.monitor"), QStringLiteral("--rate=16000"),
+                         QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
+                         QStringLiteral("--latency-msec=20")});
+        m_process.waitForStarted();
+        QTest::qWait(300);
+    }
+    std::vector<float> stop()
+    {
+        QTest::qWait(300);
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+        const QByteArray bytes = m_process.readAllStandardOutput();
+        std::vector<float> samples(size_t(bytes.size() / 2));
+        const auto *values = reinterpret_cast<const qint16 *>(bytes.constData());
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(values[i]) / 32768.0f;
+        return samples;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Zero crossings per second over the samples louder than a floor.
+double frequencyOf(const std::vector<float> &samples)
+{
+    size_t crossings = 0;
+    size_t loud = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) < 0.02f && std::fabs(samples[i - 1]) < 0.02f)
+            continue;
+        ++loud;
+        if ((samples[i - 1] < 0) != (samples[i] < 0))
+            ++crossings;
+    }
+    return loud == 0 ? 0 : double(crossings) / 2.0 / (double(loud) / kRate);
+}
+
+double rms(const std::vector<float> &samples)
+{
+    double sum = 0;
+    for (float value : samples)
+        sum += double(value) * value;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+} // namespace
+
+class TestAudioPlayer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_tone;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("PH_SERVICES_WORK"), "run under tools/test-services");
+        m_tone = writeM4a(m_dir.filePath(QStringLiteral("tone.m4a")), tone(4.0, 440));
+        QVERIFY(!m_tone.isEmpty());
+    }
+
+    // Speech from espeak-ng, kept as the recorder keeps audio, is heard.
+    void speechReachesTheSpeakers()
+    {
+        const QString wav = m_dir.filePath(QStringLiteral("speech.wav"));
+        QCOMPARE(QProcess::execute(QStringLiteral("espeak-ng"),
+                                   {QStringLiteral("-w"), wav, QStringLiteral("Send the deck by Friday, please.")}),
+                 0);
+        const auto speech = speech::readAudioFile(wav, kRate);
+        QVERIFY(speech);
+        const QString m4a = writeM4a(m_dir.filePath(QStringLiteral("speech.m4a")), speech->samples);
+        QVERIFY(!m4a.isEmpty());
+
+        OrvoAudioPlayer player;
+        player.load(m4a);
+        QVERIFY(player.isLoaded());
+        QVERIFY(std::fabs(player.duration() - double(speech->samples.size()) / kRate) < 0.2);
+        Monitor monitor;
+        player.togglePlayback();
+        QVERIFY(player.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
+        QCOMPARE(player.position(), player.duration());
+        QVERIFY(rms(monitor.stop()) > 0.01);
+    }
+
+    // 2× takes half the time and keeps the pitch; 1× for comparison.
+    void rateKeepsThePitch_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("1x") << 0 << 1.0;
+        QTest::newRow("2x") << 2 << 2.0;
+    }
+    void rateKeepsThePitch()
+    {
+        QFETCH(int, steps);
+        QFETCH(double, rate);
+        OrvoAudioPlayer player;
+        for (int i = 0; i < steps; ++i)
+            player.cycleRate(); // before the load: kept for it
+        player.load(m_tone);
+        QVERIFY(player.isLoaded());
+        QCOMPARE(player.rate(), rate);
+        Monitor monitor;
+        player.playFrom(0);
+        // Three seconds of the recording, timed on the wall clock between two
+        // playhead readings (the sound server's own latency falls out).
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 0.5, 5000);
+        const double from = player.position();
+        QElapsedTimer timer;
+        timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 3.5, 10000);
+        const double rateSeen = (player.position() - from) / (double(timer.elapsed()) / 1000.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
+        const std::vector<float> heard = monitor.stop();
+        QVERIFY2(std::fabs(rateSeen - rate) < 0.2 * rate, qPrintable(QString::number(rateSeen)));
+        const double frequency = frequencyOf(heard);
+        QVERIFY2(std::fabs(frequency - 440) < 40, qPrintable(QString::number(frequency)));
+    }
+
+    void transport()
+    {
+        OrvoAudioPlayer player;
+        player.load(m_tone);
+        QVERIFY(player.isLoaded());
+        QVERIFY(std::fabs(player.duration() - 4.0) < 0.1);
+        player.seek(-3);
+        QCOMPARE(player.position(), 0.0);
+        QVERIFY(!player.isPlaying());
+        player.seek(99);
+        QCOMPARE(player.position(), player.duration());
+        player.seek(10);
+        player.seek(2.5);
+        QCOMPARE(player.position(), 2.5);
+        player.skipBack();
+        QCOMPARE(player.position(), 0.0);
+        player.playFrom(-1);
+        QVERIFY(player.isPlaying());
+        QCOMPARE(player.position(), 0.0);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 5000);
+        player.togglePlayback();
+        QVERIFY(!player.isPlaying());
+        const double paused = player.position();
+        QTest::qWait(400);
+        QVERIFY(std::fabs(player.position() - paused) < 0.05);
+
+        // The rate steps, applied at once.
+        QCOMPARE(player.rate(), 1.0);
+        player.cycleRate();
+        QCOMPARE(player.rate(), 1.5);
+        player.cycleRate();
+        QCOMPARE(player.rate(), 2.0);
+        player.cycleRate();
+        QCOMPARE(player.rate(), 1.0);
+
+        // A load of the same file changes nothing while it plays.
+        player.playFrom(1);
+        player.load(m_tone);
+        QVERIFY(player.isPlaying());
+        player.stop();
+        QVERIFY(!player.isPlaying());
+        QVERIFY(player.isLoaded());
+    }
+
+    // Before: after a stop, loading the same file did nothing, so the
+    // playhead stood still while the audio played.
+    void stopThenBack()
+    {
+        OrvoAudioPlayer player;
+        player.load(m_tone);
+        QVERIFY(player.isTicking());
+        player.stop();
+        QVERIFY(!player.isTicking());
+        player.load(m_tone);
+        QVERIFY(player.isTicking());
+        player.togglePlayback();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 5000);
+        player.stop();
+    }
+
+    void filesThatDoNotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("damaged") << QByteArray("\x00\x00\x00\x18"
+                                               "ftypM4A not really an mpeg-4 file",
+                                               40);
+    }
+    void filesThatDoNotOpen()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".m4a"));
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        OrvoAudioPlayer player;
+        player.load(path);
+        QVERIFY(!player.isLoaded());
+        QCOMPARE(player.duration(), 0.0);
+        player.togglePlayback();
+        player.playFrom(2);
+        player.seek(1);
+        player.skipBack();
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(player.position(), 0.0);
+        // A file that did not open is tried again.
+        player.load(m_tone);
+        QVERIFY(player.isLoaded());
+        QVERIFY(OrvoAudioPlayer::computePeaks(path, 160).isEmpty());
+    }
+
+    void reduction_data()
+    {
+        QTest::addColumn<std::vector<float>>("magnitudes");
+        QTest::addColumn<int>("buckets");
+        QTest::addColumn<QList<float>>("peaks");
+        QTest::newRow("fewer than buckets")
+            << std::vector<float> {0.1f, 0.4f, 0.2f} << 5 << QList<float> {0.25f, 1.0f, 0.5f};
+        QTest::newRow("max per bucket") << std::vector<float> {0.1f, 0.2f, 0.8f, 0.4f, 0.3f} << 2
+                                        << QList<float> {0.25f, 1.0f};
+        QTest::newRow("silence") << std::vector<float>(10, 0.0f) << 4 << QList<float> {0, 0, 0, 0};
+        QTest::newRow("nothing") << std::vector<float>() << 4 << QList<float>();
+        QTest::newRow("no buckets") << std::vector<float> {0.5f} << 0 << QList<float>();
+    }
+    void reduction()
+    {
+        QFETCH(std::vector<float>, magnitudes);
+        QFETCH(int, buckets);
+        QFETCH(QList<float>, peaks);
+        QCOMPARE(OrvoAudioPlayer::reducePeaks(magnitudes, buckets), peaks);
+    }
+
+    void peaksOfFiles()
+    {
+        OrvoAudioPlayer::clearPeakCache();
+        // The loudest bucket is exactly 1.0.
+        const QList<float> toned = OrvoAudioPlayer::computePeaks(m_tone, 160);
+        QCOMPARE(toned.size(), 160);
+        QCOMPARE(*std::max_element(toned.cbegin(), toned.cend()), 1.0f);
+        // Silence: all 0.
+        const QString silent = writeM4a(m_dir.filePath(QStringLiteral("silent.m4a")), std::vector<float>(kRate, 0.0f));
+        const QList<float> quiet = OrvoAudioPlayer::computePeaks(silent, 160);
+        QVERIFY(!quiet.isEmpty());
+        QVERIFY(std::all_of(quiet.cbegin(), quiet.cend(), [](float value) { return value == 0; }));
+        // A few samples give one value per kept sample.
+        const QString brief = writeM4a(m_dir.filePath(QStringLiteral("brief.m4a")), tone(0.05, 300));
+        const QList<float> few = OrvoAudioPlayer::computePeaks(brief, 1000);
+        QVERIFY(!few.isEmpty());
+        QVERIFY(few.size() < 1000);
+
+        // No sound to read: empty, cached, and not read again.
+        const QString trackless = m_dir.filePath(QStringLiteral("trackless.m4a"));
+        QFile file(trackless);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not audio at all");
+        file.close();
+        std::optional<QList<float>> result;
+        QObject context;
+        OrvoAudioPlayer::peaks(trackless, 160, &context, [&](const QList<float> &peaks) { result = peaks; });
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(result->isEmpty());
+        QCOMPARE(OrvoAudioPlayer::cachedPeaks(trackless), std::optional(QList<float>()));
+        const int decodes = OrvoAudioPlayer::peakDecodeCount();
+        result.reset();
+        OrvoAudioPlayer::peaks(trackless, 160, &context, [&](const QList<float> &peaks) { result = peaks; });
+        QVERIFY(result.has_value()); // at once, from the cache
+        QCOMPARE(OrvoAudioPlayer::peakDecodeCount(), decodes);
+
+        // A second opening of a recording draws from the cache.
+        result.reset();
+        OrvoAudioPlayer::peaks(m_tone, 160, &context, [&](const QList<float> &peaks) { result = peaks; });
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, toned);
+        QCOMPARE(OrvoAudioPlayer::cachedPeaks(m_tone), std::optional(toned));
+    }
+};
+
+QTEST_MAIN(TestAudioPlayer)
+#include "tst_audioplayer.moc"

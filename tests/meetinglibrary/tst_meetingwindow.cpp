@@ -1,0 +1,356 @@
+// A meeting recorded on this computer in the real main window on the test
+// services' X server, over a fixture store: opened from the Calls tab and by
+// the meetings router (twice, and for a deleted id); its recording plays;
+// a commitment is triaged with its buttons; a word is corrected from a
+// turn's menu; a speaker is named by Return and left by Escape; the menu's
+// copies reach the clipboard; the account is set; the summary regenerates;
+// the settings page lists the correction. Pictures of every state go to
+// screenshots/meetinglibrary, each failing on a blank picture, and any QML
+// warning fails the test.
+
+#include "dashboard/AppFixture.h"
+#include "Fixtures.h"
+#include "support/QuickItems.h"
+#include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
+
+#include "app/Application.h"
+#include "app/RootRouter.h"
+#include "calls/CallsViewState.h"
+#include "calls/MeetingsRouter.h"
+#include "design/Theme.h"
+#include "meetinglibrary/OrvoMeetingDetail.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
+#include "recorder/OrvoTranscriptFormatter.h"
+#include "recorder/StoreFiles.h"
+#include "speech/AudioFiles.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ph;
+using namespace ph::app;
+using ph::meetinglibrary::OrvoMeetingDetail;
+using ph::test::QmlWarnings;
+
+namespace {
+
+const QUuid kOther = QUuid::fromString(QStringLiteral("5a6b7c8d-1111-4222-8333-944455556666"));
+
+QString localRowId(const QUuid &id)
+{
+    return QStringLiteral("local-") + id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+class TestMeetingWindow : public QObject
+{
+    Q_OBJECT
+
+    QmlWarnings m_warnings;
+    std::unique_ptr<test::AppFixture> m_fixture;
+    std::unique_ptr<Application> m_app;
+    QQuickWindow *m_window = nullptr;
+
+    QQuickItem *item(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
+    QQuickItem *overlayItem(const QString &name) const
+    {
+        return test::findVisibleItem(m_window->contentItem()->parentItem(), name);
+    }
+    QQuickItem *waitFor(const QString &name, int timeout = 10000) const
+    {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor([&] { return (found = overlayItem(name)) != nullptr; }, timeout);
+        return found;
+    }
+    calls::CallsViewState *calls() const
+    {
+        QQuickItem *view = item(QStringLiteral("callsView"));
+        return view ? view->property("viewState").value<calls::CallsViewState *>() : nullptr;
+    }
+    OrvoMeetingDetail *detail() const
+    {
+        QQuickItem *view = item(QStringLiteral("meetingDetail"));
+        return view ? view->property("detail").value<OrvoMeetingDetail *>() : nullptr;
+    }
+
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QVERIFY(target);
+        QTest::qWait(80);
+        QTest::mouseClick(m_window, button, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+    void menu(const QString &entry)
+    {
+        QTRY_VERIFY(!overlayItem(entry));
+        click(item(QStringLiteral("detailMenuButton")));
+        click(waitFor(entry, 5000));
+        QTRY_VERIFY(!overlayItem(entry));
+    }
+    void picture(const QString &name)
+    {
+        QTest::qWait(300);
+        const QImage image = m_window->grabWindow();
+        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
+        const QString dir = test::screenshotDir() + QStringLiteral("/meetinglibrary");
+        QDir().mkpath(dir);
+        QVERIFY(image.save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+    QString turnLabel(int index) const
+    {
+        return detail()->turns()->index(index).data(meetinglibrary::TurnListModel::SpeakerLabelRole).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
+        QVERIFY(design::registerBundledFonts() > 0);
+        const QString meetings = recorder::storeDirectory(QStringLiteral("Meetings"));
+        {
+            recorder::OrvoHistoryStore store(meetings);
+            recorder::OrvoMeeting meeting = test::sampleMeeting();
+            meeting.startedAt = QDateTime::currentDateTimeUtc().addSecs(-900);
+            meeting.lines.clear();
+            for (recorder::TranscriptLine line : test::sampleMeeting().lines) {
+                line.at = meeting.startedAt.addSecs(test::kStart.secsTo(line.at));
+                meeting.lines.append(line);
+            }
+            meeting = meeting.normalized();
+            const QString audio = QDir(meetings).filePath(QStringLiteral("kept.m4a"));
+            auto writer = speech::AudioFileWriter::create(audio, speech::AudioFileWriter::Format::Aac, 16'000);
+            QVERIFY(writer);
+            std::vector<float> samples(16'000 * 3);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = 0.4f * float(std::sin(2 * M_PI * 220 * double(i) / 16'000)) * float(i % 4000) / 4000.0f;
+            QVERIFY(writer->write(samples.data(), samples.size()));
+            writer->close();
+            meeting.audioFileName = QStringLiteral("kept.m4a");
+            QVERIFY(store.save(meeting));
+            recorder::OrvoMeeting other = test::sampleMeeting(kOther);
+            other.startedAt = QDateTime::currentDateTimeUtc().addDays(-2);
+            other.summary.reset();
+            other.lines.clear();
+            other.audioFileName = QStringLiteral("../outside.m4a");
+            QVERIFY(store.save(other.normalized()));
+        }
+
+        m_fixture = std::make_unique<test::AppFixture>();
+        QVERIFY(m_fixture->signInCompleted());
+        Application::Options options;
+        options.systemTray = false;
+        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
+        QVERIFY(m_app->launch() && m_app->start());
+        m_window = m_app->mainWindow();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 10000);
+        click(waitFor(QStringLiteral("tab:0")));
+        QTRY_VERIFY_WITH_TIMEOUT(calls() && calls()->rows()->rowCount() >= 2, 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_app.reset();
+        m_fixture.reset();
+    }
+
+    void init() { QmlWarnings::seen().clear(); }
+    void cleanup() { QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n'))); }
+
+    // From the list, then by the router: the same meeting twice is two
+    // requests; an id no meeting has selects nothing.
+    void opening()
+    {
+        calls()->select(localRowId(kOther));
+        QTRY_VERIFY(detail());
+        QTRY_COMPARE(detail()->meetingIdText(), kOther.toString(QUuid::WithoutBraces));
+        QVERIFY(item(QStringLiteral("noTranscript")));
+        // Its audio name leads out of the folder: neither player nor notice.
+        QVERIFY(!detail()->hasRecording());
+        QVERIFY(!item(QStringLiteral("recordingNotice")));
+        picture(QStringLiteral("no-transcript"));
+
+        calls::MeetingsRouter::instance().open(test::kMeetingId);
+        QTRY_COMPARE(detail()->meetingIdText(), test::kMeetingId.toString(QUuid::WithoutBraces));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("meetingPlayer")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!detail()->peaksDecoding(), 10000);
+        QCOMPARE(detail()->peaks().size(), OrvoMeetingDetail::kPeakBuckets);
+        picture(QStringLiteral("detail"));
+
+        calls()->select(localRowId(kOther));
+        QTRY_COMPARE(detail()->meetingIdText(), kOther.toString(QUuid::WithoutBraces));
+        calls::MeetingsRouter::instance().open(test::kMeetingId);
+        QTRY_COMPARE(detail()->meetingIdText(), test::kMeetingId.toString(QUuid::WithoutBraces));
+        // Peaks come from the cache: no decoding phase on the way back.
+        QVERIFY(!detail()->peaksDecoding());
+        calls::MeetingsRouter::instance().open(QUuid::createUuid());
+        QCOMPARE(detail()->meetingIdText(), test::kMeetingId.toString(QUuid::WithoutBraces));
+    }
+
+    // A turn plays from its moment; leaving and coming back keeps the
+    // playhead moving.
+    void playing()
+    {
+        OrvoMeetingDetail *shown = detail();
+        QVERIFY(shown);
+        click(test::findVisibleItem(item(QStringLiteral("turn-1")), QStringLiteral("turnText")));
+        QTRY_VERIFY(shown->player()->isPlaying());
+        QVERIFY(shown->player()->position() >= 2.0);
+        picture(QStringLiteral("playing"));
+        shown->player()->stop();
+        shown->player()->playFrom(0);
+        shown->disappeared();
+        shown->appeared();
+        shown->player()->togglePlayback();
+        const double before = shown->player()->position();
+        QTRY_VERIFY(shown->player()->position() > before + 0.2);
+        shown->player()->stop();
+    }
+
+    void triage()
+    {
+        QQuickItem *row = item(QStringLiteral("commitment-0"));
+        QVERIFY(row);
+        click(test::findVisibleItem(row, QStringLiteral("verdict-accept")));
+        QTRY_COMPARE(detail()->commitments()->index(0).data(meetinglibrary::CommitmentListModel::StateRole).toString(),
+                     QStringLiteral("open"));
+        click(test::findVisibleItem(row, QStringLiteral("verdict-complete")));
+        QTRY_COMPARE(detail()->commitments()->index(0).data(meetinglibrary::CommitmentListModel::StateRole).toString(),
+                     QStringLiteral("handled"));
+        picture(QStringLiteral("commitment-handled"));
+        click(test::findVisibleItem(row, QStringLiteral("verdict-undo")));
+        QTRY_COMPARE(detail()->commitments()->index(0).data(meetinglibrary::CommitmentListModel::StateRole).toString(),
+                     QStringLiteral("open"));
+        QCOMPARE(
+            recorder::OrvoDecisionStore::shared().verdicts(test::kMeetingId, QStringLiteral("Send the deck")).size(),
+            3);
+    }
+
+    // Right click on a turn, "Correct a word…", pick, type, Return: every
+    // turn changes, the dictionary file holds it, the lines stay.
+    void correctAWord()
+    {
+        const auto linesBefore = recorder::OrvoHistoryStore::shared().meeting(test::kMeetingId)->lines;
+        click(test::findVisibleItem(item(QStringLiteral("turn-0")), QStringLiteral("turnText")), Qt::RightButton);
+        click(waitFor(QStringLiteral("correctWord"), 5000));
+        QQuickItem *picker = waitFor(QStringLiteral("heardPicker"), 5000);
+        QVERIFY(picker);
+        // Escape closes without saving.
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("heardPicker")));
+        QVERIFY(recorder::OrvoDictionaryStore::shared().entries().isEmpty());
+
+        item(QStringLiteral("turn-0"))->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_F10, Qt::ShiftModifier);
+        click(waitFor(QStringLiteral("correctWord"), 5000));
+        picker = waitFor(QStringLiteral("heardPicker"), 5000);
+        QVERIFY(picker);
+        const QStringList words = detail()->correctableWords(
+            detail()->turns()->index(0).data(meetinglibrary::TurnListModel::TextRole).toString());
+        QVERIFY(words.contains(QStringLiteral("force")));
+        // The first entry is "Pick the wrong word".
+        picker->setProperty("currentIndex", words.indexOf(QStringLiteral("force")) + 1);
+        click(waitFor(QStringLiteral("correctField")));
+        type(QStringLiteral("Forge"));
+        picture(QStringLiteral("correction-sheet"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("heardPicker")));
+        QCOMPARE(recorder::OrvoDictionaryStore::shared().correctedTerms(), QStringList({"Forge"}));
+        QVERIFY(
+            QString::fromUtf8(test::readAll(recorder::OrvoDictionaryStore::shared().filePath())).contains(u"Forge"));
+        for (int row : {0, 1})
+            QVERIFY(detail()
+                        ->turns()
+                        ->index(row)
+                        .data(meetinglibrary::TurnListModel::TextRole)
+                        .toString()
+                        .contains(u"Forge"));
+        QCOMPARE(recorder::OrvoHistoryStore::shared().meeting(test::kMeetingId)->lines, linesBefore);
+    }
+
+    void nameASpeaker()
+    {
+        click(item(QStringLiteral("renameSpeaker")));
+        QQuickItem *field = waitFor(QStringLiteral("speakerNameField"), 5000);
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        type(QStringLiteral("Dana"));
+        picture(QStringLiteral("rename"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
+        QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
+        QCOMPARE(turnLabel(1), QStringLiteral("Dana"));
+
+        click(item(QStringLiteral("renameSpeaker")));
+        field = waitFor(QStringLiteral("speakerNameField"), 5000);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Dana"));
+        type(QStringLiteral("Someone"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
+        QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
+    }
+
+    void copies()
+    {
+        menu(QStringLiteral("detailCopyTranscript"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Dana: ")));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Forge")));
+        QTRY_COMPARE(item(QStringLiteral("detailStatus"))->property("text").toString(),
+                     QStringLiteral("Transcript copied"));
+        picture(QStringLiteral("copied"));
+        menu(QStringLiteral("detailCopyActionItems"));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Send the deck")));
+    }
+
+    void account()
+    {
+        menu(QStringLiteral("detailAccount"));
+        QQuickItem *field = waitFor(QStringLiteral("accountField"), 5000);
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        type(QStringLiteral("acme-labs.com"));
+        picture(QStringLiteral("account"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("accountField")));
+        QTRY_VERIFY(detail()->hasCompany());
+        QCOMPARE(recorder::OrvoHistoryStore::shared().meeting(test::kMeetingId)->company->key,
+                 QStringLiteral("acme-labs.com"));
+    }
+
+    void regenerate()
+    {
+        menu(QStringLiteral("detailRegenerate"));
+        QVERIFY(waitFor(QStringLiteral("regenerateConfirm"), 5000));
+        picture(QStringLiteral("regenerate-confirm"));
+        click(overlayItem(QStringLiteral("regenerateConfirm")));
+        QTRY_VERIFY_WITH_TIMEOUT(!detail()->resummarizing(), 30000);
+        QVERIFY(!detail()->status().isEmpty());
+        picture(QStringLiteral("regenerated"));
+    }
+
+    // The page of the settings tab lists the correction made above.
+    void dictionaryOnTheSettingsPage()
+    {
+        click(item(QStringLiteral("callsSettings")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("dictionaryList")), 10000);
+        QTRY_VERIFY(item(QStringLiteral("removeCorrection")));
+        picture(QStringLiteral("settings-dictionary"));
+    }
+};
+
+PH_REAL_WINDOW_TEST_MAIN(TestMeetingWindow)
+
+#include "tst_meetingwindow.moc"
