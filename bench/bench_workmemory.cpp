@@ -31,7 +31,7 @@ const QDateTime kNow(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
 // A window's text: prose, code, a table, and a handful of secrets.
 QString captureText(qsizetype length)
 {
-    const QStringList pieces {
+    const QStringList parts {
         "Pipeline review for Q3: the Acme renewal moves to negotiation, pending legal sign-off on the DPA.\n",
         "if (deal.stage == Stage::Negotiation && deal.amount > 50'000) { notify(owner); }\n",
         "| Account | Stage | Amount | Close |\n| Initech | Proposal | 42,000 | 2025-09-30 |\n",
@@ -42,7 +42,7 @@ QString captureText(qsizetype length)
     };
     QString text;
     for (qsizetype i = 0; text.size() < length; ++i)
-        text += pieces[i % pieces.size()];
+        text += parts[i % parts.size()];
     text.truncate(length);
     return text;
 }

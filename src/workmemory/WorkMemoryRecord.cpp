@@ -103,16 +103,16 @@ QString recordFileName(const WorkMemoryRecord &record)
 qint64 recordFileTime(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const QStringList pieces = name.split(u'-', Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    const QStringList parts = name.split(u'-', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
         return 0;
-    QStringView piece(pieces.first());
-    if (piece.startsWith(u'+'))
-        piece = piece.mid(1);
-    if (piece.isEmpty())
+    QStringView part(parts.first());
+    if (part.startsWith(u'+'))
+        part = part.mid(1);
+    if (part.isEmpty())
         return 0;
     qint64 value = 0;
-    for (QChar c : piece) {
+    for (QChar c : part) {
         if (c < u'0' || c > u'9')
             return 0;
         const int digit = c.unicode() - u'0';

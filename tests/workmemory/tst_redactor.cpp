@@ -131,10 +131,10 @@ QList<Secret> secretCorpus()
 void expectNoSecretLeft(const QString &output, const QStringList &values, const QString &input)
 {
     for (const QString &value : values) {
-        for (const QString &piece : value.split('\n')) {
-            const int width = std::min<int>(8, int(piece.size()));
-            for (int at = 0; at + width <= piece.size(); ++at) {
-                if (output.contains(piece.mid(at, width)))
+        for (const QString &part : value.split('\n')) {
+            const int width = std::min<int>(8, int(part.size()));
+            for (int at = 0; at + width <= part.size(); ++at) {
+                if (output.contains(part.mid(at, width)))
                     QFAIL(qPrintable(QStringLiteral("secret left in %1\n-> %2").arg(input, output)));
             }
         }
