@@ -183,7 +183,10 @@ private:
         QString aside = path + QStringLiteral(".unreadable-") + stamp;
         for (int n = 2; QFile::exists(aside); ++n)
             aside = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-        if (QFile::rename(path, aside))
+        const bool setAside = QFile::rename(path, aside);
+        if (setAside)
+            QFile::setPermissions(aside, kOwnerOnly); // what it holds stays the user's alone
+        if (setAside)
             qCWarning(lcDefaults).noquote()
                 << "The settings file could not be read; it was kept as" << QFileInfo(aside).fileName()
                 << "and the settings start from their defaults.";

@@ -92,6 +92,7 @@ private slots:
             QFile kept(dir.filePath(aside.first()));
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), content);
+            QCOMPARE(kept.permissions() & 0x0077, QFileDevice::Permissions());
 
             defaults.set(QStringLiteral("name"), QStringLiteral("Ada"));
             QTRY_VERIFY(QFile::exists(path)); // written by the store's own deferred save
