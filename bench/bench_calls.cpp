@@ -188,10 +188,16 @@ struct CallsTab
     }
 };
 
+// Made by the first benchmark and ended by main() while the application
+// object still lives: a view, an engine and a shell left to the exit
+// handlers would be destroyed after it (the crash at exit).
+std::unique_ptr<CallsTab> g_tab;
+
 CallsTab &tab()
 {
-    static CallsTab shared;
-    return shared;
+    if (!g_tab)
+        g_tab = std::make_unique<CallsTab>();
+    return *g_tab;
 }
 
 // The tab with its list drawn; none (and the benchmark skipped) when the
@@ -356,5 +362,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_tab.reset();
     return 0;
 }

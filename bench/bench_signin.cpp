@@ -49,6 +49,9 @@ void typeInto(QQuickWindow *window, QQuickItem *field, const QString &text)
 {
     QQuickItem *entry = findVisible(field, QStringLiteral("fieldEntry"));
     entry->forceActiveFocus();
+    // Whatever an earlier round left in the field goes first.
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
 }
@@ -102,10 +105,27 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
             state.SkipWithError("no log-in screen");
             return;
         }
-        typeInto(window, findVisible(login, QStringLiteral("emailField")),
-                 QString::fromLatin1(devserver::Backend::kDemoEmail));
-        typeInto(window, findVisible(login, QStringLiteral("passwordField")),
-                 QString::fromLatin1(devserver::Backend::kDemoPassword));
+        // The screen puts the focus in the address field once its page has
+        // come in; typing before that sent the rest of the password into the
+        // address when the focus moved (and the backend answered 401).
+        QQuickItem *emailEntry
+            = findVisible(findVisible(login, QStringLiteral("emailField")), QStringLiteral("fieldEntry"));
+        if (!emailEntry || !waitUntil([&] { return emailEntry->hasActiveFocus(); })) {
+            state.SkipWithError("the log-in screen never took the focus");
+            return;
+        }
+        QTest::qWait(50);
+        const QString email = QString::fromLatin1(devserver::Backend::kDemoEmail);
+        const QString password = QString::fromLatin1(devserver::Backend::kDemoPassword);
+        typeInto(window, findVisible(login, QStringLiteral("emailField")), email);
+        typeInto(window, findVisible(login, QStringLiteral("passwordField")), password);
+        QQuickItem *passwordEntry
+            = findVisible(findVisible(login, QStringLiteral("passwordField")), QStringLiteral("fieldEntry"));
+        if (emailEntry->property("text").toString() != email || !passwordEntry
+            || passwordEntry->property("text").toString() != password) {
+            state.SkipWithError("the typed address or password did not arrive as typed");
+            return;
+        }
 
         bool drawn = false;
         bool dashboardShown = false;

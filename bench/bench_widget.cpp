@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -150,7 +151,10 @@ static void BM_GuidanceDeltaToNewGuidancePill(benchmark::State &state)
     if (!pill)
         return state.SkipWithError("no New Guidance pill");
     bool drawnWithPill = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { drawnWithPill = pill->isVisible(); });
+    // The connection ends with this function, before the call's windows
+    // close (their last frames must not reach a flag gone out of scope).
+    QObject receiver;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &receiver, [&] { drawnWithPill = pill->isVisible(); });
 
     std::vector<double> samples;
     for (auto _ : state) {
@@ -193,18 +197,35 @@ static void BM_WidgetFrameTimeDuringCueStorm(benchmark::State &state)
 
     QElapsedTimer frameTimer;
     std::vector<double> frames;
-    QObject::connect(
+    // Disconnected before `frames` and the timer go: the call's windows draw
+    // again while they close (the crash of three runs in four).
+    std::mutex framesLock; // the render thread appends, this one reads
+    struct Connections
+    {
+        QList<QMetaObject::Connection> list;
+        ~Connections()
+        {
+            for (const auto &c : std::as_const(list))
+                QObject::disconnect(c);
+        }
+    } connections;
+    connections.list << QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, window, [&] { frameTimer.start(); }, Qt::DirectConnection);
-    QObject::connect(
+    connections.list << QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
-            if (frameTimer.isValid())
-                frames.push_back(double(frameTimer.nsecsElapsed()) / 1e6);
+            if (!frameTimer.isValid())
+                return;
+            std::lock_guard guard(framesLock);
+            frames.push_back(double(frameTimer.nsecsElapsed()) / 1e6);
         },
         Qt::DirectConnection);
 
     for (auto _ : state) {
-        frames.clear();
+        {
+            std::lock_guard guard(framesLock);
+            frames.clear();
+        }
         int sent = 0;
         QTimer pacer;
         pacer.setTimerType(Qt::PreciseTimer);
@@ -227,6 +248,9 @@ static void BM_WidgetFrameTimeDuringCueStorm(benchmark::State &state)
         QTest::qWait(100);
         state.SetIterationTime(double(whole.nsecsElapsed()) / 1e9);
     }
+    for (const auto &c : std::as_const(connections.list))
+        QObject::disconnect(c);
+    std::lock_guard guard(framesLock);
     state.counters["p99_frame_ms"] = percentile(frames, 99);
     state.counters["max_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     state.counters["frames"] = double(frames.size());

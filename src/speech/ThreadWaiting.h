@@ -3,7 +3,7 @@
 namespace ph::speech {
 
 // whisper.cpp decodes on OpenMP threads. Left to its default, the OpenMP
-// runtime keeps a thread that waits for the next piece of work spinning on a
+// runtime keeps a thread that waits for its next task spinning on a
 // processor, which a desktop application cannot afford: on a busy machine the
 // spinning threads take the processor from the threads they wait for, and a
 // transcription slows by an order of magnitude. The runtime reads its wait
