@@ -52,15 +52,10 @@ protected:
         if (count() != before)
             emit countChanged();
     }
-    // A row of this list (valid, top level, in range). Qt's delegate model
-    // asks once more for the data of a delegate that leaves the view (rows
-    // removed, the call's data cleared) with an invalid index: that gets
-    // nothing, without the index check's warning, which stays for an index
-    // of another model or one past the end.
+    // A row of this list (valid, top level, in range).
     bool isRow(const QModelIndex &index) const
     {
-        return index.isValid()
-            && checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
+        return checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
     }
     void rowsChanged(int first, int last, const QList<int> &roles = {})
     {

@@ -44,6 +44,31 @@ ListView {
 }
 )";
 
+// The canvas's cue cards as the canvas lays them out: a repeater whose
+// delegates read their roles through the whole `model` object.
+const QByteArray kCueCards = R"(
+import QtQuick
+import Parleyhound.LiveCall
+
+Item {
+    id: root
+    required property LiveCallState liveCall
+    width: 320
+    height: 480
+    Repeater {
+        model: root.liveCall.canvas.cues
+        Rectangle {
+            id: card
+            required property var model
+            objectName: "card-" + model.cueId
+            property var frame: ({ id: card.model.cueId, pill: card.model.pill, text: card.model.text })
+            width: 300
+            height: 40
+        }
+    }
+}
+)";
+
 } // namespace
 
 class TestLiveCallViews : public QObject
@@ -120,6 +145,44 @@ private slots:
         state.clearCallData();
         QTRY_VERIFY(rows(list).isEmpty());
         QCOMPARE(list->property("count").toInt(), 0);
+    }
+
+    // Ending the call clears the canvas's cue cards: the leaving delegates
+    // read their roles once more, and no model complains about the index.
+    void endingACallLeavesNoIndexWarning()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex|is not valid")));
+        ManualClock clock;
+        LiveCallState state(&clock);
+        state.setCallIds(QStringLiteral("1"), {}, {});
+        for (const char *id : {"cue-1", "cue-2", "cue-3"})
+            state.applyCueFrame(ph::livecoach::CueFrame {QString::fromLatin1(id),
+                                                         QStringLiteral("question"),
+                                                         QStringLiteral("Ask"),
+                                                         QStringLiteral("who signs"),
+                                                         {},
+                                                         {},
+                                                         {}});
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData(kCueCards, QUrl(QStringLiteral("file:cards.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> root(
+            component.createWithInitialProperties({{QStringLiteral("liveCall"), QVariant::fromValue(&state)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        const auto cards = [&] {
+            QList<QQuickItem *> items;
+            for (QQuickItem *item : qobject_cast<QQuickItem *>(root.get())->childItems())
+                if (item->objectName().startsWith(u"card-"))
+                    items << item;
+            return items;
+        };
+        QCOMPARE(cards().size(), 3);
+        QCOMPARE(cards().first()->property("frame").toMap().value("pill"), QVariant(QStringLiteral("Ask")));
+
+        state.clearCallData();
+        QTRY_VERIFY(cards().isEmpty());
     }
 };
 

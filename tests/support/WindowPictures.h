@@ -61,8 +61,8 @@ private:
         const bool fromQml = message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML"))
             || category == "qml" || category == "js" || category.startsWith("qt.qml")
             || message.contains(QLatin1String("No icon for the symbol"));
-        const bool fromModel = category.startsWith("qt.core.qabstractitemmodel")
-            || message.contains(QLatin1String("QModelIndex("));
+        const bool fromModel
+            = category.startsWith("qt.core.qabstractitemmodel") || message.contains(QLatin1String("QModelIndex("));
         if ((type == QtWarningMsg || type == QtCriticalMsg) && (fromQml || fromModel)
             && !message.contains(QLatin1String("QQuickImage")))
             seen().append(message);
