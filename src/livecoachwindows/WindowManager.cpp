@@ -1015,8 +1015,8 @@ QPointF WindowManager::defaultWidgetOrigin(const QRectF &area, QSizeF panelSize)
 
 QPointF WindowManager::clampedOrigin(QPointF origin, QSizeF panelSize, const QRectF &area)
 {
-    const qreal x = std::max(area.left(), std::min(origin.x(), area.right() + 1 - panelSize.width()));
-    const qreal y = std::max(area.top(), std::min(origin.y(), area.bottom() + 1 - panelSize.height()));
+    const qreal x = std::max(area.left(), std::min(origin.x(), area.left() + area.width() - panelSize.width()));
+    const qreal y = std::max(area.top(), std::min(origin.y(), area.top() + area.height() - panelSize.height()));
     return {x, y};
 }
 

@@ -264,8 +264,8 @@ QString ConfirmViewModel::sellToSummary(const records::OnboardingReport &report)
             if (trimmed.isEmpty())
                 continue;
             const QString value = OnboardingWhoYouSellToModel::capitalized(trimmed);
-            const QString label = BusinessTypeListModel::label(value);
-            kept.append(label == value ? trimmed : label);
+            const bool offered = !BusinessTypeListModel::detail(value).isEmpty();
+            kept.append(offered ? BusinessTypeListModel::label(value) : trimmed);
         }
         return kept.join(QStringLiteral(", "));
     };

@@ -185,7 +185,10 @@ private slots:
         QCOMPARE(f.warmUps, 2);
         QVERIFY(model.systemLive());
         QTRY_VERIFY(model.meter()->isRunning());
-        QCOMPARE(f.audio.openSources(), QStringList({"mic"}));
+        // The microphone, and the monitor of what the computer plays for the
+        // "Them" bars.
+        QTRY_COMPARE(f.audio.openSources().size(), 2);
+        QVERIFY(f.audio.openSources().contains(QStringLiteral("mic")));
         QVERIFY(model.canContinue());
         QVERIFY(!model.showLater());
 

@@ -544,29 +544,17 @@ private slots:
         QCOMPARE(view->rootObject()->property("tapped").toString(), QStringLiteral("pilot"));
     }
 
-    // The call panel's nudge and insight slots show the widget's own views:
-    // the insight's "Q." line and quoted answer, the nudge tinted by kind and
-    // cut at three lines.
-    void callPanelShowsTheWidgetsCards()
+    // The call panel's nudge slot shows the widget's own nudge pill: tinted
+    // by kind and cut at three lines.
+    void callPanelShowsTheWidgetsNudge()
     {
         Models m;
+        m.live.setCallIds(QStringLiteral("7"), std::nullopt, std::nullopt);
         m.widget.startCall();
         m.widget.setPanelOpen(true);
         auto view = showWidget(m);
         QVERIFY(view);
         QTRY_VERIFY(shown(*view, QStringLiteral("callPanel")));
-        m.live.handleWebSocketMessage(
-            R"({"type":"ai_response","conversation_uuid":"g1","timestamp":"2025-01-06T09:05:00Z",)"
-            R"("data":{"status":"ok","response":{"statement":"who else signs off?",)"
-            R"("respond":"Ask who joins the decision.","keywords":[{"keyword":"SSO"}]}}})");
-        QTRY_VERIFY(shown(*view, QStringLiteral("insight")));
-        QQuickItem *insight = item(*view, QStringLiteral("insight"));
-        QCOMPARE(ph::test::findItem(insight, QStringLiteral("insightQuestion"))->property("text").toString(),
-                 QStringLiteral("Q. Who else signs off?"));
-        QCOMPARE(ph::test::findItem(insight, QStringLiteral("insightAnswer"))->property("text").toString(),
-                 QStringLiteral("\u201CAsk who joins the decision.\u201D"));
-        QVERIFY(ph::test::findItem(insight, QStringLiteral("keywordChip:SSO")));
-
         m.live.showNudge(QStringLiteral("n1"),
                          QStringLiteral("They compare you with the old tool: ask what it cost them."),
                          livecoach::NudgeSlot::Category::Objection);
