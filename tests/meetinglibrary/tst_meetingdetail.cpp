@@ -337,7 +337,8 @@ private slots:
         QVERIFY(texts.at(0).contains(QLatin1String("Sales Forge")));
         QVERIFY(texts.at(1).contains(QLatin1String("A sales Forge question.")));
         QCOMPARE(resets.count(), 0);
-        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>({TurnListModel::TextRole}));
         QCOMPARE(s.stores.history.meeting(test::kMeetingId)->lines, linesBefore);
         QVERIFY(QFile::exists(s.stores.dictionary.filePath()));
 
