@@ -45,7 +45,7 @@ QVariant TurnListModel::data(const QModelIndex &index, int role) const
     case TurnIdRole: return turn.id.toString(QUuid::WithoutBraces);
     case SpeakerLabelRole: return Formatter::speakerLabel(turn, m_names);
     case OffsetLabelRole: return m_offsets.at(index.row());
-    case TextRole: return m_texts.at(index.row());
+    case TextRole: return shownText(index.row());
     case IsMeRole: return turn.speaker == TranscriptLine::Speaker::Me;
     case CanRenameRole: return turn.speaker == TranscriptLine::Speaker::Them && turn.speakerId.has_value();
     case SpeakerIdRole: return turn.speakerId.value_or(QString());
@@ -70,11 +70,9 @@ void TurnListModel::setTurns(const QList<Formatter::Turn> &turns, const recorder
 {
     QStringList offsets;
     QList<double> playAt;
-    QStringList texts;
     for (const Formatter::Turn &turn : turns) {
         offsets.append(Formatter::offsetLabel(turn.at, meeting));
         playAt.append(std::max<double>(0, double(meeting.startedAt.msecsTo(turn.at)) / 1000.0));
-        texts.append(recorder::OrvoVocabulary::apply(m_entries, turn.text));
     }
     if (turns == m_turns && offsets == m_offsets && playAt == m_playAt)
         return;
@@ -82,8 +80,18 @@ void TurnListModel::setTurns(const QList<Formatter::Turn> &turns, const recorder
     m_turns = turns;
     m_offsets = offsets;
     m_playAt = playAt;
-    m_texts = texts;
+    m_texts = QStringList(turns.size());
+    m_textReady = QList<bool>(turns.size(), false);
     endResetModel();
+}
+
+QString TurnListModel::shownText(int row) const
+{
+    if (!m_textReady.at(row)) {
+        m_texts[row] = recorder::OrvoVocabulary::apply(m_entries, m_turns.at(row).text);
+        m_textReady[row] = true;
+    }
+    return m_texts.at(row);
 }
 
 void TurnListModel::setNames(const QMap<QString, QString> &names)
@@ -100,14 +108,15 @@ void TurnListModel::setNames(const QMap<QString, QString> &names)
 
 void TurnListModel::setCorrections(const QList<recorder::OrvoVocabulary::Entry> &entries)
 {
+    if (entries == m_entries)
+        return;
     m_entries = entries;
-    for (int row = 0; row < m_turns.size(); ++row) {
-        QString text = recorder::OrvoVocabulary::apply(m_entries, m_turns.at(row).text);
-        if (text == m_texts.at(row))
-            continue;
-        m_texts[row] = std::move(text);
-        emit dataChanged(index(row), index(row), {TextRole});
-    }
+    if (m_turns.isEmpty())
+        return;
+    // The texts are corrected again as they are asked for: only the turns on
+    // screen pay for a new correction.
+    m_textReady.fill(false);
+    emit dataChanged(index(0), index(int(m_turns.size()) - 1), {TextRole});
 }
 
 // ---- commitments

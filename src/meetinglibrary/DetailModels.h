@@ -47,13 +47,14 @@ public:
     void setCorrections(const QList<recorder::OrvoVocabulary::Entry> &entries);
 
     const recorder::OrvoTranscriptFormatter::Turn &turn(int row) const { return m_turns.at(row); }
-    QString shownText(int row) const { return m_texts.at(row); }
+    QString shownText(int row) const;
 
 private:
     QList<recorder::OrvoTranscriptFormatter::Turn> m_turns;
     QStringList m_offsets;
     QList<double> m_playAt;
-    QStringList m_texts; // corrected
+    mutable QStringList m_texts; // corrected, made when first asked for
+    mutable QList<bool> m_textReady;
     QMap<QString, QString> m_names;
     QList<recorder::OrvoVocabulary::Entry> m_entries;
 };

@@ -96,9 +96,9 @@ QString metaLine(const recorder::OrvoMeeting &meeting)
     const QLocale locale;
     // Abbreviated weekday and month, the day, the hour with its AM/PM marker
     // where the locale has one, and the minute.
-    QString time = locale.timeFormat(QLocale::ShortFormat);
-    const QString start = locale.toString(meeting.startedAt.toLocalTime(), QStringLiteral("ddd, MMM d, "))
-        + locale.toString(meeting.startedAt.toLocalTime().time(), time);
+    const QString time = locale.amText().isEmpty() ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP");
+    const QDateTime local = meeting.startedAt.toLocalTime();
+    const QString start = locale.toString(local, QStringLiteral("ddd, MMM d, ")) + locale.toString(local.time(), time);
     const QString separator = QStringLiteral(" \u00B7 ");
     return start + separator + meeting.durationText() + separator + meeting.source;
 }

@@ -317,6 +317,7 @@ private slots:
     void corrections()
     {
         Screen s;
+        const auto linesBefore = s.stores.history.meeting(test::kMeetingId)->lines;
         QSignalSpy resets(s.detail->turns(), &QAbstractItemModel::modelReset);
         QSignalSpy changes(s.detail->turns(), &QAbstractItemModel::dataChanged);
         const QString line = s.detail->turns()->index(0).data(TurnListModel::TextRole).toString();
@@ -336,8 +337,9 @@ private slots:
         QVERIFY(texts.at(0).contains(QLatin1String("Sales Forge")));
         QVERIFY(texts.at(1).contains(QLatin1String("A sales Forge question.")));
         QCOMPARE(resets.count(), 0);
-        QCOMPARE(changes.count(), 2);
-        QCOMPARE(s.stores.history.meeting(test::kMeetingId)->lines, test::sampleMeeting().lines);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>({TurnListModel::TextRole}));
+        QCOMPARE(s.stores.history.meeting(test::kMeetingId)->lines, linesBefore);
         QVERIFY(QFile::exists(s.stores.dictionary.filePath()));
 
         // A correction the file cannot take shows and changes nothing.

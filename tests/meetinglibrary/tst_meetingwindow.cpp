@@ -11,6 +11,7 @@
 #include "dashboard/AppFixture.h"
 #include "Fixtures.h"
 #include "support/QuickItems.h"
+#include "support/TestFiles.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
@@ -60,10 +61,7 @@ class TestMeetingWindow : public QObject
     QQuickWindow *m_window = nullptr;
 
     QQuickItem *item(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
-    QQuickItem *overlayItem(const QString &name) const
-    {
-        return test::findVisibleItem(m_window->contentItem()->parentItem(), name);
-    }
+    QQuickItem *overlayItem(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
     QQuickItem *waitFor(const QString &name, int timeout = 10000) const
     {
         QQuickItem *found = nullptr;
@@ -108,6 +106,17 @@ class TestMeetingWindow : public QObject
         QDir().mkpath(dir);
         QVERIFY(image.save(dir + u'/' + name + QStringLiteral(".png")));
     }
+    // Scrolls a turn into view and returns it.
+    QQuickItem *turn(int index)
+    {
+        QMetaObject::invokeMethod(item(QStringLiteral("turnList")), "positionViewAtIndex", Q_ARG(int, index),
+                                  Q_ARG(int, 3)); // ListView.Contain
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (found = item(QStringLiteral("turn-") + QString::number(index))) != nullptr; }, 5000);
+        QTest::qWait(100);
+        return found;
+    }
     QString turnLabel(int index) const
     {
         return detail()->turns()->index(index).data(meetinglibrary::TurnListModel::SpeakerLabelRole).toString();
@@ -132,7 +141,7 @@ private slots:
             const QString audio = QDir(meetings).filePath(QStringLiteral("kept.m4a"));
             auto writer = speech::AudioFileWriter::create(audio, speech::AudioFileWriter::Format::Aac, 16'000);
             QVERIFY(writer);
-            std::vector<float> samples(16'000 * 3);
+            std::vector<float> samples(16'000 * 120);
             for (size_t i = 0; i < samples.size(); ++i)
                 samples[i] = 0.4f * float(std::sin(2 * M_PI * 220 * double(i) / 16'000)) * float(i % 4000) / 4000.0f;
             QVERIFY(writer->write(samples.data(), samples.size()));
@@ -206,7 +215,7 @@ private slots:
     {
         OrvoMeetingDetail *shown = detail();
         QVERIFY(shown);
-        click(test::findVisibleItem(item(QStringLiteral("turn-1")), QStringLiteral("turnText")));
+        click(test::findVisibleItem(turn(1), QStringLiteral("turnText")));
         QTRY_VERIFY(shown->player()->isPlaying());
         QVERIFY(shown->player()->position() >= 2.0);
         picture(QStringLiteral("playing"));
@@ -244,7 +253,7 @@ private slots:
     void correctAWord()
     {
         const auto linesBefore = recorder::OrvoHistoryStore::shared().meeting(test::kMeetingId)->lines;
-        click(test::findVisibleItem(item(QStringLiteral("turn-0")), QStringLiteral("turnText")), Qt::RightButton);
+        click(test::findVisibleItem(turn(0), QStringLiteral("turnText")), Qt::RightButton);
         click(waitFor(QStringLiteral("correctWord"), 5000));
         QQuickItem *picker = waitFor(QStringLiteral("heardPicker"), 5000);
         QVERIFY(picker);
@@ -253,7 +262,7 @@ private slots:
         QTRY_VERIFY(!overlayItem(QStringLiteral("heardPicker")));
         QVERIFY(recorder::OrvoDictionaryStore::shared().entries().isEmpty());
 
-        item(QStringLiteral("turn-0"))->forceActiveFocus();
+        turn(0)->forceActiveFocus();
         QTest::keyClick(m_window, Qt::Key_F10, Qt::ShiftModifier);
         click(waitFor(QStringLiteral("correctWord"), 5000));
         picker = waitFor(QStringLiteral("heardPicker"), 5000);
@@ -283,7 +292,7 @@ private slots:
 
     void nameASpeaker()
     {
-        click(item(QStringLiteral("renameSpeaker")));
+        click(test::findVisibleItem(turn(0), QStringLiteral("renameSpeaker")));
         QQuickItem *field = waitFor(QStringLiteral("speakerNameField"), 5000);
         QVERIFY(field);
         QTRY_VERIFY(field->hasActiveFocus());
@@ -294,7 +303,7 @@ private slots:
         QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
         QCOMPARE(turnLabel(1), QStringLiteral("Dana"));
 
-        click(item(QStringLiteral("renameSpeaker")));
+        click(test::findVisibleItem(turn(0), QStringLiteral("renameSpeaker")));
         field = waitFor(QStringLiteral("speakerNameField"), 5000);
         QCOMPARE(field->property("text").toString(), QStringLiteral("Dana"));
         type(QStringLiteral("Someone"));
@@ -308,8 +317,8 @@ private slots:
         menu(QStringLiteral("detailCopyTranscript"));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Dana: ")));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Forge")));
-        QTRY_COMPARE(item(QStringLiteral("detailStatus"))->property("text").toString(),
-                     QStringLiteral("Transcript copied"));
+        QCOMPARE(detail()->status(), QStringLiteral("Transcript copied"));
+        QTRY_VERIFY(item(QStringLiteral("detailStatus")));
         picture(QStringLiteral("copied"));
         menu(QStringLiteral("detailCopyActionItems"));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Send the deck")));

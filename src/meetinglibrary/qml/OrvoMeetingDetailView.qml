@@ -46,6 +46,8 @@ Rectangle {
 
     objectName: "meetingDetail"
     color: Theme.phShellCard
+    // Another meeting starts at its top.
+    onMeetingIdChanged: transcript.positionViewAtBeginning()
 
     OrvoMeetingDetail {
         id: detailState
