@@ -154,10 +154,16 @@ function(ph_add_feature)
     if(ARG_RESOURCES)
         set(resources_arg RESOURCES ${ARG_RESOURCES})
     endif()
+    # The design module's C++ types (list models of texts, tokens) appear in
+    # every feature's properties; the linter resolves them through it.
+    set(qml_dependencies QtQuick)
+    if(NOT ARG_NAME STREQUAL "Design" AND TARGET ph_design)
+        list(APPEND qml_dependencies Parleyhound.Design)
+    endif()
     qt_add_qml_module(${target}
         URI Parleyhound.${ARG_NAME}
         VERSION 1.0
-        DEPENDENCIES QtQuick
+        DEPENDENCIES ${qml_dependencies}
         # Beside the other modules in their URI layout, where qmllint finds them.
         OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Parleyhound/${ARG_NAME}
         IMPORT_PATH ${PROJECT_BINARY_DIR}/qml

@@ -71,6 +71,9 @@ struct OrvoTranscriptionCoordinator::WindowJob
     OrvoRecording::UntranscribedWindow where;
     std::chrono::milliseconds audio {0};
     bool landed = false; // its line came, or it was given up
+    // What decodes it, kept until it lands: a recording stopped meanwhile
+    // releases its session's recognizer, and its windows still land.
+    std::shared_ptr<speech::SpeechRecognizer> recognizer;
 };
 
 struct OrvoTranscriptionCoordinator::DecodeQueue
@@ -277,6 +280,7 @@ void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
         // ahead and its windows wait for the model, so nothing is lost.
         note(QStringLiteral("ORVO no model yet — recording while the speech model downloads"));
         m_stt = std::make_shared<speech::PendingModelRecognizer>(m_models, m_loader);
+        track(m_stt);
         return buildInitialPrompt(token);
     }
     if (!path) {
@@ -641,6 +645,7 @@ void OrvoTranscriptionCoordinator::giveUpSlowWindow(DecodeQueue *queue)
     const std::shared_ptr<WindowJob> job = queue->jobs.front();
     queue->jobs.pop_front();
     job->landed = true;
+    job->recognizer.reset();
     note(QStringLiteral("ORVO window [%1] given up — no text after %2 s for %3 s of audio; its audio is kept")
              .arg(label(job->where.side))
              .arg(job->audio.count() * kSlowWindowFactor / 1000.0, 0, 'f', 1)
@@ -965,6 +970,7 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
         job->where.endMs = span->second;
     }
     job->audio = std::chrono::milliseconds(qint64(samples.size()) * 1000 / kRate);
+    job->recognizer = recognizer;
     DecodeQueue &queue = decodeQueue(recognizer);
     queue.jobs.push_back(job);
     if (queue.jobs.size() == 1)
@@ -981,6 +987,7 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
                   if (job->landed)
                       return;
                   job->landed = true;
+                  job->recognizer.reset();
                   if (self)
                       self->jobLanded(key, job);
                   const std::shared_ptr<OrvoRecording> &recording = job->recording;

@@ -4,6 +4,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcPending, "com.Tarnwick.Mirel.speech.PendingModel", QtInfoMsg)
 
 namespace ph::speech {
@@ -20,10 +22,29 @@ PendingModelRecognizer::PendingModelRecognizer(OrvoModelManager &models, Recogni
 PendingModelRecognizer::~PendingModelRecognizer()
 {
     // Windows still held when the recording is dropped come back empty.
-    for (Held &held : m_held) {
+    releaseHeld();
+}
+
+void PendingModelRecognizer::releaseHeld()
+{
+    for (Held &held : std::exchange(m_held, {})) {
         held.promise->addResult(QList<TranscriptSegment>());
         held.promise->finish();
     }
+}
+
+void PendingModelRecognizer::cancelCurrent()
+{
+    if (m_real)
+        m_real->cancelCurrent();
+}
+
+void PendingModelRecognizer::shutDown()
+{
+    m_shutDown = true;
+    releaseHeld();
+    if (m_real)
+        m_real->shutDown();
 }
 
 QFuture<QList<TranscriptSegment>> PendingModelRecognizer::transcribe(std::vector<float> samples,
@@ -34,7 +55,10 @@ QFuture<QList<TranscriptSegment>> PendingModelRecognizer::transcribe(std::vector
     QFuture<QList<TranscriptSegment>> future = promise->future();
     promise->start();
     Held held {std::move(samples), language, prompt, promise};
-    if (m_real && m_held.empty()) {
+    if (m_shutDown) {
+        promise->addResult(QList<TranscriptSegment>());
+        promise->finish();
+    } else if (m_real && m_held.empty()) {
         forward(std::move(held));
     } else {
         m_held.push_back(std::move(held));
@@ -46,7 +70,7 @@ QFuture<QList<TranscriptSegment>> PendingModelRecognizer::transcribe(std::vector
 
 void PendingModelRecognizer::tryLoad()
 {
-    if (m_real || m_loading || !m_models)
+    if (m_real || m_loading || m_shutDown || !m_models)
         return;
     const std::optional<QString> path = m_models->activeModelPath();
     if (!path)
@@ -54,6 +78,11 @@ void PendingModelRecognizer::tryLoad()
     m_loading = true;
     m_loader(*path).then(this, [this](const RecognizerLoadResult &result) {
         m_loading = false;
+        if (m_shutDown) {
+            if (result)
+                result.value()->shutDown();
+            return;
+        }
         if (!result) {
             qCWarning(lcPending, "the downloaded speech model did not load; windows stay held");
             return;

@@ -29,6 +29,9 @@ public:
 
     QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
                                                  const std::optional<QString> &prompt) override;
+    void cancelCurrent() override;
+    // Held windows come back empty, and nothing is held or loaded after.
+    void shutDown() override;
 
     // Windows still held for the model.
     int heldCount() const { return int(m_held.size()); }
@@ -48,12 +51,14 @@ private:
     };
     void tryLoad();
     void forward(Held held);
+    void releaseHeld();
 
     QPointer<OrvoModelManager> m_models;
     RecognizerLoader m_loader;
     std::shared_ptr<SpeechRecognizer> m_real;
     std::deque<Held> m_held;
     bool m_loading = false;
+    bool m_shutDown = false;
 };
 
 } // namespace ph::speech

@@ -23,15 +23,6 @@ namespace {
 
 constexpr int kWait = 30'000;
 
-// A 220 Hz tone at 16 kHz, voiced in every frame.
-std::vector<float> tone(qint64 count)
-{
-    std::vector<float> samples(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i)
-        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
-    return samples;
-}
-
 } // namespace
 
 class TestLiveSignals : public QObject
@@ -74,8 +65,8 @@ private slots:
         QCOMPARE(chips.competitors(), QStringList({"Acme", "Zenith"}));
         QCOMPARE(chips.rowCount(), 0);
 
-        coordinator.ingest(Speaker::Me, tone(60'000), t0);
-        coordinator.ingest(Speaker::Them, tone(40'000), t0 + std::chrono::seconds(1));
+        coordinator.ingest(Speaker::Me, test::voicedTone(60'000), t0);
+        coordinator.ingest(Speaker::Them, test::voicedTone(40'000), t0 + std::chrono::seconds(1));
         coordinator.stop();
         QTRY_COMPARE_WITH_TIMEOUT(coordinator.linesModel()->rowCount(), 2, kWait);
         QCOMPARE(chips.rowCount(), 2);

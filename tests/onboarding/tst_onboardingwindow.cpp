@@ -220,10 +220,11 @@ private slots:
     {
         QmlWarnings::seen().clear();
         // Each run starts as a first run: neither the microphone nor the
-        // computer's sound allowed yet, and no voice sample read.
+        // computer's sound allowed yet, and no voice sample read or skipped.
         platform::UserDefaults &defaults = platform::UserDefaults::standard();
-        for (const char *key : {capture::PermissionService::kMicGrantedKey,
-                                capture::PermissionService::kAudioTapGrantedKey, OnboardingState::kEnrollmentDoneKey})
+        for (const char *key :
+             {capture::PermissionService::kMicGrantedKey, capture::PermissionService::kAudioTapGrantedKey,
+              OnboardingState::kEnrollmentDoneKey, OnboardingState::kEnrollmentAskedKey})
             defaults.remove(QString::fromLatin1(key));
     }
 

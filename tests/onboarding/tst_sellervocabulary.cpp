@@ -33,15 +33,6 @@ nlohmann::json reportWith(const nlohmann::json &competitors)
     return report;
 }
 
-// A 220 Hz tone at 16 kHz, voiced in every frame.
-std::vector<float> tone(qint64 count)
-{
-    std::vector<float> samples(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i)
-        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
-    return samples;
-}
-
 } // namespace
 
 class TestSellerVocabulary : public QObject
@@ -89,7 +80,7 @@ private slots:
         for (const QString &word : {QStringLiteral("Ana"), QStringLiteral("Parley Hound"), QStringLiteral("Gongly"),
                                     QStringLiteral("Chorusline")})
             QVERIFY2(prompt.contains(word), qPrintable(word));
-        rig.coordinator->ingest(Speaker::Them, tone(60'000), rig.t0);
+        rig.coordinator->ingest(Speaker::Them, test::voicedTone(60'000), rig.t0);
         rig.coordinator->stop();
         QTRY_COMPARE_WITH_TIMEOUT(rig.coordinator->linesModel()->rowCount(), 1, 30000);
         QTRY_COMPARE(chips.rowCount(), 1);

@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kWait = 60'000;
 
-std::vector<float> tone(qint64 count)
-{
-    std::vector<float> samples(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i)
-        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
-    return samples;
-}
-
 } // namespace
 
 class TestFirstRecordingModel : public QObject
@@ -83,8 +75,8 @@ private slots:
         QCOMPARE(rig.coordinator->status(), QStringLiteral("Listening - you + others"));
         QVERIFY(models.isUpgrading() || finished.size() == 1);
 
-        rig.coordinator->ingest(Speaker::Me, tone(80'000), rig.at(0.0));
-        rig.coordinator->ingest(Speaker::Them, tone(40'000), rig.at(1.0));
+        rig.coordinator->ingest(Speaker::Me, test::voicedTone(80'000), rig.at(0.0));
+        rig.coordinator->ingest(Speaker::Them, test::voicedTone(40'000), rig.at(1.0));
         QSignalSpy ended(rig.coordinator.get(), &OrvoTranscriptionCoordinator::recordingFinished);
         rig.coordinator->stop();
         QCOMPARE(ended.size(), 1);

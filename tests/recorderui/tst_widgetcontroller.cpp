@@ -44,15 +44,6 @@ namespace {
 
 constexpr int kWait = 30'000;
 
-// A 220 Hz tone at 16 kHz.
-std::vector<float> tone(qint64 count)
-{
-    std::vector<float> samples(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i)
-        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
-    return samples;
-}
-
 // The meeting that run `index` stores: its id, headline and summary.
 QUuid meetingOf(int index)
 {
@@ -204,7 +195,7 @@ struct Rig : test::RecordingRig
     // The running recording goes on for `seconds`, then the widget stops it.
     void stopAfter(int seconds)
     {
-        coordinator->ingest(TranscriptLine::Speaker::Me, tone(16'000), std::chrono::steady_clock::now());
+        coordinator->ingest(TranscriptLine::Speaker::Me, test::voicedTone(16'000), std::chrono::steady_clock::now());
         clock.advance(std::chrono::seconds(seconds));
         widget->stopRecording();
     }
@@ -669,7 +660,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.startRecording());
         QSignalSpy levels(rig.widget.get(), &OrvoWidgetController::levelsChanged);
-        rig.coordinator->ingest(TranscriptLine::Speaker::Me, tone(8'000), std::chrono::steady_clock::now());
+        rig.coordinator->ingest(TranscriptLine::Speaker::Me, test::voicedTone(8'000), std::chrono::steady_clock::now());
         QVERIFY(levels.size() > 0);
         QCOMPARE(rig.widget->levels().size(), 11);
         QCOMPARE(rig.widget->levels().last(), std::max<qreal>(rig.coordinator->level(), 0.18));

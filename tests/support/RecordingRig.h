@@ -26,9 +26,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ph::test {
 
@@ -45,6 +47,15 @@ namespace ph::test {
     qputenv("PH_ORVO_DIAGNOSTICS", "1");
     qRegisterMetaType<std::shared_ptr<recorder::OrvoRecording>>();
     return true;
+}
+
+// A 220 Hz tone at 16 kHz, voiced in every frame: speech to the speech gate.
+[[nodiscard]] inline std::vector<float> voicedTone(qint64 count)
+{
+    std::vector<float> samples(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i)
+        samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
+    return samples;
 }
 
 // What differs between rigs.

@@ -583,7 +583,13 @@ Rectangle {
                 contentWidth: 300
                 PHFlowTagList {
                     width: 300
-                    items: ["Forecasting", "Call reviews", "Deal risk alerts", "Pipeline hygiene", "Coaching"]
+                    items: ListModel {
+                        ListElement { text: "Forecasting" }
+                        ListElement { text: "Call reviews" }
+                        ListElement { text: "Deal risk alerts" }
+                        ListElement { text: "Pipeline hygiene" }
+                        ListElement { text: "Coaching" }
+                    }
                     foreground: Theme.phShellBody
                     background: Theme.phCardInner
                 }
