@@ -11,6 +11,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace ph::recorder {
@@ -18,6 +19,14 @@ class OrvoDictionaryStore;
 }
 
 namespace ph::meetinglibrary {
+
+// The model's base as QML's tools know it.
+struct ItemModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
+    QML_ANONYMOUS
+};
 
 class OrvoDictionaryModel : public QAbstractListModel
 {

@@ -71,7 +71,7 @@ Rectangle {
                 objectName: "heardPicker"
                 width: parent.width
                 font: Theme.app(13)
-                model: [qsTr("Pick the wrong word")].concat(root.words)
+                model: [qsTr("Pick the wrong word"), ...root.words]
                 Accessible.name: qsTr("Heard")
                 Keys.onEscapePressed: root.cancelled()
             }

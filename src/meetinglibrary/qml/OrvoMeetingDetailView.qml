@@ -27,8 +27,8 @@ Rectangle {
     }
     function openRename(index, anchor) {
         root.activeTurn = index
-        const turn = transcript.itemAtIndex(index)
-        renameView.currentName = detailState.speakerName(turn ? turn.speakerId : "")
+        const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
+        renamePopup.view.currentName = detailState.speakerName(turn ? turn.speakerId : "")
         renamePopup.speakerId = turn ? turn.speakerId : ""
         const at = anchor.mapToItem(root, 0, anchor.height + 4)
         renamePopup.x = Math.max(8, Math.min(at.x, root.width - renamePopup.width - 8))
@@ -36,11 +36,11 @@ Rectangle {
         renamePopup.open()
     }
     function openCorrection(index) {
-        const turn = transcript.itemAtIndex(index)
+        const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
         if (!turn)
             return
-        correctionSheet.lineText = turn.text
-        correctionSheet.words = detailState.correctableWords(turn.text)
+        correctionPopup.sheet.lineText = turn.text
+        correctionPopup.sheet.words = detailState.correctableWords(turn.text)
         correctionPopup.open()
     }
 
@@ -71,7 +71,7 @@ Rectangle {
                 saveDialog.open()
             }
             onAccountRequested: {
-                accountView.name = ""
+                accountPopup.view.name = ""
                 accountPopup.open()
             }
         }
@@ -223,11 +223,13 @@ Rectangle {
     Popup {
         id: renamePopup
         objectName: "renamePopup"
+        // Its content, created with it.
+        readonly property OrvoSpeakerRenameView view: contentItem as OrvoSpeakerRenameView
         property string speakerId
         padding: 0
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onOpened: renameView.reset()
+        onOpened: renamePopup.view.reset()
         background: Rectangle {
             radius: 10
             color: Theme.phShellCard
@@ -235,7 +237,6 @@ Rectangle {
             border.color: Theme.phHair
         }
         contentItem: OrvoSpeakerRenameView {
-            id: renameView
             onSaved: name => {
                 detailState.renameSpeaker(renamePopup.speakerId, name)
                 renamePopup.close()
@@ -247,15 +248,16 @@ Rectangle {
     Popup {
         id: correctionPopup
         objectName: "correctionPopup"
+        // Its content, created with it.
+        readonly property CorrectionSheet sheet: contentItem as CorrectionSheet
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
-        onOpened: correctionSheet.reset()
+        onOpened: correctionPopup.sheet.reset()
         contentItem: CorrectionSheet {
-            id: correctionSheet
             onSaved: (heard, correct) => {
                 detailState.addCorrection(heard, correct)
                 correctionPopup.close()
@@ -267,19 +269,20 @@ Rectangle {
     Popup {
         id: accountPopup
         objectName: "accountPopup"
+        // Its content, created with it.
+        readonly property OrvoCompanyConfirmView view: contentItem as OrvoCompanyConfirmView
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         focus: true
         padding: 16
         closePolicy: Popup.CloseOnEscape
-        onOpened: accountView.field.forceActiveFocus()
+        onOpened: accountPopup.view.field.forceActiveFocus()
         background: Rectangle {
             radius: 12
             color: Theme.phShellContent
         }
         contentItem: OrvoCompanyConfirmView {
-            id: accountView
             implicitWidth: 360
             onConfirmed: answer => {
                 detailState.setAccount(answer)

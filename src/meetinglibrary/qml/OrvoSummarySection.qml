@@ -135,14 +135,14 @@ Column {
             id: questionList
             model: root.detail.openQuestions
             Item {
-                id: line
+                id: question
                 required property string text
                 width: root.width
-                height: bullet.implicitHeight
+                height: questionBullet.implicitHeight
                 CallDetailBullet {
-                    id: bullet
+                    id: questionBullet
                     width: parent.width
-                    text: line.text
+                    text: question.text
                 }
             }
         }
