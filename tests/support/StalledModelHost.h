@@ -6,6 +6,8 @@
 
 #include "speech/OrvoModelManager.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,8 +31,12 @@ public:
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 m_sockets.append(socket);
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
+                    // The request may come in pieces: answer once its head is whole.
+                    QByteArray &head = m_heads[socket];
+                    head += socket->readAll();
+                    if (!head.contains("\r\n\r\n"))
                         return;
+                    head.clear();
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
                                   + QByteArray::number(m_total) + "\r\n\r\n" + QByteArray(m_sent, 'm'));
                 });
@@ -65,6 +71,7 @@ public:
 
 private:
     QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_heads;
     QList<QPointer<QTcpSocket>> m_sockets;
     qint64 m_total;
     qint64 m_sent;
