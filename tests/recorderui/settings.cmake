@@ -4,6 +4,3 @@ ph_add_test(tst_orvosettings LABEL recorderui SOURCES tst_orvosettings.cpp LIBS 
 ph_add_test(tst_orvosettingsview LABEL recorderui SOURCES tst_orvosettingsview.cpp
     LIBS ph_recorderui ph_meetinglibrary ph_dashboard ph_devserver Qt6::Quick)
 target_compile_definitions(tst_orvosettingsview PRIVATE PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-# Its speech-model pictures follow a download from a local host that must not
-# starve behind the rest of the suite.
-set_tests_properties(tst_orvosettingsview PROPERTIES RUN_SERIAL TRUE)

@@ -9,6 +9,3 @@ target_compile_definitions(tst_orvowidgetviews PRIVATE PH_SCREENSHOT_DEFAULT_DIR
 ph_add_test(tst_orvowidgethost LABEL recorderui SOURCES tst_orvowidgethost.cpp FakeRecording.h
     ../support/WindowPictures.h LIBS ph_recorderui ph_widget Qt6::Quick)
 target_compile_definitions(tst_orvowidgethost PRIVATE PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots/recorderui")
-# Its speech-model pictures follow a download from a local host that must not
-# starve behind the rest of the suite.
-set_tests_properties(tst_orvowidgetviews PROPERTIES RUN_SERIAL TRUE)
