@@ -8,6 +8,7 @@
 #include "design/Theme.h"
 #include "meetinglibrary/OrvoAudioPlayer.h"
 #include "meetinglibrary/OrvoMeetingDetail.h"
+#include "OffscreenBenchmarkMain.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "speech/AudioFiles.h"
@@ -205,13 +206,5 @@ BENCHMARK(BM_PeaksOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv);
 }

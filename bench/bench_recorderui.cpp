@@ -5,6 +5,7 @@
 
 #include "BenchTiming.h"
 #include "design/Theme.h"
+#include "OffscreenBenchmarkMain.h"
 #include "recorderui/FakeRecording.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/RecorderUi.h"
@@ -113,13 +114,5 @@ BENCHMARK(BM_ExpandedCardTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv);
 }
