@@ -28,10 +28,10 @@ namespace {
 class SilentRecognizer : public speech::SpeechRecognizer
 {
 public:
-    QFuture<QList<speech::TranscriptSegment>> transcribe(std::vector<float>, const QString &,
-                                                         const std::optional<QString> &) override
+    QFuture<speech::TranscriptionResult> transcribe(std::vector<float>, const QString &,
+                                                    const std::optional<QString> &) override
     {
-        return QtFuture::makeReadyFuture(QList<speech::TranscriptSegment>());
+        return QtFuture::makeReadyFuture(speech::TranscriptionResult(QList<speech::TranscriptSegment>()));
     }
 };
 

@@ -40,6 +40,7 @@
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
 #include "recorder/OrvoStores.h"
+#include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorder/OrvoUpcomingMonitor.h"
 #include "recorderui/OrvoAidePreview.h"
 #include "recorderui/OrvoPostRecording.h"
@@ -447,8 +448,18 @@ void Application::createRecorderWidget()
               if (orvo)
                   orvo->setLastSummary(summary);
           };
+    // Windows given up during a recording are transcribed again from their
+    // kept audio by the recorder's own recognizer.
+    const auto transcribeLater
+        = [coordinator = QPointer<recorder::OrvoTranscriptionCoordinator>(&m_orvo->coordinator())](
+              std::vector<float> samples, QObject *context, std::function<void(const recorderui::LaterText &)> done) {
+              if (coordinator)
+                  coordinator->transcribeLater(std::move(samples), context, std::move(done));
+              else
+                  done(speech::TranscriptionError::GivenUp);
+          };
     m_postRecording = m_options.makePostRecording ? m_options.makePostRecording(publishSummary)
-                                                  : recorderui::makePostRecording(publishSummary);
+                                                  : recorderui::makePostRecording(publishSummary, transcribeLater);
     recorderui::OrvoWidgetController::Dependencies deps;
     deps.coordinator = &m_orvo->coordinator();
     // An on-device recording never runs beside a live-coached call.

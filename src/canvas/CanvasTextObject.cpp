@@ -302,6 +302,8 @@ QVariantList CanvasTextObject::newestKeywords(livecall::LiveCallState *state) co
     if (!state || state->guidanceNewestFirstModel()->rowCount() == 0)
         return out;
     const int row = state->guidanceNewestFirstModel()->sourceRow(0);
+    if (row >= state->guidance().size())
+        return out; // the newest-first list has not caught up with its source yet
     const auto &keywords = state->guidance().at(row).data.response.keywords;
     if (!keywords)
         return out;

@@ -262,8 +262,12 @@ NewestFirstModel::NewestFirstModel(TimedListModel *source, QObject *parent)
     connect(source, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &, int first, int last) { sourceRowsRemoved(first, last); });
     connect(source, &QAbstractItemModel::dataChanged, this, &NewestFirstModel::sourceDataChanged);
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        beginResetModel();
+        m_sourceResetting = true;
+    });
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        m_sourceResetting = false;
         const int before = int(m_order.size());
         rebuild();
         endResetModel();
@@ -282,14 +286,21 @@ NewestFirstModel::NewestFirstModel(TimedListModel *source, QObject *parent)
 
 int NewestFirstModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    // While the source resets, its rows are gone before this list is rebuilt.
+    return parent.isValid() || m_sourceResetting ? 0 : int(m_order.size());
 }
 
 QVariant NewestFirstModel::data(const QModelIndex &index, int role) const
 {
     if (!isRow(index))
         return {};
-    return m_source->data(m_source->index(m_order.at(index.row())), role);
+    // A reader called from a handler of the source's own signal (QML handlers
+    // run before this list's connection) may come before this list has
+    // caught up: a row the source no longer holds gives nothing.
+    const int row = m_order.at(index.row());
+    if (row >= m_source->rowCount())
+        return {};
+    return m_source->data(m_source->index(row), role);
 }
 
 bool NewestFirstModel::before(int a, int b) const

@@ -142,7 +142,8 @@ public:
     explicit NewestFirstModel(TimedListModel *source, QObject *parent = nullptr);
 
     TimedListModel *sourceModel() const { return m_source; }
-    // The source row shown at `row`.
+    // The source row shown at `row` (check it against the source's rows when
+    // reading from a handler of the source's signals).
     int sourceRow(int row) const { return m_order.at(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -162,6 +163,7 @@ private:
 
     TimedListModel *m_source;
     QList<int> m_order; // source rows, in the order shown
+    bool m_sourceResetting = false;
 };
 
 } // namespace ph::livecall

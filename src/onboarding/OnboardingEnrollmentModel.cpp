@@ -47,6 +47,7 @@ OnboardingEnrollmentModel::OnboardingEnrollmentModel(QObject *parent)
     connect(m_recorder.get(), &Recorder::heardTextChanged, this, &OnboardingEnrollmentModel::changed);
     connect(m_recorder.get(), &Recorder::isRecordingChanged, this, &OnboardingEnrollmentModel::changed);
     connect(m_recorder.get(), &Recorder::startErrorChanged, this, &OnboardingEnrollmentModel::changed);
+    connect(m_recorder.get(), &Recorder::transcriptionErrorChanged, this, &OnboardingEnrollmentModel::changed);
     loadPhrases();
 }
 
@@ -174,7 +175,11 @@ bool OnboardingEnrollmentModel::listeningEmpty() const
 
 QString OnboardingEnrollmentModel::startError() const
 {
-    return m_recorder->startErrorText();
+    // The recorder's start failure, or its failed transcription of the
+    // reading.
+    if (const auto error = m_recorder->startError())
+        return *error;
+    return m_recorder->transcriptionErrorText();
 }
 
 std::optional<QString> OnboardingEnrollmentModel::demoCueSubject() const
@@ -236,9 +241,13 @@ void OnboardingEnrollmentModel::startReading()
 void OnboardingEnrollmentModel::finishReading()
 {
     QPointer<OnboardingEnrollmentModel> self(this);
-    m_recorder->stop([self](const QString &heard) {
-        if (self && !self->m_leaving && self->m_phase != Phase::Intro)
-            self->judge(heard);
+    m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &heard) {
+        if (!self || self->m_leaving || self->m_phase == Phase::Intro)
+            return;
+        // Not transcribed: the error shows and the reading starts again.
+        if (!heard)
+            return self->setPhase(Phase::Intro);
+        self->judge(*heard);
     });
 }
 
@@ -313,7 +322,7 @@ void OnboardingEnrollmentModel::complete()
         return;
     m_leaving = true;
     QPointer<OnboardingEnrollmentModel> self(this);
-    m_recorder->stop([self](const QString &) {
+    m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &) {
         if (self && self->m_onboarding)
             self->m_onboarding->completeEnrollment(self->m_earned);
     });
@@ -322,7 +331,7 @@ void OnboardingEnrollmentModel::complete()
 void OnboardingEnrollmentModel::readAgain()
 {
     QPointer<OnboardingEnrollmentModel> self(this);
-    m_recorder->stop([self](const QString &) {
+    m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &) {
         if (!self)
             return;
         self->m_matches.clear();

@@ -95,6 +95,7 @@ void OrvoEnrollmentRecorder::start(std::function<void()> done)
         return finish();
     m_stopped = false;
     setStartError(std::nullopt);
+    setTranscriptionError(std::nullopt);
 
     const std::optional<QString> path = m_services.modelPath ? m_services.modelPath() : std::nullopt;
     if (!path || !m_services.loader) {
@@ -121,7 +122,8 @@ void OrvoEnrollmentRecorder::loaded(const speech::RecognizerLoadResult &result, 
     // cost before the user speaks.
     const std::shared_ptr<speech::SpeechRecognizer> &stt = result.value();
     stt->transcribe(std::vector<float>(kWarmUpSamples, 0.0f), kLanguage, std::nullopt)
-        .then(this, [this, stt, done = std::move(done)](const QList<speech::TranscriptSegment> &) {
+        .then(this, [this, stt, done = std::move(done)](const speech::TranscriptionResult &) {
+            // A failed warm-up costs only the first pass's speed.
             openMicrophone(stt, done);
         });
 }
@@ -184,13 +186,18 @@ void OrvoEnrollmentRecorder::append(quint64 generation, const std::vector<float>
     m_transcribing = true;
     const size_t count = m_buffer.size();
     m_stt->transcribe(m_buffer, kLanguage, std::nullopt)
-        .then(this, [this, generation, count](const QList<speech::TranscriptSegment> &segments) {
+        .then(this, [this, generation, count](const speech::TranscriptionResult &result) {
             if (generation == m_generation) {
                 m_lastTranscribedCount = count;
                 m_transcribing = false;
             }
-            // A pass that finishes after stop still shows what it heard.
-            publish(segments);
+            // A pass that finishes after stop still shows what it heard; a
+            // failed one leaves the text as it was (the next pass covers it).
+            if (result)
+                publish(*result);
+            else
+                qCWarning(lcEnrollment, "an enrollment pass failed: %s",
+                          qUtf8Printable(speech::transcriptionErrorText(result.error())));
         });
 }
 
@@ -209,27 +216,43 @@ void OrvoEnrollmentRecorder::publish(const QList<speech::TranscriptSegment> &seg
     }
 }
 
-void OrvoEnrollmentRecorder::stop(std::function<void(const QString &heard)> done)
+void OrvoEnrollmentRecorder::stop(std::function<void(const StopResult &)> done)
 {
-    const auto finish = [this](const std::function<void(const QString &)> &callback) {
+    const auto finish = [this](const std::function<void(const StopResult &)> &callback,
+                               std::optional<speech::TranscriptionError> failed = std::nullopt) {
         if (callback)
-            callback(m_heardText);
+            callback(failed ? StopResult(*failed) : StopResult(m_heardText));
         emit stopped(m_heardText);
     };
     if (m_stopped)
         return finish(done);
     m_stopped = true;
-    if (m_capture)
+    if (m_capture) {
         m_capture->stopCapture();
+        // Chunks converted before the stop but still queued belong to the
+        // recording, and so does what the resampler's filter still holds
+        // back (the last tens of milliseconds).
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        if (m_isRecording && m_stt) {
+            if (std::optional<std::vector<float>> tail = m_resampler->flush())
+                m_buffer.insert(m_buffer.end(), tail->begin(), tail->end());
+        }
+    }
     setRecording(false);
 
     if (m_stt && !m_buffer.empty()) {
         // Calls of one recognizer finish in order: a pass still running
         // publishes first, this one last.
         m_stt->transcribe(m_buffer, kLanguage, std::nullopt)
-            .then(this, [this, finish, done = std::move(done)](const QList<speech::TranscriptSegment> &segments) {
-                publish(segments);
+            .then(this, [this, finish, done = std::move(done)](const speech::TranscriptionResult &result) {
                 teardown();
+                if (!result) {
+                    qCWarning(lcEnrollment, "the enrollment's final pass failed: %s",
+                              qUtf8Printable(speech::transcriptionErrorText(result.error())));
+                    setTranscriptionError(QStringLiteral("Couldn't transcribe what you read. Please read it again."));
+                    return finish(done, result.error());
+                }
+                publish(*result);
                 finish(done);
             });
         return;
@@ -281,6 +304,14 @@ void OrvoEnrollmentRecorder::setLoading(bool loading)
         return;
     m_loading = loading;
     emit isLoadingChanged();
+}
+
+void OrvoEnrollmentRecorder::setTranscriptionError(const std::optional<QString> &error)
+{
+    if (m_transcriptionError == error)
+        return;
+    m_transcriptionError = error;
+    emit transcriptionErrorChanged();
 }
 
 void OrvoEnrollmentRecorder::setStartError(const std::optional<QString> &error)

@@ -35,7 +35,12 @@ class OrvoEnrollmentRecorder : public QObject
     Q_PROPERTY(bool heardSpeech READ heardSpeech NOTIFY heardSpeechChanged)
     Q_PROPERTY(QString startError READ startErrorText NOTIFY startErrorChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString transcriptionError READ transcriptionErrorText NOTIFY transcriptionErrorChanged)
 public:
+    // What stop hands over: the text heard, or why the recording could not
+    // be transcribed.
+    using StopResult = Expected<QString, speech::TranscriptionError>;
+
     // New audio (16 kHz samples) that starts the next pass over the recording.
     static constexpr int kIncrementalStep = 24'000;
 
@@ -58,6 +63,9 @@ public:
     QString startErrorText() const { return m_startError.value_or(QString()); }
     // A start is loading the model.
     bool isLoading() const { return m_loading; }
+    // The last recording's final pass failed (cleared by the next start).
+    std::optional<QString> transcriptionError() const { return m_transcriptionError; }
+    QString transcriptionErrorText() const { return m_transcriptionError.value_or(QString()); }
     // 16 kHz samples recorded since the microphone opened.
     qsizetype recordedSampleCount() const { return qsizetype(m_buffer.size()); }
 
@@ -67,8 +75,9 @@ public:
     // (at once when nothing happens).
     void start(std::function<void()> done = {});
     // Closes the microphone, transcribes the whole recording once more and
-    // hands over heardText (the current text when already stopped).
-    void stop(std::function<void(const QString &heard)> done = {});
+    // hands over heardText (the current text when already stopped), or the
+    // error when that pass failed (heardText keeps what earlier passes heard).
+    void stop(std::function<void(const StopResult &)> done = {});
     // Forgets the text heard so far, so that the next reading is judged on
     // its own words only; nothing happens while a start loads or a
     // recording runs.
@@ -83,6 +92,7 @@ signals:
     void heardSpeechChanged();
     void startErrorChanged();
     void isLoadingChanged();
+    void transcriptionErrorChanged();
     // After every stop, with the text stop hands over.
     void stopped(const QString &heard);
 
@@ -95,6 +105,7 @@ private:
     void setRecording(bool recording);
     void setLoading(bool loading);
     void setStartError(const std::optional<QString> &error);
+    void setTranscriptionError(const std::optional<QString> &error);
 
     Services m_services;
     std::shared_ptr<speech::STTResampler> m_resampler; // shared with the capture's thread
@@ -110,6 +121,7 @@ private:
     bool m_isRecording = false;
     bool m_heardSpeech = false;
     std::optional<QString> m_startError;
+    std::optional<QString> m_transcriptionError;
 };
 
 // The segments' texts trimmed of spaces and tabs, without empty ones and

@@ -65,6 +65,28 @@ void OrvoRecording::windowGivenUp(const UntranscribedWindow &window)
     windowLanded();
 }
 
+void OrvoRecording::windowTranscribedLater(const UntranscribedWindow &window, const std::optional<TranscriptLine> &line)
+{
+    if (!m_untranscribed.removeOne(window))
+        return;
+    if (line) {
+        // Before the first line that starts later; lines without a time keep
+        // their place.
+        qsizetype at = m_lines.size();
+        if (line->startMs) {
+            for (qsizetype i = 0; i < m_lines.size(); ++i) {
+                if (m_lines.at(i).startMs && *m_lines.at(i).startMs > *line->startMs) {
+                    at = i;
+                    break;
+                }
+            }
+        }
+        m_lines.insert(at, *line);
+        emit linesChanged();
+    }
+    emit windowGivenUpChanged();
+}
+
 void OrvoRecording::restore(const QUuid &id, const QList<TranscriptLine> &lines,
                             const QList<UntranscribedWindow> &untranscribed)
 {

@@ -78,6 +78,10 @@ public:
     void windowLanded();
     // A window given up: it lands without a line.
     void windowGivenUp(const UntranscribedWindow &window);
+    // A window given up earlier was transcribed from its kept audio: it is
+    // no longer untranscribed, and its line (none when it held no speech)
+    // takes its place among the lines by its start time.
+    void windowTranscribedLater(const UntranscribedWindow &window, const std::optional<TranscriptLine> &line);
     // A recording read back from its saved state: finished, nothing pending.
     void restore(const QUuid &id, const QList<TranscriptLine> &lines, const QList<UntranscribedWindow> &untranscribed);
     void finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,

@@ -74,6 +74,9 @@ struct OrvoTranscriptionCoordinator::WindowJob
     // What decodes it, kept until it lands: a recording stopped meanwhile
     // releases its session's recognizer, and its windows still land.
     std::shared_ptr<speech::SpeechRecognizer> recognizer;
+    // Set for a window transcribed later: it gets the outcome instead of the
+    // recording.
+    std::function<void(const OrvoTranscriptionCoordinator::LaterText &)> later;
 };
 
 struct OrvoTranscriptionCoordinator::DecodeQueue
@@ -311,9 +314,12 @@ void OrvoTranscriptionCoordinator::warmModel(quint64 token, std::shared_ptr<spee
 {
     const quint64 serial = m_stepChanges;
     recognizer->transcribe(std::vector<float>(kRate, 0.0f), QStringLiteral("en"), std::nullopt)
-        .then(this, [this, token, recognizer](const QList<speech::TranscriptSegment> &) {
+        .then(this, [this, token, recognizer](const speech::TranscriptionResult &warmed) {
             if (!startIsCurrent(token))
                 return;
+            // A failed warm-up costs only the first window's speed.
+            if (!warmed)
+                note(QStringLiteral("ORVO warm-up decode failed: ") + speech::transcriptionErrorText(warmed.error()));
             m_stt = recognizer;
             qCInfo(lcCoordinator, "ORVO model loaded + warmed up");
             buildInitialPrompt(token);
@@ -397,7 +403,18 @@ void OrvoTranscriptionCoordinator::runFeedFile(quint64 token, const QString &pat
     timer->start();
     std::shared_ptr<OrvoRecording> recording = m_current;
     m_stt->transcribe(std::move(decoded->samples), QStringLiteral("en"), m_initialPrompt)
-        .then(this, [this, token, recording, timer, count](const QList<speech::TranscriptSegment> &segments) {
+        .then(this, [this, token, recording, timer, count](const speech::TranscriptionResult &result) {
+            if (!result) {
+                note(QStringLiteral("ORVO feedFile transcription failed: ")
+                     + speech::transcriptionErrorText(result.error()));
+                if (!startIsCurrent(token))
+                    return;
+                setStatus(QStringLiteral("Feed file could not be transcribed"));
+                setStartStep(StartStep::None);
+                setStarting(false);
+                return;
+            }
+            const QList<speech::TranscriptSegment> &segments = result.value();
             QStringList texts;
             for (const auto &segment : segments)
                 texts.append(segment.text);
@@ -557,7 +574,7 @@ void OrvoTranscriptionCoordinator::prewarm()
         if (m_shutDown)
             return;
         recognizer->transcribe(std::vector<float>(kRate, 0.0f), QStringLiteral("en"), std::nullopt)
-            .then(this, [this, recognizer](const QList<speech::TranscriptSegment> &) {
+            .then(this, [this, recognizer](const speech::TranscriptionResult &) {
                 if (m_stt)
                     return;
                 m_stt = recognizer;
@@ -647,14 +664,84 @@ void OrvoTranscriptionCoordinator::giveUpSlowWindow(DecodeQueue *queue)
     job->landed = true;
     job->recognizer.reset();
     note(QStringLiteral("ORVO window [%1] given up — no text after %2 s for %3 s of audio; its audio is kept")
-             .arg(label(job->where.side))
+             .arg(job->later ? QStringLiteral("later") : label(job->where.side))
              .arg(job->audio.count() * kSlowWindowFactor / 1000.0, 0, 'f', 1)
              .arg(job->audio.count() / 1000.0, 0, 'f', 1));
-    job->recording->windowGivenUp(job->where);
+    if (job->later)
+        job->later(speech::TranscriptionError::GivenUp);
+    else
+        job->recording->windowGivenUp(job->where);
     // The decode stops at its next step; the next window begins.
     if (const auto recognizer = queue->recognizer.lock())
         recognizer->cancelCurrent();
     armWatchdog(*queue);
+}
+
+// Windows transcribed later ---------------------------------------------------
+
+void OrvoTranscriptionCoordinator::transcribeLater(std::vector<float> samples, QObject *context,
+                                                   std::function<void(const LaterText &)> done)
+{
+    QPointer<QObject> guard(context);
+    auto finish = [guard, done = std::move(done)](const LaterText &text) {
+        if (guard)
+            done(text);
+    };
+    if (m_shutDown)
+        return finish(speech::TranscriptionError::GivenUp);
+    if (m_stt)
+        return queueLater(m_stt, std::move(samples), std::move(finish));
+    const std::optional<QString> path = m_models.activeModelPath();
+    if (!path || !m_loader)
+        return finish(speech::TranscriptionError::NoModel);
+    m_loader(*path).then(this,
+                         [this, samples = std::move(samples),
+                          finish = std::move(finish)](const speech::RecognizerLoadResult &result) mutable {
+                             if (!result)
+                                 return finish(speech::TranscriptionError::NoModel);
+                             track(result.value());
+                             if (m_shutDown)
+                                 return finish(speech::TranscriptionError::GivenUp);
+                             queueLater(result.value(), std::move(samples), std::move(finish));
+                         });
+}
+
+void OrvoTranscriptionCoordinator::queueLater(const std::shared_ptr<speech::SpeechRecognizer> &recognizer,
+                                              std::vector<float> samples, std::function<void(const LaterText &)> done)
+{
+    auto job = std::make_shared<WindowJob>();
+    job->audio = std::chrono::milliseconds(qint64(samples.size()) * 1000 / kRate);
+    job->recognizer = recognizer;
+    job->later = std::move(done);
+    DecodeQueue &queue = decodeQueue(recognizer);
+    queue.jobs.push_back(job);
+    if (queue.jobs.size() == 1)
+        armWatchdog(queue);
+    const speech::SpeechRecognizer *key = recognizer.get();
+    const QList<OrvoVocabulary::Entry> vocabulary
+        = (m_dictionary ? *m_dictionary : OrvoDictionaryStore::shared()).entries();
+    recognizer->transcribe(std::move(samples), QStringLiteral("en"), m_initialPrompt)
+        .then(this,
+              [this, job, key, vocabulary](const speech::TranscriptionResult &result) {
+                  if (job->landed)
+                      return;
+                  job->landed = true;
+                  job->recognizer.reset();
+                  jobLanded(key, job);
+                  if (!result)
+                      return job->later(result.error());
+                  QStringList texts;
+                  for (const auto &segment : result.value())
+                      texts.append(segment.text);
+                  job->later(OrvoVocabulary::apply(vocabulary, joinSegmentText(texts)));
+              })
+        .onCanceled(this, [this, job, key] {
+            if (job->landed)
+                return;
+            job->landed = true;
+            jobLanded(key, job);
+            job->later(speech::TranscriptionError::GivenUp);
+        });
 }
 
 // Stop -----------------------------------------------------------------------
@@ -983,7 +1070,7 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
     // (too slow) has landed already and its late text is dropped.
     recognizer->transcribe(std::move(samples), QStringLiteral("en"), m_initialPrompt)
         .then(recording.get(),
-              [self, job, key, vocabulary, side, span](const QList<speech::TranscriptSegment> &segments) {
+              [self, job, key, vocabulary, side, span](const speech::TranscriptionResult &result) {
                   if (job->landed)
                       return;
                   job->landed = true;
@@ -991,6 +1078,15 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
                   if (self)
                       self->jobLanded(key, job);
                   const std::shared_ptr<OrvoRecording> &recording = job->recording;
+                  if (!result) {
+                      // The audio holds it; it is transcribed again later.
+                      qCWarning(lcCoordinator).noquote()
+                          << QStringLiteral("ORVO window [%1] failed: %2; its audio is kept")
+                                 .arg(label(side), speech::transcriptionErrorText(result.error()));
+                      recording->windowGivenUp(job->where);
+                      return;
+                  }
+                  const QList<speech::TranscriptSegment> &segments = result.value();
                   QStringList texts;
                   for (const auto &segment : segments)
                       texts.append(segment.text);

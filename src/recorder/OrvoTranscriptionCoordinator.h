@@ -82,6 +82,8 @@ public:
     using RecordGate = std::function<bool()>;
     using PromptSourcesProvider = std::function<QFuture<OrvoPromptBuilder::Sources>()>;
     using MonotonicNow = std::function<CaptureTime()>;
+    // A window's text transcribed later (empty: no speech), or why not.
+    using LaterText = Expected<QString, speech::TranscriptionError>;
 
     struct Dependencies
     {
@@ -133,6 +135,13 @@ public:
     // Calls `done` once the windows of the recording last handed over have
     // landed (at once when there is none).
     void drainPendingTranscriptions(std::function<void()> done);
+
+    // Transcribes the kept audio of a window given up earlier (16 kHz mono):
+    // queued behind the windows being decoded on the recognizer this
+    // coordinator holds (a model is loaded when it holds none) and bounded
+    // like them. `done` gets the text with the dictionary's spellings, on
+    // the main thread, unless `context` is gone by then.
+    void transcribeLater(std::vector<float> samples, QObject *context, std::function<void(const LaterText &)> done);
 
     // Installed by the shell.
     void setRecordGate(RecordGate gate) { m_recordGate = std::move(gate); }
@@ -207,6 +216,8 @@ private:
     void armWatchdog(DecodeQueue &queue);
     void jobLanded(const speech::SpeechRecognizer *recognizer, const std::shared_ptr<WindowJob> &job);
     void giveUpSlowWindow(DecodeQueue *queue);
+    void queueLater(const std::shared_ptr<speech::SpeechRecognizer> &recognizer, std::vector<float> samples,
+                    std::function<void(const LaterText &)> done);
     bool startIsCurrent(quint64 token) const { return m_starting && token == m_startToken; }
     void failStart(const QString &status);
     void cancelStart();

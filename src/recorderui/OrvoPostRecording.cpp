@@ -23,6 +23,7 @@
 #include "recorder/StoreFiles.h"
 #include "recorder/TextRules.h"
 #include "records/Wire.h"
+#include "speech/AudioFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,7 @@ OrvoPostRecording::OrvoPostRecording(Dependencies dependencies, QObject *parent)
     , m_keepAudio(std::move(dependencies.keepAudio))
     , m_summarize(std::move(dependencies.summarize))
     , m_publishSummary(std::move(dependencies.publishSummary))
+    , m_transcribeLater(std::move(dependencies.transcribeLater))
     , m_recoveryDir(dependencies.recoveryDirectory.value_or(platform::Folders::logs()
                                                             + QStringLiteral("/Parleyhound/unsaved-meetings")))
     , m_workingAudioDir(dependencies.workingAudioDirectory.value_or(recorder::workingAudioDirectory()))
@@ -185,7 +187,79 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     QPointer<OrvoPostRecording> self(this);
     recording->drainPendingTranscriptions([self, run] {
         if (self)
-            self->transcriptReady(run);
+            self->catchUp(run);
+    });
+}
+
+void OrvoPostRecording::catchUp(const std::shared_ptr<Run> &run)
+{
+    if (m_closing)
+        return;
+    using Window = recorder::OrvoRecording::UntranscribedWindow;
+    recorder::OrvoRecording &recording = *run->recording;
+    QList<Window> windows;
+    for (const Window &window : recording.untranscribedWindows()) {
+        // Only a window whose place in the audio is known can be cut out of it.
+        if (window.startMs && window.endMs && *window.endMs > *window.startMs)
+            windows.append(window);
+    }
+    const std::optional<QString> audio = recording.analysisAudioPath();
+    if (!m_transcribeLater || windows.isEmpty() || !audio)
+        return transcriptReady(run);
+    noteSave(QStringLiteral("catch-up: %1 windows given up during the recording").arg(windows.size()));
+    QPointer<OrvoPostRecording> self(this);
+    m_calendarPool.start([self, run, path = *audio, windows] {
+        using Cut = std::pair<Window, std::vector<float>>;
+        auto cuts = std::make_shared<std::deque<Cut>>();
+        if (auto decoded = speech::readAudioFile(path, 16'000)) {
+            const std::vector<float> &samples = decoded->samples;
+            for (const Window &window : windows) {
+                const auto first = size_t(std::min<qint64>(*window.startMs * 16, qint64(samples.size())));
+                const auto last = size_t(std::min<qint64>(*window.endMs * 16, qint64(samples.size())));
+                if (last > first)
+                    cuts->emplace_back(
+                        window,
+                        std::vector<float>(samples.begin() + qsizetype(first), samples.begin() + qsizetype(last)));
+            }
+        }
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, run, cuts] {
+                if (self)
+                    self->catchUpNext(run, cuts);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void OrvoPostRecording::catchUpNext(
+    const std::shared_ptr<Run> &run,
+    std::shared_ptr<std::deque<std::pair<recorder::OrvoRecording::UntranscribedWindow, std::vector<float>>>> windows)
+{
+    if (m_closing)
+        return; // kept on disk with the windows still untranscribed
+    if (windows->empty())
+        return transcriptReady(run);
+    auto [window, samples] = std::move(windows->front());
+    windows->pop_front();
+    m_transcribeLater(std::move(samples), this, [this, run, windows, window](const LaterText &text) {
+        recorder::OrvoRecording &recording = *run->recording;
+        if (!text) {
+            noteSave(QStringLiteral("catch-up: a window stays untranscribed — ")
+                     + speech::transcriptionErrorText(text.error()));
+        } else {
+            std::optional<TranscriptLine> line;
+            if (!text->isEmpty()) {
+                const QDateTime at
+                    = recording.startedAt() ? recording.startedAt()->addMSecs(*window.startMs) : m_clock.now();
+                line = TranscriptLine::make(window.side, *text, at, window.startMs, window.endMs);
+            }
+            recording.windowTranscribedLater(window, line);
+            noteSave(QStringLiteral("catch-up: a window transcribed — %1 characters").arg(text->size()));
+        }
+        catchUpNext(run, windows);
     });
 }
 
@@ -636,10 +710,12 @@ int OrvoPostRecording::recoverUnsaved()
 // The application's processing --------------------------------------------
 
 std::unique_ptr<PostRecordingProcessor>
-makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSummary)
+makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSummary,
+                  OrvoPostRecording::TranscribeLater transcribeLater)
 {
     OrvoPostRecording::Dependencies dependencies;
     dependencies.publishSummary = std::move(publishSummary);
+    dependencies.transcribeLater = std::move(transcribeLater);
     auto processor = std::make_unique<OrvoPostRecording>(std::move(dependencies));
     // Made once at launch: what an earlier run could not write is stored
     // now, on the first turn of the event loop.

@@ -34,12 +34,14 @@
 
 #include "core/Json.h"
 #include "recorder/OrvoMeeting.h"
+#include "recorder/OrvoRecording.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +79,11 @@ public:
     // on the call; `done` gets the summary on the main thread.
     using Summarize = std::function<void(const recorder::OrvoMeeting &draft, const QStringList &knownNames,
                                          std::function<void(const recorder::OrvoSummary &)> done)>;
+    // Transcribes the kept audio of a window given up during the recording
+    // (16 kHz mono); `done` gets its text (empty: no speech) or why not, on
+    // the main thread, unless `context` is gone by then.
+    using TranscribeLater = std::function<void(std::vector<float> samples, QObject *context,
+                                               std::function<void(const LaterText &)> done)>;
 
     // Every member left empty means the process's shared one.
     struct Dependencies
@@ -96,6 +103,10 @@ public:
         Summarize summarize;
         // Gets every new summary (the session's last one).
         std::function<void(const recorder::OrvoSummary &)> publishSummary;
+        // Windows given up during the recording are transcribed from the
+        // analysis audio before the transcript is judged; without it they
+        // stay untranscribed.
+        TranscribeLater transcribeLater;
         // Where unsaved meetings wait; "Parleyhound/unsaved-meetings" under
         // the state folder when unset.
         std::optional<QString> recoveryDirectory;
@@ -141,6 +152,13 @@ private:
         Yes,
         WithoutAudio, // written, but its audio's name not yet; kept for recovery
     };
+    // Transcribes the windows given up during the recording from its analysis
+    // audio (read on a worker), one at a time, then transcriptReady.
+    void catchUp(const std::shared_ptr<Run> &run);
+    void
+    catchUpNext(const std::shared_ptr<Run> &run,
+                std::shared_ptr<std::deque<std::pair<recorder::OrvoRecording::UntranscribedWindow, std::vector<float>>>>
+                    windows);
     void transcriptReady(const std::shared_ptr<Run> &run);
     void eventFound(const std::shared_ptr<Run> &run, const std::optional<NearEvent> &event);
     void store(const std::shared_ptr<Run> &run, const recorder::OrvoSummary &summary);
@@ -167,6 +185,7 @@ private:
     std::function<bool()> m_keepAudio;
     Summarize m_summarize;
     std::function<void(const recorder::OrvoSummary &)> m_publishSummary;
+    TranscribeLater m_transcribeLater;
     QString m_recoveryDir;
     QString m_workingAudioDir;
     bool m_closing = false;

@@ -7,6 +7,7 @@
 
 #include "intelligence/SummaryCardContent.h"
 #include "recorder/OrvoSummary.h"
+#include "speech/SpeechRecognizer.h"
 
 #include <QString>
 #include <QUuid>
@@ -20,6 +21,10 @@ class OrvoRecording;
 }
 
 namespace ph::recorderui {
+
+// A window's text transcribed after the recording (empty: no speech), or why
+// not.
+using LaterText = Expected<QString, speech::TranscriptionError>;
 
 struct PostRecordingOutcome
 {
@@ -57,7 +62,12 @@ public:
 
 // The application's processing over the process's shared stores and
 // services; `publishSummary` gets every new summary (the session's last one).
-std::unique_ptr<PostRecordingProcessor>
-makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSummary);
+// `transcribeLater`, when set, transcribes windows given up during a
+// recording from their kept audio (see OrvoPostRecording::TranscribeLater).
+std::unique_ptr<PostRecordingProcessor> makePostRecording(
+    std::function<void(const recorder::OrvoSummary &)> publishSummary,
+    std::function<void(std::vector<float> samples, QObject *context, std::function<void(const LaterText &)> done)>
+        transcribeLater
+    = {});
 
 } // namespace ph::recorderui

@@ -56,6 +56,16 @@ QString localSTTErrorText(LocalSTTError error)
     return {};
 }
 
+QString transcriptionErrorText(TranscriptionError error)
+{
+    switch (error) {
+    case TranscriptionError::DecodeFailed: return QStringLiteral("the speech decoder failed on the audio.");
+    case TranscriptionError::GivenUp: return QStringLiteral("the transcription was given up.");
+    case TranscriptionError::NoModel: return QStringLiteral("no speech model could be loaded.");
+    }
+    return {};
+}
+
 bool whisperContextLoaded()
 {
     return g_contextLoaded.load();
@@ -154,11 +164,11 @@ void LocalSTT::setParameterHook(ParameterHook hook)
     m_hook = std::move(hook);
 }
 
-QFuture<QList<TranscriptSegment>> LocalSTT::transcribe(std::vector<float> samples, const QString &language,
-                                                       const std::optional<QString> &prompt)
+QFuture<TranscriptionResult> LocalSTT::transcribe(std::vector<float> samples, const QString &language,
+                                                  const std::optional<QString> &prompt)
 {
-    auto promise = std::make_shared<QPromise<QList<TranscriptSegment>>>();
-    QFuture<QList<TranscriptSegment>> future = promise->future();
+    auto promise = std::make_shared<QPromise<TranscriptionResult>>();
+    QFuture<TranscriptionResult> future = promise->future();
     promise->start();
     if (m_closed) {
         future.cancel();
@@ -167,8 +177,8 @@ QFuture<QList<TranscriptSegment>> LocalSTT::transcribe(std::vector<float> sample
     }
     m_worker->m_pool.start([this, promise, samples = std::move(samples), language, prompt] {
         m_workerThread = QThread::currentThread();
-        if (auto segments = m_closed ? std::nullopt : run(samples, language, prompt))
-            promise->addResult(std::move(*segments));
+        if (auto result = m_closed ? std::nullopt : run(samples, language, prompt))
+            promise->addResult(std::move(*result));
         else
             promise->future().cancel();
         promise->finish();
@@ -233,11 +243,11 @@ struct CancelCheck
 
 } // namespace
 
-std::optional<QList<TranscriptSegment>> LocalSTT::run(const std::vector<float> &samples, const QString &language,
-                                                      const std::optional<QString> &prompt)
+std::optional<TranscriptionResult> LocalSTT::run(const std::vector<float> &samples, const QString &language,
+                                                 const std::optional<QString> &prompt)
 {
     if (samples.empty())
-        return QList<TranscriptSegment>();
+        return TranscriptionResult(QList<TranscriptSegment>());
     CancelCheck check {&m_closed, &m_cancelGeneration, m_cancelGeneration.load()};
     const QByteArray languageText = language.toUtf8();
     const QByteArray promptText = prompt.value_or(QString()).toUtf8();
@@ -254,7 +264,7 @@ std::optional<QList<TranscriptSegment>> LocalSTT::run(const std::vector<float> &
     }
     if (failed != 0) {
         qCCritical(lcLocalSTT) << "whisper_full failed on" << samples.size() << "samples";
-        return QList<TranscriptSegment>();
+        return TranscriptionResult(TranscriptionError::DecodeFailed);
     }
     QList<TranscriptSegment> segments;
     const int count = whisper_full_n_segments(m_context);
@@ -264,7 +274,7 @@ std::optional<QList<TranscriptSegment>> LocalSTT::run(const std::vector<float> &
                           whisper_full_get_segment_t1(m_context, i)))
             segments.append(std::move(*segment));
     }
-    return segments;
+    return TranscriptionResult(std::move(segments));
 }
 
 } // namespace ph::speech

@@ -57,11 +57,11 @@ public:
     LocalSTT &operator=(const LocalSTT &) = delete;
 
     // 16 kHz mono samples into segments, in whisper's order, on this
-    // instance's worker thread. A failed decode gives an empty list and
-    // leaves the instance usable. `prompt`, when present and not empty, primes
-    // every decoding window of the call.
-    QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
-                                                 const std::optional<QString> &prompt) override;
+    // instance's worker thread. A failed decode is an error and leaves the
+    // instance usable. `prompt`, when present and not empty, primes every
+    // decoding window of the call.
+    QFuture<TranscriptionResult> transcribe(std::vector<float> samples, const QString &language,
+                                            const std::optional<QString> &prompt) override;
     void cancelCurrent() override;
     // Also run by the destructor, so the model is freed only once its worker
     // (and whisper's compute threads) are idle.
@@ -83,8 +83,8 @@ private:
     class Worker;
     explicit LocalSTT(whisper_context *context);
     // Nothing when the decode was given up.
-    std::optional<QList<TranscriptSegment>> run(const std::vector<float> &samples, const QString &language,
-                                                const std::optional<QString> &prompt);
+    std::optional<TranscriptionResult> run(const std::vector<float> &samples, const QString &language,
+                                           const std::optional<QString> &prompt);
 
     whisper_context *m_context;
     std::atomic<bool> m_closed {false};

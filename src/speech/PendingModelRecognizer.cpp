@@ -21,14 +21,15 @@ PendingModelRecognizer::PendingModelRecognizer(OrvoModelManager &models, Recogni
 
 PendingModelRecognizer::~PendingModelRecognizer()
 {
-    // Windows still held when the recording is dropped come back empty.
+    // Windows still held when the recording is dropped are given up: their
+    // audio is what remains of them.
     releaseHeld();
 }
 
 void PendingModelRecognizer::releaseHeld()
 {
     for (Held &held : std::exchange(m_held, {})) {
-        held.promise->addResult(QList<TranscriptSegment>());
+        held.promise->future().cancel();
         held.promise->finish();
     }
 }
@@ -47,16 +48,15 @@ void PendingModelRecognizer::shutDown()
         m_real->shutDown();
 }
 
-QFuture<QList<TranscriptSegment>> PendingModelRecognizer::transcribe(std::vector<float> samples,
-                                                                     const QString &language,
-                                                                     const std::optional<QString> &prompt)
+QFuture<TranscriptionResult> PendingModelRecognizer::transcribe(std::vector<float> samples, const QString &language,
+                                                                const std::optional<QString> &prompt)
 {
-    auto promise = std::make_shared<QPromise<QList<TranscriptSegment>>>();
-    QFuture<QList<TranscriptSegment>> future = promise->future();
+    auto promise = std::make_shared<QPromise<TranscriptionResult>>();
+    QFuture<TranscriptionResult> future = promise->future();
     promise->start();
     Held held {std::move(samples), language, prompt, promise};
     if (m_shutDown) {
-        promise->addResult(QList<TranscriptSegment>());
+        future.cancel();
         promise->finish();
     } else if (m_real && m_held.empty()) {
         forward(std::move(held));
@@ -100,14 +100,14 @@ void PendingModelRecognizer::tryLoad()
 
 void PendingModelRecognizer::forward(Held held)
 {
-    std::shared_ptr<QPromise<QList<TranscriptSegment>>> promise = held.promise;
+    std::shared_ptr<QPromise<TranscriptionResult>> promise = held.promise;
     m_real->transcribe(std::move(held.samples), held.language, held.prompt)
-        .then([promise](const QList<TranscriptSegment> &segments) {
-            promise->addResult(segments);
+        .then([promise](const TranscriptionResult &result) {
+            promise->addResult(result);
             promise->finish();
         })
         .onCanceled([promise] {
-            promise->addResult(QList<TranscriptSegment>());
+            promise->future().cancel();
             promise->finish();
         });
 }

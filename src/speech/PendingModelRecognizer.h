@@ -27,10 +27,11 @@ public:
     PendingModelRecognizer(OrvoModelManager &models, RecognizerLoader loader, QObject *parent = nullptr);
     ~PendingModelRecognizer() override;
 
-    QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
-                                                 const std::optional<QString> &prompt) override;
+    QFuture<TranscriptionResult> transcribe(std::vector<float> samples, const QString &language,
+                                            const std::optional<QString> &prompt) override;
     void cancelCurrent() override;
-    // Held windows come back empty, and nothing is held or loaded after.
+    // Held windows are given up (canceled), and nothing is held or loaded
+    // after.
     void shutDown() override;
 
     // Windows still held for the model.
@@ -47,7 +48,7 @@ private:
         std::vector<float> samples;
         QString language;
         std::optional<QString> prompt;
-        std::shared_ptr<QPromise<QList<TranscriptSegment>>> promise;
+        std::shared_ptr<QPromise<TranscriptionResult>> promise;
     };
     void tryLoad();
     void forward(Held held);

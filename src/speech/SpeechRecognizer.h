@@ -16,6 +16,20 @@ namespace ph::speech {
 
 enum class LocalSTTError;
 
+// Why a transcription gave no text. A call that succeeds with no segments
+// heard no speech; a failed one says so here.
+enum class TranscriptionError {
+    DecodeFailed, // the decoder failed on the audio (it stays usable)
+    GivenUp, // it took far longer than the audio, or the application closed
+    NoModel, // no speech model could be loaded
+};
+
+// The sentence for a log line or a status.
+QString transcriptionErrorText(TranscriptionError error);
+
+// The segments heard (none: no speech), or why there are none.
+using TranscriptionResult = Expected<QList<TranscriptSegment>, TranscriptionError>;
+
 // What turns 16 kHz mono samples into timed text: whisper.cpp in the app
 // (`LocalSTT`), a script of known texts in tests. Calls of one recognizer
 // complete in the order they were made.
@@ -24,10 +38,12 @@ class SpeechRecognizer
 public:
     virtual ~SpeechRecognizer() = default;
 
-    // `prompt`, when present and not empty, primes the decoding. A call that
-    // is given up (below) completes canceled.
-    virtual QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
-                                                         const std::optional<QString> &prompt)
+    // `prompt`, when present and not empty, primes the decoding. The future
+    // completes once with the result; callers continue it on an object of
+    // theirs (`.then(context, …)`), which skips the result once the object is
+    // gone. A call that is given up (below) completes canceled.
+    virtual QFuture<TranscriptionResult> transcribe(std::vector<float> samples, const QString &language,
+                                                    const std::optional<QString> &prompt)
         = 0;
 
     // Gives up the call being decoded now, if any: it stops at its next step

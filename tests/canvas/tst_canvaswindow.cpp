@@ -13,6 +13,7 @@
 #include "ViewHost.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QWheelEvent>
 
@@ -72,6 +73,9 @@ class TestCanvasWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // A list model asked for a row it does not hold fails the case.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex\\("))); }
+
     void initTestCase()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");

@@ -4,6 +4,7 @@
 // the other rows keep their delegates and what the user expanded.
 
 #include "core/Clock.h"
+#include "livecall/InsightModels.h"
 #include "livecall/LiveCallState.h"
 #include "Replay.h"
 
@@ -64,6 +65,33 @@ Item {
             property var frame: ({ id: card.model.cueId, pill: card.model.pill, text: card.model.text })
             width: 300
             height: 40
+        }
+    }
+}
+)";
+
+// Handlers on the plain insight list that read the newest-first list, as a
+// panel that listened to the wrong list would: QML handlers run before the
+// newest-first list's own connection to its source.
+const QByteArray kEarlyReader = R"(
+import QtQuick
+import Parleyhound.LiveCall
+
+Item {
+    id: root
+    required property LiveCallState liveCall
+    required property int kindRole
+    property var countsAtReset: []
+    property var kindsAtRemoval: []
+    Connections {
+        target: root.liveCall.latestInsights
+        function onModelReset() {
+            root.countsAtReset.push(root.liveCall.latestInsightsNewestFirst.count);
+        }
+        function onRowsRemoved() {
+            const list = root.liveCall.latestInsightsNewestFirst;
+            for (let row = 0; row < list.count; ++row)
+                root.kindsAtRemoval.push(list.data(list.index(row, 0), root.kindRole));
         }
     }
 }
@@ -145,6 +173,41 @@ private slots:
         state.clearCallData();
         QTRY_VERIFY(rows(list).isEmpty());
         QCOMPARE(list->property("count").toInt(), 0);
+    }
+
+    // The newest-first list read from a handler of its source's signals,
+    // before it has caught up: a row the source no longer holds gives
+    // nothing and no index warning, and during the source's reset the list
+    // is empty.
+    void aReaderAheadOfTheNewestFirstListGetsNoStaleRow()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex|is not valid")));
+        ManualClock clock;
+        LiveCallState state(&clock);
+        state.setCallIds(QStringLiteral("1"), {}, {});
+        state.handleWebSocketMessage(guidanceFrame("older", "2025-01-06T08:00:00Z", "\"respond\":\"Ask who signs\""));
+        state.handleWebSocketMessage(guidanceFrame("newer", "2025-01-06T08:30:00Z", "\"respond\":\"Ask when\""));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(kEarlyReader, QUrl(QStringLiteral("file:reader.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> root(
+            component.createWithInitialProperties({{QStringLiteral("liveCall"), QVariant::fromValue(&state)},
+                                                   {QStringLiteral("kindRole"), int(ph::livecall::KindRole)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+
+        // The oldest insight withdrawn: the row after it moves up in the source.
+        state.handleWebSocketMessage(
+            guidanceFrame("update", "2025-01-06T08:40:00Z", "\"respond\":\"Ask now\",\"remove_uuid\":\"older\""));
+        const QVariantList kinds = root->property("kindsAtRemoval").toList();
+        QCOMPARE(kinds.size(), 1);
+        QVERIFY(!kinds.first().isValid() || kinds.first().toString() == QStringLiteral("guidance"));
+
+        state.clearCallData();
+        const QVariantList counts = root->property("countsAtReset").toList();
+        QCOMPARE(counts.size(), 1);
+        QCOMPARE(counts.first().toInt(), 0);
     }
 
     // Ending the call clears the canvas's cue cards: the leaving delegates

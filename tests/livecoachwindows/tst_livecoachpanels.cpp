@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -56,6 +57,9 @@ class TestLiveCoachPanels : public QObject
     Q_OBJECT
 
 private slots:
+    // A list model asked for a row it does not hold fails the case.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex\\("))); }
+
     void initTestCase()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");

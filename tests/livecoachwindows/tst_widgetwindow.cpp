@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -116,6 +117,9 @@ class TestWidgetWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // A list model asked for a row it does not hold fails the case.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex\\("))); }
+
     void initTestCase()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");

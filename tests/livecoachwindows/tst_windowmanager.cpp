@@ -21,6 +21,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -145,6 +146,9 @@ class TestWindowManager : public QObject
     Q_OBJECT
 
 private slots:
+    // A list model asked for a row it does not hold fails the case.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("QModelIndex\\("))); }
+
     void readiness_data()
     {
         QTest::addColumn<bool>("onboarded");

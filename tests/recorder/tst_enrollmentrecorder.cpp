@@ -23,6 +23,7 @@ using ph::platform::audio::FakeAudioServer;
 using ph::speech::LocalSTTError;
 using ph::speech::RecognizerLoadResult;
 using ph::speech::SpeechRecognizer;
+using ph::speech::TranscriptionResult;
 using ph::speech::TranscriptSegment;
 
 Q_DECLARE_METATYPE(QList<TranscriptSegment>)
@@ -48,16 +49,17 @@ public:
     QList<QStringList> script;
     QList<size_t> calls; // samples per call
     bool hold = false;
-    QList<std::shared_ptr<QPromise<QList<TranscriptSegment>>>> held;
+    QList<std::shared_ptr<QPromise<TranscriptionResult>>> held;
+    int failFrom = -1; // calls from this one on fail
 
-    QFuture<QList<TranscriptSegment>> transcribe(std::vector<float> samples, const QString &language,
-                                                 const std::optional<QString> &prompt) override
+    QFuture<TranscriptionResult> transcribe(std::vector<float> samples, const QString &language,
+                                            const std::optional<QString> &prompt) override
     {
         Q_ASSERT(language == QStringLiteral("en") && !prompt);
         calls.append(samples.size());
-        auto promise = std::make_shared<QPromise<QList<TranscriptSegment>>>();
+        auto promise = std::make_shared<QPromise<TranscriptionResult>>();
         promise->start();
-        QFuture<QList<TranscriptSegment>> future = promise->future();
+        QFuture<TranscriptionResult> future = promise->future();
         if (hold)
             held.append(promise);
         else
@@ -72,9 +74,12 @@ public:
     }
 
 private:
-    void answer(QPromise<QList<TranscriptSegment>> &promise)
+    void answer(QPromise<TranscriptionResult> &promise)
     {
-        promise.addResult(segments(script.isEmpty() ? QStringList() : script.takeFirst()));
+        if (failFrom >= 0 && calls.size() > failFrom)
+            promise.addResult(TranscriptionResult(ph::speech::TranscriptionError::DecodeFailed));
+        else
+            promise.addResult(segments(script.isEmpty() ? QStringList() : script.takeFirst()));
         promise.finish();
     }
 };
@@ -149,12 +154,13 @@ struct Rig
         const qsizetype expected = before + qsizetype(chunks) * 1'920 - 1'000;
         return QTest::qWaitFor([&] { return recorder->recordedSampleCount() >= expected; }, 20'000);
     }
+    // The text stop hands over; none when it failed or never came.
     std::optional<QString> stopAndWait()
     {
-        std::optional<QString> heard;
-        recorder->stop([&heard](const QString &text) { heard = text; });
-        static_cast<void>(QTest::qWaitFor([&] { return heard.has_value(); }, 20'000));
-        return heard;
+        std::optional<OrvoEnrollmentRecorder::StopResult> result;
+        recorder->stop([&result](const OrvoEnrollmentRecorder::StopResult &r) { result = r; });
+        static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 20'000));
+        return result && *result ? std::optional<QString>(result->value()) : std::nullopt;
     }
 };
 
@@ -188,7 +194,7 @@ private slots:
         QCOMPARE(rig.recognizer->calls.size(), 2);
 
         std::optional<QString> heard;
-        rig.recorder->stop([&heard](const QString &text) { heard = text; });
+        rig.recorder->stop([&heard](const OrvoEnrollmentRecorder::StopResult &text) { heard = text.value(); });
         QVERIFY(!rig.recorder->isRecording());
         QVERIFY(rig.server.openSources().isEmpty());
         QCOMPARE(rig.recognizer->calls.size(), 3);
@@ -215,6 +221,46 @@ private slots:
         QCOMPARE(rig.stopAndWait(), std::optional<QString>("Parleyhound"));
         QCOMPARE(rig.recognizer->calls.size(), 2);
         QVERIFY(rig.recognizer->calls.at(1) > 20'000);
+    }
+
+    // The final pass covers every sample spoken: the chunks still queued at
+    // stop and the tail the resampler's filter held back.
+    void theFinalPassHasTheWholeRecording()
+    {
+        Rig rig;
+        rig.recognizer->script = {{}, {"Acme"}};
+        QVERIFY(rig.startAndWait());
+        QVERIFY(rig.speak(1.2));
+        QCOMPARE(rig.stopAndWait(), std::optional<QString>("Acme"));
+        QCOMPARE(rig.recognizer->calls.size(), 2);
+        const qint64 spoken = 10 * 1'920;
+        QVERIFY2(std::abs(qint64(rig.recognizer->calls.at(1)) - spoken) <= 16,
+                 qPrintable(QString::number(rig.recognizer->calls.at(1))));
+    }
+
+    // A failed pass is no text: the earlier text stays; a failed final pass
+    // is an error that stop hands over and the recorder shows until the next
+    // start.
+    void aFailedPassIsAnError()
+    {
+        Rig rig;
+        rig.recognizer->script = {{}, {"Hello, I'm Ana"}};
+        QVERIFY(rig.startAndWait());
+        QVERIFY(rig.speak(1.8));
+        QTRY_COMPARE(rig.recorder->heardText(), QStringLiteral("Hello, I'm Ana"));
+        rig.recognizer->failFrom = 2;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("final pass failed")));
+        std::optional<OrvoEnrollmentRecorder::StopResult> result;
+        rig.recorder->stop([&result](const OrvoEnrollmentRecorder::StopResult &r) { result = r; });
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(!*result);
+        QCOMPARE(result->error(), ph::speech::TranscriptionError::DecodeFailed);
+        QCOMPARE(rig.recorder->heardText(), QStringLiteral("Hello, I'm Ana"));
+        QVERIFY(!rig.recorder->transcriptionErrorText().isEmpty());
+
+        rig.recognizer->failFrom = -1;
+        QVERIFY(rig.startAndWait());
+        QCOMPARE(rig.recorder->transcriptionError(), std::nullopt);
     }
 
     // The recognizer's annotations of non-speech are no heard text: the

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,6 +341,48 @@ private slots:
         // A late answer of the given-up window adds nothing.
         rig.clock.advance(100s);
         QCOMPARE(recording->untranscribedWindows().size(), 1);
+    }
+
+    // A window whose decode fails lands without a line, listed as
+    // untranscribed with its audio kept; its audio transcribed later goes
+    // through the same recognizer and dictionary, bounded like a window.
+    void aFailedWindowIsKeptAndTranscribedLater()
+    {
+        Rig rig({QStringLiteral("heard later"), QStringLiteral("too slow")});
+        rig.stt->failNext = 1;
+        QVERIFY(rig.startAndWait(false));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("window \\[.*\\] failed")));
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.coordinator->stop();
+        const std::shared_ptr<OrvoRecording> recording = rig.coordinator->lastRecording();
+        QTRY_COMPARE_WITH_TIMEOUT(recording->pendingTranscriptions(), 0, kWait);
+        QVERIFY(recording->lines().isEmpty());
+        QCOMPARE(recording->untranscribedWindows(),
+                 QList<OrvoRecording::UntranscribedWindow>({{Speaker::Me, qint64(0), qint64(5'000)}}));
+
+        QObject context;
+        QList<OrvoTranscriptionCoordinator::LaterText> later;
+        const auto collect = [&later](const OrvoTranscriptionCoordinator::LaterText &text) {
+            later << text;
+        };
+        rig.coordinator->transcribeLater(tone(80'000), &context, collect);
+        QTRY_COMPARE_WITH_TIMEOUT(later.size(), 1, kWait);
+        QVERIFY(later.first());
+        QCOMPARE(*later.first(), QStringLiteral("heard later"));
+        QCOMPARE(rig.stt->windows.size(), size_t(2));
+
+        // Held past ten times its audio: given up like a window.
+        rig.stt->hold = true;
+        rig.coordinator->transcribeLater(tone(16'000), &context, collect);
+        rig.clock.advance(9s);
+        QCOMPARE(later.size(), 1);
+        rig.clock.advance(1s);
+        QCOMPARE(later.size(), 2);
+        QVERIFY(!later.last());
+        QCOMPARE(later.last().error(), speech::TranscriptionError::GivenUp);
+        rig.stt->release();
+        QTest::qWait(20);
+        QCOMPARE(later.size(), 2);
     }
 
     // Quitting while a stopped recording is still being transcribed: every

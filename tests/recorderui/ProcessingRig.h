@@ -53,6 +53,8 @@ struct ProcessingRig
     // Summaries waiting (held) instead of being written at once.
     bool holdSummaries = false;
     QList<std::function<void()>> heldSummaries;
+    // Transcribes windows given up during a recording; none when empty.
+    recorderui::OrvoPostRecording::TranscribeLater transcribeLater;
     std::unique_ptr<recorderui::OrvoPostRecording> processor;
 
     explicit ProcessingRig(const QDateTime &start = QDateTime(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC))
@@ -100,6 +102,7 @@ struct ProcessingRig
             published << summary;
         };
         deps.recoveryDirectory = recoveryFolder();
+        deps.transcribeLater = transcribeLater;
         processor = std::make_unique<recorderui::OrvoPostRecording>(std::move(deps));
         return *processor;
     }

@@ -30,6 +30,7 @@
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorder/StoreFiles.h"
 #include "recorderui/OrvoPostRecording.h"
+#include "speech/AudioFiles.h"
 #include "speech/OrvoModelManager.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@
 using namespace ph;
 using namespace ph::recorder;
 using namespace std::chrono_literals;
+using ph::recorderui::LaterText;
 using ph::recorderui::OrvoPostRecording;
 using ph::recorderui::PostRecordingOutcome;
 using Kind = PostRecordingOutcome::Kind;
@@ -371,6 +373,51 @@ private slots:
         QCOMPARE(p.telemetry.queue().size(), 1);
         QCOMPARE(p.telemetry.queue().first().name, QStringLiteral("meeting_saved"));
         QVERIFY(diagnostics().contains(QStringLiteral("generate: lines=4 you=1 them=3 duration=1800s willSave=true")));
+    }
+
+    // Windows given up during the recording are cut out of the analysis
+    // audio and transcribed before the meeting is stored: a line takes its
+    // place by time, a window with no speech leaves none, and one that fails
+    // again stays untranscribed while the meeting goes on.
+    void windowsGivenUpAreTranscribedFromTheirAudio()
+    {
+        using Window = OrvoRecording::UntranscribedWindow;
+        Pipeline p;
+        const auto recording = p.recording(salesCall(), 1800);
+        {
+            auto wav = speech::AudioFileWriter::create(*recording->analysisAudioPath(),
+                                                       speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> quiet(16'000 * 20, 0.05f);
+            QVERIFY(wav->write(quiet.data(), quiet.size()));
+        }
+        const Window between {Speaker::Me, qint64(4'100), qint64(4'900)};
+        const Window silent {Speaker::Them, qint64(15'000), qint64(15'500)};
+        const Window failing {Speaker::Them, qint64(16'000), qint64(17'000)};
+        const Window untimed {Speaker::Me, std::nullopt, std::nullopt};
+        for (const Window &window : {between, silent, failing, untimed}) {
+            recording->windowStarted();
+            recording->windowGivenUp(window);
+        }
+        QList<size_t> asked;
+        QList<LaterText> answers {QStringLiteral("We can start in March."), QString(),
+                                  LaterText(speech::TranscriptionError::DecodeFailed)};
+        p.transcribeLater = [&](std::vector<float> samples, QObject *, std::function<void(const LaterText &)> done) {
+            asked << samples.size();
+            done(answers.takeFirst());
+        };
+
+        const auto outcome = p.run(recording);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        QCOMPARE(asked, (QList<size_t> {800 * 16, 500 * 16, 1'000 * 16}));
+        const auto stored = p.history.meeting(*outcome->meetingId);
+        QVERIFY(stored);
+        QCOMPARE(texts(stored->lines),
+                 (QStringList {kPricing, QStringLiteral("We can start in March."), kCommitment, kZenith}));
+        QCOMPARE(stored->lines.at(1).speaker, Speaker::Me);
+        QCOMPARE(stored->lines.at(1).startMs, std::optional<qint64>(4'100));
+        QCOMPARE(recording->untranscribedWindows(), (QList<Window> {failing, untimed}));
     }
 
     // The usage event and one upload run reach the backend.

@@ -29,12 +29,21 @@ void noFallback(whisper_full_params &params)
     params.temperature_inc = 0.0f;
 }
 
-QList<TranscriptSegment> transcribed(LocalSTT &stt, const std::vector<float> &samples,
-                                     const std::optional<QString> &prompt = std::nullopt)
+TranscriptionResult decoded(LocalSTT &stt, const std::vector<float> &samples,
+                            const std::optional<QString> &prompt = std::nullopt)
 {
     auto future = stt.transcribe(samples, QStringLiteral("en"), prompt);
     future.waitForFinished();
     return future.result();
+}
+
+// The segments of a call that is expected to succeed; a failed one gives a
+// segment that says so, which no comparison takes for speech.
+QList<TranscriptSegment> transcribed(LocalSTT &stt, const std::vector<float> &samples,
+                                     const std::optional<QString> &prompt = std::nullopt)
+{
+    const TranscriptionResult result = decoded(stt, samples, prompt);
+    return result ? result.value() : QList<TranscriptSegment>({{QUuid(), QStringLiteral("<decode failed>"), 0, 0}});
 }
 
 // Text and times only: ids are new on every call.
@@ -206,7 +215,9 @@ private slots:
             params.audio_ctx = 1'000'000;
         });
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^whisper_full failed on \\d+ samples"));
-        QVERIFY(transcribed(stt, m_speech).isEmpty());
+        const TranscriptionResult failed = decoded(stt, m_speech);
+        QVERIFY(!failed);
+        QCOMPARE(failed.error(), TranscriptionError::DecodeFailed);
 
         stt.setParameterHook(noFallback);
         QCOMPARE(described(transcribed(stt, m_speech)), described(first));
@@ -258,7 +269,8 @@ private slots:
         auto c = (*loaded)->transcribe(m_speech, QStringLiteral("en"), std::nullopt);
         c.waitForFinished();
         QVERIFY(a.isFinished() && b.isFinished());
-        QCOMPARE(described(a.result()), described(c.result()));
+        QVERIFY(a.result() && c.result());
+        QCOMPARE(described(a.result().value()), described(c.result().value()));
     }
 
     // A recognizer that goes away (the application quits) gives up what it
@@ -271,7 +283,7 @@ private slots:
         std::vector<float> longSpeech;
         for (int i = 0; i < 8; ++i)
             longSpeech.insert(longSpeech.end(), m_speech.begin(), m_speech.end());
-        QList<QFuture<QList<TranscriptSegment>>> calls;
+        QList<QFuture<TranscriptionResult>> calls;
         {
             LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
             QVERIFY(loaded);

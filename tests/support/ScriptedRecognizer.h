@@ -3,7 +3,8 @@
 // A speech recognizer for tests: it answers each window with the next text
 // of its script (one segment per text; an empty text gives no segment) and
 // records what it was asked. The silent warm-up call gets no text and takes
-// none from the script. With `hold` set, answers wait until release().
+// none from the script. With `hold` set, answers wait until release();
+// `failNext` windows fail (an error, taking no text from the script).
 
 #include "speech/LocalSTT.h"
 #include "speech/SpeechRecognizer.h"
@@ -24,16 +25,17 @@ class ScriptedRecognizer : public speech::SpeechRecognizer
 {
 public:
     using Segments = QList<speech::TranscriptSegment>;
+    using Result = speech::TranscriptionResult;
 
     explicit ScriptedRecognizer(QStringList script = {})
         : m_script(std::move(script))
     { }
 
-    QFuture<Segments> transcribe(std::vector<float> samples, const QString &,
-                                 const std::optional<QString> &prompt) override
+    QFuture<Result> transcribe(std::vector<float> samples, const QString &,
+                               const std::optional<QString> &prompt) override
     {
         if (closed) {
-            QPromise<Segments> refused;
+            QPromise<Result> refused;
             refused.start();
             refused.future().cancel();
             refused.finish();
@@ -42,17 +44,22 @@ public:
         const bool warmUp = std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
         if (warmUp) {
             ++warmUps;
-            return holdWarmUp ? held({}) : QtFuture::makeReadyFuture(Segments());
+            return holdWarmUp ? held(Segments()) : QtFuture::makeReadyFuture(Result(Segments()));
         }
         windows.push_back(std::move(samples));
         prompts.append(prompt);
+        if (failNext > 0) {
+            --failNext;
+            const Result failed(speech::TranscriptionError::DecodeFailed);
+            return hold ? held(failed) : QtFuture::makeReadyFuture(failed);
+        }
         Segments segments;
         const QString text = m_next < m_script.size() ? m_script.at(m_next) : QString();
         ++m_next;
         if (!text.isEmpty())
             segments.append({QUuid::createUuid(), text, 0, 0});
         if (!hold)
-            return QtFuture::makeReadyFuture(segments);
+            return QtFuture::makeReadyFuture(Result(segments));
         return held(segments);
     }
 
@@ -60,8 +67,8 @@ public:
     void release()
     {
         auto held = std::exchange(m_held, {});
-        for (auto &[promise, segments] : held) {
-            promise->addResult(segments);
+        for (auto &[promise, result] : held) {
+            promise->addResult(result);
             promise->finish();
         }
     }
@@ -100,6 +107,7 @@ public:
 
     bool hold = false; // windows wait for release()
     bool holdWarmUp = false; // so does the silent warm-up
+    int failNext = 0; // windows that fail before the script goes on
     int warmUps = 0;
     int cancels = 0;
     bool closed = false;
@@ -107,17 +115,17 @@ public:
     QList<std::optional<QString>> prompts;
 
 private:
-    QFuture<Segments> held(const Segments &segments)
+    QFuture<Result> held(const Result &result)
     {
-        auto promise = std::make_shared<QPromise<Segments>>();
+        auto promise = std::make_shared<QPromise<Result>>();
         promise->start();
-        m_held.push_back({promise, segments});
+        m_held.push_back({promise, result});
         return promise->future();
     }
 
     QStringList m_script;
     qsizetype m_next = 0;
-    std::vector<std::pair<std::shared_ptr<QPromise<Segments>>, Segments>> m_held;
+    std::vector<std::pair<std::shared_ptr<QPromise<Result>>, Result>> m_held;
 };
 
 } // namespace ph::test

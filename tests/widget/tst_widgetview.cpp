@@ -566,6 +566,37 @@ private slots:
         snapshot(*view, QStringLiteral("call-panel-nudge"));
     }
 
+    // The newest insight reaches the call panel's insight slot as the
+    // widget's insight card, and a newer one replaces it. Ending the call
+    // empties the slot, and no list is asked for a row it no longer holds.
+    void callPanelShowsTheNewestInsight()
+    {
+        Models m;
+        m.live.setCallIds(QStringLiteral("7"), std::nullopt, std::nullopt);
+        m.widget.startCall();
+        m.widget.setPanelOpen(true);
+        auto view = showWidget(m);
+        QVERIFY(view);
+        QTRY_VERIFY(shown(*view, QStringLiteral("callPanel")));
+        QQuickItem *panel = item(*view, QStringLiteral("callPanel"));
+        m.live.applyLiveCoachDone(QStringLiteral("Ask who signs off on the budget."), 1);
+        QTRY_COMPARE(panel->property("latestInsight").toMap().value(QStringLiteral("text")).toString(),
+                     QStringLiteral("Ask who signs off on the budget."));
+        QTRY_VERIFY(shown(*view, QStringLiteral("insight")));
+        QCOMPARE(item(*view, QStringLiteral("insight"))->property("respond").toString(),
+                 QStringLiteral("Ask who signs off on the budget."));
+        m.clock.advance(2s);
+        m.live.applyLiveCoachDelta(QStringLiteral("Offer a pilot"));
+        m.live.applyLiveCoachDone(QStringLiteral("Offer a pilot for the first team."), 2);
+        QTRY_COMPARE(panel->property("latestInsight").toMap().value(QStringLiteral("text")).toString(),
+                     QStringLiteral("Offer a pilot for the first team."));
+        snapshot(*view, QStringLiteral("call-panel-insight"));
+
+        m.live.clearCallData();
+        QTRY_COMPARE(panel->property("primary").toString(), QStringLiteral("waiting"));
+        QVERIFY(!panel->property("latestInsight").isValid() || panel->property("latestInsight").isNull());
+    }
+
 private:
     // QML warnings and unknown symbols fail the case they happen in.
     std::optional<test::QmlWarnings> m_warnings;

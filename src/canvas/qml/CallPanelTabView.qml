@@ -71,16 +71,22 @@ Item {
         onTriggered: root.switching = false
     }
 
+    // The newest-first lists the panel reads, not their sources: a handler
+    // in QML runs before the C++ connections of the same signal, so on a
+    // source's signal these lists have not caught up yet.
     Connections {
-        target: root.liveCallState.latestInsights
+        target: root.liveCallState.latestInsightsNewestFirst
         function onRowsInserted() { root.revision += 1; }
         function onRowsRemoved() { root.revision += 1; }
+        function onRowsMoved() { root.revision += 1; }
         function onDataChanged() { root.revision += 1; }
         function onModelReset() { root.revision += 1; }
     }
     Connections {
-        target: root.liveCallState.guidance
+        target: root.liveCallState.guidanceNewestFirst
         function onRowsInserted() { root.revision += 1; }
+        function onRowsRemoved() { root.revision += 1; }
+        function onRowsMoved() { root.revision += 1; }
         function onDataChanged() { root.revision += 1; }
         function onModelReset() { root.revision += 1; }
     }
