@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ph;
@@ -275,6 +276,32 @@ private slots:
         QCOMPARE(step.model.listeningText(), QStringLiteral("Nothing yet."));
         // The first reading heard the names: the enrolment still counts as done.
         QVERIFY(step.model.enrollmentEarned());
+    }
+
+    // A reading the recognizer fails on is not judged as heard nothing: the
+    // step says so and goes back to its start, and the next reading is judged.
+    void aReadingThatFailsToTranscribeIsReadAgain()
+    {
+        SetupFixture f;
+        QVERIFY(f.start());
+        serveReport(f, QStringLiteral("Acme"), {});
+        QVERIFY(f.run([&](auto done) { f.state->refreshReport(done); }));
+        Step step(f, QStringLiteral("Ana"));
+        f.recognizer = std::make_shared<test::ScriptedRecognizer>();
+        f.recognizer->failNext = 1;
+        step.model.primaryAction();
+        QTRY_VERIFY(step.model.isRecording());
+        f.speak(0.5);
+        QTRY_VERIFY(step.model.recorder().recordedSampleCount() > 4'000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("final pass failed")));
+        step.model.primaryAction();
+        QTRY_COMPARE(step.model.phase(), OnboardingEnrollmentModel::Phase::Intro);
+        QCOMPARE(step.model.startError(), QStringLiteral("Couldn't transcribe what you read. Please read it again."));
+        QCOMPARE(step.model.review()->rowCount(), 0);
+
+        QVERIFY(step.read(QStringLiteral("Hi, this is Ana from Acme.")));
+        QVERIFY(step.model.startError().isEmpty());
+        QCOMPARE(reviewLines(*step.model.review()), QStringList {"summary Ana, Acme"});
     }
 
     // Teaching stores the correction and turns the card into the taught row;
