@@ -10,7 +10,17 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ph::workmemory {
 
@@ -69,27 +79,141 @@ QDateTime dateOfMillis(qint64 millis)
     return QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
 }
 
-// Rewrites an index without the rows `drop` takes; removes it when no row
-// remains or its header is wrong. A file whose last row was torn keeps its
-// whole rows.
-void dropRows(const QString &path, const QByteArray &bytes, const std::function<bool(const Index::Row &)> &drop)
+// Removals overlap this many unlinks: on a volume mounted with "discard"
+// each one waits for the device, so a lone thread spends its time waiting.
+constexpr int kRemovalLanes = 16;
+// Each lane takes at least this many files; fewer are removed on the
+// calling thread alone.
+constexpr size_t kFilesPerLane = 64;
+
+// A folder's descriptor, closed with the handle.
+class FolderHandle
 {
-    const auto rows = Index::decodeWholeRows(bytes);
-    if (!rows) {
+public:
+    FolderHandle() = default;
+    explicit FolderHandle(int fd)
+        : m_fd(fd)
+    { }
+    FolderHandle(FolderHandle &&other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    { }
+    FolderHandle &operator=(FolderHandle &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    ~FolderHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    static FolderHandle open(const QString &path)
+    {
+        return FolderHandle(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    // A subfolder, never through a symbolic link.
+    FolderHandle openChild(const char *name) const
+    {
+        return FolderHandle(::openat(m_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+
+private:
+    int m_fd = -1;
+};
+
+enum class EntryKind { Folder, File, Other };
+
+// Calls `visit(name, kind)` for each entry of the open folder but "." and
+// "..": symbolic links are Other, as are sockets and pipes.
+template<typename Visit> void forEachEntry(const FolderHandle &folder, Visit &&visit)
+{
+    const int fd = ::dup(folder.fd());
+    if (fd < 0)
+        return;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info
+            { };
+            if (::fstatat(folder.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+        }
+        visit(name, type == DT_DIR ? EntryKind::Folder : type == DT_REG ? EntryKind::File : EntryKind::Other);
+    }
+    ::closedir(dir);
+}
+
+// Unlinks each named file in its folder, several at a time; the number
+// actually removed.
+qsizetype unlinkAll(const std::vector<FolderHandle> &folders, const std::vector<std::pair<int, QByteArray>> &files)
+{
+    std::atomic<size_t> next {0};
+    std::atomic<qsizetype> removed {0};
+    const auto lane = [&] {
+        qsizetype count = 0;
+        for (size_t i = next++; i < files.size(); i = next++) {
+            const auto &[folder, name] = files[i];
+            if (::unlinkat(folders[size_t(folder)].fd(), name.constData(), 0) == 0)
+                ++count;
+        }
+        removed += count;
+    };
+    const size_t helpers = std::min<size_t>(kRemovalLanes - 1, files.size() / kFilesPerLane);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(lane);
+        } catch (const std::system_error &) {
+            break; // fewer lanes; this thread still takes its share
+        }
+    }
+    lane();
+    for (std::thread &thread : threads)
+        thread.join();
+    return removed;
+}
+
+// Rewrites an index without the rows `drop` takes, the kept rows' bytes as
+// they were; removes it when no row remains or its header is wrong. A file
+// whose last row was torn keeps its whole rows. Only the rows' ids and times
+// are read.
+void dropRows(const QString &path, const QByteArray &bytes, const std::function<bool(const Index::RowKey &)> &drop)
+{
+    const auto keys = Index::wholeRowKeys(bytes);
+    if (!keys) {
         QFile::remove(path);
         return;
     }
-    QList<Index::Row> kept;
-    kept.reserve(rows->size());
-    for (const Index::Row &row : *rows)
-        if (!drop(row))
-            kept.append(row);
-    if (kept.size() == rows->size())
+    QByteArray kept = Index::header();
+    qsizetype keptRows = 0;
+    for (qsizetype k = 0; k < keys->size(); ++k) {
+        if (drop(keys->at(k)))
+            continue;
+        kept.append(QByteArrayView(bytes).sliced(Index::kHeaderSize + k * Index::kRowSize, Index::kRowSize));
+        ++keptRows;
+    }
+    if (keptRows == keys->size())
         return;
-    if (kept.isEmpty())
+    if (keptRows == 0)
         QFile::remove(path);
     else
-        platform::Folders::writePrivateFile(path, Index::header() + Index::encodeRows(kept));
+        platform::Folders::writePrivateFile(path, kept);
 }
 
 } // namespace
@@ -162,7 +286,7 @@ void LocalWorkMemoryStore::removeRecordVectorsLocked(const QUuid &id, const QDat
     const QByteArray bytes = readFile(path, &ok);
     if (!ok || !Index::containsCapture(bytes, id))
         return;
-    dropRows(path, bytes, [&id](const Index::Row &row) { return row.captureID == id; });
+    dropRows(path, bytes, [&id](const Index::RowKey &row) { return row.captureID == id; });
 }
 
 bool LocalWorkMemoryStore::remove(const WorkMemoryRecord &record)
@@ -315,7 +439,7 @@ qint64 LocalWorkMemoryStore::indexByteCount()
     return total;
 }
 
-void LocalWorkMemoryStore::removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::Row &)> &drop)
+void LocalWorkMemoryStore::removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::RowKey &)> &drop)
 {
     for (const QString &path : indexFilesLocked()) {
         bool ok = false;
@@ -327,23 +451,53 @@ void LocalWorkMemoryStore::removeVectorsLocked(const std::function<bool(const Wo
 
 qsizetype LocalWorkMemoryStore::removeRecords(const std::function<bool(const QDateTime &)> &predicate)
 {
-    qsizetype removed = 0;
-    for (const QString &file : recordFiles())
-        if (predicate(dateOfMillis(recordFileTime(file))) && QFile::remove(file))
-            ++removed;
+    return removeRecordsAt([&predicate](qint64 millis) { return predicate(dateOfMillis(millis)); });
+}
+
+qsizetype LocalWorkMemoryStore::removeRecordsAt(const std::function<bool(qint64)> &predicate)
+{
+    // The names are read under the lock, through the folders' descriptors
+    // (no path is resolved twice, no file is opened or stat'ed when the
+    // folder reports its entries' kinds); the unlinks run without it.
+    FolderHandle base;
+    std::vector<FolderHandle> folders;
+    std::vector<std::pair<int, QByteArray>> doomed;
+    {
+        QMutexLocker locker(&m_lock);
+        base = FolderHandle::open(root());
+        if (!base.isOpen())
+            return 0;
+        forEachEntry(base, [&](const char *dayName, EntryKind kind) {
+            if (kind != EntryKind::Folder)
+                return;
+            FolderHandle day = base.openChild(dayName);
+            if (!day.isOpen())
+                return;
+            const int index = int(folders.size());
+            bool any = false;
+            forEachEntry(day, [&](const char *fileName, EntryKind fileKind) {
+                if (fileKind != EntryKind::File)
+                    return;
+                const QString name = QFile::decodeName(fileName);
+                if (isRecordFileName(name) && predicate(recordFileTime(name))) {
+                    doomed.emplace_back(index, QByteArray(fileName));
+                    any = true;
+                }
+            });
+            if (any)
+                folders.push_back(std::move(day));
+        });
+    }
+    const qsizetype removed = unlinkAll(folders, doomed);
 
     QMutexLocker locker(&m_lock);
-    removeVectorsLocked([&predicate](const Index::Row &row) { return predicate(dateOfMillis(row.capturedAtMillis)); });
-    const QString base = root();
-    for (const QString &day : subfolders(base)) {
-        if (!isDayFolderName(day))
-            continue;
-        QDir folder(base + u'/' + day);
-        if (!folder.exists())
-            continue;
-        if (folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
-            QDir(base).rmdir(day);
-    }
+    removeVectorsLocked([&predicate](const Index::RowKey &row) { return predicate(row.capturedAtMillis); });
+    // Day folders left empty go; one that still holds anything, or is named
+    // otherwise, stays.
+    forEachEntry(base, [&](const char *dayName, EntryKind kind) {
+        if (kind == EntryKind::Folder && isDayFolderName(QFile::decodeName(dayName)))
+            ::unlinkat(base.fd(), dayName, AT_REMOVEDIR);
+    });
     return removed;
 }
 
@@ -356,7 +510,7 @@ qsizetype LocalWorkMemoryStore::removeRecordsWithIds(const QSet<QUuid> &ids)
             ++removed;
     }
     QMutexLocker locker(&m_lock);
-    removeVectorsLocked([&ids](const Index::Row &row) { return ids.contains(row.captureID); });
+    removeVectorsLocked([&ids](const Index::RowKey &row) { return ids.contains(row.captureID); });
     return removed;
 }
 
@@ -371,7 +525,7 @@ qsizetype LocalWorkMemoryStore::removeAll()
 qsizetype LocalWorkMemoryStore::prune(const QDateTime &now)
 {
     const qint64 cutoff = now.toMSecsSinceEpoch() - qint64(m_retention * 1000.0);
-    return removeRecords([cutoff](const QDateTime &date) { return date.toMSecsSinceEpoch() < cutoff; });
+    return removeRecordsAt([cutoff](qint64 millis) { return millis < cutoff; });
 }
 
 } // namespace ph::workmemory

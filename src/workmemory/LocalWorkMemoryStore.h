@@ -82,8 +82,10 @@ private:
     QString indexPath(const QDateTime &day) const;
     QStringList indexFilesLocked() const;
     std::optional<QString> recordFileLocked(const WorkMemoryRecord &record) const;
+    // removeRecords on the file-name time in milliseconds.
+    qsizetype removeRecordsAt(const std::function<bool(qint64)> &predicate);
     void removeRecordVectorsLocked(const QUuid &id, const QDateTime &day);
-    void removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::Row &)> &drop);
+    void removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::RowKey &)> &drop);
     bool ensureFolders(const QString &dayFolder) const;
 
     std::optional<QString> m_root;

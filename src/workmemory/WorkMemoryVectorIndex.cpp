@@ -91,6 +91,20 @@ std::optional<QList<Row>> decodeWholeRows(QByteArrayView file)
     return readRows(file, (file.size() - kHeaderSize) / kRowSize);
 }
 
+std::optional<QList<RowKey>> wholeRowKeys(QByteArrayView file)
+{
+    if (!headerIsRight(file))
+        return std::nullopt;
+    const qsizetype count = (file.size() - kHeaderSize) / kRowSize;
+    QList<RowKey> keys;
+    keys.reserve(count);
+    for (qsizetype k = 0; k < count; ++k) {
+        const char *at = file.data() + kHeaderSize + k * kRowSize;
+        keys.append({QUuid::fromRfc4122(QByteArrayView(at, 16)), qFromLittleEndian<qint64>(at + 16)});
+    }
+    return keys;
+}
+
 bool containsCapture(QByteArrayView file, const QUuid &id)
 {
     const QByteArray wanted = uuidBytes(id);

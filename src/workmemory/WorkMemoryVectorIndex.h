@@ -48,6 +48,17 @@ std::optional<QList<Row>> decode(QByteArrayView file);
 // append left whole.
 std::optional<QList<Row>> decodeWholeRows(QByteArrayView file);
 
+// What names a row, read without its vector.
+struct RowKey
+{
+    QUuid captureID;
+    qint64 capturedAtMillis = 0;
+};
+
+// The keys of the whole rows after a right header, in file order; nothing
+// when the header is wrong. Row k starts at kHeaderSize + k * kRowSize.
+std::optional<QList<RowKey>> wholeRowKeys(QByteArrayView file);
+
 // Whether a whole row after the header carries `id` (the header is not read).
 bool containsCapture(QByteArrayView file, const QUuid &id);
 

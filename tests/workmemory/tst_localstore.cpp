@@ -323,6 +323,44 @@ private slots:
         QCOMPARE(store.recordCount(), 1);
     }
 
+    void pruneManyFilesAcrossDays()
+    {
+        // Enough files that the unlinks run on several threads: each old one
+        // goes once and is counted once; what is fresh, not a record, or only
+        // reached through a link stays.
+        LocalWorkMemoryStore store;
+        const QDateTime old = kNow.addDays(-40);
+        QList<Index::Row> rows;
+        for (int day = 0; day < 4; ++day) {
+            for (int i = 0; i < 150; ++i) {
+                const auto record = makeRecord(old.addDays(-day).addSecs(i), "x");
+                writeRaw(dayPath(record.capturedAt) + "/" + recordFileName(record), "{}");
+                if (day == 0)
+                    rows.append(makeRow(record));
+            }
+        }
+        const auto fresh = makeRecord(kNow, "fresh");
+        QVERIFY(store.write(fresh));
+        QVERIFY(store.appendVectors(rows + QList<Index::Row> {makeRow(fresh)}, old));
+        writeRaw(dayPath(old.addDays(-1)) + "/notes.txt", "kept");
+        QTemporaryDir outside;
+        const auto foreign = makeRecord(old, "outside");
+        writeRaw(outside.path() + "/" + recordFileName(foreign), "{}");
+        QVERIFY(QFile::link(outside.path(), m_root + "/2024-01-01"));
+
+        QCOMPARE(store.prune(kNow), 600);
+        QCOMPARE(store.recordFiles(), QStringList {dayPath(kNow) + "/" + recordFileName(fresh)});
+        QVERIFY(!QDir(dayPath(old.addDays(-2))).exists());
+        QVERIFY(QFile::exists(dayPath(old.addDays(-1)) + "/notes.txt"));
+        QVERIFY(QFile::exists(outside.path() + "/" + recordFileName(foreign)));
+        // The old day's index keeps the one row that is not old.
+        const auto left = Index::decode(readAll(indexOf(old)));
+        QVERIFY(left);
+        QCOMPARE(*left,
+                 QList<Index::Row> {Index::decode(Index::header() + Index::encodeRows({makeRow(fresh)}))->first()});
+        QCOMPARE(store.prune(kNow), 0);
+    }
+
     void rangeDeletionIsInclusive()
     {
         LocalWorkMemoryStore store;
