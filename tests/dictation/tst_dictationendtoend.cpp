@@ -1,0 +1,115 @@
+// A dictation end to end: espeak-ng speech played into the test services'
+// fake microphone is recorded by the dictation recorder, transcribed by the
+// on-device route (the generated whisper model: it recognises nothing, but
+// its text reaches the inserter) and handed to the inserter double with the
+// take's target. Run through tools/test-services; a missing PulseAudio or
+// espeak-ng fails.
+
+#include "DictationDoubles.h"
+#include "capture/PulseTestTools.h"
+#include "dictation/DictationCoordinator.h"
+#include "dictation/OnDeviceEngine.h"
+#include "dictation/PreferencesStore.h"
+#include "dictation/TranscriptionRoutes.h"
+#include "dictation/TranscriptionService.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "platform/audio/AudioServer.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ph::dictation;
+using ph::platform::UserDefaults;
+using ph::platform::audio::AudioServer;
+using ph::test::LogLines;
+using ph::test::MemoryInserter;
+using ph::test::RecordingFeedback;
+
+class TestDictationEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_speech;
+
+    // Records the speech through a real coordinator and returns once the
+    // take has ended.
+    void dictate(DictationCoordinator &coordinator)
+    {
+        coordinator.start();
+        QVERIFY(coordinator.isInFlight());
+        QProcess *player = ph::test::play(m_speech, QStringLiteral("ph_mic_feed"), this);
+        QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
+        delete player;
+        QTest::qWait(300);
+        coordinator.stop();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(ph::test::pulseAvailable(), ph::test::kServicesHint);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(),
+                 "espeak-ng is missing: install it (tools/debian-packages.txt)");
+        QVERIFY2(QFile::exists(qEnvironmentVariable("PH_WHISPER_TEST_MODEL")), "the generated test model is missing");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("state"))));
+        m_speech = ph::test::speechFile(m_dir, QStringLiteral("Please book the follow up call with the buyer."));
+        QVERIFY(QFile::exists(m_speech));
+        QTRY_VERIFY_WITH_TIMEOUT(AudioServer::shared().state().connected, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(AudioServer::shared().state().source(QStringLiteral("ph_mic")), 10'000);
+    }
+
+    void speechReachesTheInserterOnTheDevice()
+    {
+        LogLines log;
+        UserDefaults defaults(UserDefaults::memoryStore());
+        PreferencesStore preferences(defaults);
+        preferences.setApiProvider(APIProvider::Local);
+        ModeController modes(defaults);
+        ph::speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = qEnvironmentVariable("PH_WHISPER_TEST_MODEL");
+        settings.modelsFolder = m_dir.filePath(QStringLiteral("Models"));
+        ph::speech::OrvoModelManager models(settings);
+        OnDeviceEngine engine(models);
+        auto keychain = ph::platform::Keychain::memory();
+        APIKeyStore keys(*keychain, defaults);
+        TranscriptionRoutes::Dependencies routeDeps;
+        routeDeps.preferences = &preferences;
+        routeDeps.keys = &keys;
+        routeDeps.onDevice = &engine;
+        routeDeps.modes = &modes;
+        TranscriptionRoutes routes(routeDeps);
+
+        MemoryInserter inserter;
+        RecordingFeedback feedback;
+        ph::test::FixedProbe probe;
+        probe.target = {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"),
+                        QStringLiteral("Text Editor")};
+        DictationCoordinator::Dependencies deps;
+        deps.preferences = &preferences;
+        deps.transcriber = &routes;
+        deps.inserter = &inserter;
+        deps.probe = &probe;
+        deps.feedback = [&] { return &feedback; };
+        deps.history = [](const QString &, const DictationTarget &) { };
+        DictationCoordinator coordinator(deps);
+        dictate(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 300'000);
+        QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
+        QCOMPARE(inserter.inserted.size(), size_t(1));
+        QVERIFY(!inserter.inserted[0].text.trimmed().isEmpty());
+        QCOMPARE(inserter.inserted[0].target, probe.target);
+        QCOMPARE(feedback.calls.last(), QStringLiteral("hide"));
+        QVERIFY(log.contains(QStringLiteral("Transcribed ")));
+        const QString text = inserter.inserted[0].text;
+        if (text.size() >= 8)
+            QVERIFY(!log.contains(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDictationEndToEnd)
+#include "tst_dictationendtoend.moc"
