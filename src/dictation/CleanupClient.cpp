@@ -1,0 +1,3 @@
+#include "dictation/CleanupClient.h"
+
+namespace ph::dictation { } // namespace ph::dictation

@@ -1,0 +1,3 @@
+#include "dictation/CloudExchange.h"
+
+namespace ph::dictation { } // namespace ph::dictation

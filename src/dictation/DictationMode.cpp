@@ -1,0 +1,3 @@
+#include "dictation/DictationMode.h"
+
+namespace ph::dictation { } // namespace ph::dictation

@@ -1,0 +1,3 @@
+#include "dictation/DictationSettings.h"
+
+namespace ph::dictation { } // namespace ph::dictation

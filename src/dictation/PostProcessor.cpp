@@ -1,0 +1,3 @@
+#include "dictation/PostProcessor.h"
+
+namespace ph::dictation { } // namespace ph::dictation

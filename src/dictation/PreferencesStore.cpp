@@ -1,0 +1,3 @@
+#include "dictation/PreferencesStore.h"
+
+namespace ph::dictation { } // namespace ph::dictation

@@ -1,0 +1,3 @@
+#include "dictation/TranscriptHistory.h"
+
+namespace ph::dictation { } // namespace ph::dictation

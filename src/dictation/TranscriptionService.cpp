@@ -1,0 +1,3 @@
+#include "dictation/TranscriptionService.h"
+
+namespace ph::dictation { } // namespace ph::dictation

@@ -1,0 +1,3 @@
+#include "dictation/VocabularyModel.h"
+
+namespace ph::dictation { } // namespace ph::dictation
