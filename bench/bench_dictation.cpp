@@ -171,13 +171,15 @@ static void BM_StartToStreamOpen(benchmark::State &state)
     deps.transcriber = &routes;
     deps.inserter = &inserter;
     deps.audioServer = &server;
-    deps.microphone = [](std::function<void(bool)> done) {
-        done(true);
-    };
     deps.activeModeName = [] {
         return QStringLiteral("Faithful");
     };
     DictationCoordinator coordinator(deps);
+    // The first start asks the sound server for the microphone (the grant is
+    // remembered); the timed ones go straight to the stream.
+    coordinator.start();
+    waitFor([&] { return coordinator.isInFlight(); });
+    coordinator.stop();
 
     std::vector<double> rounds;
     for (auto _ : state) {

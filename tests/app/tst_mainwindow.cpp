@@ -569,6 +569,39 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
     }
 
+    // PH_MIREL=1 arms dictation at launch with one debug line through the
+    // log filter; quitting disarms it. Without it (and the switch off)
+    // nothing is armed.
+    void dictationArmsAtLaunchWithPhMirel_data()
+    {
+        QTest::addColumn<QString>("phMirel");
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("PH_MIREL=1") << "1" << true;
+        QTest::newRow("unset") << "" << false;
+    }
+    void dictationArmsAtLaunchWithPhMirel()
+    {
+        QFETCH(QString, phMirel);
+        QFETCH(bool, armed);
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment env = isolatedEnvironment(home);
+        if (phMirel.isEmpty())
+            env.remove(QStringLiteral("PH_MIREL"));
+        else
+            env.insert(QStringLiteral("PH_MIREL"), phMirel);
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.Tarnwick.Mirel.dictation.debug=true"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PH_APP_BINARY), {QStringLiteral("--report-first-frame")});
+        QByteArray out;
+        QVERIFY2(waitForText(process, out, "first-frame"), process.readAllStandardError().constData());
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+        const QByteArray err = process.readAllStandardError();
+        QCOMPARE(err.count("PH_MIREL: MIREL armed"), armed ? 1 : 0);
+        QCOMPARE(err.count("PH_MIREL: disarmed"), armed ? 1 : 0);
+    }
+
     void aSecondStartHandsItsUrlToTheFirst()
     {
         QTemporaryDir home;

@@ -6,6 +6,7 @@
 // espeak-ng fails.
 
 #include "DictationDoubles.h"
+#include "devserver/DevServer.h"
 #include "capture/PulseTestTools.h"
 #include "dictation/DictationCoordinator.h"
 #include "dictation/OnDeviceEngine.h"
@@ -108,6 +109,68 @@ private slots:
         const QString text = inserter.inserted[0].text;
         if (text.size() >= 8)
             QVERIFY(!log.contains(text));
+    }
+
+    // The Groq route against the devserver: the recording goes up as a WAV
+    // in the multipart form with the bias prompt, and the reply's text is
+    // inserted with the take's target.
+    void speechReachesTheInserterThroughTheCloud()
+    {
+        LogLines log;
+        ph::devserver::DevServer server;
+        QVERIFY(server.listen());
+        QByteArray uploaded;
+        QByteArray authorization;
+        server.route("POST", QStringLiteral("/openai/v1/audio/transcriptions"),
+                     [&](const ph::devserver::Request &request) {
+                         uploaded = request.body;
+                         authorization = request.header("Authorization");
+                         return ph::devserver::Reply::json(200, R"({"text": "book the follow-up call with Ilse"})");
+                     });
+        UserDefaults defaults(UserDefaults::memoryStore());
+        PreferencesStore preferences(defaults);
+        preferences.setApiProvider(APIProvider::Groq);
+        preferences.setLlmCleanupEnabled(false);
+        ModeController modes(defaults);
+        auto keychain = ph::platform::Keychain::memory();
+        keychain->setValue(QString::fromLatin1(APIKeyStore::kService), QString::fromLatin1(APIKeyStore::kGroqAccount),
+                           "gsk_test_key");
+        APIKeyStore keys(*keychain, defaults);
+        bool prefetched = false;
+        keys.prefetch([&] { prefetched = true; });
+        QTRY_VERIFY(prefetched);
+        TranscriptionRoutes::Dependencies routeDeps;
+        routeDeps.preferences = &preferences;
+        routeDeps.keys = &keys;
+        routeDeps.modes = &modes;
+        routeDeps.groqHost = server.baseUrl();
+        TranscriptionRoutes routes(routeDeps);
+
+        MemoryInserter inserter;
+        RecordingFeedback feedback;
+        ph::test::FixedProbe probe;
+        probe.target = {QStringLiteral("0x2200001"), QStringLiteral("thunderbird"), QStringLiteral("Thunderbird")};
+        DictationCoordinator::Dependencies deps;
+        deps.preferences = &preferences;
+        deps.transcriber = &routes;
+        deps.inserter = &inserter;
+        deps.probe = &probe;
+        deps.feedback = [&] { return &feedback; };
+        deps.history = [](const QString &, const DictationTarget &) { };
+        DictationCoordinator coordinator(deps);
+        dictate(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 30'000);
+        QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
+        QCOMPARE(inserter.inserted[0].text, QStringLiteral("Book the follow-up call with Ilse"));
+        QCOMPARE(inserter.inserted[0].target, probe.target);
+        QCOMPARE(authorization, QByteArray("Bearer gsk_test_key"));
+        QVERIFY(uploaded.contains("whisper-large-v3"));
+        QVERIFY(uploaded.contains("Terms that may be used: "));
+        // About 32,000 bytes per second of speech in the file.
+        const qsizetype riff = uploaded.indexOf("RIFF");
+        QVERIFY(riff > 0);
+        QVERIFY(uploaded.size() - riff > 32'000);
+        QVERIFY(!log.contains(QStringLiteral("Ilse")));
     }
 };
 
