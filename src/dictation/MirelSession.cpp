@@ -60,7 +60,13 @@ bool MirelSession::isEnabled() const
 
 void MirelSession::arm()
 {
-    if (m_armed || !isEnabled())
+    if (isEnabled())
+        armNow();
+}
+
+void MirelSession::armNow()
+{
+    if (m_armed)
         return;
     PreferencesStore &preferences = *m_deps.preferences;
     m_feedback = m_deps.makeFeedback();
@@ -119,8 +125,9 @@ void MirelSession::followSwitch()
         return;
     m_following = true;
     connect(m_deps.preferences, &PreferencesStore::mirelEnabledChanged, this, [this] {
+        // The switch itself enables it (the stored value may follow later).
         if (m_deps.preferences->mirelEnabled())
-            arm();
+            armNow();
         else
             disarm();
     });

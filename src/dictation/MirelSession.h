@@ -66,6 +66,8 @@ signals:
     void armedChanged();
 
 private:
+    void armNow();
+
     Dependencies m_deps;
     std::unique_ptr<HotkeySource> m_hotkey;
     std::unique_ptr<DictationCoordinator> m_coordinator;

@@ -163,7 +163,7 @@ private slots:
         QTest::newRow("hosted 401") << 0 << "Sign in again to dictate";
         QTest::newRow("openai 401") << 1 << "Invalid OpenAI API key";
         QTest::newRow("groq 401") << 2 << "Invalid Groq API key";
-        QTest::newRow("429") << 3 << "Rate limited, try again";
+        QTest::newRow("429") << 3 << "Groq is rate limiting, try again";
         QTest::newRow("on-device") << 4 << "Speech model unavailable";
         Q_UNUSED(Kind::Http);
     }
