@@ -55,6 +55,12 @@ float AudioRecorder::sessionMaxPeak() const
     return m_maxPeak;
 }
 
+qint64 AudioRecorder::bytesRecorded() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pcm.size();
+}
+
 Expected<void, AudioRecorderError> AudioRecorder::start()
 {
     if (isRecording())

@@ -55,6 +55,8 @@ public:
     bool isRecording() const;
     float lastPeakLevel() const;
     float sessionMaxPeak() const;
+    // The bytes of the take so far.
+    qint64 bytesRecorded() const;
 
     // The source the next take records from; none or empty: the default one.
     void setPreferredInputDeviceUID(std::optional<QString> uid) { m_preferred = std::move(uid); }

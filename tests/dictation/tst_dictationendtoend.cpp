@@ -5,17 +5,18 @@
 // take's target. Run through tools/test-services; a missing PulseAudio or
 // espeak-ng fails.
 
-#include "DictationDoubles.h"
-#include "devserver/DevServer.h"
 #include "capture/PulseTestTools.h"
+#include "devserver/DevServer.h"
+#include "dictation/AudioRecorder.h"
 #include "dictation/DictationCoordinator.h"
 #include "dictation/OnDeviceEngine.h"
 #include "dictation/PreferencesStore.h"
 #include "dictation/TranscriptionRoutes.h"
 #include "dictation/TranscriptionService.h"
+#include "DictationDoubles.h"
+#include "platform/audio/AudioServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
-#include "platform/audio/AudioServer.h"
 #include "speech/OrvoModelManager.h"
 
 #include <QTemporaryDir>
@@ -41,7 +42,9 @@ private:
     void dictate(DictationCoordinator &coordinator)
     {
         coordinator.start();
-        QVERIFY(coordinator.isInFlight());
+        // The first start asks the sound server for the microphone.
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.isInFlight(), 10'000);
+        QVERIFY(QTest::qWaitFor([&] { return coordinator.recorder().bytesRecorded() > 0; }, 5'000));
         QProcess *player = ph::test::play(m_speech, QStringLiteral("ph_mic_feed"), this);
         QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
         delete player;
@@ -88,15 +91,18 @@ private slots:
         MemoryInserter inserter;
         RecordingFeedback feedback;
         ph::test::FixedProbe probe;
-        probe.target = {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"),
-                        QStringLiteral("Text Editor")};
+        probe.target
+            = {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")};
         DictationCoordinator::Dependencies deps;
         deps.preferences = &preferences;
         deps.transcriber = &routes;
         deps.inserter = &inserter;
         deps.probe = &probe;
-        deps.feedback = [&] { return &feedback; };
-        deps.history = [](const QString &, const DictationTarget &) { };
+        deps.feedback = [&] {
+            return &feedback;
+        };
+        deps.history = [](const QString &, const DictationTarget &) {
+        };
         DictationCoordinator coordinator(deps);
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 300'000);
@@ -155,8 +161,11 @@ private slots:
         deps.transcriber = &routes;
         deps.inserter = &inserter;
         deps.probe = &probe;
-        deps.feedback = [&] { return &feedback; };
-        deps.history = [](const QString &, const DictationTarget &) { };
+        deps.feedback = [&] {
+            return &feedback;
+        };
+        deps.history = [](const QString &, const DictationTarget &) {
+        };
         DictationCoordinator coordinator(deps);
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 30'000);

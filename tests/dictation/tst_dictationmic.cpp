@@ -10,12 +10,46 @@
 #include "platform/audio/AudioServer.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
+#include <memory>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace ph::dictation;
 using ph::platform::audio::AudioServer;
 using ph::test::LogLines;
+
+namespace {
+
+// The shared sound server, counting the 48 kHz samples it delivers, so the
+// take's size is measured against the audio's own clock (a loaded machine
+// may deliver late, never at another rate).
+class CountingServer : public AudioServer
+{
+public:
+    std::shared_ptr<std::atomic<qint64>> samples = std::make_shared<std::atomic<qint64>>(0);
+
+    ph::platform::audio::ServerState state() const override { return AudioServer::shared().state(); }
+    Recording openRecording(const QString &source, int fragmentFrames, SamplesHandler onSamples,
+                            FailureHandler onFailure) override
+    {
+        return AudioServer::shared().openRecording(
+            source, fragmentFrames,
+            [counter = samples, onSamples](const float *data, size_t count) {
+                *counter += qint64(count);
+                onSamples(data, count);
+            },
+            std::move(onFailure));
+    }
+    void play(const QString &sink, std::vector<float> data, QObject *context,
+              std::function<void(const Played &)> done) override
+    {
+        AudioServer::shared().play(sink, std::move(data), context, std::move(done));
+    }
+};
+
+} // namespace
 
 class TestDictationMic : public QObject
 {
@@ -39,21 +73,21 @@ private slots:
 
     void speechAtThirtyTwoThousandBytesPerSecond()
     {
-        AudioRecorder recorder(AudioServer::shared());
+        CountingServer server;
+        AudioRecorder recorder(server);
         QVERIFY(recorder.start());
         QCOMPARE(recorder.boundSource(), QStringLiteral("ph_mic"));
-        QElapsedTimer elapsed;
-        elapsed.start();
         QProcess *player = ph::test::play(m_speech, QStringLiteral("ph_mic_feed"), this);
         QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
-        QTest::qWait(300);
-        const double seconds = double(elapsed.elapsed()) / 1000.0;
-        const QByteArray pcm = recorder.stop();
         delete player;
+        QTest::qWait(300);
+        const QByteArray pcm = recorder.stop();
+        const double seconds = double(server.samples->load()) / AudioServer::kSampleRate;
+        QVERIFY(seconds > 1.0);
         const double rate = double(pcm.size()) / seconds;
-        // The server delivers in fragments of about 85 ms: allow a few.
-        QVERIFY2(qAbs(rate - 32'000.0) < 32'000.0 * 0.1,
-                 qPrintable(QStringLiteral("%1 bytes in %2 s").arg(pcm.size()).arg(seconds)));
+        // 16 kHz mono 16-bit, give or take the resampler's filter delay.
+        QVERIFY2(qAbs(rate - 32'000.0) < 100.0,
+                 qPrintable(QStringLiteral("%1 bytes in %2 s of audio").arg(pcm.size()).arg(seconds)));
         QVERIFY2(recorder.sessionMaxPeak() > 0.05f, qPrintable(QString::number(recorder.sessionMaxPeak())));
     }
 
@@ -65,7 +99,7 @@ private slots:
         QVERIFY(recorder.start());
         QCOMPARE(recorder.boundSource(), AudioServer::shared().state().defaultSource);
         QVERIFY(log.contains(QStringLiteral("Pinned input device missing — using current system default")));
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitFor([&] { return recorder.bytesRecorded() > 0; }, 5'000));
         QVERIFY(recorder.stop().size() > 0);
     }
 };
