@@ -79,8 +79,11 @@ void DictationCloudRoutes::failNext(Service service, Endpoint endpoint, int stat
 
 void DictationCloudRoutes::failNext(Service service, Endpoint endpoint, Failure failure)
 {
-    if (failure == Failure::Dropped) {
-        m_server.enqueue("POST", path(service, endpoint), Reply::dropped());
+    if (failure == Failure::Stalled) {
+        // The answer would come long after any client's deadline.
+        Reply reply = Reply::json(200, R"({"text":"late"})");
+        reply.delay = std::chrono::seconds(30);
+        m_server.enqueue("POST", path(service, endpoint), reply);
         return;
     }
     Reply reply = Reply::json(200, "<html><body>Bad gateway</body></html>");

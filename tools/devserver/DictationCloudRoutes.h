@@ -29,14 +29,15 @@ class Backend;
 // or "H" for a key test (max_tokens 1).
 //
 // Scripted failures go first, in order: failNext() with a status, a body that
-// is not JSON, or a dropped connection (DevServer::enqueue underneath).
+// is not JSON, or no answer in time (a reply 30 s late: a client with a short
+// deadline sees a transport failure). DevServer::enqueue underneath.
 class DictationCloudRoutes : public QObject
 {
     Q_OBJECT
 public:
     enum class Service { Groq, OpenAI, Hosted };
     enum class Endpoint { Speech, Chat };
-    enum class Failure { NotJSON, Dropped };
+    enum class Failure { NotJSON, Stalled };
 
     DictationCloudRoutes(DevServer &server, Backend &backend, QObject *parent = nullptr);
 
