@@ -122,6 +122,7 @@ public:
         , m_credential(std::move(credential))
         , m_clock(options.clock ? options.clock : &Clock::shared())
         , m_network(options.network ? options.network : &NetworkClient::sharedNetwork())
+        , m_deadline(options.deadline.value_or(m_request.timeout))
         , m_context(context)
         , m_hasContext(context != nullptr)
         , m_done(std::move(done))
@@ -149,7 +150,7 @@ private:
         request.setRawHeader("Content-Type", m_request.contentType);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         NetworkClient::Limits limits;
-        limits.deadline = m_request.timeout;
+        limits.deadline = m_deadline;
         limits.maxReplyBytes = 16 * 1024 * 1024;
         ++m_attempt;
         ++m_sent;
@@ -207,6 +208,7 @@ private:
     Credential m_credential;
     Clock *m_clock;
     QPointer<QNetworkAccessManager> m_network;
+    std::chrono::milliseconds m_deadline;
     QPointer<QObject> m_context;
     bool m_hasContext;
     std::function<void(const CloudReply &)> m_done;

@@ -83,6 +83,9 @@ struct CloudOptions
 {
     Clock *clock = nullptr; // the pauses between attempts; Clock::shared()
     QNetworkAccessManager *network = nullptr; // NetworkClient::sharedNetwork()
+    // When set, the deadline of every send in place of the request's own
+    // (tests of unanswered requests).
+    std::optional<std::chrono::milliseconds> deadline;
 };
 
 // One POST to a cloud service.

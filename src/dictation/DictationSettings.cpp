@@ -159,7 +159,7 @@ QString encode(const QList<Entry> &entries)
     Json array = Json::array();
     for (const Entry &entry : entries)
         array.push_back(entry.toJson());
-    return QString::fromUtf8(json::dumpPretty(array));
+    return QString::fromUtf8(json::dumpPretty(array)).trimmed();
 }
 
 } // namespace Vocabulary

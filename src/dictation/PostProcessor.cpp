@@ -79,17 +79,17 @@ QString PostProcessor::applyVocabulary(const QString &text, int *fired) const
         QString replaced;
         qsizetype from = 0;
         bool changed = false;
+        bool matched = false;
         QRegularExpressionMatchIterator it = pattern.globalMatch(result);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
-            if (match.capturedLength() == 0)
-                continue;
+            matched = true;
             replaced += QStringView(result).mid(from, match.capturedStart() - from);
             replaced += entry.to;
             from = match.capturedEnd();
             changed = changed || match.captured() != entry.to;
         }
-        if (from == 0)
+        if (!matched)
             continue;
         replaced += QStringView(result).mid(from);
         result = replaced;

@@ -44,11 +44,6 @@ protected:
 
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
         auto send = [responder, reply = *reply, connection = QPointer<QTcpSocket>(socket)] {
-            if (reply.dropConnection) {
-                if (connection)
-                    connection->abort();
-                return;
-            }
             responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
             bool hasType = false;
             for (const auto &[name, value] : reply.headers) {

@@ -50,17 +50,9 @@ struct Reply
     // A Content-Length above the body's size: the connection closes after the
     // body, as when a transfer breaks off (tests of partial downloads).
     qint64 announcedLength = -1;
-    // Close the connection without answering: a transport failure.
-    bool dropConnection = false;
 
     static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, {}}; }
     static Reply empty(int status) { return Reply {status, {}, {}, {}}; }
-    static Reply dropped()
-    {
-        Reply reply;
-        reply.dropConnection = true;
-        return reply;
-    }
     // A file's bytes, served as a binary download.
     static Reply file(const QByteArray &bytes)
     {
