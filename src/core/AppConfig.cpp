@@ -120,6 +120,16 @@ QUrl AppConfig::faviconServiceURL()
     return readURL("FAVICON_SERVICE_URL", PH_DEFAULT_FAVICON_SERVICE_URL);
 }
 
+QUrl AppConfig::groqAPIURL()
+{
+    return readURL("GROQ_API_URL", PH_DEFAULT_GROQ_API_URL, "groq/");
+}
+
+QUrl AppConfig::openAIAPIURL()
+{
+    return readURL("OPENAI_API_URL", PH_DEFAULT_OPENAI_API_URL, "openai/");
+}
+
 std::optional<QUrl> AppConfig::developmentBackendURL()
 {
     auto url = readOptionalURL(*dictionary(), "DEVELOPMENT_BACKEND_URL");

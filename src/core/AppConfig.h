@@ -29,6 +29,10 @@ public:
     static QUrl legacySocketBaseURL();
     static QUrl logoServiceURL();
     static QUrl faviconServiceURL();
+    // The cloud speech and chat providers dictation may call with the user's
+    // own key; the development backend serves them at "groq/" and "openai/".
+    static QUrl groqAPIURL();
+    static QUrl openAIAPIURL();
 
     // A development backend that stands in for every outside address: when
     // the key "DEVELOPMENT_BACKEND_URL" holds one, each address above whose

@@ -214,53 +214,59 @@ private:
 
     void refreshAndResend()
     {
-        AuthManager *auth = m_client.m_authManager;
+        refreshSession(m_client, [self = shared_from_this()](const APIResult<std::optional<QString>> &token) {
+            if (!token)
+                return self->finish(token.error());
+            // The retry goes out with the token now in memory, also when
+            // storing the new tokens failed (the AuthManager reports that).
+            self->send(token.value(), false);
+        });
+    }
+
+public:
+    // One refresh of the session of `client`, joined with any other in
+    // flight: the access token in memory afterwards, or the error (a refused
+    // refresh ends the session and gives sessionExpired).
+    static void refreshSession(const NetworkClient &client,
+                               std::function<void(const APIResult<std::optional<QString>> &)> done)
+    {
+        AuthManager *auth = client.m_authManager;
         if (!auth)
-            return finish(APIError::sessionExpired());
+            return done(APIError::sessionExpired());
         // The session the refresh is for: its answer is dropped when the user
         // has signed out (or in again) meanwhile.
         const quint64 generation = auth->sessionGeneration();
         auth->keychain().loadText(
-            AuthManager::kRefreshToken, auth,
-            [self = shared_from_this(), generation](const std::optional<QString> &token) {
-                AuthManager *auth = self->m_client.m_authManager;
-                if (auth->sessionGeneration() != generation)
-                    return self->finish(APIError::sessionExpired());
-                if (!token) {
-                    return auth->expireSession(std::nullopt, [self] { self->finish(APIError::sessionExpired()); });
-                }
-                QPointer<QNetworkAccessManager> network = self->m_client.m_network;
-                const QUrl base = self->m_client.m_baseURL;
-                const Limits limits = self->m_client.m_limits;
-                self->m_client.m_refreshActor->refresh(
+            AuthManager::kRefreshToken, auth, [client, generation, done](const std::optional<QString> &token) {
+                AuthManager *auth = client.m_authManager;
+                if (!auth || auth->sessionGeneration() != generation)
+                    return done(APIError::sessionExpired());
+                if (!token)
+                    return auth->expireSession(std::nullopt, [done] { done(APIError::sessionExpired()); });
+                QPointer<QNetworkAccessManager> network = client.m_network;
+                const QUrl base = client.m_baseURL;
+                const Limits limits = client.m_limits;
+                client.m_refreshActor->refresh(
                     *token,
-                    [network, base, limits](const QString &refreshToken, TokenRefreshActor::Done done) {
-                        refreshTokens(network, base, limits, refreshToken, std::move(done));
+                    [network, base, limits](const QString &refreshToken, TokenRefreshActor::Done refreshDone) {
+                        refreshTokens(network, base, limits, refreshToken, std::move(refreshDone));
                     },
-                    [self, tried = *token, generation](const TokenRefreshActor::Result &result) {
-                        self->refreshed(result, tried, generation);
+                    [client, tried = *token, generation, done](const TokenRefreshActor::Result &result) {
+                        AuthManager *auth = client.m_authManager;
+                        if (!auth || auth->sessionGeneration() != generation)
+                            return done(APIError::sessionExpired());
+                        if (!result) {
+                            if (result.error().isHttpError(401) || result.error().isHttpError(403))
+                                return auth->expireSession(tried, [done] { done(APIError::sessionExpired()); });
+                            return done(result.error());
+                        }
+                        auth->saveRefreshedTokens(result.value(), generation);
+                        done(auth->accessToken());
                     });
             });
     }
 
-    void refreshed(const TokenRefreshActor::Result &result, const QString &triedToken, quint64 generation)
-    {
-        AuthManager *auth = m_client.m_authManager;
-        if (!auth || auth->sessionGeneration() != generation)
-            return finish(APIError::sessionExpired());
-        if (!result) {
-            if (result.error().isHttpError(401) || result.error().isHttpError(403)) {
-                return auth->expireSession(triedToken,
-                                           [self = shared_from_this()] { self->finish(APIError::sessionExpired()); });
-            }
-            return finish(result.error());
-        }
-        // The retry goes out with the token now in memory, also when storing
-        // the new tokens failed (the AuthManager reports that itself).
-        auth->saveRefreshedTokens(result.value(), generation);
-        send(auth->accessToken(), false);
-    }
-
+private:
     static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const Limits &limits,
                               const QString &refreshToken, TokenRefreshActor::Done done)
     {
@@ -295,6 +301,22 @@ private:
 void NetworkClient::requestBody(const APIEndpoint &endpoint, QObject *context, RequestDone<QByteArray> done) const
 {
     std::make_shared<Call>(*this, endpoint, context, std::move(done))->start();
+}
+
+void NetworkClient::refreshAccessToken(QObject *context, std::function<void(const APIResult<QString> &)> done) const
+{
+    QPointer<QObject> guard = context;
+    const bool hasContext = context != nullptr;
+    Call::refreshSession(*this,
+                         [guard, hasContext, done = std::move(done)](const APIResult<std::optional<QString>> &token) {
+                             if (hasContext && !guard)
+                                 return;
+                             if (!token)
+                                 return done(token.error());
+                             if (!token.value())
+                                 return done(APIError::noTokenAvailable());
+                             done(*token.value());
+                         });
 }
 
 void NetworkClient::send(const APIEndpoint &endpoint, QObject *context, SendDone done) const

@@ -70,6 +70,11 @@ public:
     // The raw body of a 2xx reply.
     void requestBody(const APIEndpoint &endpoint, QObject *context, RequestDone<QByteArray> done) const;
 
+    // Refreshes the session's access token as a 401 reply does (joining the
+    // one shared refresh) and gives the new token, for requests that carry
+    // the token themselves; a refused refresh ends the session.
+    void refreshAccessToken(QObject *context, std::function<void(const APIResult<QString> &)> done) const;
+
     const QUrl &baseURL() const { return m_baseURL; }
     const Limits &limits() const { return m_limits; }
     void setLimits(Limits limits) { m_limits = limits; }

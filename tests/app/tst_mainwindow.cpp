@@ -569,6 +569,41 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
     }
 
+    // PH_MIREL=1 arms dictation at launch with one debug line of the
+    // dictation category; quitting disarms it. Without it (and the switch off)
+    // nothing is armed.
+    void dictationArmsAtLaunchWithPhMirel_data()
+    {
+        QTest::addColumn<QString>("phMirel");
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("PH_MIREL=1") << "1" << true;
+        QTest::newRow("unset") << "" << false;
+    }
+    void dictationArmsAtLaunchWithPhMirel()
+    {
+        QFETCH(QString, phMirel);
+        QFETCH(bool, armed);
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment env = isolatedEnvironment(home);
+        if (phMirel.isEmpty())
+            env.remove(QStringLiteral("PH_MIREL"));
+        else
+            env.insert(QStringLiteral("PH_MIREL"), phMirel);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PH_APP_BINARY), {QStringLiteral("--report-first-frame")});
+        QByteArray out;
+        QVERIFY2(waitForText(process, out, "first-frame"), process.readAllStandardError().constData());
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+        // The file log keeps every line of the dictation category.
+        QFile log(home.filePath(QStringLiteral("XDG_STATE_HOME/Mirel/Mirel.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray lines = log.readAll();
+        QCOMPARE(lines.count("[DEBUG] [dictation] PH_MIREL: MIREL armed"), armed ? 1 : 0);
+        QCOMPARE(lines.count("PH_MIREL: disarmed"), armed ? 1 : 0);
+    }
+
     void aSecondStartHandsItsUrlToTheFirst()
     {
         QTemporaryDir home;

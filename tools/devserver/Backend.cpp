@@ -1,5 +1,6 @@
 #include "devserver/Backend.h"
 
+#include "devserver/DictationCloudRoutes.h"
 #include "devserver/IntegrationRoutes.h"
 #include "devserver/LogoRoutes.h"
 #include "devserver/SignInRoutes.h"
@@ -147,6 +148,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     });
     m_signIn = std::make_unique<SignInRoutes>(server, *this);
     m_transcription = std::make_unique<TranscriptionRoutes>(server, *this);
+    m_dictationCloud = std::make_unique<DictationCloudRoutes>(server, *this);
     m_sync = std::make_unique<SyncRoutes>(server, *this);
     m_integrations = std::make_unique<IntegrationRoutes>(server, *this);
     serveLogos(server);

@@ -18,6 +18,7 @@ class SignInRoutes;
 class SyncRoutes;
 class IntegrationRoutes;
 class TranscriptionRoutes;
+class DictationCloudRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
 // uses answers with a plausible default, sign-in checks accounts and mints
@@ -80,6 +81,8 @@ public:
     SignInRoutes &signIn() { return *m_signIn; }
     // Dictation's transcription session and socket (TranscriptionRoutes.h).
     TranscriptionRoutes &transcription() { return *m_transcription; }
+    // Dictation's cloud speech and chat services (DictationCloudRoutes.h).
+    DictationCloudRoutes &dictationCloud() { return *m_dictationCloud; }
     // The meeting upload and the decisions (SyncRoutes.h).
     SyncRoutes &sync() { return *m_sync; }
     // Linked integrations and the hosted connector (IntegrationRoutes.h).
@@ -119,6 +122,7 @@ private:
     int m_nextId = 100;
     std::unique_ptr<SignInRoutes> m_signIn;
     std::unique_ptr<TranscriptionRoutes> m_transcription;
+    std::unique_ptr<DictationCloudRoutes> m_dictationCloud;
     std::unique_ptr<SyncRoutes> m_sync;
     std::unique_ptr<IntegrationRoutes> m_integrations;
 };

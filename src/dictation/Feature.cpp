@@ -1,0 +1,76 @@
+#include "dictation/Feature.h"
+
+#include "core/AuthManager.h"
+#include "dictation/MirelSession.h"
+#include "dictation/OnDeviceEngine.h"
+#include "dictation/PreferencesStore.h"
+#include "dictation/TranscriptionRoutes.h"
+#include "dictation/TranscriptionService.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "shell/FeatureContext.h"
+#include "shell/Sequences.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QCoreApplication>
+
+namespace ph::dictation {
+
+namespace {
+
+// The process's dictation runtime, made by the launch step and kept until
+// the application object goes.
+void startDictation(AuthManager &auth)
+{
+    QObject *owner = QCoreApplication::instance();
+    auto &preferences = PreferencesStore::shared();
+    auto *keys = new APIKeyStore(platform::Keychain::secretService(), platform::UserDefaults::standard(), owner);
+    // The recorder's model manager: dictation loads the same model files
+    // through the same checked loader.
+    auto *engine = new OnDeviceEngine(speech::OrvoModelManager::shared(), {}, owner);
+    OnDeviceEngine::installShared(engine);
+    TranscriptionRoutes::Dependencies routeDeps;
+    routeDeps.preferences = &preferences;
+    routeDeps.keys = keys;
+    routeDeps.onDevice = engine;
+    routeDeps.session = &auth;
+    auto *routes = new TranscriptionRoutes(routeDeps, owner);
+
+    // The desktop integration replaces these with the X11 pasting and the
+    // focused-window probe.
+    static UnavailableTextInserter inserter;
+    static NoFrontWindowProbe probe;
+
+    MirelSession::Dependencies sessionDeps;
+    sessionDeps.preferences = &preferences;
+    sessionDeps.coordinator = [routes] {
+        DictationCoordinator::Dependencies deps;
+        deps.transcriber = routes;
+        deps.inserter = &inserter;
+        deps.probe = &probe;
+        return deps;
+    };
+    // The keys are read into memory at arming, so a start never waits for
+    // the Secret Service.
+    sessionDeps.onArm = [keys] {
+        keys->prefetch();
+    };
+    auto *session = new MirelSession(std::move(sessionDeps), owner);
+    MirelSession::setShared(session);
+    session->arm();
+    session->followSwitch();
+}
+
+} // namespace
+
+void registerFeature(shell::FeatureContext &context)
+{
+    AuthManager *auth = &context.session;
+    context.launch.add(shell::LaunchPhase::Dictation, QStringLiteral("dictation"), [auth] { startDictation(*auth); });
+    context.terminate.add(shell::TerminatePhase::StopCalls, QStringLiteral("dictation"), [] {
+        if (MirelSession *session = MirelSession::shared())
+            session->disarm();
+    });
+}
+
+} // namespace ph::dictation

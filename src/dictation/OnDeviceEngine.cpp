@@ -1,0 +1,143 @@
+#include "dictation/OnDeviceEngine.h"
+
+#include "core/Log.h"
+#include "speech/LocalSTT.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QPointer>
+#include <QPromise>
+
+namespace ph::dictation {
+
+namespace {
+
+OnDeviceEngine *g_shared = nullptr;
+
+} // namespace
+
+std::vector<float> pcm16ToFloat(const QByteArray &pcm)
+{
+    const qsizetype count = pcm.size() / 2;
+    std::vector<float> samples(size_t(std::max<qsizetype>(count, 0)));
+    const auto *bytes = reinterpret_cast<const uchar *>(pcm.constData());
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto value = qint16(quint16(bytes[2 * i]) | quint16(bytes[2 * i + 1]) << 8);
+        samples[size_t(i)] = float(value) / 32768.0f;
+    }
+    return samples;
+}
+
+OnDeviceEngine::OnDeviceEngine(speech::OrvoModelManager &models, speech::RecognizerLoader loader, QObject *parent)
+    : QObject(parent)
+    , m_models(models)
+    , m_loader(loader ? std::move(loader) : models.loader())
+{ }
+
+OnDeviceEngine::~OnDeviceEngine()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+    if (m_engine)
+        m_engine->shutDown();
+}
+
+void OnDeviceEngine::installShared(OnDeviceEngine *engine)
+{
+    g_shared = engine;
+}
+
+OnDeviceEngine *OnDeviceEngine::shared()
+{
+    return g_shared;
+}
+
+void OnDeviceEngine::withEngine(std::function<void(const EngineResult &)> done)
+{
+    if (m_engine) {
+        done(EngineResult(m_engine));
+        return;
+    }
+    m_waiters.push_back(std::move(done));
+    if (m_loading)
+        return; // the load under way answers every waiter
+    const auto path = m_models.activeModelPath();
+    if (!path) {
+        m_models.ensureModel(); // fetched for the next dictation
+        finishLoad(OnDeviceError {QStringLiteral("no active speech model")});
+        return;
+    }
+    m_loading = true;
+    ++m_loads;
+    QPointer<OnDeviceEngine> self(this);
+    m_loader(*path).then(this, [self](const speech::RecognizerLoadResult &loaded) {
+        if (!self)
+            return;
+        if (!loaded) {
+            self->finishLoad(OnDeviceError {speech::localSTTErrorText(loaded.error())});
+            return;
+        }
+        Engine engine = loaded.value();
+        // Warm it once so the first dictation does not pay for it.
+        engine->transcribe(std::vector<float>(16'000, 0.0f), QStringLiteral("en"), std::nullopt)
+            .then(self.data(),
+                  [self, engine](const QList<speech::TranscriptSegment> &) {
+                      if (self)
+                          self->finishLoad(EngineResult(engine));
+                  })
+            .onCanceled(self.data(), [self, engine] {
+                if (self)
+                    self->finishLoad(EngineResult(engine));
+            });
+    });
+}
+
+void OnDeviceEngine::finishLoad(const EngineResult &result)
+{
+    m_loading = false;
+    if (result) {
+        m_engine = result.value();
+        Log::dictation().info(QStringLiteral("On-device speech engine loaded"));
+    } else {
+        Log::dictation().error(QStringLiteral("On-device speech engine unavailable: ") + result.error().description);
+    }
+    for (auto &waiter : std::exchange(m_waiters, {}))
+        waiter(result);
+}
+
+QFuture<OnDeviceEngine::TextResult> OnDeviceEngine::transcribe(const QByteArray &pcm, const QString &prompt)
+{
+    auto promise = std::make_shared<QPromise<TextResult>>();
+    QFuture<TextResult> future = promise->future();
+    promise->start();
+    std::vector<float> samples = pcm16ToFloat(pcm);
+    if (samples.empty()) {
+        promise->addResult(TextResult(QString()));
+        promise->finish();
+        return future;
+    }
+    withEngine([this, promise, samples = std::move(samples), prompt](const EngineResult &engine) mutable {
+        if (!engine) {
+            promise->addResult(TextResult(engine.error()));
+            promise->finish();
+            return;
+        }
+        const std::optional<QString> initial = prompt.isEmpty() ? std::nullopt : std::optional<QString>(prompt);
+        engine.value()
+            ->transcribe(std::move(samples), QStringLiteral("en"), initial)
+            .then(this,
+                  [promise](const QList<speech::TranscriptSegment> &segments) {
+                      QStringList texts;
+                      for (const auto &segment : segments)
+                          texts << segment.text;
+                      promise->addResult(TextResult(texts.join(QLatin1Char(' ')).trimmed()));
+                      promise->finish();
+                  })
+            .onCanceled(this, [promise] {
+                promise->addResult(TextResult(OnDeviceError {QStringLiteral("the transcription was given up")}));
+                promise->finish();
+            });
+    });
+    return future;
+}
+
+} // namespace ph::dictation

@@ -1,0 +1,187 @@
+// A dictation end to end: espeak-ng speech played into the test services'
+// fake microphone is recorded by the dictation recorder, transcribed by the
+// on-device route (the generated whisper model: it recognises nothing, but
+// its text reaches the inserter) and handed to the inserter double with the
+// take's target. Run through tools/test-services; a missing PulseAudio or
+// espeak-ng fails.
+
+#include "capture/PulseTestTools.h"
+#include "devserver/DevServer.h"
+#include "dictation/AudioRecorder.h"
+#include "dictation/DictationCoordinator.h"
+#include "dictation/OnDeviceEngine.h"
+#include "dictation/PreferencesStore.h"
+#include "dictation/TranscriptionRoutes.h"
+#include "dictation/TranscriptionService.h"
+#include "DictationDoubles.h"
+#include "platform/audio/AudioServer.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ph::dictation;
+using ph::platform::UserDefaults;
+using ph::platform::audio::AudioServer;
+using ph::test::LogLines;
+using ph::test::MemoryInserter;
+using ph::test::RecordingFeedback;
+
+class TestDictationEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_speech;
+
+    // Records the speech through a real coordinator and returns once the
+    // take has ended.
+    void dictate(DictationCoordinator &coordinator)
+    {
+        coordinator.start();
+        // The first start asks the sound server for the microphone.
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.isInFlight(), 10'000);
+        QVERIFY(QTest::qWaitFor([&] { return coordinator.recorder().bytesRecorded() > 0; }, 5'000));
+        QProcess *player = ph::test::play(m_speech, QStringLiteral("ph_mic_feed"), this);
+        QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
+        delete player;
+        QTest::qWait(300);
+        coordinator.stop();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(ph::test::pulseAvailable(), ph::test::kServicesHint);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty(),
+                 "espeak-ng is missing: install it (tools/debian-packages.txt)");
+        QVERIFY2(QFile::exists(qEnvironmentVariable("PH_WHISPER_TEST_MODEL")), "the generated test model is missing");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("state"))));
+        m_speech = ph::test::speechFile(m_dir, QStringLiteral("Please book the follow up call with the buyer."));
+        QVERIFY(QFile::exists(m_speech));
+        QTRY_VERIFY_WITH_TIMEOUT(AudioServer::shared().state().connected, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(AudioServer::shared().state().source(QStringLiteral("ph_mic")), 10'000);
+    }
+
+    void speechReachesTheInserterOnTheDevice()
+    {
+        LogLines log;
+        UserDefaults defaults(UserDefaults::memoryStore());
+        PreferencesStore preferences(defaults);
+        preferences.setApiProvider(APIProvider::Local);
+        ModeController modes(defaults);
+        ph::speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = qEnvironmentVariable("PH_WHISPER_TEST_MODEL");
+        settings.modelsFolder = m_dir.filePath(QStringLiteral("Models"));
+        ph::speech::OrvoModelManager models(settings);
+        OnDeviceEngine engine(models);
+        auto keychain = ph::platform::Keychain::memory();
+        APIKeyStore keys(*keychain, defaults);
+        TranscriptionRoutes::Dependencies routeDeps;
+        routeDeps.preferences = &preferences;
+        routeDeps.keys = &keys;
+        routeDeps.onDevice = &engine;
+        routeDeps.modes = &modes;
+        TranscriptionRoutes routes(routeDeps);
+
+        MemoryInserter inserter;
+        RecordingFeedback feedback;
+        ph::test::FixedProbe probe;
+        probe.target
+            = {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")};
+        DictationCoordinator::Dependencies deps;
+        deps.preferences = &preferences;
+        deps.transcriber = &routes;
+        deps.inserter = &inserter;
+        deps.probe = &probe;
+        deps.feedback = [&] {
+            return &feedback;
+        };
+        deps.history = [](const QString &, const DictationTarget &) {
+        };
+        DictationCoordinator coordinator(deps);
+        dictate(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 300'000);
+        QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
+        QCOMPARE(inserter.inserted.size(), size_t(1));
+        QVERIFY(!inserter.inserted[0].text.trimmed().isEmpty());
+        QCOMPARE(inserter.inserted[0].target, probe.target);
+        QCOMPARE(feedback.calls.last(), QStringLiteral("hide"));
+        QVERIFY(log.contains(QStringLiteral("Transcribed ")));
+        const QString text = inserter.inserted[0].text;
+        if (text.size() >= 8)
+            QVERIFY(!log.contains(text));
+    }
+
+    // The Groq route against the devserver: the recording goes up as a WAV
+    // in the multipart form with the bias prompt, and the reply's text is
+    // inserted with the take's target.
+    void speechReachesTheInserterThroughTheCloud()
+    {
+        LogLines log;
+        ph::devserver::DevServer server;
+        QVERIFY(server.listen());
+        QByteArray uploaded;
+        QByteArray authorization;
+        server.route("POST", QStringLiteral("/openai/v1/audio/transcriptions"),
+                     [&](const ph::devserver::Request &request) {
+                         uploaded = request.body;
+                         authorization = request.header("Authorization");
+                         return ph::devserver::Reply::json(200, R"({"text": "book the follow-up call with Ilse"})");
+                     });
+        UserDefaults defaults(UserDefaults::memoryStore());
+        PreferencesStore preferences(defaults);
+        preferences.setApiProvider(APIProvider::Groq);
+        preferences.setLlmCleanupEnabled(false);
+        ModeController modes(defaults);
+        auto keychain = ph::platform::Keychain::memory();
+        keychain->setValue(QString::fromLatin1(APIKeyStore::kService), QString::fromLatin1(APIKeyStore::kGroqAccount),
+                           "gsk_test_key");
+        APIKeyStore keys(*keychain, defaults);
+        bool prefetched = false;
+        keys.prefetch([&] { prefetched = true; });
+        QTRY_VERIFY(prefetched);
+        TranscriptionRoutes::Dependencies routeDeps;
+        routeDeps.preferences = &preferences;
+        routeDeps.keys = &keys;
+        routeDeps.modes = &modes;
+        routeDeps.groqHost = server.baseUrl();
+        TranscriptionRoutes routes(routeDeps);
+
+        MemoryInserter inserter;
+        RecordingFeedback feedback;
+        ph::test::FixedProbe probe;
+        probe.target = {QStringLiteral("0x2200001"), QStringLiteral("thunderbird"), QStringLiteral("Thunderbird")};
+        DictationCoordinator::Dependencies deps;
+        deps.preferences = &preferences;
+        deps.transcriber = &routes;
+        deps.inserter = &inserter;
+        deps.probe = &probe;
+        deps.feedback = [&] {
+            return &feedback;
+        };
+        deps.history = [](const QString &, const DictationTarget &) {
+        };
+        DictationCoordinator coordinator(deps);
+        dictate(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 30'000);
+        QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
+        QCOMPARE(inserter.inserted[0].text, QStringLiteral("Book the follow-up call with Ilse"));
+        QCOMPARE(inserter.inserted[0].target, probe.target);
+        QCOMPARE(authorization, QByteArray("Bearer gsk_test_key"));
+        QVERIFY(uploaded.contains("whisper-large-v3"));
+        QVERIFY(uploaded.contains("Terms that may be used: "));
+        // About 32,000 bytes per second of speech in the file.
+        const qsizetype riff = uploaded.indexOf("RIFF");
+        QVERIFY(riff > 0);
+        QVERIFY(uploaded.size() - riff > 32'000);
+        QVERIFY(!log.contains(QStringLiteral("Ilse")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDictationEndToEnd)
+#include "tst_dictationendtoend.moc"
