@@ -116,6 +116,14 @@ void tryCandidates(const std::shared_ptr<LoadJob> &job, qsizetype index)
     job->promise->finish();
 }
 
+// A transfer that failed on the way, with the network's reason.
+QString brokeOffText(QString reason)
+{
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    return QStringLiteral("The model download broke off: %1.").arg(reason);
+}
+
 } // namespace
 
 QString OrvoModelManager::rawValue(ActiveModel model)
@@ -339,7 +347,7 @@ void OrvoModelManager::onFinished()
         problem = QStringLiteral("The model download stopped: the server sent nothing for %1 seconds.")
                       .arg(m_settings.stallTimeoutMs / 1000);
     else if (reply->error() != QNetworkReply::NoError)
-        problem = reply->errorString();
+        problem = brokeOffText(reply->errorString());
     else if (status != 200)
         problem = QStringLiteral("The server answered the model download with status %1.").arg(status);
     else if (declared.isValid() && declared.toLongLong() != m_received)

@@ -274,7 +274,8 @@ private slots:
         host.cut();
         QTRY_VERIFY_WITH_TIMEOUT(manager->upgradeError().has_value(), 10'000);
         QVERIFY(!manager->isUpgrading());
-        QVERIFY(!manager->upgradeErrorText().isEmpty());
+        QVERIFY2(manager->upgradeErrorText().startsWith(QStringLiteral("The model download broke off: ")),
+                 qPrintable(manager->upgradeErrorText()));
         QVERIFY(!QFile::exists(manager->baseModelFilePath()));
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("Models"))).entryList(QDir::Files), QStringList());
     }
