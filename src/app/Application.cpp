@@ -377,10 +377,15 @@ void Application::createRecorderSession()
     m_orvo->setLiveSignals(&intelligence::OrvoSignalsModel::of(coordinator));
     // The onboarding's permissions step loads the model once the microphone
     // is allowed, so the first recording starts without the wait.
+    // Without a model in place that warm-up is its first need: the download
+    // starts, and the voice sample shows it and reads once it is in place.
     onboarding::SetupServices::current().warmUpRecorder = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())] {
-        if (orvo)
-            orvo->coordinator().prewarm();
+        if (!orvo)
+            return;
+        orvo->models().ensureModel();
+        orvo->coordinator().prewarm();
     };
+    onboarding::SetupServices::current().models = &m_orvo->models();
     // Only a fully signed-in user records.
     coordinator.setRecordGate(
         [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });

@@ -7,6 +7,7 @@
 #include "onboarding/SystemWords.h"
 #include "recorder/OrvoEnrollmentRecorder.h"
 #include "recorder/OrvoStores.h"
+#include "speech/OrvoModelManager.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -39,6 +40,7 @@ QList<EnrollmentMatch> cueMatches(const QList<Match> &matches)
 
 OnboardingEnrollmentModel::OnboardingEnrollmentModel(QObject *parent)
     : QObject(parent)
+    , m_models(SetupServices::current().models)
     , m_recorder(SetupServices::current().recorder())
     , m_lines(new EnrollmentLinesModel(this))
     , m_review(new EnrollmentReviewModel(this))
@@ -48,6 +50,13 @@ OnboardingEnrollmentModel::OnboardingEnrollmentModel(QObject *parent)
     connect(m_recorder.get(), &Recorder::isRecordingChanged, this, &OnboardingEnrollmentModel::changed);
     connect(m_recorder.get(), &Recorder::startErrorChanged, this, &OnboardingEnrollmentModel::changed);
     connect(m_recorder.get(), &Recorder::transcriptionErrorChanged, this, &OnboardingEnrollmentModel::changed);
+    if (m_models) {
+        using Models = speech::OrvoModelManager;
+        connect(m_models, &Models::progressChanged, this, &OnboardingEnrollmentModel::changed);
+        connect(m_models, &Models::upgradeErrorChanged, this, &OnboardingEnrollmentModel::changed);
+        connect(m_models, &Models::isUpgradingChanged, this, &OnboardingEnrollmentModel::changed);
+        connect(m_models, &Models::hasModelChanged, this, &OnboardingEnrollmentModel::modelArrived);
+    }
     loadPhrases();
 }
 
@@ -182,6 +191,38 @@ QString OnboardingEnrollmentModel::startError() const
     return m_recorder->transcriptionErrorText();
 }
 
+QString OnboardingEnrollmentModel::modelNote() const
+{
+    if (!m_models || m_models->hasModel())
+        return {};
+    if (m_models->isUpgrading())
+        return m_models->progressText();
+    return m_models->upgradeErrorText();
+}
+
+bool OnboardingEnrollmentModel::modelFailed() const
+{
+    return m_models && !m_models->hasModel() && !m_models->isUpgrading() && m_models->upgradeError().has_value();
+}
+
+void OnboardingEnrollmentModel::retryModel()
+{
+    if (m_models)
+        m_models->retry();
+}
+
+void OnboardingEnrollmentModel::modelArrived()
+{
+    emit changed();
+    if (!m_models || !m_models->hasModel() || !m_startWhenModelArrives)
+        return;
+    m_startWhenModelArrives = false;
+    if (m_phase != Phase::Recording || m_leaving || m_recorder->isRecording() || m_recorder->isLoading())
+        return;
+    qCInfo(lcEnrollmentStep, "Speech model in place: the reading starts");
+    m_recorder->start();
+}
+
 std::optional<QString> OnboardingEnrollmentModel::demoCueSubject() const
 {
     if (!m_onboarding)
@@ -203,12 +244,17 @@ void OnboardingEnrollmentModel::begin()
         return;
     m_didLoad = true;
     loadPhrases();
+    // The reading needs the speech model: with none in place its download
+    // starts now, while the user reads the lines.
+    if (m_models && !m_models->hasModel())
+        m_models->ensureModel();
     if (m_onboarding && !m_onboarding->hasReport())
         m_onboarding->refreshReport(); // the lines follow when it arrives
 }
 
 void OnboardingEnrollmentModel::leave()
 {
+    m_startWhenModelArrives = false;
     m_recorder->stop();
 }
 
@@ -235,11 +281,19 @@ void OnboardingEnrollmentModel::startReading()
     // on what the previous one heard.
     m_recorder->clearHeardText();
     setPhase(Phase::Recording);
+    if (m_models && !m_models->hasModel()) {
+        // No model yet: the reading starts once it is in place. While it
+        // downloads the step shows its share rather than a start error.
+        m_startWhenModelArrives = true;
+        if (m_models->ensureModel())
+            return;
+    }
     m_recorder->start();
 }
 
 void OnboardingEnrollmentModel::finishReading()
 {
+    m_startWhenModelArrives = false;
     QPointer<OnboardingEnrollmentModel> self(this);
     m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &heard) {
         if (!self || self->m_leaving || self->m_phase == Phase::Intro)
@@ -321,6 +375,7 @@ void OnboardingEnrollmentModel::complete()
     if (m_leaving)
         return;
     m_leaving = true;
+    m_startWhenModelArrives = false;
     QPointer<OnboardingEnrollmentModel> self(this);
     m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &) {
         if (self && self->m_onboarding)
@@ -330,6 +385,7 @@ void OnboardingEnrollmentModel::complete()
 
 void OnboardingEnrollmentModel::readAgain()
 {
+    m_startWhenModelArrives = false;
     QPointer<OnboardingEnrollmentModel> self(this);
     m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &) {
         if (!self)

@@ -15,6 +15,9 @@
 namespace ph::recorder {
 class OrvoEnrollmentRecorder;
 }
+namespace ph::speech {
+class OrvoModelManager;
+}
 
 namespace ph::onboarding {
 
@@ -48,6 +51,10 @@ class OnboardingEnrollmentModel : public QObject
     Q_PROPERTY(QString listeningText READ listeningText NOTIFY changed)
     Q_PROPERTY(bool listeningEmpty READ listeningEmpty NOTIFY changed)
     Q_PROPERTY(QString startError READ startError NOTIFY changed)
+    // Without a speech model: "Downloading the speech model — 37 %" while it
+    // downloads, then why it failed; empty once a model is in place.
+    Q_PROPERTY(QString modelNote READ modelNote NOTIFY changed)
+    Q_PROPERTY(bool modelFailed READ modelFailed NOTIFY changed)
 public:
     enum class Phase { Intro, Recording, Review };
     static constexpr char kMicCheckLine[] = "Hi there, I’m testing that Parleyhound can hear me clearly.";
@@ -78,6 +85,11 @@ public:
     QString listeningText() const;
     bool listeningEmpty() const;
     QString startError() const;
+    QString modelNote() const;
+    bool modelFailed() const;
+    // A reading asked for before the model was in place starts by itself
+    // once the model arrives.
+    bool waitsForModel() const { return m_startWhenModelArrives; }
     const QList<recorder::OrvoEnrollment::Match> &matches() const { return m_matches; }
     const QSet<QString> &confirmed() const { return m_confirmed; }
     // What finishing or skipping hands to completeEnrollment.
@@ -95,6 +107,8 @@ public:
     Q_INVOKABLE void secondaryAction();
     // The review's row `row` (a word to teach): stores the correction.
     Q_INVOKABLE void teach(int row);
+    // Fetches the speech model again after a failed download.
+    Q_INVOKABLE void retryModel();
 
     // Builds the lines from what is known now.
     void loadPhrases();
@@ -112,8 +126,10 @@ private:
     void readAgain();
     void setPhase(Phase phase);
     void revealCue();
+    void modelArrived();
 
     QPointer<OnboardingState> m_onboarding;
+    QPointer<speech::OrvoModelManager> m_models;
     QString m_firstName;
     std::unique_ptr<recorder::OrvoEnrollmentRecorder> m_recorder;
     EnrollmentLinesModel *m_lines;
@@ -124,6 +140,7 @@ private:
     bool m_didLoad = false;
     bool m_earned = false;
     bool m_leaving = false;
+    bool m_startWhenModelArrives = false;
 };
 
 } // namespace ph::onboarding

@@ -26,6 +26,10 @@ class OrvoDictionaryStore;
 class OrvoEnrollmentRecorder;
 } // namespace ph::recorder
 
+namespace ph::speech {
+class OrvoModelManager;
+}
+
 namespace ph::onboarding {
 
 struct SetupServices
@@ -35,6 +39,10 @@ struct SetupServices
     // Unset: the calibration recorder with the on-device model.
     std::function<std::unique_ptr<recorder::OrvoEnrollmentRecorder>()> makeRecorder;
     recorder::OrvoDictionaryStore *dictionary = nullptr; // unset: the shared dictionary
+    // The speech model manager the voice sample follows: while no model is in
+    // place it shows the download and starts its reading once the model
+    // arrives. Unset: none followed (the application installs its own).
+    speech::OrvoModelManager *models = nullptr;
     // Loads the recording engine's model ahead of the first recording; unset: nothing.
     std::function<void()> warmUpRecorder;
     // Words never taught as corrections; empty: the system's word list.

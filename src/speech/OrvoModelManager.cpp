@@ -116,6 +116,14 @@ void tryCandidates(const std::shared_ptr<LoadJob> &job, qsizetype index)
     job->promise->finish();
 }
 
+// A transfer that failed on the way, with the network's reason.
+QString brokeOffText(QString reason)
+{
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
+    return QStringLiteral("The model download broke off: %1.").arg(reason);
+}
+
 } // namespace
 
 QString OrvoModelManager::rawValue(ActiveModel model)
@@ -294,19 +302,29 @@ void OrvoModelManager::upgradeToBase()
     // measured from the last bytes received, so a slow line keeps going).
     request.setTransferTimeout(m_settings.stallTimeoutMs);
     m_reply = m_network->get(request);
+    // The share is counted here from the bytes read and the announced size.
+    // (The reply's own progress signal is rationed: a burst that arrives
+    // soon after the request, followed by a pause, would show 0 % until the
+    // next bytes.)
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &OrvoModelManager::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &OrvoModelManager::onReadyRead);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        Q_UNUSED(received)
-        if (total > 0)
-            setProgress(m_received, total);
-    });
     connect(m_reply, &QNetworkReply::finished, this, &OrvoModelManager::onFinished);
     emit isUpgradingChanged();
     emit progressChanged();
 }
 
+void OrvoModelManager::onMetaData()
+{
+    // Only a successful answer's length is the model's size.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    setProgress(m_received, status == 200 && declared > 0 ? declared : 0);
+}
+
 void OrvoModelManager::onReadyRead()
 {
+    if (m_expected <= 0)
+        onMetaData();
     const QByteArray data = m_reply->readAll();
     m_hash->addData(data);
     m_partial->write(data);
@@ -329,7 +347,7 @@ void OrvoModelManager::onFinished()
         problem = QStringLiteral("The model download stopped: the server sent nothing for %1 seconds.")
                       .arg(m_settings.stallTimeoutMs / 1000);
     else if (reply->error() != QNetworkReply::NoError)
-        problem = reply->errorString();
+        problem = brokeOffText(reply->errorString());
     else if (status != 200)
         problem = QStringLiteral("The server answered the model download with status %1.").arg(status);
     else if (declared.isValid() && declared.toLongLong() != m_received)

@@ -124,6 +124,7 @@ signals:
     void hasModelChanged();
 
 private:
+    void onMetaData();
     void onReadyRead();
     void onFinished();
     void fail(const QString &description);

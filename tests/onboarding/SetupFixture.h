@@ -12,6 +12,7 @@
 #include "onboarding/SetupServices.h"
 #include "recorder/OrvoEnrollmentRecorder.h"
 #include "recorder/OrvoStores.h"
+#include "speech/OrvoModelManager.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ struct SetupFixture : StateFixture
     std::shared_ptr<ScriptedRecognizer> recognizer = std::make_shared<ScriptedRecognizer>();
     std::unique_ptr<recorder::OrvoDictionaryStore> dictionary;
     int warmUps = 0;
+    // When set, the recorder takes its model from this manager.
+    speech::OrvoModelManager *models = nullptr;
 
     SetupFixture()
     {
@@ -47,7 +50,9 @@ struct SetupFixture : StateFixture
             parts.loader = [this](const QString &path) {
                 return ScriptedRecognizer::loader(recognizer)(path);
             };
-            parts.modelPath = [] {
+            parts.modelPath = [this] {
+                if (models)
+                    return models->activeModelPath();
                 return std::optional<QString>(QStringLiteral("/models/test.bin"));
             };
             parts.makeCapture = [this] {

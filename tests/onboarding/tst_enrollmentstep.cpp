@@ -8,6 +8,9 @@
 
 #include "devserver/OnboardingRoutes.h"
 #include "onboarding/OnboardingEnrollmentModel.h"
+#include "speech/OrvoModelManager.h"
+
+#include <QCryptographicHash>
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>
@@ -307,6 +310,95 @@ private slots:
     // Teaching stores the correction and turns the card into the taught row;
     // teaching the demo cue's competitor shows the cue. A save that fails
     // keeps the card with its button and says so, and counts for nothing.
+    // Without a speech model the step starts its download, shows its share
+    // and, after a failure, why with Retry; a reading asked for meanwhile
+    // shows no start error and starts by itself once the model is in place.
+    void readingWaitsForTheModel()
+    {
+        SetupFixture f;
+        const QString route = QStringLiteral("/models/ggml-base.en.bin");
+        const QByteArray bytes(200'000, 'w');
+        f.app.server.route("GET", route, devserver::Reply::json(404, R"({"detail":"Not found."})"));
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = f.folder.filePath(QStringLiteral("absent.bin"));
+        settings.modelsFolder = f.folder.filePath(QStringLiteral("Models"));
+        settings.baseModelUrl = f.app.server.baseUrl().resolved(QUrl(route));
+        settings.baseModelSha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        settings.requireHttps = false;
+        speech::OrvoModelManager models(settings);
+        f.models = &models;
+        SetupServices::current().models = &models;
+        Step step(f, QStringLiteral("Dana"));
+        OnboardingEnrollmentModel &model = step.model;
+        QCOMPARE(model.modelNote(), QString());
+
+        // Shown: the download starts, and its failure says why.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        model.begin();
+        QVERIFY(models.isUpgrading());
+        QVERIFY(model.modelNote().startsWith(QStringLiteral("Downloading the speech model — ")));
+        QVERIFY(!model.modelFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(model.modelFailed(), 10'000);
+        QCOMPARE(model.modelNote(), QStringLiteral("The server answered the model download with status 404."));
+
+        // "Start reading" tries the download again and waits for it.
+        devserver::Reply good = devserver::Reply::file(bytes);
+        good.delay = std::chrono::milliseconds(300);
+        f.app.server.route("GET", route, good);
+        f.recognizer = std::make_shared<test::ScriptedRecognizer>(QStringList {QStringLiteral("hi this is dana")});
+        model.primaryAction();
+        QCOMPARE(model.phase(), OnboardingEnrollmentModel::Phase::Recording);
+        QVERIFY(models.isUpgrading());
+        QVERIFY(model.waitsForModel());
+        QCOMPARE(model.startError(), QString());
+        QVERIFY(model.modelNote().startsWith(QStringLiteral("Downloading the speech model — ")));
+        QVERIFY(!model.isRecording());
+
+        // The model arrives: the reading starts with no further press.
+        QTRY_VERIFY_WITH_TIMEOUT(model.isRecording(), 10'000);
+        QVERIFY(models.hasModel());
+        QCOMPARE(model.modelNote(), QString());
+        QCOMPARE(model.startError(), QString());
+        QVERIFY(!model.waitsForModel());
+        f.speak(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(model.recorder().recordedSampleCount() > 4'000, 10'000);
+        model.primaryAction();
+        QTRY_COMPARE_WITH_TIMEOUT(model.phase(), OnboardingEnrollmentModel::Phase::Review, 10'000);
+        QCOMPARE(reviewLines(*model.review()).first(), QStringLiteral("summary Dana"));
+        f.models = nullptr;
+    }
+
+    // A reading that was given up before the model arrived does not start
+    // when it does.
+    void aReadingGivenUpDoesNotStartLater()
+    {
+        SetupFixture f;
+        const QString route = QStringLiteral("/models/ggml-base.en.bin");
+        const QByteArray bytes(200'000, 'w');
+        devserver::Reply slow = devserver::Reply::file(bytes);
+        slow.delay = std::chrono::milliseconds(600);
+        f.app.server.route("GET", route, slow);
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = f.folder.filePath(QStringLiteral("absent.bin"));
+        settings.modelsFolder = f.folder.filePath(QStringLiteral("Models"));
+        settings.baseModelUrl = f.app.server.baseUrl().resolved(QUrl(route));
+        settings.baseModelSha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        settings.requireHttps = false;
+        speech::OrvoModelManager models(settings);
+        f.models = &models;
+        SetupServices::current().models = &models;
+        Step step(f, QStringLiteral("Dana"));
+        step.model.primaryAction();
+        QVERIFY(step.model.waitsForModel());
+        step.model.primaryAction(); // "I’m done reading" before the model came
+        QTRY_COMPARE_WITH_TIMEOUT(step.model.phase(), OnboardingEnrollmentModel::Phase::Review, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(models.hasModel(), 10'000);
+        QTest::qWait(200);
+        QVERIFY(!step.model.isRecording());
+        QVERIFY(!step.model.recorder().isLoading());
+        f.models = nullptr;
+    }
+
     void teaching_data()
     {
         QTest::addColumn<bool>("writable");

@@ -6,6 +6,7 @@
 #include "SetupFixture.h"
 #include "SetupHost.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/StalledModelHost.h"
 
 #include "devserver/OnboardingRoutes.h"
 #include "onboarding/OnboardingEnrollmentModel.h"
@@ -247,6 +248,43 @@ private slots:
         QVERIFY(host.click(host.item(QStringLiteral("enrollmentPrimaryButton"))));
         QTRY_COMPARE(host.text(QStringLiteral("startError")), QStringLiteral("No transcription model available."));
         QVERIFY(host.picture(QStringLiteral("enrollment-start-error")));
+    }
+
+    // Without a speech model: the reading asked for shows the download's
+    // share, then why it failed with Retry, which tries again.
+    void enrollmentWaitsForTheModel()
+    {
+        SetupFixture f;
+        QVERIFY(f.start());
+        f.state->setStep(OnboardingStep::Enrollment);
+        serveReport(f, QStringLiteral("Acme"), {QStringLiteral("Gongly")});
+        test::StalledModelHost modelHost(10'000'000, 3'700'000);
+        const std::unique_ptr<speech::OrvoModelManager> models = modelHost.manager(f.folder);
+        f.models = models.get();
+        onboarding::SetupServices::current().models = models.get();
+        SetupHost host;
+        QVERIFY(host.show(QStringLiteral("OnboardingEnrollmentView"), f.state.get(), nullptr, QSize(1200, 900)));
+        auto *model = host.model<OnboardingEnrollmentModel>();
+        QVERIFY(model);
+        QTRY_VERIFY(f.state->hasReport());
+        QVERIFY(host.click(host.item(QStringLiteral("enrollmentPrimaryButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(host.text(QStringLiteral("modelNote")),
+                                  QStringLiteral("Downloading the speech model — 37 %"), 10'000);
+        QCOMPARE(model->phase(), OnboardingEnrollmentModel::Phase::Recording);
+        QVERIFY(!host.shown(QStringLiteral("startError")));
+        QVERIFY(!host.shown(QStringLiteral("modelRetryButton")));
+        QVERIFY(host.picture(QStringLiteral("enrollment-model-downloading")));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        modelHost.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(host.shown(QStringLiteral("modelRetryButton")), 10'000);
+        QCOMPARE(host.text(QStringLiteral("modelNote")), models->upgradeErrorText());
+        QVERIFY(host.picture(QStringLiteral("enrollment-model-failed")));
+        QVERIFY(host.click(host.shown(QStringLiteral("modelRetryButton"))));
+        QTRY_VERIFY(models->isUpgrading());
+        QVERIFY(model->waitsForModel());
+        host.close();
+        f.models = nullptr;
     }
 };
 

@@ -242,9 +242,6 @@ private slots:
     // which tries again).
     void speechModelCard()
     {
-        // The stalled host's bytes reach the download only when the transfer
-        // times out on these machines, so its share is never seen in time.
-        QSKIP("the stalled download host is not yet dependable");
         test::StalledModelHost host(10'000'000, 3'700'000);
         const std::unique_ptr<speech::OrvoModelManager> models = host.manager(*m_dir);
         recorderui::RecorderUi::Services services;

@@ -677,14 +677,11 @@ private slots:
         snapshot(*view, name);
     }
 
-    // Without a speech model: the processing bar shows the download's share
-    // while it runs, then its reason with Retry, which tries again; the error
-    // bar's Fix starts the download too.
+    // Without a speech model: the processing bar and the recording forms
+    // show the download's share while it runs, then its reason with Retry,
+    // which tries again; the error bar's Fix starts the download too.
     void modelDownload()
     {
-        // The stalled host's bytes reach the download only when the transfer
-        // times out on these machines, so its share is never seen in time.
-        QSKIP("the stalled download host is not yet dependable");
         Widget w;
         QTemporaryDir dir;
         test::StalledModelHost host(10'000'000, 3'700'000);
@@ -700,15 +697,30 @@ private slots:
         services.clock = &w.clock;
         services.models = models.get();
         RecorderUi::instance().install(services);
-        controller.setMode(recorder::OrvoWidgetMode::of(Kind::Processing), false);
+        const auto setKind = [&](Kind kind) {
+            controller.setMode(recorder::OrvoWidgetMode::of(kind), false);
+        };
+        setKind(Kind::Processing);
         models->upgradeToBase();
         QTRY_COMPARE_WITH_TIMEOUT(models->percent(), 37, kWait);
 
+        const QString downloading = QStringLiteral("Downloading the speech model — 37 %");
         auto view = showRoot(w);
         QVERIFY(view);
-        QCOMPARE(text(*view, QStringLiteral("barSubtitle")), QStringLiteral("Downloading the speech model — 37 %"));
+        QCOMPARE(text(*view, QStringLiteral("barSubtitle")), downloading);
         QVERIFY(!item(*view, QStringLiteral("barAction")));
         snapshot(*view, QStringLiteral("processing-model-download"));
+
+        // A recording that waits for the model says so in both its forms.
+        setKind(Kind::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("shieldRecording")), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("modelLine")), downloading, kWait);
+        snapshot(*view, QStringLiteral("recording-model-download"));
+        setKind(Kind::Expanded);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("expandedCard")), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("modelLine")), downloading, kWait);
+        QVERIFY(!item(*view, QStringLiteral("modelRetry")));
+        snapshot(*view, QStringLiteral("expanded-model-download"));
 
         const auto failOnce = [&] {
             // Cut once the host has answered (a connection still waiting to
@@ -719,8 +731,16 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(models->upgradeError().has_value(), kWait);
         };
         failOnce();
-        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("barSubtitle")), models->upgradeErrorText(), kWait);
         QVERIFY(!models->upgradeErrorText().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("modelLine")), models->upgradeErrorText(), kWait);
+        QVERIFY(item(*view, QStringLiteral("modelRetry")));
+        snapshot(*view, QStringLiteral("expanded-model-failed"));
+        click(*view, QStringLiteral("modelRetry"));
+        QTRY_VERIFY_WITH_TIMEOUT(models->isUpgrading(), kWait);
+
+        setKind(Kind::Processing);
+        failOnce();
+        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("barSubtitle")), models->upgradeErrorText(), kWait);
         QVERIFY(item(*view, QStringLiteral("barAction")));
         QVERIFY(controller.modelFailed());
         snapshot(*view, QStringLiteral("processing-model-failed"));

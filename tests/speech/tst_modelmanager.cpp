@@ -11,6 +11,7 @@
 #include "devserver/SpeechModelRoutes.h"
 #include "speech/OrvoModelManager.h"
 #include "SpeechTestTools.h"
+#include "support/StalledModelHost.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -248,6 +249,35 @@ private slots:
         QCOMPARE(manager.upgradeError().has_value(), !succeeds);
         QCOMPARE(QFile::exists(manager.baseModelFilePath()), succeeds);
         QCOMPARE(QDir(modelsFolder()).entryList(QDir::Files).size(), succeeds ? 1 : 0);
+    }
+
+    // The share shows as soon as bytes arrive, counted against the announced
+    // size: a host that sends a third of the file at once and then pauses
+    // shows that third during the pause, not 0 % until the stall deadline.
+    // A connection cut then leaves no file and says why.
+    void shareShowsWhileTheHostPauses()
+    {
+        ph::test::StalledModelHost host(10'000'000, 3'700'000);
+        const std::unique_ptr<OrvoModelManager> manager = host.manager(*m_dir);
+        qint64 expectedAtFirstBytes = -1;
+        connect(manager.get(), &OrvoModelManager::progressChanged, this, [&] {
+            if (manager->bytesReceived() > 0 && expectedAtFirstBytes < 0)
+                expectedAtFirstBytes = manager->bytesExpected();
+        });
+        manager->upgradeToBase();
+        QTRY_COMPARE_WITH_TIMEOUT(manager->percent(), 37, 10'000);
+        QCOMPARE(expectedAtFirstBytes, 10'000'000);
+        QCOMPARE(manager->bytesReceived(), 3'700'000);
+        QCOMPARE(manager->progressText(), QStringLiteral("Downloading the speech model — 37 %"));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        host.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(manager->upgradeError().has_value(), 10'000);
+        QVERIFY(!manager->isUpgrading());
+        QVERIFY2(manager->upgradeErrorText().startsWith(QStringLiteral("The model download broke off: ")),
+                 qPrintable(manager->upgradeErrorText()));
+        QVERIFY(!QFile::exists(manager->baseModelFilePath()));
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("Models"))).entryList(QDir::Files), QStringList());
     }
 
     // A model file that is truncated, empty, of another format or of another

@@ -195,6 +195,40 @@ OnboardingSplit {
             color: Theme.phError
         }
 
+        // Without a speech model: its download's share, then why it failed
+        // with Retry. The reading starts by itself once the model is in place.
+        Row {
+            objectName: "modelNoteRow"
+            visible: enrollment.modelNote.length > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: 14
+            spacing: 10
+
+            Text {
+                objectName: "modelNote"
+                width: Math.min(implicitWidth, 560)
+                wrapMode: Text.WordWrap
+                text: enrollment.modelNote
+                font: Theme.app(13)
+                color: enrollment.modelFailed ? Theme.phError : Theme.phShellDim
+            }
+            PHPlainButton {
+                objectName: "modelRetryButton"
+                visible: enrollment.modelFailed
+                implicitWidth: retryLabel.implicitWidth
+                implicitHeight: retryLabel.implicitHeight
+                accessibleName: qsTr("Retry")
+                onClicked: enrollment.retryModel()
+
+                Text {
+                    id: retryLabel
+                    text: qsTr("Retry")
+                    font: Theme.app(13, Font.Medium)
+                    color: Theme.phAccent
+                }
+            }
+        }
+
         Item { width: 1; height: 28 }
 
         PHPlainButton {

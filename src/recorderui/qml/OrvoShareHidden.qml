@@ -10,6 +10,8 @@ PHGlassContainer {
 
     property string elapsed
     property bool awaitingSpeech: false
+    property string modelLine
+    property bool modelFailed: false
 
     radius: 20
 
@@ -40,6 +42,15 @@ PHGlassContainer {
                                                 : qsTr("Still recording · %1").arg(hidden.elapsed)
                     font: Theme.appDigits(10, Font.Medium)
                     color: Theme.phShellMuted
+                }
+                Text {
+                    objectName: "modelLine"
+                    visible: hidden.modelLine.length > 0
+                    width: Math.min(implicitWidth, 260)
+                    elide: Text.ElideRight
+                    text: hidden.modelLine
+                    font: Theme.appDigits(10, Font.Medium)
+                    color: hidden.modelFailed ? Theme.phError : Theme.phShellMuted
                 }
             }
         }

@@ -23,6 +23,10 @@ PHGlassContainer {
     property bool awaitingSpeech: false
     property bool isInternal: false
     property bool callKindUncertain: false
+    // "Downloading the speech model — 37 %", or why the download failed
+    // (with Retry): the transcript follows once the model is in place.
+    property string modelLine
+    property bool modelFailed: false
 
     readonly property string stateWord: paused ? qsTr("Paused")
                                         : awaitingSpeech ? qsTr("Waiting for the call") : qsTr("Recording")
@@ -33,6 +37,7 @@ PHGlassContainer {
     signal pause()
     signal stop()
     signal hide()
+    signal retryModel()
 
     radius: 18
 
@@ -84,6 +89,32 @@ PHGlassContainer {
                     text: card.secondLine
                     font: Theme.appDigits(11)
                     color: Theme.phShellMuted
+                }
+                Row {
+                    visible: card.modelLine.length > 0
+                    spacing: 8
+                    Text {
+                        objectName: "modelLine"
+                        width: Math.min(implicitWidth, card.modelFailed ? 190 : 230)
+                        elide: Text.ElideRight
+                        text: card.modelLine
+                        font: Theme.appDigits(11)
+                        color: card.modelFailed ? Theme.phError : Theme.phShellMuted
+                    }
+                    PHPlainButton {
+                        objectName: "modelRetry"
+                        visible: card.modelFailed
+                        implicitWidth: retryText.implicitWidth
+                        implicitHeight: retryText.implicitHeight
+                        accessibleName: qsTr("Retry")
+                        onClicked: card.retryModel()
+                        Text {
+                            id: retryText
+                            text: qsTr("Retry")
+                            font: Theme.app(11, Font.DemiBold)
+                            color: Theme.phAccent
+                        }
+                    }
                 }
             }
             OrvoTalkRatio {

@@ -23,6 +23,9 @@ Item {
     readonly property bool isInternal: callKind ? callKind.isInternal : false
     readonly property bool callKindUncertain: callKind ? callKind.isUncertain : false
     readonly property real level: controller ? controller.level : 0
+    // The speech model's download while a recording waits for it.
+    readonly property string modelLine: controller ? controller.modelLine : ""
+    readonly property bool modelFailed: controller ? controller.modelFailed : false
     readonly property Item form: {
         switch (mode) {
         case OrvoWidgetController.Armed: return armed;
@@ -78,6 +81,8 @@ Item {
             level: root.level
             paused: root.paused
             awaitingSpeech: root.awaitingSpeech
+            modelLine: root.modelLine
+            modelFailed: root.modelFailed
             onStop: root.controller.stopRecording()
             onTap: root.controller.toggleExpanded()
         }
@@ -104,6 +109,9 @@ Item {
             awaitingSpeech: root.awaitingSpeech
             isInternal: root.isInternal
             callKindUncertain: root.callKindUncertain
+            modelLine: root.modelLine
+            modelFailed: root.modelFailed
+            onRetryModel: root.controller.retryModel()
             onToggleCallKind: root.callKind.toggleKind()
             onPause: root.controller.togglePause()
             onStop: root.controller.stopRecording()
@@ -120,6 +128,8 @@ Item {
             objectName: "shareHidden"
             elapsed: root.elapsed
             awaitingSpeech: root.awaitingSpeech
+            modelLine: root.modelLine
+            modelFailed: root.modelFailed
         }
     }
 
@@ -131,8 +141,8 @@ Item {
         form: OrvoProcessingBar {
             objectName: "processingBar"
             note: root.controller ? root.controller.processingNote : ""
-            modelLine: root.controller ? root.controller.modelLine : ""
-            modelFailed: root.controller ? root.controller.modelFailed : false
+            modelLine: root.modelLine
+            modelFailed: root.modelFailed
             onRetry: root.controller.retryModel()
         }
     }
