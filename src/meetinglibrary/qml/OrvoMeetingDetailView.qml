@@ -341,6 +341,7 @@ Rectangle {
         objectName: "saveDialog"
         title: qsTr("Save the meeting as text")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         nameFilters: [qsTr("Text files (*.txt)")]
         defaultSuffix: "txt"
         currentFolder: detailState.exportFolder
