@@ -148,6 +148,7 @@ QVariant CommitmentListModel::data(const QModelIndex &index, int role) const
         }
         return buttons;
     }
+    case TriageableRole: return !row.group.isEmpty();
     default: return {};
     }
 }
@@ -156,7 +157,8 @@ QHash<int, QByteArray> CommitmentListModel::roleNames() const
 {
     return {{ItemIdRole, "itemId"},         {DisplayTextRole, "displayText"},
             {GroupTitleRole, "groupTitle"}, {FirstInGroupRole, "firstInGroup"},
-            {StateRole, "commitmentState"}, {ButtonsRole, "buttons"}};
+            {StateRole, "commitmentState"}, {ButtonsRole, "buttons"},
+            {TriageableRole, "triageable"}};
 }
 
 QList<CommitmentListModel::Row> CommitmentListModel::rowsFor(const QList<recorder::OrvoSummary::ActionItem> &items,
@@ -322,6 +324,43 @@ void TopicListModel::setTopics(const QList<recorder::OrvoSummary::Topic> &topics
     beginResetModel();
     m_topics = topics;
     endResetModel();
+}
+
+// ---- markers and sections
+
+QVariant MarkerListModel::data(const QModelIndex &index, int role) const
+{
+    if (!validRow(*this, index))
+        return {};
+    const auto &topic = topics().at(index.row());
+    switch (role) {
+    case AtRole: return topic.offset;
+    case LabelRole: return topic.title;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> MarkerListModel::roleNames() const
+{
+    return {{AtRole, "at"}, {LabelRole, "label"}};
+}
+
+QVariant SectionListModel::data(const QModelIndex &index, int role) const
+{
+    if (!validRow(*this, index))
+        return {};
+    const auto &topic = topics().at(index.row());
+    switch (role) {
+    case AtRole: return topic.offset;
+    case TitleRole: return topic.title;
+    case CapturedRole: return false;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> SectionListModel::roleNames() const
+{
+    return {{AtRole, "at"}, {TitleRole, "title"}, {CapturedRole, "captured"}};
 }
 
 } // namespace ph::meetinglibrary

@@ -2,7 +2,8 @@
 
 // The list models of a stored meeting's detail: the transcript's speaker
 // turns, the commitments to triage, plain text rows (key points, open
-// questions), the people named and the topics. Each changes its rows in
+// questions), the people named, and the topics with their two views (the
+// player's markers and the outline's sections). Each changes its rows in
 // place where it can: a new speaker name or word correction is dataChanged,
 // never a reset.
 
@@ -72,6 +73,7 @@ public:
         FirstInGroupRole,
         StateRole, // "candidate", "open", "handled"
         ButtonsRole, // [{ verdict, title, symbol }]
+        TriageableRole, // in a group: triaged with buttons (else a plain step)
     };
 
     struct Row
@@ -160,6 +162,36 @@ public:
 
 private:
     QList<recorder::OrvoSummary::Topic> m_topics;
+};
+
+// The player's markers: one per topic, at its start, named by its title.
+class MarkerListModel : public TopicListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The meeting's detail fills its markers.")
+public:
+    enum Role { AtRole = Qt::UserRole + 1, LabelRole };
+
+    using TopicListModel::TopicListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+};
+
+// The outline's sections: one per topic, from its start; none is captured.
+class SectionListModel : public TopicListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The meeting's detail fills its sections.")
+public:
+    enum Role { AtRole = Qt::UserRole + 1, TitleRole, CapturedRole };
+
+    using TopicListModel::TopicListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 };
 
 } // namespace ph::meetinglibrary

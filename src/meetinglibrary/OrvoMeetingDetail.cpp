@@ -66,6 +66,8 @@ OrvoMeetingDetail::OrvoMeetingDetail(const Services &services, QObject *parent)
     , m_openQuestions(std::make_unique<TextListModel>())
     , m_people(std::make_unique<PeopleListModel>())
     , m_topics(std::make_unique<TopicListModel>())
+    , m_markers(std::make_unique<MarkerListModel>())
+    , m_sections(std::make_unique<SectionListModel>())
 {
     Clock &clock = m_services.clock ? *m_services.clock : Clock::shared();
     m_player = std::make_unique<OrvoAudioPlayer>(clock);
@@ -149,6 +151,8 @@ void OrvoMeetingDetail::reset()
     m_openQuestions->setTexts({});
     m_people->setPeople({});
     m_topics->setTopics({});
+    m_markers->setTopics({});
+    m_sections->setTopics({});
     emit recordingChanged();
     emit peaksChanged();
     emit statusChanged();
@@ -179,8 +183,11 @@ void OrvoMeetingDetail::apply(const OrvoMeeting &meeting)
     m_openQuestions->setTexts(summary ? summary->openLoops.value_or(QStringList()) : QStringList());
     m_people->setPeople(summary ? summary->people.value_or(QList<recorder::OrvoSummary::Person>())
                                 : QList<recorder::OrvoSummary::Person>());
-    m_topics->setTopics(summary ? summary->topics.value_or(QList<recorder::OrvoSummary::Topic>())
-                                : QList<recorder::OrvoSummary::Topic>());
+    const auto topics = summary ? summary->topics.value_or(QList<recorder::OrvoSummary::Topic>())
+                                : QList<recorder::OrvoSummary::Topic>();
+    m_topics->setTopics(topics);
+    m_markers->setTopics(topics);
+    m_sections->setTopics(topics);
     refreshCommitments();
     emit meetingChanged();
 }
@@ -258,25 +265,6 @@ bool OrvoMeetingDetail::hasCompany() const
 int OrvoMeetingDetail::topicCount() const
 {
     return int(m_topics->topics().size());
-}
-
-QVariantList OrvoMeetingDetail::markers() const
-{
-    QVariantList list;
-    for (const auto &topic : m_topics->topics())
-        list.append(QVariantMap {{QStringLiteral("at"), topic.offset}, {QStringLiteral("label"), topic.title}});
-    return list;
-}
-
-QVariantList OrvoMeetingDetail::sections() const
-{
-    QVariantList list;
-    for (const auto &topic : m_topics->topics()) {
-        list.append(QVariantMap {{QStringLiteral("at"), topic.offset},
-                                 {QStringLiteral("title"), topic.title},
-                                 {QStringLiteral("captured"), false}});
-    }
-    return list;
 }
 
 QString OrvoMeetingDetail::exportFileName() const

@@ -53,10 +53,6 @@ class OrvoMeetingDetail : public QObject
     Q_PROPERTY(bool triageable READ triageable NOTIFY meetingChanged)
     Q_PROPERTY(bool hasCompany READ hasCompany NOTIFY meetingChanged)
     Q_PROPERTY(int topicCount READ topicCount NOTIFY meetingChanged)
-    // { at, label } per topic, for the player's markers.
-    Q_PROPERTY(QVariantList markers READ markers NOTIFY meetingChanged)
-    // { at, title, captured } per topic, for the outline.
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY meetingChanged)
     Q_PROPERTY(QString exportFileName READ exportFileName NOTIFY meetingChanged)
     // Where the save dialog opens: the documents folder, else home.
     Q_PROPERTY(QUrl exportFolder READ exportFolder CONSTANT)
@@ -66,6 +62,9 @@ class OrvoMeetingDetail : public QObject
     Q_PROPERTY(ph::meetinglibrary::TextListModel *openQuestions READ openQuestions CONSTANT)
     Q_PROPERTY(ph::meetinglibrary::PeopleListModel *people READ people CONSTANT)
     Q_PROPERTY(ph::meetinglibrary::TopicListModel *topics READ topics CONSTANT)
+    // The topics as the player's markers and as the outline's sections.
+    Q_PROPERTY(ph::meetinglibrary::MarkerListModel *markers READ markers CONSTANT)
+    Q_PROPERTY(ph::meetinglibrary::SectionListModel *sections READ sections CONSTANT)
     Q_PROPERTY(ph::meetinglibrary::OrvoAudioPlayer *player READ player CONSTANT)
     // The meeting kept a recording whose file is there.
     Q_PROPERTY(bool hasRecording READ hasRecording NOTIFY recordingChanged)
@@ -120,8 +119,6 @@ public:
     bool triageable() const { return m_commitments->triageable(); }
     bool hasCompany() const;
     int topicCount() const;
-    QVariantList markers() const;
-    QVariantList sections() const;
     QString exportFileName() const;
     QUrl exportFolder() const;
     QMap<QString, QString> speakerNames() const { return m_speakerNames; }
@@ -132,6 +129,8 @@ public:
     TextListModel *openQuestions() const { return m_openQuestions.get(); }
     PeopleListModel *people() const { return m_people.get(); }
     TopicListModel *topics() const { return m_topics.get(); }
+    MarkerListModel *markers() const { return m_markers.get(); }
+    SectionListModel *sections() const { return m_sections.get(); }
     OrvoAudioPlayer *player() const { return m_player.get(); }
     bool hasRecording() const { return m_audioPath.has_value(); }
     QVariantList peaks() const;
@@ -206,6 +205,8 @@ private:
     std::unique_ptr<TextListModel> m_openQuestions;
     std::unique_ptr<PeopleListModel> m_people;
     std::unique_ptr<TopicListModel> m_topics;
+    std::unique_ptr<MarkerListModel> m_markers;
+    std::unique_ptr<SectionListModel> m_sections;
     std::unique_ptr<OrvoAudioPlayer> m_player;
     // Bumped whenever the shown meeting changes, so a late peak result for
     // an earlier meeting is dropped.

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 
 using ph::devserver::DevServer;
@@ -292,6 +293,45 @@ private slots:
         const qsizetype before = seeks.size();
         QTest::mouseClick(v.get(), Qt::LeftButton, {}, origin + QPoint(50, 0));
         QCOMPARE(seeks.size(), before);
+    }
+
+    // The outline over a list model: the row holding the position is the
+    // active one, also after rows come, go and move their start.
+    void sectionsFollowTheirModel()
+    {
+        auto v = view("PHCallSections { width: 400; position: 40;"
+                      "  function removeRow(i) { rows.remove(i) }"
+                      "  function setStart(i, at) { rows.setProperty(i, 'at', at) }"
+                      "  function insertRow(i, at, title) { rows.insert(i, { at: at, title: title }) }"
+                      "  sections: ListModel { id: rows;"
+                      "    ListElement { at: 0; title: 'A' } ListElement { at: 30; title: 'B'; note: 'n' }"
+                      "    ListElement { at: 60; title: 'C' } } }");
+        QVERIFY(v);
+        QQuickItem *outline = v->rootObject();
+        QCOMPARE(outline->property("activeIndex").toInt(), 1);
+        QVERIFY(QMetaObject::invokeMethod(outline, "removeRow", Q_ARG(QVariant, 0)));
+        QCOMPARE(outline->property("activeIndex").toInt(), 0);
+        QVERIFY(QMetaObject::invokeMethod(outline, "setStart", Q_ARG(QVariant, 0), Q_ARG(QVariant, 45)));
+        QCOMPARE(outline->property("activeIndex").toInt(), -1);
+        QVERIFY(QMetaObject::invokeMethod(outline, "insertRow", Q_ARG(QVariant, 0), Q_ARG(QVariant, 10),
+                                          Q_ARG(QVariant, QStringLiteral("Z"))));
+        QCOMPARE(outline->property("activeIndex").toInt(), 0);
+        outline->setProperty("position", 70);
+        QCOMPARE(outline->property("activeIndex").toInt(), 2);
+        QSignalSpy seeks(outline, SIGNAL(seek(double)));
+        // Rows are in the item tree, not the object tree.
+        QQuickItem *row = nullptr;
+        const std::function<void(QQuickItem *)> find = [&](QQuickItem *at) {
+            if (at->property("accessibleName").toString() == u"C")
+                row = at;
+            for (QQuickItem *child : at->childItems())
+                find(child);
+        };
+        find(outline);
+        QVERIFY(row);
+        QTest::mouseClick(v.get(), Qt::LeftButton, {}, row->mapToScene(row->boundingRect().center()).toPoint());
+        QCOMPARE(seeks.size(), 1);
+        QCOMPARE(seeks.last().first().toDouble(), 60.0);
     }
 
     void tableRowsAnswerOnlyWithATapAction()

@@ -186,6 +186,7 @@ private slots:
         QCOMPARE(groups, (QStringList {"MY COMMITMENTS", "OTHER PEOPLE\u2019S COMMITMENTS", "UNASSIGNED"}));
         QCOMPARE(model->index(0).data(CommitmentListModel::DisplayTextRole).toString(),
                  QStringLiteral("You: Send the deck (due Friday)"));
+        QVERIFY(model->index(2).data(CommitmentListModel::TriageableRole).toBool());
 
         auto unowned = test::sampleMeeting();
         for (auto &item : unowned.summary->actionItems)
@@ -194,7 +195,64 @@ private slots:
         QVERIFY(!plain.detail->triageable());
         QCOMPARE(plain.detail->commitments()->rowCount(), 3);
         QVERIFY(plain.buttons(0).isEmpty());
+        QVERIFY(!plain.detail->commitments()->index(0).data(CommitmentListModel::TriageableRole).toBool());
         QCOMPARE(plain.detail->commitments()->index(0).data(CommitmentListModel::GroupTitleRole).toString(), QString());
+    }
+
+    // The summary's lists under the model tester while the stored summary
+    // changes and goes: key points, open questions, people, and the topics
+    // with their markers and sections.
+    void summaryLists()
+    {
+        Screen s;
+        OrvoMeetingDetail &d = *s.detail;
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *> {
+                 d.bullets(), d.openQuestions(), d.people(), d.topics(), d.markers(), d.sections()})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        const auto value = [](QAbstractItemModel *model, int row, const QByteArray &role) {
+            return model->index(row, 0).data(model->roleNames().key(role, -1));
+        };
+        QCOMPARE(value(d.bullets(), 1, "text").toString(), QStringLiteral("Budget is set for Q3"));
+        QCOMPARE(value(d.openQuestions(), 0, "text").toString(), QStringLiteral("Who signs off?"));
+        QCOMPARE(value(d.people(), 0, "name").toString(), QStringLiteral("Dana Reyes"));
+        QCOMPARE(value(d.people(), 0, "roleText").toString(), QStringLiteral("VP Sales"));
+        QCOMPARE(value(d.people(), 0, "side").toString(), QStringLiteral("Them"));
+        QCOMPARE(value(d.people(), 0, "context").toString(), QStringLiteral("Owns the budget"));
+        QCOMPARE(value(d.topics(), 1, "title").toString(), QStringLiteral("Pricing"));
+        QCOMPARE(value(d.markers(), 1, "at").toDouble(), 40.0);
+        QCOMPARE(value(d.markers(), 1, "label").toString(), QStringLiteral("Pricing"));
+        QCOMPARE(value(d.sections(), 0, "at").toDouble(), 0.0);
+        QCOMPARE(value(d.sections(), 0, "title").toString(), QStringLiteral("Intro"));
+        QCOMPARE(value(d.sections(), 0, "captured").toBool(), false);
+        // Out of range and unknown roles give nothing.
+        QVERIFY(!d.markers()->index(2, 0).data(MarkerListModel::AtRole).isValid());
+        QVERIFY(!d.sections()->index(0, 0).data(Qt::DisplayRole).isValid());
+
+        // A regenerated summary: other topics, a person without role or side,
+        // no open questions.
+        auto changed = *s.stores.history.meeting(test::kMeetingId);
+        changed.summary->topics = QList<recorder::OrvoSummary::Topic> {
+            {QStringLiteral("Intro"), 0, 30}, {QStringLiteral("Scope"), 30, 60}, {QStringLiteral("Price"), 60, 110}};
+        changed.summary->people->first().role.reset();
+        changed.summary->people->first().side = recorder::OrvoSummary::Person::Side::Unknown;
+        changed.summary->openLoops.reset();
+        QVERIFY(s.stores.history.save(changed));
+        QCOMPARE(d.markers()->rowCount(), 3);
+        QCOMPARE(d.sections()->rowCount(), 3);
+        QCOMPARE(d.topicCount(), 3);
+        QCOMPARE(value(d.markers(), 2, "label").toString(), QStringLiteral("Price"));
+        QCOMPARE(value(d.sections(), 1, "at").toDouble(), 30.0);
+        QCOMPARE(value(d.people(), 0, "roleText").toString(), QString());
+        QCOMPARE(value(d.people(), 0, "side").toString(), QString());
+        QCOMPARE(d.openQuestions()->rowCount(), 0);
+
+        changed.summary.reset();
+        QVERIFY(s.stores.history.save(changed));
+        for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *> {
+                 d.bullets(), d.openQuestions(), d.people(), d.topics(), d.markers(), d.sections()})
+            QCOMPARE(model->rowCount(), 0);
     }
 
     // Accept, Done, Undo: the stored history grows, the row follows; a
@@ -433,7 +491,7 @@ private slots:
         QCOMPARE(nothing.detail->headline(), QString());
         QVERIFY(nothing.detail->summaryIsEmpty());
         QCOMPARE(nothing.detail->topicCount(), 2);
-        QCOMPARE(nothing.detail->markers().size(), 2);
+        QCOMPARE(nothing.detail->markers()->rowCount(), 2);
     }
 };
 

@@ -1,30 +1,47 @@
 // A meeting recorded on this computer in the real main window on the test
 // services' X server, over a fixture store: opened from the Calls tab and by
 // the meetings router (twice, and for a deleted id); its recording plays;
-// a commitment is triaged with its buttons; a word is corrected from a
-// turn's menu; a speaker is named by Return and left by Escape; the menu's
-// copies reach the clipboard; the account is set; the summary regenerates;
-// the settings page lists the correction. Pictures of every state go to
-// screenshots/meetinglibrary, each failing on a blank picture, and any QML
-// warning fails the test.
+// a commitment is triaged with its buttons and a speaker named by Return
+// and left by Escape, with meeting sync off (the development backend hears
+// nothing) and on (it receives the decisions in order); a word is corrected
+// from a turn's menu; the menu's copies reach the clipboard; "Save as…"
+// goes through the file dialog to a writable and to a read-only folder; the
+// account is set; the summary regenerates; the settings page lists the
+// correction; the summary card's Open, the tray menu's "Open meetings" and a
+// parleyhound://orvo link bring the meetings back. Pictures of every state
+// go to screenshots/meetinglibrary, each failing on a blank picture, and any
+// QML warning fails the test.
 
 #include "dashboard/AppFixture.h"
 #include "Fixtures.h"
 #include "support/QuickItems.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
+#include "app/TrayIcon.h"
 #include "calls/CallsViewState.h"
 #include "calls/MeetingsRouter.h"
+#include "dashboard/AppShell.h"
+#include "dashboard/DashboardState.h"
 #include "design/Theme.h"
+#include "devserver/SyncRoutes.h"
+#include "intelligence/MeetingSyncUploader.h"
+#include "intelligence/SummaryCardContent.h"
+#include "livecoachwindows/Feature.h"
+#include "livecoachwindows/WindowManager.h"
 #include "meetinglibrary/OrvoMeetingDetail.h"
+#include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptFormatter.h"
 #include "recorder/StoreFiles.h"
+#include "recorderui/OrvoMenuPopup.h"
+#include "recorderui/OrvoWidgetController.h"
+#include "shell/AppEvents.h"
 #include "speech/AudioFiles.h"
 
 #include <QClipboard>
@@ -47,6 +64,18 @@ const QUuid kOther = QUuid::fromString(QStringLiteral("5a6b7c8d-1111-4222-8333-9
 QString localRowId(const QUuid &id)
 {
     return QStringLiteral("local-") + id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Where the save dialog opens: the documents folder the test's settings
+// folder names (never the user's own).
+QString documentsFolder()
+{
+    return QDir::cleanPath(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/../Documents"));
+}
+
+void setMeetingSync(bool on)
+{
+    platform::UserDefaults::standard().set(QString::fromLatin1(intelligence::kMeetingSyncEnabledKey), on);
 }
 
 } // namespace
@@ -121,12 +150,59 @@ class TestMeetingWindow : public QObject
     {
         return detail()->turns()->index(index).data(meetinglibrary::TurnListModel::SpeakerLabelRole).toString();
     }
+    QString commitmentState(int row) const
+    {
+        return detail()->commitments()->index(row).data(meetinglibrary::CommitmentListModel::StateRole).toString();
+    }
+    // The decisions the development backend took, each as
+    // "subject ref verdict[ value]".
+    QStringList decisionsAtServer() const
+    {
+        QStringList out;
+        for (const auto &decision : m_fixture->backend.sync().acceptedDecisions()) {
+            QString text = QString::fromStdString(decision.value("subject", std::string())) + u' '
+                + QString::fromStdString(decision.value("ref", std::string())) + u' '
+                + QString::fromStdString(decision.value("verdict", std::string()));
+            if (decision.contains("value") && decision["value"].is_string())
+                text += u' ' + QString::fromStdString(decision["value"].get<std::string>());
+            out.append(text);
+        }
+        return out;
+    }
+    dashboard::DashboardState *dashboard() const { return m_app->router()->shell()->dashState(); }
+    // Another tab than Calls, so that an entry has to bring it back.
+    void leaveCalls()
+    {
+        dashboard()->setTab(dashboard::DashboardTab::Settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("callsView")), 10000);
+    }
+    void saveThroughTheDialog(const QString &pictureName = {})
+    {
+        menu(QStringLiteral("detailSaveAs"));
+        QQuickItem *field = waitFor(QStringLiteral("fileNameTextField"), 5000);
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), detail()->exportFileName());
+        if (!pictureName.isEmpty())
+            picture(pictureName);
+        QQuickItem *save = nullptr;
+        QTRY_VERIFY((save = test::findVisibleItem(m_window->contentItem(), QStringLiteral("Save"), "text")));
+        click(save);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("fileNameTextField")));
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
         QVERIFY(design::registerBundledFonts() > 0);
+        // The desktop's documents folder, as the user's folder settings name it.
+        QVERIFY(QDir().mkpath(documentsFolder()));
+        QVERIFY(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        {
+            QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documentsFolder()) + "\"\n");
+        }
         const QString meetings = recorder::storeDirectory(QStringLiteral("Meetings"));
         {
             recorder::OrvoHistoryStore store(meetings);
@@ -229,23 +305,36 @@ private slots:
         shown->player()->stop();
     }
 
+    // Accept, Done, Undo with meeting sync off: the rows follow the stored
+    // history and nothing reaches the backend. Done, Undo with sync on: the
+    // backend receives both, in order.
     void triage()
     {
+        setMeetingSync(false);
         QQuickItem *row = item(QStringLiteral("commitment-0"));
         QVERIFY(row);
         click(test::findVisibleItem(row, QStringLiteral("verdict-accept")));
-        QTRY_COMPARE(detail()->commitments()->index(0).data(meetinglibrary::CommitmentListModel::StateRole).toString(),
-                     QStringLiteral("open"));
+        QTRY_COMPARE(commitmentState(0), QStringLiteral("open"));
         click(test::findVisibleItem(row, QStringLiteral("verdict-complete")));
-        QTRY_COMPARE(detail()->commitments()->index(0).data(meetinglibrary::CommitmentListModel::StateRole).toString(),
-                     QStringLiteral("handled"));
+        QTRY_COMPARE(commitmentState(0), QStringLiteral("handled"));
         picture(QStringLiteral("commitment-handled"));
         click(test::findVisibleItem(row, QStringLiteral("verdict-undo")));
-        QTRY_COMPARE(detail()->commitments()->index(0).data(meetinglibrary::CommitmentListModel::StateRole).toString(),
-                     QStringLiteral("open"));
-        QCOMPARE(
-            recorder::OrvoDecisionStore::shared().verdicts(test::kMeetingId, QStringLiteral("Send the deck")).size(),
-            3);
+        QTRY_COMPARE(commitmentState(0), QStringLiteral("open"));
+        const QString task = QStringLiteral("Send the deck");
+        QCOMPARE(recorder::OrvoDecisionStore::shared().verdicts(test::kMeetingId, task).size(), 3);
+        QTest::qWait(500);
+        QCOMPARE(decisionsAtServer(), QStringList());
+
+        setMeetingSync(true);
+        click(test::findVisibleItem(row, QStringLiteral("verdict-complete")));
+        QTRY_COMPARE(commitmentState(0), QStringLiteral("handled"));
+        click(test::findVisibleItem(row, QStringLiteral("verdict-undo")));
+        QTRY_COMPARE(commitmentState(0), QStringLiteral("open"));
+        QTRY_COMPARE_WITH_TIMEOUT(decisionsAtServer(),
+                                  (QStringList {"commitment Send the deck complete", "commitment Send the deck undo"}),
+                                  10000);
+        QCOMPARE(recorder::OrvoDecisionStore::shared().verdicts(test::kMeetingId, task).size(), 5);
+        setMeetingSync(false);
     }
 
     // Right click on a turn, "Correct a word…", pick, type, Return: every
@@ -290,8 +379,11 @@ private slots:
         QCOMPARE(recorder::OrvoHistoryStore::shared().meeting(test::kMeetingId)->lines, linesBefore);
     }
 
+    // Named by Return with sync off (nothing sent), again with sync on (the
+    // backend hears the name); Escape keeps the name and sends nothing.
     void nameASpeaker()
     {
+        const qsizetype before = decisionsAtServer().size();
         click(test::findVisibleItem(turn(0), QStringLiteral("renameSpeaker")));
         QQuickItem *field = waitFor(QStringLiteral("speakerNameField"), 5000);
         QVERIFY(field);
@@ -302,6 +394,19 @@ private slots:
         QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
         QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
         QCOMPARE(turnLabel(1), QStringLiteral("Dana"));
+        QTest::qWait(500);
+        QCOMPARE(decisionsAtServer().size(), before);
+
+        setMeetingSync(true);
+        click(test::findVisibleItem(turn(0), QStringLiteral("renameSpeaker")));
+        field = waitFor(QStringLiteral("speakerNameField"), 5000);
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Dana"));
+        type(QStringLiteral(" Dana "));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
+        QTRY_COMPARE_WITH_TIMEOUT(decisionsAtServer().mid(before), QStringList {"person S1 correct Dana"}, 10000);
 
         click(test::findVisibleItem(turn(0), QStringLiteral("renameSpeaker")));
         field = waitFor(QStringLiteral("speakerNameField"), 5000);
@@ -310,6 +415,9 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
         QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
+        QTest::qWait(500);
+        QCOMPARE(decisionsAtServer().size(), before + 1);
+        setMeetingSync(false);
     }
 
     void copies()
@@ -322,6 +430,32 @@ private slots:
         picture(QStringLiteral("copied"));
         menu(QStringLiteral("detailCopyActionItems"));
         QVERIFY(QGuiApplication::clipboard()->text().contains(QLatin1String("Send the deck")));
+    }
+
+    // "Save as…" opens the file dialog in the documents folder with the
+    // proposed name; its Save writes the meeting there as UTF-8 text. Into a
+    // folder that cannot be written, the header says why and no file is left.
+    void saveAs()
+    {
+        const QString file = QDir(documentsFolder()).filePath(detail()->exportFileName());
+        QVERIFY(detail()->exportFileName().startsWith(u"meeting-"));
+        saveThroughTheDialog(QStringLiteral("save-dialog"));
+        QTRY_VERIFY(QFile::exists(file));
+        const QString text = QString::fromUtf8(test::readAll(file));
+        QVERIFY(text.contains(detail()->title()));
+        QVERIFY(text.contains(u"Thanks."));
+        QVERIFY(!detail()->status().startsWith(u"Couldn't"));
+
+        QVERIFY(QFile::remove(file));
+        {
+            test::ReadOnlyFolder readOnly(documentsFolder());
+            saveThroughTheDialog();
+            QTRY_VERIFY(detail()->status().startsWith(QStringLiteral("Couldn't save the file: ")));
+            QTRY_VERIFY(item(QStringLiteral("detailStatus")));
+            picture(QStringLiteral("save-failed"));
+        }
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void account()
@@ -357,6 +491,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("dictionaryList")), 10000);
         QTRY_VERIFY(item(QStringLiteral("removeCorrection")));
         picture(QStringLiteral("settings-dictionary"));
+    }
+
+    // From another tab: the summary card's Open shows its meeting; the tray
+    // menu's "Open meetings" and a parleyhound://orvo link show the meetings.
+    void entries()
+    {
+        dashboard()->setTab(dashboard::DashboardTab::Calls);
+        QTRY_VERIFY_WITH_TIMEOUT(calls(), 10000);
+        calls()->select(localRowId(kOther));
+        QTRY_COMPARE(detail()->meetingIdText(), kOther.toString(QUuid::WithoutBraces));
+        leaveCalls();
+
+        recorderui::OrvoWidgetController *widget = m_app->recorderWidget();
+        QVERIFY(widget);
+        widget->showCard(intelligence::SummaryCardContent::make(QStringLiteral("Pricing review with Acme"), {}),
+                         test::kMeetingId);
+        livecoachwindows::WindowManager *manager = livecoachwindows::windowManager();
+        QVERIFY(manager);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->widgetPanel() && manager->widgetPanel()->isExposed(), 10000);
+        QQuickItem *open = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (open = test::findVisibleItem(manager->widgetPanel()->contentItem(), QStringLiteral("openButton"))), 10000);
+        QTest::qWait(300);
+        QTest::mouseClick(manager->widgetPanel(), Qt::LeftButton, {},
+                          open->mapToScene(open->boundingRect().center()).toPoint());
+        QTRY_COMPARE(dashboard()->tab(), dashboard::DashboardTab::Calls);
+        QTRY_VERIFY(detail());
+        QTRY_COMPARE(detail()->meetingIdText(), test::kMeetingId.toString(QUuid::WithoutBraces));
+        picture(QStringLiteral("opened-from-card"));
+
+        leaveCalls();
+        emit m_app->trayIcon()->clicked(QPoint(200, 40));
+        recorderui::OrvoMenuPopup *menu = m_app->trayIcon()->recorderMenu();
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QQuickItem *openMeetings = nullptr;
+        QTRY_VERIFY((openMeetings = test::findVisibleItem(menu->contentItem(), QStringLiteral("menuOpenMeetings"))));
+        QTest::qWait(200);
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          openMeetings->mapToScene(openMeetings->boundingRect().center()).toPoint());
+        QTRY_COMPARE(dashboard()->tab(), dashboard::DashboardTab::Calls);
+        QTRY_VERIFY(item(QStringLiteral("callsView")));
+        menu->hide();
+
+        leaveCalls();
+        shell::AppEvents::instance().openUrl(QUrl(QStringLiteral("parleyhound://orvo")));
+        QTRY_COMPARE(dashboard()->tab(), dashboard::DashboardTab::Calls);
+        QTRY_VERIFY(item(QStringLiteral("callsView")));
+        picture(QStringLiteral("opened-from-link"));
     }
 };
 

@@ -15,8 +15,8 @@ Rectangle {
     property real position: 0
     property bool isPlaying: false
     property real rate: 1
-    // { at: seconds, label: text } per marker.
-    property var markers: []
+    // A list model with the roles at (seconds) and label, one row per marker.
+    property var markers: null
     readonly property real progress: Kit.playbackProgress(position, duration)
 
     signal toggle
@@ -83,17 +83,18 @@ Rectangle {
             }
 
             Repeater {
-                model: root.duration > 0 ? root.markers : []
+                model: root.duration > 0 ? root.markers : null
 
                 Rectangle {
-                    required property var modelData
+                    required property real at
+                    required property string label
 
-                    x: strip.width * modelData.at / root.duration
+                    x: strip.width * at / root.duration
                     width: 1
                     height: strip.height
                     color: Theme.inkTertiary
                     Accessible.role: Accessible.Indicator
-                    Accessible.name: modelData.label ?? ""
+                    Accessible.name: label
                 }
             }
 

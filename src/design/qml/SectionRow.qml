@@ -7,7 +7,8 @@ import Parleyhound.Design
 PHPlainButton {
     id: root
 
-    // { at, title, note, speaker, captured }
+    // { at, title, note, speaker, captured }: a list row or an object; an
+    // empty or absent note or speaker shows nothing
     property var section: ({})
     property bool isActive: false
     property bool hovering: containsMouse
@@ -57,14 +58,14 @@ PHPlainButton {
             }
             Text {
                 Layout.fillWidth: true
-                visible: typeof root.section.note === "string"
+                visible: (root.section.note ?? "").length > 0
                 text: root.section.note ?? ""
                 font: Theme.app(11)
                 color: Theme.phShellDim
                 wrapMode: Text.Wrap
             }
             Text {
-                visible: typeof root.section.speaker === "string"
+                visible: (root.section.speaker ?? "").length > 0
                 text: root.section.speaker ?? ""
                 font: Theme.app(10)
                 color: Theme.phShellDim

@@ -88,19 +88,21 @@ Item {
             model: root.buttons
 
             PHPlainButton {
+                id: button
+
                 required property var modelData
 
-                objectName: "verdict-" + modelData.verdict
+                objectName: "verdict-" + button.modelData.verdict
                 width: 20
                 height: 20
-                accessibleName: modelData.title
-                ToolTip.visible: containsMouse
-                ToolTip.text: modelData.title
-                onClicked: root.verdict(modelData.verdict)
+                accessibleName: button.modelData.title
+                ToolTip.visible: button.containsMouse
+                ToolTip.text: button.modelData.title
+                onClicked: () => root.verdict(button.modelData.verdict)
 
                 SymbolIcon {
                     anchors.centerIn: parent
-                    name: parent.modelData.symbol
+                    name: button.modelData.symbol
                     size: 11
                     color: Theme.phShellBody
                 }

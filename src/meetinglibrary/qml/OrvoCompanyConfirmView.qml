@@ -18,6 +18,9 @@ Rectangle {
     signal confirmed(string answer)
     signal skipped
 
+    function choose(answer: string) {
+        answerField.text = answer
+    }
     function confirm() {
         if (root.valid)
             root.confirmed(answerField.text.trim())
@@ -71,11 +74,12 @@ Rectangle {
             Repeater {
                 model: root.candidates.slice(1)
                 PHPlainButton {
+                    id: chip
                     required property string modelData
                     width: chipText.implicitWidth + 16
                     height: chipText.implicitHeight + 6
-                    accessibleName: modelData
-                    onClicked: answerField.text = modelData
+                    accessibleName: chip.modelData
+                    onClicked: () => root.choose(chip.modelData)
                     Rectangle {
                         anchors.fill: parent
                         radius: height / 2
@@ -84,7 +88,7 @@ Rectangle {
                     Text {
                         id: chipText
                         anchors.centerIn: parent
-                        text: parent.modelData
+                        text: chip.modelData
                         font: Theme.app(11, Font.Medium)
                         color: Theme.inkSecondary
                     }

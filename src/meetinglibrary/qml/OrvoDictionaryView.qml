@@ -103,9 +103,9 @@ Column {
                 width: 18
                 height: 18
                 accessibleName: qsTr("Remove this correction")
-                ToolTip.visible: containsMouse
+                ToolTip.visible: removeButton.containsMouse
                 ToolTip.text: qsTr("Remove this correction")
-                onClicked: dictionaryModel.remove(entry.index)
+                onClicked: (entry.ListView.view.model as OrvoDictionaryModel).remove(entry.index)
                 SymbolIcon {
                     anchors.centerIn: parent
                     name: "xmark.circle.fill"

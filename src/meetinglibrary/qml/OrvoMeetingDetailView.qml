@@ -84,33 +84,34 @@ Rectangle {
         color: Theme.phHair
     }
 
-    ListView {
+    OrvoTurnList {
         id: transcript
         objectName: "turnList"
         anchors.top: divider.bottom
         anchors.bottom: parent.bottom
         width: root.width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        reuseItems: true
-        cacheBuffer: 400
-        model: detailState.turns
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
-        }
-        readonly property real columnWidth: Math.min(768, width - 32)
+        detail: detailState
+        backdrop: root.color
+        onRenameRequested: (index, anchor) => root.openRename(index, anchor)
+        onMenuRequested: (index, turn, x, y) => root.openTurnMenu(index, turn, x, y)
 
         header: Column {
+            id: overview
+
+            readonly property OrvoTurnList list: ListView.view as OrvoTurnList
+            readonly property OrvoMeetingDetail detail: overview.list.detail
+            readonly property OrvoAudioPlayer player: overview.list.player
+
             x: 16
-            width: transcript.columnWidth
+            width: overview.list.columnWidth
             topPadding: 16
             spacing: 4
 
             ShellCard {
                 objectName: "recordingNotice"
-                visible: detailState.hasRecording && !root.player.isLoaded
-                width: parent.width
-                backdrop: root.color
+                visible: overview.detail.hasRecording && !overview.player.isLoaded
+                width: overview.width
+                backdrop: overview.list.backdrop
                 Row {
                     spacing: 10
                     SymbolIcon {
@@ -130,49 +131,49 @@ Rectangle {
 
             PHCallPlayer {
                 objectName: "meetingPlayer"
-                visible: root.player.isLoaded
-                width: parent.width
-                peaks: detailState.peaks
-                isDecoding: detailState.peaksDecoding
-                duration: root.player.duration
-                position: root.player.position
-                isPlaying: root.player.isPlaying
-                rate: root.player.rate
-                markers: detailState.markers
-                onToggle: root.player.togglePlayback()
-                onSeek: seconds => root.player.seek(seconds)
-                onSkipBack: root.player.skipBack()
-                onSpeed: root.player.cycleRate()
+                visible: overview.player.isLoaded
+                width: overview.width
+                peaks: overview.detail.peaks
+                isDecoding: overview.detail.peaksDecoding
+                duration: overview.player.duration
+                position: overview.player.position
+                isPlaying: overview.player.isPlaying
+                rate: overview.player.rate
+                markers: overview.detail.markers
+                onToggle: overview.player.togglePlayback()
+                onSeek: seconds => overview.player.seek(seconds)
+                onSkipBack: overview.player.skipBack()
+                onSpeed: overview.player.cycleRate()
             }
 
             OrvoSummarySection {
                 objectName: "summarySection"
-                visible: detailState.hasSummary
-                width: parent.width
-                detail: detailState
+                visible: overview.detail.hasSummary
+                width: overview.width
+                detail: overview.detail
             }
 
             CallDetailSectionLabel {
-                visible: detailState.topicCount >= 2
+                visible: overview.detail.topicCount >= 2
                 text: qsTr("In this meeting")
             }
             PHCallSections {
                 objectName: "topicOutline"
-                visible: detailState.topicCount >= 2
-                width: parent.width
-                backdrop: root.color
-                sections: detailState.sections
-                position: root.player.position
-                onSeek: seconds => detailState.playFrom(seconds)
+                visible: overview.detail.topicCount >= 2
+                width: overview.width
+                backdrop: overview.list.backdrop
+                sections: overview.detail.sections
+                position: overview.player.position
+                onSeek: seconds => overview.detail.playFrom(seconds)
             }
 
             CallDetailSectionLabel {
-                visible: detailState.hasLines
+                visible: overview.detail.hasLines
                 text: qsTr("Transcript")
             }
             Text {
                 objectName: "noTranscript"
-                visible: detailState.hasMeeting && !detailState.hasLines
+                visible: overview.detail.hasMeeting && !overview.detail.hasLines
                 topPadding: 8
                 text: qsTr("No transcript was captured for this meeting.")
                 font: Theme.app(12)
@@ -186,11 +187,14 @@ Rectangle {
 
         delegate: OrvoTranscriptTurn {
             id: turn
+
+            readonly property OrvoTurnList list: ListView.view as OrvoTurnList
+
             x: 16
-            width: transcript.columnWidth
-            onPlayRequested: seconds => detailState.playFrom(seconds)
-            onRenameRequested: anchor => root.openRename(turn.index, anchor)
-            onMenuRequested: (x, y) => root.openTurnMenu(turn.index, turn, x, y)
+            width: turn.list.columnWidth
+            onPlayRequested: seconds => turn.list.detail.playFrom(seconds)
+            onRenameRequested: anchor => turn.list.renameRequested(turn.index, anchor)
+            onMenuRequested: (x, y) => turn.list.menuRequested(turn.index, turn, x, y)
         }
 
         footer: Item {
@@ -337,6 +341,7 @@ Rectangle {
         objectName: "saveDialog"
         title: qsTr("Save the meeting as text")
         fileMode: FileDialog.SaveFile
+        acceptLabel: qsTr("Save")
         nameFilters: [qsTr("Text files (*.txt)")]
         defaultSuffix: "txt"
         currentFolder: detailState.exportFolder

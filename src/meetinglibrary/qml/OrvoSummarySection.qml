@@ -54,7 +54,7 @@ Column {
             Item {
                 id: line
                 required property string text
-                width: root.width
+                width: line.parent ? line.parent.width : 0
                 height: bullet.implicitHeight
                 CallDetailBullet {
                     id: bullet
@@ -93,8 +93,9 @@ Column {
                     required property bool firstInGroup
                     required property string commitmentState
                     required property var buttons
+                    required property bool triageable
 
-                    width: parent.width
+                    width: entry.parent ? entry.parent.width : 0
                     spacing: 8
 
                     Text {
@@ -105,7 +106,7 @@ Column {
                         color: Theme.phShellLabel
                     }
                     CommitmentRow {
-                        visible: root.detail.triageable
+                        visible: entry.triageable
                         objectName: "commitment-" + entry.index
                         width: parent.width
                         displayText: entry.displayText
@@ -114,7 +115,7 @@ Column {
                         onVerdict: verdict => root.detail.decide(entry.index, verdict)
                     }
                     CallDetailStep {
-                        visible: !root.detail.triageable
+                        visible: !entry.triageable
                         width: parent.width
                         text: entry.displayText
                     }
@@ -137,7 +138,7 @@ Column {
             Item {
                 id: question
                 required property string text
-                width: root.width
+                width: question.parent ? question.parent.width : 0
                 height: questionBullet.implicitHeight
                 CallDetailBullet {
                     id: questionBullet
@@ -168,7 +169,7 @@ Column {
                 required property string side
                 required property string context
 
-                width: root.width
+                width: person.parent ? person.parent.width : 0
                 spacing: 2
 
                 Item {

@@ -675,14 +675,25 @@ Rectangle {
                     position: 702
                     isPlaying: true
                     rate: 1.5
-                    markers: [{ at: 240, label: "Pricing" }, { at: 1210, label: "Next steps" }]
+                    markers: ListModel {
+                        ListElement { at: 240; label: "Pricing" }
+                        ListElement { at: 1210; label: "Next steps" }
+                    }
                 }
             }
             Cell {
                 name: "player/decoding"
                 caption: "READING THE WAVEFORM"
                 contentWidth: 540
-                PHCallPlayer { width: 540; isDecoding: true; duration: 3725; position: 0; markers: [{ at: 1800, label: "Half way" }] }
+                PHCallPlayer {
+                    width: 540
+                    isDecoding: true
+                    duration: 3725
+                    position: 0
+                    markers: ListModel {
+                        ListElement { at: 1800; label: "Half way" }
+                    }
+                }
             }
             Cell {
                 name: "player/no-waveform"
@@ -698,12 +709,12 @@ Rectangle {
                     id: sections
                     width: 540
                     position: 400
-                    sections: [
-                        { at: 0, title: "Introductions", speaker: "Dana Ortiz" },
-                        { at: 312, title: "Current process and pain", note: "Three spreadsheets and a weekly export they distrust.", speaker: "Priya Shah", captured: true },
-                        { at: 905, title: "Pricing and procurement", note: "Needs a security review before any pilot." },
-                        { at: 1480, title: "Next steps", captured: true }
-                    ]
+                    sections: ListModel {
+                        ListElement { at: 0; title: "Introductions"; speaker: "Dana Ortiz" }
+                        ListElement { at: 312; title: "Current process and pain"; note: "Three spreadsheets and a weekly export they distrust."; speaker: "Priya Shah"; captured: true }
+                        ListElement { at: 905; title: "Pricing and procurement"; note: "Needs a security review before any pilot." }
+                        ListElement { at: 1480; title: "Next steps"; captured: true }
+                    }
                 }
             }
             Cell {
@@ -713,7 +724,10 @@ Rectangle {
                 PHCallSections {
                     width: 540
                     position: 5
-                    sections: [{ at: 30, title: "Opening" }, { at: 90, title: "Agenda", note: "Two topics, twenty minutes." }]
+                    sections: ListModel {
+                        ListElement { at: 30; title: "Opening" }
+                        ListElement { at: 90; title: "Agenda"; note: "Two topics, twenty minutes." }
+                    }
                 }
             }
         }
