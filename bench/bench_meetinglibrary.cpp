@@ -2,7 +2,8 @@
 // meeting from the screen's creation to its first full frame (budget
 // 150 ms); a word correction relabelling the visible turns through to the
 // next frame (16 ms); the waveform peaks of a one-hour m4a (2 s), with the
-// longest gap between GUI frames while they decode (16 ms).
+// longest gap between GUI frames while they decode (16 ms) and the growth of
+// the resident memory meanwhile (32 MB: the file is read a chunk at a time).
 
 #include "BenchTiming.h"
 #include "design/Theme.h"
@@ -28,6 +29,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -163,6 +165,27 @@ QString oneHourFile()
     return path;
 }
 
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the process's resident high-water mark over from what it holds now.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 void BM_PeaksOneHour(benchmark::State &state)
 {
     const QString path = oneHourFile();
@@ -172,8 +195,11 @@ void BM_PeaksOneHour(benchmark::State &state)
     view.show();
     double longestGapMs = 0;
     double totalMs = 0;
+    double peakGrowthMb = 0;
     for (auto _ : state) {
         meetinglibrary::OrvoAudioPlayer::clearPeakCache();
+        resetPeakResident();
+        const double residentBefore = statusMegabytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         bool done = false;
@@ -192,13 +218,17 @@ void BM_PeaksOneHour(benchmark::State &state)
             frame.restart();
         }
         totalMs += double(timer.nsecsElapsed()) / 1e6;
+        peakGrowthMb = std::max(peakGrowthMb, statusMegabytes("VmHWM:") - residentBefore);
     }
     const double meanMs = totalMs / double(state.iterations());
     state.counters["mean_ms"] = meanMs;
     state.counters["longest_gui_gap_ms"] = longestGapMs;
-    if (meanMs > 2000 || longestGapMs > 16)
-        state.SkipWithError(
-            ("over budget: " + std::to_string(meanMs) + " ms, gap " + std::to_string(longestGapMs)).c_str());
+    // The whole hour decoded at once would be 230 MB of samples.
+    state.counters["peak_memory_growth_mb"] = peakGrowthMb;
+    if (meanMs > 2000 || longestGapMs > 16 || peakGrowthMb > 32)
+        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms, gap " + std::to_string(longestGapMs)
+                             + " ms, memory +" + std::to_string(peakGrowthMb) + " MB")
+                                .c_str());
 }
 BENCHMARK(BM_PeaksOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
