@@ -29,11 +29,12 @@ Rectangle {
     }
     function openTurnMenu(index, item, x, y) {
         root.activeTurn = index
-        (made(turnMenuLoader) as Menu).popup(item, x, y)
+        const menu = made(turnMenuLoader) as Menu
+        menu.popup(item, x, y)
     }
     function openRename(index, anchor) {
         root.activeTurn = index
-        const popup = made(renameLoader) as RenamePopup
+        const popup = made(renameLoader)
         const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
         popup.view.currentName = detailState.speakerName(turn ? turn.speakerId : "")
         popup.speakerId = turn ? turn.speakerId : ""
@@ -46,7 +47,7 @@ Rectangle {
         const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
         if (!turn)
             return
-        const popup = made(correctionLoader) as CorrectionPopup
+        const popup = made(correctionLoader)
         popup.sheet.lineText = turn.text
         popup.sheet.words = detailState.correctableWords(turn.text)
         popup.open()
@@ -73,13 +74,16 @@ Rectangle {
         OrvoMeetingActionBar {
             id: actionBar
             detail: detailState
-            onRegenerateRequested: (root.made(regenerateLoader) as Dialog).open()
+            onRegenerateRequested: {
+                const dialog = root.made(regenerateLoader) as Dialog
+                dialog.open()
+            }
             onSaveRequested: {
                 saveDialog.selectedFile = saveDialog.currentFolder + "/" + detailState.exportFileName
                 saveDialog.open()
             }
             onAccountRequested: {
-                const popup = root.made(accountLoader) as AccountPopup
+                const popup = root.made(accountLoader)
                 popup.view.name = ""
                 popup.open()
             }
