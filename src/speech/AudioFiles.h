@@ -28,7 +28,7 @@ public:
     virtual void close() = 0;
 };
 
-// An audio file in any format FFmpeg reads, decoded a piece at a time and
+// An audio file in any format FFmpeg reads, decoded a chunk at a time and
 // mixed down to mono, optionally resampled as it goes. What it holds stays
 // the same however long the file is: one decoded frame, the resampler's
 // state and what `read` has not handed out yet. A file cut short gives the

@@ -288,7 +288,7 @@ private slots:
     // The peaks of a recording of any length from a fixed amount of memory:
     // up to the collector's capacity exactly the reduction of every
     // magnitude; past it neighbours merge, and a loud moment still lands in
-    // its bucket, the loudest 1.0. Samples come in pieces of any size.
+    // its bucket, the loudest 1.0. Samples come in chunks of any size.
     void peakCollector()
     {
         using Collector = OrvoAudioPlayer::PeakCollector;

@@ -1,6 +1,6 @@
 // Audio files: WAV and AAC written chunk by chunk read back with their
 // length, rate and content; the reader gives the same samples however it is
-// asked for them, resamples a piece at a time as the whole would be, and
+// asked for them, resamples a chunk at a time as the whole would be, and
 // reads a file cut short up to the cut; a file closed unwritten is valid and empty; the
 // recording's timeline mixes the two sides by capture time, never two chunks
 // of one side, and turns a long gap into silence without holding it in
