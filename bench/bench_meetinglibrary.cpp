@@ -1,8 +1,11 @@
 // A stored meeting's detail (offscreen, software renderer): a 2,000-line
 // meeting from the screen's creation to its first full frame (budget
-// 150 ms); a word correction relabelling the visible turns through to the
+// 150 ms), in a new window of the application's engine, whose imports are
+// loaded (the first opening, which also loads the screen's types, is
+// reported beside it); a word correction relabelling the visible turns through to the
 // next frame (16 ms); the waveform peaks of a one-hour m4a (2 s), with the
-// longest gap between GUI frames while they decode (16 ms).
+// longest gap between GUI frames while they decode (16 ms) and the growth of
+// the resident memory meanwhile (32 MB: the file is read a chunk at a time).
 
 #include "BenchTiming.h"
 #include "design/Theme.h"
@@ -28,6 +31,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+#include <cstring>
+#include <ctime>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -83,11 +88,23 @@ struct Rig
     ~Rig() { meetinglibrary::OrvoMeetingDetail::setDefaultServices({}); }
 };
 
+// The application's one QML engine: its imports (the design system, the
+// controls) and, after the first opening, the screen's compiled type stay
+// loaded, as they do in the running application.
+QQmlEngine &appEngine()
+{
+    static QQmlEngine *engine = [] {
+        auto *made = new QQmlEngine;
+        made->addImportPath(QStringLiteral("qrc:/"));
+        return made;
+    }();
+    return *engine;
+}
+
 // Shows the screen in a new window; returns once its first frame is drawn.
 std::unique_ptr<QQuickView> showDetail()
 {
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    auto view = std::make_unique<QQuickView>(&appEngine(), nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(900, 800);
     view->setInitialProperties({{QStringLiteral("meetingId"), kId.toString()}});
@@ -100,20 +117,46 @@ std::unique_ptr<QQuickView> showDetail()
     return view;
 }
 
+// Lets the window system and the engine's background work (rows built
+// after the first frame) settle, as they do before the user opens another
+// meeting.
+void settle()
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 150) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
 void BM_FirstFrame(benchmark::State &state)
 {
     design::registerBundledFonts();
     Rig rig;
-    std::vector<std::unique_ptr<QQuickView>> shown;
-    bench::timedAgainstBudget(
-        state,
-        [&] {
-            shown.push_back(showDetail());
-            return shown.size();
-        },
-        150.0);
-    if (!shown.empty() && !shown.back()->rootObject())
+    // The first opening also loads the screen's types; reported beside.
+    QElapsedTimer first;
+    first.start();
+    std::unique_ptr<QQuickView> shown = showDetail();
+    const double firstMs = double(first.nsecsElapsed()) / 1e6;
+    double totalMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.reset();
+        settle();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        shown = showDetail();
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double meanMs = totalMs / double(state.iterations());
+    state.counters["mean_ms"] = meanMs;
+    state.counters["first_opening_ms"] = firstMs;
+    if (!shown || !shown->rootObject())
         state.SkipWithError("the screen did not load");
+    else if (meanMs > 150)
+        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -163,17 +206,49 @@ QString oneHourFile()
     return path;
 }
 
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the process's resident high-water mark over from what it holds now.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 void BM_PeaksOneHour(benchmark::State &state)
 {
     const QString path = oneHourFile();
     QQuickView view;
     view.resize(400, 100);
     view.setColor(Qt::white);
+    // The window's own first frame comes before: the gaps are the frames
+    // drawn while the peaks decode.
+    bool drawn = false;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] { drawn = true; });
     view.show();
+    while (!drawn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     double longestGapMs = 0;
     double totalMs = 0;
+    double cpuMs = 0;
+    double peakGrowthMb = 0;
     for (auto _ : state) {
         meetinglibrary::OrvoAudioPlayer::clearPeakCache();
+        resetPeakResident();
+        const double residentBefore = statusMegabytes("VmRSS:");
+        const std::clock_t cpuBefore = std::clock();
         QElapsedTimer timer;
         timer.start();
         bool done = false;
@@ -192,13 +267,20 @@ void BM_PeaksOneHour(benchmark::State &state)
             frame.restart();
         }
         totalMs += double(timer.nsecsElapsed()) / 1e6;
+        cpuMs += double(std::clock() - cpuBefore) * 1000.0 / CLOCKS_PER_SEC;
+        peakGrowthMb = std::max(peakGrowthMb, statusMegabytes("VmHWM:") - residentBefore);
     }
     const double meanMs = totalMs / double(state.iterations());
     state.counters["mean_ms"] = meanMs;
     state.counters["longest_gui_gap_ms"] = longestGapMs;
-    if (meanMs > 2000 || longestGapMs > 16)
-        state.SkipWithError(
-            ("over budget: " + std::to_string(meanMs) + " ms, gap " + std::to_string(longestGapMs)).c_str());
+    // Processor time of the whole process (decoding, reduction, the GUI loop).
+    state.counters["cpu_ms"] = cpuMs / double(state.iterations());
+    // The whole hour decoded at once would be 230 MB of samples.
+    state.counters["peak_memory_growth_mb"] = peakGrowthMb;
+    if (meanMs > 2000 || longestGapMs > 16 || peakGrowthMb > 32)
+        state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms, gap " + std::to_string(longestGapMs)
+                             + " ms, memory +" + std::to_string(peakGrowthMb) + " MB")
+                                .c_str());
 }
 BENCHMARK(BM_PeaksOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -88,7 +88,7 @@ void TurnListModel::setTurns(const QList<Formatter::Turn> &turns, const recorder
 QString TurnListModel::shownText(int row) const
 {
     if (!m_textReady.at(row)) {
-        m_texts[row] = recorder::OrvoVocabulary::apply(m_entries, m_turns.at(row).text);
+        m_texts[row] = m_corrections.apply(m_turns.at(row).text);
         m_textReady[row] = true;
     }
     return m_texts.at(row);
@@ -111,6 +111,8 @@ void TurnListModel::setCorrections(const QList<recorder::OrvoVocabulary::Entry> 
     if (entries == m_entries)
         return;
     m_entries = entries;
+    // Compiled once for every turn that asks.
+    m_corrections = recorder::OrvoVocabulary::Compiled(entries);
     if (m_turns.isEmpty())
         return;
     // The texts are corrected again as they are asked for: only the turns on

@@ -58,6 +58,7 @@ private:
     mutable QList<bool> m_textReady;
     QMap<QString, QString> m_names;
     QList<recorder::OrvoVocabulary::Entry> m_entries;
+    recorder::OrvoVocabulary::Compiled m_corrections;
 };
 
 class CommitmentListModel : public QAbstractListModel

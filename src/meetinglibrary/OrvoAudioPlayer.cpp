@@ -28,9 +28,8 @@ Q_LOGGING_CATEGORY(lcPlayer, "ph.meetinglibrary.player")
 constexpr guint kAudioOnly = 0x2;
 // How long opening a file may take before it counts as failed.
 constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
-// The peaks are read at this rate and kept as the loudest of every 16 values.
-constexpr int kPeakSampleRate = 16'000;
-constexpr int kPeakStride = 16;
+// The peaks are read this many samples at a time.
+constexpr size_t kPeakChunk = 16'384;
 
 void ensureGstreamer()
 {
@@ -339,25 +338,77 @@ std::optional<QList<float>> OrvoAudioPlayer::cachedPeaks(const QString &path)
     return *found;
 }
 
+OrvoAudioPlayer::PeakCollector::PeakCollector(size_t capacity)
+    : m_capacity(std::max<size_t>(2, capacity & ~size_t(1)))
+{
+    m_blocks.reserve(m_capacity);
+}
+
+void OrvoAudioPlayer::PeakCollector::add(const float *samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        m_loudest = std::max(m_loudest, std::fabs(samples[i]));
+        if (++m_inStride < size_t(kPeakStride))
+            continue;
+        addMagnitude(std::min(m_loudest, 1.0f));
+        m_loudest = 0;
+        m_inStride = 0;
+    }
+}
+
+void OrvoAudioPlayer::PeakCollector::addMagnitude(float magnitude)
+{
+    m_block = std::max(m_block, magnitude);
+    if (++m_inBlock < m_blockWidth)
+        return;
+    if (m_blocks.size() == m_capacity) {
+        // Full: neighbours merge, and every block now spans twice as much.
+        for (size_t i = 0; i < m_capacity / 2; ++i)
+            m_blocks[i] = std::max(m_blocks[2 * i], m_blocks[2 * i + 1]);
+        m_blocks.resize(m_capacity / 2);
+        m_blockWidth *= 2;
+        // The block just filled is half of a wider one: it stays open.
+        if (m_inBlock < m_blockWidth)
+            return;
+    }
+    m_blocks.push_back(m_block);
+    m_block = 0;
+    m_inBlock = 0;
+}
+
+QList<float> OrvoAudioPlayer::PeakCollector::finish(int buckets)
+{
+    if (m_inStride > 0)
+        addMagnitude(std::min(m_loudest, 1.0f));
+    m_inStride = 0;
+    m_loudest = 0;
+    if (m_inBlock > 0)
+        m_blocks.push_back(m_block);
+    m_inBlock = 0;
+    m_block = 0;
+    return reducePeaks(m_blocks, buckets);
+}
+
 QList<float> OrvoAudioPlayer::computePeaks(const QString &path, int buckets)
 {
     if (buckets <= 0)
         return {};
     ++peakCache().decodes;
-    auto decoded = speech::readAudioFile(path, kPeakSampleRate);
-    if (!decoded)
+    // The file's own rate: a waveform needs no resampling.
+    auto reader = speech::AudioFileReader::open(path);
+    if (!reader)
         return {};
-    const std::vector<float> &samples = decoded->samples;
-    std::vector<float> magnitudes;
-    magnitudes.reserve(samples.size() / kPeakStride + 1);
-    for (size_t start = 0; start < samples.size(); start += kPeakStride) {
-        const size_t end = std::min(samples.size(), start + kPeakStride);
-        float loudest = 0;
-        for (size_t i = start; i < end; ++i)
-            loudest = std::max(loudest, std::fabs(samples[i]));
-        magnitudes.push_back(std::min(loudest, 1.0f));
+    PeakCollector collector;
+    std::vector<float> chunk(kPeakChunk);
+    for (;;) {
+        const auto got = (*reader)->read(chunk.data(), chunk.size());
+        if (!got)
+            return {};
+        if (*got == 0)
+            break;
+        collector.add(chunk.data(), *got);
     }
-    return reducePeaks(magnitudes, buckets);
+    return collector.finish(buckets);
 }
 
 QList<float> OrvoAudioPlayer::reducePeaks(const std::vector<float> &magnitudes, int buckets)

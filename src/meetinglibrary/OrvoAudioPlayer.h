@@ -69,8 +69,37 @@ public:
     static void peaks(const QString &path, int buckets, QObject *context,
                       std::function<void(const QList<float> &)> done);
     static std::optional<QList<float>> cachedPeaks(const QString &path);
-    // The decoding and reduction, on the calling thread (no cache).
+    // The decoding and reduction, on the calling thread (no cache): the file
+    // is read a chunk at a time, so its length costs time, not memory.
     static QList<float> computePeaks(const QString &path, int buckets);
+
+    // The loudest of every kPeakStride samples, kept in at most `capacity`
+    // blocks: when they are full, neighbours merge into blocks twice as wide.
+    // Up to capacity × kPeakStride samples (a minute at 16 kHz) stay whole
+    // and give exactly reducePeaks' result; past that a bucket's edges fall
+    // on block edges, at most one block off in a bucket of at least
+    // capacity / 2 / buckets blocks (over 200 for the detail's 160).
+    class PeakCollector
+    {
+    public:
+        static constexpr int kPeakStride = 16;
+        explicit PeakCollector(size_t capacity = size_t(1) << 16);
+        void add(const float *samples, size_t count);
+        // The samples so far reduced to at most `buckets` peaks (reducePeaks).
+        QList<float> finish(int buckets);
+        size_t blockWidth() const { return m_blockWidth; }
+
+    private:
+        void addMagnitude(float magnitude);
+
+        size_t m_capacity;
+        std::vector<float> m_blocks;
+        size_t m_blockWidth = 1; // magnitudes per block
+        float m_block = 0;
+        size_t m_inBlock = 0;
+        float m_loudest = 0;
+        size_t m_inStride = 0;
+    };
     // Magnitudes to at most `buckets` maxima, normalised to a loudest 1.0.
     static QList<float> reducePeaks(const std::vector<float> &magnitudes, int buckets);
     // How many files were decoded for peaks so far (tests).

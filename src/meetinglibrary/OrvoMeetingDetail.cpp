@@ -467,11 +467,13 @@ bool OrvoMeetingDetail::addCorrection(const QString &heard, const QString &corre
     const QString written = correct.trimmed();
     if (heard.isEmpty() || written.isEmpty())
         return false;
-    if (!dictionary().add(heard, written, true)) {
-        showStatus(kNotSaved, kOutcomeTime);
-        return false;
-    }
-    return true;
+    // The turns show it at once; the file is written off this thread, and
+    // a write that fails takes the correction back.
+    QPointer<OrvoMeetingDetail> guard(this);
+    return dictionary().addInBackground(heard, written, true, [guard](bool saved) {
+        if (!saved && guard)
+            guard->showStatus(kNotSaved, kOutcomeTime);
+    });
 }
 
 void OrvoMeetingDetail::decide(int row, const QString &verdictText)

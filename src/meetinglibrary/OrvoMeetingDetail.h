@@ -159,7 +159,9 @@ public:
     Q_INVOKABLE QString speakerName(const QString &speakerId) const;
     // The words of a line the correction sheet offers.
     Q_INVOKABLE QStringList correctableWords(const QString &text) const;
-    // A case-insensitive correction; false when blank or not written.
+    // A case-insensitive correction, shown at once; false when blank. It is
+    // written in the background: a failed write takes it back and the
+    // status says "Couldn't save that change".
     Q_INVOKABLE bool addCorrection(const QString &heard, const QString &correct);
     // A verdict ("accept", "dismiss", "complete", "undo") on a commitment row.
     Q_INVOKABLE void decide(int row, const QString &verdict);

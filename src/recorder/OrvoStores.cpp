@@ -283,6 +283,7 @@ OrvoDictionaryStore::OrvoDictionaryStore(const std::optional<QString> &root, QOb
     if (read.status == StoreFileRead::Status::Missing)
         return;
     m_entries = readEachWith(read.json, m_droppedAtLoad, &OrvoVocabulary::Entry::fromJson);
+    m_onDisk = m_entries;
     if (m_droppedAtLoad > 0) {
         qCWarning(lcStores) << "left out" << m_droppedAtLoad << "unreadable corrections";
         m_setAsideBeforeSave = true;
@@ -325,15 +326,93 @@ bool OrvoDictionaryStore::add(const QString &from, const QString &to, bool caseI
     return true;
 }
 
-bool OrvoDictionaryStore::save()
+QByteArray OrvoDictionaryStore::fileBytes() const
 {
     Json array = Json::array();
     for (const OrvoVocabulary::Entry &entry : std::as_const(m_entries))
         array.push_back(entry.toJson());
+    return pretty(array);
+}
+
+bool OrvoDictionaryStore::save()
+{
+    // A write begun in the background must not land after this one.
+    waitForWrites();
     if (m_setAsideBeforeSave && QFile::exists(m_filePath) && setAsideUnreadable(m_filePath).isEmpty())
         return false;
     m_setAsideBeforeSave = false;
-    return writeStoreFile(m_filePath, pretty(array));
+    if (!writeStoreFile(m_filePath, fileBytes()))
+        return false;
+    m_onDisk = m_entries;
+    m_onDiskTicket = ++m_writesBegun;
+    return true;
+}
+
+bool OrvoDictionaryStore::addInBackground(const QString &from, const QString &to, bool caseInsensitive,
+                                          std::function<void(bool)> done)
+{
+    OrvoVocabulary::Entry entry;
+    entry.from = from.trimmed();
+    entry.to = to.trimmed();
+    entry.caseInsensitive = caseInsensitive;
+    if (entry.from.isEmpty() || entry.to.isEmpty())
+        return false;
+    if (m_setAsideBeforeSave) {
+        // The unreadable file is set aside first: the rare slow way.
+        const bool ok = add(from, to, caseInsensitive);
+        if (done)
+            done(ok);
+        return true;
+    }
+    m_entries.removeIf([&entry](const OrvoVocabulary::Entry &existing) {
+        return existing.from == entry.from && existing.to == entry.to
+            && existing.caseInsensitive == entry.caseInsensitive;
+    });
+    m_entries.prepend(entry);
+    emit entriesChanged();
+    if (!m_writer) {
+        m_writer = std::make_unique<QThreadPool>();
+        m_writer->setMaxThreadCount(1);
+        // No idle thread is kept between corrections.
+        m_writer->setExpiryTimeout(0);
+    }
+    const quint64 ticket = ++m_writesBegun;
+    const QList<OrvoVocabulary::Entry> entries = m_entries;
+    m_writer->start([this, path = m_filePath, bytes = fileBytes(), ticket, entries, done = std::move(done)] {
+        const bool ok = writeStoreFile(path, bytes);
+        // The store outlives its writer (its destructor waits for it); a
+        // store gone by the time this arrives drops it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, entries, ok, done] {
+                written(ticket, entries, ok);
+                if (done)
+                    done(ok);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void OrvoDictionaryStore::written(quint64 ticket, const QList<OrvoVocabulary::Entry> &entries, bool ok)
+{
+    if (ok && ticket > m_onDiskTicket) {
+        m_onDisk = entries;
+        m_onDiskTicket = ticket;
+    }
+    // Only the latest write settles what shows: an earlier failure is
+    // mended by a later write that holds the same change.
+    if (ok || ticket != m_writesBegun || m_entries == m_onDisk)
+        return;
+    qCWarning(lcStores) << "dictionary file could not be written; the list shows what it holds";
+    m_entries = m_onDisk;
+    emit entriesChanged();
+}
+
+void OrvoDictionaryStore::waitForWrites()
+{
+    if (m_writer)
+        m_writer->waitForDone();
 }
 
 bool OrvoDictionaryStore::remove(const QUuid &entryId)

@@ -15,7 +15,10 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace ph::recorder {
@@ -122,6 +125,17 @@ public:
     // Puts the trimmed correction first (an identical one moves up); false
     // for a blank text or when the file could not be written.
     bool add(const QString &from, const QString &to, bool caseInsensitive);
+    // As add, for a window that must not wait on the disk: the entries (and
+    // entriesChanged) change at once, and the file is written on the store's
+    // own writer thread, one write after another in order. `done` gets the
+    // outcome on the store's thread; a failed write puts the entries back to
+    // what the file holds (entriesChanged again). False, and nothing
+    // written, for a blank text.
+    bool addInBackground(const QString &from, const QString &to, bool caseInsensitive,
+                         std::function<void(bool written)> done = {});
+    // Blocks until every write begun in the background is on disk (the
+    // writes on the calling thread wait for them first).
+    void waitForWrites();
     bool save();
     // Removes the entry and saves; false when the file could not be written
     // (the entry then stays).
@@ -133,10 +147,20 @@ signals:
     void entriesChanged();
 
 private:
+    QByteArray fileBytes() const;
+    // A write of the entries as they are now has ended.
+    void written(quint64 ticket, const QList<OrvoVocabulary::Entry> &entries, bool ok);
+
     QString m_filePath;
     QList<OrvoVocabulary::Entry> m_entries;
     bool m_setAsideBeforeSave = false;
     qint64 m_droppedAtLoad = 0;
+    // What the file holds as far as the writes ended so far tell, and the
+    // number of the write that put it there; writes are numbered as begun.
+    QList<OrvoVocabulary::Entry> m_onDisk;
+    quint64 m_onDiskTicket = 0;
+    quint64 m_writesBegun = 0;
+    std::unique_ptr<QThreadPool> m_writer; // one thread: writes in order
 };
 
 } // namespace ph::recorder

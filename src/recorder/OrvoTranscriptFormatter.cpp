@@ -22,6 +22,7 @@ QString actionItemLine(const OrvoSummary::ActionItem &item)
 QList<Turn> turns(const QList<TranscriptLine> &lines, std::chrono::seconds maximumGap)
 {
     QList<Turn> result;
+    result.reserve(lines.size());
     std::optional<Turn> current;
     QStringList fragments;
     QDateTime lastAt;
@@ -72,10 +73,11 @@ QString transcriptText(const OrvoMeeting &meeting, const QList<OrvoVocabulary::E
     const auto company = meeting.company ? std::optional(meeting.company->name) : std::nullopt;
     const QMap<QString, QString> names
         = resolveSpeakerNames(meeting.lines, company, meeting.speakerNames).value_or(QMap<QString, QString>());
+    const OrvoVocabulary::Compiled corrected(corrections);
     QStringList paragraphs;
     for (const Turn &turn : turns(meeting.lines)) {
         paragraphs.append(u'[' + offsetLabel(turn.at, meeting) + QStringLiteral("] ") + speakerLabel(turn, names)
-                          + QStringLiteral(": ") + OrvoVocabulary::apply(corrections, turn.text));
+                          + QStringLiteral(": ") + corrected.apply(turn.text));
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -42,9 +42,15 @@ Json OrvoVocabulary::Entry::toJson() const
     return wire::encodeFields(*this, entryFields);
 }
 
-QString OrvoVocabulary::apply(const QList<Entry> &entries, const QString &text)
+struct OrvoVocabulary::Compiled::Rule
 {
-    QString result = text;
+    std::unique_ptr<icu::RegexPattern> pattern;
+    icu::UnicodeString replacement;
+};
+
+OrvoVocabulary::Compiled::Compiled(const QList<Entry> &entries)
+{
+    auto rules = std::make_shared<std::vector<Rule>>();
     for (const Entry &entry : entries) {
         if (entry.from.isEmpty())
             continue;
@@ -55,17 +61,34 @@ QString OrvoVocabulary::apply(const QList<Entry> &entries, const QString &text)
             icu::RegexPattern::compile(pattern, entry.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, status));
         if (U_FAILURE(status) || !compiled)
             continue;
-        const icu::UnicodeString subject = toIcu(result);
-        std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
-        if (U_FAILURE(status) || !matcher)
-            continue;
         QString replacement = entry.to;
         replacement.replace(u'\\', QStringLiteral("\\\\")).replace(u'$', QStringLiteral("\\$"));
-        const icu::UnicodeString replaced = matcher->replaceAll(toIcu(replacement), status);
-        if (U_SUCCESS(status))
-            result = fromIcu(replaced);
+        rules->push_back(Rule {std::move(compiled), toIcu(replacement)});
     }
-    return result;
+    m_rules = std::move(rules);
+}
+
+QString OrvoVocabulary::Compiled::apply(const QString &text) const
+{
+    if (isEmpty())
+        return text;
+    icu::UnicodeString result = toIcu(text);
+    for (const Rule &rule : *m_rules) {
+        UErrorCode status = U_ZERO_ERROR;
+        // A matcher of its own: the compiled pattern is shared, read-only.
+        std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(result, status));
+        if (U_FAILURE(status) || !matcher)
+            continue;
+        icu::UnicodeString replaced = matcher->replaceAll(rule.replacement, status);
+        if (U_SUCCESS(status))
+            result = std::move(replaced);
+    }
+    return fromIcu(result);
+}
+
+QString OrvoVocabulary::apply(const QList<Entry> &entries, const QString &text)
+{
+    return Compiled(entries).apply(text);
 }
 
 QStringList OrvoVocabulary::distinctWords(const QString &text)

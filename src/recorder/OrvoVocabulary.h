@@ -10,6 +10,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
+#include <vector>
+
 namespace ph::recorder {
 
 namespace OrvoVocabulary {
@@ -31,6 +34,21 @@ struct Entry
 // Replaces each entry's `from` standing as a whole word (ICU "\b" on both
 // sides) by its `to`, taken literally; entries apply in order.
 QString apply(const QList<Entry> &entries, const QString &text);
+
+// The entries with their patterns compiled once, for applying them to many
+// texts (a transcript's turns); the same result as apply(). Copies share the
+// compiled patterns; apply may be called from several threads at once.
+class Compiled
+{
+public:
+    explicit Compiled(const QList<Entry> &entries = {});
+    QString apply(const QString &text) const;
+    bool isEmpty() const { return !m_rules || m_rules->empty(); }
+
+private:
+    struct Rule;
+    std::shared_ptr<const std::vector<Rule>> m_rules;
+};
 // The words of a line of at least two characters, each once, in order.
 QStringList distinctWords(const QString &text);
 

@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ph::speech {
 namespace {
@@ -216,31 +217,60 @@ bool plausibleRate(int rate)
     return rate >= kMinRate && rate <= kMaxRate;
 }
 
-// One decoded frame's samples, mixed down to mono.
+// The samples of one channel layout in `frame`, mixed down into `out`.
+template<typename Sample, typename Convert>
+void mixDown(const AVFrame *frame, int channels, bool planar, float *out, Convert convert)
+{
+    const int n = frame->nb_samples;
+    if (planar) {
+        for (int c = 0; c < channels; ++c) {
+            const auto *data = reinterpret_cast<const Sample *>(frame->extended_data[c]);
+            if (c == 0) {
+                for (int i = 0; i < n; ++i)
+                    out[i] = convert(data[i]);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    out[i] += convert(data[i]);
+            }
+        }
+    } else {
+        const auto *data = reinterpret_cast<const Sample *>(frame->extended_data[0]);
+        for (int i = 0; i < n; ++i) {
+            float sum = 0;
+            for (int c = 0; c < channels; ++c)
+                sum += convert(data[i * channels + c]);
+            out[i] = sum;
+        }
+    }
+    if (channels > 1) {
+        const float scale = 1.0f / float(channels);
+        for (int i = 0; i < n; ++i)
+            out[i] *= scale;
+    }
+}
+
+// One decoded frame's samples, mixed down to mono, appended to `out` (whose
+// own doubling keeps appending cheap).
 void appendMono(const AVFrame *frame, int channels, std::vector<float> &out)
 {
     const auto format = AVSampleFormat(frame->format);
     const bool planar = av_sample_fmt_is_planar(format);
-    const int n = frame->nb_samples;
-    auto sample = [&](int channel, int i) -> float {
-        const uint8_t *data = planar ? frame->extended_data[channel] : frame->extended_data[0];
-        const int index = planar ? i : i * channels + channel;
-        switch (av_get_packed_sample_fmt(format)) {
-        case AV_SAMPLE_FMT_U8: return (float(data[index]) - 128.0f) / 128.0f;
-        case AV_SAMPLE_FMT_S16: return float(reinterpret_cast<const int16_t *>(data)[index]) / 32768.0f;
-        case AV_SAMPLE_FMT_S32: return float(double(reinterpret_cast<const int32_t *>(data)[index]) / 2147483648.0);
-        case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float *>(data)[index];
-        case AV_SAMPLE_FMT_DBL: return float(reinterpret_cast<const double *>(data)[index]);
-        default: return 0.0f;
-        }
-    };
-    // Grows geometrically (push_back's own doubling): reserving the exact
-    // size for every frame would copy the whole buffer each time.
-    for (int i = 0; i < n; ++i) {
-        float sum = 0;
-        for (int c = 0; c < channels; ++c)
-            sum += sample(c, i);
-        out.push_back(sum / float(channels));
+    const size_t at = out.size();
+    out.resize(at + size_t(std::max(0, frame->nb_samples)));
+    float *target = out.data() + at;
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8:
+        mixDown<uint8_t>(frame, channels, planar, target, [](uint8_t x) { return (float(x) - 128.0f) / 128.0f; });
+        break;
+    case AV_SAMPLE_FMT_S16:
+        mixDown<int16_t>(frame, channels, planar, target, [](int16_t x) { return float(x) / 32768.0f; });
+        break;
+    case AV_SAMPLE_FMT_S32:
+        mixDown<int32_t>(frame, channels, planar, target, [](int32_t x) { return float(double(x) / 2147483648.0); });
+        break;
+    case AV_SAMPLE_FMT_FLT: mixDown<float>(frame, channels, planar, target, [](float x) { return x; }); break;
+    case AV_SAMPLE_FMT_DBL: mixDown<double>(frame, channels, planar, target, [](double x) { return float(x); }); break;
+    default: std::fill(target, target + frame->nb_samples, 0.0f); break;
     }
 }
 
@@ -251,15 +281,150 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const QString &path, Fo
     return format == Format::Wav16 ? WavWriter::open(path, sampleRate) : AacWriter::open(path, sampleRate);
 }
 
-Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate)
+struct AudioFileReader::State
 {
-    if (!plausibleRate(sampleRate))
+    AVFormatContext *input = nullptr;
+    AVCodecContext *decoder = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    soxr_t resampler = nullptr;
+    int streamIndex = -1;
+    int askedRate = 0; // 0: the stream's own
+    int streamRate = 0; // of the decoded frames, once one came
+    bool inputDone = false; // the demuxer is through and the decoder flushed
+    bool finished = false; // nothing more will come
+    std::optional<QString> failure; // reported once the pending samples are out
+    std::vector<float> mono; // one frame, mixed down
+    std::vector<float> pending; // made, not yet handed out
+    size_t pendingAt = 0;
+
+    ~State()
+    {
+        if (resampler)
+            soxr_delete(resampler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+        if (input)
+            avformat_close_input(&input);
+    }
+
+    void fail(const QString &why)
+    {
+        failure = why;
+        finished = true;
+    }
+
+    // Resamples `count` samples (none: the resampler's tail) into `pending`.
+    bool resample(const float *samples, size_t count)
+    {
+        const double ratio = double(askedRate) / double(streamRate);
+        size_t used = 0;
+        for (;;) {
+            const size_t room = size_t(double(count - used) * ratio) + 256;
+            const size_t at = pending.size();
+            pending.resize(at + room);
+            size_t consumed = 0;
+            size_t made = 0;
+            if (soxr_error_t error = soxr_process(resampler, samples ? samples + used : nullptr, count - used,
+                                                  &consumed, pending.data() + at, room, &made)) {
+                pending.resize(at);
+                fail(QStringLiteral("cannot resample: %1").arg(QString::fromUtf8(error)));
+                return false;
+            }
+            pending.resize(at + made);
+            used += consumed;
+            // Input is taken while there is room for its output; the tail
+            // comes out in as many calls as it needs.
+            if (samples ? used >= count : made == 0)
+                return true;
+        }
+    }
+
+    // The frame just decoded, into `pending`.
+    bool take()
+    {
+        const int rate = frame->sample_rate > 0 ? frame->sample_rate : decoder->sample_rate;
+        if (!plausibleRate(rate)) {
+            fail(QStringLiteral("the audio stream's sample rate (%1 Hz) is not plausible").arg(rate));
+            return false;
+        }
+        if (streamRate != 0 && rate != streamRate && resampler) {
+            fail(QStringLiteral("the audio stream changes its sample rate"));
+            return false;
+        }
+        if (streamRate == 0 && askedRate != 0 && rate != askedRate) {
+            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+            soxr_error_t error = nullptr;
+            resampler = soxr_create(rate, askedRate, 1, &error, &io, &quality, nullptr);
+            if (error || !resampler) {
+                fail(QStringLiteral("cannot resample: %1").arg(QString::fromUtf8(error ? error : "no resampler")));
+                return false;
+            }
+        }
+        streamRate = rate;
+        if (!resampler) {
+            appendMono(frame, std::max(1, frame->ch_layout.nb_channels), pending);
+            return true;
+        }
+        mono.clear();
+        appendMono(frame, std::max(1, frame->ch_layout.nb_channels), mono);
+        return resample(mono.data(), mono.size());
+    }
+
+    // Decodes until `pending` holds samples or the file is through.
+    void refill()
+    {
+        pending.clear();
+        pendingAt = 0;
+        while (!finished && pending.empty()) {
+            const int received = avcodec_receive_frame(decoder, frame);
+            if (received == 0) {
+                const bool taken = take();
+                av_frame_unref(frame);
+                if (!taken)
+                    return;
+                continue;
+            }
+            if (inputDone) {
+                // The decoder is drained (or broken): the resampler's tail ends it.
+                if (resampler)
+                    resample(nullptr, 0);
+                finished = true;
+                return;
+            }
+            // The decoder wants more: the next packet of the stream. A read
+            // error is a file cut short: what came before it stands.
+            if (av_read_frame(input, packet) < 0) {
+                inputDone = true;
+                avcodec_send_packet(decoder, nullptr);
+                continue;
+            }
+            // A packet the decoder refuses (damage) is left out.
+            if (packet->stream_index == streamIndex)
+                avcodec_send_packet(decoder, packet);
+            av_packet_unref(packet);
+        }
+    }
+};
+
+AudioFileReader::AudioFileReader(std::unique_ptr<State> state)
+    : d(std::move(state))
+{ }
+
+AudioFileReader::~AudioFileReader() = default;
+
+Expected<std::unique_ptr<AudioFileReader>, QString> AudioFileReader::open(const QString &path, int sampleRate)
+{
+    if (sampleRate != 0 && !plausibleRate(sampleRate))
         return QStringLiteral("the sample rate asked for (%1 Hz) is not plausible").arg(sampleRate);
     av_log_set_level(AV_LOG_ERROR);
-    AVFormatContext *input = nullptr;
-    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    auto state = std::make_unique<State>();
+    state->askedRate = sampleRate;
+    if (avformat_open_input(&state->input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
         return QStringLiteral("cannot open the file");
-    std::unique_ptr<AVFormatContext *, void (*)(AVFormatContext **)> inputGuard(&input, avformat_close_input);
+    AVFormatContext *input = state->input;
     if (avformat_find_stream_info(input, nullptr) < 0)
         return QStringLiteral("cannot read the file's streams");
     const AVCodec *codec = nullptr;
@@ -282,59 +447,80 @@ Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRat
         // A file closed before any audio was written holds an audio track
         // without a single frame, which the MPEG-4 reader leaves out: an
         // empty recording.
-        if (input->nb_streams == 0)
-            return DecodedAudio {{}, sampleRate};
-        for (unsigned i = 0; i < input->nb_streams; ++i) {
-            if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-                return DecodedAudio {{}, sampleRate};
-        }
-        return QStringLiteral("no audio stream");
+        bool audioTrack = input->nb_streams == 0;
+        for (unsigned i = 0; i < input->nb_streams; ++i)
+            audioTrack = audioTrack || input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        if (!audioTrack)
+            return QStringLiteral("no audio stream");
+        state->finished = true;
+        return std::unique_ptr<AudioFileReader>(new AudioFileReader(std::move(state)));
     }
-    AVCodecContext *decoder = avcodec_alloc_context3(codec);
-    std::unique_ptr<AVCodecContext *, void (*)(AVCodecContext **)> decoderGuard(&decoder, avcodec_free_context);
-    if (!decoder || avcodec_parameters_to_context(decoder, input->streams[streamIndex]->codecpar) < 0
-        || avcodec_open2(decoder, codec, nullptr) < 0)
+    state->streamIndex = streamIndex;
+    state->decoder = avcodec_alloc_context3(codec);
+    if (!state->decoder || avcodec_parameters_to_context(state->decoder, input->streams[streamIndex]->codecpar) < 0
+        || avcodec_open2(state->decoder, codec, nullptr) < 0)
         return QStringLiteral("cannot decode the audio stream");
+    state->packet = av_packet_alloc();
+    state->frame = av_frame_alloc();
+    if (!state->packet || !state->frame)
+        return QStringLiteral("out of memory");
+    // Only the audio stream is demuxed.
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        input->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    return std::unique_ptr<AudioFileReader>(new AudioFileReader(std::move(state)));
+}
 
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    std::unique_ptr<AVPacket *, void (*)(AVPacket **)> packetGuard(&packet, av_packet_free);
-    std::unique_ptr<AVFrame *, void (*)(AVFrame **)> frameGuard(&frame, av_frame_free);
-    std::vector<float> mono;
-    int rate = decoder->sample_rate;
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
-            rate = frame->sample_rate > 0 ? frame->sample_rate : rate;
-            appendMono(frame, std::max(1, frame->ch_layout.nb_channels), mono);
-            av_frame_unref(frame);
+int AudioFileReader::sampleRate() const
+{
+    if (d->askedRate != 0)
+        return d->askedRate;
+    if (d->streamRate != 0)
+        return d->streamRate;
+    return d->decoder ? d->decoder->sample_rate : 0;
+}
+
+Expected<size_t, QString> AudioFileReader::read(float *out, size_t capacity)
+{
+    size_t written = 0;
+    while (written < capacity) {
+        if (d->pendingAt == d->pending.size()) {
+            if (d->finished)
+                break;
+            d->refill();
+            continue;
         }
-    };
-    while (av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder, packet) >= 0)
-            receive();
-        av_packet_unref(packet);
+        const size_t count = std::min(capacity - written, d->pending.size() - d->pendingAt);
+        std::copy_n(d->pending.data() + d->pendingAt, count, out + written);
+        d->pendingAt += count;
+        written += count;
     }
-    avcodec_send_packet(decoder, nullptr);
-    receive();
+    if (written == 0 && d->failure) {
+        const QString why = *d->failure;
+        d->failure.reset();
+        return why;
+    }
+    return written;
+}
 
+Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate)
+{
+    if (!plausibleRate(sampleRate))
+        return QStringLiteral("the sample rate asked for (%1 Hz) is not plausible").arg(sampleRate);
+    auto reader = AudioFileReader::open(path, sampleRate);
+    if (!reader)
+        return reader.error();
     DecodedAudio decoded {{}, sampleRate};
-    if (!mono.empty() && !plausibleRate(rate))
-        return QStringLiteral("the audio stream's sample rate (%1 Hz) is not plausible").arg(rate);
-    if (mono.empty() || rate == sampleRate) {
-        decoded.samples = std::move(mono);
-        return decoded;
+    constexpr size_t kChunk = 1 << 16;
+    for (;;) {
+        const size_t at = decoded.samples.size();
+        decoded.samples.resize(at + kChunk);
+        const auto got = (*reader)->read(decoded.samples.data() + at, kChunk);
+        if (!got)
+            return got.error();
+        decoded.samples.resize(at + *got);
+        if (*got == 0)
+            break;
     }
-    // The output is the input's length times the ratio of two plausible
-    // rates: bounded by the input's length.
-    const size_t capacity = size_t(double(mono.size()) * sampleRate / rate) + 16;
-    decoded.samples.resize(capacity);
-    size_t made = 0;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    if (soxr_error_t error = soxr_oneshot(rate, sampleRate, 1, mono.data(), mono.size(), nullptr,
-                                          decoded.samples.data(), capacity, &made, &io, &quality, nullptr))
-        return QStringLiteral("cannot resample: %1").arg(QString::fromUtf8(error));
-    decoded.samples.resize(made);
     return decoded;
 }
 

@@ -28,8 +28,39 @@ public:
     virtual void close() = 0;
 };
 
-// A whole audio file in any format FFmpeg reads, mixed down to mono and
-// resampled to `sampleRate`; the error says why it could not be read.
+// An audio file in any format FFmpeg reads, decoded a chunk at a time and
+// mixed down to mono, optionally resampled as it goes. What it holds stays
+// the same however long the file is: one decoded frame, the resampler's
+// state and what `read` has not handed out yet. A file cut short gives the
+// samples up to the cut, then its end. Not thread-safe: one thread at a time.
+class AudioFileReader
+{
+public:
+    // `sampleRate` 0 keeps the stream's own rate. The error says why the
+    // file cannot be read (no such file, no streams, a damaged header). A
+    // file whose audio track holds no frame opens and gives no sample.
+    static Expected<std::unique_ptr<AudioFileReader>, QString> open(const QString &path, int sampleRate = 0);
+    ~AudioFileReader();
+    AudioFileReader(const AudioFileReader &) = delete;
+    AudioFileReader &operator=(const AudioFileReader &) = delete;
+
+    // The rate of what `read` gives: the one asked for, else the stream's as
+    // far as it is known (its first frame settles it; 0 without audio).
+    int sampleRate() const;
+    // Fills `out` with the next samples, at most `capacity`; 0 once the file
+    // is read to its end. A failure (a rate that is damage, the resampler)
+    // is reported once no sample before it is left, then the reader ends.
+    Expected<size_t, QString> read(float *out, size_t capacity);
+
+private:
+    struct State;
+    explicit AudioFileReader(std::unique_ptr<State> state);
+    std::unique_ptr<State> d;
+};
+
+// A whole audio file, read with AudioFileReader into memory, mixed down to
+// mono and resampled to `sampleRate`; the error says why it could not be
+// read. Long files are better read with the reader itself.
 struct DecodedAudio
 {
     std::vector<float> samples;

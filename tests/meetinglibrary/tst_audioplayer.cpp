@@ -285,6 +285,33 @@ private slots:
         QCOMPARE(OrvoAudioPlayer::reducePeaks(magnitudes, buckets), peaks);
     }
 
+    // The peaks of a recording of any length from a fixed amount of memory:
+    // up to the collector's capacity exactly the reduction of every
+    // magnitude; past it neighbours merge, and a loud moment still lands in
+    // its bucket, the loudest 1.0. Samples come in chunks of any size.
+    void peakCollector()
+    {
+        using Collector = OrvoAudioPlayer::PeakCollector;
+        std::vector<float> samples(size_t(Collector::kPeakStride) * 1'000, 0.1f);
+        samples[Collector::kPeakStride * 700 + 3] = -0.8f;
+        std::vector<float> magnitudes(1'000, 0.1f);
+        magnitudes[700] = 0.8f;
+        Collector exact(1'024);
+        exact.add(samples.data(), samples.size());
+        QCOMPARE(exact.finish(10), OrvoAudioPlayer::reducePeaks(magnitudes, 10));
+
+        std::vector<float> longer(size_t(Collector::kPeakStride) * 100'000, -0.25f);
+        longer[size_t(Collector::kPeakStride) * 55'000 + 5] = 1.0f;
+        Collector folded(1'024);
+        for (size_t at = 0; at < longer.size(); at += 999)
+            folded.add(longer.data() + at, std::min<size_t>(999, longer.size() - at));
+        QVERIFY(folded.blockWidth() > 1);
+        const QList<float> peaks = folded.finish(10);
+        QCOMPARE(peaks.size(), 10);
+        for (qsizetype i = 0; i < peaks.size(); ++i)
+            QCOMPARE(peaks.at(i), i == 5 ? 1.0f : 0.25f);
+    }
+
     void peaksOfFiles()
     {
         OrvoAudioPlayer::clearPeakCache();

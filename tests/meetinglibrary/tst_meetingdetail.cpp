@@ -398,15 +398,20 @@ private slots:
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>({TurnListModel::TextRole}));
         QCOMPARE(s.stores.history.meeting(test::kMeetingId)->lines, linesBefore);
-        QVERIFY(QFile::exists(s.stores.dictionary.filePath()));
+        s.stores.dictionary.waitForWrites();
+        QVERIFY(QString::fromUtf8(test::readAll(s.stores.dictionary.filePath())).contains(u"Forge"));
 
-        // A correction the file cannot take shows and changes nothing.
+        // A correction the file cannot take shows at once, then goes with
+        // "Couldn't save that change"; the list is what the file holds.
         {
             const test::ReadOnlyFolder readOnly(QFileInfo(s.stores.dictionary.filePath()).absolutePath());
-            QVERIFY(!s.detail->addCorrection(QStringLiteral("cooper"), QStringLiteral("Kuber")));
+            QVERIFY(s.detail->addCorrection(QStringLiteral("cooper"), QStringLiteral("Kuber")));
+            QVERIFY(s.turnTexts().at(0).contains(QLatin1String("Kuber")));
+            QTRY_COMPARE(s.detail->status(), QStringLiteral("Couldn't save that change"));
         }
-        QCOMPARE(s.detail->status(), QStringLiteral("Couldn't save that change"));
         QVERIFY(!s.turnTexts().at(0).contains(QLatin1String("Kuber")));
+        QCOMPARE(s.stores.dictionary.correctedTerms(), QStringList({"Forge"}));
+        QVERIFY(s.turnTexts().at(0).contains(QLatin1String("Sales Forge")));
     }
 
     // A name relabels every turn of that voice in place; blank removes it.

@@ -367,6 +367,7 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY(!overlayItem(QStringLiteral("heardPicker")));
         QCOMPARE(recorder::OrvoDictionaryStore::shared().correctedTerms(), QStringList({"Forge"}));
+        recorder::OrvoDictionaryStore::shared().waitForWrites(); // written off the GUI thread
         QVERIFY(
             QString::fromUtf8(test::readAll(recorder::OrvoDictionaryStore::shared().filePath())).contains(u"Forge"));
         for (int row : {0, 1})

@@ -573,6 +573,57 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(OrvoDictionaryStore().correctedTerms(), store.correctedTerms());
     }
+
+    // Corrections written in the background show at once and land in the
+    // order they were made; a failed write puts back what the file holds,
+    // unless a later write that holds the change goes through; a write on
+    // the calling thread waits for them and is never overtaken.
+    void dictionaryBackgroundWrites()
+    {
+        OrvoDictionaryStore store;
+        QSignalSpy changed(&store, &OrvoDictionaryStore::entriesChanged);
+        QList<bool> outcomes;
+        const auto note = [&outcomes](bool written) {
+            outcomes.append(written);
+        };
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(store.addInBackground(QStringLiteral("w%1").arg(i), QStringLiteral("W%1").arg(i), true, note));
+        QVERIFY(!store.addInBackground(QStringLiteral(" "), QStringLiteral("X"), true, note));
+        QCOMPARE(store.entries().size(), 20);
+        QCOMPARE(store.correctedTerms().first(), QStringLiteral("W19"));
+        QCOMPARE(changed.count(), 20);
+        QTRY_COMPARE(outcomes, QList<bool>(20, true));
+        QCOMPARE(OrvoDictionaryStore().correctedTerms(), store.correctedTerms());
+        const QStringList held = store.correctedTerms();
+
+        // A folder stands where the file goes: the write fails.
+        QVERIFY(QFile::remove(store.filePath()));
+        QVERIFY(QDir().mkpath(store.filePath() + QStringLiteral("/held")));
+        QVERIFY(store.addInBackground(QStringLiteral("clary"), QStringLiteral("Clari"), true, note));
+        QCOMPARE(store.correctedTerms().first(), QStringLiteral("Clari"));
+        QTRY_COMPARE(outcomes.size(), 21);
+        QVERIFY(!outcomes.last());
+        QCOMPARE(store.correctedTerms(), held);
+        QCOMPARE(changed.count(), 22);
+
+        // An earlier write fails, a later one holding the same change does not.
+        QVERIFY(store.addInBackground(QStringLiteral("gong lee"), QStringLiteral("Gongly"), false, note));
+        store.waitForWrites();
+        QVERIFY(QDir(store.filePath()).removeRecursively());
+        QVERIFY(store.addInBackground(QStringLiteral("acne"), QStringLiteral("Acme"), true, note));
+        QTRY_COMPARE(outcomes.size(), 23);
+        QCOMPARE(outcomes.mid(21), QList<bool>({false, true}));
+        QCOMPARE(store.correctedTerms().mid(0, 2), QStringList({"Acme", "Gongly"}));
+        QCOMPARE(OrvoDictionaryStore().correctedTerms(), store.correctedTerms());
+
+        // A removal on this thread comes after the write begun before it.
+        QVERIFY(store.addInBackground(QStringLiteral("late"), QStringLiteral("Late"), true, note));
+        QVERIFY(store.remove(store.entries().last().id));
+        const QStringList now = store.correctedTerms();
+        QCOMPARE(OrvoDictionaryStore().correctedTerms(), now);
+        QTRY_COMPARE(outcomes.size(), 24);
+        QCOMPARE(store.correctedTerms(), now);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecorderStores)

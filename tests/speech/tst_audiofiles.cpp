@@ -1,5 +1,7 @@
 // Audio files: WAV and AAC written chunk by chunk read back with their
-// length, rate and content; a file closed unwritten is valid and empty; the
+// length, rate and content; the reader gives the same samples however it is
+// asked for them, resamples a chunk at a time as the whole would be, and
+// reads a file cut short up to the cut; a file closed unwritten is valid and empty; the
 // recording's timeline mixes the two sides by capture time, never two chunks
 // of one side, and turns a long gap into silence without holding it in
 // memory.
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <sndfile.h>
+#include <soxr.h>
 
 #include <cmath>
 #include <numbers>
@@ -46,6 +49,29 @@ struct Run
     float value;
     int count;
 };
+
+// Every sample the reader gives, asked for `capacity` at a time.
+std::vector<float> readAll(AudioFileReader &reader, size_t capacity)
+{
+    std::vector<float> all;
+    std::vector<float> chunk(capacity);
+    for (;;) {
+        const auto got = reader.read(chunk.data(), capacity);
+        if (!got) {
+            qWarning() << got.error();
+            return {};
+        }
+        if (*got == 0)
+            return all;
+        all.insert(all.end(), chunk.begin(), chunk.begin() + qsizetype(*got));
+    }
+}
+
+// Two voices a channel apart: a 440 Hz and a 300 Hz tone.
+float channelSample(int channel, size_t i, int rate)
+{
+    return float(0.4 * std::sin(2 * std::numbers::pi * (channel == 0 ? 440.0 : 300.0) * double(i) / rate));
+}
 
 } // namespace
 
@@ -163,6 +189,166 @@ private slots:
             QVERIFY2(read, read ? "" : qPrintable(read.error()));
             QVERIFY(std::abs(int(read->samples.size()) - samples) <= 16);
         }
+    }
+
+    // The reader, over the formats the recorder and the sound server's
+    // tools write: the same samples however many it is asked for at a time
+    // (one, an odd count, a frame's worth, all at once); channels mixed
+    // down; 16-bit files give back what was written, AAC its sound within
+    // the codec's error; resampled a frame at a time as the whole file would
+    // be at once.
+    void readerChunks_data()
+    {
+        QTest::addColumn<QString>("format"); // "wav", "flac", "m4a"
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("askedRate"); // 0: the file's own
+        QTest::newRow("wav mono, its own rate") << "wav" << 1 << 16'000 << 0;
+        QTest::newRow("wav stereo 48 kHz to 16 kHz") << "wav" << 2 << 48'000 << 16'000;
+        QTest::newRow("flac stereo, its own rate") << "flac" << 2 << 44'100 << 0;
+        QTest::newRow("flac mono 22.05 kHz to 16 kHz") << "flac" << 1 << 22'050 << 16'000;
+        QTest::newRow("m4a, its own rate") << "m4a" << 1 << 16'000 << 0;
+        QTest::newRow("m4a 16 kHz to 48 kHz") << "m4a" << 1 << 16'000 << 48'000;
+    }
+    void readerChunks()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, channels);
+        QFETCH(int, rate);
+        QFETCH(int, askedRate);
+        const size_t frames = size_t(rate) * 3 / 2;
+        std::vector<float> mixed(frames);
+        for (size_t i = 0; i < frames; ++i) {
+            for (int c = 0; c < channels; ++c)
+                mixed[i] += channelSample(c, i, rate) / float(channels);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("reader-%1.%2").arg(QTest::currentDataTag(), format));
+        if (format == u"m4a") {
+            auto writer = AudioFileWriter::create(path, AudioFileWriter::Format::Aac, rate);
+            QVERIFY(writer);
+            QVERIFY(writer->write(mixed.data(), mixed.size()));
+        } else {
+            SF_INFO info {};
+            info.samplerate = rate;
+            info.channels = channels;
+            info.format = (format == u"wav" ? SF_FORMAT_WAV : SF_FORMAT_FLAC) | SF_FORMAT_PCM_16;
+            SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+            QVERIFY(file);
+            std::vector<float> interleaved(frames * size_t(channels));
+            for (size_t i = 0; i < frames; ++i) {
+                for (int c = 0; c < channels; ++c)
+                    interleaved[i * size_t(channels) + size_t(c)] = channelSample(c, i, rate);
+            }
+            QCOMPARE(sf_writef_float(file, interleaved.data(), sf_count_t(frames)), sf_count_t(frames));
+            sf_close(file);
+        }
+
+        // At the file's own rate: what was written.
+        auto own = AudioFileReader::open(path);
+        QVERIFY2(own, qPrintable(own ? QString() : own.error()));
+        const std::vector<float> native = readAll(**own, 4'096);
+        QCOMPARE((*own)->sampleRate(), rate);
+        if (format == u"m4a") {
+            QVERIFY(native.size() >= frames && native.size() <= frames + 1'024);
+            double error = 0;
+            double energy = 0;
+            for (size_t i = 0; i < frames; ++i) {
+                error += std::pow(double(native[i]) - mixed[i], 2);
+                energy += double(mixed[i]) * mixed[i];
+            }
+            QVERIFY2(error / energy < 0.01, qPrintable(QString::number(error / energy)));
+        } else {
+            QCOMPARE(native.size(), frames);
+            for (size_t i = 0; i < frames; ++i)
+                QVERIFY2(std::abs(native[i] - mixed[i]) < 2.0f / 32'768, qPrintable(QString::number(i)));
+        }
+
+        // Resampled as the whole file would be in one go.
+        std::vector<float> expected = native;
+        if (askedRate != 0) {
+            expected.resize(size_t(double(native.size()) * askedRate / rate) + 16);
+            size_t made = 0;
+            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+            QVERIFY(!soxr_oneshot(rate, askedRate, 1, native.data(), native.size(), nullptr, expected.data(),
+                                  expected.size(), &made, &io, &quality, nullptr));
+            expected.resize(made);
+        }
+        for (const size_t capacity : {size_t(1), size_t(7), size_t(1'024), size_t(1) << 20}) {
+            auto reader = AudioFileReader::open(path, askedRate);
+            QVERIFY(reader);
+            const std::vector<float> read = readAll(**reader, capacity);
+            QCOMPARE((*reader)->sampleRate(), askedRate != 0 ? askedRate : rate);
+            QCOMPARE(read.size(), expected.size());
+            for (size_t i = 0; i < read.size(); ++i)
+                QVERIFY2(std::abs(read[i] - expected[i]) < 1e-5f,
+                         qPrintable(QStringLiteral("%1 at a time, sample %2").arg(capacity).arg(i)));
+            // At the end it stays at the end.
+            float more = 0;
+            const auto after = (*reader)->read(&more, 1);
+            QVERIFY(after && *after == 0);
+        }
+    }
+
+    // A file cut short: a WAV (mid-sample, or right after its header) reads
+    // up to the cut and ends without an error; an m4a cut before its index
+    // cannot be opened; an m4a with part of its audio overwritten reads to
+    // its end, the damaged frames left out.
+    void readerTruncated()
+    {
+        const std::vector<float> all = sine(16'000);
+        const QString wav = m_dir.filePath(QStringLiteral("whole.wav"));
+        const QString m4a = m_dir.filePath(QStringLiteral("whole.m4a"));
+        for (const auto &[path, format] :
+             {std::pair(wav, AudioFileWriter::Format::Wav16), std::pair(m4a, AudioFileWriter::Format::Aac)}) {
+            auto writer = AudioFileWriter::create(path, format, 16'000);
+            QVERIFY(writer);
+            QVERIFY(writer->write(all.data(), all.size()));
+        }
+        QFile source(wav);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray wavBytes = source.readAll();
+        const qsizetype header = wavBytes.indexOf("data") + 8;
+        QVERIFY(header > 8);
+        for (const qsizetype kept : {qsizetype(5'000), qsizetype(0)}) {
+            const QString cut = m_dir.filePath(QStringLiteral("cut-%1.wav").arg(kept));
+            QFile file(cut);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(wavBytes.left(header + 2 * kept + 1)); // and half a sample
+            file.close();
+            auto reader = AudioFileReader::open(cut);
+            QVERIFY2(reader, qPrintable(reader ? QString() : reader.error()));
+            const std::vector<float> read = readAll(**reader, 1'000);
+            QCOMPARE(qsizetype(read.size()), kept);
+            for (size_t i = 0; i < read.size(); ++i)
+                QVERIFY(std::abs(read[i] - all[i]) < 1.0f / 16'000);
+        }
+
+        QFile encoded(m4a);
+        QVERIFY(encoded.open(QIODevice::ReadOnly));
+        QByteArray m4aBytes = encoded.readAll();
+        const QString halved = m_dir.filePath(QStringLiteral("halved.m4a"));
+        QFile half(halved);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write(m4aBytes.left(m4aBytes.size() / 2));
+        half.close();
+        QVERIFY(!AudioFileReader::open(halved));
+        QVERIFY(!readAudioFile(halved));
+
+        const qsizetype audioAt = m4aBytes.indexOf("mdat") + 4;
+        QVERIFY(audioAt > 4);
+        for (qsizetype i = audioAt + 2'000; i < audioAt + 3'000; ++i)
+            m4aBytes[i] = char(i * 37);
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged.m4a"));
+        QFile broken(damaged);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(m4aBytes);
+        broken.close();
+        auto reader = AudioFileReader::open(damaged);
+        QVERIFY2(reader, qPrintable(reader ? QString() : reader.error()));
+        const std::vector<float> read = readAll(**reader, 4'096);
+        QVERIFY2(read.size() >= all.size() / 2 && read.size() <= all.size() + 1'024,
+                 qPrintable(QString::number(read.size())));
     }
 
     void cannotCreate()

@@ -21,27 +21,36 @@ Rectangle {
     function turnItem(index) {
         return transcript.itemAtIndex(index)
     }
+    // The menu, sheets and dialogs are made the first time they are asked
+    // for: opening a meeting pays only for what it shows.
+    function made(loader) {
+        loader.active = true
+        return loader.item
+    }
     function openTurnMenu(index, item, x, y) {
         root.activeTurn = index
-        turnMenu.popup(item, x, y)
+        const menu = made(turnMenuLoader) as Menu
+        menu.popup(item, x, y)
     }
     function openRename(index, anchor) {
         root.activeTurn = index
+        const popup = made(renameLoader)
         const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
-        renamePopup.view.currentName = detailState.speakerName(turn ? turn.speakerId : "")
-        renamePopup.speakerId = turn ? turn.speakerId : ""
+        popup.view.currentName = detailState.speakerName(turn ? turn.speakerId : "")
+        popup.speakerId = turn ? turn.speakerId : ""
         const at = anchor.mapToItem(root, 0, anchor.height + 4)
-        renamePopup.x = Math.max(8, Math.min(at.x, root.width - renamePopup.width - 8))
-        renamePopup.y = at.y
-        renamePopup.open()
+        popup.x = Math.max(8, Math.min(at.x, root.width - popup.width - 8))
+        popup.y = at.y
+        popup.open()
     }
     function openCorrection(index) {
         const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
         if (!turn)
             return
-        correctionPopup.sheet.lineText = turn.text
-        correctionPopup.sheet.words = detailState.correctableWords(turn.text)
-        correctionPopup.open()
+        const popup = made(correctionLoader)
+        popup.sheet.lineText = turn.text
+        popup.sheet.words = detailState.correctableWords(turn.text)
+        popup.open()
     }
 
     objectName: "meetingDetail"
@@ -65,14 +74,18 @@ Rectangle {
         OrvoMeetingActionBar {
             id: actionBar
             detail: detailState
-            onRegenerateRequested: regenerateDialog.open()
+            onRegenerateRequested: {
+                const dialog = root.made(regenerateLoader) as Dialog
+                dialog.open()
+            }
             onSaveRequested: {
                 saveDialog.selectedFile = saveDialog.currentFolder + "/" + detailState.exportFileName
                 saveDialog.open()
             }
             onAccountRequested: {
-                accountPopup.view.name = ""
-                accountPopup.open()
+                const popup = root.made(accountLoader)
+                popup.view.name = ""
+                popup.open()
             }
         }
     }
@@ -203,6 +216,14 @@ Rectangle {
         }
     }
 
+    Connections {
+        target: root.Window.window
+        enabled: transcript.cacheBuffer === 0
+        function onFrameSwapped() {
+            transcript.cacheBuffer = 400
+        }
+    }
+
     // The fade over the column's bottom.
     Rectangle {
         anchors.bottom: parent.bottom
@@ -214,123 +235,149 @@ Rectangle {
         }
     }
 
-    Menu {
-        id: turnMenu
-        objectName: "turnMenu"
-        MenuItem {
-            objectName: "correctWord"
-            text: qsTr("Correct a word\u2026")
-            onTriggered: root.openCorrection(root.activeTurn)
+    Loader {
+        id: turnMenuLoader
+        active: false
+        sourceComponent: Menu {
+            objectName: "turnMenu"
+            MenuItem {
+                objectName: "correctWord"
+                text: qsTr("Correct a word\u2026")
+                onTriggered: root.openCorrection(root.activeTurn)
+            }
         }
     }
 
-    Popup {
-        id: renamePopup
-        objectName: "renamePopup"
+    component RenamePopup: Popup {
         // Its content, created with it.
         readonly property OrvoSpeakerRenameView view: contentItem as OrvoSpeakerRenameView
         property string speakerId
-        padding: 0
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onOpened: renamePopup.view.reset()
-        background: Rectangle {
-            radius: 10
-            color: Theme.phShellCard
-            border.width: 1
-            border.color: Theme.phHair
-        }
-        contentItem: OrvoSpeakerRenameView {
-            onSaved: name => {
-                detailState.renameSpeaker(renamePopup.speakerId, name)
-                renamePopup.close()
+    }
+    Loader {
+        id: renameLoader
+        active: false
+        sourceComponent: RenamePopup {
+            id: renamePopup
+            objectName: "renamePopup"
+            parent: root
+            padding: 0
+            focus: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            onOpened: renamePopup.view.reset()
+            background: Rectangle {
+                radius: 10
+                color: Theme.phShellCard
+                border.width: 1
+                border.color: Theme.phHair
             }
-            onCancelled: renamePopup.close()
+            contentItem: OrvoSpeakerRenameView {
+                onSaved: name => {
+                    detailState.renameSpeaker(renamePopup.speakerId, name)
+                    renamePopup.close()
+                }
+                onCancelled: renamePopup.close()
+            }
         }
     }
 
-    Popup {
-        id: correctionPopup
-        objectName: "correctionPopup"
+    component CorrectionPopup: Popup {
         // Its content, created with it.
         readonly property CorrectionSheet sheet: contentItem as CorrectionSheet
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
-        onOpened: correctionPopup.sheet.reset()
-        contentItem: CorrectionSheet {
-            onSaved: (heard, correct) => {
-                detailState.addCorrection(heard, correct)
-                correctionPopup.close()
+    }
+    Loader {
+        id: correctionLoader
+        active: false
+        sourceComponent: CorrectionPopup {
+            id: correctionPopup
+            objectName: "correctionPopup"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            padding: 0
+            closePolicy: Popup.CloseOnEscape
+            onOpened: correctionPopup.sheet.reset()
+            contentItem: CorrectionSheet {
+                onSaved: (heard, correct) => {
+                    detailState.addCorrection(heard, correct)
+                    correctionPopup.close()
+                }
+                onCancelled: correctionPopup.close()
             }
-            onCancelled: correctionPopup.close()
         }
     }
 
-    Popup {
-        id: accountPopup
-        objectName: "accountPopup"
+    component AccountPopup: Popup {
         // Its content, created with it.
         readonly property OrvoCompanyConfirmView view: contentItem as OrvoCompanyConfirmView
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        padding: 16
-        closePolicy: Popup.CloseOnEscape
-        onOpened: accountPopup.view.field.forceActiveFocus()
-        background: Rectangle {
-            radius: 12
-            color: Theme.phShellContent
-        }
-        contentItem: OrvoCompanyConfirmView {
-            implicitWidth: 360
-            onConfirmed: answer => {
-                detailState.setAccount(answer)
-                accountPopup.close()
+    }
+    Loader {
+        id: accountLoader
+        active: false
+        sourceComponent: AccountPopup {
+            id: accountPopup
+            objectName: "accountPopup"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            padding: 16
+            closePolicy: Popup.CloseOnEscape
+            onOpened: accountPopup.view.field.forceActiveFocus()
+            background: Rectangle {
+                radius: 12
+                color: Theme.phShellContent
             }
-            onSkipped: accountPopup.close()
+            contentItem: OrvoCompanyConfirmView {
+                implicitWidth: 360
+                onConfirmed: answer => {
+                    detailState.setAccount(answer)
+                    accountPopup.close()
+                }
+                onSkipped: accountPopup.close()
+            }
         }
     }
 
-    Dialog {
-        id: regenerateDialog
-        objectName: "regenerateDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 400
-        modal: true
-        title: qsTr("Regenerate this summary?")
-        closePolicy: Popup.CloseOnEscape
-        contentItem: Text {
-            text: qsTr("The transcript is re-read and the summary rewritten. If the new one would be empty, or would drop action items, participants or open questions, it is refused and the current summary is kept.")
-            wrapMode: Text.Wrap
-            font: Theme.app(12)
-            color: Theme.phShellBody
-        }
-        footer: Item {
-            implicitHeight: regenerateButtons.implicitHeight + 24
-            Row {
-                id: regenerateButtons
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                Button {
-                    objectName: "regenerateConfirm"
-                    text: qsTr("Regenerate")
-                    onClicked: {
-                        regenerateDialog.close()
-                        detailState.regenerate()
+    Loader {
+        id: regenerateLoader
+        active: false
+        sourceComponent: Dialog {
+            id: regenerateDialog
+            objectName: "regenerateDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: 400
+            modal: true
+            title: qsTr("Regenerate this summary?")
+            closePolicy: Popup.CloseOnEscape
+            contentItem: Text {
+                text: qsTr("The transcript is re-read and the summary rewritten. If the new one would be empty, or would drop action items, participants or open questions, it is refused and the current summary is kept.")
+                wrapMode: Text.Wrap
+                font: Theme.app(12)
+                color: Theme.phShellBody
+            }
+            footer: Item {
+                implicitHeight: regenerateButtons.implicitHeight + 24
+                Row {
+                    id: regenerateButtons
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Button {
+                        objectName: "regenerateConfirm"
+                        text: qsTr("Regenerate")
+                        onClicked: {
+                            regenerateDialog.close()
+                            detailState.regenerate()
+                        }
                     }
-                }
-                Button {
-                    objectName: "regenerateCancel"
-                    text: qsTr("Cancel")
-                    onClicked: regenerateDialog.close()
+                    Button {
+                        objectName: "regenerateCancel"
+                        text: qsTr("Cancel")
+                        onClicked: regenerateDialog.close()
+                    }
                 }
             }
         }

@@ -22,7 +22,9 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
-    cacheBuffer: 400
+    // The rows below the fold are built once the first frame is out (the
+    // host raises it then).
+    cacheBuffer: 0
     model: root.detail.turns
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
