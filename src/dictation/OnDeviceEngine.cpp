@@ -80,7 +80,7 @@ void OnDeviceEngine::withEngine(std::function<void(const EngineResult &)> done)
         // Warm it once so the first dictation does not pay for it.
         engine->transcribe(std::vector<float>(16'000, 0.0f), QStringLiteral("en"), std::nullopt)
             .then(self.data(),
-                  [self, engine](const QList<speech::TranscriptSegment> &) {
+                  [self, engine](const speech::TranscriptionResult &) {
                       if (self)
                           self->finishLoad(EngineResult(engine));
                   })
@@ -125,9 +125,15 @@ QFuture<OnDeviceEngine::TextResult> OnDeviceEngine::transcribe(const QByteArray 
         engine.value()
             ->transcribe(std::move(samples), QStringLiteral("en"), initial)
             .then(this,
-                  [promise](const QList<speech::TranscriptSegment> &segments) {
+                  [promise](const speech::TranscriptionResult &segments) {
+                      if (!segments) {
+                          promise->addResult(
+                              TextResult(OnDeviceError {speech::transcriptionErrorText(segments.error())}));
+                          promise->finish();
+                          return;
+                      }
                       QStringList texts;
-                      for (const auto &segment : segments)
+                      for (const auto &segment : segments.value())
                           texts << segment.text;
                       promise->addResult(TextResult(texts.join(QLatin1Char(' ')).trimmed()));
                       promise->finish();
