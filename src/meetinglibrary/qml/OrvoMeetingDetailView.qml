@@ -35,6 +35,7 @@ Rectangle {
     function openRename(index, anchor) {
         root.activeTurn = index
         const popup = made(renameLoader)
+        popup.parent = root
         const turn = transcript.itemAtIndex(index) as OrvoTranscriptTurn
         popup.view.currentName = detailState.speakerName(turn ? turn.speakerId : "")
         popup.speakerId = turn ? turn.speakerId : ""
@@ -243,7 +244,7 @@ Rectangle {
             MenuItem {
                 objectName: "correctWord"
                 text: qsTr("Correct a word\u2026")
-                onTriggered: root.openCorrection(root.activeTurn)
+                onTriggered: () => root.openCorrection(root.activeTurn)
             }
         }
     }
@@ -259,7 +260,6 @@ Rectangle {
         sourceComponent: RenamePopup {
             id: renamePopup
             objectName: "renamePopup"
-            parent: root
             padding: 0
             focus: true
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -368,7 +368,7 @@ Rectangle {
                     Button {
                         objectName: "regenerateConfirm"
                         text: qsTr("Regenerate")
-                        onClicked: {
+                        onClicked: () => {
                             regenerateDialog.close()
                             detailState.regenerate()
                         }
