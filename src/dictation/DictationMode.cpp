@@ -189,15 +189,8 @@ const DictationMode *DictationMode::builtIn(const QString &id)
 
 DictationMode::Decoded DictationMode::decodeCustom(const QVariant &stored)
 {
-    QByteArray bytes;
-    if (stored.typeId() == QMetaType::QByteArray)
-        bytes = stored.toByteArray();
-    else if (stored.typeId() == QMetaType::QString)
-        bytes = stored.toString().toUtf8();
-    else
-        return {};
-    const std::optional<Json> parsed = json::parse(bytes);
-    if (!parsed || !parsed->is_array())
+    const std::optional<Json> parsed = storedJsonArray(stored);
+    if (!parsed)
         return {};
     const wire::DecodedList<DictationMode> list = wire::readEach<DictationMode>(*parsed);
     return {list.items, int(list.dropped)};

@@ -107,6 +107,34 @@ QString defaultCleanupPrompt()
     return prompt;
 }
 
+std::optional<Json> storedJsonArray(const QVariant &stored)
+{
+    QByteArray bytes;
+    if (stored.typeId() == QMetaType::QByteArray)
+        bytes = stored.toByteArray();
+    else if (stored.typeId() == QMetaType::QString)
+        bytes = stored.toString().toUtf8();
+    else
+        return std::nullopt;
+    std::optional<Json> parsed = json::parse(bytes);
+    if (!parsed || !parsed->is_array())
+        return std::nullopt;
+    return parsed;
+}
+
+QUuid UuidCodec::read(const Json &value, const char *key)
+{
+    const QUuid id(wire::read<QString>(value, key));
+    if (id.isNull())
+        wire::fail(key, "a UUID");
+    return id;
+}
+
+Json UuidCodec::write(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+}
+
 namespace Vocabulary {
 
 namespace {

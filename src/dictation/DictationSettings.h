@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVariant>
 
 #include <optional>
 
@@ -62,6 +63,17 @@ QString defaultCleanupPrompt();
 
 // The user's word replacements, applied to every transcript and offered to
 // speech recognition as terms to expect.
+// A list stored in the settings as JSON text (a string or bytes); nothing
+// when the value is of another type or is not a JSON array.
+std::optional<Json> storedJsonArray(const QVariant &stored);
+
+// Stored ids: upper-case text without braces; anything not a UUID fails.
+struct UuidCodec
+{
+    static QUuid read(const Json &value, const char *key);
+    static Json write(const QUuid &id);
+};
+
 namespace Vocabulary {
 
 struct Entry

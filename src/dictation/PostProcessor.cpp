@@ -2,31 +2,16 @@
 
 #include "core/JsonRecord.h"
 #include "core/Log.h"
+#include "dictation/DictationTranscriber.h"
 #include "dictation/PreferencesStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace ph::dictation {
-namespace {
-
-// Characters as the user sees them (grapheme clusters).
-qsizetype characterCount(const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 QString PostProcessor::summary(const QString &text)
 {
@@ -174,18 +159,6 @@ void PostProcessor::process(const QString &text, QObject *context, std::function
 namespace PerAppPrompts {
 namespace {
 
-struct UuidCodec
-{
-    static QUuid read(const Json &value, const char *key)
-    {
-        const QUuid id(wire::read<QString>(value, key));
-        if (id.isNull())
-            wire::fail(key, "a UUID");
-        return id;
-    }
-    static Json write(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper().toStdString(); }
-};
-
 constexpr std::tuple ruleFields {
     wire::fieldAs<UuidCodec>("id", &Rule::id),
     wire::field("bundleIdentifier", &Rule::bundleIdentifier),
@@ -208,15 +181,8 @@ Json Rule::toJson() const
 QList<Rule> rules(const platform::UserDefaults &defaults)
 {
     const QVariant stored = defaults.object(QString::fromLatin1(Keys::PerAppRules));
-    QByteArray bytes;
-    if (stored.typeId() == QMetaType::QByteArray)
-        bytes = stored.toByteArray();
-    else if (stored.typeId() == QMetaType::QString)
-        bytes = stored.toString().toUtf8();
-    else
-        return {};
-    const std::optional<Json> parsed = json::parse(bytes);
-    if (!parsed || !parsed->is_array())
+    const std::optional<Json> parsed = storedJsonArray(stored);
+    if (!parsed)
         return {};
     return wire::readEach<Rule>(*parsed).items;
 }

@@ -23,18 +23,6 @@ const QDateTime &referenceDate()
     return date;
 }
 
-struct UuidCodec
-{
-    static QUuid read(const Json &value, const char *key)
-    {
-        const QUuid id(wire::read<QString>(value, key));
-        if (id.isNull())
-            wire::fail(key, "a UUID");
-        return id;
-    }
-    static Json write(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper().toStdString(); }
-};
-
 struct DateCodec
 {
     static QDateTime read(const Json &value, const char *key)

@@ -18,6 +18,7 @@
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/LogRecorder.h"
 
 #include <QLoggingCategory>
 #include <QTest>
@@ -27,54 +28,6 @@
 #include <mutex>
 
 namespace ph::test {
-
-// Every message logged while it lives, for checks of what the log holds.
-class LogRecorder
-{
-public:
-    LogRecorder()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("com.Tarnwick.Mirel.*=true"));
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LogRecorder::handle);
-    }
-    ~LogRecorder()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-
-    QStringList lines() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    bool contains(const QString &part) const
-    {
-        for (const QString &line : lines()) {
-            if (line.contains(part, Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (LogRecorder *recorder = s_current) {
-            std::lock_guard lock(recorder->m_mutex);
-            recorder->m_lines << QString::fromLatin1(context.category ? context.category : "") + u' ' + message;
-        }
-        if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, message);
-    }
-
-    static inline LogRecorder *s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
-};
 
 struct AddContextFixture
 {

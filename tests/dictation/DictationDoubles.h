@@ -6,6 +6,7 @@
 
 #include "dictation/DictationInterfaces.h"
 #include "dictation/DictationTranscriber.h"
+#include "support/LogRecorder.h"
 
 #include <QFuture>
 #include <QLoggingCategory>
@@ -141,60 +142,6 @@ public:
     {
         answer(index, TranscriptResult(TranscriptOutcome {text, action}));
     }
-};
-
-// Every message of the process's categories while it lives.
-class LogLines
-{
-public:
-    LogLines()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("com.Tarnwick.Mirel.*=true"));
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LogLines::handle);
-    }
-    ~LogLines()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QStringList lines() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    bool contains(const QString &part) const
-    {
-        for (const QString &line : lines()) {
-            if (line.contains(part, Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
-    }
-    int count(const QString &part) const
-    {
-        int n = 0;
-        for (const QString &line : lines())
-            n += line.contains(part, Qt::CaseInsensitive) ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (LogLines *recorder = s_current) {
-            std::lock_guard lock(recorder->m_mutex);
-            recorder->m_lines << QString::fromLatin1(context.category ? context.category : "") + u' ' + message;
-        }
-        if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, message);
-    }
-
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-    static inline LogLines *s_current = nullptr;
 };
 
 } // namespace ph::test

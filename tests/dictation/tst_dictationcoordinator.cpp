@@ -13,7 +13,7 @@
 
 using namespace ph::dictation;
 using ph::test::CoordinatorRig;
-using ph::test::LogLines;
+using ph::test::LogRecorder;
 
 class TestDictationCoordinator : public QObject
 {
@@ -57,7 +57,7 @@ private slots:
         QFETCH(bool, hud);
         QFETCH(QString, shown);
         QFETCH(QString, logged);
-        LogLines log;
+        LogRecorder log;
         CoordinatorRig rig;
         rig.preferences.setHudEnabled(hud);
         if (condition == u"mic")
@@ -102,7 +102,7 @@ private slots:
     {
         QFETCH(float, amplitude);
         QFETCH(QString, logged);
-        LogLines log;
+        LogRecorder log;
         CoordinatorRig rig;
         DictationCoordinator coordinator(rig.dependencies());
         coordinator.start();
@@ -118,7 +118,7 @@ private slots:
 
     void speechReachesTheInserterWithItsTarget()
     {
-        LogLines log;
+        LogRecorder log;
         CoordinatorRig rig;
         rig.probe.target
             = {QStringLiteral("0x3a00007"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")};
@@ -260,7 +260,7 @@ private slots:
 
     void startDuringATakeIsIgnored()
     {
-        LogLines log;
+        LogRecorder log;
         CoordinatorRig rig;
         DictationCoordinator coordinator(rig.dependencies());
         coordinator.start();

@@ -25,7 +25,7 @@
 using namespace ph::dictation;
 using ph::platform::UserDefaults;
 using ph::platform::audio::AudioServer;
-using ph::test::LogLines;
+using ph::test::LogRecorder;
 using ph::test::MemoryInserter;
 using ph::test::RecordingFeedback;
 
@@ -69,7 +69,7 @@ private slots:
 
     void speechReachesTheInserterOnTheDevice()
     {
-        LogLines log;
+        LogRecorder log;
         UserDefaults defaults(UserDefaults::memoryStore());
         PreferencesStore preferences(defaults);
         preferences.setApiProvider(APIProvider::Local);
@@ -122,7 +122,7 @@ private slots:
     // inserted with the take's target.
     void speechReachesTheInserterThroughTheCloud()
     {
-        LogLines log;
+        LogRecorder log;
         ph::devserver::DevServer server;
         QVERIFY(server.listen());
         QByteArray uploaded;

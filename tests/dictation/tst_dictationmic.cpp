@@ -18,7 +18,7 @@
 
 using namespace ph::dictation;
 using ph::platform::audio::AudioServer;
-using ph::test::LogLines;
+using ph::test::LogRecorder;
 
 namespace {
 
@@ -93,7 +93,7 @@ private slots:
 
     void missingPinnedMicrophoneFallsBack()
     {
-        LogLines log;
+        LogRecorder log;
         AudioRecorder recorder(AudioServer::shared());
         recorder.setPreferredInputDeviceUID(QStringLiteral("alsa_input.usb-Unplugged_Headset-00.mono-fallback"));
         QVERIFY(recorder.start());

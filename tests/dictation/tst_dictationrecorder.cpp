@@ -14,7 +14,7 @@ using namespace ph::dictation;
 using ph::platform::audio::Device;
 using ph::platform::audio::FakeAudioServer;
 using ph::platform::audio::ServerState;
-using ph::test::LogLines;
+using ph::test::LogRecorder;
 using ph::test::tone;
 
 namespace {
@@ -57,7 +57,7 @@ private slots:
         QFETCH(QString, pinned);
         QFETCH(QString, bound);
         QFETCH(bool, fallbackLogged);
-        LogLines log;
+        LogRecorder log;
         FakeAudioServer server;
         server.setState(twoMicrophones());
         AudioRecorder recorder(server);
@@ -118,7 +118,7 @@ private slots:
 
     void noUsableInput()
     {
-        LogLines log;
+        LogRecorder log;
         FakeAudioServer server;
         ServerState state = FakeAudioServer::desktopState();
         state.defaultSource.clear();

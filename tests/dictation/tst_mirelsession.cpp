@@ -9,7 +9,7 @@
 
 using namespace ph::dictation;
 using ph::test::CoordinatorRig;
-using ph::test::LogLines;
+using ph::test::LogRecorder;
 using ph::test::RecordingFeedback;
 using ph::test::ScriptedHotkey;
 
@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, environment);
         QFETCH(bool, stored);
         QFETCH(bool, armed);
-        LogLines log;
+        LogRecorder log;
         SessionRig rig;
         rig.environment = environment;
         rig.defaults.set(QStringLiteral("mirelEnabled"), stored);
@@ -100,7 +100,7 @@ private slots:
 
     void armingTwiceArmsOnce()
     {
-        LogLines log;
+        LogRecorder log;
         SessionRig rig;
         rig.environment = QStringLiteral("1");
         auto session = rig.make();
@@ -115,7 +115,7 @@ private slots:
 
     void refusedHotkeyStillArms()
     {
-        LogLines log;
+        LogRecorder log;
         SessionRig rig;
         rig.environment = QStringLiteral("1");
         rig.acceptHotkey = false;
@@ -132,7 +132,7 @@ private slots:
 
     void disarmingADisarmedSessionDoesNothing()
     {
-        LogLines log;
+        LogRecorder log;
         SessionRig rig;
         auto session = rig.make();
         rig.preferences.setHotkeyRegistrationOK(false);
