@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "devserver/FrameScript.h"
 #include "livecall/FrameRouter.h"
+#include "livecall/InsightModels.h"
 #include "livecall/LiveCallState.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -86,7 +88,8 @@ void BM_StreamedGuidanceWord(benchmark::State &state)
     live.setCallIds(QStringLiteral("812"), QStringLiteral("1"), QStringLiteral("2"));
     for (int n = 0; n < insights; ++n)
         live.handleWebSocketMessage(insightFrame(n));
-    if (live.latestInsights().size() != insights)
+    // A call keeps its newest insights only.
+    if (live.latestInsights().size() != std::min(insights, ph::livecall::InsightListModel::kMaxEntries))
         qFatal("the insights did not all arrive");
 
     const QString word = QStringLiteral("word ");
