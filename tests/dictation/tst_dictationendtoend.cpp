@@ -29,6 +29,32 @@ using ph::test::LogRecorder;
 using ph::test::MemoryInserter;
 using ph::test::RecordingFeedback;
 
+// Where a real take ends: the inserter, the display and the window the take
+// was for.
+struct TakeEnd
+{
+    MemoryInserter inserter;
+    RecordingFeedback feedback;
+    ph::test::FixedProbe probe;
+
+    explicit TakeEnd(DictationTarget target) { probe.target = std::move(target); }
+
+    DictationCoordinator::Dependencies dependencies(PreferencesStore &preferences, DictationTranscriber &transcriber)
+    {
+        DictationCoordinator::Dependencies deps;
+        deps.preferences = &preferences;
+        deps.transcriber = &transcriber;
+        deps.inserter = &inserter;
+        deps.probe = &probe;
+        deps.feedback = [this] {
+            return &feedback;
+        };
+        deps.history = [](const QString &, const DictationTarget &) {
+        };
+        return deps;
+    }
+};
+
 class TestDictationEndToEnd : public QObject
 {
     Q_OBJECT
@@ -88,22 +114,10 @@ private slots:
         routeDeps.modes = &modes;
         TranscriptionRoutes routes(routeDeps);
 
-        MemoryInserter inserter;
-        RecordingFeedback feedback;
-        ph::test::FixedProbe probe;
-        probe.target
-            = {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")};
-        DictationCoordinator::Dependencies deps;
-        deps.preferences = &preferences;
-        deps.transcriber = &routes;
-        deps.inserter = &inserter;
-        deps.probe = &probe;
-        deps.feedback = [&] {
-            return &feedback;
-        };
-        deps.history = [](const QString &, const DictationTarget &) {
-        };
-        DictationCoordinator coordinator(deps);
+        TakeEnd end(
+            {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")});
+        auto &[inserter, feedback, probe] = end;
+        DictationCoordinator coordinator(end.dependencies(preferences, routes));
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 300'000);
         QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
@@ -152,21 +166,9 @@ private slots:
         routeDeps.groqHost = server.baseUrl();
         TranscriptionRoutes routes(routeDeps);
 
-        MemoryInserter inserter;
-        RecordingFeedback feedback;
-        ph::test::FixedProbe probe;
-        probe.target = {QStringLiteral("0x2200001"), QStringLiteral("thunderbird"), QStringLiteral("Thunderbird")};
-        DictationCoordinator::Dependencies deps;
-        deps.preferences = &preferences;
-        deps.transcriber = &routes;
-        deps.inserter = &inserter;
-        deps.probe = &probe;
-        deps.feedback = [&] {
-            return &feedback;
-        };
-        deps.history = [](const QString &, const DictationTarget &) {
-        };
-        DictationCoordinator coordinator(deps);
+        TakeEnd end({QStringLiteral("0x2200001"), QStringLiteral("thunderbird"), QStringLiteral("Thunderbird")});
+        auto &[inserter, feedback, probe] = end;
+        DictationCoordinator coordinator(end.dependencies(preferences, routes));
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 30'000);
         QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
