@@ -39,6 +39,8 @@ QUrl faviconUrl(const QUrl &base, const QString &domain, int pixels)
     if (!base.isValid() || base.isEmpty() || domain.isEmpty())
         return {};
     QString text = base.toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash);
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1); // a base at the root keeps its slash through StripTrailingSlash
     text += QStringLiteral("/s2/favicons?domain=") + QString::fromLatin1(QUrl::toPercentEncoding(domain))
         + QStringLiteral("&sz=") + QString::number(pixels);
     const QUrl url(text, QUrl::StrictMode);
