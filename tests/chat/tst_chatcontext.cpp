@@ -313,6 +313,81 @@ private slots:
         QVERIFY(Blocks::workMemoryBlocks(live, kNow.addSecs(3600), kZone, false).isEmpty());
     }
 
+    void selectionInput()
+    {
+        using recorder::OrvoMeeting;
+        using recorder::OrvoSummary;
+        using recorder::TranscriptLine;
+        const QDateTime day(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+        OrvoSummary summary;
+        summary.bullets = {"Pricing", "Renewal"};
+        summary.people = QList<OrvoSummary::Person> {{"Dana", std::nullopt, OrvoSummary::Person::Side::Unknown, {}}};
+        QList<TranscriptLine> lines {TranscriptLine::make(TranscriptLine::Speaker::Me, QString(3986, u'a'), day),
+                                     TranscriptLine::make(TranscriptLine::Speaker::Them, QStringLiteral("ok"), day)};
+        const QList<records::MeetingAttendee> attendees {
+            {QStringLiteral("me@own.example"), QStringLiteral("Me"), std::nullopt, true},
+            {QStringLiteral("ana@acme.example"), QStringLiteral(" Ana "), std::nullopt, false},
+            {QStringLiteral("blank@acme.example"), QStringLiteral("   "), std::nullopt, false}};
+        OrvoMeeting newest = OrvoMeeting::make(QUuid::createUuid(), day, day.addSecs(1800), 1800,
+                                               QStringLiteral("Zoom"), lines, summary, 1, {},
+                                               recorder::OrvoCompany {"acme.example", "Acme Inc"}, attendees,
+                                               QMap<QString, QString> {{"s1", "ANA"}, {"s2", "Bo"}});
+        OrvoMeeting older = OrvoMeeting::make(QUuid::createUuid(), day.addDays(-1), day.addDays(-1).addSecs(600), 600,
+                                              QStringLiteral("Meet"), {}, std::nullopt, {}, {},
+                                              recorder::OrvoCompany {"acme.example", "Acme"});
+        ChatSelectionInput::Sources sources;
+        sources.meetings = {newest, older};
+        recorder::OrvoThread open;
+        open.id = QStringLiteral("t1");
+        open.companyKey = QStringLiteral("nobody.example");
+        open.text = QStringLiteral("Send it");
+        recorder::OrvoThread resolved = open;
+        resolved.id = QStringLiteral("t2");
+        resolved.state = recorder::OrvoThread::State::Resolved;
+        sources.threads = {open, resolved};
+        records::PredictedMeetingData event;
+        event.eventId = QStringLiteral("e1");
+        event.title = QString();
+        event.startTime = QStringLiteral("2026-03-03T09:00:00Z");
+        event.attendees = QList<records::MeetingAttendee> {attendees.front()};
+        records::PredictedMeetingData bad;
+        bad.title = QStringLiteral("No start");
+        bad.startTime = QStringLiteral("soon");
+        sources.pastEvents = {event};
+        sources.upcomingEvents = {event, bad};
+
+        ChatSelectionInput input = ChatSelectionInput::buildLocal(sources);
+        QCOMPARE(input.companies, (QList<KnownCompany> {{"acme.example", "Acme"}}));
+        QCOMPARE(input.meetings.size(), 1);
+        const ChatSelectionInput::Meeting &local = input.meetings.front();
+        QCOMPARE(local.title, QStringLiteral("Zoom"));
+        QCOMPARE(local.summary, QStringLiteral("\nPricing\nRenewal"));
+        QCOMPARE(local.attendees, (QStringList {"Ana", "Bo", "Acme Inc"}));
+        QVERIFY(local.transcript);
+        QCOMPARE(local.transcript->size(), 4000);
+        QVERIFY(local.transcript->endsWith(QStringLiteral("\nThem: ok")));
+        QCOMPARE(input.threads.size(), 1);
+        QCOMPARE(input.threads.front().id, QStringLiteral("t1"));
+        QCOMPARE(input.calendarEvents.size(), 2);
+        QCOMPARE(input.calendarEvents.at(0).title, QStringLiteral("Unknown Meeting"));
+        QCOMPARE(input.calendarEvents.at(0).attendees, QStringList {"Me"});
+        QCOMPARE(input.calendarEvents.at(1).date, 0.0);
+        QCOMPARE(input.people.size(), 1);
+        QCOMPARE(input.people.front().side, std::nullopt);
+        QVERIFY(input.workMemory.isEmpty() && !input.aideNotes && !input.workMemoryDigest);
+
+        // One character more and the transcript is dropped whole.
+        sources.meetings.first().lines.first().text.append(u'a');
+        QCOMPARE(ChatSelectionInput::buildLocal(sources).meetings.front().transcript, std::nullopt);
+        // A newest meeting without a summary: nobody carries a transcript.
+        std::swap(sources.meetings.first().summary, sources.meetings.last().summary);
+        sources.meetings.last().lines = lines;
+        const ChatSelectionInput swapped = ChatSelectionInput::buildLocal(sources);
+        QCOMPARE(swapped.meetings.size(), 1);
+        QCOMPARE(swapped.meetings.front().transcript, std::nullopt);
+        QVERIFY(ChatSelectionInput::buildLocal(ChatSelectionInput::Sources {}).meetings.isEmpty());
+    }
+
     void citations()
     {
         const QList<ChatContextBlock> blocks {
