@@ -328,10 +328,10 @@ private slots:
             {QStringLiteral("me@own.example"), QStringLiteral("Me"), std::nullopt, true},
             {QStringLiteral("ana@acme.example"), QStringLiteral(" Ana "), std::nullopt, false},
             {QStringLiteral("blank@acme.example"), QStringLiteral("   "), std::nullopt, false}};
-        OrvoMeeting newest = OrvoMeeting::make(QUuid::createUuid(), day, day.addSecs(1800), 1800,
-                                               QStringLiteral("Zoom"), lines, summary, 1, {},
-                                               recorder::OrvoCompany {"acme.example", "Acme Inc"}, attendees,
-                                               QMap<QString, QString> {{"s1", "ANA"}, {"s2", "Bo"}});
+        OrvoMeeting newest
+            = OrvoMeeting::make(QUuid::createUuid(), day, day.addSecs(1800), 1800, QStringLiteral("Zoom"), lines,
+                                summary, 1, {}, recorder::OrvoCompany {"acme.example", "Acme Inc"}, attendees,
+                                QMap<QString, QString> {{"s1", "ANA"}, {"s2", "Bo"}});
         OrvoMeeting older = OrvoMeeting::make(QUuid::createUuid(), day.addDays(-1), day.addDays(-1).addSecs(600), 600,
                                               QStringLiteral("Meet"), {}, std::nullopt, {}, {},
                                               recorder::OrvoCompany {"acme.example", "Acme"});

@@ -42,10 +42,13 @@ public:
         int code = 1000; // Close
         std::chrono::milliseconds delay {0}; // Wait: before the next step
 
-        static Step send(const nlohmann::json &frame) { return {Kind::Send, QString::fromStdString(frame.dump())}; }
-        static Step raw(const QString &text) { return {Kind::Send, text}; }
-        static Step close(int code) { return {Kind::Close, {}, code}; }
-        static Step abort() { return {Kind::Abort}; }
+        static Step send(const nlohmann::json &frame)
+        {
+            return {Kind::Send, QString::fromStdString(frame.dump()), 1000, {}};
+        }
+        static Step raw(const QString &text) { return {Kind::Send, text, 1000, {}}; }
+        static Step close(int code) { return {Kind::Close, {}, code, {}}; }
+        static Step abort() { return {Kind::Abort, {}, 1000, {}}; }
         static Step wait(std::chrono::milliseconds delay) { return {Kind::Wait, {}, 1000, delay}; }
     };
 
