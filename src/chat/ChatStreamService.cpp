@@ -6,6 +6,7 @@
 #include "livecoach/SocketURLs.h"
 
 #include <QLoggingCategory>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 Q_LOGGING_CATEGORY(lcChatStream, "com.Tarnwick.Mirel.chat.ChatStreamService", QtInfoMsg)
@@ -14,18 +15,60 @@ namespace ph::chat {
 
 using records::ChatStreamFrame;
 
+namespace {
+
+// The code units of the first `count` characters of `text`; reads a window
+// about as long as those characters, never the whole text.
+qsizetype graphemePrefix(QStringView text, qsizetype count)
+{
+    qsizetype window = count * 4 + 16;
+    for (;;) {
+        const QStringView part = text.first(std::min(window, text.size()));
+        const bool whole = part.size() == text.size();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part.data(), part.size());
+        qsizetype taken = 0;
+        qsizetype position = 0;
+        while (taken < count) {
+            const qsizetype next = finder.toNextBoundary();
+            if (next <= 0)
+                break;
+            position = next;
+            ++taken;
+        }
+        // The window's end is no boundary of the text unless it is the text's end.
+        if (whole || (taken == count && position < part.size()))
+            return position;
+        window *= 2;
+    }
+}
+
+} // namespace
+
 bool ChatStreamAccumulator::release()
 {
     if (pendingText.size() == committedText.size())
         return false;
-    const QString backlogText = pendingText.mid(committedText.size());
-    const int backlog = intelligence::graphemeLength(backlogText);
+    if (m_countedUnits > pendingText.size() || m_committedCount > m_pendingCount
+        || committedText.size() > pendingText.size()) {
+        // Set from outside: count afresh.
+        m_countedUnits = 0;
+        m_pendingCount = 0;
+        m_committedCount = intelligence::graphemeLength(committedText);
+    }
+    if (m_countedUnits < pendingText.size()) {
+        m_pendingCount += intelligence::graphemeLength(pendingText.mid(m_countedUnits));
+        m_countedUnits = pendingText.size();
+    }
+    const qsizetype backlog = m_pendingCount - m_committedCount;
     if (backlog < 1) {
         committedText = pendingText;
+        m_committedCount = m_pendingCount;
         return true;
     }
-    const int step = std::min(backlog, backlog / 8 + 12);
-    committedText += intelligence::graphemeLeft(backlogText, step);
+    const qsizetype step = std::min(backlog, backlog / 8 + 12);
+    const QStringView rest = QStringView(pendingText).mid(committedText.size());
+    committedText += rest.first(graphemePrefix(rest, step));
+    m_committedCount += step;
     return true;
 }
 
@@ -34,6 +77,8 @@ bool ChatStreamAccumulator::flush()
     if (committedText.size() == pendingText.size())
         return false;
     committedText = pendingText;
+    m_committedCount
+        = m_countedUnits == pendingText.size() ? m_pendingCount : intelligence::graphemeLength(committedText);
     return true;
 }
 

@@ -32,15 +32,25 @@ namespace ph::chat {
 struct ChatStreamAccumulator
 {
     QString committedText;
-    QString pendingText;
+    QString pendingText; // only ever appended to while a stream runs
 
     // One release step: with a backlog of n characters, min(n, n / 8 + 12)
     // of them (whole user-perceived characters). True when the committed
-    // text changed.
+    // text changed. Counts only what arrived since the step before, so a
+    // long answer costs no more per step than a short one.
     bool release();
     // Commits everything; true when that changed anything.
     bool flush();
-    friend bool operator==(const ChatStreamAccumulator &, const ChatStreamAccumulator &) = default;
+    friend bool operator==(const ChatStreamAccumulator &a, const ChatStreamAccumulator &b)
+    {
+        return a.committedText == b.committedText && a.pendingText == b.pendingText;
+    }
+
+private:
+    // Characters of pendingText up to `m_countedUnits` code units, and of committedText.
+    qsizetype m_countedUnits = 0;
+    qsizetype m_pendingCount = 0;
+    qsizetype m_committedCount = 0;
 };
 
 class ChatStreamService : public QObject
