@@ -29,23 +29,23 @@ QString renderMomentBrief(const MomentBrief &brief)
     return lines.join(u'\n');
 }
 
-std::optional<AskContextBlock> momentContextBlock(const MomentBrief::Input &input)
+std::optional<records::ChatContextBlock> momentContextBlock(const MomentBrief::Input &input)
 {
     if (!MomentWindow::current(input.meetings, input.now))
         return std::nullopt;
     const MomentBrief brief = MomentBrief::build(input);
     if (brief.isEmpty())
         return std::nullopt;
-    return AskContextBlock {QStringLiteral("screen"), QStringLiteral("moment"),
-                            QStringLiteral("What is happening right now"), renderMomentBrief(brief)};
+    return records::ChatContextBlock {QStringLiteral("screen"), QStringLiteral("moment"),
+                                      QStringLiteral("What is happening right now"), renderMomentBrief(brief)};
 }
 
-std::optional<AskContextBlock> aideNotesContextBlock(const QString &workHabits)
+std::optional<records::ChatContextBlock> aideNotesContextBlock(const QString &workHabits)
 {
     if (workHabits.isEmpty())
         return std::nullopt;
-    return AskContextBlock {QStringLiteral("screen"), QStringLiteral("aide-notes"),
-                            QStringLiteral("What you work in, learned from your own activity"), workHabits};
+    return records::ChatContextBlock {QStringLiteral("screen"), QStringLiteral("aide-notes"),
+                                      QStringLiteral("What you work in, learned from your own activity"), workHabits};
 }
 
 } // namespace ph::intelligence

@@ -151,6 +151,19 @@ QString stripOwnerPrefix(const QString &task, const std::optional<QString> &owne
 
 bool namesMatch(const QString &first, const QString &second)
 {
+    // Names that match start with the same letter: most pairs differ there,
+    // and telling so needs no copy (ASCII only; other letters take the long way).
+    const auto firstLetter = [](const QString &name) -> char16_t {
+        for (const QChar c : name) {
+            if (!c.isSpace())
+                return c.unicode() < 0x80 ? QChar::toLower(c.unicode()) : 0;
+        }
+        return 0;
+    };
+    const char16_t letterA = firstLetter(first);
+    const char16_t letterB = firstLetter(second);
+    if (letterA != 0 && letterB != 0 && letterA != letterB)
+        return false;
     const QString a = first.trimmed().toLower();
     const QString b = second.trimmed().toLower();
     if (a.isEmpty() || b.isEmpty())

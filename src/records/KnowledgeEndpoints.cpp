@@ -38,9 +38,9 @@ APIEndpoint deleteKnowledge(const QString &knowledgeId)
     return APIEndpoint::remove(knowledgePath(knowledgeId));
 }
 
-APIEndpoint chat(const Json &request)
+APIEndpoint chat(const ChatRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/chat/"), request);
+    return APIEndpoint::post(QStringLiteral("api/chat/"), request.toJson());
 }
 
 } // namespace ph::records::KnowledgeEndpoints

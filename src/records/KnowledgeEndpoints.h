@@ -1,10 +1,10 @@
 #pragma once
 
 // The backend's knowledge files (records/Knowledge.h) and the chat grounded in
-// them. The chat's body is passed as JSON until the chat screen owns its
-// records.
+// them (records/Chat.h).
 
 #include "core/APIEndpoint.h"
+#include "records/Chat.h"
 #include "records/Knowledge.h"
 
 namespace ph::records::KnowledgeEndpoints {
@@ -15,6 +15,7 @@ APIEndpoint listKnowledge(int page, const std::optional<QString> &search = std::
 APIEndpoint createKnowledge(const KnowledgeCreateRequest &request);
 APIEndpoint updateKnowledge(const QString &knowledgeId, const KnowledgeUpdateRequest &request);
 APIEndpoint deleteKnowledge(const QString &knowledgeId);
-APIEndpoint chat(const Json &request);
+// POST "api/chat/"; the reply is a ChatAnswer.
+APIEndpoint chat(const ChatRequest &request);
 
 } // namespace ph::records::KnowledgeEndpoints

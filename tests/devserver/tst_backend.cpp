@@ -111,7 +111,7 @@ private slots:
              KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), QStringLiteral("a.pdf")})},
             {"updateKnowledge", KnowledgeEndpoints::updateKnowledge(id, {true})},
             {"deleteKnowledge", KnowledgeEndpoints::deleteKnowledge(id)},
-            {"chat", KnowledgeEndpoints::chat(record)},
+            {"chat", KnowledgeEndpoints::chat(records::ChatRequest {})},
             {"onboardingStatus", OnboardingEndpoints::status()},
             {"onboardingSetStatus", OnboardingEndpoints::setStatus({QStringLiteral("step_two")})},
             {"onboardingReport", OnboardingEndpoints::report()},

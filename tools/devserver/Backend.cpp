@@ -1,5 +1,6 @@
 #include "devserver/Backend.h"
 
+#include "devserver/ChatRoutes.h"
 #include "devserver/DictationCloudRoutes.h"
 #include "devserver/IntegrationRoutes.h"
 #include "devserver/LogoRoutes.h"
@@ -132,7 +133,6 @@ Backend::Backend(DevServer &server, QObject *parent)
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket, &QWebSocket::sendTextMessage);
         QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, &QWebSocket::sendBinaryMessage);
     };
-    server.onWebSocket(QStringLiteral("/ws/chat/"), echo);
     server.onWebSocket(QStringLiteral("/ws/coach/"), echo);
     server.onWebSocket(QStringLiteral("/ws/test/"), [echo](QWebSocket *socket, const QUrl &url) {
         const QUrlQuery query(url);
@@ -151,6 +151,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     m_dictationCloud = std::make_unique<DictationCloudRoutes>(server, *this);
     m_sync = std::make_unique<SyncRoutes>(server, *this);
     m_integrations = std::make_unique<IntegrationRoutes>(server, *this);
+    m_chat = std::make_unique<ChatRoutes>(server, *this);
     serveLogos(server);
 }
 

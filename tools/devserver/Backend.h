@@ -19,6 +19,7 @@ class SyncRoutes;
 class IntegrationRoutes;
 class TranscriptionRoutes;
 class DictationCloudRoutes;
+class ChatRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
 // uses answers with a plausible default, sign-in checks accounts and mints
@@ -87,6 +88,8 @@ public:
     SyncRoutes &sync() { return *m_sync; }
     // Linked integrations and the hosted connector (IntegrationRoutes.h).
     IntegrationRoutes &integrations() { return *m_integrations; }
+    // The assistant's chat socket and REST ask (ChatRoutes.h).
+    ChatRoutes &chat() { return *m_chat; }
 
     // The accounts, for the routes of other files.
     bool hasAccount(const QString &email) const { return m_accounts.contains(email.toLower()); }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<DictationCloudRoutes> m_dictationCloud;
     std::unique_ptr<SyncRoutes> m_sync;
     std::unique_ptr<IntegrationRoutes> m_integrations;
+    std::unique_ptr<ChatRoutes> m_chat;
 };
 
 } // namespace ph::devserver

@@ -1,0 +1,184 @@
+#include "chat/ChatHistoryStore.h"
+
+#include "core/Clock.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTimeZone>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcChatHistory, "com.Tarnwick.Mirel.chat.ChatHistoryStore", QtInfoMsg)
+
+namespace ph::chat {
+
+using records::ChatThread;
+
+ChatHistoryStore::ChatHistoryStore(const std::optional<QString> &directory, Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_dir(directory.value_or(defaultDirectory()))
+    , m_clock(clock ? *clock : Clock::shared())
+    , m_activeThread(ChatThread::blank(m_clock.now()))
+{
+    if (!platform::Folders::ensurePrivateDirectory(m_dir))
+        qCWarning(lcChatHistory) << "the chat threads folder could not be made";
+    load();
+}
+
+ChatHistoryStore &ChatHistoryStore::shared()
+{
+    static ChatHistoryStore *store = new ChatHistoryStore();
+    return *store;
+}
+
+QString ChatHistoryStore::defaultDirectory()
+{
+    return platform::Folders::appData() + QStringLiteral("/ChatThreads");
+}
+
+QString ChatHistoryStore::filePath(const QUuid &id) const
+{
+    return m_dir + u'/' + ChatThread::idText(id) + QStringLiteral(".json");
+}
+
+void ChatHistoryStore::load()
+{
+    const QDir dir(m_dir);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QList<ChatThread> loaded;
+    for (const QString &name : names) {
+        if (!name.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+            continue; // not a thread file (the atomic writer's leftovers among them)
+        QFile file(dir.filePath(name));
+        std::optional<ChatThread> thread;
+        if (name.endsWith(QStringLiteral(".json")) && file.open(QIODevice::ReadOnly)) {
+            const auto decoded = records::decode<ChatThread>(QByteArrayView(file.readAll()));
+            // Only the file named after the thread's own id holds it.
+            if (decoded && name == ChatThread::idText(decoded->id) + QStringLiteral(".json"))
+                thread = *decoded;
+        }
+        if (thread)
+            loaded.append(*thread);
+        else
+            ++m_skippedAtLoad;
+    }
+    m_threads = loaded;
+    sortThreads();
+    if (m_skippedAtLoad > 0)
+        qCWarning(lcChatHistory) << m_skippedAtLoad << "chat thread files left out";
+    qCDebug(lcChatHistory) << m_threads.size() << "chat threads loaded";
+}
+
+void ChatHistoryStore::sortThreads()
+{
+    std::stable_sort(m_threads.begin(), m_threads.end(), &ChatThread::recencyBefore);
+}
+
+void ChatHistoryStore::setActiveThread(const ChatThread &thread)
+{
+    if (thread == m_activeThread)
+        return;
+    m_activeThread = thread;
+    emit activeThreadChanged();
+}
+
+bool ChatHistoryStore::save(const ChatThread &thread)
+{
+    if (!platform::Folders::writePrivateFile(filePath(thread.id), thread.toFileBytes())) {
+        qCWarning(lcChatHistory) << "a chat thread could not be written";
+        return false;
+    }
+    m_threads.removeIf([&](const ChatThread &each) { return each.id == thread.id; });
+    m_threads.prepend(thread);
+    sortThreads();
+    emit threadsChanged();
+    if (m_activeThread.id == thread.id)
+        setActiveThread(thread);
+    return true;
+}
+
+void ChatHistoryStore::saveActiveThread(const QList<records::ChatStoredTurn> &turns, const QString &draft)
+{
+    ChatThread thread = m_activeThread;
+    thread.turns = turns;
+    thread.draft = draft;
+    thread.updatedAt = QDateTime::fromMSecsSinceEpoch(m_clock.now().toMSecsSinceEpoch(), QTimeZone::utc());
+    if (thread.title.isEmpty()) {
+        if (const auto title = ChatThread::titleFromTurns(turns))
+            thread.title = *title;
+    }
+    save(thread);
+}
+
+void ChatHistoryStore::renameThread(const QUuid &id, const QString &title)
+{
+    const auto entry
+        = std::find_if(m_threads.cbegin(), m_threads.cend(), [&](const ChatThread &each) { return each.id == id; });
+    const QString trimmed = title.trimmed();
+    if (entry == m_threads.cend() || trimmed.isEmpty())
+        return;
+    ChatThread renamed = *entry;
+    renamed.title = trimmed;
+    save(renamed);
+}
+
+void ChatHistoryStore::deleteThread(const QUuid &id)
+{
+    QFile::remove(filePath(id));
+    if (m_threads.removeIf([&](const ChatThread &each) { return each.id == id; }) > 0)
+        emit threadsChanged();
+    if (m_activeThread.id == id)
+        setActiveThread(m_threads.isEmpty() ? ChatThread::blank(m_clock.now()) : m_threads.front());
+}
+
+void ChatHistoryStore::selectThread(const QUuid &id)
+{
+    const auto entry
+        = std::find_if(m_threads.cbegin(), m_threads.cend(), [&](const ChatThread &each) { return each.id == id; });
+    if (entry == m_threads.cend())
+        return;
+    const ChatThread selected = *entry;
+    stashActiveDraft();
+    setActiveThread(selected);
+}
+
+void ChatHistoryStore::stashActiveDraft()
+{
+    for (ChatThread &thread : m_threads) {
+        if (thread.id == m_activeThread.id) {
+            if (thread.draft != m_activeThread.draft) {
+                thread.draft = m_activeThread.draft;
+                emit threadsChanged();
+            }
+            return;
+        }
+    }
+}
+
+QList<ChatThread> ChatHistoryStore::search(const QString &query) const
+{
+    const QString needle = query.trimmed().toLower();
+    if (needle.isEmpty())
+        return m_threads;
+    QList<ChatThread> found;
+    for (const ChatThread &thread : m_threads) {
+        bool matches = thread.title.toLower().contains(needle);
+        for (qsizetype index = 0; !matches && index < thread.turns.size(); ++index)
+            matches = thread.turns.at(index).text.toLower().contains(needle);
+        if (matches)
+            found.append(thread);
+    }
+    return found;
+}
+
+void ChatHistoryStore::seed(const QList<ChatThread> &threads)
+{
+    m_threads = threads;
+    sortThreads();
+    emit threadsChanged();
+    setActiveThread(m_threads.isEmpty() ? ChatThread::blank(m_clock.now()) : m_threads.front());
+}
+
+} // namespace ph::chat

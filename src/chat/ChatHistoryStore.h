@@ -1,0 +1,84 @@
+#pragma once
+
+// The saved chat conversations: one file "<ID>.json" per thread (the id in
+// upper case) in Folders::appData()/ChatThreads, read once at creation, kept
+// in memory in recency order, plus the active thread the chat screen shows.
+// Main thread only; every operation is synchronous.
+//
+// A thread is read only from the file named after its own id: a file whose
+// name differs from the id inside it, a name ending in another case of
+// ".json", a date without milliseconds or JSON that does not read is skipped
+// and counted, never repaired or removed.
+
+#include "records/Chat.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace ph {
+class Clock;
+}
+
+namespace ph::chat {
+
+class ChatHistoryStore : public QObject
+{
+    Q_OBJECT
+public:
+    // Without a folder: Folders::appData() + "/ChatThreads". Creates the
+    // folder (0700) and reads its thread files.
+    explicit ChatHistoryStore(const std::optional<QString> &directory = std::nullopt, Clock *clock = nullptr,
+                              QObject *parent = nullptr);
+
+    // The application's store, made on first use (main thread).
+    static ChatHistoryStore &shared();
+    static QString defaultDirectory();
+
+    const QList<records::ChatThread> &threads() const { return m_threads; }
+    const records::ChatThread &activeThread() const { return m_activeThread; }
+    void setActiveThread(const records::ChatThread &thread);
+    QString directory() const { return m_dir; }
+    // Files left out at load: not named "<its own id>.json" or not readable.
+    int skippedAtLoad() const { return m_skippedAtLoad; }
+    QString filePath(const QUuid &id) const;
+
+    // Writes the thread and lists it in order; false (nothing changed) when
+    // the file could not be written.
+    bool save(const records::ChatThread &thread);
+    // The active thread with these turns and draft, updated now, titled from
+    // its first question while it has no title; then saved.
+    void saveActiveThread(const QList<records::ChatStoredTurn> &turns, const QString &draft);
+    // A listed thread's new title, trimmed; blank titles are refused. Its
+    // place in the list does not change.
+    void renameThread(const QUuid &id, const QString &title);
+    // Removes the file and the entry; an active thread that goes is replaced
+    // by the first listed one, or a new blank one.
+    void deleteThread(const QUuid &id);
+    // Keeps the active draft in its list entry, then activates the thread.
+    void selectThread(const QUuid &id);
+    // Copies the active thread's draft into its list entry (memory only).
+    void stashActiveDraft();
+    // The threads whose title, or one of whose turns, holds the trimmed query
+    // (any case); all of them for a blank query.
+    QList<records::ChatThread> search(const QString &query) const;
+    // Lists these threads (nothing written); the first becomes active.
+    void seed(const QList<records::ChatThread> &threads);
+
+signals:
+    void threadsChanged();
+    void activeThreadChanged();
+
+private:
+    void load();
+    void sortThreads();
+
+    QString m_dir;
+    Clock &m_clock;
+    QList<records::ChatThread> m_threads;
+    records::ChatThread m_activeThread;
+    int m_skippedAtLoad = 0;
+};
+
+} // namespace ph::chat

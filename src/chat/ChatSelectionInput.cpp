@@ -1,0 +1,239 @@
+#include "chat/ChatSelectionInput.h"
+
+#include "core/CompanyDomain.h"
+#include "intelligence/CleanupRules.h"
+#include "meetings/OrvoCalendarService.h"
+#include "platform/UserDefaults.h"
+#include "recorder/CallKindStore.h"
+#include "recorder/MeetingIntelligence.h"
+#include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <chrono>
+
+namespace ph::chat {
+
+namespace {
+
+using recorder::OrvoMeeting;
+
+double seconds(const QDateTime &date)
+{
+    return date.isValid() ? double(date.toMSecsSinceEpoch()) / 1000.0 : 0.0;
+}
+
+QString meetingTitle(const OrvoMeeting &meeting)
+{
+    return meeting.summary->headline.isEmpty() ? meeting.source : meeting.summary->headline;
+}
+
+void appendUniqueName(const std::optional<QString> &name, QSet<QString> &seen, QStringList &names)
+{
+    if (!name)
+        return;
+    const QString trimmed = name->trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QString lower = trimmed.toLower();
+    if (seen.contains(lower))
+        return;
+    seen.insert(lower);
+    names.append(trimmed);
+}
+
+std::optional<QString> sideText(recorder::OrvoSummary::Person::Side side)
+{
+    switch (side) {
+    case recorder::OrvoSummary::Person::Side::Ours: return QStringLiteral("ours");
+    case recorder::OrvoSummary::Person::Side::Theirs: return QStringLiteral("theirs");
+    case recorder::OrvoSummary::Person::Side::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+QList<records::PredictedMeetingData> asMeetings(const QList<meetings::OrvoCalendarService::Event> &events)
+{
+    QList<records::PredictedMeetingData> list;
+    list.reserve(events.size());
+    for (const auto &event : events) {
+        const auto decoded
+            = records::decode<records::PredictedMeetingData>(meetings::OrvoCalendarService::predictedMeeting(event));
+        if (decoded)
+            list.append(*decoded);
+    }
+    return list;
+}
+
+} // namespace
+
+ChatSelectionInput::Sources ChatSelectionInput::Sources::fromStores(const QDateTime &now)
+{
+    Sources sources;
+    sources.meetings = recorder::OrvoHistoryStore::shared().meetings();
+    sources.threads = recorder::OrvoThreadStore::shared().threads().values();
+    const auto span = std::chrono::seconds(qint64(kCalendarSpan));
+    auto &calendar = meetings::OrvoCalendarService::shared();
+    sources.pastEvents = asMeetings(calendar.recentEvents(span));
+    sources.upcomingEvents = asMeetings(calendar.events(now, now.addDuration(span)));
+    sources.ownDomains = ownEmailDomains(std::nullopt, platform::UserDefaults::standard());
+    return sources;
+}
+
+ChatSelectionInput ChatSelectionInput::buildLocal()
+{
+    return buildLocal(Sources::fromStores(QDateTime::currentDateTimeUtc()));
+}
+
+ChatSelectionInput ChatSelectionInput::buildLocal(const Sources &sources)
+{
+    ChatSelectionInput input;
+
+    // Companies: the oldest meeting's name of a key wins.
+    QMap<QString, KnownCompany> companies;
+    for (const OrvoMeeting &meeting : sources.meetings) {
+        if (meeting.company)
+            companies.insert(meeting.company->key, KnownCompany {meeting.company->key, meeting.company->name});
+    }
+    input.companies = companies.values();
+
+    std::optional<QUuid> newestId;
+    QDateTime newestStart;
+    for (const OrvoMeeting &meeting : sources.meetings) {
+        if (!newestId || meeting.startedAt > newestStart) {
+            newestId = meeting.id;
+            newestStart = meeting.startedAt;
+        }
+    }
+
+    QList<recorder::OrvoPersonIndex::MeetingInput> peopleInputs;
+    for (const OrvoMeeting &meeting : sources.meetings) {
+        if (auto local = localMeeting(meeting, newestId, sources.ownDomains))
+            input.meetings.append(std::move(*local));
+        if (meeting.summary && meeting.summary->people && !meeting.summary->people->isEmpty()) {
+            peopleInputs.append(
+                {meeting.id.toString(QUuid::WithoutBraces).toUpper(), meetingTitle(meeting), meeting.startedAt,
+                 meeting.company ? std::optional(meeting.company->key) : std::nullopt, *meeting.summary->people});
+        }
+    }
+
+    for (const recorder::OrvoThread &thread : sources.threads) {
+        if (thread.state == recorder::OrvoThread::State::Open)
+            input.threads.append({thread.id, thread.companyKey, thread.text});
+    }
+
+    QSet<QString> seenKeys;
+    for (const auto *list : {&sources.pastEvents, &sources.upcomingEvents}) {
+        for (const records::PredictedMeetingData &event : *list) {
+            if (auto local = localCalendarEvent(event, seenKeys))
+                input.calendarEvents.append(std::move(*local));
+        }
+    }
+
+    for (const recorder::OrvoPerson &person : recorder::OrvoPersonIndex::build(peopleInputs)) {
+        Person entry {person.name, person.role, sideText(person.side), {}};
+        for (const auto &appearance : person.appearances)
+            entry.appearances.append({appearance.meetingId, appearance.meetingTitle, seconds(appearance.date)});
+        input.people.append(std::move(entry));
+    }
+    return input;
+}
+
+std::optional<ChatSelectionInput::Meeting> ChatSelectionInput::localMeeting(const OrvoMeeting &meeting,
+                                                                            const std::optional<QUuid> &newestId,
+                                                                            const QSet<QString> &ownDomains)
+{
+    if (!meeting.summary)
+        return std::nullopt;
+    const recorder::OrvoSummary &summary = *meeting.summary;
+    Meeting local;
+    local.id = meeting.id.toString(QUuid::WithoutBraces).toUpper();
+    if (meeting.company)
+        local.companyKey = meeting.company->key;
+    local.title = meetingTitle(meeting);
+    local.date = seconds(meeting.startedAt);
+    local.summary = (QStringList {summary.headline} + summary.bullets).join(u'\n');
+    for (const auto &item : summary.actionItems)
+        local.actionItems.append({item.task, item.owner, item.due});
+    local.competitorMentions = meeting.competitorMentions;
+    local.attendees = meetingAttendees(meeting);
+    local.endedAt = seconds(meeting.endedAt);
+    local.systems = summary.systems.value_or(QStringList());
+
+    std::optional<QStringList> emails;
+    if (meeting.attendees) {
+        emails = QStringList();
+        for (const auto &attendee : *meeting.attendees)
+            emails->append(attendee.email);
+    }
+    switch (recorder::CallKindStore::classify(emails, ownDomains)) {
+    case recorder::CallKindSignal::External: local.callKind = QStringLiteral("external"); break;
+    case recorder::CallKindSignal::InternalMeeting: local.callKind = QStringLiteral("internal"); break;
+    case recorder::CallKindSignal::Unknown: break;
+    }
+
+    if (newestId && meeting.id == *newestId && !meeting.lines.isEmpty()) {
+        QStringList lines;
+        lines.reserve(meeting.lines.size());
+        for (const auto &line : meeting.lines) {
+            lines.append((line.speaker == recorder::TranscriptLine::Speaker::Them ? QStringLiteral("Them: ")
+                                                                                  : QStringLiteral("You: "))
+                         + line.text);
+        }
+        const QString transcript = lines.join(u'\n');
+        // Characters as the user sees them; longer text is dropped whole.
+        if (intelligence::graphemeLength(transcript) <= kMaxTranscript)
+            local.transcript = transcript;
+    }
+    return local;
+}
+
+QStringList ChatSelectionInput::meetingAttendees(const OrvoMeeting &meeting)
+{
+    QSet<QString> seen;
+    QStringList names;
+    if (meeting.attendees) {
+        for (const auto &attendee : *meeting.attendees) {
+            if (attendee.isSelf.value_or(false))
+                continue;
+            appendUniqueName(attendee.name && !attendee.name->isEmpty() ? attendee.name : std::optional(attendee.email),
+                             seen, names);
+        }
+    }
+    if (meeting.speakerNames) {
+        for (auto it = meeting.speakerNames->cbegin(); it != meeting.speakerNames->cend(); ++it)
+            appendUniqueName(it.value(), seen, names);
+    }
+    if (meeting.company)
+        appendUniqueName(meeting.company->name, seen, names);
+    return names;
+}
+
+std::optional<ChatSelectionInput::CalendarEvent>
+ChatSelectionInput::localCalendarEvent(const records::PredictedMeetingData &event, QSet<QString> &seenKeys)
+{
+    const QString key = event.eventId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()) + u'@'
+        + event.startTime.value_or(QString());
+    if (seenKeys.contains(key))
+        return std::nullopt;
+    seenKeys.insert(key);
+    CalendarEvent local;
+    local.id = event.eventId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    local.title = !event.title.isEmpty() ? event.title
+        : event.meetingTitle             ? *event.meetingTitle
+                                         : QStringLiteral("Unknown Meeting");
+    if (event.startTime) {
+        const QDateTime start = QDateTime::fromString(*event.startTime, Qt::ISODate);
+        if (start.isValid())
+            local.date = seconds(start);
+    }
+    if (event.attendees) {
+        for (const auto &attendee : *event.attendees)
+            local.attendees.append(attendee.name ? *attendee.name : attendee.email);
+    }
+    return local;
+}
+
+} // namespace ph::chat

@@ -1,0 +1,231 @@
+#include "chat/ChatHistoryStore.h"
+#include "chat/ChatThreadListModel.h"
+#include "core/Clock.h"
+#include "platform/Folders.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace ph;
+using namespace ph::chat;
+using records::ChatStoredTurn;
+using records::ChatThread;
+
+namespace {
+
+ChatStoredTurn turn(ChatStoredTurn::Role role, const QString &text)
+{
+    return {QUuid::createUuid(), role, text, {}, false, false};
+}
+
+ChatThread makeThread(const QString &title, const QDateTime &at)
+{
+    ChatThread t = ChatThread::blank(at);
+    t.title = title;
+    t.turns = {turn(ChatStoredTurn::Role::User, title + QStringLiteral(" question"))};
+    return t;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList titles(const QList<ChatThread> &threads)
+{
+    QStringList list;
+    for (const ChatThread &t : threads)
+        list << t.title;
+    return list;
+}
+
+} // namespace
+
+class ChatHistoryTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    ManualClock m_clock {QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc())};
+
+    QString folder() const { return m_home.path() + QStringLiteral("/Parleyhound/ChatThreads"); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    }
+
+    void savesAndTitles()
+    {
+        ChatHistoryStore store(std::nullopt, &m_clock);
+        ChatThreadListModel model(store);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(store.directory(), folder());
+        QCOMPARE(QFileInfo(folder()).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QVERIFY(store.threads().isEmpty());
+
+        m_clock.advance(std::chrono::minutes(1));
+        store.saveActiveThread({turn(ChatStoredTurn::Role::User, "what is the plan for the pricing review next week"),
+                                turn(ChatStoredTurn::Role::Assistant, "The plan")},
+                               QStringLiteral("draft"));
+        QCOMPARE(store.threads().size(), 1);
+        const ChatThread saved = store.threads().front();
+        QCOMPARE(saved.title, QStringLiteral("Plan Pricing Review Next"));
+        QCOMPARE(store.activeThread(), saved);
+        QCOMPARE(saved.updatedAt, m_clock.now());
+        const QFileInfo file(store.filePath(saved.id));
+        QVERIFY(file.exists());
+        QCOMPARE(file.fileName(), ChatThread::idText(saved.id) + QStringLiteral(".json"));
+        QCOMPARE(file.permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0), ChatThreadListModel::TitleRole), QVariant(saved.title));
+        QCOMPARE(model.data(model.index(0), ChatThreadListModel::IsActiveRole), QVariant(true));
+
+        // A rename stays through later saves; a blank one changes nothing.
+        store.renameThread(saved.id, QStringLiteral("  Pricing  "));
+        QCOMPARE(store.activeThread().title, QStringLiteral("Pricing"));
+        QCOMPARE(store.activeThread().updatedAt, saved.updatedAt);
+        store.renameThread(saved.id, QStringLiteral("   "));
+        store.saveActiveThread(store.activeThread().turns, QString());
+        QCOMPARE(store.activeThread().title, QStringLiteral("Pricing"));
+
+        // A new conversation of answers only: no title, still saved.
+        store.stashActiveDraft();
+        store.setActiveThread(ChatThread::blank(m_clock.now()));
+        m_clock.advance(std::chrono::minutes(1));
+        store.saveActiveThread({turn(ChatStoredTurn::Role::Assistant, "Hello")}, QString());
+        QCOMPARE(titles(store.threads()), (QStringList {QString(), "Pricing"}));
+        QCOMPARE(model.data(model.index(0), ChatThreadListModel::TitleRole), QVariant(QStringLiteral("New chat")));
+
+        // What the next start reads back.
+        ChatHistoryStore reread(std::nullopt, &m_clock);
+        QCOMPARE(reread.threads(), store.threads());
+        QCOMPARE(reread.skippedAtLoad(), 0);
+        QVERIFY(reread.activeThread().turns.isEmpty());
+        QVERIFY(!reread.threads().contains(reread.activeThread()));
+    }
+
+    // A thread is read only from the file named after its id; other files
+    // are left alone and counted.
+    void badFiles()
+    {
+        const QDateTime t = m_clock.now();
+        const ChatThread good = makeThread(QStringLiteral("Good"), t);
+        const ChatThread other = makeThread(QStringLiteral("Other"), t.addSecs(60));
+        QVERIFY(platform::Folders::ensurePrivateDirectory(folder()));
+        const QString dir = folder() + u'/';
+        QVERIFY(writeFile(dir + ChatThread::idText(good.id) + ".json", good.toFileBytes()));
+        // "<A>.json" holding thread B.
+        const QString misnamed = dir + ChatThread::idText(QUuid::createUuid()) + ".json";
+        QVERIFY(writeFile(misnamed, other.toFileBytes()));
+        const ChatThread upper = makeThread(QStringLiteral("Upper"), t);
+        QVERIFY(writeFile(dir + ChatThread::idText(upper.id) + ".JSON", upper.toFileBytes()));
+        Json noFraction = makeThread(QStringLiteral("Seconds"), t).toJson();
+        noFraction["createdAt"] = "2026-03-02T09:00:00Z";
+        QVERIFY(writeFile(dir + QString::fromStdString(noFraction["id"].get<std::string>()) + ".json",
+                          json::dumpPretty(noFraction)));
+        QVERIFY(writeFile(dir + ChatThread::idText(QUuid::createUuid()) + ".json", "{\"id\":"));
+        QVERIFY(writeFile(dir + "notes.txt", "not a thread"));
+
+        ChatHistoryStore store(std::nullopt, &m_clock);
+        QCOMPARE(titles(store.threads()), QStringList {"Good"});
+        QCOMPARE(store.skippedAtLoad(), 4);
+        // Nothing repaired or removed.
+        QVERIFY(QFile::exists(misnamed));
+
+        // Thread B's own file is the only one a delete of B removes, and it
+        // does not come back.
+        store.seed({good, other});
+        store.deleteThread(other.id);
+        ChatHistoryStore again(std::nullopt, &m_clock);
+        QCOMPARE(titles(again.threads()), QStringList {"Good"});
+    }
+
+    void listOperations()
+    {
+        ChatHistoryStore store(std::nullopt, &m_clock);
+        ChatThreadListModel model(store);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QDateTime t = m_clock.now();
+        ChatThread a = makeThread(QStringLiteral("Alpha renewal"), t);
+        ChatThread b = makeThread(QStringLiteral("Beta"), t);
+        a.id = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-00000000000A}"));
+        b.id = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-00000000000B}"));
+        b.turns.append(turn(ChatStoredTurn::Role::Assistant, "About the RENEWAL"));
+        b.draft = QStringLiteral("b draft");
+        ChatThread c = makeThread(QStringLiteral("Gamma"), t.addSecs(-60));
+        QVERIFY(store.save(a) && store.save(c) && store.save(b));
+        // Equal times: the greater id first.
+        QCOMPARE(titles(store.threads()), (QStringList {"Beta", "Alpha renewal", "Gamma"}));
+        QCOMPARE(model.rowCount(), 3);
+
+        QCOMPARE(titles(store.search(QStringLiteral("   "))), titles(store.threads()));
+        QCOMPARE(titles(store.search(QStringLiteral(" RENEWAL "))), (QStringList {"Beta", "Alpha renewal"}));
+        model.setQuery(QStringLiteral("gamma"));
+        QCOMPARE(model.rowCount(), 1);
+        model.setQuery(QString());
+        QCOMPARE(model.rowCount(), 3);
+
+        // Selecting keeps the draft of the thread left in the list.
+        store.selectThread(a.id);
+        ChatThread active = store.activeThread();
+        active.draft = QStringLiteral("unsent");
+        store.setActiveThread(active);
+        model.select(ChatThread::idText(b.id));
+        QCOMPARE(store.activeThread().draft, QStringLiteral("b draft"));
+        QCOMPARE(store.threads().at(1).draft, QStringLiteral("unsent"));
+        QCOMPARE(model.data(model.index(0), ChatThreadListModel::IsActiveRole), QVariant(true));
+
+        // A save moves the thread to the top; renaming keeps its place.
+        m_clock.advance(std::chrono::minutes(5));
+        store.selectThread(c.id);
+        store.saveActiveThread(store.activeThread().turns, QString());
+        QCOMPARE(titles(store.threads()), (QStringList {"Gamma", "Beta", "Alpha renewal"}));
+        model.rename(ChatThread::idText(a.id), QStringLiteral(" Alpha "));
+        QCOMPARE(titles(store.threads()), (QStringList {"Gamma", "Beta", "Alpha"}));
+
+        // Deleting the active thread activates the first one left; the last
+        // one gone leaves a new blank thread.
+        model.remove(ChatThread::idText(c.id));
+        QCOMPARE(store.activeThread().id, b.id);
+        QVERIFY(!QFile::exists(store.filePath(c.id)));
+        store.deleteThread(a.id);
+        store.deleteThread(b.id);
+        QVERIFY(store.threads().isEmpty());
+        QVERIFY(store.activeThread().id != b.id);
+        QVERIFY(store.activeThread().turns.isEmpty());
+        QCOMPARE(model.rowCount(), 0);
+
+        // Seeding writes nothing.
+        store.seed({a, c});
+        QCOMPARE(store.activeThread(), a);
+        QCOMPARE(model.rowCount(), 2);
+        store.seed({});
+        QVERIFY(store.threads().isEmpty());
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList());
+    }
+
+    void unwritableFolder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/threads");
+        QVERIFY(writeFile(path, "a file where the folder should be"));
+        ChatHistoryStore store(path, &m_clock);
+        QVERIFY(!store.save(makeThread(QStringLiteral("x"), m_clock.now())));
+        QVERIFY(store.threads().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ChatHistoryTest)
+#include "tst_chathistory.moc"
