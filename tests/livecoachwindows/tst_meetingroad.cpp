@@ -9,6 +9,7 @@
 #include "capture/PermissionService.h"
 #include "capture/PulseTestTools.h"
 #include "design/Theme.h"
+#include "integrations/CalendarViewModel.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/WindowManager.h"
 #include "MeetingClients.h"
@@ -19,7 +20,6 @@
 #include "records/CalendarEvent.h"
 #include "shell/AppEvents.h"
 #include "support/WindowPictures.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
