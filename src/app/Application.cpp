@@ -218,6 +218,9 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
             stopMonitoring();
         if (m_integrations)
             m_integrations->stopStatusPolling();
+        // A preparation poll belongs to the session that started it.
+        if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
+            manager->calendarVM().stopPrepPolling();
     };
 }
 

@@ -124,6 +124,8 @@ public:
     QString prepErrorText() const { return m_prepError.value_or(QString()); }
     const QHash<QString, QDateTime> &prepLockedUntil() const { return m_prepLockedUntil; }
     bool isPrepPolling() const { return m_prepPolling; }
+    // Ends a running preparation poll (the session ended; a new set-up).
+    void stopPrepPolling();
     // A prepared meeting's live call: asks for it (startCallRequested) when
     // the backend reports the preparation complete; otherwise only logs.
     void startCall(const records::CalendarEvent &event);
@@ -176,7 +178,6 @@ private:
     void setPrepError(const std::optional<QString> &error);
     void finishPreparing(const QString &eventId);
     void startPrepPollingIfNeeded();
-    void stopPrepPolling();
     void pollPreparations();
     bool isSelectedDay(const QDateTime &day) const;
     bool hasMeetingInPreparation() const;

@@ -223,16 +223,21 @@ void IntegrationManager::startConnector(IntegrationProvider provider)
         });
 }
 
+bool IntegrationManager::connectorTimedOut()
+{
+    if (m_clock.elapsed() - m_connectorStartedAt < kConnectorLimit)
+        return false;
+    const QString name = records::displayName(*m_connectorProvider);
+    qCWarning(lcIntegrationManager, "Pipedream connect for %s gave up after %d polls",
+              qUtf8Printable(records::rawValue(*m_connectorProvider)), m_connectorPolls);
+    finishConnector(ConnectorState::Failed, QStringLiteral("Failed to connect %1.").arg(name));
+    return true;
+}
+
 void IntegrationManager::pollConnector()
 {
-    if (!m_connectorProvider || m_connectorState != ConnectorState::Connecting)
+    if (!m_connectorProvider || m_connectorState != ConnectorState::Connecting || connectorTimedOut())
         return;
-    if (m_clock.elapsed() - m_connectorStartedAt >= kConnectorLimit) {
-        const QString name = records::displayName(*m_connectorProvider);
-        qCWarning(lcIntegrationManager, "Pipedream connect for %s gave up after %d polls",
-                  qUtf8Printable(records::rawValue(*m_connectorProvider)), m_connectorPolls);
-        return finishConnector(ConnectorState::Failed, QStringLiteral("Failed to connect %1.").arg(name));
-    }
     const int run = m_connectorRun;
     ++m_connectorPolls;
     fetchStatuses([this, run] {
@@ -243,7 +248,8 @@ void IntegrationManager::pollConnector()
                    qUtf8Printable(records::displayName(*m_connectorProvider)));
             return finishConnector(ConnectorState::Connected);
         }
-        m_connectorPause->start(kConnectorPoll);
+        if (!connectorTimedOut())
+            m_connectorPause->start(kConnectorPoll);
     });
 }
 

@@ -169,6 +169,8 @@ signals:
 private:
     void finishConnector(ConnectorState state, const QString &message = {});
     void pollConnector();
+    // Fails the connector flow once it ran for 15 minutes; true when it did.
+    bool connectorTimedOut();
     void pollStatuses();
     void setConnecting(records::IntegrationProvider provider, bool connecting);
     void setError(const QString &error);

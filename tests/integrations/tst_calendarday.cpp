@@ -21,7 +21,7 @@ namespace {
 const QString kUpcoming = QStringLiteral("/api/askai/all-upcoming-events/");
 const QString kPrepare = QStringLiteral("/api/calls/prepare-from-meeting/");
 
-Json event(const char *id, const char *title, const char *start, const char *status = nullptr)
+Json meeting(const char *id, const char *title, const char *start, const char *status = nullptr)
 {
     Json made {{"event_id", id}, {"title", title}, {"start_time", start}};
     if (status)
@@ -71,6 +71,9 @@ class TestCalendarDay : public QObject
             qWarning("statuses never came");
         auto calendar = model();
         calendar->configure(*fx().client, manager.get());
+        // The watch's first pass loads the two days.
+        if (!QTest::qWaitFor([&] { return calendar->loadedDay() || calendar->errorMessage(); }, 10000))
+            qWarning("the first load never ended");
         return {std::move(manager), std::move(calendar)};
     }
 
@@ -98,9 +101,9 @@ private slots:
     // outside the two days left out; one line per calendar error.
     void mergesThisComputersCalendar()
     {
-        fx().routes().setEvents(Json::array({event("b-review", "Pipeline review", "soon"),
-                                             event("b-sync", "Weekly Sync", "2026-03-02T08:05:40Z"),
-                                             event("b-call", "Customer call", "2026-03-02T13:00:00Z")}));
+        fx().routes().setEvents(Json::array({meeting("b-review", "Pipeline review", "soon"),
+                                             meeting("b-sync", "Weekly Sync", "2026-03-02T08:05:40Z"),
+                                             meeting("b-call", "Customer call", "2026-03-02T13:00:00Z")}));
         fx().routes().setSourceErrors(QStringLiteral("Quota exceeded"), QString());
         auto [manager, calendar] = linked();
         QTRY_VERIFY(calendar->loadedDay().has_value());
@@ -130,7 +133,7 @@ private slots:
     // fails is emptied. After midnight the model moves to today.
     void failuresAndMidnight()
     {
-        fx().routes().setEvents(Json::array({event("b-call", "Customer call", "2026-03-02T13:00:00Z")}));
+        fx().routes().setEvents(Json::array({meeting("b-call", "Customer call", "2026-03-02T13:00:00Z")}));
         auto [manager, calendar] = linked();
         QTRY_VERIFY(calendar->loadedDay().has_value());
         fx().app.server.enqueue("GET", kUpcoming, devserver::Reply::json(500, R"({"detail":"down"})"));
@@ -174,8 +177,8 @@ private slots:
             + fx().routes().lastOAuthState();
         QVERIFY(deliver(redirect));
         QCOMPARE(fx().routes().tokenExchanges().size(), 1);
-        QCOMPARE(fx().routes().tokenExchanges().first(),
-                 (Json {{"integration_type", "outlook_calendar"}, {"auth_code", "ours"}}));
+        QVERIFY(fx().routes().tokenExchanges().first()
+                == (Json {{"integration_type", "outlook_calendar"}, {"auth_code", "ours"}}));
         QVERIFY(deliver(redirect));
         QCOMPARE(fx().exchanges(), 1);
 
@@ -194,23 +197,23 @@ private slots:
     {
         auto calendar = model();
         calendar->setNetworkClient(*fx().client);
-        const auto meeting = record(event("m1", "Discovery", "2026-03-02T13:00:00Z"));
-        const auto other = record(event("m2", "Renewal", "2026-03-02T15:00:00Z"));
+        const auto discovery = record(meeting("m1", "Discovery", "2026-03-02T13:00:00Z"));
+        const auto other = record(meeting("m2", "Renewal", "2026-03-02T15:00:00Z"));
 
-        calendar->prepareNow(meeting, false);
-        calendar->prepareNow(meeting, true);
+        calendar->prepareNow(discovery, false);
+        calendar->prepareNow(discovery, true);
         QCOMPARE(calendar->preparingMeetingIds(), QSet<QString> {QStringLiteral("m1")});
         QTRY_VERIFY(calendar->preparingMeetingIds().isEmpty());
         QCOMPARE(fx().requests("POST", kPrepare), 1);
 
         fx().app.server.enqueue("POST", kPrepare, devserver::Reply::json(429, R"({"detail":"slow down"})"));
-        calendar->prepareNow(meeting, false);
+        calendar->prepareNow(discovery, false);
         QTRY_VERIFY(calendar->preparingMeetingIds().isEmpty());
         const auto sentence
             = std::optional<QString>(QStringLiteral("Too many preparation requests; try again shortly."));
         QCOMPARE(calendar->prepError(), sentence);
         QCOMPARE(fx().requests("POST", kPrepare), 2);
-        calendar->prepareNow(meeting, false);
+        calendar->prepareNow(discovery, false);
         QCOMPARE(calendar->prepError(), sentence);
         QCOMPARE(fx().requests("POST", kPrepare), 2);
         calendar->prepareNow(other, false);
@@ -218,11 +221,11 @@ private slots:
         QTRY_VERIFY(calendar->preparingMeetingIds().isEmpty());
         QCOMPARE(fx().requests("POST", kPrepare), 3);
         fx().clock.advance(CalendarViewModel::kPrepLock + 1s);
-        calendar->prepareNow(meeting, false);
+        calendar->prepareNow(discovery, false);
         QTRY_VERIFY(calendar->preparingMeetingIds().isEmpty());
         QCOMPARE(fx().requests("POST", kPrepare), 4);
 
-        calendar->prepareNow(record(event("m3", "Unscheduled", "")), false);
+        calendar->prepareNow(record(meeting("m3", "Unscheduled", "")), false);
         QCOMPARE(
             calendar->prepError(),
             std::optional<QString>(QStringLiteral("This meeting has no scheduled time, so it can't be prepared.")));
@@ -234,7 +237,8 @@ private slots:
     // after 30 minutes without a change of status, and at a new set-up.
     void preparationPoll()
     {
-        fx().routes().setEvents(Json::array({event("p1", "Prep me", "2026-03-02T13:00:00Z", "s1_preparing_context")}));
+        fx().routes().setEvents(
+            Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s1_preparing_context")}));
         auto [manager, calendar] = linked();
         QTRY_VERIFY(calendar->isPrepPolling());
         const qsizetype start = dayReads();
@@ -243,7 +247,8 @@ private slots:
         QTRY_COMPARE(calendar->isLoading(), false);
 
         // A change of status keeps it going.
-        fx().routes().setEvents(Json::array({event("p1", "Prep me", "2026-03-02T13:00:00Z", "s2_context_available")}));
+        fx().routes().setEvents(
+            Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s2_context_available")}));
         fx().clock.advance(CalendarViewModel::kPrepPollLimit);
         QTRY_COMPARE(dayReads(), start + 4);
         QTest::qWait(50);
@@ -270,7 +275,7 @@ private slots:
         QSignalSpy started(calendar.get(), &CalendarViewModel::startCallRequested);
         calendar->startCall(calendar->events().first());
         QCOMPARE(started.size(), 0);
-        calendar->startCall(record(event("p1", " Prep me ", "2026-03-02T13:00:00Z", "s3_preparation_complete")));
+        calendar->startCall(record(meeting("p1", " Prep me ", "2026-03-02T13:00:00Z", "s3_preparation_complete")));
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.first().at(0).toLongLong(), 5);
         QCOMPARE(started.first().at(1).toString(), QStringLiteral("Prep me"));

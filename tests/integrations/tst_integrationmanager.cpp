@@ -158,8 +158,8 @@ private slots:
         QVERIFY(outcome && *outcome);
         QCOMPARE(outcome->value(), IntegrationProvider::GoogleCalendar);
         QCOMPARE(fx().routes().tokenExchanges().size(), 1);
-        QCOMPARE(fx().routes().tokenExchanges().first(),
-                 (Json {{"integration_type", "google_calendar"}, {"auth_code", "our-code"}}));
+        QVERIFY(fx().routes().tokenExchanges().first()
+                == (Json {{"integration_type", "google_calendar"}, {"auth_code", "our-code"}}));
         QCOMPARE(manager->connectedCalendarProvider(), std::optional(CalendarProvider::Google));
         QVERIFY(!manager->oauthProvider());
         QVERIFY(manager->oauthURL().isEmpty());
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(outcome && !*outcome);
         QCOMPARE(outcome->error().kind, IntegrationManager::OAuthError::Kind::ExchangeFailed);
         QVERIFY(manager->error()->startsWith(QLatin1String("OAuth failed for Outlook Calendar: ")));
-        QCOMPARE(fx().routes().tokenExchanges().first()["integration_type"], Json("outlook_calendar"));
+        QVERIFY(fx().routes().tokenExchanges().first()["integration_type"] == "outlook_calendar");
         QVERIFY(!manager->isConnecting(IntegrationProvider::OutlookCalendar));
         QVERIFY(!manager->hasConnectedCalendar());
     }
