@@ -45,21 +45,25 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: displayName
 
+    // Milliseconds until a little after the next midnight.
+    function untilMidnight() {
+        const now = new Date();
+        const next = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1, 0, 0, 5);
+        return Math.max(1000, next - now);
+    }
+
     // Reads the day again a little after each midnight.
     Timer {
         id: midnight
         running: root.visible
         repeat: false
-        interval: {
-            const now = new Date();
-            const next = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1, 0, 0, 5);
-            return Math.max(1000, next - now);
-        }
+        interval: root.untilMidnight()
         onTriggered: {
             const today = new Date().getDate();
             if (today !== root.day)
                 root.day = today;
-            restart();
+            midnight.interval = root.untilMidnight();
+            midnight.restart();
         }
     }
 
