@@ -61,6 +61,8 @@ records::CalendarEvent calendarEvent(const QString &status)
     records::CalendarEvent event;
     event.event_id = kEventId;
     event.title = QStringLiteral("Acme renewal");
+    // A meeting without a start cannot be prepared.
+    event.start_time = QStringLiteral("2026-03-02T15:00:00Z");
     if (!status.isEmpty())
         event.parley_hound_call = records::ParleyhoundCallEnvelope {77, status, false};
     return event;
