@@ -242,16 +242,21 @@ private slots:
         auto [manager, calendar] = linked();
         QTRY_VERIFY(calendar->isPrepPolling());
         const qsizetype start = dayReads();
+        // Each read ends with the next pause armed: the watch's and the poll's.
+        const auto rearmed = [&] {
+            return fx().clock.activeTimerCount() == 2;
+        };
+        QTRY_VERIFY(rearmed());
         fx().clock.advance(CalendarViewModel::kPrepPoll);
         QTRY_COMPARE(dayReads(), start + 2);
-        QTRY_COMPARE(calendar->isLoading(), false);
+        QTRY_VERIFY(rearmed());
 
         // A change of status keeps it going.
         fx().routes().setEvents(
             Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s2_context_available")}));
         fx().clock.advance(CalendarViewModel::kPrepPollLimit);
         QTRY_COMPARE(dayReads(), start + 4);
-        QTest::qWait(50);
+        QTRY_VERIFY(rearmed());
         QVERIFY(calendar->isPrepPolling());
         // Unchanged for 30 minutes: it stops.
         fx().clock.advance(CalendarViewModel::kPrepPollLimit);
