@@ -18,7 +18,7 @@ Item {
 
     readonly property bool isGoogle: provider === "google"
     readonly property string displayName: isGoogle ? "Google Calendar" : "Outlook Calendar"
-    readonly property url logoUrl: isGoogle && BrandLogos.calendarLogoBaseUrl.toString() !== ""
+    readonly property url logoUrl: isGoogle && BrandLogos.isUsable(BrandLogos.calendarLogoBaseUrl)
                                    ? BrandLogos.calendarLogoUrl(day) : ""
     // "logo", "drawn" or "letter": what the tile shows.
     readonly property string stage: {
