@@ -15,8 +15,11 @@
 #include "core/CrashReporter.h"
 #include "core/Diagnostics.h"
 #include "core/Log.h"
+#include "core/NetworkClient.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "integrations/CalendarViewModel.h"
+#include "integrations/IntegrationManager.h"
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/MeetingSyncUploader.h"
@@ -63,6 +66,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QUrlQuery>
 
 #include <cstdio>
 
@@ -126,6 +130,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
             m_router->openMeetings();
     });
     connect(&shell::AppEvents::instance(), &shell::AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
+    connect(m_urls.get(), &UrlHandler::oauthCallbackReceived, this, &Application::handleOAuthCallback);
     connect(&shell::AppEvents::instance(), &shell::AppEvents::posted, this, [this](const QString &name) {
         if (name == shell::AppEvents::openMainWindow || name == shell::AppEvents::openSignIn)
             showMainWindow();
@@ -192,14 +197,31 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         },
     });
 
+    // The application's integration manager: made at launch, configured,
+    // read and polled every 30 s from the moment monitoring starts (a
+    // signed-in, onboarded session) until it stops.
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("integrations"),
+                 [this] { m_integrations = std::make_unique<integrations::IntegrationManager>(); });
+
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).
     if (auto startMonitoring = m_hooks.startMonitoring) {
         m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
             startMonitoring(client, onboardingComplete);
             shareRecorderState();
+            startIntegrations(client);
         };
     }
+    const auto stopMonitoring = m_hooks.stopMonitoring;
+    m_hooks.stopMonitoring = [this, stopMonitoring] {
+        if (stopMonitoring)
+            stopMonitoring();
+        if (m_integrations)
+            m_integrations->stopStatusPolling();
+        // A preparation poll belongs to the session that started it.
+        if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
+            manager->calendarVM().stopPrepPolling();
+    };
 }
 
 Application::~Application()
@@ -367,6 +389,44 @@ void Application::buildLaunchSequence()
             = std::make_unique<workmemory::WorkMemoryRetention>(workmemory::LocalWorkMemoryStore::shared());
         m_workMemoryRetention->start();
     });
+}
+
+// The shell's start of the integrations for a session: the manager and the
+// window manager's day model on the session's client (the day model is
+// configured once in a run, reconfigured after), the statuses read now and
+// every 30 s.
+void Application::startIntegrations(const NetworkClient &client)
+{
+    if (!m_integrations)
+        return;
+    m_integrations->configure(client);
+    if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager()) {
+        integrations::CalendarViewModel &calendar = manager->calendarVM();
+        if (manager->calendarConfigured()) {
+            calendar.reconfigure(m_integrations.get(), client);
+        } else {
+            calendar.configure(client, m_integrations.get());
+            manager->setCalendarConfigured(true);
+        }
+    }
+    m_integrations->fetchStatuses();
+    m_integrations->startStatusPolling();
+}
+
+// An OAuth redirect: the day model reports what became of it; the pending
+// flow it goes to is the integration manager's.
+void Application::handleOAuthCallback(const QUrl &url)
+{
+    livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager();
+    if (manager && manager->calendarVM().integrationManager()) {
+        manager->calendarVM().handleOAuthCallback(url);
+        return;
+    }
+    if (m_integrations) {
+        const QUrlQuery query(url);
+        m_integrations->completeOAuth(query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
+                                      query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+    }
 }
 
 void Application::createRecorderSession()

@@ -19,7 +19,8 @@ class QQuickWindow;
 
 namespace ph {
 class AuthManager;
-}
+class NetworkClient;
+} // namespace ph
 
 namespace ph::recorder {
 class OrvoAutoStartController;
@@ -40,6 +41,10 @@ class PostRecordingProcessor;
 
 namespace ph::livecoachwindows {
 class WindowManager;
+}
+
+namespace ph::integrations {
+class IntegrationManager;
 }
 
 namespace ph::workmemory {
@@ -123,6 +128,8 @@ public:
     recorderui::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
     // The on-device recorder, once the launch made it.
     recorder::OrvoSession *orvoSession() const { return m_orvo.get(); }
+    // The application's integration manager, once the launch made it.
+    integrations::IntegrationManager *integrations() const { return m_integrations.get(); }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -145,6 +152,8 @@ private:
     void createRecorderWidget();
     void startModelServer();
     void shareRecorderState();
+    void startIntegrations(const NetworkClient &client);
+    void handleOAuthCallback(const QUrl &url);
     void openMeeting(std::optional<QUuid> meetingId);
 
     Options m_options;
@@ -160,6 +169,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
+    std::unique_ptr<integrations::IntegrationManager> m_integrations;
     // Rewrites the summaries the model server's absence cut short.
     std::unique_ptr<intelligence::MeetingSummarizer> m_markedSummaries;
     std::unique_ptr<intelligence::OrvoResummarizer> m_markedResummarizer;

@@ -3,7 +3,6 @@
 #include "core/AuthManager.h"
 #include "core/NetworkClient.h"
 #include "dashboard/AppShell.h"
-#include "records/IntegrationEndpoints.h"
 #include "records/OnboardingEndpoints.h"
 
 #include <QLoggingCategory>
@@ -67,10 +66,8 @@ void MainAppGate::proceed()
         emit verifyingOnboardingChanged();
     }
     emit verified(true);
-    // Integration statuses: fetched for the integrations screen, which reads
-    // them through its own manager; a failure is dropped.
-    m_client->requestBody(records::IntegrationEndpoints::integrationStatus(), this,
-                          [](const APIResult<QByteArray> &) {});
+    // The integration statuses are read by the application's integration
+    // manager, which monitoring's start configures and polls.
 }
 
 } // namespace ph::app

@@ -1,8 +1,11 @@
 #include "app/UrlHandler.h"
 
+#include <QLoggingCategory>
 #include <QUrlQuery>
 
 namespace ph::app {
+
+Q_LOGGING_CATEGORY(lcUrlHandler, "com.Tarnwick.Mirel.app.UrlHandler", QtInfoMsg)
 
 AppUrlAction AppUrlAction::fromUrl(const QUrl &url)
 {
@@ -11,6 +14,8 @@ AppUrlAction AppUrlAction::fromUrl(const QUrl &url)
     const QString host = url.host();
     if (host == QLatin1String("orvo"))
         return {Kind::OpenMeetings, {}};
+    if (host == QLatin1String("oauth"))
+        return {Kind::OAuthCallback, {}};
     if (host != QLatin1String("reset-password") || !url.hasQuery())
         return {};
     const QUrlQuery query(url);
@@ -32,6 +37,11 @@ void UrlHandler::handle(const QUrl &url)
     switch (action.kind) {
     case AppUrlAction::Kind::Ignore: return;
     case AppUrlAction::Kind::OpenMeetings: emit openMeetingsRequested(); return;
+    case AppUrlAction::Kind::OAuthCallback:
+        qCInfo(lcUrlHandler, "OAuth redirect received (%s://%s)", qUtf8Printable(url.scheme()),
+               qUtf8Printable(url.host()));
+        emit oauthCallbackReceived(url);
+        return;
     case AppUrlAction::Kind::ResetPassword:
         if (!m_session.isAuthenticated()) {
             m_session.setResetToken(action.token);

@@ -12,19 +12,23 @@ namespace ph::app {
 // What a parleyhound:// URL asks for.
 struct AppUrlAction
 {
-    enum class Kind { Ignore, OpenMeetings, ResetPassword };
+    enum class Kind { Ignore, OpenMeetings, ResetPassword, OAuthCallback };
     Kind kind = Kind::Ignore;
     QString token; // ResetPassword only: never empty
 
     // "parleyhound://orvo[/...]" opens the meetings list;
     // "parleyhound://reset-password?token=T" starts a password reset with the
-    // first "token" item. Anything else is ignored.
+    // first "token" item; "parleyhound://oauth[/...]" is the redirect of an
+    // OAuth page, whose code only the pending flow may use. Anything else is
+    // ignored.
     static AppUrlAction fromUrl(const QUrl &url);
 };
 
 // Acts on opened URLs. A reset link while someone is signed in would sign them
 // out: it waits for the user to confirm, naming the account, and any page can
-// send such a link, so nothing happens without that confirmation.
+// send such a link, so nothing happens without that confirmation. An OAuth
+// redirect goes to the integration manager's pending-flow check (any page can
+// send one too); only its scheme and host are logged.
 class UrlHandler : public QObject
 {
     Q_OBJECT
@@ -56,6 +60,7 @@ public:
 
 signals:
     void openMeetingsRequested();
+    void oauthCallbackReceived(const QUrl &url);
     void resetPendingChanged();
 
 private:

@@ -120,6 +120,11 @@ QUrl AppConfig::faviconServiceURL()
     return readURL("FAVICON_SERVICE_URL", PH_DEFAULT_FAVICON_SERVICE_URL);
 }
 
+QUrl AppConfig::calendarLogoURL()
+{
+    return readURL("CALENDAR_LOGO_URL", PH_DEFAULT_CALENDAR_LOGO_URL);
+}
+
 QUrl AppConfig::groqAPIURL()
 {
     return readURL("GROQ_API_URL", PH_DEFAULT_GROQ_API_URL, "groq/");

@@ -29,6 +29,9 @@ public:
     static QUrl legacySocketBaseURL();
     static QUrl logoServiceURL();
     static QUrl faviconServiceURL();
+    // The host of the calendar logos' images (Google's static-content host;
+    // the development backend serves them at its root).
+    static QUrl calendarLogoURL();
     // The cloud speech and chat providers dictation may call with the user's
     // own key; the development backend serves them at "groq/" and "openai/".
     static QUrl groqAPIURL();

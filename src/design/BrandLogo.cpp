@@ -47,6 +47,33 @@ QUrl faviconUrl(const QUrl &base, const QString &domain, int pixels)
     return url.isValid() ? url : QUrl();
 }
 
+QUrl calendarLogoUrl(const QUrl &base, int day)
+{
+    if (!base.isValid() || base.isRelative() || day < 1 || day > 31)
+        return {};
+    QUrl url = base;
+    QString path = url.path();
+    if (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/calendar/images/dynamiclogo_2020q4/calendar_") + QString::number(day)
+                + QStringLiteral("_2x.png"));
+    return url;
+}
+
+int badgeIndex(const QString &key, int count)
+{
+    if (count <= 0)
+        return 0;
+    // FNV-1a over the UTF-16 units: unsigned all the way, so no value's
+    // absolute value can overflow.
+    quint32 hash = 2166136261u;
+    for (const QChar c : key) {
+        hash ^= c.unicode();
+        hash *= 16777619u;
+    }
+    return int(hash % quint32(count));
+}
+
 QString initial(const QString &name)
 {
     if (name.isEmpty())

@@ -21,6 +21,15 @@ QUrl logoUrl(const QUrl &base, const QString &domain, const QString &token, int 
 // "&sz=" + pixels, the domain percent-encoded as a query value.
 QUrl faviconUrl(const QUrl &base, const QString &domain, int pixels);
 
+// Google Calendar's logo of a day of the month (1 to 31, no leading zero):
+// base + "/calendar/images/dynamiclogo_2020q4/calendar_" + day + "_2x.png".
+// Invalid for an unusable base or day.
+QUrl calendarLogoUrl(const QUrl &base, int day);
+
+// The fallback gradient of a key among `count`: an unsigned hash of the key
+// (the same in every run), modulo `count`; 0 when count is not positive.
+int badgeIndex(const QString &key, int count);
+
 // The letter of the fallback badge: the first character of the name, upper
 // case; empty for an empty name.
 QString initial(const QString &name);

@@ -156,7 +156,21 @@ BrandLogos::BrandLogos(QObject *parent)
     : QObject(parent)
     , m_logoBase(g_logoBase.value_or(AppConfig::logoServiceURL()))
     , m_faviconBase(g_faviconBase.value_or(AppConfig::faviconServiceURL()))
+    , m_calendarLogoBase(AppConfig::calendarLogoURL())
 { }
+
+void BrandLogos::setCalendarLogoBaseUrl(const QUrl &url)
+{
+    if (url == m_calendarLogoBase)
+        return;
+    m_calendarLogoBase = url;
+    emit changed();
+}
+
+QUrl BrandLogos::calendarLogoUrl(int day) const
+{
+    return logo::calendarLogoUrl(m_calendarLogoBase, day);
+}
 
 void BrandLogos::setDefaultServices(const QUrl &logoBase, const QUrl &faviconBase)
 {

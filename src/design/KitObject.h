@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/BrandLogo.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -67,6 +69,7 @@ class BrandLogos : public QObject
     QML_SINGLETON
     Q_PROPERTY(QUrl logoBaseUrl READ logoBaseUrl WRITE setLogoBaseUrl NOTIFY changed FINAL)
     Q_PROPERTY(QUrl faviconBaseUrl READ faviconBaseUrl WRITE setFaviconBaseUrl NOTIFY changed FINAL)
+    Q_PROPERTY(QUrl calendarLogoBaseUrl READ calendarLogoBaseUrl WRITE setCalendarLogoBaseUrl NOTIFY changed FINAL)
 
 public:
     explicit BrandLogos(QObject *parent = nullptr);
@@ -79,12 +82,19 @@ public:
     void setLogoBaseUrl(const QUrl &url);
     QUrl faviconBaseUrl() const { return m_faviconBase; }
     void setFaviconBaseUrl(const QUrl &url);
+    // The host of Google Calendar's day logos (AppConfig::calendarLogoURL).
+    QUrl calendarLogoBaseUrl() const { return m_calendarLogoBase; }
+    void setCalendarLogoBaseUrl(const QUrl &url);
 
     // The company's domain from a website, else from its name; "" for none.
     Q_INVOKABLE QString domain(const QString &domainOrURL, const QString &name) const;
     Q_INVOKABLE QUrl logoUrl(const QString &domain, double size) const;
     Q_INVOKABLE QUrl faviconUrl(const QString &domain, double size) const;
     Q_INVOKABLE QString initial(const QString &name) const;
+    // Google Calendar's logo of a day of the month (1 to 31).
+    Q_INVOKABLE QUrl calendarLogoUrl(int day) const;
+    // The fallback gradient of a key among `count` (an unsigned hash).
+    Q_INVOKABLE int badgeIndex(const QString &key, int count) const { return logo::badgeIndex(key, count); }
     // Whether a URL of logoUrl or faviconUrl can be asked for.
     Q_INVOKABLE bool isUsable(const QUrl &url) const { return url.isValid() && !url.isEmpty(); }
 
@@ -94,6 +104,7 @@ signals:
 private:
     QUrl m_logoBase;
     QUrl m_faviconBase;
+    QUrl m_calendarLogoBase;
 };
 
 } // namespace ph::design

@@ -6,6 +6,10 @@
 
 #include <QDesktopServices>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+#include <utility>
 
 namespace ph::integrations {
 
@@ -92,9 +96,12 @@ IntegrationManager::IntegrationManager(Clock *clock, QObject *parent)
     , m_clock(clock ? *clock : Clock::shared())
     , m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , m_connectorPause(m_clock.createTimer())
+    , m_statusPause(m_clock.createTimer())
 {
     m_connectorPause->setSingleShot(true);
     connect(m_connectorPause.get(), &Timer::timeout, this, &IntegrationManager::pollConnector);
+    m_statusPause->setSingleShot(true);
+    connect(m_statusPause.get(), &Timer::timeout, this, &IntegrationManager::pollStatuses);
 }
 
 IntegrationManager::~IntegrationManager() = default;
@@ -128,9 +135,12 @@ void IntegrationManager::fetchStatuses(std::function<void()> done)
             if (!reply) {
                 qCCritical(lcIntegrationManager, "Failed to fetch integration statuses: %s",
                            qUtf8Printable(reply.error().description()));
-                m_error = QStringLiteral("Failed to load integration statuses");
-                emit errorChanged();
+                setError(QStringLiteral("Failed to load integration statuses"));
             } else {
+                m_droppedStatusRows = reply.value().droppedRows;
+                if (m_droppedStatusRows > 0)
+                    qCWarning(lcIntegrationManager, "Integration status reply: %lld row(s) did not decode",
+                              static_cast<long long>(m_droppedStatusRows));
                 QHash<IntegrationProvider, records::ConnectedIntegration> statuses;
                 for (const records::IntegrationStatusItem &row : reply.value().items) {
                     for (const IntegrationProvider provider : providersForIntegrationType(row.integrationType)) {
@@ -174,12 +184,15 @@ void IntegrationManager::startConnector(IntegrationProvider provider)
     }
     m_connectorPause->stop();
     const int run = ++m_connectorRun;
-    m_connecting.insert(provider, true);
+    if (m_connectorProvider && *m_connectorProvider != provider)
+        setConnecting(*m_connectorProvider, false);
+    setConnecting(provider, true);
     m_connectorProvider = provider;
     m_connectorUrl = QUrl();
     m_connectorState = ConnectorState::Preparing;
     m_connectorMessage.clear();
     m_connectorPolls = 0;
+    m_connectorStartedAt = m_clock.elapsed();
     emit connectorChanged();
     m_client->request<Json>(
         records::IntegrationEndpoints::pipedreamConnectURL(Json {{"app_name", app->toStdString()}}), this,
@@ -210,22 +223,33 @@ void IntegrationManager::startConnector(IntegrationProvider provider)
         });
 }
 
+bool IntegrationManager::connectorTimedOut()
+{
+    if (m_clock.elapsed() - m_connectorStartedAt < kConnectorLimit)
+        return false;
+    const QString name = records::displayName(*m_connectorProvider);
+    qCWarning(lcIntegrationManager, "Pipedream connect for %s gave up after %d polls",
+              qUtf8Printable(records::rawValue(*m_connectorProvider)), m_connectorPolls);
+    finishConnector(ConnectorState::Failed, QStringLiteral("Failed to connect %1.").arg(name));
+    return true;
+}
+
 void IntegrationManager::pollConnector()
 {
-    if (!m_connectorProvider || m_connectorState != ConnectorState::Connecting)
+    if (!m_connectorProvider || m_connectorState != ConnectorState::Connecting || connectorTimedOut())
         return;
     const int run = m_connectorRun;
     ++m_connectorPolls;
     fetchStatuses([this, run] {
         if (run != m_connectorRun || !m_connectorProvider)
             return;
-        const auto it = m_statuses.constFind(*m_connectorProvider);
-        if (it != m_statuses.constEnd() && it->status == records::IntegrationConnectionStatus::Connected) {
+        if (isLinked(*m_connectorProvider)) {
             qCInfo(lcIntegrationManager, "Connected after %d polls: %s", m_connectorPolls,
                    qUtf8Printable(records::displayName(*m_connectorProvider)));
             return finishConnector(ConnectorState::Connected);
         }
-        m_connectorPause->start(kConnectorPoll);
+        if (!connectorTimedOut())
+            m_connectorPause->start(kConnectorPoll);
     });
 }
 
@@ -233,7 +257,7 @@ void IntegrationManager::finishConnector(ConnectorState state, const QString &me
 {
     m_connectorPause->stop();
     if (m_connectorProvider)
-        m_connecting.insert(*m_connectorProvider, false);
+        setConnecting(*m_connectorProvider, false);
     m_connectorState = state;
     m_connectorMessage = message;
     emit connectorChanged();
@@ -244,7 +268,7 @@ void IntegrationManager::cancelConnector()
     ++m_connectorRun;
     m_connectorPause->stop();
     if (m_connectorProvider)
-        m_connecting.insert(*m_connectorProvider, false);
+        setConnecting(*m_connectorProvider, false);
     m_connectorProvider.reset();
     m_connectorUrl = QUrl();
     m_connectorState = ConnectorState::Preparing;
@@ -256,6 +280,243 @@ void IntegrationManager::reopenConnectorPage()
 {
     if (m_connectorUrl.isValid() && m_connectorState == ConnectorState::Connecting)
         m_openUrl(m_connectorUrl);
+}
+
+bool IntegrationManager::isLinked(IntegrationProvider provider) const
+{
+    const auto linked = [this](IntegrationProvider which) {
+        const auto it = m_statuses.constFind(which);
+        return it != m_statuses.constEnd() && it->status == records::IntegrationConnectionStatus::Connected;
+    };
+    if (linked(provider))
+        return true;
+    // No status row names the suites: they link the calendars' integrations.
+    if (provider == IntegrationProvider::GoogleWorkspace)
+        return linked(IntegrationProvider::GoogleCalendar);
+    if (provider == IntegrationProvider::Microsoft365)
+        return linked(IntegrationProvider::OutlookCalendar);
+    return false;
+}
+
+void IntegrationManager::setConnecting(IntegrationProvider provider, bool connecting)
+{
+    const auto it = m_connecting.constFind(provider);
+    if (it != m_connecting.constEnd() && *it == connecting)
+        return;
+    m_connecting.insert(provider, connecting);
+    emit connectingChanged();
+}
+
+void IntegrationManager::setError(const QString &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+// ---- The 30 s status poll ---------------------------------------------------
+
+void IntegrationManager::startStatusPolling()
+{
+    m_statusPause->stop();
+    const bool was = m_polling;
+    m_polling = true;
+    qCInfo(lcIntegrationManager, "Integration status polling started (30s interval)");
+    m_statusPause->start(kStatusPoll);
+    if (!was)
+        emit pollingChanged();
+}
+
+void IntegrationManager::stopStatusPolling()
+{
+    m_statusPause->stop();
+    if (!m_polling)
+        return;
+    m_polling = false;
+    emit pollingChanged();
+}
+
+void IntegrationManager::pollStatuses()
+{
+    if (!m_polling)
+        return;
+    fetchStatuses([this] {
+        // Stopped (or restarted, which armed the pause anew) meanwhile.
+        if (m_polling && !m_statusPause->isActive())
+            m_statusPause->start(kStatusPoll);
+    });
+}
+
+// ---- OAuth ------------------------------------------------------------------
+
+namespace {
+
+// A value the authorization page carries back: 32 random bytes, base64url.
+QString newOAuthState()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
+void IntegrationManager::startOAuth(IntegrationProvider provider)
+{
+    if (!m_client)
+        return;
+    const int run = ++m_oauthRun;
+    // A new flow replaces the one before: its redirect no longer links.
+    m_pendingOAuth.reset();
+    setConnecting(provider, true);
+    const QString type = integrationType(provider);
+    m_client->request<Json>(
+        records::IntegrationEndpoints::oauthURL(type), this, [this, run, provider, type](const APIResult<Json> &reply) {
+            if (run != m_oauthRun)
+                return;
+            const QString raw = records::rawValue(provider);
+            const Json &body = reply ? reply.value() : Json();
+            const auto link = body.is_object() ? body.find("auth_url") : body.end();
+            if (!reply || link == body.end() || !link->is_string()) {
+                setError(QStringLiteral("Failed to start OAuth for ") + records::displayName(provider));
+                qCCritical(lcIntegrationManager, "OAuth URL fetch failed for %s: %s", qUtf8Printable(raw),
+                           reply ? "no auth_url in the reply" : qUtf8Printable(reply.error().description()));
+                setConnecting(provider, false);
+                return;
+            }
+            QUrl url(QString::fromStdString(link->get<std::string>()), QUrl::StrictMode);
+            const bool web = url.isValid() && !url.host().isEmpty()
+                && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+            if (!web)
+                url = QUrl();
+            // The redirect must bring back the state of this flow: the one
+            // the backend put in the page's address, else one of our own.
+            QString state;
+            if (web) {
+                QUrlQuery query(url);
+                state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+                if (state.isEmpty()) {
+                    state = newOAuthState();
+                    query.addQueryItem(QStringLiteral("state"), state);
+                    url.setQuery(query);
+                }
+                m_pendingOAuth = PendingOAuth {provider, type, state, m_clock.elapsed()};
+            }
+            m_oauthURL = url;
+            m_oauthProvider = provider;
+            setConnecting(provider, false);
+            emit oauthChanged();
+            if (web)
+                m_openUrl(url);
+        });
+}
+
+void IntegrationManager::completeOAuth(const QString &code, const QString &state, OAuthDone done)
+{
+    const auto refuse = [&done](const char *why) {
+        qCWarning(lcIntegrationManager, "OAuth callback ignored: %s; nothing sent", why);
+        if (done)
+            done(OAuthError {OAuthError::Kind::Refused, QString::fromLatin1(why)});
+    };
+    if (!m_client)
+        return refuse("no network client");
+    if (!m_pendingOAuth)
+        return refuse("no sign-in flow is pending");
+    if (m_clock.elapsed() - m_pendingOAuth->startedAt > kOAuthLifetime) {
+        clearOAuthFlow();
+        return refuse("the sign-in flow expired");
+    }
+    if (state.isEmpty() || state != m_pendingOAuth->state)
+        return refuse("its state is not the pending flow's");
+    if (code.isEmpty())
+        return refuse("it carries no code");
+    // Used up now: a second delivery of the same redirect finds no flow.
+    const PendingOAuth flow = *std::exchange(m_pendingOAuth, std::nullopt);
+    const IntegrationProvider provider = flow.provider;
+    setConnecting(provider, true);
+    m_client->send(
+        records::IntegrationEndpoints::oauthToken(
+            Json {{"integration_type", flow.integrationType.toStdString()}, {"auth_code", code.toStdString()}}),
+        this, [this, provider, done = std::move(done)](const APIResult<void> &reply) {
+            const QString raw = records::rawValue(provider);
+            if (!reply) {
+                const QString description = reply.error().description();
+                setError(QStringLiteral("OAuth failed for %1: %2").arg(records::displayName(provider), description));
+                qCCritical(lcIntegrationManager, "OAuth callback failed for %s: %s", qUtf8Printable(raw),
+                           qUtf8Printable(description));
+                setConnecting(provider, false);
+                clearOAuthFlow();
+                if (done)
+                    done(OAuthError {OAuthError::Kind::ExchangeFailed, description});
+                return;
+            }
+            records::ConnectedIntegration entry;
+            entry.provider = provider;
+            entry.status = records::IntegrationConnectionStatus::Connected;
+            entry.displayName = records::displayName(provider);
+            m_statuses.insert(provider, entry);
+            emit statusesChanged();
+            qCInfo(lcIntegrationManager, "OAuth callback handled for %s", qUtf8Printable(raw));
+            setConnecting(provider, false);
+            clearOAuthFlow();
+            fetchStatuses([provider, done] {
+                if (done)
+                    done(provider);
+            });
+        });
+}
+
+void IntegrationManager::clearOAuthFlow()
+{
+    ++m_oauthRun;
+    if (m_oauthProvider)
+        setConnecting(*m_oauthProvider, false);
+    const bool changed = m_oauthProvider || !m_oauthURL.isEmpty() || m_pendingOAuth;
+    m_oauthProvider.reset();
+    m_oauthURL = QUrl();
+    m_pendingOAuth.reset();
+    if (changed)
+        emit oauthChanged();
+}
+
+// ---- Removal ----------------------------------------------------------------
+
+void IntegrationManager::disconnect(IntegrationProvider provider, std::function<void()> done)
+{
+    const QString raw = records::rawValue(provider);
+    if (!m_client) {
+        if (done)
+            done();
+        return;
+    }
+    // Their integration type is the calendar's: removing it would unlink the
+    // user's calendar.
+    if (provider == IntegrationProvider::GoogleWorkspace || provider == IntegrationProvider::Microsoft365) {
+        qCWarning(lcIntegrationManager, "Disconnect %s refused: it shares the %s integration", qUtf8Printable(raw),
+                  qUtf8Printable(integrationType(provider)));
+        if (done)
+            done();
+        return;
+    }
+    setConnecting(provider, true);
+    m_client->send(records::IntegrationEndpoints::disconnectIntegration(integrationType(provider)), this,
+                   [this, provider, raw, done = std::move(done)](const APIResult<void> &reply) {
+                       if (!reply) {
+                           setError(QStringLiteral("Failed to disconnect ") + records::displayName(provider));
+                           qCCritical(lcIntegrationManager, "Disconnect %s failed: %s", qUtf8Printable(raw),
+                                      qUtf8Printable(reply.error().description()));
+                           setConnecting(provider, false);
+                           if (done)
+                               done();
+                           return;
+                       }
+                       if (m_statuses.remove(provider) > 0)
+                           emit statusesChanged();
+                       qCInfo(lcIntegrationManager, "Disconnected %s", qUtf8Printable(raw));
+                       setConnecting(provider, false);
+                       fetchStatuses(done);
+                   });
 }
 
 } // namespace ph::integrations

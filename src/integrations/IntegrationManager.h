@@ -1,14 +1,21 @@
 #pragma once
 
-// Which of the user's outside systems the backend has linked, and the hosted
-// connector flow that links a calendar: the backend hands out a one-time
-// connector page, which opens in the user's browser; the user signs in to the
-// provider there, and the manager learns of the success by reading the
-// statuses every 3 s until the provider shows connected. Main thread only;
-// the poll runs on ph::Clock.
+// Which of the user's outside systems the backend has linked, and the flows
+// that link and unlink them. The statuses are read on demand and every 30 s
+// while the shell polls. Two ways to link, both in the user's browser:
+// - the hosted connector: the backend hands out a one-time connector page;
+//   the user signs in to the provider there, and the manager learns of the
+//   success by reading the statuses every 3 s (for at most 15 minutes);
+// - OAuth: the backend hands out the provider's authorization page; its
+//   redirect comes back as a parleyhound:// link, and its code is exchanged
+//   only for the one flow this manager started, when the link's `state`
+//   matches, once, within 10 minutes.
+// Main thread only; every pause runs on ph::Clock.
 
 #include "core/NetworkClient.h"
 #include "records/Integrations.h"
+
+#include "core/Expected.h"
 
 #include <QHash>
 #include <QObject>
@@ -56,8 +63,34 @@ class IntegrationManager : public QObject
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kConnectorPoll {3};
+    // A connector flow that has not seen its provider connected by then fails.
+    static constexpr std::chrono::minutes kConnectorLimit {15};
+    static constexpr std::chrono::seconds kStatusPoll {30};
+    // How long an OAuth flow waits for its redirect.
+    static constexpr std::chrono::minutes kOAuthLifetime {10};
 
     enum class ConnectorState { Preparing, Connecting, Connected, Failed };
+
+    // The OAuth flow this manager started and waits to complete.
+    struct PendingOAuth
+    {
+        records::IntegrationProvider provider;
+        QString integrationType; // sent with the code ("google_calendar")
+        QString state; // the value the redirect must carry back
+        std::chrono::milliseconds startedAt; // on the clock's monotonic time
+    };
+
+    // Why an OAuth redirect did not link anything.
+    struct OAuthError
+    {
+        enum class Kind {
+            Refused, // no pending flow, wrong state, expired, no code: nothing was sent
+            ExchangeFailed, // the backend refused the code
+        };
+        Kind kind = Kind::Refused;
+        QString description;
+    };
+    using OAuthDone = std::function<void(const Expected<records::IntegrationProvider, OAuthError> &)>;
 
     // `clock`: Clock::shared() unless given. `openUrl` opens the connector
     // page (QDesktopServices::openUrl unless given).
@@ -76,8 +109,38 @@ public:
     // Google when both are connected.
     std::optional<CalendarProvider> connectedCalendarProvider() const;
 
-    // Reloads the statuses; `done` runs when the reply is handled.
+    // Reloads the statuses; `done` runs when the reply is handled. Rows that
+    // do not decode are left out and counted; the others are used.
     void fetchStatuses(std::function<void()> done = {});
+    // Status rows left out of the last reply.
+    qint64 droppedStatusRows() const { return m_droppedStatusRows; }
+
+    // The status poll: a fetch 30 s after the start and 30 s after each
+    // fetch ended, until stopped. Starting again restarts it.
+    void startStatusPolling();
+    void stopStatusPolling();
+    bool isPolling() const { return m_polling; }
+
+    // OAuth: asks for the provider's authorization page and opens it in the
+    // browser; the flow then waits for its redirect (one flow at a time: a
+    // new one replaces the old). Refused without a client.
+    void startOAuth(records::IntegrationProvider provider);
+    // Exchanges a redirect's code for the pending flow's integration type,
+    // only when `state` is the flow's; the flow is used up by the attempt.
+    // Without a pending flow, with another state, after 10 minutes or
+    // without a code nothing is sent. `done` runs once either way.
+    void completeOAuth(const QString &code, const QString &state, OAuthDone done = {});
+    // Drops the pending flow (the user gave up).
+    void clearOAuthFlow();
+    const std::optional<records::IntegrationProvider> &oauthProvider() const { return m_oauthProvider; }
+    const QUrl &oauthURL() const { return m_oauthURL; }
+    const std::optional<PendingOAuth> &pendingOAuth() const { return m_pendingOAuth; }
+
+    // Removes the provider's integration at the backend, then reloads the
+    // statuses. Google Workspace and Microsoft 365 share the calendars'
+    // integration types, so removing them is refused (logged, nothing sent).
+    using QObject::disconnect;
+    void disconnect(records::IntegrationProvider provider, std::function<void()> done = {});
 
     // The hosted connector flow: asks for the provider's connector page,
     // opens it, then reads the statuses every 3 s until the provider is
@@ -99,10 +162,21 @@ signals:
     void statusesChanged();
     void connectorChanged();
     void errorChanged();
+    void connectingChanged();
+    void pollingChanged();
+    void oauthChanged();
 
 private:
     void finishConnector(ConnectorState state, const QString &message = {});
     void pollConnector();
+    // Fails the connector flow once it ran for 15 minutes; true when it did.
+    bool connectorTimedOut();
+    void pollStatuses();
+    void setConnecting(records::IntegrationProvider provider, bool connecting);
+    void setError(const QString &error);
+    // Whether the statuses show `provider` linked; the suites count as linked
+    // when the calendar whose integration they share is.
+    bool isLinked(records::IntegrationProvider provider) const;
 
     Clock &m_clock;
     std::optional<NetworkClient> m_client;
@@ -119,7 +193,17 @@ private:
     int m_connectorPolls = 0;
     // Each flow is numbered; replies of an earlier flow are dropped.
     int m_connectorRun = 0;
+    std::chrono::milliseconds m_connectorStartedAt {0};
     std::unique_ptr<Timer> m_connectorPause;
+
+    qint64 m_droppedStatusRows = 0;
+    bool m_polling = false;
+    std::unique_ptr<Timer> m_statusPause;
+
+    std::optional<records::IntegrationProvider> m_oauthProvider;
+    QUrl m_oauthURL;
+    std::optional<PendingOAuth> m_pendingOAuth;
+    int m_oauthRun = 0;
 };
 
 } // namespace ph::integrations

@@ -7,6 +7,7 @@
 #include "core/AppConfig.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
+#include "integrations/CalendarViewModel.h"
 #include "listen/ListenOrchestrator.h"
 #include "livecall/CanvasStore.h"
 #include "livecall/LiveCallState.h"
@@ -24,7 +25,6 @@
 #include "records/CallBrief.h"
 #include "records/CallPrepEndpoints.h"
 #include "shell/AppEvents.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -128,6 +128,9 @@ WindowManager::WindowManager(Options options, QObject *parent)
         connect(m_widget.get(), signal, this, &WindowManager::meetingViewChanged);
     for (const auto signal : {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged})
         connect(m_calendar.get(), signal, this, &WindowManager::meetingViewChanged);
+    // The home panel's start of a prepared meeting.
+    connect(m_calendar.get(), &CalendarViewModel::startCallRequested, this,
+            [this](qint64 callId, const QString &title) { startCallForPreparedMeeting(callId, title, std::nullopt); });
 
     // These two live as long as the window manager: signing out and in again
     // must not leave recorder and permission changes unheard.

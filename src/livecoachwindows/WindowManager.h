@@ -71,14 +71,15 @@ namespace ph::addcontext {
 class AddContextViewModel;
 }
 
-namespace ph::widget {
+namespace ph::integrations {
 class CalendarViewModel;
 }
 
 namespace ph::livecoachwindows {
 
-// The widget's model lives with its views (src/widget).
-using widget::CalendarViewModel;
+// The calendar day model is the integrations service's; the widget's model
+// lives with its views (src/widget).
+using integrations::CalendarViewModel;
 using widget::WidgetToast;
 using widget::WidgetViewModel;
 

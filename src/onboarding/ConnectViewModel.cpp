@@ -3,8 +3,8 @@
 #include "core/AuthManager.h"
 #include "core/Clock.h"
 #include "core/NetworkClient.h"
+#include "integrations/CalendarViewModel.h"
 #include "onboarding/OnboardingFlow.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -129,8 +129,9 @@ void ConnectViewModel::start()
 void ConnectViewModel::watchCalendar()
 {
     for (const auto signal :
-         {&widget::CalendarViewModel::eventsChanged, &widget::CalendarViewModel::connectedProviderChanged,
-          &widget::CalendarViewModel::errorMessageChanged, &widget::CalendarViewModel::integrationManagerChanged})
+         {&integrations::CalendarViewModel::eventsChanged, &integrations::CalendarViewModel::connectedProviderChanged,
+          &integrations::CalendarViewModel::errorMessageChanged,
+          &integrations::CalendarViewModel::integrationManagerChanged})
         connect(m_calendar, signal, this, &ConnectViewModel::changed, Qt::UniqueConnection);
 }
 
@@ -168,7 +169,7 @@ std::optional<records::CalendarEvent> ConnectViewModel::nextEvent() const
     if (!m_calendar)
         return std::nullopt;
     const QDateTime now = m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
-    return widget::CalendarViewModel::nextEvent(m_calendar->events(), now);
+    return integrations::CalendarViewModel::nextEvent(m_calendar->events(), now);
 }
 
 bool ConnectViewModel::hasNextEvent() const

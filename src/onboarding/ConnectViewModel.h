@@ -1,9 +1,9 @@
 #pragma once
 
+#include "integrations/CalendarViewModel.h"
 #include "integrations/IntegrationManager.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingState.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ namespace ph::onboarding {
 // up in this run.
 struct CalendarAccess
 {
-    std::function<widget::CalendarViewModel *()> model;
+    std::function<integrations::CalendarViewModel *()> model;
     std::function<bool()> configured;
     std::function<void()> markConfigured;
 };
@@ -79,7 +79,7 @@ public:
     void setFlow(OnboardingFlow *flow);
 
     integrations::IntegrationManager *integrations() const { return m_integrations.get(); }
-    widget::CalendarViewModel *calendar() const { return m_calendar; }
+    integrations::CalendarViewModel *calendar() const { return m_calendar; }
 
     bool connected() const;
     QString title() const;
@@ -125,7 +125,7 @@ private:
     QPointer<OnboardingFlow> m_flow;
     std::unique_ptr<NetworkClient> m_client;
     std::unique_ptr<integrations::IntegrationManager> m_integrations;
-    QPointer<widget::CalendarViewModel> m_calendar;
+    QPointer<integrations::CalendarViewModel> m_calendar;
     bool m_sheetWasOpen = false;
     bool m_browserFailed = false;
 };

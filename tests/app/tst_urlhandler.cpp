@@ -35,6 +35,7 @@ private slots:
         const int ignore = int(AppUrlAction::Kind::Ignore);
         const int meetings = int(AppUrlAction::Kind::OpenMeetings);
         const int reset = int(AppUrlAction::Kind::ResetPassword);
+        const int oauth = int(AppUrlAction::Kind::OAuthCallback);
         QTest::newRow("orvo") << "parleyhound://orvo" << meetings << "";
         QTest::newRow("orvo with a path") << "parleyhound://orvo/meetings/42" << meetings << "";
         QTest::newRow("other scheme") << "https://orvo" << ignore << "";
@@ -47,6 +48,9 @@ private slots:
         QTest::newRow("reset, empty token") << "parleyhound://reset-password?token=" << ignore << "";
         QTest::newRow("reset, no query") << "parleyhound://reset-password" << ignore << "";
         QTest::newRow("reset, no token item") << "parleyhound://reset-password?code=1" << ignore << "";
+        QTest::newRow("oauth redirect") << "parleyhound://oauth/callback?code=c&state=s" << oauth << "";
+        QTest::newRow("a code elsewhere is no redirect") << "https://evil.example/oauth?code=c" << ignore << "";
+        QTest::newRow("a code on another host") << "parleyhound://orvo?code=c&state=s" << meetings << "";
     }
 
     void interpretation()
@@ -103,6 +107,21 @@ private slots:
         handler.handle(QUrl(QStringLiteral("parleyhound://orvo")));
         handler.handle(QUrl(QStringLiteral("other://orvo")));
         QCOMPARE(meetings.size(), 1);
+    }
+
+    // Only the redirect goes to the pending-flow check; no other opened
+    // address is taken for one, whatever its query says.
+    void onlyTheRedirectIsAnOAuthCallback()
+    {
+        FakeSession session;
+        UrlHandler handler(session.access());
+        QSignalSpy callbacks(&handler, &UrlHandler::oauthCallbackReceived);
+        handler.handle(QUrl(QStringLiteral("parleyhound://orvo?code=c&state=s")));
+        handler.handle(QUrl(QStringLiteral("https://example.com/?code=c&state=s")));
+        handler.handle(QUrl(QStringLiteral("parleyhound://oauth/callback?code=c&state=s")));
+        QCOMPARE(callbacks.size(), 1);
+        QCOMPARE(callbacks.first().first().toUrl().host(), QStringLiteral("oauth"));
+        QVERIFY(session.calls.isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "capture/PermissionService.h"
 #include "capture/PulseTestTools.h"
 #include "design/Theme.h"
+#include "integrations/CalendarViewModel.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/WindowManager.h"
 #include "MeetingClients.h"
@@ -19,7 +20,6 @@
 #include "records/CalendarEvent.h"
 #include "shell/AppEvents.h"
 #include "support/WindowPictures.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,6 +61,8 @@ records::CalendarEvent calendarEvent(const QString &status)
     records::CalendarEvent event;
     event.event_id = kEventId;
     event.title = QStringLiteral("Acme renewal");
+    // A meeting without a start cannot be prepared.
+    event.start_time = QStringLiteral("2026-03-02T15:00:00Z");
     if (!status.isEmpty())
         event.parley_hound_call = records::ParleyhoundCallEnvelope {77, status, false};
     return event;

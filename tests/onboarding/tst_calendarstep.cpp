@@ -6,10 +6,10 @@
 #include "StateFixture.h"
 
 #include "devserver/IntegrationRoutes.h"
+#include "integrations/CalendarViewModel.h"
 #include "integrations/IntegrationManager.h"
 #include "onboarding/ConnectViewModel.h"
 #include "onboarding/OnboardingFlow.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
@@ -250,19 +250,19 @@ private slots:
                                         eventJson(QStringLiteral("a"), now.addSecs(3600), QStringLiteral("Sooner"))}),
                            Json::array({eventJson(QStringLiteral("a"), now.addSecs(3600), QStringLiteral("Copy"))}));
         auto made = manager();
-        widget::CalendarViewModel calendar(&fx().clock);
+        integrations::CalendarViewModel calendar(&fx().clock);
         calendar.configure(*m_client, made.get());
         QVERIFY(calendar.isWatching());
         QVERIFY(calendar.isCheckingStatus());
         QVERIFY(fetched(*made));
-        fx().clock.advance(widget::CalendarViewModel::kStatusWatch);
+        fx().clock.advance(integrations::CalendarViewModel::kStatusWatch);
         QTRY_VERIFY(!calendar.isCheckingStatus());
         QVERIFY(!calendar.connectedProvider());
 
         routes().setConnected(QStringLiteral("outlook_calendar"), true);
         QVERIFY(fetched(*made));
         const qsizetype before = fx().app.server.requestsTo(QStringLiteral("/api/askai/all-upcoming-events/")).size();
-        fx().clock.advance(widget::CalendarViewModel::kStatusWatch);
+        fx().clock.advance(integrations::CalendarViewModel::kStatusWatch);
         QTRY_COMPARE(calendar.connectedProvider(), std::optional<CalendarProvider>(CalendarProvider::Outlook));
         QTRY_COMPARE(calendar.events().size(), 2);
         const auto requests = fx().app.server.requestsTo(QStringLiteral("/api/askai/all-upcoming-events/"));
@@ -280,7 +280,7 @@ private slots:
     {
         fx().app.server.route("GET", QStringLiteral("/api/askai/all-upcoming-events/"),
                               devserver::Reply::json(500, R"({"detail":"down"})"));
-        widget::CalendarViewModel calendar(&fx().clock);
+        integrations::CalendarViewModel calendar(&fx().clock);
         auto made = manager();
         calendar.configure(*m_client, made.get());
         bool done = false;
@@ -317,7 +317,7 @@ private slots:
     {
         QFETCH(QList<records::CalendarEvent>, events);
         QFETCH(QString, next);
-        const auto found = widget::CalendarViewModel::nextEvent(
+        const auto found = integrations::CalendarViewModel::nextEvent(
             events, QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate));
         QCOMPARE(found ? found->event_id : QString(), next);
     }
@@ -328,7 +328,7 @@ private slots:
     void stepWiresTheCalendar()
     {
         m_browser.links.clear();
-        widget::CalendarViewModel calendar(&fx().clock);
+        integrations::CalendarViewModel calendar(&fx().clock);
         bool configured = false;
         onboarding::ConnectViewModel::setCalendarAccess({[&] { return &calendar; }, [&] { return configured; },
                                                          [&] {
@@ -366,7 +366,7 @@ private slots:
         fx().clock.advance(IntegrationManager::kConnectorPoll);
         QTRY_COMPARE(second.sheetState(), QStringLiteral("connected"));
         for (int i = 0; i < 3 && !second.connected(); ++i) {
-            fx().clock.advance(widget::CalendarViewModel::kStatusWatch);
+            fx().clock.advance(integrations::CalendarViewModel::kStatusWatch);
             QTest::qWait(50);
         }
         QTRY_VERIFY(second.connected());
@@ -392,7 +392,7 @@ private slots:
             asked.append(url);
             return false;
         });
-        widget::CalendarViewModel calendar(&fx().clock);
+        integrations::CalendarViewModel calendar(&fx().clock);
         onboarding::ConnectViewModel::setCalendarAccess({[&] { return &calendar; }, {}, {}});
         onboarding::OnboardingFlow flow(fx().app.auth, fx().permissions, fx().app.defaults, &fx().clock);
         onboarding::ConnectViewModel vm;
@@ -438,7 +438,7 @@ private slots:
 
     void providerBeforeSetUp()
     {
-        widget::CalendarViewModel calendar(&fx().clock);
+        integrations::CalendarViewModel calendar(&fx().clock);
         onboarding::ConnectViewModel::setCalendarAccess({[&] { return &calendar; }, {}, {}});
         onboarding::ConnectViewModel vm;
         // Not started: the model has no manager yet.

@@ -12,11 +12,11 @@
 #include "capture/PermissionService.h"
 #include "design/Theme.h"
 #include "devserver/IntegrationRoutes.h"
+#include "integrations/CalendarViewModel.h"
 #include "onboarding/ConfirmViewModel.h"
 #include "onboarding/ConnectViewModel.h"
 #include "onboarding/OnboardingFlow.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -56,7 +56,7 @@ class TestOnboardingPictures : public QObject
     std::unique_ptr<platform::audio::FakeAudioServer> m_audio;
     std::unique_ptr<capture::PermissionService> m_permissions;
     std::unique_ptr<onboarding::OnboardingFlow> m_flow;
-    std::unique_ptr<widget::CalendarViewModel> m_calendar;
+    std::unique_ptr<integrations::CalendarViewModel> m_calendar;
     bool m_calendarConfigured = false;
     LinkCatcher m_links;
     const QString m_email = QString::fromLatin1(devserver::Backend::kDemoEmail);
@@ -133,7 +133,7 @@ private slots:
         m_audio = std::make_unique<platform::audio::FakeAudioServer>();
         m_permissions = std::make_unique<capture::PermissionService>(*m_audio, m_app->defaults);
         m_flow = std::make_unique<onboarding::OnboardingFlow>(m_app->auth, *m_permissions, m_app->defaults);
-        m_calendar = std::make_unique<widget::CalendarViewModel>();
+        m_calendar = std::make_unique<integrations::CalendarViewModel>();
         m_calendarConfigured = false;
         onboarding::ConnectViewModel::setCalendarAccess({[this] { return m_calendar.get(); },
                                                          [this] { return m_calendarConfigured; },

@@ -15,10 +15,10 @@
 
 #include "capture/PermissionService.h"
 #include "devserver/IntegrationRoutes.h"
+#include "integrations/CalendarViewModel.h"
 #include "onboarding/ConnectViewModel.h"
 #include "onboarding/OnboardingFlow.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "widget/CalendarViewModel.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -48,7 +48,7 @@ class TestProfileStepsWindow : public QObject
     std::unique_ptr<platform::audio::FakeAudioServer> m_audio;
     std::unique_ptr<capture::PermissionService> m_permissions;
     std::unique_ptr<onboarding::OnboardingFlow> m_flow;
-    std::unique_ptr<widget::CalendarViewModel> m_calendar;
+    std::unique_ptr<integrations::CalendarViewModel> m_calendar;
     std::unique_ptr<QQuickView> m_view;
     test::Browser m_browser;
     bool m_configured = false;
@@ -113,7 +113,7 @@ private slots:
         m_audio = std::make_unique<platform::audio::FakeAudioServer>();
         m_permissions = std::make_unique<capture::PermissionService>(*m_audio, m_app->defaults);
         m_flow = std::make_unique<onboarding::OnboardingFlow>(m_app->auth, *m_permissions, m_app->defaults);
-        m_calendar = std::make_unique<widget::CalendarViewModel>();
+        m_calendar = std::make_unique<integrations::CalendarViewModel>();
         onboarding::ConnectViewModel::setCalendarAccess({[this] { return m_calendar.get(); },
                                                          [this] { return m_configured; },
                                                          [this] {

@@ -2,6 +2,9 @@
 
 #include "devserver/Backend.h"
 
+#include <QUrlQuery>
+#include <QUuid>
+
 namespace ph::devserver {
 namespace {
 
@@ -37,6 +40,12 @@ IntegrationRoutes::IntegrationRoutes(DevServer &server, Backend &backend, QObjec
     server.route("POST", QStringLiteral("/api/integration/pipedream/connect/url/"),
                  [this](const Request &request) { return link(request); });
     server.route("GET", QStringLiteral("/connect/*"), [this](const Request &request) { return page(request); });
+    server.route("GET", QStringLiteral("/api/integration/oauth/url/"),
+                 [this](const Request &request) { return oauthUrl(request); });
+    server.route("POST", QStringLiteral("/api/integration/oauth/token/"),
+                 [this](const Request &request) { return token(request); });
+    server.route("DELETE", QStringLiteral("/api/integration/integrations/*"),
+                 [this](const Request &request) { return removal(request); });
 }
 
 void IntegrationRoutes::setConnected(const QString &integrationType, bool connected)
@@ -46,14 +55,76 @@ void IntegrationRoutes::setConnected(const QString &integrationType, bool connec
 
 void IntegrationRoutes::setEvents(const json &googleEvents, const json &outlookEvents)
 {
-    const json body {{"google_meetings", googleEvents},
+    const bool routed = m_events.is_object();
+    m_events = json {{"google_meetings", googleEvents},
                      {"outlook_meetings", outlookEvents},
                      {"total_count", googleEvents.size() + outlookEvents.size()}};
-    m_server.route("GET", QStringLiteral("/api/askai/all-upcoming-events/"), [this, body](const Request &request) {
-        if (!m_backend.bearerEmail(request))
-            return problem(401, "Authentication credentials were not provided.");
-        return jsonOf(200, body);
-    });
+    if (!routed)
+        m_server.route("GET", QStringLiteral("/api/askai/all-upcoming-events/"),
+                       [this](const Request &request) { return events(request); });
+}
+
+void IntegrationRoutes::setSourceErrors(const QString &googleError, const QString &outlookError)
+{
+    m_googleError = googleError;
+    m_outlookError = outlookError;
+}
+
+Reply IntegrationRoutes::events(const Request &request)
+{
+    if (!m_backend.bearerEmail(request))
+        return problem(401, "Authentication credentials were not provided.");
+    json body = m_events;
+    if (!m_googleError.isEmpty())
+        body["google_error"] = m_googleError.toStdString();
+    if (!m_outlookError.isEmpty())
+        body["outlook_error"] = m_outlookError.toStdString();
+    return jsonOf(200, body);
+}
+
+Reply IntegrationRoutes::oauthUrl(const Request &request)
+{
+    if (!m_backend.bearerEmail(request))
+        return problem(401, "Authentication credentials were not provided.");
+    const QString type = QUrlQuery(request.query).queryItemValue(QStringLiteral("integration_type"));
+    QUrl url = m_server.baseUrl();
+    url.setPath(QStringLiteral("/oauth/authorize"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("integration_type"), type);
+    m_lastState.clear();
+    if (!m_oauthWithoutState) {
+        m_lastState = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        query.addQueryItem(QStringLiteral("state"), m_lastState);
+    }
+    url.setQuery(query);
+    return jsonOf(200, json {{"auth_url", url.toString().toStdString()}});
+}
+
+Reply IntegrationRoutes::token(const Request &request)
+{
+    if (!m_backend.bearerEmail(request))
+        return problem(401, "Authentication credentials were not provided.");
+    const json body = json::parse(request.body.toStdString(), nullptr, false);
+    m_tokenExchanges.append(body);
+    if (m_tokenError != 0)
+        return problem(m_tokenError, "The code could not be exchanged");
+    if (body.is_object() && body.contains("integration_type") && body["integration_type"].is_string())
+        m_connected.insert(QString::fromStdString(body["integration_type"].get<std::string>()), true);
+    return jsonOf(200, json {{"status", "connected"}});
+}
+
+Reply IntegrationRoutes::removal(const Request &request)
+{
+    if (!m_backend.bearerEmail(request))
+        return problem(401, "Authentication credentials were not provided.");
+    QString type = request.path.mid(QStringLiteral("/api/integration/integrations/").size());
+    if (type.endsWith(u'/'))
+        type.chop(1);
+    m_removals.append(type);
+    if (m_removalError != 0)
+        return problem(m_removalError, "The integration could not be removed");
+    m_connected.remove(type);
+    return Reply::empty(204);
 }
 
 Reply IntegrationRoutes::status(const Request &request)

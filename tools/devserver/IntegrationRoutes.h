@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,18 @@ public:
     // The events of each calendar, answered for every day asked for (an
     // event listed on both days is the same event).
     void setEvents(const nlohmann::json &googleEvents, const nlohmann::json &outlookEvents = nlohmann::json::array());
+    // The calendars' own errors, answered with the events (empty: none).
+    void setSourceErrors(const QString &googleError, const QString &outlookError);
+    // 0: answer normally; else the exchange or the removal answers this status.
+    void setTokenErrorStatus(int status) { m_tokenError = status; }
+    void setRemovalErrorStatus(int status) { m_removalError = status; }
+    // The authorization page's address carries no "state" of the backend's.
+    void setOAuthUrlWithoutState(bool without) { m_oauthWithoutState = without; }
+    // The "state" of the last authorization page handed out.
+    const QString &lastOAuthState() const { return m_lastState; }
+    // The bodies of the code exchanges and the removed integration types, in order.
+    const QList<nlohmann::json> &tokenExchanges() const { return m_tokenExchanges; }
+    const QStringList &removals() const { return m_removals; }
 
     int statusReads() const { return m_statusReads; }
     int linkRequests() const { return m_linkRequests; }
@@ -52,6 +65,10 @@ private:
     Reply status(const Request &request);
     Reply link(const Request &request);
     Reply page(const Request &request);
+    Reply oauthUrl(const Request &request);
+    Reply token(const Request &request);
+    Reply removal(const Request &request);
+    Reply events(const Request &request);
 
     DevServer &m_server;
     Backend &m_backend;
@@ -62,6 +79,15 @@ private:
     int m_statusReads = 0;
     int m_linkRequests = 0;
     int m_pageVisits = 0;
+    nlohmann::json m_events;
+    QString m_googleError;
+    QString m_outlookError;
+    int m_tokenError = 0;
+    int m_removalError = 0;
+    bool m_oauthWithoutState = false;
+    QString m_lastState;
+    QList<nlohmann::json> m_tokenExchanges;
+    QStringList m_removals;
 };
 
 } // namespace ph::devserver

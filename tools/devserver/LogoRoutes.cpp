@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -52,6 +53,17 @@ void serveLogos(DevServer &server)
     server.route("GET", QStringLiteral("/logos/*"), [](const Request &request) {
         const QString domain = request.path.mid(int(qstrlen("/logos/")));
         return png(domain, QUrlQuery(request.query).queryItemValue(QStringLiteral("size")));
+    });
+    // Google Calendar's logo of a day of the month, as its image host
+    // serves it: "calendar_<day>_2x.png" for days 1 to 31 without a
+    // leading zero; anything else is not found.
+    server.route("GET", QStringLiteral("/calendar/images/dynamiclogo_2020q4/*"), [](const Request &request) {
+        const QString file = request.path.section(u'/', -1);
+        static const QRegularExpression pattern(QStringLiteral("^calendar_([1-9]|[12][0-9]|3[01])_2x\\.png$"));
+        const QRegularExpressionMatch match = pattern.match(file);
+        if (!match.hasMatch())
+            return Reply::json(404, R"({"detail":"Not found."})");
+        return png(QStringLiteral("calendar-") + match.captured(1), QStringLiteral("128"));
     });
     server.route("GET", QStringLiteral("/s2/favicons"), [](const Request &request) {
         const QUrlQuery query(request.query);

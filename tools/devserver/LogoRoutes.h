@@ -9,6 +9,8 @@ namespace ph::devserver {
 // "GET /logos/<domain>?size=N..." and "GET /s2/favicons?domain=D&sz=N" answer
 // a PNG of N pixels whose colour follows the domain. A domain that starts
 // with "missing" is answered 404, as the services do for unknown companies.
+// Google Calendar's day logos ("GET /calendar/images/dynamiclogo_2020q4/
+// calendar_<day>_2x.png") answer the picture of "calendar-<day>".
 void serveLogos(DevServer &server);
 
 // The picture both routes answer for a domain (tests compare it).

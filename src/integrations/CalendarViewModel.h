@@ -1,0 +1,215 @@
+#pragma once
+
+// The day model behind the home panel, the live coach's meeting matching and
+// the onboarding's calendar step: whether a calendar is linked (read from the
+// integration manager every 2 s), the meetings of the selected day and the
+// day after from the backend merged with this computer's calendar, the load
+// errors, and the preparation of a meeting with its poll. Main thread only;
+// every pause runs on ph::Clock; this computer's calendar is read on a pool
+// thread.
+
+#include "core/NetworkClient.h"
+#include "integrations/CalendarService.h"
+#include "integrations/IntegrationManager.h"
+#include "records/BackendServices.h"
+#include "records/CalendarEvent.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph {
+class Clock;
+class Timer;
+} // namespace ph
+
+namespace ph::meetings {
+class OrvoCalendarService;
+}
+
+namespace ph::integrations {
+
+class CalendarViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isCalendarConnected READ isCalendarConnected NOTIFY connectedProviderChanged)
+    Q_PROPERTY(bool isCheckingStatus READ isCheckingStatus NOTIFY checkingStatusChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorMessageChanged)
+    Q_PROPERTY(QStringList sourceErrors READ sourceErrors NOTIFY sourceErrorsChanged)
+    Q_PROPERTY(
+        bool showProviderPicker READ showProviderPicker WRITE setShowProviderPicker NOTIFY showProviderPickerChanged)
+    Q_PROPERTY(QString prepErrorText READ prepErrorText NOTIFY prepErrorChanged)
+public:
+    static constexpr std::chrono::seconds kStatusWatch {2};
+    // While a listed meeting is being prepared, the day is read this often.
+    static constexpr std::chrono::seconds kPrepPoll {12};
+    // The preparation poll stops when no listed preparation changed for so long.
+    static constexpr std::chrono::minutes kPrepPollLimit {30};
+    // After the backend's rate-limit answer a meeting waits this long.
+    static constexpr std::chrono::seconds kPrepLock {60};
+
+    // `clock`: Clock::shared() unless given.
+    explicit CalendarViewModel(Clock *clock = nullptr, QObject *parent = nullptr);
+    ~CalendarViewModel() override;
+
+    // This computer's calendar (the shared service unless set; none reads
+    // nothing). Set before the first load.
+    void setLocalCalendar(const meetings::OrvoCalendarService *calendar) { m_localCalendar = calendar; }
+
+    const QList<records::CalendarEvent> &events() const { return m_events; }
+    void setEvents(const QList<records::CalendarEvent> &events);
+    const QSet<QString> &preparingMeetingIds() const { return m_preparing; }
+    // The client of preparation requests alone (the live coach's, before
+    // the shell configures the day).
+    void setNetworkClient(const std::optional<NetworkClient> &client);
+
+    // First set-up: the day loader and the preparation service on `client`,
+    // the integration manager the watch reads, and the start of the 2 s
+    // status watch.
+    void configure(const NetworkClient &client, IntegrationManager *manager);
+    // Later set-ups: another manager and client; a running watch goes on, a
+    // running preparation poll stops.
+    void reconfigure(IntegrationManager *manager, const NetworkClient &client);
+    IntegrationManager *integrationManager() const { return m_manager; }
+    bool isWatching() const { return m_watching; }
+
+    // The linked calendar, as the watch last applied it.
+    bool isCalendarConnected() const { return m_connected; }
+    const std::optional<CalendarProvider> &connectedProvider() const { return m_provider; }
+    bool isCheckingStatus() const { return m_checkingStatus; }
+    bool isLoading() const { return m_loading; }
+    // The sentence to show; the calendar step may set its own.
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    QString errorText() const { return m_errorMessage.value_or(QString()); }
+    void setErrorMessage(const std::optional<QString> &message);
+    // One line per calendar source that reported an error in the last load
+    // ("Google Calendar: ...").
+    const QStringList &sourceErrors() const { return m_sourceErrors; }
+    // The day whose backend meetings `events` holds.
+    const std::optional<QDateTime> &loadedDay() const { return m_loadedDay; }
+    // Any instant of the day shown (now when created).
+    const QDateTime &selectedDate() const { return m_selectedDate; }
+    void setSelectedDate(const QDateTime &date);
+    // The home panel's calendar picker; the model only keeps it.
+    bool showProviderPicker() const { return m_showProviderPicker; }
+    void setShowProviderPicker(bool show);
+
+    // Loads the selected day and the day after (two requests at once) with
+    // this computer's meetings of those days that the backend did not list,
+    // each event once, by start time; `done` runs when it ended. Does
+    // nothing before configure.
+    void loadEvents(std::function<void()> done = {});
+    // After midnight: selects today and loads it. Nothing on the same day.
+    void rollToToday();
+    // A calendar's OAuth redirect: its code goes to the integration
+    // manager's pending flow, which exchanges it only for the flow it
+    // started (same `state`, once). A redirect without a code says so.
+    void handleOAuthCallback(const QUrl &url, std::function<void()> done = {});
+
+    // Preparation of a meeting: asks the backend to prepare the event's call
+    // (`force` prepares again). Refused, with `prepError`, for an event
+    // without a readable start and during the minute after a rate-limit
+    // answer; a meeting already being prepared is not asked for twice.
+    void prepareNow(const records::CalendarEvent &event, bool force);
+    const std::optional<QString> &prepError() const { return m_prepError; }
+    QString prepErrorText() const { return m_prepError.value_or(QString()); }
+    const QHash<QString, QDateTime> &prepLockedUntil() const { return m_prepLockedUntil; }
+    bool isPrepPolling() const { return m_prepPolling; }
+    // Ends a running preparation poll (the session ended; a new set-up).
+    void stopPrepPolling();
+    // A prepared meeting's live call: asks for it (startCallRequested) when
+    // the backend reports the preparation complete; otherwise only logs.
+    void startCall(const records::CalendarEvent &event);
+
+    // The earliest event of `events` that starts strictly after `now`
+    // (events whose start does not parse are skipped; equal starts keep
+    // their order).
+    static std::optional<records::CalendarEvent> nextEvent(const QList<records::CalendarEvent> &events,
+                                                           const QDateTime &now);
+    // The list order: by start, a start that does not parse last; equal
+    // starts keep their order.
+    static void sortByStart(QList<records::CalendarEvent> &events);
+
+signals:
+    void eventsChanged();
+    void preparingMeetingIdsChanged();
+    // The preparation could not be asked for; the sentence says why.
+    void prepareFailed(const QString &eventId, const QString &message);
+    void connectedProviderChanged();
+    void checkingStatusChanged();
+    void loadingChanged();
+    void errorMessageChanged();
+    void sourceErrorsChanged();
+    void selectedDateChanged();
+    void showProviderPickerChanged();
+    void prepErrorChanged();
+    void integrationManagerChanged();
+    // The window manager starts the prepared call.
+    void startCallRequested(qint64 callId, const QString &title);
+
+private:
+    struct DayFetch
+    {
+        QList<records::CalendarEvent> events; // the backend's, once each, by start
+        QList<records::UpcomingEventsResponse> responses; // the day, then the next
+        QList<records::CalendarEvent> local; // this computer's of the two days
+    };
+    using FetchDone = std::function<void(const Expected<DayFetch, APIError> &)>;
+
+    void applyIntegrationState();
+    void scheduleWatch();
+    void fetchEvents(const QDateTime &day, FetchDone done);
+    void readLocalEvents(const QDateTime &day, std::function<void(QList<records::CalendarEvent>)> done);
+    QList<records::CalendarEvent> mergeLocalEvents(const QList<records::CalendarEvent> &events,
+                                                   const QList<records::CalendarEvent> &local) const;
+    void applySourceErrors(const QList<records::UpcomingEventsResponse> &responses);
+    void showLocalOnly(std::function<void()> done);
+    void setLoading(bool loading);
+    void setSourceErrors(const QStringList &lines);
+    void setPrepError(const std::optional<QString> &error);
+    void finishPreparing(const QString &eventId);
+    void startPrepPollingIfNeeded();
+    void pollPreparations();
+    bool isSelectedDay(const QDateTime &day) const;
+    bool hasMeetingInPreparation() const;
+
+    Clock &m_clock;
+    const meetings::OrvoCalendarService *m_localCalendar = nullptr;
+    QList<records::CalendarEvent> m_events;
+    QSet<QString> m_preparing;
+    std::optional<CalendarService> m_service;
+    std::optional<records::CallPrepService> m_prepService;
+    QPointer<IntegrationManager> m_manager;
+    std::unique_ptr<Timer> m_watch;
+    bool m_watching = false;
+    std::optional<CalendarProvider> m_provider;
+    bool m_connected = false;
+    bool m_checkingStatus = true;
+    bool m_loading = false;
+    bool m_showProviderPicker = false;
+    std::optional<QString> m_errorMessage;
+    QStringList m_sourceErrors;
+    QDateTime m_selectedDate;
+    std::optional<QDateTime> m_loadedDay;
+
+    std::optional<QString> m_prepError;
+    QHash<QString, QDateTime> m_prepLockedUntil;
+    std::unique_ptr<Timer> m_prepPause;
+    bool m_prepPolling = false;
+    // Each poll (and each set-up) is numbered; replies of an older one are dropped.
+    int m_prepRun = 0;
+    // The listed preparations' statuses when they last changed, and when.
+    QHash<QString, QString> m_prepStatuses;
+    std::chrono::milliseconds m_prepChangedAt {0};
+};
+
+} // namespace ph::integrations
