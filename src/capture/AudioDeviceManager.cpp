@@ -166,8 +166,7 @@ void AudioDeviceManager::startMicTest()
                     },
                     Qt::QueuedConnection);
             },
-            // The device went away (unplugged, the
-            // server quit): the test ends with it.
+            // The device went away (unplugged, the server quit): the test ends with it.
             [this, generation](const QString &) {
                 QMetaObject::invokeMethod(
                     this,
