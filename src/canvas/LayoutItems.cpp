@@ -1,6 +1,6 @@
 #include "canvas/LayoutItems.h"
 
-#include "canvas/FlowArrangement.h"
+#include "design/FlowArrangement.h"
 
 #include <limits>
 
@@ -154,7 +154,7 @@ void FlowLayout::updatePolish()
     for (QQuickItem *child : children)
         sizes << QSizeF(child->implicitWidth(), child->implicitHeight());
     const double w = widthValid() ? width() : std::numeric_limits<double>::infinity();
-    const FlowArrangement arrangement = FlowArrangement::arrange(sizes, w, m_spacing);
+    const design::FlowArrangement arrangement = design::FlowArrangement::arrange(sizes, w, m_spacing);
     for (qsizetype i = 0; i < children.size(); ++i) {
         children[i]->setPosition(arrangement.positions[i]);
         children[i]->setSize(sizes[i]);

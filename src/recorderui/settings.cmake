@@ -5,10 +5,8 @@ list(APPEND RECORDERUI_SOURCES
     OrvoSettingsModel.cpp OrvoSettingsModel.h
 )
 list(APPEND RECORDERUI_QML_FILES
-    qml/OrvoSettingsSection.qml
     qml/OrvoSettingsView.qml
     qml/OrvoSpeechModelCard.qml
     qml/OrvoTextField.qml
-    qml/OrvoToggleSwitch.qml
     qml/SettingToggleRow.qml
 )

@@ -3,16 +3,16 @@
 // words, numbers and colours the cards and cue views show.
 
 #include "canvas/CanvasText.h"
-#include "canvas/FlowArrangement.h"
 #include "canvas/MasonryPlacementCore.h"
+#include "design/FlowArrangement.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
 
-using ph::canvas::FlowArrangement;
 using ph::canvas::MasonryPlacementCore;
+using ph::design::FlowArrangement;
 using namespace ph::canvas::text;
 using Item = MasonryPlacementCore::Item;
 

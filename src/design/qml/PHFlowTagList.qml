@@ -3,7 +3,7 @@ import Parleyhound.Design
 
 // Words as small rounded tags that fill a line and go on to the next;
 // `items` is a list model with the role "text".
-Flow {
+PHFlowLayout {
     id: root
 
     property var items: null
@@ -17,8 +17,8 @@ Flow {
         model: root.items
         Rectangle {
             required property string text
-            width: tag.implicitWidth + 20
-            height: tag.implicitHeight + 10
+            implicitWidth: tag.implicitWidth + 20
+            implicitHeight: tag.implicitHeight + 10
             radius: 6
             color: root.background
             Text {

@@ -96,10 +96,10 @@ Rectangle {
                     }
                 }
 
-                OrvoSettingsSection {
+                PHSection {
                     width: parent.width
                     title: qsTr("When a call starts")
-                    symbol: "play.circle"
+                    icon: "play.circle"
 
                     ShellCard {
                         objectName: "callStartsCard"
@@ -168,10 +168,10 @@ Rectangle {
                     }
                 }
 
-                OrvoSettingsSection {
+                PHSection {
                     width: parent.width
                     title: qsTr("Summaries")
-                    symbol: "sparkles"
+                    icon: "sparkles"
 
                     ShellCard {
                         objectName: "summariesCard"
@@ -287,10 +287,10 @@ Rectangle {
                     }
                 }
 
-                OrvoSettingsSection {
+                PHSection {
                     width: parent.width
                     title: qsTr("Recordings & exports")
-                    symbol: "waveform"
+                    icon: "waveform"
 
                     ShellCard {
                         objectName: "recordingsCard"
@@ -334,10 +334,10 @@ Rectangle {
                     }
                 }
 
-                OrvoSettingsSection {
+                PHSection {
                     width: parent.width
                     title: qsTr("Transcription")
-                    symbol: "waveform"
+                    icon: "waveform"
 
                     OrvoSpeechModelCard {
                         width: parent.width
@@ -346,10 +346,10 @@ Rectangle {
                     }
                 }
 
-                OrvoSettingsSection {
+                PHSection {
                     width: parent.width
                     title: qsTr("Dictionary")
-                    symbol: "character.book.closed"
+                    icon: "character.book.closed"
 
                     ShellCard {
                         objectName: "dictionaryCard"

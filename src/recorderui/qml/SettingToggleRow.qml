@@ -52,7 +52,7 @@ Item {
             Layout.alignment: Qt.AlignTop
             spacing: 4
 
-            OrvoToggleSwitch {
+            PHToggleSwitch {
                 objectName: "switch"
                 Layout.alignment: Qt.AlignRight
                 checked: root.isOn

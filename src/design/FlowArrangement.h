@@ -8,7 +8,7 @@
 #include <QPointF>
 #include <QSizeF>
 
-namespace ph::canvas {
+namespace ph::design {
 
 struct FlowArrangement
 {
@@ -19,4 +19,4 @@ struct FlowArrangement
     static FlowArrangement arrange(const QList<QSizeF> &items, double width, double spacing);
 };
 
-} // namespace ph::canvas
+} // namespace ph::design

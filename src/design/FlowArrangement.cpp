@@ -1,8 +1,8 @@
-#include "canvas/FlowArrangement.h"
+#include "design/FlowArrangement.h"
 
 #include <algorithm>
 
-namespace ph::canvas {
+namespace ph::design {
 
 FlowArrangement FlowArrangement::arrange(const QList<QSizeF> &items, double width, double spacing)
 {
@@ -27,4 +27,4 @@ FlowArrangement FlowArrangement::arrange(const QList<QSizeF> &items, double widt
     return out;
 }
 
-} // namespace ph::canvas
+} // namespace ph::design
