@@ -7,7 +7,8 @@ namespace ph::settings {
 
 void registerFeature(shell::FeatureContext &context)
 {
-    (void)context;
+    context.screens.add({QStringLiteral("settings.page"), shell::Placement::SettingsPage, QString(),
+                         QUrl(QStringLiteral("qrc:/Parleyhound/Settings/DashboardSettingsView.qml"))});
 }
 
 } // namespace ph::settings
