@@ -7,6 +7,8 @@ namespace ph::settings {
 
 void registerFeature(shell::FeatureContext &context)
 {
+    context.screens.add({QStringLiteral("settings.page"), shell::Placement::SettingsPage, QString(),
+                         QUrl(QStringLiteral("qrc:/Parleyhound/Settings/DashboardSettingsView.qml"))});
     context.screens.add({QStringLiteral("settings.audio"), shell::Placement::SettingsPage, QStringLiteral("widget"),
                          QUrl(QStringLiteral("qrc:/Parleyhound/Settings/WidgetSettingsView.qml"))});
     context.screens.add({QStringLiteral("settings.sync"), shell::Placement::SettingsPage, QStringLiteral("sync"),
