@@ -108,7 +108,7 @@ Column {
                 id: list
                 objectName: "deviceList"
                 y: trigger.height + 2
-                width: 400
+                width: trigger.width
                 padding: 0
                 modal: false
                 focus: false
@@ -158,7 +158,7 @@ Column {
 
                 contentItem: Column {
                     objectName: "deviceRows"
-                    width: 400
+                    width: list.availableWidth
                     topPadding: 1
                     bottomPadding: 1
 
@@ -171,7 +171,7 @@ Column {
                             required property bool selected
                             required property bool last
 
-                            width: 400
+                            width: list.availableWidth
 
                             PHPlainButton {
                                 objectName: "device:" + entry.uid
