@@ -43,6 +43,7 @@ SoftwareUpdater &updater()
 // pane) shows it at once while its own load runs.
 struct ShownProfile
 {
+    QPointer<AuthManager> session;
     QString account;
     records::OnboardingReport report;
 };
@@ -66,14 +67,15 @@ const QString kSync = QStringLiteral("sync");
 SettingsRowsModel::SettingsRowsModel(QObject *parent)
     : QAbstractListModel(parent)
     , m_rows({
-          {QStringLiteral("puzzle"), QStringLiteral("Integrations"), {}, kIntegrations},
-          {QStringLiteral("mic"), QStringLiteral("Audio devices"), QStringLiteral("Microphone and speaker"), kWidget},
+          {QStringLiteral("link"), QStringLiteral("Integrations"), {}, kIntegrations},
+          {QStringLiteral("mic.fill"), QStringLiteral("Audio devices"), QStringLiteral("Microphone and speaker"),
+           kWidget},
           {QStringLiteral("eye"), QStringLiteral("Work memory"), {}, kWorkMemory},
           {QStringLiteral("waveform"), QStringLiteral("Meeting capture"),
            QStringLiteral("Auto-start, summaries, recordings"), kOrvo},
-          {QStringLiteral("keyboard"), QStringLiteral("Dictation"), QStringLiteral("Hotkey, vocabulary, and engine"),
-           kDictation},
-          {QStringLiteral("cloud-upload"), QStringLiteral("Meeting sync"), {}, kSync},
+          {QStringLiteral("text.viewfinder"), QStringLiteral("Dictation"),
+           QStringLiteral("Hotkey, vocabulary, and engine"), kDictation},
+          {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Meeting sync"), {}, kSync},
       })
 { }
 
@@ -171,7 +173,7 @@ void SettingsPageController::setShell(dashboard::AppShell *shell)
             = connect(m_session, &AuthManager::userDataChanged, this, &SettingsPageController::identityChanged);
         m_integrations->configure(NetworkClient(*m_session));
         const auto &shown = shownProfile();
-        if (shown && shown->account == onboarding::AccountKeys::accountOf(*m_session)) {
+        if (shown && shown->session == m_session && shown->account == onboarding::AccountKeys::accountOf(*m_session)) {
             m_report = shown->report;
             m_profile->show(m_report, defaults().stringList(QLatin1String(kCallTypesKey)));
             emit profileChanged();
@@ -306,32 +308,32 @@ void SettingsPageController::loadProfile()
     emit profileChanged();
     const records::OnboardingService service {NetworkClient(*m_session)};
     QObject *context = m_loading.get();
-    service.report<records::OnboardingReport>(
-        context, [this, context](const APIResult<records::OnboardingReport> &reply) {
-            if (m_loading.get() != context)
-                return;
-            // The context goes once this completion has returned.
-            m_loading.release()->deleteLater();
-            if (reply) {
-                storeSellerCompany(reply.value().productOrServiceUrl, reply.value().companyName, defaults());
-                m_report = reply.value();
-                if (m_session)
-                    shownProfile() = ShownProfile {onboarding::AccountKeys::accountOf(*m_session), *m_report};
-                m_loadError.clear();
-                defaults().set(QLatin1String(kLastRefreshedKey), double(QDateTime::currentMSecsSinceEpoch()) / 1000);
-                m_profile->show(m_report, defaults().stringList(QLatin1String(kCallTypesKey)));
-                qCDebug(lcSettingsPage, "Seller profile loaded");
-            } else if (!m_report) {
-                // A profile already shown stays; with none, a missing one is
-                // said as such and any other failure with its sentence.
-                const bool missing = reply.error().isHttpError(404);
-                m_loadError = missing ? QString() : reply.error().description();
-                qCInfo(lcSettingsPage, "Seller profile not loaded (%s)", missing ? "none yet" : "failed");
-            } else {
-                qCInfo(lcSettingsPage, "Seller profile reload failed; the shown profile stays");
-            }
-            emit profileChanged();
-        });
+    service.report<
+        records::OnboardingReport>(context, [this, context](const APIResult<records::OnboardingReport> &reply) {
+        if (m_loading.get() != context)
+            return;
+        // The context goes once this completion has returned.
+        m_loading.release()->deleteLater();
+        if (reply) {
+            storeSellerCompany(reply.value().productOrServiceUrl, reply.value().companyName, defaults());
+            m_report = reply.value();
+            if (m_session)
+                shownProfile() = ShownProfile {m_session, onboarding::AccountKeys::accountOf(*m_session), *m_report};
+            m_loadError.clear();
+            defaults().set(QLatin1String(kLastRefreshedKey), double(QDateTime::currentMSecsSinceEpoch()) / 1000);
+            m_profile->show(m_report, defaults().stringList(QLatin1String(kCallTypesKey)));
+            qCDebug(lcSettingsPage, "Seller profile loaded");
+        } else if (!m_report) {
+            // A profile already shown stays; with none, a missing one is
+            // said as such and any other failure with its sentence.
+            const bool missing = reply.error().isHttpError(404);
+            m_loadError = missing ? QString() : reply.error().description();
+            qCInfo(lcSettingsPage, "Seller profile not loaded (%s)", missing ? "none yet" : "failed");
+        } else {
+            qCInfo(lcSettingsPage, "Seller profile reload failed; the shown profile stays");
+        }
+        emit profileChanged();
+    });
 }
 
 void SettingsPageController::openPane(const QString &subPage)

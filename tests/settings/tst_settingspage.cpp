@@ -15,11 +15,13 @@
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "dashboard/NavigationHistory.h"
+#include "devserver/IntegrationRoutes.h"
 #include "onboarding/AccountKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -49,7 +51,13 @@ class TestSettingsPage : public QObject
     static platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
     dashboard::AppShell *shell() const { return m_app->router()->shell(); }
     QQuickWindow *window() const { return m_app->mainWindow(); }
-    QQuickItem *item(const QString &name) const { return test::findItem(window()->contentItem(), name); }
+    // The page on screen (one going away may still be in the tree).
+    QQuickItem *page() const { return visibleItem(QStringLiteral("dashboardSettings")); }
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *shown = page();
+        return shown ? test::findItem(shown, name) : nullptr;
+    }
     QQuickItem *visibleItem(const QString &name) const { return test::findVisibleItem(window()->contentItem(), name); }
     QString textOf(const QString &name) const
     {
@@ -65,8 +73,8 @@ class TestSettingsPage : public QObject
     }
     QObject *controller() const
     {
-        QQuickItem *page = visibleItem(QStringLiteral("dashboardSettings"));
-        return page ? page->findChild<QObject *>(QStringLiteral("settingsPage")) : nullptr;
+        QQuickItem *shown = page();
+        return shown ? shown->findChild<QObject *>(QStringLiteral("settingsPage")) : nullptr;
     }
     bool loading() const { return controller() && controller()->property("isLoadingProfile").toBool(); }
 
@@ -86,7 +94,7 @@ class TestSettingsPage : public QObject
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
-        if (QQuickItem *scroller = visibleItem(QStringLiteral("settingsScroller")))
+        if (QQuickItem *scroller = item(QStringLiteral("settingsScroller")))
             test::scrollIntoView(scroller, target);
         QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
@@ -158,7 +166,7 @@ private slots:
         QVERIFY(textOf(QStringLiteral("versionText")).startsWith(QStringLiteral("Version ")));
         QVERIFY(!textOf(QStringLiteral("versionText")).endsWith(u'?'));
         QQuickItem *checkNow = item(QStringLiteral("checkNowButton"));
-        QVERIFY(!checkNow->isEnabled());
+        QVERIFY(!checkNow->property("enabled").toBool()); // a MouseArea's own flag
         QCOMPARE(checkNow->opacity(), 0.5);
         QCOMPARE(textOf(QStringLiteral("updateCaption")),
                  QStringLiteral("Updates come with your installation's package manager."));
@@ -209,12 +217,13 @@ private slots:
             shell()->goBack();
             QCOMPARE(shell()->dashState()->settingsPage(), QString());
             QCOMPARE(shell()->dashState()->tab(), DashboardTab::Settings);
-            QTRY_VERIFY(controller());
+            QTRY_VERIFY(controller() && !loading());
             // The same pane again replaces the forward entry: it is there once.
             click(row(subPage));
+            QCOMPARE(shell()->dashState()->settingsPage(), subPage);
             QCOMPARE(shell()->navHistory()->count(), entries);
             shell()->goBack();
-            QTRY_VERIFY(controller());
+            QTRY_VERIFY(controller() && !loading());
         }
         shell()->goForward();
         QCOMPARE(shell()->dashState()->settingsPage(), QStringLiteral("orvo"));
@@ -313,12 +322,12 @@ private slots:
         click(item(QStringLiteral("redoAnalysisButton")));
         QTRY_VERIFY(visibleItem(QStringLiteral("reboardConfirmAccept")));
         picture(QStringLiteral("reanalysis-confirm"));
-        click(item(QStringLiteral("reboardConfirmAccept")));
+        click(visibleItem(QStringLiteral("reboardConfirmAccept")));
         QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
         QCOMPARE(fixture().backend.onboarding().status(QString::fromLatin1(devserver::Backend::kDemoEmail)),
                  QStringLiteral("not_started"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(QStringLiteral("websiteField")), 10000);
-        QCOMPARE(item(QStringLiteral("websiteField"))->property("text").toString(),
+        QCOMPARE(visibleItem(QStringLiteral("websiteField"))->property("text").toString(),
                  QStringLiteral("acme-analytics.example"));
         QVERIFY(!defaults().contains(kReboardKey)); // the step took it
     }
@@ -342,7 +351,7 @@ private slots:
             defaults().set(kReboardKey, before);
         click(item(QStringLiteral("redoAnalysisButton")));
         QTRY_VERIFY(visibleItem(QStringLiteral("reboardConfirmAccept")));
-        click(item(QStringLiteral("reboardConfirmAccept")));
+        click(visibleItem(QStringLiteral("reboardConfirmAccept")));
         QTRY_VERIFY(item(QStringLiteral("regenerateError"))->isVisible());
         QCOMPARE(textOf(QStringLiteral("regenerateError")),
                  QStringLiteral("Our servers are having trouble. Please try again in a moment."));
@@ -362,24 +371,29 @@ private slots:
     void signOutWhileReanalysisRuns()
     {
         signInDemo();
-        fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(1500));
+        fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(4000));
         QVERIFY(start());
         QTRY_VERIFY(item(QStringLiteral("profileHero"))->isVisible());
         click(item(QStringLiteral("redoAnalysisButton")));
         QTRY_VERIFY(visibleItem(QStringLiteral("reboardConfirmAccept")));
-        click(item(QStringLiteral("reboardConfirmAccept")));
-        QTRY_COMPARE(textOf(QStringLiteral("startingText")), QStringLiteral("Starting…"));
+        QElapsedTimer sent;
+        sent.start();
+        click(visibleItem(QStringLiteral("reboardConfirmAccept")));
+        QTRY_VERIFY(item(QStringLiteral("startingText"))->isVisible());
+        QCOMPARE(textOf(QStringLiteral("profileStatus")), QStringLiteral("Opening analysis…"));
 
         fixture().auth.logout();
         QTRY_COMPARE(m_app->router()->route(), Route::SignedOut);
         const QString other = QStringLiteral("next@parleyhound.dev");
         fixture().backend.addAccount(other, QStringLiteral("pw"), QStringLiteral("Noor"), true);
-        fixture().setOnboardingComplete(true);
+        fixture().backend.onboarding().setStatus(other, QStringLiteral("completed"));
         QVERIFY(fixture().signIn(other));
+        fixture().auth.markOnboardingComplete(); // an account onboarded before
         QTRY_COMPARE(m_app->router()->route(), Route::Main);
         QVERIFY(fixture().auth.isOnboardingComplete());
+        QVERIFY2(sent.elapsed() < 4000, "signed in again after the reply");
         // The reply arrives: the next account stays where it is.
-        QTest::qWait(2000);
+        QTest::qWait(int(4500 - sent.elapsed()));
         QVERIFY(fixture().auth.isOnboardingComplete());
         QCOMPARE(m_app->router()->route(), Route::Main);
     }

@@ -11,6 +11,8 @@ Column {
     id: root
 
     required property SellerProfile profile
+    // How many cards a collapsed list shows.
+    readonly property int collapsedCards: 3
 
     spacing: 22
 
@@ -96,7 +98,7 @@ Column {
             width: parent.width
             visible: root.profile.products.count > 0
             items: root.profile.products
-            initialLimit: 3
+            initialLimit: root.collapsedCards
             card: root.profile.productsAreGroups ? groupCard : productCard
         }
         SellerProfileEmptyCard {
@@ -221,7 +223,7 @@ Column {
                 width: parent.width
                 visible: root.profile.industries.count > 0
                 items: root.profile.industries
-                initialLimit: 3
+                initialLimit: root.collapsedCards
                 card: industryCard
             }
             PHSubLabel {
@@ -403,86 +405,102 @@ Column {
     // ---- Cards of the collapsible lists
     Component {
         id: productCard
-        Column {
-            id: product
+        // Made only when shown: a long list costs one loader a card.
+        Loader {
+            id: lazyProduct
             required property var model
+            required property int index
             width: parent ? parent.width : 0
-            spacing: 14
+            // The list shows its first three until it is expanded.
+            active: index < root.collapsedCards || (parent as PHCollapsibleList)?.expanded === true
+            sourceComponent: Column {
+                id: product
+                width: lazyProduct.width
+                spacing: 14
 
-            Text {
-                objectName: "productName"
-                width: parent.width
-                visible: product.model.hasTitle
-                text: product.model.title
-                font: Theme.app(16, Font.Medium)
-                color: Theme.phShellBright
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                width: parent.width
-                visible: text.length > 0
-                text: product.model.body
-                font: Theme.app(14)
-                color: Theme.phShellBody
-                wrapMode: Text.WordWrap
-            }
-            BulletList {
-                width: parent.width
-                visible: product.model.bullets.count > 0
-                label: qsTr("Pains You Solve")
-                items: product.model.bullets
-            }
-            BulletList {
-                width: parent.width
-                visible: product.model.moreBullets.count > 0
-                label: qsTr("Outcomes You Deliver")
-                items: product.model.moreBullets
+                Text {
+                    objectName: "productName"
+                    width: parent.width
+                    visible: lazyProduct.model.hasTitle
+                    text: lazyProduct.model.title
+                    font: Theme.app(16, Font.Medium)
+                    color: Theme.phShellBright
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    width: parent.width
+                    visible: text.length > 0
+                    text: lazyProduct.model.body
+                    font: Theme.app(14)
+                    color: Theme.phShellBody
+                    wrapMode: Text.WordWrap
+                }
+                BulletList {
+                    width: parent.width
+                    visible: lazyProduct.model.bullets.count > 0
+                    label: qsTr("Pains You Solve")
+                    items: lazyProduct.model.bullets
+                }
+                BulletList {
+                    width: parent.width
+                    visible: lazyProduct.model.moreBullets.count > 0
+                    label: qsTr("Outcomes You Deliver")
+                    items: lazyProduct.model.moreBullets
+                }
             }
         }
     }
     Component {
         id: groupCard
-        PHElevatedCard {
-            id: group
+        // Made only when shown: a long list costs one loader a card.
+        Loader {
+            id: lazyGroup
             required property var model
+            required property int index
             width: parent ? parent.width : 0
+            // The list shows its first three until it is expanded.
+            active: index < root.collapsedCards || (parent as PHCollapsibleList)?.expanded === true
+            sourceComponent: PHElevatedCard {
+                id: group
+                width: lazyGroup.width
 
-            Row {
-                width: parent.width
-                spacing: 12
+                Row {
+                    width: parent.width
+                    spacing: 12
 
-                Rectangle {
-                    width: 36
-                    height: 36
-                    radius: 8
-                    color: Theme.alpha(Theme.phShellBright, 0.18)
+                    Rectangle {
+                        width: 36
+                        height: 36
+                        radius: 8
+                        color: Theme.alpha(Theme.phShellBright, 0.18)
 
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        name: "shippingbox"
-                        size: 14
-                        color: Theme.phShellBright
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "shippingbox"
+                            size: 14
+                            color: Theme.phShellBright
+                        }
                     }
-                }
-                Column {
-                    width: parent.width - 48
-                    spacing: 4
+                    Column {
+                        width: parent.width - 48
+                        spacing: 4
 
-                    Text {
-                        objectName: "groupName"
-                        width: parent.width
-                        text: group.model.title
-                        font: Theme.app(14, Font.DemiBold)
-                        color: Theme.phShellBright
-                        wrapMode: Text.WordWrap
-                    }
-                    Text {
-                        width: parent.width
-                        visible: text.length > 0
-                        text: group.model.body
-                        font: Theme.app(14)
-                        color: Theme.phShellBody
-                        wrapMode: Text.WordWrap
+                        Text {
+                            objectName: "groupName"
+                            width: parent.width
+                            text: lazyGroup.model.title
+                            font: Theme.app(14, Font.DemiBold)
+                            color: Theme.phShellBright
+                            wrapMode: Text.WordWrap
+                        }
+                        Text {
+                            width: parent.width
+                            visible: text.length > 0
+                            text: lazyGroup.model.body
+                            font: Theme.app(14)
+                            color: Theme.phShellBody
+                            wrapMode: Text.WordWrap
+                        }
                     }
                 }
             }
@@ -490,37 +508,45 @@ Column {
     }
     Component {
         id: industryCard
-        Column {
-            id: industry
+        // Made only when shown: a long list costs one loader a card.
+        Loader {
+            id: lazyIndustry
             required property var model
+            required property int index
             width: parent ? parent.width : 0
-            spacing: 12
+            // The list shows its first three until it is expanded.
+            active: index < root.collapsedCards || (parent as PHCollapsibleList)?.expanded === true
+            sourceComponent: Column {
+                id: industry
+                width: lazyIndustry.width
+                spacing: 12
 
-            Text {
-                width: parent.width
-                visible: industry.model.hasTitle
-                text: industry.model.title
-                font: Theme.app(16, Font.Medium)
-                color: Theme.phShellBright
-                wrapMode: Text.WordWrap
-            }
-            PHFlowTagList {
-                visible: industry.model.tags.count > 0
-                items: industry.model.tags
-                foreground: Theme.phShellBright
-                background: Theme.alpha(Theme.phShellBright, 0.16)
-            }
-            BulletList {
-                width: parent.width
-                visible: industry.model.bullets.count > 0
-                label: qsTr("Pain Points")
-                items: industry.model.bullets
-            }
-            BulletList {
-                width: parent.width
-                visible: industry.model.moreBullets.count > 0
-                label: qsTr("Outcomes")
-                items: industry.model.moreBullets
+                Text {
+                    width: parent.width
+                    visible: lazyIndustry.model.hasTitle
+                    text: lazyIndustry.model.title
+                    font: Theme.app(16, Font.Medium)
+                    color: Theme.phShellBright
+                    wrapMode: Text.WordWrap
+                }
+                PHFlowTagList {
+                    visible: lazyIndustry.model.tags.count > 0
+                    items: lazyIndustry.model.tags
+                    foreground: Theme.phShellBright
+                    background: Theme.alpha(Theme.phShellBright, 0.16)
+                }
+                BulletList {
+                    width: parent.width
+                    visible: lazyIndustry.model.bullets.count > 0
+                    label: qsTr("Pain Points")
+                    items: lazyIndustry.model.bullets
+                }
+                BulletList {
+                    width: parent.width
+                    visible: lazyIndustry.model.moreBullets.count > 0
+                    label: qsTr("Outcomes")
+                    items: lazyIndustry.model.moreBullets
+                }
             }
         }
     }
