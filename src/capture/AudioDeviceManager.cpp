@@ -154,19 +154,28 @@ void AudioDeviceManager::startMicTest()
     const QString uid = device->uid;
     const QString name = device->name;
     m_pool.start([this, generation, uid, name] {
-        auto recording = m_server.openRecording(uid, kTestFragmentFrames,
-                                                [this, generation](const float *samples, size_t count) {
-                                                    const double level = std::min(
-                                                        double(CaptureProcessor::rms(samples, count)) * 5.0, 1.0);
-                                                    QMetaObject::invokeMethod(
-                                                        this,
-                                                        [this, generation, level] {
-                                                            if (generation == m_testGeneration && m_isTestingMic)
-                                                                setTestLevel(level);
-                                                        },
-                                                        Qt::QueuedConnection);
-                                                },
-                                                {});
+        auto recording = m_server.openRecording(
+            uid, kTestFragmentFrames,
+            [this, generation](const float *samples, size_t count) {
+                const double level = std::min(double(CaptureProcessor::rms(samples, count)) * 5.0, 1.0);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, level] {
+                        if (generation == m_testGeneration && m_isTestingMic)
+                            setTestLevel(level);
+                    },
+                    Qt::QueuedConnection);
+            },
+            // The device went away (unplugged, the server quit): the test ends with it.
+            [this, generation](const QString &) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation] {
+                        if (generation == m_testGeneration)
+                            stopMicTest();
+                    },
+                    Qt::QueuedConnection);
+            });
         const QString error = recording ? QString() : recording.error();
         auto holder = std::make_shared<std::unique_ptr<platform::audio::RecordStream>>(
             recording ? std::move(recording.value()) : nullptr);

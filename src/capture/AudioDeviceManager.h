@@ -37,7 +37,7 @@ struct AudioDevice
 // The computer's microphones and speakers for the settings' audio card:
 // keeps the chosen microphone (saved under "ph.selectedInputUID") and speaker
 // valid as devices come and go, tests a microphone with a level meter for up
-// to 10 s, and plays a test tone. Monitors of sinks are never offered as
+// to 10 s (ending early when the device goes away), and plays a test tone. Monitors of sinks are never offered as
 // microphones. Main thread only.
 //
 // The selection shown is the user's choice while its device is there, and a

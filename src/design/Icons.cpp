@@ -90,6 +90,7 @@ constexpr Entry kIcons[] = {
     {"hand.thumbsup.fill", "fill/thumbs-up-fill.svg"},
     {"hourglass", "regular/hourglass.svg"},
     {"house", "regular/house.svg"},
+    {"icloud.and.arrow.up", "regular/cloud-arrow-up.svg"},
     {"info.circle", "regular/info.svg"},
     {"info.circle.fill", "fill/info-fill.svg"},
     {"lightbulb", "regular/lightbulb.svg"},

@@ -121,6 +121,17 @@ std::optional<CalendarProvider> IntegrationManager::connectedCalendarProvider() 
     return std::nullopt;
 }
 
+QList<IntegrationProvider> IntegrationManager::connectedProviders() const
+{
+    QList<IntegrationProvider> connected;
+    for (const IntegrationProvider provider : records::kAllIntegrationProviders) {
+        const auto it = m_statuses.constFind(provider);
+        if (it != m_statuses.constEnd() && it->status == records::IntegrationConnectionStatus::Connected)
+            connected.append(provider);
+    }
+    return connected;
+}
+
 void IntegrationManager::fetchStatuses(std::function<void()> done)
 {
     if (!m_client) {

@@ -103,6 +103,9 @@ public:
 
     const QHash<records::IntegrationProvider, records::ConnectedIntegration> &statuses() const { return m_statuses; }
     bool hasLoadedStatuses() const { return m_hasLoadedStatuses; }
+    // The providers whose status counts as connected, in catalogue order;
+    // empty before the first status load.
+    QList<records::IntegrationProvider> connectedProviders() const;
     bool isConnecting(records::IntegrationProvider provider) const { return m_connecting.value(provider); }
     const std::optional<QString> &error() const { return m_error; }
     bool hasConnectedCalendar() const { return connectedCalendarProvider().has_value(); }

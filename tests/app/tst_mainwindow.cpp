@@ -402,7 +402,7 @@ private slots:
         shell->toggleSidebar();
         shell->dashState()->setShowNewCall(true);
         QVERIFY(QTest::qWaitFor([&] { return !findItem(window, QStringLiteral("sidebar"))->isVisible(); }, 5000));
-        QVERIFY(findItem(window, QStringLiteral("placeholder:WidgetSettingsView")));
+        QVERIFY(QTest::qWaitFor([&] { return findItem(window, QStringLiteral("audioDevicesPane")) != nullptr; }, 5000));
         snapshot(*app, QStringLiteral("dashboard-new-call"));
     }
 

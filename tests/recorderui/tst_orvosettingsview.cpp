@@ -312,8 +312,8 @@ private slots:
         QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
     }
 
-    // "Settings" returns to the main settings page, whose stand-in leads back
-    // in; the switches keep what was set.
+    // "Settings" returns to the main settings page; back in, the switches
+    // keep what was set.
     void backAndInAgain()
     {
         QVERIFY(show());
@@ -326,10 +326,8 @@ private slots:
         QTRY_VERIFY(!page());
         QTRY_VERIFY(test::findVisibleItem(m_view->contentItem(), QStringLiteral("placeholder:DashboardSettingsView")));
 
-        QQuickItem *way = test::findVisibleItem(m_view->contentItem(), QStringLiteral("Meeting capture"), "title");
-        QVERIFY(way);
-        click(way);
-        QCOMPARE(dash().settingsPage(), QStringLiteral("orvo"));
+        // The settings page is not registered here: its row's way in.
+        QVERIFY(dash().openSubPage(QStringLiteral("orvo")));
         QTRY_VERIFY(page());
         QVERIFY(switchOf(QStringLiteral("diagnosticsRow"))->property("checked").toBool());
         QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));

@@ -1,5 +1,7 @@
 #include "devserver/OnboardingRoutes.h"
 
+#include <algorithm>
+
 namespace ph::devserver {
 namespace {
 
@@ -104,6 +106,16 @@ Reply OnboardingRoutes::reportReply(Account &held)
 }
 
 Reply OnboardingRoutes::handle(const Request &request, const QString &email, const json &body)
+{
+    Reply reply = answer(request, email, body);
+    if (request.method == "GET" && request.path == u"/api/onboarding/reports/")
+        reply.delay = std::max(reply.delay, m_reportDelay);
+    if (request.method == "PATCH" && request.path == u"/api/onboarding/status/")
+        reply.delay = std::max(reply.delay, m_statusWriteDelay);
+    return reply;
+}
+
+Reply OnboardingRoutes::answer(const Request &request, const QString &email, const json &body)
 {
     Account &held = account(email);
     const QString &path = request.path;

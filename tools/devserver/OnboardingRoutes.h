@@ -42,6 +42,9 @@ public:
     void setStatusWriteErrorStatus(int status) { m_statusWriteError = status; }
     // 0: answer normally; else every status read answers this status.
     void setStatusReadErrorStatus(int status) { m_statusReadError = status; }
+    // Every report read, and every status change, is answered after this long.
+    void setReportDelay(std::chrono::milliseconds delay) { m_reportDelay = delay; }
+    void setStatusWriteDelay(std::chrono::milliseconds delay) { m_statusWriteDelay = delay; }
 
     // ---- Report updates (the confirmation step's edits).
     // Replaces an account's report as it stands (its status kept).
@@ -75,6 +78,7 @@ private:
     };
 
     Account &account(const QString &email);
+    Reply answer(const Request &request, const QString &email, const nlohmann::json &body);
     Reply reportReply(Account &account);
     Reply updateReply(Account &account, const nlohmann::json &body);
 
@@ -87,6 +91,8 @@ private:
     int m_statusReadError = 0;
     bool m_offersBuckets = true;
     std::chrono::milliseconds m_updateDelay {0};
+    std::chrono::milliseconds m_reportDelay {0};
+    std::chrono::milliseconds m_statusWriteDelay {0};
     int m_failingUpdates = 0;
     int m_updateFailure = 500;
     int m_updateError = 0;

@@ -25,10 +25,4 @@ ScreenHost {
     screenProperties: ({ shell: root.shell })
     placeholderName: pageNames[slot] ?? slot
     placeholderDetail: qsTr("Settings")
-    // Until the main settings page exists, its stand-in leads to the pages
-    // that do.
-    placeholderActions: slot === "" ? [{
-            text: qsTr("Meeting capture"),
-            run: () => root.shell.openRecorderSettings()
-        }] : []
 }

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Parleyhound.Design
+import Parleyhound.Settings
+
+// The software-update card: the product and its version with "Check Now"
+// (disabled at half opacity while no check can start, which on Linux is
+// always: the package manager updates the application), and the
+// automatic-check switch, written only when the user changes it.
+ShellCard {
+    id: root
+
+    required property SettingsPageController page
+
+    flush: true
+
+    ShellRow {
+        width: parent.width
+        rowHeight: 60
+
+        Column {
+            Layout.fillWidth: true
+            spacing: 1
+
+            Text {
+                text: qsTr("Parleyhound")
+                font: Theme.app(13, Font.Medium)
+                color: Theme.phShellBright
+            }
+            Text {
+                objectName: "versionText"
+                text: root.page.versionText
+                font: Theme.app(12)
+                color: Theme.phShellDim
+            }
+        }
+        ShellSecondaryButton {
+            objectName: "checkNowButton"
+            title: qsTr("Check Now")
+            enabled: root.page.canCheckForUpdates
+            opacity: enabled ? 1 : 0.5
+            onClicked: root.page.checkForUpdates()
+        }
+    }
+    ShellHairline {
+        width: parent.width
+        inset: 16
+    }
+    ShellRow {
+        width: parent.width
+        rowHeight: 48
+
+        Text {
+            Layout.fillWidth: true
+            text: qsTr("Automatically check for updates")
+            font: Theme.app(13)
+            color: Theme.phShellBright
+        }
+        Switch {
+            objectName: "autoCheckSwitch"
+            checked: root.page.autoCheckForUpdates
+            onToggled: root.page.autoCheckForUpdates = checked
+        }
+    }
+    Text {
+        objectName: "updateCaption"
+        x: 16
+        width: parent.width - 32
+        bottomPadding: 12
+        text: qsTr("Updates come with your installation's package manager.")
+        font: Theme.app(12)
+        color: Theme.phShellDim
+        wrapMode: Text.WordWrap
+    }
+}
