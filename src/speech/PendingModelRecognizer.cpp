@@ -3,6 +3,7 @@
 #include "speech/OrvoModelManager.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <utility>
 
@@ -89,10 +90,15 @@ void PendingModelRecognizer::tryLoad()
         }
         m_real = result.value();
         qCInfo(lcPending, "speech model ready: %d held windows handed on", heldCount());
+        // A window's result can end the recording, and with it the last
+        // reference to this recognizer: stop as soon as it is gone.
+        const QPointer<PendingModelRecognizer> self(this);
         while (!m_held.empty()) {
             Held held = std::move(m_held.front());
             m_held.pop_front();
             forward(std::move(held));
+            if (!self)
+                return;
         }
         emit recognizerReady();
     });

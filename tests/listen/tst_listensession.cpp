@@ -369,9 +369,10 @@ private slots:
         if (scenario.script.isEmpty() && closeCode == 0) // the progression side socket keeps the stage
             QTRY_COMPARE(f.liveCall.currentCallStage().value_or(QString()), QStringLiteral("present_solution"));
         if (lateOpenMs > 0) {
-            // Audio flows before the session is ready; the call kind waits for it.
-            QVERIFY(f.coach.callKinds().isEmpty());
+            // Audio flows before the session is ready; the call kind waits for it
+            // (told by the order the service saw, however slow this machine is).
             QTRY_COMPARE(f.coach.callKinds(), QStringList {"external"});
+            QCOMPARE(f.coach.callKindsBeforeReady(), 0);
         }
         if (closeCode != 0) {
             QTRY_COMPARE(f.owner.closes.size(), 1);

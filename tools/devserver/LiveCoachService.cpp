@@ -166,6 +166,7 @@ void LiveCoachService::startSession(QWebSocket *socket)
     const QString session = sessionId(++m_sessionSerial);
     sendJson(socket, json {{"type", "session_starting"}, {"session_uuid", session.toStdString()}});
     sendJson(socket, json {{"type", "session_ready"}, {"session_uuid", session.toStdString()}});
+    m_readySockets.append(socket);
     if (m_scenario.malformedFrame && socket->isValid())
         socket->sendTextMessage(QStringLiteral("{\"type\": \"guidance_delta\", broken"));
     if (m_scenario.script.isEmpty())
@@ -205,6 +206,7 @@ void LiveCoachService::coachMessage(QWebSocket *socket, const QString &text)
             sendJson(socket, json {{"type", "pong"}, {"t", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0}});
     } else if (type == "call_kind") {
         m_callKinds << QString::fromStdString(frame.value("kind", std::string()));
+        m_callKindsBeforeReady += !m_readySockets.contains(socket);
     } else if (type == "cue_feedback") {
         m_cueFeedback << QByteArray::fromStdString(frame.dump());
     } else if (type == "stop") {

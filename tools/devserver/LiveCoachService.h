@@ -93,6 +93,8 @@ public:
     int pings() const { return m_pings; }
     int stops() const { return m_stops; }
     QStringList callKinds() const { return m_callKinds; }
+    // Call kinds that came on a socket before its session was ready.
+    int callKindsBeforeReady() const { return m_callKindsBeforeReady; }
     QList<QByteArray> cueFeedback() const { return m_cueFeedback; }
     QStringList audioOrder() const { return m_audioOrder; } // the source of every audio frame, in order
     QString lastCallId() const { return m_lastCallId; }
@@ -137,6 +139,8 @@ private:
     int m_pings = 0;
     int m_stops = 0;
     QStringList m_callKinds;
+    int m_callKindsBeforeReady = 0;
+    QList<QPointer<QWebSocket>> m_readySockets;
     QList<QByteArray> m_cueFeedback;
     QString m_lastCallId;
     int m_sessionSerial = 0;
