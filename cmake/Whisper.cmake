@@ -5,6 +5,13 @@
 # whisper-cli, which the tests and benchmarks compare against.
 #
 # Gives the interface target ph_whisper and PH_WHISPER_CLI (the command's path).
+#
+# ggml runs its work on OpenMP threads. The programs that link ph_whisper
+# carry GCC's OpenMP runtime (libgomp) as a static archive rather than the
+# shared library: the runtime reads its settings (the wait policy among
+# them) in an initialiser, and only as part of the program does that
+# initialiser run after one of ours that can still set them
+# (src/speech/ThreadWaiting.cpp). whisper-cli keeps the shared runtime.
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/tools/npm-packages.txt _whisper_line REGEX "^nodejs-whisper ")
 string(REPLACE " " ";" _whisper_line "${_whisper_line}")
@@ -22,8 +29,12 @@ if(NOT EXISTS ${PH_WHISPER_SOURCE_DIR}/CMakeLists.txt)
     endif()
 endif()
 
-find_package(OpenMP REQUIRED COMPONENTS CXX)
 find_package(Threads REQUIRED)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgomp.a
+    OUTPUT_VARIABLE PH_OPENMP_STATIC OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT IS_ABSOLUTE "${PH_OPENMP_STATIC}" OR NOT EXISTS "${PH_OPENMP_STATIC}")
+    message(FATAL_ERROR "The compiler has no static OpenMP runtime (libgomp.a): install its libgcc-*-dev package")
+endif()
 include(ExternalProject)
 
 set(_whisper_build ${PROJECT_BINARY_DIR}/whisper.cpp)
@@ -64,5 +75,5 @@ ExternalProject_Add(whisper_cpp
 add_library(ph_whisper INTERFACE)
 target_include_directories(ph_whisper SYSTEM INTERFACE
     ${PH_WHISPER_SOURCE_DIR}/include ${PH_WHISPER_SOURCE_DIR}/ggml/include)
-target_link_libraries(ph_whisper INTERFACE ${_whisper_libs} OpenMP::OpenMP_CXX Threads::Threads ${CMAKE_DL_LIBS} m)
+target_link_libraries(ph_whisper INTERFACE ${_whisper_libs} ${PH_OPENMP_STATIC} Threads::Threads ${CMAKE_DL_LIBS} m)
 add_dependencies(ph_whisper whisper_cpp)

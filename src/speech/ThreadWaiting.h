@@ -7,12 +7,14 @@ namespace ph::speech {
 // processor, which a desktop application cannot afford: on a busy machine the
 // spinning threads take the processor from the threads they wait for, and a
 // transcription slows by an order of magnitude. The runtime reads its wait
-// policy once, from the environment the process started with, before main()
-// runs. So a process that links the speech-to-text restarts itself once, at
-// start-up, with OMP_WAIT_POLICY=passive (threads sleep while they wait),
-// unless the environment already names a policy (which is kept).
+// policy from the environment once, in its own initialiser. Programs that
+// transcribe carry the runtime linked in (cmake/Whisper.cmake), so that
+// initialiser is one of the program's, and an earlier one of ours puts
+// OMP_WAIT_POLICY=passive (threads sleep while they wait) in the environment
+// before it runs, unless the environment already names a policy (which is
+// kept). No restart, no wrapper.
 
-// Whether this process started with a passive wait policy.
+// Whether the runtime was given the passive wait policy.
 bool threadWaitingIsPassive();
 
 } // namespace ph::speech

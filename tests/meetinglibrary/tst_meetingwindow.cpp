@@ -51,6 +51,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 using namespace ph;
 using namespace ph::app;
@@ -84,7 +85,9 @@ class TestMeetingWindow : public QObject
 {
     Q_OBJECT
 
-    QmlWarnings m_warnings;
+    // Made once the test logs: QtTest's message handler replaces any
+    // installed before it starts.
+    std::optional<QmlWarnings> m_warnings;
     std::unique_ptr<test::AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
     QQuickWindow *m_window = nullptr;
@@ -193,6 +196,7 @@ class TestMeetingWindow : public QObject
 private slots:
     void initTestCase()
     {
+        m_warnings.emplace();
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
         QVERIFY(design::registerBundledFonts() > 0);
         // The desktop's documents folder, as the user's folder settings name it.

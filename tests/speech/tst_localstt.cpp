@@ -226,7 +226,9 @@ private slots:
     // The decoding threads sleep while they wait for work: a process that
     // transcribes runs with the OpenMP runtime's passive wait policy, even
     // when started without one (the runtime's own report of its settings,
-    // as it starts, says so), and a policy set by the user is kept.
+    // as it starts, says so; the program's own runtime reports last, after
+    // the shared one the resampling library brings along and never runs),
+    // and a policy set by the user is kept.
     void decodingThreadsWaitPassively_data()
     {
         QTest::addColumn<QString>("policy"); // as started

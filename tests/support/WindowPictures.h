@@ -35,9 +35,9 @@ inline bool hasContent(const QImage &image)
     return colours.size() > 2;
 }
 
-// Collects the QML engine's warnings while alive, and the item models'
-// warnings about the indexes they are handed (a list model's bookkeeping gone
-// wrong). Image loads that fail are not ours.
+// Collects the QML engine's warnings while alive, and the item models' and
+// delegate models' warnings about the indexes they are handed (a list model's
+// bookkeeping gone wrong). Image loads that fail are not ours.
 class QmlWarnings
 {
 public:
@@ -61,8 +61,10 @@ private:
         const bool fromQml = message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("QML"))
             || category == "qml" || category == "js" || category.startsWith("qt.qml")
             || message.contains(QLatin1String("No icon for the symbol"));
-        const bool fromModel
-            = category.startsWith("qt.core.qabstractitemmodel") || message.contains(QLatin1String("QModelIndex("));
+        // The views' delegate models name themselves ("DelegateModel::cancel:
+        // index out range": a view asked for a row its model no longer has).
+        const bool fromModel = category.startsWith("qt.core.qabstractitemmodel")
+            || message.contains(QLatin1String("QModelIndex(")) || message.startsWith(QLatin1String("DelegateModel::"));
         if ((type == QtWarningMsg || type == QtCriticalMsg) && (fromQml || fromModel)
             && !message.contains(QLatin1String("QQuickImage")))
             seen().append(message);

@@ -56,14 +56,25 @@ Rectangle {
 
     objectName: "meetingDetail"
     color: Theme.phShellCard
-    // Another meeting starts at its top.
-    onMeetingIdChanged: transcript.positionViewAtBeginning()
+    // Another meeting: the transcript lets go of its rows before the detail
+    // replaces them, so a row it is still building ahead of the view (once
+    // the cache buffer is up) is cancelled while it exists; then it starts
+    // at its top.
+    function showMeeting() {
+        transcript.model = null
+        detailState.meetingId = root.meetingId
+        transcript.model = detailState.turns
+        transcript.positionViewAtBeginning()
+    }
+    onMeetingIdChanged: root.showMeeting()
 
     OrvoMeetingDetail {
         id: detailState
-        meetingId: root.meetingId
     }
-    Component.onCompleted: detailState.appeared()
+    Component.onCompleted: {
+        detailState.meetingId = root.meetingId
+        detailState.appeared()
+    }
     Component.onDestruction: detailState.disappeared()
 
     CallDetailHeader {
