@@ -200,8 +200,10 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     // The application's integration manager: made at launch, configured,
     // read and polled every 30 s from the moment monitoring starts (a
     // signed-in, onboarded session) until it stops.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("integrations"),
-                 [this] { m_integrations = std::make_unique<integrations::IntegrationManager>(); });
+    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("integrations"), [this] {
+        m_integrations = std::make_unique<integrations::IntegrationManager>();
+        integrations::IntegrationManager::setShared(m_integrations.get());
+    });
 
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).

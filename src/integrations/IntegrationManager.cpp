@@ -91,6 +91,10 @@ std::optional<QString> connectorAppName(IntegrationProvider provider)
     }
 }
 
+namespace {
+IntegrationManager *g_shared = nullptr;
+} // namespace
+
 IntegrationManager::IntegrationManager(Clock *clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? *clock : Clock::shared())
@@ -104,7 +108,21 @@ IntegrationManager::IntegrationManager(Clock *clock, QObject *parent)
     connect(m_statusPause.get(), &Timer::timeout, this, &IntegrationManager::pollStatuses);
 }
 
-IntegrationManager::~IntegrationManager() = default;
+IntegrationManager::~IntegrationManager()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+IntegrationManager *IntegrationManager::shared()
+{
+    return g_shared;
+}
+
+void IntegrationManager::setShared(IntegrationManager *manager)
+{
+    g_shared = manager;
+}
 
 void IntegrationManager::configure(const NetworkClient &client)
 {

@@ -97,6 +97,11 @@ public:
     explicit IntegrationManager(Clock *clock = nullptr, QObject *parent = nullptr);
     ~IntegrationManager() override;
 
+    // The application's manager, for the screens that show its statuses;
+    // null until the launch made it.
+    static IntegrationManager *shared();
+    static void setShared(IntegrationManager *manager);
+
     void configure(const NetworkClient &client);
     bool isConfigured() const { return m_client.has_value(); }
     void setUrlOpener(std::function<void(const QUrl &)> openUrl) { m_openUrl = std::move(openUrl); }

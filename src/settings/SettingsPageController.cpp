@@ -145,9 +145,13 @@ SettingsPageController::SettingsPageController(QObject *parent)
     : QObject(parent)
     , m_rows(std::make_unique<SettingsRowsModel>())
     , m_profile(std::make_unique<SellerProfile>())
-    , m_integrations(std::make_unique<integrations::IntegrationManager>())
 {
-    connect(m_integrations.get(), &integrations::IntegrationManager::statusesChanged, this,
+    m_integrations = integrations::IntegrationManager::shared();
+    if (!m_integrations) {
+        m_ownIntegrations = std::make_unique<integrations::IntegrationManager>();
+        m_integrations = m_ownIntegrations.get();
+    }
+    connect(m_integrations, &integrations::IntegrationManager::statusesChanged, this,
             &SettingsPageController::refreshRows);
     connect(&defaults(), &platform::UserDefaults::changed, this, [this](const QString &key) {
         if (key == QLatin1String(kMeetingSyncKey))
@@ -171,7 +175,8 @@ void SettingsPageController::setShell(dashboard::AppShell *shell)
     if (m_session) {
         m_identityConnection
             = connect(m_session, &AuthManager::userDataChanged, this, &SettingsPageController::identityChanged);
-        m_integrations->configure(NetworkClient(*m_session));
+        if (m_ownIntegrations)
+            m_integrations->configure(NetworkClient(*m_session));
         const auto &shown = shownProfile();
         if (shown && shown->session == m_session && shown->account == onboarding::AccountKeys::accountOf(*m_session)) {
             m_report = shown->report;

@@ -176,7 +176,10 @@ private:
     QPointer<AuthManager> m_session;
     std::unique_ptr<SettingsRowsModel> m_rows;
     std::unique_ptr<SellerProfile> m_profile;
-    std::unique_ptr<integrations::IntegrationManager> m_integrations;
+    // The application's manager; a page of its own where none was made (tests
+    // of the page alone).
+    std::unique_ptr<integrations::IntegrationManager> m_ownIntegrations;
+    integrations::IntegrationManager *m_integrations = nullptr;
     std::optional<records::OnboardingReport> m_report;
     std::unique_ptr<QObject> m_loading; // the running load's context
     QString m_loadError;
