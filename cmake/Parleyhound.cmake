@@ -126,17 +126,21 @@ function(ph_add_qml_test name)
 endfunction()
 
 # ph_add_feature(NAME <Name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...]
-#                [RESOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...] [REGISTER])
+#                [RESOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...]
+#                [QML_DEPENDS ...] [REGISTER])
 # One feature module: the static library ph_<name> (lower case) and, with QML
 # files or QML_ELEMENT types, its QML module Parleyhound.<Name>, loaded from
 # qrc:/Parleyhound/<Name>/<File>.qml (every QML file sits at the module's
 # root, so the module's files see each other and its C++ types unqualified).
-# DEPENDS are linked publicly (the feature's headers use them).
+# DEPENDS are linked publicly (the feature's headers use them). QML_DEPENDS
+# names the other features' QML modules whose C++ types this module's
+# properties take (Dashboard for a property of type AppShell), so the linter
+# resolves them.
 # REGISTER: the feature defines `void ph::<name>::registerFeature(
 # ph::shell::FeatureContext &)`, which the application calls at start to add
 # its screens and its launch and terminate steps; no central file lists it.
 function(ph_add_feature)
-    cmake_parse_arguments(ARG "REGISTER" "NAME" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "REGISTER" "NAME" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;PRIVATE_DEPENDS;QML_DEPENDS" ${ARGN})
     string(TOLOWER ${ARG_NAME} lower)
     set(target ph_${lower})
     ph_add_library(${target}
@@ -160,6 +164,9 @@ function(ph_add_feature)
     if(NOT ARG_NAME STREQUAL "Design" AND TARGET ph_design)
         list(APPEND qml_dependencies Parleyhound.Design)
     endif()
+    foreach(module ${ARG_QML_DEPENDS})
+        list(APPEND qml_dependencies Parleyhound.${module})
+    endforeach()
     qt_add_qml_module(${target}
         URI Parleyhound.${ARG_NAME}
         VERSION 1.0

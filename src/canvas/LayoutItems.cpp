@@ -1,9 +1,5 @@
 #include "canvas/LayoutItems.h"
 
-#include "design/FlowArrangement.h"
-
-#include <limits>
-
 namespace ph::canvas {
 
 // ---- Shared --------------------------------------------------------------------
@@ -115,53 +111,6 @@ void MasonryLayout::updatePolish()
     m_columnCount = core.columnCount(w);
     m_layingOut = false;
     emit laidOut();
-}
-
-// ---- FlowLayout --------------------------------------------------------------
-
-FlowLayout::FlowLayout(QQuickItem *parent)
-    : QQuickItem(parent)
-{ }
-
-void FlowLayout::itemChange(ItemChange change, const ItemChangeData &data)
-{
-    watchChildren(this, change, data, m_layingOut);
-    QQuickItem::itemChange(change, data);
-}
-
-void FlowLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.width() != oldGeometry.width())
-        polish();
-}
-
-void FlowLayout::setSpacing(double spacing)
-{
-    if (qFuzzyCompare(m_spacing, spacing))
-        return;
-    m_spacing = spacing;
-    emit spacingChanged();
-    polish();
-}
-
-void FlowLayout::updatePolish()
-{
-    m_layingOut = true;
-    const QList<QQuickItem *> children = visibleChildren(this);
-    QList<QSizeF> sizes;
-    sizes.reserve(children.size());
-    for (QQuickItem *child : children)
-        sizes << QSizeF(child->implicitWidth(), child->implicitHeight());
-    const double w = widthValid() ? width() : std::numeric_limits<double>::infinity();
-    const design::FlowArrangement arrangement = design::FlowArrangement::arrange(sizes, w, m_spacing);
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        children[i]->setPosition(arrangement.positions[i]);
-        children[i]->setSize(sizes[i]);
-    }
-    setImplicitWidth(arrangement.size.width());
-    setImplicitHeight(arrangement.size.height());
-    m_layingOut = false;
 }
 
 } // namespace ph::canvas

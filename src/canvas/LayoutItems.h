@@ -1,15 +1,14 @@
 #pragma once
 
-// The two layout containers of the canvas views. Each places its visible
-// children by their implicit sizes, again whenever a child's implicit size,
-// visibility or the container's width changes.
+// The canvas's layout container (chips in lines are the design system's
+// PHFlowLayout). It places its visible children by their implicit sizes,
+// again whenever a child's implicit size, visibility or the container's width
+// changes.
 //
 //   MasonryLayout  cards in equal columns through MasonryPlacementCore; a
 //                  child's `cardId` property is its identity ("__unkeyed__"
 //                  without one); the column assignment lives as long as the
 //                  container.
-//   FlowLayout     chips in lines through FlowArrangement; without a width
-//                  of its own everything stays on one line.
 
 #include "canvas/MasonryPlacementCore.h"
 
@@ -68,31 +67,6 @@ private:
     QStringList m_pinned;
     int m_columnCount = 1;
     MasonryPlacementCore::Assignment m_assignment;
-};
-
-class FlowLayout : public QQuickItem
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
-
-public:
-    explicit FlowLayout(QQuickItem *parent = nullptr);
-
-    double spacing() const { return m_spacing; }
-    void setSpacing(double spacing);
-
-signals:
-    void spacingChanged();
-
-protected:
-    void updatePolish() override;
-    void itemChange(ItemChange change, const ItemChangeData &data) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
-
-private:
-    bool m_layingOut = false;
-    double m_spacing = 7;
 };
 
 } // namespace ph::canvas

@@ -1,5 +1,7 @@
 #include "design/SettingsBlocksObject.h"
 
+#include <limits>
+
 #include "design/FlowArrangement.h"
 #include "design/SettingsBlocks.h"
 
@@ -112,11 +114,13 @@ void FlowLayoutItem::updatePolish()
         children << child;
         sizes << QSizeF(child->implicitWidth(), child->implicitHeight());
     }
-    const FlowArrangement arrangement = FlowArrangement::arrange(sizes, width(), m_spacing);
+    const double lineWidth = widthValid() ? width() : std::numeric_limits<double>::infinity();
+    const FlowArrangement arrangement = FlowArrangement::arrange(sizes, lineWidth, m_spacing);
     for (qsizetype i = 0; i < children.size(); ++i) {
         children[i]->setPosition(arrangement.positions[i]);
         children[i]->setSize(sizes[i]);
     }
+    setImplicitWidth(arrangement.size.width());
     setImplicitHeight(arrangement.size.height());
     m_layingOut = false;
 }

@@ -34,9 +34,9 @@ public:
 // Children in lines, left to right, each at its implicit size; a new line
 // starts when the next child would pass the right edge, and a child wider
 // than the whole width stands alone on its line. `spacing` separates both
-// children and lines. The lines use the layout's width (none set: 0, so
-// every child after the first starts a line); the layout's implicit height
-// is the height of its lines. Laid out again whenever a child's implicit
+// children and lines. The lines use the layout's width (none set: everything
+// stays on one line); the layout's implicit size is that of its lines, and a
+// repeater among the children takes no place. Laid out again whenever a child's implicit
 // size or visibility, the set of children or the width changes.
 class FlowLayoutItem : public QQuickItem
 {

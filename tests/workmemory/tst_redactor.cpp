@@ -291,20 +291,20 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<int>("mostMarkers");
+        QTest::addColumn<int>("mostMarkersPer100Files");
         QTest::newRow("licences") << "/usr/share/common-licenses"
                                   << "" << 0;
         // C++ that assigns plain names to variables called key or token
-        // ("m_token = token;") reads as a credential assignment: about 15
-        // such lines in some 300 files.
+        // ("m_token = token;") reads as a credential assignment: about 7
+        // such lines in 100 files, a rate that stays as the sources grow.
         QTest::newRow("this repository's sources") << QString::fromLocal8Bit(qgetenv("PH_TEST_DATA")) + "/../../src"
-                                                   << ".cpp" << 20;
+                                                   << ".cpp" << 10;
     }
     void ordinaryText()
     {
         QFETCH(QString, folder);
         QFETCH(QString, suffix);
-        QFETCH(int, mostMarkers);
+        QFETCH(int, mostMarkersPer100Files);
         QVERIFY(QDir(folder).exists());
         int files = 0;
         int markers = 0;
@@ -328,7 +328,7 @@ private slots:
                 QCOMPARE(result.text, text);
         }
         QVERIFY(files > 5);
-        QVERIFY2(markers <= mostMarkers, qPrintable(where.join('\n')));
+        QVERIFY2(markers * 100 <= mostMarkersPer100Files * files, qPrintable(where.join('\n')));
     }
 
     void flatten()

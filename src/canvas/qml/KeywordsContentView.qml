@@ -87,7 +87,7 @@ Item {
             font: Theme.app(14)
             color: Theme.phShellBody
         }
-        FlowLayout {
+        PHFlowLayout {
             id: flow
             objectName: "keywordFlow"
             width: root.width

@@ -156,7 +156,7 @@ Column {
                     }
                 }
 
-                contentItem: Column {
+                Column {
                     objectName: "deviceRows"
                     width: list.availableWidth
                     topPadding: 1

@@ -6,7 +6,7 @@ import Parleyhound.Design
 Column {
     id: root
 
-    property real phase: -1.0
+    property real phase
 
     spacing: 24
 
