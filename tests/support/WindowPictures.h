@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstdio>
+
 namespace ph::test {
 
 // Pictures go to PH_SCREENSHOT_DIR, else to "screenshots" in the build folder.
@@ -46,8 +48,14 @@ public:
     QmlWarnings(const QmlWarnings &) = delete;
     QmlWarnings &operator=(const QmlWarnings &) = delete;
 
+    // QtTest puts its own message handler in place when a test run starts,
+    // after a test object's members were made: the first use inside the run
+    // puts this one back in front of it.
     static QStringList &seen()
     {
+        const QtMessageHandler current = qInstallMessageHandler(&QmlWarnings::handle);
+        if (current != &QmlWarnings::handle)
+            s_previous = current;
         static QStringList list;
         return list;
     }
@@ -55,6 +63,14 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
+        // QtTest hands a message on to the handler it replaced, which may be
+        // this one: the second pass only prints.
+        static thread_local bool inside = false;
+        if (inside) {
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+            return;
+        }
+        inside = true;
         const QByteArray category(context.category);
         // QML's and JavaScript's warnings, and the design kit's warning for a
         // symbol name missing from its icon table.
@@ -70,6 +86,7 @@ private:
             seen().append(message);
         if (s_previous)
             s_previous(type, context, message);
+        inside = false;
     }
     static inline QtMessageHandler s_previous = nullptr;
 };
