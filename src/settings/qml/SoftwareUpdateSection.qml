@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Parleyhound.Design
 import Parleyhound.Settings
@@ -57,10 +56,11 @@ ShellCard {
             font: Theme.app(13)
             color: Theme.phShellBright
         }
-        Switch {
+        PHToggleSwitch {
             objectName: "autoCheckSwitch"
+            accessibleName: qsTr("Automatically check for updates")
             checked: root.page.autoCheckForUpdates
-            onToggled: root.page.autoCheckForUpdates = checked
+            onToggled: on => root.page.autoCheckForUpdates = on
         }
     }
     Text {
