@@ -16,6 +16,7 @@
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "support/QuickItems.h"
 
 #include "BenchTiming.h"
 
@@ -36,19 +37,6 @@ namespace {
 
 using namespace ph;
 using Step = onboarding::OnboardingStep;
-
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void BM_StepChangeToFirstFrame(benchmark::State &state)
 {
@@ -117,7 +105,7 @@ void BM_StepChangeToFirstFrame(benchmark::State &state)
         flow->state()->setStep(step);
         const bool done = QTest::qWaitFor(
             [&] {
-                shown = shown || findVisible(view.contentItem(), QString::fromLatin1(screen)) != nullptr;
+                shown = shown || ph::test::findVisibleItem(view.contentItem(), QString::fromLatin1(screen)) != nullptr;
                 return drawn;
             },
             10000);

@@ -24,6 +24,7 @@
 #include "shell/MonitoringHooks.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/Sequences.h"
+#include "support/QuickItems.h"
 
 #include "BenchTiming.h"
 
@@ -42,19 +43,6 @@ namespace {
 
 using namespace ph;
 using json = nlohmann::json;
-
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // A report of at least `bytes` of JSON.
 json largeReport(size_t bytes)
@@ -161,7 +149,8 @@ void BM_SettingsPageFirstFrame(benchmark::State &state)
         view.show();
         const bool done = QTest::qWaitFor(
             [&] {
-                shown = shown || findVisible(view.contentItem(), QStringLiteral("profileContent")) != nullptr;
+                shown = shown
+                    || ph::test::findVisibleItem(view.contentItem(), QStringLiteral("profileContent")) != nullptr;
                 return drawn;
             },
             10000);

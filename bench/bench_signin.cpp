@@ -16,6 +16,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
+#include "support/QuickItems.h"
 
 #include "BenchTiming.h"
 
@@ -32,22 +33,9 @@
 
 namespace {
 
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void typeInto(QQuickWindow *window, QQuickItem *field, const QString &text)
 {
-    QQuickItem *entry = findVisible(field, QStringLiteral("fieldEntry"));
+    QQuickItem *entry = ph::test::findVisibleItem(field, QStringLiteral("fieldEntry"));
     entry->forceActiveFocus();
     // Whatever an earlier round left in the field goes first.
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
@@ -101,15 +89,17 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
         }
         shell::AppEvents::instance().post(shell::AppEvents::openSignIn);
         QQuickItem *login = nullptr;
-        if (!waitUntil([&] { return (login = findVisible(window->contentItem(), QStringLiteral("loginView"))); })) {
+        if (!waitUntil([&] {
+                return (login = ph::test::findVisibleItem(window->contentItem(), QStringLiteral("loginView")));
+            })) {
             state.SkipWithError("no log-in screen");
             return;
         }
         // The screen puts the focus in the address field once its page has
         // come in; typing before that sent the rest of the password into the
         // address when the focus moved (and the backend answered 401).
-        QQuickItem *emailEntry
-            = findVisible(findVisible(login, QStringLiteral("emailField")), QStringLiteral("fieldEntry"));
+        QQuickItem *emailEntry = ph::test::findVisibleItem(
+            ph::test::findVisibleItem(login, QStringLiteral("emailField")), QStringLiteral("fieldEntry"));
         if (!emailEntry || !waitUntil([&] { return emailEntry->hasActiveFocus(); })) {
             state.SkipWithError("the log-in screen never took the focus");
             return;
@@ -117,10 +107,10 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
         QTest::qWait(50);
         const QString email = QString::fromLatin1(devserver::Backend::kDemoEmail);
         const QString password = QString::fromLatin1(devserver::Backend::kDemoPassword);
-        typeInto(window, findVisible(login, QStringLiteral("emailField")), email);
-        typeInto(window, findVisible(login, QStringLiteral("passwordField")), password);
-        QQuickItem *passwordEntry
-            = findVisible(findVisible(login, QStringLiteral("passwordField")), QStringLiteral("fieldEntry"));
+        typeInto(window, ph::test::findVisibleItem(login, QStringLiteral("emailField")), email);
+        typeInto(window, ph::test::findVisibleItem(login, QStringLiteral("passwordField")), password);
+        QQuickItem *passwordEntry = ph::test::findVisibleItem(
+            ph::test::findVisibleItem(login, QStringLiteral("passwordField")), QStringLiteral("fieldEntry"));
         if (emailEntry->property("text").toString() != email || !passwordEntry
             || passwordEntry->property("text").toString() != password) {
             state.SkipWithError("the typed address or password did not arrive as typed");
@@ -139,7 +129,7 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
         const bool done = waitUntil([&] {
             dashboardShown = dashboardShown
                 || (router->route() == app::Route::Main
-                    && findVisible(window->contentItem(), QStringLiteral("sidebar")) != nullptr);
+                    && ph::test::findVisibleItem(window->contentItem(), QStringLiteral("sidebar")) != nullptr);
             return drawn;
         });
         const double elapsed = double(clock.nsecsElapsed()) / 1e6;
