@@ -6,6 +6,7 @@
 #include "design/KitObject.h"
 #include "design/Theme.h"
 #include "devserver/DevServer.h"
+#include "SnippetView.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -80,21 +81,7 @@ private:
     // A view over a snippet of QML that imports the design module.
     std::unique_ptr<QQuickView> view(const QByteArray &qml, QSize size = {480, 320})
     {
-        auto v = std::make_unique<QQuickView>();
-        v->engine()->addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(v->engine());
-        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Parleyhound.Design\n" + qml,
-                          QUrl(QStringLiteral("file:snippet.qml")));
-        if (!component.isReady()) {
-            qWarning() << component.errors();
-            return nullptr;
-        }
-        v->setContent(QUrl(), &component, component.create());
-        v->resize(size);
-        v->show();
-        if (!QTest::qWaitForWindowExposed(v.get()))
-            return nullptr;
-        return v;
+        return ph::test::snippetView("import QtQuick.Layouts\n", qml, size);
     }
 
     static QQuickItem *child(QQuickView *v, const char *name)

@@ -9,6 +9,7 @@
 #include "design/TextRowsModel.h"
 #include "design/Theme.h"
 #include "devserver/DevServer.h"
+#include "SnippetView.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
@@ -80,22 +81,9 @@ private:
     // is the context property "rows".
     std::unique_ptr<QQuickView> view(const QByteArray &qml, QSize size = {420, 320})
     {
-        auto v = std::make_unique<QQuickView>();
-        v->engine()->addImportPath(QStringLiteral("qrc:/"));
-        v->rootContext()->setContextProperty(QStringLiteral("rows"), &m_rows);
-        QQmlComponent component(v->engine());
-        component.setData("import QtQuick\nimport Parleyhound.Design\n" + qml,
-                          QUrl(QStringLiteral("file:snippet.qml")));
-        if (!component.isReady()) {
-            qWarning() << component.errors();
-            return nullptr;
-        }
-        v->setContent(QUrl(), &component, component.create());
-        v->resize(size);
-        v->show();
-        if (!QTest::qWaitForWindowExposed(v.get()))
-            return nullptr;
-        return v;
+        return ph::test::snippetView({}, qml, size, [this](QQmlContext &context) {
+            context.setContextProperty(QStringLiteral("rows"), &m_rows);
+        });
     }
 
     static QQuickItem *find(QQuickView &v, const char *name)
