@@ -4,6 +4,7 @@
 // and the way back, and the dictionary's message when a removal cannot be
 // written.
 
+#include "support/FeatureScreens.h"
 #include "support/QuickItems.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/StalledModelHost.h"
@@ -22,10 +23,7 @@
 #include "recorder/OrvoStores.h"
 #include "recorderui/Feature.h"
 #include "recorderui/RecorderUi.h"
-#include "shell/FeatureContext.h"
 #include "shell/MonitoringHooks.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/Sequences.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,11 +127,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QVERIFY(design::registerBundledFonts() > 0);
         m_auth = std::make_unique<AuthManager>(AuthManager::defaultService(), *m_keychain, m_authDefaults);
-        shell::LaunchSequence launch;
-        shell::TerminateSequence terminate;
-        shell::MonitoringHooks hooks;
-        shell::FeatureContext context {*m_auth, launch, terminate, hooks, shell::ScreenRegistry::instance()};
-        recorderui::registerFeature(context);
+        ph::test::registerFeatureScreens(*m_auth, &recorderui::registerFeature);
     }
 
     void init()

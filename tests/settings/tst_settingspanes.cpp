@@ -5,6 +5,7 @@
 // the switch and "Sync now" against the development backend, and the way
 // back to the main settings page.
 
+#include "support/FeatureScreens.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
@@ -27,10 +28,7 @@
 #include "settings/AudioDevicesPane.h"
 #include "settings/Feature.h"
 #include "settings/SyncSettingsModel.h"
-#include "shell/FeatureContext.h"
 #include "shell/MonitoringHooks.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/Sequences.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -160,11 +158,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QVERIFY(design::registerBundledFonts() > 0);
         m_auth = std::make_unique<AuthManager>(AuthManager::defaultService(), *m_keychain, m_authDefaults);
-        shell::LaunchSequence launch;
-        shell::TerminateSequence terminate;
-        shell::MonitoringHooks hooks;
-        shell::FeatureContext context {*m_auth, launch, terminate, hooks, shell::ScreenRegistry::instance()};
-        settings::registerFeature(context);
+        ph::test::registerFeatureScreens(*m_auth, &settings::registerFeature);
     }
 
     void init()
