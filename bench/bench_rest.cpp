@@ -11,12 +11,13 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
+#include "ThreadedDevServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -69,23 +70,11 @@ QByteArray pageOf50()
 
 void BM_RestRequests(benchmark::State &state)
 {
-    // The server is created, run and destroyed on its own thread.
-    QThread serverThread;
-    serverThread.start();
-    QObject anchor;
-    anchor.moveToThread(&serverThread);
-    ph::devserver::DevServer *server = nullptr;
     ph::devserver::Backend::Tokens tokens;
-    QMetaObject::invokeMethod(
-        &anchor,
-        [&] {
-            server = new ph::devserver::DevServer;
-            auto *backend = new ph::devserver::Backend(*server, server);
-            tokens = backend->issueTokens(QString::fromLatin1(ph::devserver::Backend::kDemoEmail));
-            server->route("GET", QStringLiteral("/api/calls/"), ph::devserver::Reply::json(200, pageOf50()));
-            server->listen();
-        },
-        Qt::BlockingQueuedConnection);
+    ph::bench::ThreadedDevServer server([&](ph::devserver::DevServer &dev, ph::devserver::Backend &backend) {
+        tokens = backend.issueTokens(QString::fromLatin1(ph::devserver::Backend::kDemoEmail));
+        dev.route("GET", QStringLiteral("/api/calls/"), ph::devserver::Reply::json(200, pageOf50()));
+    });
 
     auto keychain = ph::platform::Keychain::memory();
     ph::platform::UserDefaults defaults(ph::platform::UserDefaults::memoryStore());
@@ -95,7 +84,7 @@ void BM_RestRequests(benchmark::State &state)
         auth.saveAuthResponse({tokens.access, tokens.refresh, std::nullopt}, [&](auto) { loop.quit(); });
         loop.exec();
     }
-    const ph::NetworkClient client(auth, server->baseUrl());
+    const ph::NetworkClient client(auth, server.baseUrl());
     // The call list's first page, as the dashboard asks for it.
     const ph::APIEndpoint firstPage
         = ph::APIEndpoint::get(QStringLiteral("api/calls/"), {{QStringLiteral("limit"), QStringLiteral("50")}});
@@ -125,11 +114,6 @@ void BM_RestRequests(benchmark::State &state)
     state.counters["requests_per_s"] = double(milliseconds.size()) / (total / 1000.0);
     state.counters["p99_ms"] = p99;
     state.counters["budget_p99_ms"] = 5.0;
-
-    QMetaObject::invokeMethod(
-        server, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
 }
 
 BENCHMARK(BM_RestRequests)->Iterations(1000)->Unit(benchmark::kMillisecond);

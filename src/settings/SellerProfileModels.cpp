@@ -1,5 +1,9 @@
 #include "settings/SellerProfileModels.h"
 
+#include "design/SettingsBlocks.h"
+
+#include <algorithm>
+
 namespace ph::settings {
 namespace {
 
@@ -13,6 +17,10 @@ QStringList list(const std::optional<QStringList> &value, qsizetype limit = -1)
     const QStringList all = value.value_or(QStringList());
     return limit < 0 ? all : all.mid(0, limit);
 }
+
+// A bullet list shows its first few lines; the rest is never drawn, so the
+// cards carry no more than those.
+constexpr qsizetype kBullets = design::blocks::kBulletListRows;
 
 std::unique_ptr<design::TextRowsModel> textRows(const QStringList &texts)
 {
@@ -78,6 +86,9 @@ QHash<int, QByteArray> ProfileCardsModel::roleNames() const
 
 void ProfileCardsModel::setCards(QList<ProfileCard> cards)
 {
+    if (std::equal(cards.cbegin(), cards.cend(), m_rows.cbegin(), m_rows.cend(),
+                   [](const ProfileCard &card, const Row &row) { return card == row.card; }))
+        return;
     const int before = count();
     beginResetModel();
     m_rows.clear();
@@ -142,7 +153,7 @@ void SellerProfile::show(const std::optional<records::OnboardingReport> &shown, 
 
     m_companyOverview = text(report.companyOverview);
     m_averageDealSize = text(report.averageDealSize);
-    m_keyFeatures->setTexts(list(report.keyFeatures, kKeyFeaturesShown));
+    m_keyFeatures->setTexts(list(report.keyFeatures, kBullets));
     m_competitors->setTexts(list(report.mainCompetitors));
     m_showsCompany = !m_companyOverview.isEmpty() || !list(report.keyFeatures).isEmpty() || m_competitors->count() > 0;
 
@@ -155,8 +166,8 @@ void SellerProfile::show(const std::optional<records::OnboardingReport> &shown, 
             card.id = mapping.id();
             card.title = mapping.productName;
             card.body = text(mapping.plainSummary);
-            card.bullets = list(mapping.topPainPoints);
-            card.moreBullets = list(mapping.outcomes);
+            card.bullets = list(mapping.topPainPoints, kBullets);
+            card.moreBullets = list(mapping.outcomes, kBullets);
             products.append(std::move(card));
         }
     } else {
@@ -200,8 +211,8 @@ void SellerProfile::show(const std::optional<records::OnboardingReport> &shown, 
         card.id = industry.id();
         card.title = industry.industryName;
         card.tags = list(industry.roles);
-        card.bullets = list(industry.painPoints);
-        card.moreBullets = list(industry.outcomes);
+        card.bullets = list(industry.painPoints, kBullets);
+        card.moreBullets = list(industry.outcomes, kBullets);
         industries.append(std::move(card));
     }
     m_industries->setCards(std::move(industries));

@@ -27,10 +27,13 @@ struct ProfileCard
     QStringList tags;
     QStringList bullets;
     QStringList moreBullets;
+
+    friend bool operator==(const ProfileCard &, const ProfileCard &) = default;
 };
 
 // The cards of one of the profile's lists. The whole list is replaced when a
-// new profile arrives (a reset); each row's lists of texts are
+// profile with other cards arrives (a reset; the same cards again change
+// nothing, so the views keep what they drew); each row's lists of texts are
 // design::TextRowsModel objects the model owns.
 class ProfileCardsModel : public QAbstractListModel
 {
@@ -106,7 +109,6 @@ class SellerProfile : public QObject
     Q_PROPERTY(ph::settings::ProfileCardsModel *wins READ wins CONSTANT)
     Q_PROPERTY(ph::design::TextRowsModel *callTypes READ callTypes CONSTANT)
 public:
-    static constexpr int kKeyFeaturesShown = 5;
     static constexpr int kWinsShown = 5;
     static constexpr int kPersonaPainsShown = 4;
 

@@ -8,6 +8,7 @@
 #include "settings/SettingsPageController.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ph;
@@ -168,6 +169,17 @@ private slots:
         QCOMPARE(texts(industries.index(0).data(ProfileCardsModel::TagsRole)), QStringList {"CRO"});
         QCOMPARE(texts(industries.index(0).data(ProfileCardsModel::BulletsRole)), QStringList {"Churn"});
         QVERIFY(profile.showsBuyers());
+
+        // The same report again (the page's reload) leaves the cards as they
+        // are, so the views keep what they made.
+        QSignalSpy industriesReset(&industries, &QAbstractItemModel::modelReset);
+        QSignalSpy personasReset(&personas, &QAbstractItemModel::modelReset);
+        profile.show(reportOf(R"({
+            "served_industries": [{"industry_name": "Software", "roles": ["CRO"], "pain_points": ["Churn"]}]
+        })"),
+                     {});
+        QCOMPARE(industriesReset.count(), 0);
+        QCOMPARE(personasReset.count(), 1);
 
         // A new report replaces every list.
         profile.show(reportOf(R"({"personas": [{}]})"), {});

@@ -239,7 +239,7 @@ private slots:
         QVERIFY(item(QStringLiteral("identityHairline"))->isVisible());
         QCOMPARE(textOf(QStringLiteral("companyName")), QStringLiteral("Acme Analytics"));
         QVERIFY(textOf(QStringLiteral("profileStatus")).startsWith(QStringLiteral("Profile ready · Updated ")));
-        QVERIFY(visibleItem(QStringLiteral("profileContent")));
+        QTRY_VERIFY(visibleItem(QStringLiteral("profileContent")));
         QVERIFY(!item(QStringLiteral("profileMissing"))->isVisible());
         QCOMPARE(defaults().string(QStringLiteral("ph_seller_company_url")),
                  QStringLiteral("https://acme-analytics.example"));
@@ -308,7 +308,7 @@ private slots:
         leaveAndComeBack();
         QTRY_VERIFY(!loading());
         QVERIFY(item(QStringLiteral("profileHero"))->isVisible());
-        QVERIFY(visibleItem(QStringLiteral("profileContent")));
+        QTRY_VERIFY(visibleItem(QStringLiteral("profileContent")));
         QVERIFY(!item(QStringLiteral("profileMissing"))->isVisible());
         QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
     }

@@ -13,6 +13,11 @@ Column {
 
     spacing: 9
 
+    FontMetrics {
+        id: metrics
+        font: Theme.app(13)
+    }
+
     PHLabel {
         width: root.width
         text: root.label
@@ -32,11 +37,6 @@ Column {
                 width: parent.width
                 spacing: 9
                 visible: index < SettingsBlocks.bulletListRows
-
-                FontMetrics {
-                    id: metrics
-                    font: Theme.app(13)
-                }
 
                 Rectangle {
                     y: 7

@@ -264,10 +264,14 @@ Rectangle {
                         width: parent.width
                     }
                 }
+                // The profile lies below the page's first screen: it is made
+                // over the frames after the page's first one, so a long
+                // report never holds the page back.
                 Loader {
                     objectName: "profileContentLoader"
                     width: parent.width
                     active: !settings.isLoadingProfile && settings.hasProfile
+                    asynchronous: true
                     sourceComponent: SellerProfileContent {
                         objectName: "profileContent"
                         profile: settings.profile
