@@ -1,6 +1,7 @@
 #include "dictation/Feature.h"
 
 #include "core/AuthManager.h"
+#include "dictation/DictationSettingsModels.h"
 #include "dictation/MirelSession.h"
 #include "dictation/OnDeviceEngine.h"
 #include "dictation/PreferencesStore.h"
@@ -9,6 +10,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "shell/FeatureContext.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/Sequences.h"
 #include "speech/OrvoModelManager.h"
 
@@ -35,6 +37,12 @@ void startDictation(AuthManager &auth)
     routeDeps.onDevice = engine;
     routeDeps.session = &auth;
     auto *routes = new TranscriptionRoutes(routeDeps, owner);
+
+    // The settings page works on the same store and keys.
+    DictationSettingsServices settings;
+    settings.preferences = &preferences;
+    settings.keys = keys;
+    DictationSettingsServices::install(std::move(settings));
 
     // The desktop integration replaces these with the X11 pasting and the
     // focused-window probe.
@@ -65,6 +73,9 @@ void startDictation(AuthManager &auth)
 
 void registerFeature(shell::FeatureContext &context)
 {
+    context.screens.add({QStringLiteral("dictation.settings"), shell::Placement::SettingsPage,
+                         QStringLiteral("dictation"),
+                         QUrl(QStringLiteral("qrc:/Parleyhound/Dictation/DictationSettingsView.qml"))});
     AuthManager *auth = &context.session;
     context.launch.add(shell::LaunchPhase::Dictation, QStringLiteral("dictation"), [auth] { startDictation(*auth); });
     context.terminate.add(shell::TerminatePhase::StopCalls, QStringLiteral("dictation"), [] {
