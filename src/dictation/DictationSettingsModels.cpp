@@ -450,6 +450,11 @@ int CleanupPaneModel::modelRow() const
     return int(allCleanupModels().indexOf(m_prefs.llmCleanupModel()));
 }
 
+QString CleanupPaneModel::chosenModelName() const
+{
+    return modelName(m_prefs.llmCleanupModel());
+}
+
 void CleanupPaneModel::load()
 {
     keyStore().load(QString::fromLatin1(APIKeyStore::kOpenAIAccount),

@@ -263,6 +263,7 @@ class CleanupPaneModel : public QObject
     Q_PROPERTY(bool keyNoteShown READ keyNoteShown NOTIFY changed)
     Q_PROPERTY(ph::design::TextRowsModel *models READ models CONSTANT)
     Q_PROPERTY(int modelRow READ modelRow NOTIFY changed)
+    Q_PROPERTY(QString chosenModelName READ chosenModelName NOTIFY changed)
 public:
     explicit CleanupPaneModel(QObject *parent = nullptr);
 
@@ -270,6 +271,7 @@ public:
     bool keyNoteShown() const;
     design::TextRowsModel *models() const { return m_models; }
     int modelRow() const;
+    QString chosenModelName() const;
 
     static QString modelName(LLMCleanupModel model);
 

@@ -58,7 +58,7 @@ Column {
             label: qsTr("Model")
             model: pane.models
             chosenRow: pane.modelRow
-            shownName: pane.modelRow === 0 ? qsTr("OpenAI GPT-4o-mini") : qsTr("Groq Llama 3.3 70B")
+            shownName: pane.chosenModelName
             onPicked: row => pane.chooseModel(row)
         }
         Text {

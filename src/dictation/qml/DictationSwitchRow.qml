@@ -16,7 +16,6 @@ Row {
     PHToggleSwitch {
         objectName: "switch"
         anchors.verticalCenter: parent.verticalCenter
-        enabled: root.enabled
         checked: root.isOn
         accessibleName: root.title
         onToggled: on => root.toggled(on)

@@ -39,6 +39,12 @@ Rectangle {
     }
 
     Keys.onPressed: event => {
+        // Space or Return on the focused field starts listening, as a click does.
+        if (!capture.capturing && (event.key === Qt.Key_Space || event.key === Qt.Key_Return)) {
+            capture.begin(event.modifiers);
+            event.accepted = true;
+            return;
+        }
         event.accepted = capture.keyPressed(event.key, event.modifiers, event.nativeScanCode, event.isAutoRepeat);
     }
     Keys.onReleased: event => {
