@@ -13,6 +13,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QClipboard>
+
+#include <algorithm>
 #include <QGuiApplication>
 
 namespace ph::dictation {
@@ -200,14 +202,15 @@ QString TranscriptionPaneModel::billingNote() const
 void TranscriptionPaneModel::load()
 {
     const QString account = APIKeyStore::account(m_prefs.apiProvider());
-    const int load = ++m_loads;
+    const int ticket = ++m_loads;
     if (account.isEmpty())
         return showKey({});
-    keyStore().load(account, [this, guard = QPointer<TranscriptionPaneModel>(this), load, account](const QString &key) {
-        // A later selection or edit wins over an older read.
-        if (guard && load == m_loads && APIKeyStore::account(m_prefs.apiProvider()) == account)
-            showKey(key);
-    });
+    keyStore().load(account,
+                    [this, guard = QPointer<TranscriptionPaneModel>(this), ticket, account](const QString &key) {
+                        // A later selection or edit wins over an older read.
+                        if (guard && ticket == m_loads && APIKeyStore::account(m_prefs.apiProvider()) == account)
+                            showKey(key);
+                    });
 }
 
 void TranscriptionPaneModel::showKey(const QString &key)

@@ -29,6 +29,10 @@ namespace ph::design {
 class TextRowsModel;
 }
 
+Q_MOC_INCLUDE("design/TextRowsModel.h")
+Q_MOC_INCLUDE("dictation/PreferencesStore.h")
+Q_MOC_INCLUDE("dictation/VocabularyModel.h")
+
 namespace ph::dictation {
 
 class APIKeyStore;

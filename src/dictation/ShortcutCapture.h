@@ -116,6 +116,7 @@ signals:
     void shortcutChanged();
     void rejectedChanged();
     void registrationChanged();
+    void modeChanged();
 
 private:
     void setRejected(const QString &message);

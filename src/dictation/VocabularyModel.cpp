@@ -124,7 +124,7 @@ int VocabularyModel::paste(const QString &text)
     for (const QString &line : text.split(u'\n')) {
         qsizetype at = -1;
         qsizetype width = 0;
-        for (const QString separator : {QStringLiteral("\t"), QStringLiteral("->"), QStringLiteral("\u2192")}) {
+        for (const QString &separator : {QStringLiteral("\t"), QStringLiteral("->"), QStringLiteral("\u2192")}) {
             at = line.indexOf(separator);
             if (at >= 0) {
                 width = separator.size();

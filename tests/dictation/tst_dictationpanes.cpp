@@ -186,7 +186,9 @@ private slots:
         UserDefaults defaults(UserDefaults::memoryStore());
         PreferencesStore store(defaults);
         ph::platform::audio::FakeAudioServer server;
-        server.setState(ph::platform::audio::FakeAudioServer::desktopState());
+        auto state = ph::platform::audio::FakeAudioServer::desktopState();
+        state.sinks[0].description = QStringLiteral("Speakers");
+        server.setState(state);
         DictationSettingsServices services;
         services.preferences = &store;
         services.audio = &server;

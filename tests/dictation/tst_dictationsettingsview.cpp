@@ -64,6 +64,7 @@ struct PageRig : test::CoordinatorRig
         usb.name = QStringLiteral("usb-headset");
         usb.description = QStringLiteral("USB Headset");
         state.sources.append(usb);
+        state.sinks[0].description = QStringLiteral("Speakers");
         server.setState(state);
 
         DictationSettingsServices services;
@@ -148,12 +149,19 @@ class TestDictationSettingsView : public QObject
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
+        QTest::qWait(30); // rows just inserted are laid out on the next polish
         if (QQuickItem *scroller = item(QStringLiteral("paneScroller")))
             test::scrollIntoView(scroller, target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
     void click(const QString &name) { click(visible(name)); }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_view.get(), c.toLatin1());
+    }
 
     void openPane(const QString &key)
     {
@@ -262,11 +270,11 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("keySection"))->isVisible());
         QCOMPARE(item(QStringLiteral("keySection"))->property("title").toString(), QStringLiteral("Groq API key"));
         QCOMPARE(textOf(QStringLiteral("billingNote")), QStringLiteral("You'll be billed directly by Groq."));
-        QVERIFY(!item(QStringLiteral("testKey"))->isEnabled());
+        QVERIFY(!item(QStringLiteral("testKey"))->property("enabled").toBool());
         picture(QStringLiteral("transcription-groq-empty"));
 
         click(test::findItem(item(QStringLiteral("keyField")), QStringLiteral("entry")));
-        QTest::keyClicks(m_view.get(), QStringLiteral("gsk-wrong"));
+        type(QStringLiteral("gsk-wrong"));
         QTRY_COMPARE(m_rig->cloud.keychain->value(APIKeyStore::kService, APIKeyStore::kGroqAccount),
                      QByteArray("gsk-wrong"));
         click(QStringLiteral("testKey"));
@@ -280,7 +288,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_view.get(), Qt::Key_Backspace);
         QTRY_VERIFY(!item(QStringLiteral("keyFailure"))->isVisible());
-        QTest::keyClicks(m_view.get(), m_rig->cloud.backend.dictationCloud().groqKey);
+        type(m_rig->cloud.backend.dictationCloud().groqKey);
         click(QStringLiteral("testKey"));
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("keyWorks"))->isVisible(), 10000);
         QVERIFY(!item(QStringLiteral("testSpinner"))->isVisible());
@@ -401,20 +409,20 @@ private slots:
     {
         QVERIFY(show());
         openPane(QStringLiteral("vocabulary"));
-        QVERIFY(!item(QStringLiteral("removeEntry"))->isEnabled());
+        QVERIFY(!item(QStringLiteral("removeEntry"))->property("enabled").toBool());
         picture(QStringLiteral("vocabulary-empty"));
 
         click(QStringLiteral("addEntry"));
         QCOMPARE(prefs().vocabulary().size(), 1);
         QCOMPARE(prefs().vocabulary().at(0), Vocabulary::Entry::make({}, {}, true));
-        QTRY_VERIFY(item(QStringLiteral("removeEntry"))->isEnabled());
+        QTRY_VERIFY(item(QStringLiteral("removeEntry"))->property("enabled").toBool());
         QTRY_VERIFY(test::findItem(item(QStringLiteral("vocabularyRow-0")), QStringLiteral("entry"))->hasActiveFocus());
-        QTest::keyClicks(m_view.get(), QStringLiteral("parley hound"));
+        type(QStringLiteral("parley hound"));
         QCOMPARE(prefs().vocabulary().at(0).from, QStringLiteral("parley hound"));
         click(
             test::findItem(test::findItem(item(QStringLiteral("vocabularyRow-0")), QStringLiteral("replacementField")),
                            QStringLiteral("entry")));
-        QTest::keyClicks(m_view.get(), QStringLiteral("Parleyhound"));
+        type(QStringLiteral("Parleyhound"));
         QCOMPARE(prefs().vocabulary().at(0), Vocabulary::Entry::make("parley hound", "Parleyhound", true));
         QVERIFY(m_rig->defaults.string(QString::fromLatin1(Keys::Vocabulary)).contains(QLatin1String("Parleyhound")));
 
@@ -434,7 +442,7 @@ private slots:
         QCOMPARE(prefs().vocabulary().size(), 2);
         QCOMPARE(prefs().vocabulary().at(0).from, QStringLiteral("cooper netties"));
         QCOMPARE(prefs().vocabulary().at(1).from, QStringLiteral("sales force"));
-        QTRY_VERIFY(!item(QStringLiteral("removeEntry"))->isEnabled());
+        QTRY_VERIFY(!item(QStringLiteral("removeEntry"))->property("enabled").toBool());
     }
 
     // The pinned microphone that is not connected: shown as unavailable with
@@ -505,7 +513,7 @@ private slots:
 
         click(QStringLiteral("promptEditor"));
         QTest::keyClick(m_view.get(), Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(m_view.get(), QStringLiteral(" Extra."));
+        type(QStringLiteral(" Extra."));
         QVERIFY(prefs().llmCleanupPrompt().endsWith(QLatin1String(" Extra.")));
         click(QStringLiteral("resetPrompt"));
         QCOMPARE(prefs().llmCleanupPrompt(), defaultCleanupPrompt());

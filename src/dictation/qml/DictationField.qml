@@ -12,6 +12,8 @@ Rectangle {
     property bool masked: false
     property real fontSize: 13
     property real padding: 9
+    // The entry has the keyboard focus.
+    readonly property bool editing: entry.activeFocus
 
     signal edited(string text)
 

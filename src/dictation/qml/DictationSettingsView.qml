@@ -77,7 +77,7 @@ Rectangle {
 
                 Text {
                     id: title
-                    anchors.baseline: enableLabel.baseline
+                    anchors.verticalCenter: enableRow.verticalCenter
                     text: qsTr("Dictation")
                     font: Theme.displayAt(22)
                     color: Theme.phShellBright
@@ -89,7 +89,6 @@ Rectangle {
                     spacing: 8
 
                     Text {
-                        id: enableLabel
                         anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Enable")
                         font: Theme.app(14)
@@ -201,7 +200,8 @@ Rectangle {
                 clip: true
 
                 ScrollBar.vertical: ScrollBar {
-                    policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    visible: scroller.contentHeight > scroller.height
+                    policy: ScrollBar.AlwaysOn
                 }
 
                 // A fresh pane each time the choice changes: its own state

@@ -108,8 +108,8 @@ Column {
                                 placeholder: qsTr("parley hound")
                                 text: entryRow.from
                                 onEdited: text => pane.rows.setFrom(entryRow.index, text)
-                                onActiveFocusChanged: {
-                                    if (activeFocus)
+                                onEditingChanged: {
+                                    if (editing)
                                         root.selectedRow = entryRow.index;
                                 }
                             }
@@ -121,8 +121,8 @@ Column {
                                 placeholder: qsTr("Parleyhound")
                                 text: entryRow.to
                                 onEdited: text => pane.rows.setTo(entryRow.index, text)
-                                onActiveFocusChanged: {
-                                    if (activeFocus)
+                                onEditingChanged: {
+                                    if (editing)
                                         root.selectedRow = entryRow.index;
                                 }
                             }
