@@ -74,7 +74,7 @@ Column {
                 border.color: Theme.phHair
             }
 
-            contentItem: Column {
+            Column {
                 Repeater {
                     model: root.model
 
