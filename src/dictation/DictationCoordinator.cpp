@@ -168,6 +168,8 @@ void DictationCoordinator::continueStart(quint64 id)
 
     m_recording = std::exchange(m_starting, std::nullopt);
     m_displayOwner = m_recording->id;
+    if (m_deps.cue)
+        m_deps.cue(false);
     if (hudEnabled()) {
         feedback()->setMode(m_deps.activeModeName());
         feedback()->show(DictationFeedbackState::recording());
@@ -199,6 +201,8 @@ void DictationCoordinator::stop()
     const Take take = *std::exchange(m_recording, std::nullopt);
     m_meter->stop();
     const QByteArray pcm = m_recorder->stop();
+    if (m_deps.cue)
+        m_deps.cue(true);
     const float peak = m_recorder->sessionMaxPeak();
     Log::dictation().info(QStringLiteral("Recording stopped — %1 bytes, peak %2")
                               .arg(pcm.size())

@@ -64,6 +64,8 @@ public:
         HistoryWriter history; // the transcript history when empty
         std::function<QString()> activeModeName; // the mode controller's when empty
         Clock *clock = nullptr; // the level meter's; the shared clock when none
+        // The start (false) and stop (true) sounds; none: silent.
+        std::function<void(bool stop)> cue;
     };
 
     static constexpr float kSilencePeak = 0.005f;

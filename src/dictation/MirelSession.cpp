@@ -1,6 +1,7 @@
 #include "dictation/MirelSession.h"
 
 #include "core/Log.h"
+#include "dictation/HotkeyControl.h"
 #include "dictation/PreferencesStore.h"
 #include "platform/UserDefaults.h"
 
@@ -87,6 +88,7 @@ void MirelSession::armNow()
                                                      });
     m_registrationOK = registered;
     preferences.setHotkeyRegistrationOK(registered);
+    HotkeyControl::instance().setRegistered(registered);
     m_armed = true;
     if (m_deps.onArm)
         m_deps.onArm();
@@ -114,6 +116,7 @@ void MirelSession::disarm()
     m_armed = false;
     m_registrationOK = false;
     m_deps.preferences->setHotkeyRegistrationOK(true);
+    HotkeyControl::instance().setRegistered(false);
     Log::dictation().info(QStringLiteral("MIREL disarmed — hotkey unregistered"));
     Log::dictation().debug(QStringLiteral("PH_MIREL: disarmed"));
     emit armedChanged();

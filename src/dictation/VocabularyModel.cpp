@@ -81,6 +81,70 @@ void VocabularyModel::remove(int row)
     m_store->setVocabulary(entries);
 }
 
+int VocabularyModel::addBlank()
+{
+    if (!m_store)
+        return -1;
+    QList<Vocabulary::Entry> entries = m_store->vocabulary();
+    entries.append(Vocabulary::Entry::make({}, {}, true));
+    m_store->setVocabulary(entries);
+    return int(entries.size() - 1);
+}
+
+template<typename Change> void VocabularyModel::edit(int row, Change change)
+{
+    if (!m_store || row < 0 || row >= m_store->vocabulary().size())
+        return;
+    QList<Vocabulary::Entry> entries = m_store->vocabulary();
+    change(entries[row]);
+    m_store->setVocabulary(entries);
+}
+
+void VocabularyModel::setFrom(int row, const QString &from)
+{
+    edit(row, [&](Vocabulary::Entry &entry) { entry.from = from; });
+}
+
+void VocabularyModel::setTo(int row, const QString &to)
+{
+    edit(row, [&](Vocabulary::Entry &entry) { entry.to = to; });
+}
+
+void VocabularyModel::setCaseInsensitive(int row, bool caseInsensitive)
+{
+    edit(row, [&](Vocabulary::Entry &entry) { entry.caseInsensitive = caseInsensitive; });
+}
+
+int VocabularyModel::paste(const QString &text)
+{
+    if (!m_store)
+        return 0;
+    QList<Vocabulary::Entry> entries = m_store->vocabulary();
+    const qsizetype before = entries.size();
+    for (const QString &line : text.split(u'\n')) {
+        qsizetype at = -1;
+        qsizetype width = 0;
+        for (const QString &separator : {QStringLiteral("\t"), QStringLiteral("->"), QStringLiteral("\u2192")}) {
+            at = line.indexOf(separator);
+            if (at >= 0) {
+                width = separator.size();
+                break;
+            }
+        }
+        if (at < 0)
+            continue;
+        const QString from = line.left(at).trimmed();
+        const QString to = line.mid(at + width).trimmed();
+        if (from.isEmpty() || to.isEmpty())
+            continue;
+        entries.append(Vocabulary::Entry::make(from, to, true));
+    }
+    if (entries.size() == before)
+        return 0;
+    m_store->setVocabulary(entries);
+    return int(entries.size() - before);
+}
+
 void VocabularyModel::sync()
 {
     if (!m_store)
@@ -96,6 +160,14 @@ void VocabularyModel::sync()
                 emit dataChanged(index(int(i)), index(int(i)));
             }
         }
+        return;
+    }
+    // Rows added at the end (a paste of several lines).
+    if (newCount > oldCount + 1 && sameIds(m_rows, 0, next, 0, oldCount)) {
+        beginInsertRows({}, int(oldCount), int(newCount - 1));
+        m_rows = next;
+        endInsertRows();
+        emit countChanged();
         return;
     }
     // One row added or removed somewhere, the others as they were.

@@ -44,11 +44,24 @@ public:
     Q_INVOKABLE bool update(int row, const QString &from, const QString &to, bool caseInsensitive);
     Q_INVOKABLE void remove(int row);
 
+    // The pane's editing: a new row at the end with both texts empty and
+    // "Ignore case" on (its row), and each cell stored as typed.
+    Q_INVOKABLE int addBlank();
+    Q_INVOKABLE void setFrom(int row, const QString &from);
+    Q_INVOKABLE void setTo(int row, const QString &to);
+    Q_INVOKABLE void setCaseInsensitive(int row, bool caseInsensitive);
+    // Pasted lines, each "heard<Tab>replacement" (or "heard -> replacement",
+    // "heard → replacement"): one entry per line with both sides non-blank,
+    // added at the end with "Ignore case" on. Returns how many were added;
+    // a line with an empty side, or no separator, is left out.
+    Q_INVOKABLE int paste(const QString &text);
+
 signals:
     void countChanged();
 
 private:
     void sync();
+    template<typename Change> void edit(int row, Change change);
 
     QPointer<PreferencesStore> m_store;
     QList<Vocabulary::Entry> m_rows;

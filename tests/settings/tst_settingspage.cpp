@@ -201,7 +201,7 @@ private slots:
         const QList<QPair<QString, QString>> panes {
             {QStringLiteral("integrations"), QStringLiteral("placeholder:IntegrationSettingsView")},
             {QStringLiteral("workmemory"), QStringLiteral("placeholder:WorkMemorySettingsView")},
-            {QStringLiteral("dictation"), QStringLiteral("placeholder:DictationSettingsView")},
+            {QStringLiteral("dictation"), QStringLiteral("dictationSettings")},
             {QStringLiteral("widget"), QStringLiteral("audioDevicesPane")},
             {QStringLiteral("sync"), QStringLiteral("syncPane")},
             {QStringLiteral("orvo"), QStringLiteral("orvoSettings")},

@@ -8,6 +8,17 @@
 namespace ph::platform::x11 {
 namespace {
 
+QByteArray stringProperty(EwmhConnection &x, xcb_window_t window, xcb_atom_t property)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        x.connection(), xcb_get_property(x.connection(), 0, window, property, XCB_ATOM_STRING, 0, 1024), nullptr);
+    if (!reply)
+        return {};
+    QByteArray value(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    free(reply);
+    return value;
+}
+
 class EmptyWindowList final : public WindowList
 {
 public:
@@ -31,51 +42,38 @@ public:
         QList<WindowInfo> list;
         list.reserve(int(clients.windows_len));
         for (uint32_t i = 0; i < clients.windows_len; ++i)
-            list.append(describe(clients.windows[i]));
+            list.append(describeWindow(m_x, clients.windows[i]));
         xcb_ewmh_get_windows_reply_wipe(&clients);
         return list;
     }
 
 private:
-    WindowInfo describe(xcb_window_t window)
-    {
-        WindowInfo info;
-        info.id = window;
-        xcb_ewmh_get_utf8_strings_reply_t name;
-        if (xcb_ewmh_get_wm_name_reply(m_x.ewmh(), xcb_ewmh_get_wm_name(m_x.ewmh(), window), &name, nullptr)) {
-            info.title = QString::fromUtf8(name.strings, int(name.strings_len));
-            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        } else {
-            info.title = QString::fromLocal8Bit(stringProperty(window, XCB_ATOM_WM_NAME));
-        }
-        const QByteArray wmClass = stringProperty(window, XCB_ATOM_WM_CLASS);
-        const QList<QByteArray> parts = wmClass.split('\0');
-        info.instanceName = QString::fromLocal8Bit(parts.value(0));
-        info.className = QString::fromLocal8Bit(parts.value(1));
-        uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(m_x.ewmh(), xcb_ewmh_get_wm_pid(m_x.ewmh(), window), &pid, nullptr))
-            info.pid = pid;
-        return info;
-    }
-
-    QByteArray stringProperty(xcb_window_t window, xcb_atom_t property)
-    {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_x.connection(), xcb_get_property(m_x.connection(), 0, window, property, XCB_ATOM_STRING, 0, 1024),
-            nullptr);
-        if (!reply)
-            return {};
-        QByteArray value(static_cast<const char *>(xcb_get_property_value(reply)),
-                         xcb_get_property_value_length(reply));
-        free(reply);
-        return value;
-    }
-
     std::mutex m_mutex;
     EwmhConnection m_x;
 };
 
 } // namespace
+
+WindowInfo describeWindow(EwmhConnection &x, quint32 window)
+{
+    WindowInfo info;
+    info.id = window;
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (xcb_ewmh_get_wm_name_reply(x.ewmh(), xcb_ewmh_get_wm_name(x.ewmh(), window), &name, nullptr)) {
+        info.title = QString::fromUtf8(name.strings, int(name.strings_len));
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    } else {
+        info.title = QString::fromLocal8Bit(stringProperty(x, window, XCB_ATOM_WM_NAME));
+    }
+    const QByteArray wmClass = stringProperty(x, window, XCB_ATOM_WM_CLASS);
+    const QList<QByteArray> parts = wmClass.split('\0');
+    info.instanceName = QString::fromLocal8Bit(parts.value(0));
+    info.className = QString::fromLocal8Bit(parts.value(1));
+    uint32_t pid = 0;
+    if (xcb_ewmh_get_wm_pid_reply(x.ewmh(), xcb_ewmh_get_wm_pid(x.ewmh(), window), &pid, nullptr))
+        info.pid = pid;
+    return info;
+}
 
 std::unique_ptr<WindowList> WindowList::create()
 {

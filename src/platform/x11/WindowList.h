@@ -7,6 +7,8 @@
 
 namespace ph::platform::x11 {
 
+class EwmhConnection;
+
 // One top-level window of the desktop.
 struct WindowInfo
 {
@@ -28,5 +30,9 @@ public:
     // server, a list that is always empty.
     static std::unique_ptr<WindowList> create();
 };
+
+// One window's title, class and process, read over `x` (internal to the
+// X11 layer; the caller holds any lock `x` needs).
+WindowInfo describeWindow(EwmhConnection &x, quint32 window);
 
 } // namespace ph::platform::x11

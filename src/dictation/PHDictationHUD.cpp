@@ -1,0 +1,195 @@
+#include "dictation/PHDictationHUD.h"
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "platform/x11/WindowStates.h"
+#include "shell/PanelPlacement.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegion>
+#include <QScreen>
+
+namespace ph::dictation {
+
+namespace {
+
+QString kindName(DictationFeedbackState::Kind kind)
+{
+    switch (kind) {
+    case DictationFeedbackState::Kind::Recording: return QStringLiteral("recording");
+    case DictationFeedbackState::Kind::Transcribing: return QStringLiteral("transcribing");
+    case DictationFeedbackState::Kind::Error: return QStringLiteral("error");
+    }
+    return QStringLiteral("transcribing");
+}
+
+// The pill's own outline inside the window (236 × 36, corner radius 12).
+QRegion pillRegion()
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF((PHDictationHUD::kWidth - 236) / 2.0, (PHDictationHUD::kHeight - 36) / 2.0, 236, 36), 12,
+                        12);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+} // namespace
+
+PHDictationHUD::PHDictationHUD(QObject *parent)
+    : PHDictationHUD(Dependencies(), parent)
+{ }
+
+PHDictationHUD::PHDictationHUD(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+    if (!m_deps.clock)
+        m_deps.clock = &Clock::shared();
+    if (!m_deps.pointer)
+        m_deps.pointer = [] {
+            return QPointF(QCursor::pos());
+        };
+    m_errorTimer = m_deps.clock->createTimer();
+    m_errorTimer->setSingleShot(true);
+    connect(m_errorTimer.get(), &Timer::timeout, this, [this] {
+        // Only an error still on show goes; a later state keeps the pill.
+        if (m_state.kind == DictationFeedbackState::Kind::Error && m_view)
+            m_view->hide();
+    });
+}
+
+PHDictationHUD::~PHDictationHUD() = default;
+
+bool PHDictationHUD::isShown() const
+{
+    return m_view && m_view->isVisible();
+}
+
+void PHDictationHUD::show(const DictationFeedbackState &state)
+{
+    m_state = state;
+    redraw();
+    bringOnScreen();
+}
+
+void PHDictationHUD::update(const DictationFeedbackState &state)
+{
+    m_state = state;
+    redraw();
+}
+
+void PHDictationHUD::setLevel(float level)
+{
+    m_peak = level;
+    if (m_state.kind == DictationFeedbackState::Kind::Recording)
+        redraw();
+}
+
+void PHDictationHUD::setMode(const QString &name)
+{
+    m_mode = name;
+    redraw();
+}
+
+void PHDictationHUD::showError(const QString &message)
+{
+    const bool errorShowing = m_state.kind == DictationFeedbackState::Kind::Error && m_errorTimer->isActive();
+    m_state = DictationFeedbackState::error(message);
+    redraw();
+    bringOnScreen();
+    // A second error within the first one's time goes with the first.
+    if (!errorShowing)
+        m_errorTimer->start(kErrorDuration);
+}
+
+void PHDictationHUD::hide()
+{
+    if (m_view)
+        m_view->hide();
+}
+
+void PHDictationHUD::ensureWindow()
+{
+    if (m_view)
+        return;
+    m_view = std::make_unique<QQuickView>();
+    m_view->setObjectName(QStringLiteral("dictationHud"));
+    m_view->setTitle(QStringLiteral("Dictation"));
+    // Outside the window manager's care: a reparenting window manager's frame
+    // would take the clicks the pill lets through. The ABOVE and STICKY
+    // states are still set for desktops that read them.
+    m_view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                     | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint);
+    m_view->setProperty("_q_showWithoutActivating", true);
+    m_view->setResizeMode(QQuickView::SizeViewToRootObject);
+    m_view->setColor(Qt::transparent);
+    m_view->engine()->addImportPath(QStringLiteral(":/"));
+    m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dictation/DictationPill.qml")));
+    if (!m_view->errors().isEmpty())
+        Log::dictation().error(QStringLiteral("The dictation display could not be loaded"));
+    m_view->resize(kWidth, kHeight);
+    // Without a compositor the clear corners would be drawn black: the window
+    // then takes the pill's own shape.
+    if (m_deps.windowStates && !m_deps.windowStates->isCompositing())
+        m_view->setMask(pillRegion());
+}
+
+void PHDictationHUD::redraw()
+{
+    ensureWindow();
+    QQuickItem *root = m_view->rootObject();
+    if (!root)
+        return;
+    root->setProperty("kind", kindName(m_state.kind));
+    root->setProperty("mode", m_mode);
+    root->setProperty("message", m_state.message);
+    root->setProperty("peak", double(m_peak));
+}
+
+void PHDictationHUD::place()
+{
+    const QPointF pointer = m_deps.pointer();
+    QScreen *screen = QGuiApplication::screenAt(pointer.toPoint());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return; // no screen at all: left where it is
+    if (m_view->size() != QSize(kWidth, kHeight))
+        m_view->resize(kWidth, kHeight);
+    const QPointF origin
+        = shell::placePanelNearCaret(pointer, QSizeF(kWidth, kHeight), QRectF(screen->availableGeometry()));
+    m_view->setPosition(origin.toPoint());
+    Log::dictation().debug(QStringLiteral("HUD placed: cursor=(%1,%2) origin=(%3,%4) frame=(%3,%4 %5x%6)")
+                               .arg(qRound(pointer.x()))
+                               .arg(qRound(pointer.y()))
+                               .arg(qRound(origin.x()))
+                               .arg(qRound(origin.y()))
+                               .arg(kWidth)
+                               .arg(kHeight));
+}
+
+void PHDictationHUD::bringOnScreen()
+{
+    ensureWindow();
+    place();
+    if (m_deps.windowStates && !m_statesAsked) {
+        // The window manager hears the request once the window is mapped.
+        m_statesAsked = true;
+        QPointer<QQuickView> view(m_view.get());
+        platform::x11::WindowStates *states = m_deps.windowStates;
+        connect(
+            m_view.get(), &QQuickWindow::frameSwapped, this,
+            [view, states] {
+                if (view)
+                    states->keepAboveOnAllDesktops(quint32(view->winId()));
+            },
+            Qt::SingleShotConnection);
+    }
+    m_view->show();
+}
+
+} // namespace ph::dictation

@@ -1,0 +1,86 @@
+#pragma once
+
+// The dictation's heads-up display: a small pill beside the pointer showing
+// the live microphone with the mode and the level, the transcription under
+// way, or a short error that takes itself off after 3.5 s. The window never
+// takes the focus and lets every click through to the window below it; the
+// window manager keeps it above other windows on every desktop. Its window is
+// made at the first need and kept. Main thread only.
+//
+// X11 has no way to keep a window out of screen captures: the pill shows in
+// a recording or a shared screen.
+
+#include "dictation/DictationInterfaces.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QQuickView;
+class QQuickItem;
+
+namespace ph {
+class Clock;
+class Timer;
+} // namespace ph
+
+namespace ph::platform::x11 {
+class WindowStates;
+}
+
+namespace ph::dictation {
+
+class PHDictationHUD
+    : public QObject
+    , public DictationFeedbackPresenting
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kErrorDuration {3500};
+    static constexpr int kWidth = 260;
+    static constexpr int kHeight = 52;
+
+    struct Dependencies
+    {
+        platform::x11::WindowStates *windowStates = nullptr; // none: no EWMH states asked
+        Clock *clock = nullptr; // the shared clock when none
+        std::function<QPointF()> pointer; // QCursor::pos() when empty
+    };
+
+    explicit PHDictationHUD(QObject *parent = nullptr);
+    explicit PHDictationHUD(Dependencies dependencies, QObject *parent = nullptr);
+    ~PHDictationHUD() override;
+
+    void show(const DictationFeedbackState &state) override;
+    void update(const DictationFeedbackState &state) override;
+    void setLevel(float level) override;
+    void setMode(const QString &name) override;
+    void showError(const QString &message) override;
+    void hide() override;
+
+    const DictationFeedbackState &state() const { return m_state; }
+    float peak() const { return m_peak; }
+    // The window, once made.
+    QQuickView *window() const { return m_view.get(); }
+    bool isShown() const;
+
+private:
+    void ensureWindow();
+    void redraw();
+    void place();
+    void bringOnScreen();
+
+    Dependencies m_deps;
+    std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<Timer> m_errorTimer;
+    DictationFeedbackState m_state = DictationFeedbackState::transcribing();
+    QString m_mode;
+    float m_peak = 0;
+    bool m_statesAsked = false;
+};
+
+} // namespace ph::dictation

@@ -1,0 +1,135 @@
+import QtQuick
+import Parleyhound.Design
+
+// The dictation's heads-up pill: the live microphone with the mode's name and
+// a level meter, the transcription under way, or a short error line. Drawn
+// centred in its 260 × 52 window.
+Item {
+    id: root
+
+    // "recording", "transcribing" or "error"
+    property string kind: "transcribing"
+    property string mode: ""
+    property string message: ""
+    property real peak: 0
+
+    implicitWidth: 260
+    implicitHeight: 52
+
+    Rectangle {
+        id: pill
+        objectName: "dictationPill"
+        anchors.centerIn: parent
+        width: 236
+        height: 36
+        radius: 12
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.phHair
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 10
+
+            // Recording
+            Rectangle {
+                visible: root.kind === "recording"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 8
+                height: 8
+                radius: 4
+                color: Theme.phAccent
+            }
+            Text {
+                objectName: "modeText"
+                visible: root.kind === "recording"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 8 - 54 - 2 * parent.spacing
+                text: root.mode.length > 0 ? root.mode : qsTr("Dictating")
+                font: Theme.app(12, Font.DemiBold)
+                color: Theme.phShellBright
+                elide: Text.ElideRight
+            }
+            PHAudioLevelMeter {
+                objectName: "levelMeter"
+                visible: root.kind === "recording"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 54
+                height: 12
+                level: Math.max(0, Math.min(1, root.peak))
+                barCount: 3
+                barWidth: 3
+                barSpacing: 2
+                maxHeight: 20
+                color: Theme.phAccent
+            }
+
+            // Transcribing
+            // A small indeterminate progress ring.
+            Item {
+                visible: root.kind === "transcribing"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.alpha(Theme.phAccent, 0.25)
+                }
+                Item {
+                    anchors.fill: parent
+                    RotationAnimator on rotation {
+                        from: 0
+                        to: 360
+                        duration: 900
+                        loops: Animation.Infinite
+                        running: root.kind === "transcribing"
+                    }
+                    Rectangle {
+                        x: parent.width / 2 - 2
+                        y: 0
+                        width: 4
+                        height: 4
+                        radius: 2
+                        color: Theme.phAccent
+                    }
+                }
+            }
+            Text {
+                objectName: "transcribingText"
+                visible: root.kind === "transcribing"
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Transcribing…")
+                font: Theme.app(12)
+                color: Theme.phShellBright
+            }
+
+            // Error
+            SymbolIcon {
+                visible: root.kind === "error"
+                anchors.verticalCenter: parent.verticalCenter
+                name: "exclamationmark.triangle.fill"
+                size: 11
+                color: Theme.phAccent
+            }
+            Text {
+                objectName: "errorText"
+                visible: root.kind === "error"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 11 - parent.spacing
+                text: root.message
+                font: Theme.app(12)
+                color: Theme.phShellBright
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The desktop's active window (_NET_ACTIVE_WINDOW) with its process, class
+// and title, whether a window is still there, and asking the window manager
+// to activate one. Main thread only.
+
+#include "platform/x11/WindowList.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+namespace ph::platform::x11 {
+
+class ActiveWindow
+{
+public:
+    virtual ~ActiveWindow() = default;
+
+    // The active window, none when no window is active or there is no X
+    // server (or no EWMH window manager).
+    virtual std::optional<WindowInfo> active() = 0;
+    // The window exists and is mapped (not closed, not minimised away).
+    virtual bool isShown(quint32 window) = 0;
+    // Asks the window manager to activate the window (as a pager does);
+    // false when the request could not be sent.
+    virtual bool requestActivation(quint32 window) = 0;
+
+    // The X server of $DISPLAY; without one, a double with no window.
+    static std::unique_ptr<ActiveWindow> create();
+};
+
+// The in-memory double: windows added by the test; activation moves the
+// focus at once unless told to ignore it.
+class MemoryActiveWindow final : public ActiveWindow
+{
+public:
+    std::optional<WindowInfo> active() override
+    {
+        if (!m_active || !m_windows.contains(m_active))
+            return std::nullopt;
+        return m_windows.value(m_active);
+    }
+    bool isShown(quint32 window) override { return m_windows.contains(window); }
+    bool requestActivation(quint32 window) override
+    {
+        ++m_activationRequests;
+        if (m_honourRequests && m_windows.contains(window))
+            m_active = window;
+        return true;
+    }
+
+    void addWindow(const WindowInfo &info) { m_windows.insert(info.id, info); }
+    void closeWindow(quint32 window) { m_windows.remove(window); }
+    void setActive(quint32 window) { m_active = window; }
+    void setHonourRequests(bool honour) { m_honourRequests = honour; }
+    int activationRequests() const { return m_activationRequests; }
+
+private:
+    QHash<quint32, WindowInfo> m_windows;
+    quint32 m_active = 0;
+    bool m_honourRequests = true;
+    int m_activationRequests = 0;
+};
+
+} // namespace ph::platform::x11
