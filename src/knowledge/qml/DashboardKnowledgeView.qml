@@ -197,9 +197,13 @@ Rectangle {
         }
     }
 
+    // Over the whole window, as a modal question is.
     KBDeleteConfirmDialog {
+        parent: Overlay.overlay
         anchors.fill: parent
         visible: opacity > 0
+        // While it fades out, clicks reach the screen again.
+        enabled: filesController.hasPendingDelete
         opacity: filesController.hasPendingDelete ? 1 : 0
         fileName: filesController.pendingDeleteName
         onCancelled: filesController.cancelDelete()
