@@ -46,10 +46,8 @@ QString KnowledgeRoutes::addFile(const QString &fileName, bool indexed)
 
 Reply KnowledgeRoutes::list(const Request &request) const
 {
-    if (!m_backend.bearerEmail(request))
-        return Reply::json(401, R"({"detail":"unauthorized"})");
-    if (m_listStatus)
-        return Reply::json(m_listStatus, R"({"detail":"failed"})");
+    if (auto refusal = refused(request, m_listStatus))
+        return *refusal;
     const QUrlQuery query(request.query);
     const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
     const int limit = std::max(1, query.queryItemValue(QStringLiteral("limit")).toInt());
@@ -69,10 +67,8 @@ Reply KnowledgeRoutes::list(const Request &request) const
 
 Reply KnowledgeRoutes::create(const Request &request)
 {
-    if (!m_backend.bearerEmail(request))
-        return Reply::json(401, R"({"detail":"unauthorized"})");
-    if (m_createStatus)
-        return Reply::json(m_createStatus, R"({"detail":"failed"})");
+    if (auto refusal = refused(request, m_createStatus))
+        return *refusal;
     const json body = json::parse(request.body.toStdString(), nullptr, false);
     if (!body.is_object() || !body.value("file_name", json()).is_string())
         return Reply::json(400, R"({"detail":"file_name"})");
@@ -92,6 +88,15 @@ Reply KnowledgeRoutes::create(const Request &request)
     return jsonReply(201, json {{"knowledge", m_files[0]}, {"upload_presigned_url", form}});
 }
 
+std::optional<Reply> KnowledgeRoutes::refused(const Request &request, int status) const
+{
+    if (!m_backend.bearerEmail(request))
+        return Reply::json(401, R"({"detail":"unauthorized"})");
+    if (status)
+        return Reply::json(status, R"({"detail":"failed"})");
+    return std::nullopt;
+}
+
 QString KnowledgeRoutes::uuidOf(const Request &request) const
 {
     return request.path.section(u'/', 3, 3);
@@ -108,10 +113,8 @@ int KnowledgeRoutes::indexOf(const QString &uuid) const
 
 Reply KnowledgeRoutes::update(const Request &request)
 {
-    if (!m_backend.bearerEmail(request))
-        return Reply::json(401, R"({"detail":"unauthorized"})");
-    if (m_markStatus)
-        return Reply::json(m_markStatus, R"({"detail":"failed"})");
+    if (auto refusal = refused(request, m_markStatus))
+        return *refusal;
     const int index = indexOf(uuidOf(request));
     if (index < 0)
         return Reply::json(404, R"({"detail":"not found"})");
@@ -123,10 +126,8 @@ Reply KnowledgeRoutes::update(const Request &request)
 
 Reply KnowledgeRoutes::remove(const Request &request)
 {
-    if (!m_backend.bearerEmail(request))
-        return Reply::json(401, R"({"detail":"unauthorized"})");
-    if (m_deleteStatus)
-        return Reply::json(m_deleteStatus, R"({"detail":"failed"})");
+    if (auto refusal = refused(request, m_deleteStatus))
+        return *refusal;
     const int index = indexOf(uuidOf(request));
     if (index < 0)
         return Reply::json(404, R"({"detail":"not found"})");

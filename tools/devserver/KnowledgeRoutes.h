@@ -51,6 +51,8 @@ private:
     Reply create(const Request &request);
     Reply update(const Request &request);
     Reply remove(const Request &request);
+    // Without a valid bearer 401; else `status` when it is set.
+    std::optional<Reply> refused(const Request &request, int status) const;
     int indexOf(const QString &uuid) const;
     QString uuidOf(const Request &request) const;
 
