@@ -6,9 +6,11 @@
 
 #include "dashboard/AppShell.h"
 #include "design/Theme.h"
+#include "knowledge/Feature.h"
 #include "knowledge/KnowledgeFilesController.h"
 #include "knowledge/KnowledgeFixture.h"
 #include "shell/MonitoringHooks.h"
+#include "shell/ScreenRegistry.h"
 #include "support/FeatureScreens.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
@@ -86,6 +88,11 @@ private slots:
     {
         QLocale::setDefault(QLocale::c());
         QVERIFY(design::registerBundledFonts() > 0);
+        // The dashboard's knowledge tab shows the root screen.
+        test::KnowledgeRig rig;
+        test::registerFeatureScreens(*rig.auth, &knowledge::registerFeature);
+        QCOMPARE(shell::ScreenRegistry::instance().urlFor(shell::Placement::Tab, QStringLiteral("knowledge")),
+                 QUrl(QStringLiteral("qrc:/Parleyhound/Knowledge/SalesKnowledgeRootView.qml")));
     }
 
     void init()
