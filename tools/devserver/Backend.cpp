@@ -3,6 +3,7 @@
 #include "devserver/ChatRoutes.h"
 #include "devserver/DictationCloudRoutes.h"
 #include "devserver/IntegrationRoutes.h"
+#include "devserver/KnowledgeRoutes.h"
 #include "devserver/LogoRoutes.h"
 #include "devserver/SignInRoutes.h"
 #include "devserver/SyncRoutes.h"
@@ -152,6 +153,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     m_sync = std::make_unique<SyncRoutes>(server, *this);
     m_integrations = std::make_unique<IntegrationRoutes>(server, *this);
     m_chat = std::make_unique<ChatRoutes>(server, *this);
+    m_knowledge = std::make_unique<KnowledgeRoutes>(server, *this);
     serveLogos(server);
 }
 

@@ -20,6 +20,7 @@ class IntegrationRoutes;
 class TranscriptionRoutes;
 class DictationCloudRoutes;
 class ChatRoutes;
+class KnowledgeRoutes;
 
 // The backend's behaviour on a DevServer: every REST operation the application
 // uses answers with a plausible default, sign-in checks accounts and mints
@@ -90,6 +91,8 @@ public:
     IntegrationRoutes &integrations() { return *m_integrations; }
     // The assistant's chat socket and REST ask (ChatRoutes.h).
     ChatRoutes &chat() { return *m_chat; }
+    // The knowledge files and their storage uploads (KnowledgeRoutes.h).
+    KnowledgeRoutes &knowledge() { return *m_knowledge; }
 
     // The accounts, for the routes of other files.
     bool hasAccount(const QString &email) const { return m_accounts.contains(email.toLower()); }
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<SyncRoutes> m_sync;
     std::unique_ptr<IntegrationRoutes> m_integrations;
     std::unique_ptr<ChatRoutes> m_chat;
+    std::unique_ptr<KnowledgeRoutes> m_knowledge;
 };
 
 } // namespace ph::devserver
