@@ -79,7 +79,7 @@ void BM_TakeEndToTextInFixture(benchmark::State &state)
         return;
     }
     auto keys = ph::platform::x11::KeyInjector::create();
-    ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr});
+    ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr, nullptr});
     const DictationTarget target = inserter.frontWindow();
     QString expected;
     std::vector<double> rounds;

@@ -203,7 +203,11 @@ void ClipboardInserter::waitForActivation()
 void ClipboardInserter::paste()
 {
     Paste &current = *m_current;
-    current.saved = copyOf(m_deps.clipboard->mimeData());
+    if (m_deps.clipboard->ownsClipboard() || !m_deps.ownerAnswers || m_deps.ownerAnswers())
+        current.saved = copyOf(m_deps.clipboard->mimeData());
+    else
+        Log::dictation().error(
+            QStringLiteral("The clipboard's owner did not answer within 2 s; its content is not kept"));
     QPointer<ClipboardInserter> self(this);
     auto *offer = new OfferedText([self, id = current.id] {
         if (!self)

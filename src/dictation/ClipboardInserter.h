@@ -5,7 +5,8 @@
 // emptiness), the text is offered in its place, the dictation's window is
 // brought forward if the focus moved, Ctrl+V (Ctrl+Shift+V in a terminal) is
 // typed into it, and once that window has fetched the text (or after 2 s at
-// most) the user's clipboard is put back. Pastes queue: each starts after the
+// most) the user's clipboard is put back. An owner of the clipboard that does
+// not answer within 2 s is given up: its content is not kept. Pastes queue: each starts after the
 // previous one restored the clipboard, so what is kept is always the
 // user's. When the window is gone the text stays on the clipboard and the
 // user is told. Main thread only.
@@ -52,6 +53,9 @@ public:
         platform::x11::ActiveWindow *windows = nullptr; // required
         QClipboard *clipboard = nullptr; // the application's when none
         Clock *clock = nullptr; // the shared clock when none
+        // Whether the clipboard's owner (another application) answers
+        // within 2 s; none: always read.
+        std::function<bool()> ownerAnswers;
         // Shows a short message to the user (the heads-up display's error
         // line); none: logged only.
         std::function<void(const QString &message)> notify;

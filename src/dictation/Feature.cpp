@@ -15,6 +15,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/ClipboardProbe.h"
 #include "platform/x11/KeyInjector.h"
 #include "platform/x11/WindowStates.h"
 #include "shell/FeatureContext.h"
@@ -55,6 +56,9 @@ void startDictation(AuthManager &auth)
     ClipboardInserter::Dependencies inserterDeps;
     inserterDeps.keys = keyStrokes.get();
     inserterDeps.windows = windows.get();
+    inserterDeps.ownerAnswers = [] {
+        return platform::x11::clipboardOwnerAnswers(ClipboardInserter::kFetchLimit);
+    };
     inserterDeps.notify = [](const QString &message) {
         // A note about the text is told whatever the display setting.
         if (MirelSession *session = MirelSession::shared(); session && session->feedback())

@@ -11,12 +11,14 @@
 #include "dictation/HotkeyNames.h"
 #include "PasteFixture.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/ClipboardProbe.h"
 #include "platform/x11/GlobalKeyGrab.h"
 #include "platform/x11/KeyInjector.h"
 #include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/XcbEvents.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +43,11 @@ QString actionLetters(const QList<HotkeyAction> &actions)
     for (HotkeyAction action : actions)
         letters += action == HotkeyAction::StartRecording ? u'S' : u'T';
     return letters;
+}
+
+bool answers()
+{
+    return ph::platform::x11::clipboardOwnerAnswers(ClipboardInserter::kFetchLimit);
 }
 
 bool waitUntilActive(ActiveWindow &windows, quint32 window)
@@ -193,7 +200,7 @@ private slots:
         QVERIFY(waitUntilActive(*windows, window));
 
         auto keys = KeyInjector::create();
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr});
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, answers, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(text, inserter.frontWindow());
         QVERIFY(finished.wait(5000));
@@ -208,6 +215,26 @@ private slots:
         QVERIFY2(dump.contains(QStringLiteral("IMAGE 5x4 #0ac81e")), qPrintable(dump.join('\n')));
     }
 
+    // A clipboard owner that never answers is given up after 2 s: the text is
+    // still pasted, without waiting for the toolkit's longer time-out.
+    void aHangingClipboardOwnerIsGivenUp()
+    {
+        PasteFixture owner({QStringLiteral("--own-clipboard"), QStringLiteral("--hang")});
+        QVERIFY(!owner.waitFor(QStringLiteral("HANGING")).isNull());
+        PasteFixture field({});
+        auto windows = ActiveWindow::create();
+        QVERIFY(waitUntilActive(*windows, field.window()));
+        auto keys = KeyInjector::create();
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, answers, nullptr});
+        QSignalSpy finished(&inserter, &ClipboardInserter::finished);
+        QElapsedTimer timer;
+        timer.start();
+        inserter.insert(QStringLiteral("still here"), inserter.frontWindow());
+        QVERIFY(finished.count() == 1 || finished.wait(5000));
+        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QTRY_COMPARE(field.text(), QStringLiteral("still here"));
+    }
+
     void theFocusMovedDuringTheTake()
     {
         PasteFixture first({});
@@ -215,7 +242,7 @@ private slots:
         auto windows = ActiveWindow::create();
         QVERIFY(waitUntilActive(*windows, firstWindow));
         auto keys = KeyInjector::create();
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr});
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr, nullptr});
         const DictationTarget target = inserter.frontWindow();
 
         PasteFixture second({});
@@ -232,9 +259,10 @@ private slots:
         auto windows = ActiveWindow::create();
         auto keys = KeyInjector::create();
         QStringList notes;
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, [&notes](const QString &note) {
-                                        notes << note;
-                                    }});
+        ClipboardInserter inserter(
+            {keys.get(), windows.get(), nullptr, nullptr, nullptr, [&notes](const QString &note) {
+                 notes << note;
+             }});
         DictationTarget target;
         {
             PasteFixture gone({});
@@ -293,7 +321,7 @@ private slots:
             QVERIFY(waitUntilActive(*windows, field.window()));
             QTest::qWait(200);
             auto keys = KeyInjector::create();
-            ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr});
+            ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr, nullptr});
             QSignalSpy finished(&inserter, &ClipboardInserter::finished);
             inserter.insert(QStringLiteral("layout-proof"), inserter.frontWindow());
             QVERIFY(finished.wait(5000));
