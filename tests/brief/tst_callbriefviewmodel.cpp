@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kWaitMs = 10'000;
 
-QByteArray brief(const char *status, bool ready, bool failed, const char *extra = "")
+QByteArray briefJson(const char *status, bool ready, bool failed, const char *extra = "")
 {
     return QStringLiteral(R"({"call_id": 7, "call_preparation_status": "%1", "is_ready": %2, "is_failed": %3%4})")
         .arg(QString::fromUtf8(status), ready ? "true" : "false", failed ? "true" : "false", QString::fromUtf8(extra))
@@ -64,12 +64,13 @@ private slots:
     void pollsUntilReady()
     {
         Rig rig;
-        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("s1_preparing_context", false, false)));
-        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("s2_context_available", false, false)));
-        rig.fixture.server.enqueue("GET", kPath,
-                                   Reply::json(200,
-                                               brief("s3_preparation_complete", true, false,
-                                                     R"(, "meeting": {"attendees": [{"name": "A"}, {"name": "B"}]})")));
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s1_preparing_context", false, false)));
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s2_context_available", false, false)));
+        rig.fixture.server.enqueue(
+            "GET", kPath,
+            Reply::json(200,
+                        briefJson("s3_preparation_complete", true, false,
+                                  R"(, "meeting": {"attendees": [{"name": "A"}, {"name": "B"}]})")));
         rig.vm->setCallId(7);
         QCOMPARE(rig.vm->state(), QStringLiteral("loading"));
         QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
@@ -98,7 +99,7 @@ private slots:
     {
         for (const bool ready : {true, false}) {
             Rig rig;
-            rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("failed", ready, !ready)));
+            rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("failed", ready, !ready)));
             rig.vm->setCallId(7);
             QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
             QVERIFY(!rig.vm->isPolling());
@@ -123,9 +124,9 @@ private slots:
     void failuresKeepTheBrief()
     {
         Rig rig;
-        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("s1_preparing_context", false, false)));
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s1_preparing_context", false, false)));
         rig.fixture.server.enqueue("GET", kPath, Reply::json(500, "{}"));
-        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("s2_context_available", false, false)));
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s2_context_available", false, false)));
         rig.vm->setCallId(7);
         QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
         rig.clock.advance(std::chrono::seconds(12));
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(rig.vm->error(), QString());
 
         // A reload that brings a final brief ends the poll at once.
-        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("s3_preparation_complete", true, false)));
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s3_preparation_complete", true, false)));
         rig.vm->load();
         QVERIFY(QTest::qWaitFor([&] { return !rig.vm->isPolling(); }, kWaitMs));
     }
@@ -148,7 +149,7 @@ private slots:
     void anotherCallStartsAfresh()
     {
         Rig rig;
-        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, brief("s1_preparing_context", false, false)));
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s1_preparing_context", false, false)));
         rig.vm->setCallId(7);
         QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
         rig.fixture.server.enqueue("GET", QStringLiteral("/api/calls/8/brief/"), Reply::json(500, "{}"));
@@ -177,8 +178,8 @@ private slots:
         rig.fixture.server.enqueue(
             "GET", kPath,
             Reply::json(200,
-                        brief("s3_preparation_complete", true, false,
-                              R"(, "meeting": {"title": "Weekly"}, "call_opener": {"opener": ["A", "B"]})")));
+                        briefJson("s3_preparation_complete", true, false,
+                                  R"(, "meeting": {"title": "Weekly"}, "call_opener": {"opener": ["A", "B"]})")));
         rig.vm->setCallId(7);
         QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
 

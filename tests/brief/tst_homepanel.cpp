@@ -23,8 +23,8 @@ using namespace ph::brief;
 
 namespace {
 
-records::CalendarEvent event(const QString &id, const QDateTime &start, int minutes,
-                             std::optional<QString> status = std::nullopt, qint64 callId = 0)
+records::CalendarEvent meetingEvent(const QString &id, const QDateTime &start, int minutes,
+                                    std::optional<QString> status = std::nullopt, qint64 callId = 0)
 {
     records::CalendarEvent e;
     e.event_id = id;
@@ -83,9 +83,11 @@ private slots:
     {
         Rig rig;
         const QDateTime now = rig.clock.now();
-        rig.calendar.setEvents({event("prepared", now.addSecs(3600), 30, "s3_preparation_complete", 42),
-                                event("running", now.addSecs(-600), 30),
-                                event("tomorrow", now.addDays(1), 30, "failed", 5)});
+        rig.calendar.setEvents(
+            {meetingEvent(QStringLiteral("prepared"), now.addSecs(3600), 30, QStringLiteral("s3_preparation_complete"),
+                          42),
+             meetingEvent(QStringLiteral("running"), now.addSecs(-600), 30),
+             meetingEvent(QStringLiteral("tomorrow"), now.addDays(1), 30, QStringLiteral("failed"), 5)});
         QCOMPARE(rig.panel->sections()->count(), 2);
         QCOMPARE(rig.panel->sections()->get(0).value("title").toString(), QStringLiteral("Up next"));
         QCOMPARE(rig.card(0, 0).value("key").toString(), QStringLiteral("running"));
@@ -107,8 +109,9 @@ private slots:
     {
         Rig rig;
         const QDateTime now = rig.clock.now();
-        rig.calendar.setEvents({event("prepared", now.addSecs(3600), 30, "s3_preparation_complete", 42),
-                                event("plain", now.addSecs(7200), 30)});
+        rig.calendar.setEvents({meetingEvent(QStringLiteral("prepared"), now.addSecs(3600), 30,
+                                             QStringLiteral("s3_preparation_complete"), 42),
+                                meetingEvent(QStringLiteral("plain"), now.addSecs(7200), 30)});
         dashboard::DashboardState *state = rig.shell->dashState();
         state->setTab(dashboard::DashboardTab::Ask);
         rig.panel->viewBrief(QStringLiteral("plain"));
