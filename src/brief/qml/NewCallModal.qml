@@ -22,8 +22,13 @@ Rectangle {
         root.dismiss();
         form.submit();
     }
-    // The first field takes the keyboard when the dialog opens.
+    // Each showing starts empty with research on; the first field takes the
+    // keyboard.
     function focusFirstAction() {
+        root.nameField.text = "";
+        root.websiteField.text = "";
+        notes.text = "";
+        form.aiResearch = true;
         root.nameField.forceActiveFocus();
     }
 
