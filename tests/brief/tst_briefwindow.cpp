@@ -74,7 +74,9 @@ class TestBriefWindow : public QObject
         m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/DetailContent.qml")));
         QVERIFY(m_view->rootObject());
         m_view->show();
+        m_view->requestActivate();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
     }
 
     void click(const QString &name)

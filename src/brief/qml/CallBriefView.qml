@@ -12,8 +12,8 @@ Rectangle {
     id: root
 
     property AppShell shell
-    readonly property CallBriefViewModel vm: model
-    readonly property var view: model.view
+    readonly property CallBriefViewModel vm: briefModel
+    readonly property var view: briefModel.view
 
     function close() {
         if (root.shell)
@@ -24,7 +24,7 @@ Rectangle {
     color: Theme.phShellContent
 
     CallBriefViewModel {
-        id: model
+        id: briefModel
         objectName: "briefModel"
         session: root.shell ? root.shell.session : null
         callId: root.shell ? root.shell.dashState.selectedBriefCallId : undefined
@@ -382,7 +382,7 @@ Rectangle {
                     width: root.view.hasProspect ? (parent.width - 32) / 2 : parent.width
                     spacing: 12
                     BriefSectionLabel {
-                        text: qsTr("Who's on the call?")
+                        label: qsTr("Who's on the call?")
                     }
                     Row {
                         objectName: "attendeeRow"
@@ -419,7 +419,7 @@ Rectangle {
                     width: (parent.width - 32) / 2
                     spacing: 8
                     BriefSectionLabel {
-                        text: qsTr("Prospect")
+                        label: qsTr("Prospect")
                     }
                     Text {
                         visible: root.view.prospectName !== undefined
@@ -467,7 +467,7 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 BriefSectionLabel {
-                    text: qsTr("Company snapshot")
+                    label: qsTr("Company snapshot")
                 }
                 Text {
                     width: parent.width
@@ -491,7 +491,7 @@ Rectangle {
                     width: content.width
                     spacing: 12
                     BriefSectionLabel {
-                        text: bullets.modelData.title
+                        label: bullets.modelData.title
                     }
                     Column {
                         width: parent.width
@@ -516,7 +516,7 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 BriefSectionLabel {
-                    text: qsTr("Suggested opener")
+                    label: qsTr("Suggested opener")
                 }
                 Rectangle {
                     visible: root.view.showOpenerCard
@@ -600,7 +600,7 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 BriefSectionLabel {
-                    text: qsTr("Sources")
+                    label: qsTr("Sources")
                 }
                 Column {
                     width: parent.width

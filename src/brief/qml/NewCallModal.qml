@@ -32,6 +32,49 @@ Rectangle {
         root.nameField.forceActiveFocus();
     }
 
+    component Field: Column {
+        id: field
+        property string label
+        property alias text: input.text
+        property alias placeholder: input.placeholderText
+        property alias input: input
+        property string inputName
+        width: parent ? parent.width : 0
+        spacing: 6
+        Text {
+            text: field.label
+            font: Theme.app(14)
+            color: Theme.phShellBody
+        }
+        Item {
+            width: parent.width
+            height: 50
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 15
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.inkTertiary
+                opacity: input.activeFocus ? 1 : 0
+            }
+            TextField {
+                id: input
+                objectName: field.inputName
+                anchors.fill: parent
+                leftPadding: 16
+                rightPadding: 16
+                font: Theme.app(16)
+                color: Theme.phShellBright
+                placeholderTextColor: Theme.phShellDim
+                background: Rectangle {
+                    radius: 12
+                    color: Theme.phCardInner
+                }
+            }
+        }
+    }
+
     objectName: "newCallModal"
     implicitWidth: 560
     implicitHeight: page.implicitHeight
@@ -94,49 +137,6 @@ Rectangle {
                     y: 20
                     width: parent.width - 48
                     spacing: 20
-
-                    component Field: Column {
-                        id: field
-                        property string label
-                        property alias text: input.text
-                        property alias placeholder: input.placeholderText
-                        property alias input: input
-                        property string inputName
-                        width: card.width
-                        spacing: 6
-                        Text {
-                            text: field.label
-                            font: Theme.app(14)
-                            color: Theme.phShellBody
-                        }
-                        Item {
-                            width: parent.width
-                            height: 50
-                            Rectangle {
-                                anchors.fill: parent
-                                anchors.margins: -3
-                                radius: 15
-                                color: "transparent"
-                                border.width: 2
-                                border.color: Theme.inkTertiary
-                                opacity: input.activeFocus ? 1 : 0
-                            }
-                            TextField {
-                                id: input
-                                objectName: field.inputName
-                                anchors.fill: parent
-                                leftPadding: 16
-                                rightPadding: 16
-                                font: Theme.app(16)
-                                color: Theme.phShellBright
-                                placeholderTextColor: Theme.phShellDim
-                                background: Rectangle {
-                                    radius: 12
-                                    color: Theme.phCardInner
-                                }
-                            }
-                        }
-                    }
 
                     Field {
                         id: nameFieldBox

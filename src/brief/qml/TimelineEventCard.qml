@@ -15,6 +15,54 @@ Rectangle {
     property bool isNow: false
     property string column: "none"
 
+    component Pill: PHPlainButton {
+        id: pill
+        property string title
+        property bool primary: true
+        width: label.implicitWidth + 24
+        height: label.implicitHeight + 12
+        accessibleName: title
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: pill.primary ? Theme.phAccent : Theme.fill
+            border.width: pill.primary ? 0 : 1
+            border.color: Theme.phHair
+        }
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: pill.title
+            font: Theme.app(11, Font.DemiBold)
+            color: pill.primary ? "white" : Theme.phShellBright
+        }
+    }
+    component Badge: Rectangle {
+        id: badge
+        property string title
+        property bool spinning: true
+        width: badgeRow.implicitWidth + 20
+        height: badgeRow.implicitHeight + 12
+        radius: 8
+        color: Theme.fill
+        Row {
+            id: badgeRow
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Spinner {
+                visible: badge.spinning
+                anchors.verticalCenter: parent.verticalCenter
+                size: 11
+            }
+            Text {
+                text: badge.title
+                font: Theme.app(10, Font.Medium)
+                color: Theme.phShellDim
+            }
+        }
+    }
+
     signal prepare
     signal retry
     signal startCall
@@ -100,54 +148,6 @@ Rectangle {
             objectName: "cardActions"
             visible: root.column !== "none"
             spacing: 6
-
-            component Pill: PHPlainButton {
-                id: pill
-                property string title
-                property bool primary: true
-                width: label.implicitWidth + 24
-                height: label.implicitHeight + 12
-                accessibleName: title
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    color: pill.primary ? Theme.phAccent : Theme.fill
-                    border.width: pill.primary ? 0 : 1
-                    border.color: Theme.phHair
-                }
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    text: pill.title
-                    font: Theme.app(11, Font.DemiBold)
-                    color: pill.primary ? "white" : Theme.phShellBright
-                }
-            }
-            component Badge: Rectangle {
-                id: badge
-                property string title
-                property bool spinning: true
-                width: badgeRow.implicitWidth + 20
-                height: badgeRow.implicitHeight + 12
-                radius: 8
-                color: Theme.fill
-                Row {
-                    id: badgeRow
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-                    Spinner {
-                        visible: badge.spinning
-                        anchors.verticalCenter: parent.verticalCenter
-                        size: 11
-                    }
-                    Text {
-                        text: badge.title
-                        font: Theme.app(10, Font.Medium)
-                        color: Theme.phShellDim
-                    }
-                }
-            }
 
             Badge {
                 visible: root.column === "preparing"

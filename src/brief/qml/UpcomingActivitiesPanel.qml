@@ -12,19 +12,19 @@ Rectangle {
     id: root
 
     property AppShell shell
-    readonly property HomePanelModel panel: model
+    readonly property HomePanelModel panel: panelModel
 
     objectName: "upcomingActivitiesPanel"
     color: Theme.phShellCard
 
     HomePanelModel {
-        id: model
+        id: panelModel
         objectName: "homePanelModel"
         shell: root.shell
     }
     onVisibleChanged: {
         if (visible)
-            model.appeared();
+            panelModel.appeared();
     }
 
     Rectangle {
