@@ -68,7 +68,12 @@ std::optional<QUrl> prospectWebsiteUrl(const std::optional<QString> &website)
 {
     if (!website)
         return std::nullopt;
-    const QString address = websiteWithScheme(*website);
+    // Another scheme is never taken for a host ("ftp://x" is not "https://ftp//x").
+    const QString trimmed = website->trimmed();
+    if (trimmed.contains(QLatin1String("://")) && !trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString address = websiteWithScheme(trimmed);
     if (address.isEmpty())
         return std::nullopt;
     const QUrl url(address, QUrl::StrictMode);

@@ -6,6 +6,7 @@
 // starts afresh, as a new screen would. Main thread only.
 
 #include "brief/RowsModel.h"
+#include "dashboard/DashboardState.h"
 #include "records/CallBrief.h"
 
 #include <QObject>
@@ -25,9 +26,6 @@ class Timer;
 } // namespace ph
 namespace ph::records {
 class CallPrepService;
-}
-namespace ph::dashboard {
-class DashboardState;
 }
 
 namespace ph::brief {

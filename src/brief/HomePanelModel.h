@@ -10,6 +10,7 @@
 
 #include "brief/RowsModel.h"
 #include "brief/SharpenModel.h"
+#include "dashboard/AppShell.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -28,9 +29,6 @@ class CalendarViewModel;
 }
 namespace ph::livecall {
 class LiveCallState;
-}
-namespace ph::dashboard {
-class AppShell;
 }
 namespace ph::records {
 struct CalendarEvent;

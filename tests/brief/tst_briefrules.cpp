@@ -262,7 +262,7 @@ private slots:
         const QList<DaySection> sections = buildDaySections(entries, loops, now, zone);
         QCOMPARE(sections.size(), 3);
         QCOMPARE(sections[0],
-                 (DaySection {DaySection::Kind::UpNext, {"running", "endsNow", "noEnd29", "later", "tie"}}));
+                 (DaySection {DaySection::Kind::UpNext, {"running", "noEnd29", "endsNow", "later", "tie"}}));
         QCOMPARE(sections[1], (DaySection {DaySection::Kind::Tomorrow, {"midnight"}}));
         QCOMPARE(sections[2], (DaySection {DaySection::Kind::OpenLoops, {"1", "2", "3", "4", "5"}}));
         QVERIFY(buildDaySections({}, {}, now, zone).isEmpty());
