@@ -34,6 +34,40 @@ namespace {
 
 constexpr int kWaitMs = 10'000;
 
+// A ready brief with seven attendees, the prospect and every section.
+QByteArray fullBrief()
+{
+    using json = nlohmann::json;
+    json attendees = json::array({{{"name", "Ana Ruiz"}, {"email", "ana@northwind.example"}},
+                                  {{"name", "Dana Lee"}, {"email", "dana@parleyhound.dev"}, {"is_self", true}},
+                                  {{"email", "bo@northwind.example"}}});
+    for (const char *name : {"Cy Park", "Eve Ng", "Flo Tan", "Gil Ho"})
+        attendees.push_back({{"name", name}});
+    const json brief = {
+        {"call_id", 101},
+        {"call_preparation_status", "s3_preparation_complete"},
+        {"is_ready", true},
+        {"is_failed", false},
+        {"meeting",
+         {{"title", "Northwind discovery call"},
+          {"start_time", "2025-03-04T15:00:00Z"},
+          {"meeting_link", "https://meet.google.com/abc-defg-hij"},
+          {"calendar_provider", "google"},
+          {"attendees", attendees}}},
+        {"prospect",
+         {{"name", "Ana Ruiz"}, {"account_name", "Northwind"}, {"account_website", "HTTPS://northwind.example"}}},
+        {"company_overview", "Northwind ships freight across 40 countries."},
+        {"pain_points", json::array({"Reporting: done by hand every week", "Slow onboarding"})},
+        {"focus_areas", json::array({"Reporting automation"})},
+        {"call_opener", {{"opener", json::array({"Thanks for making time, Ana.", "How is the Q3 planning going?"})}}},
+        {"context_sections",
+         json::array({{{"title", "Last meeting"},
+                       {"type", "meeting"},
+                       {"content", "Attendees: Ana, Dana\n\nAna asked about pricing tiers."}},
+                      {{"title", "CRM notes"}, {"type", "hubspot"}, {"content", "Stage: 2"}}})}};
+    return QByteArray::fromStdString(brief.dump());
+}
+
 struct NewCall
 {
     QString name;
@@ -187,12 +221,13 @@ private slots:
         m_fx->app.server.enqueue("GET", path, Reply::json(200, brief(101, "s1_preparing_context", false, false)));
         dash().setSelectedBriefCallId(101);
         QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("preparingBanner")) != nullptr; }, kWaitMs));
-        QVERIFY(!item(QStringLiteral("joinLiveCoach"))->isEnabled());
+        QVERIFY(!item(QStringLiteral("joinLiveCoach"))->property("enabled").toBool());
         picture(QStringLiteral("brief-preparing"));
 
-        // The development backend's brief is ready: 12 s later it shows.
+        // The brief is ready: 12 s later it shows, whole.
+        m_fx->app.server.enqueue("GET", path, Reply::json(200, fullBrief()));
         m_fx->clock.advance(std::chrono::seconds(12));
-        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("joinLiveCoach"))->isEnabled(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("joinLiveCoach"))->property("enabled").toBool(); }, kWaitMs));
         QVERIFY(!item(QStringLiteral("preparingBanner")));
         QVERIFY(item(QStringLiteral("sourcesSection")));
         picture(QStringLiteral("brief-ready"));
@@ -262,7 +297,7 @@ private slots:
         test::LogRecorder log;
         dash().setShowNewCall(true);
         QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("newCallModal")) != nullptr; }, kWaitMs));
-        QVERIFY(!item(QStringLiteral("newCallSubmit"))->isEnabled());
+        QVERIFY(!item(QStringLiteral("newCallSubmit"))->property("enabled").toBool());
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return m_view->activeFocusItem()
