@@ -227,7 +227,8 @@ private slots:
         // The brief is ready: 12 s later it shows, whole.
         m_fx->app.server.enqueue("GET", path, Reply::json(200, fullBrief()));
         m_fx->clock.advance(std::chrono::seconds(12));
-        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("joinLiveCoach"))->property("enabled").toBool(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("joinLiveCoach"))->property("enabled").toBool(); },
+                                kWaitMs));
         QVERIFY(!item(QStringLiteral("preparingBanner")));
         QVERIFY(item(QStringLiteral("sourcesSection")));
         picture(QStringLiteral("brief-ready"));

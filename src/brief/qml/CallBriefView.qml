@@ -521,7 +521,7 @@ Rectangle {
                 Rectangle {
                     visible: root.view.showOpenerCard
                     width: parent.width
-                    height: openerText.implicitHeight + 24
+                    height: Math.max(openerText.implicitHeight, copyButton.height) + 24
                     radius: 10
                     color: Theme.alpha(Theme.phAccent, 0.08)
                     Text {

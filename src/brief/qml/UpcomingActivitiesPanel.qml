@@ -147,10 +147,9 @@ Rectangle {
                     model: root.panel.sections
                     delegate: GlanceSection {
                         id: section
-                        required property string title
+                        required title
                         required property RowsModel cards
                         width: list.width
-                        title: section.title
                         Repeater {
                             model: section.cards
                             delegate: Column {
