@@ -6,6 +6,7 @@
 //   its sections and cards recomputed and their rows updated (what a redraw
 //   reads; the frame itself is not timed): under 4 ms.
 
+#include "brief/BriefFixture.h"
 #include "brief/BriefServices.h"
 #include "brief/Feature.h"
 #include "brief/HomePanelModel.h"
@@ -89,6 +90,8 @@ void BM_BriefFirstFullFrame(benchmark::State &state)
         return;
     }
     registerScreens(session.auth);
+    session.server.route("GET", QStringLiteral("/api/calls/101/brief/"),
+                         devserver::Reply::json(200, ph::test::fullBrief()));
     dashboard::AppShell appShell(false, &session.auth, shell::MonitoringHooks {});
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -7,6 +7,7 @@
 // Pictures of each state go to build/screenshots/brief; a blank picture or
 // any QML warning fails.
 
+#include "brief/BriefFixture.h"
 #include "brief/BriefServices.h"
 #include "brief/Feature.h"
 #include "core/Clock.h"
@@ -33,40 +34,6 @@ using test::QmlWarnings;
 namespace {
 
 constexpr int kWaitMs = 10'000;
-
-// A ready brief with seven attendees, the prospect and every section.
-QByteArray fullBrief()
-{
-    using json = nlohmann::json;
-    json attendees = json::array({{{"name", "Ana Ruiz"}, {"email", "ana@northwind.example"}},
-                                  {{"name", "Dana Lee"}, {"email", "dana@parleyhound.dev"}, {"is_self", true}},
-                                  {{"email", "bo@northwind.example"}}});
-    for (const char *name : {"Cy Park", "Eve Ng", "Flo Tan", "Gil Ho"})
-        attendees.push_back({{"name", name}});
-    const json brief = {
-        {"call_id", 101},
-        {"call_preparation_status", "s3_preparation_complete"},
-        {"is_ready", true},
-        {"is_failed", false},
-        {"meeting",
-         {{"title", "Northwind discovery call"},
-          {"start_time", "2025-03-04T15:00:00Z"},
-          {"meeting_link", "https://meet.google.com/abc-defg-hij"},
-          {"calendar_provider", "google"},
-          {"attendees", attendees}}},
-        {"prospect",
-         {{"name", "Ana Ruiz"}, {"account_name", "Northwind"}, {"account_website", "HTTPS://northwind.example"}}},
-        {"company_overview", "Northwind ships freight across 40 countries."},
-        {"pain_points", json::array({"Reporting: done by hand every week", "Slow onboarding"})},
-        {"focus_areas", json::array({"Reporting automation"})},
-        {"call_opener", {{"opener", json::array({"Thanks for making time, Ana.", "How is the Q3 planning going?"})}}},
-        {"context_sections",
-         json::array({{{"title", "Last meeting"},
-                       {"type", "meeting"},
-                       {"content", "Attendees: Ana, Dana\n\nAna asked about pricing tiers."}},
-                      {{"title", "CRM notes"}, {"type", "hubspot"}, {"content", "Stage: 2"}}})}};
-    return QByteArray::fromStdString(brief.dump());
-}
 
 struct NewCall
 {
@@ -225,7 +192,7 @@ private slots:
         picture(QStringLiteral("brief-preparing"));
 
         // The brief is ready: 12 s later it shows, whole.
-        m_fx->app.server.enqueue("GET", path, Reply::json(200, fullBrief()));
+        m_fx->app.server.enqueue("GET", path, Reply::json(200, test::fullBrief()));
         m_fx->clock.advance(std::chrono::seconds(12));
         QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("joinLiveCoach"))->property("enabled").toBool(); },
                                 kWaitMs));
