@@ -74,10 +74,9 @@ HomePanelModel::~HomePanelModel() = default;
 
 void HomePanelModel::attach()
 {
+    // The window manager may come after the panel: each showing looks again.
     const BriefServices services = BriefServices::current();
-    m_calendar = services.calendar ? services.calendar() : nullptr;
-    m_liveCall = services.liveCall ? services.liveCall() : nullptr;
-    if (m_calendar) {
+    if (!m_calendar && services.calendar && (m_calendar = services.calendar())) {
         using integrations::CalendarViewModel;
         for (const auto signal :
              {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged,
@@ -86,7 +85,7 @@ void HomePanelModel::attach()
               &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
     }
-    if (m_liveCall)
+    if (!m_liveCall && services.liveCall && (m_liveCall = services.liveCall()))
         connect(m_liveCall, &livecall::LiveCallState::currentCallIdChanged, this, &HomePanelModel::recompute);
     recompute();
 }
@@ -109,6 +108,7 @@ void HomePanelModel::setTick(const QDateTime &tick)
 
 void HomePanelModel::appeared()
 {
+    attach();
     setTick(m_clock.now());
     // The nudge speaks from the seller's report, fetched once per panel.
     if (!m_reportAsked && m_shell && m_shell->session() && m_shell->session()->isAuthenticated()) {

@@ -396,7 +396,7 @@ Rectangle {
             radius: 16
             color: Theme.phShellCard
         }
-        contentItem: Column {
+        Column {
             padding: 32
             topPadding: 28
             bottomPadding: 28
