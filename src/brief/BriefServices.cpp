@@ -72,22 +72,18 @@ BriefServices BriefServices::current()
 {
     BriefServices services = defaults();
     const BriefServices &set = installed();
-    if (set.startPreparedCall)
-        services.startPreparedCall = set.startPreparedCall;
-    if (set.startNewCall)
-        services.startNewCall = set.startNewCall;
-    if (set.openCoach)
-        services.openCoach = set.openCoach;
-    if (set.openWidgetSettings)
-        services.openWidgetSettings = set.openWidgetSettings;
-    if (set.calendar)
-        services.calendar = set.calendar;
-    if (set.liveCall)
-        services.liveCall = set.liveCall;
-    if (set.openUrl)
-        services.openUrl = set.openUrl;
-    if (set.copyText)
-        services.copyText = set.copyText;
+    const auto take = [](auto &mine, const auto &given) {
+        if (given)
+            mine = given;
+    };
+    take(services.startPreparedCall, set.startPreparedCall);
+    take(services.startNewCall, set.startNewCall);
+    take(services.openCoach, set.openCoach);
+    take(services.openWidgetSettings, set.openWidgetSettings);
+    take(services.calendar, set.calendar);
+    take(services.liveCall, set.liveCall);
+    take(services.openUrl, set.openUrl);
+    take(services.copyText, set.copyText);
     return services;
 }
 
