@@ -543,16 +543,22 @@ void WindowManager::observeGuidanceFlags()
                                  update);
 }
 
-void WindowManager::startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
-                                                const std::optional<QString> &callOpener)
+std::optional<QString> WindowManager::startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
+                                                                  const std::optional<QString> &callOpener)
 {
     if (m_widget->readiness() != Readiness::Ready) {
         qCInfo(lcWindowManager) << "[WindowManager] Cannot start prepared call — readiness:" << m_widget->readiness();
-        return;
+        switch (m_widget->readiness()) {
+        case Readiness::OnboardingRequired:
+            return QStringLiteral("Finish setting up Parleyhound before starting a call.");
+        case Readiness::MicPermissionRequired: return QStringLiteral("Allow the microphone to start a call.");
+        case Readiness::AudioCaptureRequired: return QStringLiteral("Allow system audio to start a call.");
+        case Readiness::Ready: break;
+        }
     }
     if (!m_networkClient) {
         qCInfo(lcWindowManager) << "[WindowManager] Cannot start prepared call — no networkClient";
-        return;
+        return QStringLiteral("The live coach isn't connected yet. Try again in a moment.");
     }
     if (!m_isWidgetVisible)
         showWidget();
@@ -567,6 +573,7 @@ void WindowManager::startCallForPreparedMeeting(qint64 callId, const std::option
         m_liveCallState->setActiveCallOpener(callOpener);
     else
         fetchCallOpener(callId, call);
+    return std::nullopt;
 }
 
 void WindowManager::fetchCallOpener(qint64 callId, quint64 call)

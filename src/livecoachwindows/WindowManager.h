@@ -173,8 +173,10 @@ public:
     // The widget's Listen pill, "Join Anyway" and the meeting panel's start
     // without preparation.
     Q_INVOKABLE void startListeningFromWidget() { startListening(); }
-    void startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
-                                     const std::optional<QString> &callOpener);
+    // Returns why the call cannot start (the widget is not ready, no client),
+    // or nothing when it goes ahead.
+    std::optional<QString> startCallForPreparedMeeting(qint64 callId, const std::optional<QString> &title,
+                                                       const std::optional<QString> &callOpener);
     void startNewCall(const QString &prospectName, const QString &website, const QString &context, bool withResearch);
     Q_INVOKABLE void prepareMeeting();
     Q_INVOKABLE void retryMeetingPrep();

@@ -292,7 +292,7 @@ private slots:
         if (route == Route::Main) {
             QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
             QVERIFY(findItem(app->mainWindow(), QStringLiteral("placeholder:ChatView")));
-            QVERIFY(findItem(app->mainWindow(), QStringLiteral("placeholder:UpcomingActivitiesPanel")));
+            QVERIFY(findItem(app->mainWindow(), QStringLiteral("upcomingActivitiesPanel")));
         }
         snapshot(*app, name);
     }
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(shell->navHistory()->count(), 2);
         QQuickItem *callsView = findItem(window, QStringLiteral("callsView"));
         QVERIFY(callsView);
-        QVERIFY(!findItem(window, QStringLiteral("placeholder:UpcomingActivitiesPanel"))->isVisible());
+        QVERIFY(!findItem(window, QStringLiteral("upcomingActivitiesPanel"))->isVisible());
         // The selected call's detail reads its title and length from the list's row.
         QVERIFY(QTest::qWaitFor([&] { return shell->dashState()->calls()->count() == 1; }, 10000));
         shell->dashState()->setSelectedCallId(3);
@@ -445,8 +445,7 @@ private slots:
         shell->dashState()->setShowNewCall(true);
         QQuickItem *dialogContent = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (dialogContent = findItem(window, QStringLiteral("placeholder:NewCallModal"), true)); },
-            5000));
+            [&] { return (dialogContent = findItem(window, QStringLiteral("newCallModal"), true)); }, 5000));
         QVERIFY(QTest::qWaitFor(
             [&] { return window->activeFocusItem() && dialogContent->isAncestorOf(window->activeFocusItem()); }, 5000));
         click(window, findItem(window, QStringLiteral("tab:3")));

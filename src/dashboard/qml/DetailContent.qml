@@ -55,15 +55,16 @@ Rectangle {
                 placeholderName: root.tabPlaceholders[slot]?.name ?? slot
                 placeholderDetail: root.tabPlaceholders[slot]?.detail ?? ""
             }
-            NamedPlaceholder {
+            ScreenHost {
                 id: homePanel
-                objectName: "placeholder:UpcomingActivitiesPanel"
                 visible: root.state.tab === DashboardTab.Ask
                 width: root.shell.homePanelWidth(root.width)
                 height: parent.height
-                name: "UpcomingActivitiesPanel"
-                detail: qsTr("At a glance")
-                color: Theme.phShellSide
+                placement: Placement.Detail
+                slot: "home"
+                screenProperties: ({ shell: root.shell })
+                placeholderName: "UpcomingActivitiesPanel"
+                placeholderDetail: qsTr("At a glance")
             }
         }
     }
@@ -76,14 +77,18 @@ Rectangle {
         objectName: "newCallLayer"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: 460
-        height: 320
+        width: 560
+        height: Math.min(640, root.height - 40)
         padding: 0
         modal: true
         focus: true
         visible: root.state.showNewCall
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onOpened: (contentItem as NamedPlaceholder).focusFirstAction()
+        onOpened: {
+            const screen = (contentItem as ScreenHost).item;
+            if (screen && typeof screen.focusFirstAction === "function")
+                screen.focusFirstAction();
+        }
         onClosed: root.state.showNewCall = false
 
         Overlay.modal: Rectangle {
@@ -114,11 +119,13 @@ Rectangle {
             }
         }
         background: null
-        contentItem: NamedPlaceholder {
-            radius: 14
-            name: "NewCallModal"
-            detail: qsTr("Start a new call.")
-            actions: [{ text: qsTr("Cancel"), run: () => root.state.showNewCall = false }]
+        contentItem: ScreenHost {
+            placement: Placement.Detail
+            slot: "new-call"
+            screenProperties: ({ shell: root.shell })
+            placeholderName: "NewCallModal"
+            placeholderDetail: qsTr("Start a new call.")
+            placeholderActions: [{ text: qsTr("Cancel"), run: () => root.state.showNewCall = false }]
         }
     }
 }

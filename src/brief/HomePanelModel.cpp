@@ -1,0 +1,318 @@
+#include "brief/HomePanelModel.h"
+
+#include "brief/BriefRules.h"
+#include "brief/BriefServices.h"
+#include "brief/DaySections.h"
+#include "core/AuthManager.h"
+#include "core/Clock.h"
+#include "dashboard/AppShell.h"
+#include "integrations/CalendarViewModel.h"
+#include "livecall/LiveCallState.h"
+#include "records/CalendarEvent.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimeZone>
+
+namespace ph::brief {
+
+namespace {
+
+QString logoAsset(records::ConferenceProvider provider)
+{
+    switch (provider) {
+    case records::ConferenceProvider::GoogleMeet: return QStringLiteral("google_meet_icon");
+    case records::ConferenceProvider::Teams: return QStringLiteral("teams_icon");
+    case records::ConferenceProvider::Zoom: return QStringLiteral("zoom_icon");
+    case records::ConferenceProvider::Webex: return QStringLiteral("webex_icon");
+    case records::ConferenceProvider::GoTo: return QStringLiteral("gotomeeting_icon");
+    case records::ConferenceProvider::None: break;
+    }
+    return {};
+}
+
+QString sectionKey(DaySection::Kind kind)
+{
+    switch (kind) {
+    case DaySection::Kind::UpNext: return QStringLiteral("upNext");
+    case DaySection::Kind::Tomorrow: return QStringLiteral("tomorrow");
+    case DaySection::Kind::OpenLoops: return QStringLiteral("openLoops");
+    }
+    return {};
+}
+
+} // namespace
+
+HomePanelModel::HomePanelModel(QObject *parent)
+    : HomePanelModel(nullptr, nullptr, parent)
+{ }
+
+HomePanelModel::HomePanelModel(Clock *clock, platform::UserDefaults *defaults, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock ? *clock : Clock::shared())
+    , m_tick(m_clock.now())
+    , m_sections(new RowsModel({"key", "title", "cards"}, this))
+    , m_sharpen(new SharpenModel(defaults, &m_clock, this))
+{
+    m_minute = m_clock.createTimer();
+    connect(m_minute.get(), &Timer::timeout, this, [this] { setTick(m_clock.now()); });
+    m_minute->start(kMinute);
+    connect(m_sharpen, &SharpenModel::actRequested, this, &HomePanelModel::actOnCapability);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                return;
+            setTick(m_clock.now());
+            if (m_calendar)
+                m_calendar->rollToToday();
+        });
+    }
+    attach();
+}
+
+HomePanelModel::~HomePanelModel() = default;
+
+void HomePanelModel::attach()
+{
+    // The window manager may come after the panel: each showing looks again.
+    const BriefServices services = BriefServices::current();
+    if (!m_calendar && services.calendar && (m_calendar = services.calendar())) {
+        using integrations::CalendarViewModel;
+        for (const auto signal :
+             {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged,
+              &CalendarViewModel::loadingChanged, &CalendarViewModel::checkingStatusChanged,
+              &CalendarViewModel::connectedProviderChanged, &CalendarViewModel::errorMessageChanged,
+              &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged})
+            connect(m_calendar, signal, this, &HomePanelModel::recompute);
+    }
+    if (!m_liveCall && services.liveCall && (m_liveCall = services.liveCall()))
+        connect(m_liveCall, &livecall::LiveCallState::currentCallIdChanged, this, &HomePanelModel::recompute);
+    recompute();
+}
+
+void HomePanelModel::setShell(dashboard::AppShell *shell)
+{
+    if (shell == m_shell)
+        return;
+    m_shell = shell;
+    emit shellChanged();
+    appeared();
+}
+
+void HomePanelModel::setTick(const QDateTime &tick)
+{
+    m_tick = tick;
+    emit tickChanged();
+    recompute();
+}
+
+void HomePanelModel::appeared()
+{
+    attach();
+    setTick(m_clock.now());
+    // The nudge speaks from the seller's report, fetched once per panel.
+    if (!m_reportAsked && m_shell && m_shell->session() && m_shell->session()->isAuthenticated()) {
+        m_reportAsked = true;
+        m_sharpen->fetchReport(*m_shell->session());
+    }
+    m_sharpen->refresh();
+}
+
+QString HomePanelModel::dateText() const
+{
+    return formatPattern(m_tick, "EEEE, d MMMM", QTimeZone::systemTimeZone(), QLocale());
+}
+
+QString HomePanelModel::state() const
+{
+    if (!m_calendar)
+        return QStringLiteral("empty");
+    if (m_calendar->isCheckingStatus() || m_calendar->isLoading())
+        return QStringLiteral("loading");
+    if (m_sections->count() > 0)
+        return QStringLiteral("timeline");
+    if (!m_calendar->isCalendarConnected())
+        return QStringLiteral("connect");
+    if (m_calendar->errorMessage() || !m_calendar->sourceErrors().isEmpty())
+        return QStringLiteral("error");
+    return QStringLiteral("empty");
+}
+
+QString HomePanelModel::errorText() const
+{
+    if (m_calendar && m_calendar->errorMessage())
+        return *m_calendar->errorMessage();
+    return QStringLiteral("Your calendar connection needs attention. Reconnect it in Settings, then try again.");
+}
+
+bool HomePanelModel::isCalendarConnected() const
+{
+    return m_calendar && m_calendar->isCalendarConnected();
+}
+
+bool HomePanelModel::showProviderPicker() const
+{
+    return m_calendar && m_calendar->showProviderPicker();
+}
+
+RowsModel *HomePanelModel::cardsFor(const QString &key)
+{
+    RowsModel *&cards = m_cards[key];
+    if (!cards) {
+        cards = new RowsModel(
+            {"key", "timeText", "title", "initials", "platformLabel", "platformLogo", "isNow", "isPast", "column"},
+            this);
+    }
+    return cards;
+}
+
+void HomePanelModel::recompute()
+{
+    QList<records::CalendarEvent> events;
+    if (m_calendar)
+        events = m_calendar->events();
+    QList<DayEntry> entries;
+    entries.reserve(events.size());
+    for (const records::CalendarEvent &event : events) {
+        entries.append({event.event_id, records::CalendarEvent::parseDate(event.start_time),
+                        records::CalendarEvent::parseDate(event.end_time)});
+    }
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QList<DaySection> sections = buildDaySections(entries, {}, m_tick, zone);
+    const QDateTime now = m_clock.now();
+    const std::optional<QString> liveId = m_liveCall ? m_liveCall->currentCallId() : std::nullopt;
+
+    QList<QVariantMap> sectionRows;
+    for (const DaySection &section : sections) {
+        const QString key = sectionKey(section.kind);
+        QList<QVariantMap> cards;
+        for (const QString &id : section.ids) {
+            const auto found = std::find_if(events.cbegin(), events.cend(),
+                                            [&id](const records::CalendarEvent &e) { return e.event_id == id; });
+            if (found == events.cend())
+                continue;
+            const records::CalendarEvent &event = *found;
+            const auto start = records::CalendarEvent::parseDate(event.start_time);
+            const auto end = records::CalendarEvent::parseDate(event.end_time);
+            CardInput input;
+            input.source = event.source.value_or(QString());
+            if (event.parley_hound_call)
+                input.status = event.parley_hound_call->callPreparationStatus;
+            input.isPast = isPast(end, now);
+            input.isLive
+                = event.parley_hound_call && liveId && QString::number(event.parley_hound_call->callId) == *liveId;
+            input.isPreparingOptimistically = m_calendar && m_calendar->preparingMeetingIds().contains(id);
+            cards.append({{QStringLiteral("key"), id},
+                          {QStringLiteral("timeText"), event.startTimeText()},
+                          {QStringLiteral("title"), event.displayTitle()},
+                          {QStringLiteral("initials"), event.organizerInitials()},
+                          {QStringLiteral("platformLabel"), event.platformLabel()},
+                          {QStringLiteral("platformLogo"), platformLogoSource(logoAsset(event.conferenceProvider()))},
+                          {QStringLiteral("isNow"), brief::isNow(start, end, now)},
+                          {QStringLiteral("isPast"), input.isPast},
+                          {QStringLiteral("column"), cardColumnKey(cardColumn(input))}});
+        }
+        cardsFor(key)->setRows(cards);
+        sectionRows.append({{QStringLiteral("key"), key},
+                            {QStringLiteral("title"), daySectionTitle(section.kind)},
+                            {QStringLiteral("cards"), QVariant::fromValue<QObject *>(cardsFor(key))}});
+    }
+    m_sections->setRows(sectionRows);
+    emit changed();
+}
+
+std::optional<records::CalendarEvent> HomePanelModel::eventById(const QString &eventId) const
+{
+    if (!m_calendar)
+        return std::nullopt;
+    for (const records::CalendarEvent &event : m_calendar->events()) {
+        if (event.event_id == eventId)
+            return event;
+    }
+    return std::nullopt;
+}
+
+void HomePanelModel::prepare(const QString &eventId)
+{
+    if (const auto event = eventById(eventId))
+        m_calendar->prepareNow(*event, false);
+}
+
+void HomePanelModel::retry(const QString &eventId)
+{
+    if (const auto event = eventById(eventId))
+        m_calendar->prepareNow(*event, true);
+}
+
+void HomePanelModel::startCall(const QString &eventId)
+{
+    if (const auto event = eventById(eventId))
+        m_calendar->startCall(*event);
+}
+
+void HomePanelModel::viewBrief(const QString &eventId)
+{
+    const auto event = eventById(eventId);
+    if (!event || !event->parley_hound_call || !m_shell)
+        return;
+    const qint64 callId = event->parley_hound_call->callId;
+    dashboard::DashboardState *state = m_shell->dashState();
+    m_shell->navHistory()->push({state->tab(), std::nullopt, callId, std::nullopt});
+    state->setSelectedBriefCallId(callId);
+}
+
+void HomePanelModel::openCoach()
+{
+    BriefServices::current().openCoach();
+}
+
+void HomePanelModel::reconnect()
+{
+    if (!m_shell)
+        return;
+    dashboard::DashboardState *state = m_shell->dashState();
+    state->setTab(dashboard::DashboardTab::Settings);
+    state->setSelectedCallId(std::nullopt);
+    state->openSubPage(QStringLiteral("integrations"));
+}
+
+void HomePanelModel::presentProviderPicker()
+{
+    if (m_calendar)
+        m_calendar->setShowProviderPicker(true);
+}
+
+void HomePanelModel::dismissProviderPicker()
+{
+    if (m_calendar)
+        m_calendar->setShowProviderPicker(false);
+}
+
+void HomePanelModel::connectCalendar(const QString &provider)
+{
+    if (!m_calendar)
+        return;
+    m_calendar->setShowProviderPicker(false);
+    if (integrations::IntegrationManager *manager = m_calendar->integrationManager()) {
+        manager->startConnector(provider == u"outlook" ? records::IntegrationProvider::OutlookCalendar
+                                                       : records::IntegrationProvider::GoogleCalendar);
+    }
+}
+
+void HomePanelModel::reloadEvents()
+{
+    if (m_calendar)
+        m_calendar->loadEvents();
+}
+
+void HomePanelModel::actOnCapability(const QString &id)
+{
+    if (id == u"hearing") {
+        BriefServices::current().openWidgetSettings();
+        return;
+    }
+    if (m_shell)
+        m_shell->dashState()->setTab(dashboard::DashboardTab::Settings);
+}
+
+} // namespace ph::brief

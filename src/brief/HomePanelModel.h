@@ -1,0 +1,113 @@
+#pragma once
+
+// The "At a glance" column beside Ask: today's date, the meetings of today
+// and tomorrow in sections with what each card offers, the readiness nudge,
+// and the loading, connect, error and empty states. Everything comes from the
+// live coach's day model (CalendarViewModel); the sections are recomputed
+// when it changes, when the live call changes and on every minute of
+// ph::Clock. It never handles an opened URL: a calendar's redirect reaches
+// only the integration manager's own callback check. Main thread only.
+
+#include "brief/RowsModel.h"
+#include "brief/SharpenModel.h"
+#include "dashboard/AppShell.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <memory>
+
+namespace ph {
+class Clock;
+class Timer;
+} // namespace ph
+namespace ph::integrations {
+class CalendarViewModel;
+}
+namespace ph::livecall {
+class LiveCallState;
+}
+namespace ph::records {
+struct CalendarEvent;
+}
+
+namespace ph::brief {
+
+class HomePanelModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ph::dashboard::AppShell *shell READ shell WRITE setShell NOTIFY shellChanged)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY tickChanged)
+    // "loading", "timeline", "connect", "error" or "empty".
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool isCalendarConnected READ isCalendarConnected NOTIFY changed)
+    Q_PROPERTY(bool showProviderPicker READ showProviderPicker NOTIFY changed)
+    // One row per section (key, title, cards); each section's cards a model.
+    Q_PROPERTY(ph::brief::RowsModel *sections READ sections CONSTANT)
+    Q_PROPERTY(ph::brief::SharpenModel *sharpen READ sharpen CONSTANT)
+public:
+    static constexpr std::chrono::seconds kMinute {60};
+
+    explicit HomePanelModel(QObject *parent = nullptr);
+    HomePanelModel(Clock *clock, platform::UserDefaults *defaults, QObject *parent = nullptr);
+    ~HomePanelModel() override;
+
+    dashboard::AppShell *shell() const { return m_shell; }
+    void setShell(dashboard::AppShell *shell);
+    QDateTime tick() const { return m_tick; }
+    QString dateText() const;
+    QString state() const;
+    QString errorText() const;
+    bool isCalendarConnected() const;
+    bool showProviderPicker() const;
+    RowsModel *sections() const { return m_sections; }
+    SharpenModel *sharpen() const { return m_sharpen; }
+
+    // The panel came on screen (the clock moves, the nudge reads afresh).
+    Q_INVOKABLE void appeared();
+    // A card's actions, by event id.
+    Q_INVOKABLE void prepare(const QString &eventId);
+    Q_INVOKABLE void retry(const QString &eventId);
+    Q_INVOKABLE void startCall(const QString &eventId);
+    Q_INVOKABLE void viewBrief(const QString &eventId);
+    Q_INVOKABLE void openCoach();
+    // "Reconnect": the settings page's integrations.
+    Q_INVOKABLE void reconnect();
+    // The calendar picker and its providers ("google", "outlook").
+    Q_INVOKABLE void presentProviderPicker();
+    Q_INVOKABLE void dismissProviderPicker();
+    Q_INVOKABLE void connectCalendar(const QString &provider);
+    Q_INVOKABLE void reloadEvents();
+    // Recomputes the sections at once (tests; the signals do it otherwise).
+    void recompute();
+
+signals:
+    void shellChanged();
+    void tickChanged();
+    void changed();
+
+private:
+    void attach();
+    void setTick(const QDateTime &tick);
+    void actOnCapability(const QString &id);
+    std::optional<records::CalendarEvent> eventById(const QString &eventId) const;
+    RowsModel *cardsFor(const QString &sectionKey);
+
+    Clock &m_clock;
+    QPointer<dashboard::AppShell> m_shell;
+    QPointer<integrations::CalendarViewModel> m_calendar;
+    QPointer<livecall::LiveCallState> m_liveCall;
+    QDateTime m_tick;
+    std::unique_ptr<Timer> m_minute;
+    RowsModel *m_sections;
+    QHash<QString, RowsModel *> m_cards; // by section key, kept for the panel's life
+    SharpenModel *m_sharpen;
+    bool m_reportAsked = false;
+};
+
+} // namespace ph::brief

@@ -1,0 +1,173 @@
+// The home panel's model over a day model filled by hand: its sections and
+// cards, the minute tick, the live call, opening a brief, "Reconnect", the
+// readiness nudge with the seller's report, and an opened URL that the panel
+// leaves alone.
+
+#include "brief/BriefServices.h"
+#include "brief/HomePanelModel.h"
+#include "capture/PermissionService.h"
+#include "core/AuthManager.h"
+#include "core/Clock.h"
+#include "dashboard/AppShell.h"
+#include "integrations/CalendarViewModel.h"
+#include "livecall/LiveCallState.h"
+#include "onboarding/OnboardingState.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppEvents.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace ph;
+using namespace ph::brief;
+
+namespace {
+
+records::CalendarEvent meetingEvent(const QString &id, const QDateTime &start, int minutes,
+                                    std::optional<QString> status = std::nullopt, qint64 callId = 0)
+{
+    records::CalendarEvent e;
+    e.event_id = id;
+    e.title = id;
+    e.start_time = start.toString(Qt::ISODate);
+    e.end_time = start.addSecs(minutes * 60).toString(Qt::ISODate);
+    e.source = QStringLiteral("google");
+    if (status)
+        e.parley_hound_call = records::ParleyhoundCallEnvelope {callId, *status, false};
+    return e;
+}
+
+struct Rig
+{
+    ManualClock clock {QDateTime(QDate(2025, 3, 4), QTime(10, 0), QTimeZone::systemTimeZone())};
+    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
+    integrations::CalendarViewModel calendar {&clock};
+    livecall::LiveCallState live;
+    std::unique_ptr<dashboard::AppShell> shell
+        = std::make_unique<dashboard::AppShell>(false, nullptr, shell::MonitoringHooks {});
+    std::unique_ptr<HomePanelModel> panel;
+
+    Rig()
+    {
+        BriefServices services;
+        services.calendar = [this] {
+            return &calendar;
+        };
+        services.liveCall = [this] {
+            return &live;
+        };
+        BriefServices::set(services);
+        panel = std::make_unique<HomePanelModel>(&clock, &defaults);
+        new QAbstractItemModelTester(panel->sections(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     panel.get());
+        panel->setShell(shell.get());
+    }
+    ~Rig() { BriefServices::set({}); }
+
+    QVariantMap card(int section, int row) const
+    {
+        auto *cards = qobject_cast<RowsModel *>(
+            panel->sections()->get(section).value(QStringLiteral("cards")).value<QObject *>());
+        return cards ? cards->get(row) : QVariantMap();
+    }
+};
+
+} // namespace
+
+class TestHomePanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sectionsAndCards()
+    {
+        Rig rig;
+        const QDateTime now = rig.clock.now();
+        rig.calendar.setEvents(
+            {meetingEvent(QStringLiteral("prepared"), now.addSecs(3600), 30, QStringLiteral("s3_preparation_complete"),
+                          42),
+             meetingEvent(QStringLiteral("running"), now.addSecs(-600), 30),
+             meetingEvent(QStringLiteral("tomorrow"), now.addDays(1), 30, QStringLiteral("failed"), 5)});
+        QCOMPARE(rig.panel->sections()->count(), 2);
+        QCOMPARE(rig.panel->sections()->get(0).value("title").toString(), QStringLiteral("Up next"));
+        QCOMPARE(rig.card(0, 0).value("key").toString(), QStringLiteral("running"));
+        QVERIFY(rig.card(0, 0).value("isNow").toBool());
+        QCOMPARE(rig.card(0, 0).value("column").toString(), QStringLiteral("prepare"));
+        QCOMPARE(rig.card(0, 1).value("column").toString(), QStringLiteral("prepared"));
+        QCOMPARE(rig.card(1, 0).value("column").toString(), QStringLiteral("failed"));
+
+        // The live call's card offers the coach instead of a start.
+        rig.live.setCallIds(QStringLiteral("42"), std::nullopt, std::nullopt);
+        QCOMPARE(rig.card(0, 1).value("column").toString(), QStringLiteral("preparedLive"));
+
+        // The minute tick moves the sections on: the running meeting ends.
+        rig.clock.advance(std::chrono::minutes(21));
+        QCOMPARE(rig.card(0, 0).value("key").toString(), QStringLiteral("prepared"));
+    }
+
+    void viewBriefAndReconnect()
+    {
+        Rig rig;
+        const QDateTime now = rig.clock.now();
+        rig.calendar.setEvents({meetingEvent(QStringLiteral("prepared"), now.addSecs(3600), 30,
+                                             QStringLiteral("s3_preparation_complete"), 42),
+                                meetingEvent(QStringLiteral("plain"), now.addSecs(7200), 30)});
+        dashboard::DashboardState *state = rig.shell->dashState();
+        state->setTab(dashboard::DashboardTab::Ask);
+        rig.panel->viewBrief(QStringLiteral("plain"));
+        QVERIFY(!state->selectedBriefCallId());
+        rig.panel->viewBrief(QStringLiteral("prepared"));
+        QCOMPARE(state->selectedBriefCallId(), 42);
+        QCOMPARE(rig.shell->navHistory()->current()->briefCallId, 42);
+
+        // "Reconnect" opens the integrations page, not the audio devices.
+        rig.panel->reconnect();
+        QCOMPARE(state->tab(), dashboard::DashboardTab::Settings);
+        QCOMPARE(state->settingsPage(), QStringLiteral("integrations"));
+    }
+
+    // The nudge speaks from the seller's report: a seller with a profile is
+    // not asked what they sell.
+    void nudgeUsesTheReport()
+    {
+        Rig rig;
+        rig.defaults.set(QLatin1String(capture::PermissionService::kMicGrantedKey), true);
+        rig.defaults.set(QLatin1String(capture::PermissionService::kAudioTapGrantedKey), true);
+        SharpenModel *nudge = rig.panel->sharpen();
+        nudge->refresh();
+        QCOMPARE(nudge->capabilityId(), QStringLiteral("business"));
+        records::OnboardingReport report;
+        report.companyOverview = QStringLiteral("We sell freight software.");
+        nudge->setReport(report);
+        QVERIFY(nudge->capabilityId() != u"business");
+        QVERIFY(nudge->hint() != u"Tell us in a sentence what you sell.");
+
+        // "Later" hides it for seven days, to the second.
+        nudge->later();
+        QVERIFY(!nudge->isVisible());
+        rig.clock.advance(std::chrono::seconds(SharpenModel::kLaterSeconds));
+        QVERIFY(!nudge->isVisible());
+        rig.clock.advance(std::chrono::seconds(1));
+        QVERIFY(nudge->isVisible());
+
+        // "Do it" on a capability other than hearing: the settings tab.
+        nudge->act();
+        QCOMPARE(rig.shell->dashState()->tab(), dashboard::DashboardTab::Settings);
+    }
+
+    // A URL handed to the application while the panel shows is not the
+    // panel's: the day model sees no callback from it.
+    void openedUrlsAreLeftAlone()
+    {
+        Rig rig;
+        rig.calendar.setErrorMessage(std::nullopt);
+        shell::AppEvents::instance().openUrl(
+            QUrl(QStringLiteral("parleyhound://oauth?code=stolen&integration_type=google_calendar")));
+        QTest::qWait(50);
+        QVERIFY(!rig.calendar.errorMessage());
+        QCOMPARE(rig.panel->state(), QStringLiteral("loading"));
+    }
+};
+
+QTEST_MAIN(TestHomePanel)
+#include "tst_homepanel.moc"
