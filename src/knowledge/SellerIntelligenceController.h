@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/AppShell.h"
 #include "knowledge/IntelligenceCardsModel.h"
 #include "knowledge/SellerIntelligence.h"
 
@@ -13,9 +14,6 @@
 
 namespace ph {
 class AuthManager;
-namespace dashboard {
-class AppShell;
-}
 namespace platform {
 class UserDefaults;
 }

@@ -7,6 +7,7 @@
 // failing on a blank picture or a QML warning.
 
 #include "dashboard/AppFixture.h"
+#include "knowledge/IntelligenceReport.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
@@ -35,57 +36,6 @@ namespace {
 const QString kReboardKey = QStringLiteral("ph_reboard_company_url");
 const QString kQADomainKey = QStringLiteral("ph_sales_knowledge_qa_domain");
 const QString kDemo = QString::fromLatin1(devserver::Backend::kDemoEmail);
-
-// A report with something in every domain.
-nlohmann::json fullReport()
-{
-    return nlohmann::json::parse(R"({
-        "status": "completed",
-        "product_or_service_url": "https://acme-analytics.example",
-        "company_name": "Acme Analytics",
-        "company_overview": "Acme Analytics turns a team's call recordings into pipeline forecasts.",
-        "ideal_customer": "Sales teams of 20 to 200 people selling software.",
-        "average_deal_size": "  $24,000 a year ",
-        "key_features": ["Forecasts from call signals", "Deal risk alerts"],
-        "pains_solved": ["Forecasts that miss by a quarter", "Reps who update the CRM late"],
-        "main_competitors": ["Gongly", "Chorusline"],
-        "how_it_helps": [
-            {"challenge": "Forecasts miss", "solution": "Forecasts built from what buyers say"},
-            {"challenge": "  Reviews take hours ", "solution": "A two-minute summary of every call"}],
-        "sell_to_company": ["B2B software", "Agencies"],
-        "sell_to_company_size": ["20-200"],
-        "ideal_buyer_roles": [{"role": "VP Sales", "cares_about": "Forecast accuracy"}],
-        "product_mappings": [
-            {"product_name": "Forecasts", "target_buyer": "VP Sales", "plain_summary": "Pipeline forecasts from calls.",
-             "business_owner_value": "Commit numbers the board trusts.",
-             "top_pain_points": ["Missed quarters", "Gut-feel calls"], "outcomes": ["Forecasts within 5%"]},
-            {"product_name": "Coaching", "plain_summary": "Call reviews for managers.", "outcomes": ["Faster ramp"]}],
-        "personas": [
-            {"story": {"name": "Dana", "description": "Runs a team of twelve reps."},
-             "example": {"role": "VP Sales", "department": "Sales", "industry": "Software"},
-             "value_proposition": "See the quarter before it happens.", "desired_outcomes": "A forecast she can defend.",
-             "relevant_products": "Forecasts", "top_pain_points": ["Late CRM updates", "Surprises at quarter end"]}],
-        "icp_matrix": [
-            {"role": "VP Sales", "industry": "Software", "call_opener": "How close was last quarter's forecast?",
-             "pain_points": ["Missed forecasts"], "sell_strategy": "Lead with the forecast accuracy report.",
-             "value_proposition": "Fewer surprises."},
-            {"role": "RevOps lead", "industry": "Agencies", "call_opener": "Who cleans the pipeline today?"}],
-        "served_industries": [
-            {"industry_name": "Software", "roles": ["VP Sales", "RevOps"], "pain_points": ["Long cycles"],
-             "outcomes": ["Shorter cycles"], "relevant_products": ["Forecasts", "Coaching"]}],
-        "seller_knowledge": {
-            "company": {"name": "Acme Analytics", "url": "https://acme-analytics.example",
-                        "one_liner": "Forecasts from what buyers actually say."},
-            "sell_into_employee_bands": ["11-50", "51-200"],
-            "competitors": [
-                {"name": "Gongly", "why_they_appear": "The best-known call recorder.",
-                 "our_angle_seed": "We forecast; they record."},
-                {"name": "Chorusline", "our_angle_seed": "Ours reads the whole pipeline."}],
-            "jargon": [
-                {"term": "Commit", "gloss": "The deals a rep promises to close this quarter.", "industry_tag": "Sales"},
-                {"term": "Pipeline coverage", "gloss": "Open pipeline divided by the quota left."}]}
-    })");
-}
 
 } // namespace
 
@@ -145,6 +95,11 @@ class TestIntelligenceView : public QObject
             test::scrollIntoView(scroller, target);
         QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(window(), *c);
+    }
     void pickDomain(const QString &raw)
     {
         click(shown(QStringLiteral("salesKnowledge.domain.") + raw));
@@ -199,7 +154,7 @@ private slots:
     // header and the overview, and the company is kept for the application.
     void loadingThenOverview()
     {
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(1500));
         QVERIFY(start());
         QVERIFY(shown(QStringLiteral("intelligenceLoading")));
@@ -241,7 +196,7 @@ private slots:
     void everyDomain()
     {
         QFETCH(bool, full);
-        fixture().backend.onboarding().setReport(kDemo, full ? fullReport() : nlohmann::json {{"status", "completed"}});
+        fixture().backend.onboarding().setReport(kDemo, full ? ph::test::fullIntelligenceReport() : nlohmann::json {{"status", "completed"}});
         QVERIFY(start());
         QVERIFY(loaded());
         const QString suffix = full ? QStringLiteral("-full") : QStringLiteral("-empty");
@@ -285,7 +240,7 @@ private slots:
     // second one closes the first.
     void matrixCells()
     {
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         QVERIFY(start());
         QVERIFY(loaded());
         pickDomain(QStringLiteral("buyers"));
@@ -308,17 +263,20 @@ private slots:
     // says so, and the search stays when the domain changes and comes back.
     void glossarySearch()
     {
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         QVERIFY(start());
         QVERIFY(loaded());
         pickDomain(QStringLiteral("glossary"));
         QTRY_COMPARE(countOf(QStringLiteral("glossaryCard")), 2);
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         click(shown(QStringLiteral("glossarySearch")));
-        QTest::keyClicks(window(), QStringLiteral(" QUOTA"));
+        QTRY_VERIFY(window()->activeFocusItem() && window()->activeFocusItem()->inherits("QQuickTextInput"));
+        type(" QUOTA");
         QTRY_COMPARE(countOf(QStringLiteral("glossaryCard")), 1);
         QCOMPARE(textOf(QStringLiteral("glossaryTerm")), QStringLiteral("Pipeline coverage"));
         picture(QStringLiteral("glossary-search"));
-        QTest::keyClicks(window(), QStringLiteral("zz"));
+        type("zz");
         QTRY_COMPARE(countOf(QStringLiteral("glossaryCard")), 0);
         QCOMPARE(textOf(QStringLiteral("messageText")), QStringLiteral("No terms match that search."));
         picture(QStringLiteral("glossary-no-match"));
@@ -332,7 +290,7 @@ private slots:
     // A failed first load shows its sentence with Retry; Retry loads again.
     void loadErrorAndRetry()
     {
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         fixture().backend.onboarding().setReportErrorStatus(500);
         QVERIFY(start());
         QTRY_COMPARE(state(), QStringLiteral("error"));
@@ -350,16 +308,16 @@ private slots:
     // stays on screen.
     void theNewestLoadWins()
     {
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         QVERIFY(start());
         QVERIFY(loaded());
-        nlohmann::json older = fullReport();
+        nlohmann::json older = ph::test::fullIntelligenceReport();
         older["seller_knowledge"]["company"]["name"] = "Older Co";
         fixture().backend.onboarding().setReport(kDemo, older);
         fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(1500));
         QVERIFY(QMetaObject::invokeMethod(controller(), "load"));
         QTest::qWait(100);
-        nlohmann::json newer = fullReport();
+        nlohmann::json newer = ph::test::fullIntelligenceReport();
         newer["seller_knowledge"]["company"]["name"] = "Newer Co";
         fixture().backend.onboarding().setReport(kDemo, newer);
         fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(0));
@@ -375,7 +333,7 @@ private slots:
     void preselectedDomain()
     {
         defaults().set(kQADomainKey, QStringLiteral("markets"));
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(1500));
         QVERIFY(start());
         QCOMPARE(domain(), QStringLiteral("markets"));
@@ -396,13 +354,13 @@ private slots:
     // onboarding's website step, filled with the report's website.
     void rebuildOpensTheWebsiteStep()
     {
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(800));
         QVERIFY(start());
         QVERIFY(loaded());
         click(shown(QStringLiteral("rebuildButton")));
         QTRY_COMPARE(shown(QStringLiteral("rebuildButton"))->property("title").toString(), QStringLiteral("Opening…"));
-        QVERIFY(!shown(QStringLiteral("rebuildButton"))->isEnabled());
+        QVERIFY(!shown(QStringLiteral("rebuildButton"))->property("enabled").toBool()); // a MouseArea's own flag
         QCOMPARE(shown(QStringLiteral("rebuildButton"))->property("icon").toString(), QString());
         picture(QStringLiteral("rebuilding"));
         QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
@@ -424,7 +382,7 @@ private slots:
     void aFailedRebuildRestoresTheWebsite()
     {
         QFETCH(QString, before);
-        fixture().backend.onboarding().setReport(kDemo, fullReport());
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         fixture().backend.onboarding().setStatusWriteErrorStatus(500);
         QVERIFY(start());
         QVERIFY(loaded());
@@ -448,7 +406,7 @@ private slots:
     // A report without a website leaves the kept website alone.
     void aRebuildWithoutWebsiteKeepsTheKey()
     {
-        nlohmann::json report = fullReport();
+        nlohmann::json report = ph::test::fullIntelligenceReport();
         report["product_or_service_url"] = "";
         fixture().backend.onboarding().setReport(kDemo, report);
         fixture().backend.onboarding().setStatusWriteErrorStatus(500);

@@ -219,7 +219,7 @@ private slots:
     // written with a combining mark, or a flag, is one.
     void lengthsInCharactersSeen()
     {
-        QCOMPARE(graphemeCount(QStringLiteral("e\u0301te\u0301")), 4);
+        QCOMPARE(graphemeCount(QStringLiteral("e\u0301te\u0301")), 3);
         QCOMPARE(graphemeCount(QString::fromUtf8("\U0001F1EB\U0001F1F7 ok")), 4);
         QCOMPARE(wordCount(QStringLiteral("  two   words ")), 2);
         // 48 seen characters in 96 code units: still taken.
@@ -381,10 +381,10 @@ private slots:
               {}],
             "seller_knowledge":{"products":[{"name":"Hidden"}],"industry_priors":[{"zi_primary":"Hidden"}]},
             "personas":[
-              {"story":{"name":"ada","description":" Runs sales "},"example":{"department":"Ops"},
+              {"persona_story":{"name":"ada","description":" Runs sales "},"persona_example":{"department":"Ops"},
                "top_pain_points":["1","2","3","4","5","6","7","8"]},
               {},
-              {"story":{}}],
+              {"persona_story":{}}],
             "ideal_buyer_roles":[{"cares_about":"Data"}],
             "icp_matrix":[{"role":"CFO","call_opener":" Ask about close ","pain_points":["1","2","3","4","5","6","7","8"]},
                           {"role":"CFO","industry":"Retail"}, {"role":"CFO","industry":"Retail"}],
