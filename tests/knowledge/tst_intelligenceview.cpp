@@ -196,7 +196,8 @@ private slots:
     void everyDomain()
     {
         QFETCH(bool, full);
-        fixture().backend.onboarding().setReport(kDemo, full ? ph::test::fullIntelligenceReport() : nlohmann::json {{"status", "completed"}});
+        fixture().backend.onboarding().setReport(
+            kDemo, full ? ph::test::fullIntelligenceReport() : nlohmann::json {{"status", "completed"}});
         QVERIFY(start());
         QVERIFY(loaded());
         const QString suffix = full ? QStringLiteral("-full") : QStringLiteral("-empty");
