@@ -133,4 +133,25 @@ bool GlossaryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sou
                            row.data(IntelligenceCardsModel::BodyRole).toString(), m_queryKey);
 }
 
+// ---- RevealModel
+
+RevealModel::RevealModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{ }
+
+void RevealModel::setLimit(int limit)
+{
+    limit = std::max(0, limit);
+    if (m_limit == limit)
+        return;
+    m_limit = limit;
+    invalidateRowsFilter();
+    emit limitChanged();
+}
+
+bool RevealModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    return sourceRow < m_limit;
+}
+
 } // namespace ph::knowledge

@@ -118,4 +118,28 @@ private:
     QString m_queryKey;
 };
 
+// The first `limit` rows of its source, so that a long list comes on screen
+// a batch at a time instead of all in one frame. Raising the limit inserts
+// the rows it uncovers.
+class RevealModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
+public:
+    explicit RevealModel(QObject *parent = nullptr);
+
+    int limit() const { return m_limit; }
+    void setLimit(int limit);
+
+signals:
+    void limitChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    int m_limit = 0;
+};
+
 } // namespace ph::knowledge

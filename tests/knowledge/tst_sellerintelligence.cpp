@@ -482,6 +482,25 @@ private slots:
         QCOMPARE(view.domain(), QStringLiteral("markets"));
     }
 
+    // A long list comes on screen a batch at a time: raising the limit
+    // inserts the rows it uncovers, and the source's changes pass through.
+    void revealInBatches()
+    {
+        SellerIntelligenceController view;
+        RevealModel reveal;
+        QAbstractItemModelTester tester(&reveal, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        reveal.setSourceModel(view.buyerRoles());
+        reveal.setLimit(2);
+        view.setReport(reportOf(R"({"ideal_buyer_roles":[{"role":"A"},{"role":"B"},{"role":"C"}]})"));
+        QCOMPARE(titles(reveal), (QStringList {"A", "B"}));
+        QSignalSpy inserted(&reveal, &QAbstractItemModel::rowsInserted);
+        reveal.setLimit(10);
+        QCOMPARE(titles(reveal), (QStringList {"A", "B", "C"}));
+        QCOMPARE(inserted.size(), 1);
+        view.setReport(reportOf(R"({"ideal_buyer_roles":[{"role":"A"},{"role":"B2"},{"role":"C"}]})"));
+        QCOMPARE(titles(reveal), (QStringList {"A", "B2", "C"}));
+    }
+
     // The preselection follows its own key only: other settings changing
     // (the company a load writes) keep the user's choice.
     void preselectionFollowsItsKey()

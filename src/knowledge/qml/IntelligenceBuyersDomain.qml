@@ -15,6 +15,11 @@ Column {
     objectName: "buyersDomain"
     spacing: 16
 
+    IntelligenceReveal {
+        id: reveal
+        total: Math.max(root.intelligence.personas.count, root.intelligence.buyerRoles.count, root.intelligence.icpCells.count)
+    }
+
     IntelligenceSectionLabel {
         label: qsTr("Who you sell to")
     }
@@ -70,7 +75,10 @@ Column {
         label: qsTr("Personas")
     }
     Repeater {
-        model: root.intelligence.personas
+        model: RevealModel {
+            sourceModel: root.intelligence.personas
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: persona
@@ -185,7 +193,10 @@ Column {
         label: qsTr("Buyer roles")
     }
     Repeater {
-        model: root.intelligence.buyerRoles
+        model: RevealModel {
+            sourceModel: root.intelligence.buyerRoles
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: buyerRole
@@ -225,7 +236,10 @@ Column {
         text: qsTr("Role x industry cells: openers, pains, and how to sell.")
     }
     Repeater {
-        model: root.intelligence.icpCells
+        model: RevealModel {
+            sourceModel: root.intelligence.icpCells
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: cell

@@ -13,6 +13,11 @@ Column {
     objectName: "competitorsDomain"
     spacing: 14
 
+    IntelligenceReveal {
+        id: reveal
+        total: root.intelligence.competitors.count
+    }
+
     IntelligenceSectionLabel {
         label: qsTr("Competitive landscape")
     }
@@ -126,7 +131,10 @@ Column {
     }
 
     Repeater {
-        model: root.intelligence.competitors
+        model: RevealModel {
+            sourceModel: root.intelligence.competitors
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: rival

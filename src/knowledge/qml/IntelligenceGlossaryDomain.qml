@@ -12,6 +12,11 @@ Column {
     objectName: "glossaryDomain"
     spacing: 14
 
+    IntelligenceReveal {
+        id: reveal
+        total: root.intelligence.glossary.count
+    }
+
     IntelligenceSectionLabel {
         label: qsTr("Language of your deals")
     }
@@ -28,7 +33,10 @@ Column {
     }
 
     Repeater {
-        model: root.intelligence.glossary
+        model: RevealModel {
+            sourceModel: root.intelligence.glossary
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: entry

@@ -12,6 +12,11 @@ Column {
     objectName: "howYouWinDomain"
     spacing: 14
 
+    IntelligenceReveal {
+        id: reveal
+        total: Math.max(root.intelligence.challenges.count, root.intelligence.pains.count)
+    }
+
     IntelligenceSectionLabel {
         label: qsTr("How you win")
     }
@@ -24,7 +29,10 @@ Column {
         label: qsTr("Challenge to solution")
     }
     Repeater {
-        model: root.intelligence.challenges
+        model: RevealModel {
+            sourceModel: root.intelligence.challenges
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: challenge
@@ -105,7 +113,10 @@ Column {
         label: qsTr("Pains you own")
     }
     Repeater {
-        model: root.intelligence.pains
+        model: RevealModel {
+            sourceModel: root.intelligence.pains
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: pain

@@ -13,6 +13,11 @@ Column {
     objectName: "marketsDomain"
     spacing: 14
 
+    IntelligenceReveal {
+        id: reveal
+        total: root.intelligence.markets.count
+    }
+
     IntelligenceSectionLabel {
         label: qsTr("Where you win")
     }
@@ -21,7 +26,10 @@ Column {
     }
 
     Repeater {
-        model: root.intelligence.markets
+        model: RevealModel {
+            sourceModel: root.intelligence.markets
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: industry

@@ -13,6 +13,11 @@ Column {
     objectName: "productsDomain"
     spacing: 14
 
+    IntelligenceReveal {
+        id: reveal
+        total: root.intelligence.products.count
+    }
+
     IntelligenceSectionLabel {
         label: qsTr("What you sell")
     }
@@ -26,7 +31,10 @@ Column {
     }
 
     Repeater {
-        model: root.intelligence.products
+        model: RevealModel {
+            sourceModel: root.intelligence.products
+            limit: reveal.shown
+        }
 
         IntelligenceCard {
             id: card
