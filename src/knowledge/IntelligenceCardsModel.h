@@ -125,6 +125,7 @@ class RevealModel : public QSortFilterProxyModel
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Owned by the seller-intelligence view")
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
 public:
     explicit RevealModel(QObject *parent = nullptr);

@@ -357,6 +357,14 @@ SellerIntelligenceController::SellerIntelligenceController(QObject *parent)
     , m_pains(std::make_unique<design::TextRowsModel>())
 {
     m_glossary->setSourceModel(m_glossaryCards.get());
+    const std::array<QAbstractItemModel *, 9> revealed {m_products.get(), m_personas.get(),   m_buyerRoles.get(),
+                                                        m_icpCells.get(), m_markets.get(),    m_competitors.get(),
+                                                        m_glossary.get(), m_challenges.get(), m_pains.get()};
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        m_shown[i] = std::make_unique<RevealModel>();
+        m_shown[i]->setSourceModel(revealed[i]);
+        m_shown[i]->setLimit(m_revealLimit);
+    }
     // Only the preselection's own key moves the domain: other settings
     // (the company that a load writes, say) leave the user's choice alone.
     connect(&defaults(), &platform::UserDefaults::changed, this, [this](const QString &key) {
@@ -503,10 +511,22 @@ void SellerIntelligenceController::load()
         });
 }
 
+void SellerIntelligenceController::setRevealLimit(int limit)
+{
+    if (m_revealLimit == limit)
+        return;
+    m_revealLimit = limit;
+    for (const auto &shown : m_shown)
+        shown->setLimit(limit);
+    emit revealLimitChanged();
+}
+
 void SellerIntelligenceController::setDomain(SalesKnowledgeDomain domain)
 {
     if (m_domain == domain)
         return;
+    // The new domain's lists start over a batch at a time.
+    setRevealLimit(kRevealBatch);
     m_domain = domain;
     m_domains->update(m_counts, m_domain);
     emit domainChanged();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <memory>
 
 namespace ph {
@@ -125,11 +126,24 @@ class SellerIntelligenceController : public QObject
     Q_PROPERTY(int glossaryTotal READ glossaryTotal NOTIFY reportChanged)
     Q_PROPERTY(ph::knowledge::IntelligenceCardsModel *challenges READ challenges CONSTANT)
     Q_PROPERTY(ph::design::TextRowsModel *pains READ pains CONSTANT)
+    // The lists as a domain draws them: the first `revealLimit` rows of
+    // each, raised a batch a frame by the view after each domain switch.
+    Q_PROPERTY(int revealLimit READ revealLimit WRITE setRevealLimit NOTIFY revealLimitChanged)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownProducts READ shownProducts CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownPersonas READ shownPersonas CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownBuyerRoles READ shownBuyerRoles CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownIcpCells READ shownIcpCells CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownMarkets READ shownMarkets CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownCompetitors READ shownCompetitors CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownGlossary READ shownGlossary CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownChallenges READ shownChallenges CONSTANT)
+    Q_PROPERTY(ph::knowledge::RevealModel *shownPains READ shownPains CONSTANT)
     // The colour of pains, objections and warnings.
     Q_PROPERTY(QColor painColor READ painColor CONSTANT)
 public:
     static constexpr char kQADomainKey[] = "ph_sales_knowledge_qa_domain";
     static constexpr int kPersonaPainsShown = 6;
+    static constexpr int kRevealBatch = 8;
 
     // The settings the view reads and writes; the standard settings unless
     // set (tests set their own).
@@ -187,6 +201,17 @@ public:
     int glossaryTotal() const { return m_glossaryCards->count(); }
     IntelligenceCardsModel *challenges() const { return m_challenges.get(); }
     design::TextRowsModel *pains() const { return m_pains.get(); }
+    int revealLimit() const { return m_revealLimit; }
+    void setRevealLimit(int limit);
+    RevealModel *shownProducts() const { return m_shown[0].get(); }
+    RevealModel *shownPersonas() const { return m_shown[1].get(); }
+    RevealModel *shownBuyerRoles() const { return m_shown[2].get(); }
+    RevealModel *shownIcpCells() const { return m_shown[3].get(); }
+    RevealModel *shownMarkets() const { return m_shown[4].get(); }
+    RevealModel *shownCompetitors() const { return m_shown[5].get(); }
+    RevealModel *shownGlossary() const { return m_shown[6].get(); }
+    RevealModel *shownChallenges() const { return m_shown[7].get(); }
+    RevealModel *shownPains() const { return m_shown[8].get(); }
     static QColor painColor() { return QColor::fromRgbF(0.92f, 0.30f, 0.42f, 1.0f); }
 
     // Shows `report` as the loaded one (a load does this on success).
@@ -202,6 +227,8 @@ public:
     Q_INVOKABLE void applyQADomain();
     Q_INVOKABLE void startRebuild();
     Q_INVOKABLE void toggleICPCell(const QString &cellId, bool wasExpanded);
+    // Raises `revealLimit` by a batch.
+    Q_INVOKABLE void revealMore() { setRevealLimit(m_revealLimit + kRevealBatch); }
 
 signals:
     void shellChanged();
@@ -212,6 +239,7 @@ signals:
     void expandedICPChanged();
     void reportChanged();
     void headerChanged();
+    void revealLimitChanged();
 
 private:
     void setDomain(SalesKnowledgeDomain domain);
@@ -246,6 +274,8 @@ private:
     std::unique_ptr<GlossaryFilterModel> m_glossary;
     std::unique_ptr<IntelligenceCardsModel> m_challenges;
     std::unique_ptr<design::TextRowsModel> m_pains;
+    int m_revealLimit = kRevealBatch;
+    std::array<std::unique_ptr<RevealModel>, 9> m_shown;
 };
 
 } // namespace ph::knowledge

@@ -16,7 +16,7 @@ Column {
     spacing: 16
 
     IntelligenceReveal {
-        id: reveal
+        intelligence: root.intelligence
         total: Math.max(root.intelligence.personas.count, root.intelligence.buyerRoles.count, root.intelligence.icpCells.count)
     }
 
@@ -75,10 +75,7 @@ Column {
         label: qsTr("Personas")
     }
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.personas
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownPersonas
 
         IntelligenceCard {
             id: persona
@@ -193,10 +190,7 @@ Column {
         label: qsTr("Buyer roles")
     }
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.buyerRoles
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownBuyerRoles
 
         IntelligenceCard {
             id: buyerRole
@@ -236,10 +230,7 @@ Column {
         text: qsTr("Role x industry cells: openers, pains, and how to sell.")
     }
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.icpCells
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownIcpCells
 
         IntelligenceCard {
             id: cell

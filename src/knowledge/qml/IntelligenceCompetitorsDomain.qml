@@ -14,7 +14,7 @@ Column {
     spacing: 14
 
     IntelligenceReveal {
-        id: reveal
+        intelligence: root.intelligence
         total: root.intelligence.competitors.count
     }
 
@@ -131,10 +131,7 @@ Column {
     }
 
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.competitors
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownCompetitors
 
         IntelligenceCard {
             id: rival

@@ -13,7 +13,7 @@ Column {
     spacing: 14
 
     IntelligenceReveal {
-        id: reveal
+        intelligence: root.intelligence
         total: root.intelligence.glossary.count
     }
 
@@ -33,10 +33,7 @@ Column {
     }
 
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.glossary
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownGlossary
 
         IntelligenceCard {
             id: entry

@@ -13,7 +13,7 @@ Column {
     spacing: 14
 
     IntelligenceReveal {
-        id: reveal
+        intelligence: root.intelligence
         total: Math.max(root.intelligence.challenges.count, root.intelligence.pains.count)
     }
 
@@ -29,10 +29,7 @@ Column {
         label: qsTr("Challenge to solution")
     }
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.challenges
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownChallenges
 
         IntelligenceCard {
             id: challenge
@@ -113,10 +110,7 @@ Column {
         label: qsTr("Pains you own")
     }
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.pains
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownPains
 
         IntelligenceCard {
             id: pain

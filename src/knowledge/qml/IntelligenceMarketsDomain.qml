@@ -14,7 +14,7 @@ Column {
     spacing: 14
 
     IntelligenceReveal {
-        id: reveal
+        intelligence: root.intelligence
         total: root.intelligence.markets.count
     }
 
@@ -26,10 +26,7 @@ Column {
     }
 
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.markets
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownMarkets
 
         IntelligenceCard {
             id: industry

@@ -14,7 +14,7 @@ Column {
     spacing: 14
 
     IntelligenceReveal {
-        id: reveal
+        intelligence: root.intelligence
         total: root.intelligence.products.count
     }
 
@@ -31,10 +31,7 @@ Column {
     }
 
     Repeater {
-        model: RevealModel {
-            sourceModel: root.intelligence.products
-            limit: reveal.shown
-        }
+        model: root.intelligence.shownProducts
 
         IntelligenceCard {
             id: card
