@@ -143,7 +143,7 @@ class SellerIntelligenceController : public QObject
 public:
     static constexpr char kQADomainKey[] = "ph_sales_knowledge_qa_domain";
     static constexpr int kPersonaPainsShown = 6;
-    static constexpr int kRevealBatch = 8;
+    static constexpr int kRevealBatch = 4;
 
     // The settings the view reads and writes; the standard settings unless
     // set (tests set their own).
