@@ -9,6 +9,7 @@
 #include "dashboard/NavigationHistory.h"
 #include "integrations/IntegrationManager.h"
 #include "onboarding/AccountKeys.h"
+#include "onboarding/Reboard.h"
 #include "platform/UserDefaults.h"
 #include "records/BackendServices.h"
 #include "workmemory/WorkMemoryCapture.h"
@@ -124,16 +125,6 @@ void SettingsRowsModel::setValue(const QString &subPage, const QString &value)
 }
 
 // ---- SettingsPageController
-
-// One re-analysis, independent of the page that started it.
-struct SettingsPageController::Reboard
-{
-    QPointer<SettingsPageController> page;
-    QPointer<AuthManager> session;
-    QString account; // whose onboarding it resets
-    bool wroteUrl = false;
-    std::optional<QVariant> previousUrl; // the key's value before, none: absent
-};
 
 void SettingsPageController::setEnvironment(platform::UserDefaults *defaults, SoftwareUpdater *updater)
 {
@@ -386,50 +377,13 @@ void SettingsPageController::confirmReboard()
         return;
     setRegenerating(true, {});
 
-    Reboard run;
-    run.page = this;
-    run.session = m_session;
-    run.account = onboarding::AccountKeys::accountOf(*m_session);
-    const QString key = QLatin1String(kReboardUrlKey);
-    if (m_report && m_report->productOrServiceUrl && !m_report->productOrServiceUrl->isEmpty()) {
-        if (defaults().contains(key))
-            run.previousUrl = defaults().object(key);
-        defaults().set(key, *m_report->productOrServiceUrl);
-        run.wroteUrl = true;
-    }
-    const records::OnboardingService service {NetworkClient(*m_session)};
-    // The session is the request's context: the run ends even when the page
-    // has gone.
-    service.setStatus<Json>(QStringLiteral("not_started"), m_session, [run](const APIResult<Json> &reply) {
-        finishReboard(run, reply ? std::nullopt : std::optional<APIError>(reply.error()));
-    });
-}
-
-void SettingsPageController::finishReboard(const Reboard &run, const std::optional<APIError> &error)
-{
-    const bool sameAccount = run.session && onboarding::AccountKeys::accountOf(*run.session) == run.account;
-    if (error) {
-        qCInfo(lcSettingsPage, "Re-analysis not started");
-        if (run.wroteUrl) {
-            // Take the kept website back where this account's settings are
-            // now: in place, or put aside when another account (or none)
-            // has signed in meanwhile.
-            const QString key = QLatin1String(kReboardUrlKey);
-            const QString where
-                = sameAccount || run.account.isEmpty() ? key : onboarding::AccountKeys::storedKey(run.account, key);
-            if (run.previousUrl)
-                defaults().set(where, *run.previousUrl);
-            else
-                defaults().remove(where);
-        }
-    } else if (sameAccount) {
-        qCInfo(lcSettingsPage, "Re-analysis started; back to onboarding");
-        run.session->clearOnboardingComplete();
-    } else {
-        qCInfo(lcSettingsPage, "Re-analysis ended after the account changed; this session is left as it is");
-    }
-    if (run.page)
-        run.page->setRegenerating(false, error ? error->description() : QString());
+    const std::optional<QString> website = m_report ? m_report->productOrServiceUrl : std::nullopt;
+    const bool started = onboarding::Reboard::instance().start(
+        *m_session, defaults(), website, this, [this](const std::optional<APIError> &error) {
+            setRegenerating(false, error ? error->description() : QString());
+        });
+    if (!started)
+        setRegenerating(false, {});
 }
 
 } // namespace ph::settings

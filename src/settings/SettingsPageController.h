@@ -165,9 +165,6 @@ signals:
     void updatesChanged();
 
 private:
-    struct Reboard;
-    static void finishReboard(const Reboard &run, const std::optional<APIError> &error);
-
     AuthManager *session() const;
     void refreshRows();
     void setRegenerating(bool regenerating, const QString &error);

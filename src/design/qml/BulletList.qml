@@ -1,7 +1,8 @@
 import QtQuick
 import Parleyhound.Design
 
-// A caption over up to five bulleted lines; further items are left out.
+// A caption over up to `maxRows` bulleted lines (five unless set); further
+// items are left out.
 // `items` is a list model with the role "text"; `color` goes with the list
 // (the lines themselves keep the shell's colours).
 Column {
@@ -10,6 +11,7 @@ Column {
     property string label
     property var items: null
     property color color: Theme.phShellBright
+    property int maxRows: SettingsBlocks.bulletListRows
 
     spacing: 9
 
@@ -36,7 +38,7 @@ Column {
                 objectName: "bulletRow"
                 width: parent.width
                 spacing: 9
-                visible: index < SettingsBlocks.bulletListRows
+                visible: index < root.maxRows
 
                 Rectangle {
                     y: 7
