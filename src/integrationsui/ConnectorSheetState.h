@@ -7,6 +7,8 @@
 // ends the flow) or "failed" with the manager's sentence. Every way out ends
 // the flow once through cancelConnector.
 
+#include "integrations/IntegrationManager.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -15,9 +17,6 @@
 
 namespace ph {
 class Timer;
-}
-namespace ph::integrations {
-class IntegrationManager;
 }
 
 namespace ph::integrationsui {

@@ -6,15 +6,13 @@
 // dataChanged for the rows it touched. The connectors are always all
 // seventeen, whatever the backend's status list names.
 
+#include "integrations/IntegrationManager.h"
 #include "records/Integrations.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-namespace ph::integrations {
-class IntegrationManager;
-}
 
 namespace ph::integrationsui {
 

@@ -7,6 +7,8 @@
 // the browser) behind a loading cover for its first 1.5 s on ph::Clock. The
 // sheet never exchanges a code itself: the redirect goes to the manager.
 
+#include "integrations/IntegrationManager.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -16,9 +18,6 @@
 
 namespace ph {
 class Timer;
-}
-namespace ph::integrations {
-class IntegrationManager;
 }
 
 namespace ph::integrationsui {

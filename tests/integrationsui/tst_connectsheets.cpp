@@ -82,6 +82,14 @@ class TestConnectSheets : public QObject
     }
     QObject *flow() const { return m_view->rootObject()->property("flow").value<QObject *>(); }
     qsizetype oauthPageRequests() const { return m_fx->requests("GET", QStringLiteral("/api/integration/oauth/url/")); }
+    // Requests to the backend's API (the logo tiles' icons aside).
+    qsizetype backendRequests() const
+    {
+        qsizetype count = 0;
+        for (const auto &request : m_fx->app.server.requests())
+            count += request.path.startsWith(QLatin1String("/api/")) ? 1 : 0;
+        return count;
+    }
     QString redirect(const QString &query) const { return QStringLiteral("parleyhound://oauth/callback?") + query; }
     void deliver(const QString &url)
     {
@@ -383,12 +391,12 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("oauthProblemText")), QStringLiteral("Salesforce integration is coming soon."));
         if (QTest::currentDataTag() == QLatin1String("script"))
             picture(QStringLiteral("oauth-not-available"));
-        const qsizetype before = fx().app.server.requests().size();
+        const qsizetype before = backendRequests();
         click(QStringLiteral("oauthClose"));
         QVERIFY(!manager().oauthProvider());
         QVERIFY(!m_view->rootObject()->isVisible());
         QTest::qWait(100);
-        QCOMPARE(fx().app.server.requests().size(), before);
+        QCOMPARE(backendRequests(), before);
     }
 };
 

@@ -173,6 +173,7 @@ private slots:
         m_pane->toggle(QStringLiteral("googleCalendar"));
         QCOMPARE(m_manager->connectorProvider(), std::optional(IntegrationProvider::GoogleCalendar));
         QVERIFY(roleOf(IntegrationProvider::GoogleCalendar, "connecting").toBool());
+        QTRY_COMPARE(m_manager->connectorState(), integrations::IntegrationManager::ConnectorState::Connecting);
         const qsizetype links = fx().routes().linkRequests();
         m_pane->toggle(QStringLiteral("googleCalendar"));
         QTest::qWait(100);
