@@ -360,8 +360,9 @@ private slots:
         fx().routes().setTokenErrorStatus(0);
         click(QStringLiteral("oauthTryAgain"));
         QTRY_COMPARE(oauthPageRequests(), 2);
-        QTRY_VERIFY(shows(QStringLiteral("oauthBrowser")) || shows(QStringLiteral("oauthCover")));
-        const QString next = fx().routes().lastOAuthState();
+        QTRY_VERIFY(manager().pendingOAuth());
+        QVERIFY(shows(QStringLiteral("oauthBrowser")) || shows(QStringLiteral("oauthCover")));
+        const QString next = manager().pendingOAuth()->state;
         QVERIFY(next != state);
         deliver(redirect(QStringLiteral("code=again&state=%1").arg(next)));
         QCOMPARE(fx().exchanges(), 2);

@@ -228,18 +228,20 @@ Item {
     }
 
     // Being linked or removed: a spinner over the card.
-    Rectangle {
-        objectName: "connectingCover"
+    Loader {
         anchors.fill: parent
-        radius: 16
-        visible: root.connecting
-        color: Theme.alpha(Theme.phShellContent, 0.5)
+        active: root.connecting
+        sourceComponent: Rectangle {
+            objectName: "connectingCover"
+            radius: 16
+            color: Theme.alpha(Theme.phShellContent, 0.5)
 
-        Spinner {
-            objectName: "cardSpinner"
-            anchors.centerIn: parent
-            size: 18
-            color: root.accentPurple
+            Spinner {
+                objectName: "cardSpinner"
+                anchors.centerIn: parent
+                size: 18
+                color: root.accentPurple
+            }
         }
     }
 }

@@ -31,11 +31,13 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: name
 
-    CalendarLogoView {
-        objectName: "calendarTile"
-        visible: root.logoSource !== "favicon"
-        provider: root.logoSource === "calendar" ? "google" : "microsoft"
-        size: root.size
+    Loader {
+        active: root.logoSource !== "favicon"
+        sourceComponent: CalendarLogoView {
+            objectName: "calendarTile"
+            provider: root.logoSource === "calendar" ? "google" : "microsoft"
+            size: root.size
+        }
     }
 
     Rectangle {
