@@ -4,14 +4,12 @@
 // category is `category` (0 calendars … 5 productivity), in catalogue order.
 
 #include <QSortFilterProxyModel>
-#include <QtQml/qqmlregistration.h>
 
 namespace ph::integrationsui {
 
 class ConnectorCategoryProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(int category READ category WRITE setCategory NOTIFY categoryChanged)
 public:
     explicit ConnectorCategoryProxy(QObject *parent = nullptr);

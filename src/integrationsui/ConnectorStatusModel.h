@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-
 namespace ph::integrationsui {
 
 class ConnectorStatusModel : public QAbstractListModel

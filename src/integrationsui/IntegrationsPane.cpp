@@ -22,6 +22,12 @@ IntegrationsPane::IntegrationsPane(QObject *parent)
     , m_categories(std::make_unique<IntegrationCategoryModel>(*m_connectors))
 {
     connect(m_connectors.get(), &ConnectorStatusModel::countsChanged, this, &IntegrationsPane::countsChanged);
+    for (int category = 0; category < int(records::kAllIntegrationTiers.size()); ++category) {
+        auto *cards = new ConnectorCategoryProxy(this);
+        cards->setSourceModel(m_connectors.get());
+        cards->setCategory(category);
+        m_cards.push_back(cards);
+    }
     integrations::IntegrationManager *shared = integrations::IntegrationManager::shared();
     if (!shared) {
         m_own = std::make_unique<integrations::IntegrationManager>();
@@ -30,8 +36,17 @@ IntegrationsPane::IntegrationsPane(QObject *parent)
     m_connectors->setManager(shared);
 }
 
+QObject *IntegrationsPane::cardsOf(int category) const
+{
+    if (category < 0 || category >= int(m_cards.size()))
+        return nullptr;
+    return m_cards[size_t(category)];
+}
+
 IntegrationsPane::~IntegrationsPane()
 {
+    qDeleteAll(m_cards);
+    m_cards.clear();
     // The models let go of the manager before an own one goes.
     m_connectors->setManager(nullptr);
 }

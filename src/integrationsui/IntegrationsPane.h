@@ -5,6 +5,7 @@
 // connectors and categories as list models, the header's count, and the
 // card's switch. The pane only reads statuses; the shell loads and polls them.
 
+#include "integrationsui/ConnectorCategoryProxy.h"
 #include "integrationsui/ConnectorStatusModel.h"
 #include "integrationsui/IntegrationCategoryModel.h"
 
@@ -13,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <vector>
 
 namespace ph::integrationsui {
 
@@ -34,6 +36,9 @@ public:
     ConnectorStatusModel *connectors() const { return m_connectors.get(); }
     IntegrationCategoryModel *categories() const { return m_categories.get(); }
     QString subtitle() const;
+    // The cards of one category (0 calendars … 5 productivity): a
+    // ConnectorCategoryProxy over `connectors`.
+    Q_INVOKABLE QObject *cardsOf(int category) const;
 
     // The card's switch: links a connector that is not connected (the hosted
     // connector, whose sheet the shell shows), removes one that is. Coming
@@ -54,6 +59,8 @@ private:
     std::unique_ptr<integrations::IntegrationManager> m_own;
     std::unique_ptr<ConnectorStatusModel> m_connectors;
     std::unique_ptr<IntegrationCategoryModel> m_categories;
+    // Children of the pane, so QML never takes them for its own.
+    std::vector<ConnectorCategoryProxy *> m_cards;
 };
 
 } // namespace ph::integrationsui

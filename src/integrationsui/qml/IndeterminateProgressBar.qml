@@ -6,7 +6,8 @@ import Parleyhound.Design
 Item {
     id: root
 
-    property real phase: 0
+    // 0 to 1 along the sweep; the animation below drives it.
+    property real phase
 
     clip: true
     implicitHeight: 2

@@ -123,10 +123,7 @@ Rectangle {
                         rowSpacing: 14
 
                         Repeater {
-                            model: ConnectorCategoryProxy {
-                                sourceModel: paneState.connectors
-                                category: section.categoryIndex
-                            }
+                            model: paneState.cardsOf(section.categoryIndex)
 
                             IntegrationCard {
                                 width: Math.max(10, (section.width - 28) / 3)
