@@ -9,7 +9,6 @@
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
 #include "core/NetworkClient.h"
-#include "design/Theme.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "devserver/IntegrationRoutes.h"
@@ -19,11 +18,11 @@
 #include "support/QuickItems.h"
 
 #include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -125,14 +124,5 @@ BENCHMARK(BM_IntegrationsPaneFirstFrame)->UseManualTime()->Iterations(30)->Unit(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    ph::design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv);
 }

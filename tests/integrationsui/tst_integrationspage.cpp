@@ -198,7 +198,7 @@ private slots:
         click(toggle);
         QTRY_VERIFY(visibleItem(QStringLiteral("connectorSheet")));
         QVERIFY(shown(card(QStringLiteral("googleCalendar")), QStringLiteral("cardSpinner")));
-        QVERIFY(!toggle->isEnabled());
+        QVERIFY(!toggle->property("enabled").toBool()); // a MouseArea's own flag
         QTRY_COMPARE_WITH_TIMEOUT(m_browser.visited.size(), 1, 10000);
         QCOMPARE(m_browser.visited.first().path(), QStringLiteral("/connect/google_calendar"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(QStringLiteral("connectorSuccess")), 15000);
@@ -208,7 +208,7 @@ private slots:
         QTRY_COMPARE(pillOf(QStringLiteral("googleCalendar")), QStringLiteral("Connected"));
         QCOMPARE(subtitle(), QStringLiteral("2 of 17 connected"));
         QCOMPARE(summaries().at(0), QStringLiteral("Calendars: 1/2"));
-        QVERIFY(toggle->isEnabled());
+        QVERIFY(toggle->property("enabled").toBool());
         picture(QStringLiteral("grid-connected"));
 
         click(toggle);
