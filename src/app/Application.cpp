@@ -424,11 +424,8 @@ void Application::handleOAuthCallback(const QUrl &url)
         manager->calendarVM().handleOAuthCallback(url);
         return;
     }
-    if (m_integrations) {
-        const QUrlQuery query(url);
-        m_integrations->completeOAuth(query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
-                                      query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-    }
+    if (m_integrations)
+        m_integrations->handleOAuthRedirect(url);
 }
 
 void Application::createRecorderSession()

@@ -460,15 +460,17 @@ void CalendarViewModel::handleOAuthCallback(const QUrl &url, std::function<void(
         qCCritical(lcCalendarModel, "Invalid OAuth callback URL: %s://%s", qUtf8Printable(url.scheme()),
                    qUtf8Printable(url.host()));
         setErrorMessage(QStringLiteral("Invalid callback - no auth code found"));
+        // The pending flow's own redirect says why there is no code.
+        if (m_manager)
+            m_manager->handleOAuthRedirect(url);
         return finish();
     }
     if (!m_manager) {
         qCWarning(lcCalendarModel, "OAuth callback ignored: no integration manager; nothing sent");
         return finish();
     }
-    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    m_manager->completeOAuth(
-        code, state,
+    m_manager->handleOAuthRedirect(
+        url,
         [this, guard = QPointer<CalendarViewModel>(this),
          done = std::move(done)](const Expected<records::IntegrationProvider, IntegrationManager::OAuthError> &result) {
             if (guard) {

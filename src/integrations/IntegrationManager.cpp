@@ -1,5 +1,6 @@
 #include "integrations/IntegrationManager.h"
 
+#include "core/BuildKind.h"
 #include "core/Clock.h"
 #include "records/IntegrationEndpoints.h"
 #include "records/IntegrationStatus.h"
@@ -98,7 +99,7 @@ IntegrationManager *g_shared = nullptr;
 IntegrationManager::IntegrationManager(Clock *clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? *clock : Clock::shared())
-    , m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
     , m_connectorPause(m_clock.createTimer())
     , m_statusPause(m_clock.createTimer())
 {
@@ -127,6 +128,26 @@ void IntegrationManager::setShared(IntegrationManager *manager)
 void IntegrationManager::configure(const NetworkClient &client)
 {
     m_client = client;
+}
+
+void IntegrationManager::setUrlOpener(std::function<void(const QUrl &)> openUrl)
+{
+    m_openUrl = [openUrl = std::move(openUrl)](const QUrl &url) {
+        openUrl(url);
+        return true;
+    };
+}
+
+bool IntegrationManager::isOpenableAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    const QString host = url.host();
+    const bool loopback
+        = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+    return url.scheme() == QLatin1String("http") && loopback && developerBuild();
 }
 
 std::optional<CalendarProvider> IntegrationManager::connectedCalendarProvider() const
@@ -220,6 +241,7 @@ void IntegrationManager::startConnector(IntegrationProvider provider)
     m_connectorUrl = QUrl();
     m_connectorState = ConnectorState::Preparing;
     m_connectorMessage.clear();
+    m_connectorPageUnopened = false;
     m_connectorPolls = 0;
     m_connectorStartedAt = m_clock.elapsed();
     emit connectorChanged();
@@ -239,15 +261,14 @@ void IntegrationManager::startConnector(IntegrationProvider provider)
             if (link == body.end() || !link->is_string())
                 return finishConnector(ConnectorState::Failed, QStringLiteral("Failed to connect %1.").arg(name));
             const QUrl url(QString::fromStdString(link->get<std::string>()), QUrl::StrictMode);
-            // Only a web page opens in the browser.
-            if (!url.isValid() || url.host().isEmpty()
-                || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+            // Only a secure web page opens in the browser.
+            if (!isOpenableAddress(url))
                 return finishConnector(ConnectorState::Failed, QStringLiteral("Invalid connect URL"));
             m_connectorUrl = url;
             m_connectorState = ConnectorState::Connecting;
             qCInfo(lcIntegrationManager, "Loaded Pipedream connect URL for %s", qUtf8Printable(name));
             emit connectorChanged();
-            m_openUrl(url);
+            openConnectorPage();
             m_connectorPause->start(kConnectorPoll);
         });
 }
@@ -302,13 +323,25 @@ void IntegrationManager::cancelConnector()
     m_connectorUrl = QUrl();
     m_connectorState = ConnectorState::Preparing;
     m_connectorMessage.clear();
+    m_connectorPageUnopened = false;
     emit connectorChanged();
 }
 
 void IntegrationManager::reopenConnectorPage()
 {
     if (m_connectorUrl.isValid() && m_connectorState == ConnectorState::Connecting)
-        m_openUrl(m_connectorUrl);
+        openConnectorPage();
+}
+
+void IntegrationManager::openConnectorPage()
+{
+    const bool unopened = !m_openUrl(m_connectorUrl);
+    if (unopened)
+        qCWarning(lcIntegrationManager, "No browser took the connector page");
+    if (unopened == m_connectorPageUnopened)
+        return;
+    m_connectorPageUnopened = unopened;
+    emit connectorChanged();
 }
 
 bool IntegrationManager::isLinked(IntegrationProvider provider) const
@@ -398,6 +431,7 @@ void IntegrationManager::startOAuth(IntegrationProvider provider)
     const int run = ++m_oauthRun;
     // A new flow replaces the one before: its redirect no longer links.
     m_pendingOAuth.reset();
+    setOAuthFailure({});
     setConnecting(provider, true);
     const QString type = integrationType(provider);
     m_client->request<Json>(
@@ -415,8 +449,8 @@ void IntegrationManager::startOAuth(IntegrationProvider provider)
                 return;
             }
             QUrl url(QString::fromStdString(link->get<std::string>()), QUrl::StrictMode);
-            const bool web = url.isValid() && !url.host().isEmpty()
-                && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+            // Anything but a secure web page counts as no page at all.
+            const bool web = isOpenableAddress(url);
             if (!web)
                 url = QUrl();
             // The redirect must bring back the state of this flow: the one
@@ -452,12 +486,14 @@ void IntegrationManager::completeOAuth(const QString &code, const QString &state
         return refuse("no network client");
     if (!m_pendingOAuth)
         return refuse("no sign-in flow is pending");
-    if (m_clock.elapsed() - m_pendingOAuth->startedAt > kOAuthLifetime) {
-        clearOAuthFlow();
-        return refuse("the sign-in flow expired");
-    }
     if (state.isEmpty() || state != m_pendingOAuth->state)
         return refuse("its state is not the pending flow's");
+    if (m_clock.elapsed() - m_pendingOAuth->startedAt > kOAuthLifetime) {
+        // The sheet stays on the flow and offers a new one.
+        m_pendingOAuth.reset();
+        setOAuthFailure(QStringLiteral("The sign-in took too long. Try again."));
+        return refuse("the sign-in flow expired");
+    }
     if (code.isEmpty())
         return refuse("it carries no code");
     // Used up now: a second delivery of the same redirect finds no flow.
@@ -475,7 +511,9 @@ void IntegrationManager::completeOAuth(const QString &code, const QString &state
                 qCCritical(lcIntegrationManager, "OAuth callback failed for %s: %s", qUtf8Printable(raw),
                            qUtf8Printable(description));
                 setConnecting(provider, false);
-                clearOAuthFlow();
+                // The flow stays open on its failure: the sheet shows why.
+                setOAuthFailure(
+                    QStringLiteral("OAuth failed for %1: %2").arg(records::displayName(provider), description));
                 if (done)
                     done(OAuthError {OAuthError::Kind::ExchangeFailed, description});
                 return;
@@ -501,12 +539,82 @@ void IntegrationManager::clearOAuthFlow()
     ++m_oauthRun;
     if (m_oauthProvider)
         setConnecting(*m_oauthProvider, false);
-    const bool changed = m_oauthProvider || !m_oauthURL.isEmpty() || m_pendingOAuth;
+    const bool changed = m_oauthProvider || !m_oauthURL.isEmpty() || m_pendingOAuth || !m_oauthFailure.isEmpty();
     m_oauthProvider.reset();
     m_oauthURL = QUrl();
     m_pendingOAuth.reset();
+    m_oauthFailure.clear();
     if (changed)
         emit oauthChanged();
+}
+
+void IntegrationManager::setOAuthFailure(const QString &failure)
+{
+    if (m_oauthFailure == failure)
+        return;
+    m_oauthFailure = failure;
+    emit oauthChanged();
+}
+
+namespace {
+
+// The first item of a query named `name` that has a value ("name=..."; an
+// item written without "=" has none), percent-decoded.
+std::optional<QString> firstValue(const QUrl &url, QLatin1String name)
+{
+    const QString query = url.query(QUrl::FullyEncoded);
+    if (query.isEmpty())
+        return std::nullopt;
+    for (const QStringView item : QStringView(query).split(u'&')) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QStringView key = equals < 0 ? item : item.left(equals);
+        if (QUrl::fromPercentEncoding(key.toUtf8()) != name)
+            continue;
+        if (equals < 0)
+            return std::nullopt;
+        return QUrl::fromPercentEncoding(item.mid(equals + 1).toUtf8());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void IntegrationManager::handleOAuthRedirect(const QUrl &url, OAuthDone done)
+{
+    const QString state = firstValue(url, QLatin1String("state")).value_or(QString());
+    const std::optional<QString> code = firstValue(url, QLatin1String("code"));
+    if (code && !code->isEmpty())
+        return completeOAuth(*code, state, std::move(done));
+    // No code: only the pending flow's own redirect may say why.
+    if (!m_pendingOAuth || state.isEmpty() || state != m_pendingOAuth->state) {
+        qCWarning(lcIntegrationManager, "OAuth callback ignored: its state is not the pending flow's; nothing sent");
+        if (done)
+            done(OAuthError {OAuthError::Kind::Refused, QStringLiteral("its state is not the pending flow's")});
+        return;
+    }
+    QString failure = QStringLiteral("No authorization code in callback");
+    if (const std::optional<QString> error = firstValue(url, QLatin1String("error")); error && !error->isEmpty()) {
+        const std::optional<QString> description = firstValue(url, QLatin1String("error_description"));
+        failure = description && !description->isEmpty() ? *description : *error;
+    }
+    qCWarning(lcIntegrationManager, "OAuth callback for %s carried no code; nothing sent",
+              qUtf8Printable(records::rawValue(m_pendingOAuth->provider)));
+    setOAuthFailure(failure);
+    if (done)
+        done(OAuthError {OAuthError::Kind::Declined, failure});
+}
+
+void IntegrationManager::retryOAuth()
+{
+    if (!m_oauthProvider)
+        return;
+    if (m_pendingOAuth && m_clock.elapsed() - m_pendingOAuth->startedAt <= kOAuthLifetime && m_oauthURL.isValid()) {
+        setOAuthFailure({});
+        m_openUrl(m_oauthURL);
+        return;
+    }
+    // The code was used up or the flow lapsed: a new page from the backend.
+    startOAuth(*m_oauthProvider);
 }
 
 // ---- Removal ----------------------------------------------------------------

@@ -86,6 +86,7 @@ public:
         enum class Kind {
             Refused, // no pending flow, wrong state, expired, no code: nothing was sent
             ExchangeFailed, // the backend refused the code
+            Declined, // the flow's own redirect brought no code (the provider said no)
         };
         Kind kind = Kind::Refused;
         QString description;
@@ -104,7 +105,13 @@ public:
 
     void configure(const NetworkClient &client);
     bool isConfigured() const { return m_client.has_value(); }
-    void setUrlOpener(std::function<void(const QUrl &)> openUrl) { m_openUrl = std::move(openUrl); }
+    void setUrlOpener(std::function<void(const QUrl &)> openUrl);
+    // An opener that tells whether a browser took the page.
+    void setPageOpener(std::function<bool(const QUrl &)> openUrl) { m_openUrl = std::move(openUrl); }
+
+    // Whether a page address may go to the browser: https, or http on this
+    // computer in a developer build.
+    static bool isOpenableAddress(const QUrl &url);
 
     const QHash<records::IntegrationProvider, records::ConnectedIntegration> &statuses() const { return m_statuses; }
     bool hasLoadedStatuses() const { return m_hasLoadedStatuses; }
@@ -138,11 +145,23 @@ public:
     // Without a pending flow, with another state, after 10 minutes or
     // without a code nothing is sent. `done` runs once either way.
     void completeOAuth(const QString &code, const QString &state, OAuthDone done = {});
+    // A parleyhound://oauth redirect as it reached the application. Only
+    // one that carries the pending flow's `state` does anything: its first
+    // "code" is exchanged (completeOAuth); else its "error_description" or
+    // "error", or "No authorization code in callback", becomes the flow's
+    // failure and the flow stays open for another try. `done` runs once.
+    void handleOAuthRedirect(const QUrl &url, OAuthDone done = {});
     // Drops the pending flow (the user gave up).
     void clearOAuthFlow();
+    // Another try of the open flow: its page again while it still waits for
+    // its redirect, else (code used up, flow lapsed) a new flow.
+    void retryOAuth();
     const std::optional<records::IntegrationProvider> &oauthProvider() const { return m_oauthProvider; }
     const QUrl &oauthURL() const { return m_oauthURL; }
     const std::optional<PendingOAuth> &pendingOAuth() const { return m_pendingOAuth; }
+    // Why the open flow did not link (the provider's answer, a failed
+    // exchange); empty while it has not failed. The flow stays open.
+    const QString &oauthFailure() const { return m_oauthFailure; }
 
     // Removes the provider's integration at the backend, then reloads the
     // statuses. Google Workspace and Microsoft 365 share the calendars'
@@ -165,6 +184,8 @@ public:
     const QString &connectorMessage() const { return m_connectorMessage; }
     // Status reads of the running flow.
     int connectorPolls() const { return m_connectorPolls; }
+    // No browser took the connector page when it was last opened.
+    bool connectorPageUnopened() const { return m_connectorPageUnopened; }
 
 signals:
     void statusesChanged();
@@ -182,13 +203,15 @@ private:
     void pollStatuses();
     void setConnecting(records::IntegrationProvider provider, bool connecting);
     void setError(const QString &error);
+    void setOAuthFailure(const QString &failure);
+    void openConnectorPage();
     // Whether the statuses show `provider` linked; the suites count as linked
     // when the calendar whose integration they share is.
     bool isLinked(records::IntegrationProvider provider) const;
 
     Clock &m_clock;
     std::optional<NetworkClient> m_client;
-    std::function<void(const QUrl &)> m_openUrl;
+    std::function<bool(const QUrl &)> m_openUrl;
     QHash<records::IntegrationProvider, records::ConnectedIntegration> m_statuses;
     QHash<records::IntegrationProvider, bool> m_connecting;
     bool m_hasLoadedStatuses = false;
@@ -203,6 +226,7 @@ private:
     int m_connectorRun = 0;
     std::chrono::milliseconds m_connectorStartedAt {0};
     std::unique_ptr<Timer> m_connectorPause;
+    bool m_connectorPageUnopened = false;
 
     qint64 m_droppedStatusRows = 0;
     bool m_polling = false;
@@ -211,6 +235,7 @@ private:
     std::optional<records::IntegrationProvider> m_oauthProvider;
     QUrl m_oauthURL;
     std::optional<PendingOAuth> m_pendingOAuth;
+    QString m_oauthFailure;
     int m_oauthRun = 0;
 };
 

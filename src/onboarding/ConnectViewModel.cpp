@@ -78,20 +78,9 @@ void ConnectViewModel::start()
 {
     if (!m_integrations) {
         m_integrations = std::make_unique<integrations::IntegrationManager>(m_clock);
-        m_integrations->setUrlOpener([this](const QUrl &url) {
-            const bool opened = pageOpener()(url);
-            if (!opened)
-                qCWarning(lcConnectStep, "No browser took the connector page; its address is shown to copy");
-            if (m_browserFailed != !opened) {
-                m_browserFailed = !opened;
-                emit changed();
-            }
-        });
+        m_integrations->setPageOpener([](const QUrl &url) { return pageOpener()(url); });
         connect(m_integrations.get(), &integrations::IntegrationManager::connectorChanged, this, [this] {
             const bool open = sheetOpen();
-            // A new flow (or none) has not asked the browser yet.
-            if (m_integrations->connectorState() != integrations::IntegrationManager::ConnectorState::Connecting)
-                m_browserFailed = false;
             // The sheet closed: the events may have changed meanwhile.
             if (m_sheetWasOpen && !open && m_calendar)
                 m_calendar->loadEvents();
@@ -240,6 +229,11 @@ void ConnectViewModel::reopenPage()
 {
     if (m_integrations)
         m_integrations->reopenConnectorPage();
+}
+
+bool ConnectViewModel::browserFailed() const
+{
+    return m_integrations && m_integrations->connectorPageUnopened();
 }
 
 QString ConnectViewModel::pageAddress() const

@@ -61,6 +61,8 @@ class ConnectViewModel : public QObject
     // its address to copy.
     Q_PROPERTY(bool browserFailed READ browserFailed NOTIFY changed)
     Q_PROPERTY(QString pageAddress READ pageAddress NOTIFY changed)
+    // The step's own integration manager, whose flow the sheet shows.
+    Q_PROPERTY(QObject *integrations READ integrationsObject NOTIFY changed)
 public:
     explicit ConnectViewModel(QObject *parent = nullptr);
     ~ConnectViewModel() override;
@@ -94,7 +96,8 @@ public:
     QString sheetProvider() const;
     QString sheetState() const;
     QString sheetMessage() const;
-    bool browserFailed() const { return m_browserFailed; }
+    bool browserFailed() const;
+    QObject *integrationsObject() const { return m_integrations.get(); }
     QString pageAddress() const;
 
     // The step's set-up each time it is shown: a client for the step's
@@ -127,7 +130,6 @@ private:
     std::unique_ptr<integrations::IntegrationManager> m_integrations;
     QPointer<integrations::CalendarViewModel> m_calendar;
     bool m_sheetWasOpen = false;
-    bool m_browserFailed = false;
 };
 
 } // namespace ph::onboarding

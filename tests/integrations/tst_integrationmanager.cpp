@@ -201,6 +201,36 @@ private slots:
         QVERIFY(fx().routes().tokenExchanges().first()["integration_type"] == "outlook_calendar");
         QVERIFY(!manager->isConnecting(IntegrationProvider::OutlookCalendar));
         QVERIFY(!manager->hasConnectedCalendar());
+        // The flow stays open on its failure, for the sheet to say why; the
+        // code is used up.
+        QCOMPARE(manager->oauthProvider(), std::optional(IntegrationProvider::OutlookCalendar));
+        QCOMPARE(manager->oauthFailure(), *manager->error());
+        QVERIFY(!manager->pendingOAuth());
+        manager->clearOAuthFlow();
+        QVERIFY(!manager->oauthProvider());
+        QVERIFY(manager->oauthFailure().isEmpty());
+    }
+
+    // Only a secure web page goes to the browser: https, or http on this
+    // computer in a developer build (the tests are one).
+    void openableAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << "https://accounts.example.com/o/auth?state=s" << true;
+        QTest::newRow("http elsewhere") << "http://accounts.example.com/o/auth" << false;
+        QTest::newRow("http loopback") << "http://127.0.0.1:8123/oauth/authorize" << true;
+        QTest::newRow("http localhost") << "http://localhost/connect" << true;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("own scheme") << "parleyhound://oauth/callback?code=x" << false;
+        QTest::newRow("relative") << "/connect/google_calendar" << false;
+    }
+    void openableAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, openable);
+        QCOMPARE(IntegrationManager::isOpenableAddress(QUrl(address)), openable);
     }
 
     // The suites share the calendars' integration types: removing them

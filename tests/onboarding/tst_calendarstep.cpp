@@ -409,13 +409,11 @@ private slots:
 
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Parleyhound/Onboarding/ConnectorSheet.qml")));
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/Parleyhound/IntegrationsUI/PipedreamConnectSheet.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        std::unique_ptr<QObject> sheet(
-            component.createWithInitialProperties({{QStringLiteral("provider"), vm.sheetProvider()},
-                                                   {QStringLiteral("phase"), vm.sheetState()},
-                                                   {QStringLiteral("browserFailed"), vm.browserFailed()},
-                                                   {QStringLiteral("address"), vm.pageAddress()}}));
+        std::unique_ptr<QObject> sheet(component.createWithInitialProperties(
+            {{QStringLiteral("manager"), QVariant::fromValue(vm.integrationsObject())}}));
         QVERIFY2(sheet, qPrintable(component.errorString()));
         const auto *body = sheet->findChild<QObject *>(QStringLiteral("sheetBody"));
         QVERIFY(body);

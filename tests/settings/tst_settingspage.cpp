@@ -199,7 +199,7 @@ private slots:
         signInDemo();
         QVERIFY(start());
         const QList<QPair<QString, QString>> panes {
-            {QStringLiteral("integrations"), QStringLiteral("placeholder:IntegrationSettingsView")},
+            {QStringLiteral("integrations"), QStringLiteral("integrationsPane")},
             {QStringLiteral("workmemory"), QStringLiteral("placeholder:WorkMemorySettingsView")},
             {QStringLiteral("dictation"), QStringLiteral("dictationSettings")},
             {QStringLiteral("widget"), QStringLiteral("audioDevicesPane")},

@@ -87,6 +87,8 @@ Reply IntegrationRoutes::oauthUrl(const Request &request)
     if (!m_backend.bearerEmail(request))
         return problem(401, "Authentication credentials were not provided.");
     const QString type = QUrlQuery(request.query).queryItemValue(QStringLiteral("integration_type"));
+    if (!m_oauthAddress.isEmpty())
+        return jsonOf(200, json {{"auth_url", m_oauthAddress.toStdString()}});
     QUrl url = m_server.baseUrl();
     url.setPath(QStringLiteral("/oauth/authorize"));
     QUrlQuery query;

@@ -47,6 +47,9 @@ public:
     void setRemovalErrorStatus(int status) { m_removalError = status; }
     // The authorization page's address carries no "state" of the backend's.
     void setOAuthUrlWithoutState(bool without) { m_oauthWithoutState = without; }
+    // The authorization page's address handed out as this text (empty: the
+    // server's own page), for addresses the application must not open.
+    void setOAuthPageAddress(const QString &address) { m_oauthAddress = address; }
     // The "state" of the last authorization page handed out.
     const QString &lastOAuthState() const { return m_lastState; }
     // The bodies of the code exchanges and the removed integration types, in order.
@@ -85,6 +88,7 @@ private:
     int m_tokenError = 0;
     int m_removalError = 0;
     bool m_oauthWithoutState = false;
+    QString m_oauthAddress;
     QString m_lastState;
     QList<nlohmann::json> m_tokenExchanges;
     QStringList m_removals;

@@ -1,9 +1,11 @@
 import QtQuick
 import Parleyhound.App
 import Parleyhound.Dashboard
+import Parleyhound.IntegrationsUI
 
 // The signed-in main view: the loading view until the backend confirmed
-// onboarding, then the dashboard.
+// onboarding, then the dashboard, and over it the hosted connector sheet
+// while the application's integration manager runs a connector flow.
 Item {
     id: root
 
@@ -21,5 +23,8 @@ Item {
         sourceComponent: AppShellView {
             shell: root.gate.shell
         }
+    }
+    PipedreamConnectSheet {
+        anchors.fill: parent
     }
 }

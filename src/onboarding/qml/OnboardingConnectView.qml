@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Parleyhound.Design
+import Parleyhound.IntegrationsUI
 import Parleyhound.Onboarding
 
 // The calendar step: Google or Outlook linked through the backend's
@@ -203,18 +204,10 @@ OnboardingSplit {
         }
     }
 
-    // The connector sheet over the step while a connection runs.
-    ConnectorSheet {
+    // The hosted connector sheet over the step while a connection runs.
+    PipedreamConnectSheet {
         parent: root
         anchors.fill: parent
-        visible: vm.sheetOpen
-        provider: vm.sheetProvider
-        phase: vm.sheetState
-        message: vm.sheetMessage
-        browserFailed: vm.browserFailed
-        address: vm.pageAddress
-        onCopyAddress: vm.copyPageAddress()
-        onReopen: vm.reopenPage()
-        onClose: vm.closeSheet()
+        manager: vm.integrations
     }
 }
