@@ -17,8 +17,7 @@ Rectangle {
     // What stands in for the tabs whose screens no feature has registered yet.
     readonly property var tabPlaceholders: ({
         knowledge: { name: "SalesKnowledgeRootView", detail: qsTr("Intelligence and files about what you sell.") },
-        ask: { name: "ChatView", detail: qsTr("Ask about your calls, accounts and meetings.") },
-        accounts: { name: "AccountsRootView", detail: qsTr("The companies and people you meet.") }
+        ask: { name: "ChatView", detail: qsTr("Ask about your calls, accounts and meetings.") }
     })
 
     objectName: "detailPane"
