@@ -64,8 +64,8 @@ struct AccountsTab
             const int company = i % 10 == 0 ? 0 : i % kCompanies;
             const Owner owner = i % 3 == 0 ? Owner::You : (i % 3 == 1 ? Owner::Them : Owner::Unknown);
             const State state = i % 7 == 0 ? State::Resolved : State::Open;
-            all.append(thread(QStringLiteral("company%1.com").arg(company),
-                              QStringLiteral("Commitment number %1 about the next step").arg(i), owner, state));
+            all.append(commitment(QStringLiteral("company%1.com").arg(company),
+                                  QStringLiteral("Commitment number %1 about the next step").arg(i), owner, state));
             if (company == 0 && owner == Owner::You && state == State::Open)
                 newestAccountThreads.append(all.last().id);
         }

@@ -31,8 +31,8 @@ inline recorder::OrvoMeeting meeting(const QString &key, const QString &name, co
                                        summary, std::nullopt, std::nullopt, company);
 }
 
-inline OrvoThread thread(const QString &key, const QString &text, Owner owner, State state = State::Open,
-                         const QDateTime &updatedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC))
+inline OrvoThread commitment(const QString &key, const QString &text, Owner owner, State state = State::Open,
+                             const QDateTime &updatedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC))
 {
     return {OrvoThread::makeId(key, text, owner), key, text, owner, QUuid::createUuid(), state, updatedAt};
 }

@@ -95,9 +95,14 @@ class AccountsTest : public QObject
     Q_OBJECT
 
     ManualClock m_clock {kNow};
+    QTemporaryDir m_storeRoot; // the process's own stores (the preview board's) live here
 
 private slots:
-    void initTestCase() { Clock::setShared(&m_clock); }
+    void initTestCase()
+    {
+        qputenv("PH_UITEST_STORE_ROOT", QFile::encodeName(m_storeRoot.path()));
+        Clock::setShared(&m_clock);
+    }
     void cleanupTestCase() { Clock::setShared(nullptr); }
 
     void rows_data()
@@ -112,7 +117,8 @@ private slots:
         QTest::newRow("no company with a domain")
             << QList<OrvoMeeting> {meeting({}, {}, daysAgo(1)),
                                    meeting(QStringLiteral("sampatel"), QStringLiteral("Sam Patel"), daysAgo(2))}
-            << QList<recorder::OrvoThread> {thread(QStringLiteral("sampatel"), QStringLiteral("Call Sam."), Owner::You)}
+            << QList<recorder::OrvoThread> {commitment(QStringLiteral("sampatel"), QStringLiteral("Call Sam."),
+                                                       Owner::You)}
             << QStringList() << QStringList() << QStringList();
         QTest::newRow("one row per domain, newest first")
             << QList<OrvoMeeting> {meeting(acme, QStringLiteral("Acme"), daysAgo(9)),
@@ -124,24 +130,24 @@ private slots:
             << QStringList {QStringLiteral("2 days ago"), QStringLiteral("3 days ago")};
         QTest::newRow("open threads of every owner, resolved not counted")
             << QList<OrvoMeeting> {meeting(acme, QStringLiteral("Acme"), kNow.addSecs(-7200))}
-            << QList<recorder::OrvoThread> {thread(acme, QStringLiteral("Send the deck."), Owner::You),
-                                            thread(acme, QStringLiteral("Book a review."), Owner::You),
-                                            thread(acme, QStringLiteral("Sign the form."), Owner::Them),
-                                            thread(acme, QStringLiteral("Pick a date."), Owner::Unknown),
-                                            thread(acme, QStringLiteral("Old item."), Owner::You, State::Resolved),
-                                            thread(QStringLiteral("globex.com"), QStringLiteral("Elsewhere."),
-                                                   Owner::You)}
+            << QList<recorder::OrvoThread> {commitment(acme, QStringLiteral("Send the deck."), Owner::You),
+                                            commitment(acme, QStringLiteral("Book a review."), Owner::You),
+                                            commitment(acme, QStringLiteral("Sign the form."), Owner::Them),
+                                            commitment(acme, QStringLiteral("Pick a date."), Owner::Unknown),
+                                            commitment(acme, QStringLiteral("Old item."), Owner::You, State::Resolved),
+                                            commitment(QStringLiteral("globex.com"), QStringLiteral("Elsewhere."),
+                                                       Owner::You)}
             << QStringList {QStringLiteral("Acme")} << QStringList {QStringLiteral("4 open")}
             << QStringList {QStringLiteral("2 hr. ago")};
         QTest::newRow("all resolved") << QList<OrvoMeeting> {meeting(acme, QStringLiteral("Acme"), daysAgo(40))}
-                                      << QList<recorder::OrvoThread> {thread(acme, QStringLiteral("Done."), Owner::Them,
-                                                                             State::Resolved)}
+                                      << QList<recorder::OrvoThread> {commitment(acme, QStringLiteral("Done."),
+                                                                                 Owner::Them, State::Resolved)}
                                       << QStringList {QStringLiteral("Acme")}
                                       << QStringList {QStringLiteral("Nothing outstanding")}
                                       << QStringList {QStringLiteral("1 mo. ago")};
         QTest::newRow("one open is \"1 open\"")
             << QList<OrvoMeeting> {meeting(acme, QStringLiteral("Acme"), daysAgo(14))}
-            << QList<recorder::OrvoThread> {thread(acme, QStringLiteral("Send the deck."), Owner::Unknown)}
+            << QList<recorder::OrvoThread> {commitment(acme, QStringLiteral("Send the deck."), Owner::Unknown)}
             << QStringList {QStringLiteral("Acme")} << QStringList {QStringLiteral("1 open")}
             << QStringList {QStringLiteral("2 wk. ago")};
     }
@@ -206,7 +212,7 @@ private slots:
         Rig rig({meeting(QStringLiteral("acme.com"), QStringLiteral("Acme"), daysAgo(1))}, {});
         QSignalSpy rebuilt(rig.state.get(), &AccountsViewState::rebuilt);
         for (int i = 0; i < 5; ++i)
-            rig.threads.merge({thread(QStringLiteral("acme.com"), QStringLiteral("Item %1.").arg(i), Owner::You)});
+            rig.threads.merge({commitment(QStringLiteral("acme.com"), QStringLiteral("Item %1.").arg(i), Owner::You)});
         QVERIFY(rig.history.save(meeting(QStringLiteral("globex.com"), QStringLiteral("Globex"), daysAgo(2))));
         QCOMPARE(rebuilt.count(), 0);
         QCOMPARE(rig.state->accounts()->rowCount(), 1);
@@ -232,8 +238,8 @@ private slots:
         };
         QTest::newRow("unassigned alone, one conversation")
             << QList<OrvoMeeting> {acmeMeeting(5, QStringLiteral("Kickoff"), {})}
-            << QList<recorder::OrvoThread> {thread(acme, QStringLiteral("Pick a date."), Owner::Unknown),
-                                            thread(acme, QStringLiteral("Old."), Owner::You, State::Resolved)}
+            << QList<recorder::OrvoThread> {commitment(acme, QStringLiteral("Pick a date."), Owner::Unknown),
+                                            commitment(acme, QStringLiteral("Old."), Owner::You, State::Resolved)}
             << QStringLiteral("1 conversation since March 2025") << QStringList {QStringLiteral("unassigned")}
             << QStringList() << QStringList {QStringLiteral("15 Mar|Kickoff")};
         QTest::newRow("every group, the oldest month, people")
@@ -242,9 +248,9 @@ private slots:
                                                 person(QStringLiteral("Tom"), QStringLiteral(""))}),
                                    acmeMeeting(45, QStringLiteral("Discovery"),
                                                {person(QStringLiteral("Priya Raman"), QStringLiteral("CFO"))})}
-            << QList<recorder::OrvoThread> {thread(acme, QStringLiteral("Send the deck."), Owner::You),
-                                            thread(acme, QStringLiteral("Sign the form."), Owner::Them),
-                                            thread(acme, QStringLiteral("Pick a date."), Owner::Unknown)}
+            << QList<recorder::OrvoThread> {commitment(acme, QStringLiteral("Send the deck."), Owner::You),
+                                            commitment(acme, QStringLiteral("Sign the form."), Owner::Them),
+                                            commitment(acme, QStringLiteral("Pick a date."), Owner::Unknown)}
             << QStringLiteral("2 conversations since February 2025")
             << QStringList {QStringLiteral("mine"), QStringLiteral("theirs"), QStringLiteral("unassigned")}
             << QStringList {QStringLiteral("Priya Raman|CFO|2 calls"), QStringLiteral("Tom||1 call")}
@@ -290,8 +296,8 @@ private slots:
     void markHandled()
     {
         const QString acme = QStringLiteral("acme.com");
-        const recorder::OrvoThread deck = thread(acme, QStringLiteral("Send the deck."), Owner::You);
-        const recorder::OrvoThread form = thread(acme, QStringLiteral("Sign the form."), Owner::Them);
+        const recorder::OrvoThread deck = commitment(acme, QStringLiteral("Send the deck."), Owner::You);
+        const recorder::OrvoThread form = commitment(acme, QStringLiteral("Sign the form."), Owner::Them);
         Rig rig({meeting(acme, QStringLiteral("Acme"), daysAgo(1))}, {deck, form});
         AccountDetail *detail = rig.state->detail();
         QCOMPARE(rig.state->accounts()->rows().first().openText, QStringLiteral("2 open"));
@@ -317,7 +323,7 @@ private slots:
     void markHandledWhenTheFileCannotBeWritten()
     {
         const QString acme = QStringLiteral("acme.com");
-        const recorder::OrvoThread deck = thread(acme, QStringLiteral("Send the deck."), Owner::You);
+        const recorder::OrvoThread deck = commitment(acme, QStringLiteral("Send the deck."), Owner::You);
         Rig rig({meeting(acme, QStringLiteral("Acme"), daysAgo(1))}, {deck});
         AccountDetail *detail = rig.state->detail();
         const QString memory = rig.folder.filePath(QStringLiteral("Memory"));

@@ -32,6 +32,7 @@ class AccountsViewTest : public QObject
     Q_OBJECT
 
     QmlWarnings m_warnings;
+    QTemporaryDir m_storeRoot; // the process's own stores (the preview board's) live here
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<recorder::OrvoHistoryStore> m_history;
     std::unique_ptr<recorder::OrvoThreadStore> m_threads;
@@ -89,7 +90,11 @@ class AccountsViewTest : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(design::registerBundledFonts() > 0); }
+    void initTestCase()
+    {
+        qputenv("PH_UITEST_STORE_ROOT", QFile::encodeName(m_storeRoot.path()));
+        QVERIFY(design::registerBundledFonts() > 0);
+    }
     void init() { QmlWarnings::seen().clear(); }
     void cleanup()
     {
@@ -128,16 +133,16 @@ private slots:
                                         {person(QStringLiteral("Priya Raman"), QStringLiteral("CFO"))})));
         QVERIFY(m_history->save(
             meeting(QStringLiteral("globex.com"), QStringLiteral("Globex"), now.addDays(-3), QStringLiteral("Intro"))));
-        const recorder::OrvoThread deck = thread(acme, QStringLiteral("Send Priya the revised pricing sheet"),
-                                                 Owner::You, State::Open, now.addDays(-1));
+        const recorder::OrvoThread deck = commitment(acme, QStringLiteral("Send Priya the revised pricing sheet"),
+                                                     Owner::You, State::Open, now.addDays(-1));
         m_threads->merge(
             {deck,
-             thread(acme,
-                    QStringLiteral("Share the security questionnaire answers, with the data flow diagram "
-                                   "and the subprocessor list their legal team asked for"),
-                    Owner::You, State::Open, now.addDays(-2)),
-             thread(acme, QStringLiteral("Confirm the pilot budget"), Owner::Them, State::Open, now.addDays(-1)),
-             thread(acme, QStringLiteral("Book the deep dive"), Owner::Unknown, State::Open, now.addDays(-9))});
+             commitment(acme,
+                        QStringLiteral("Share the security questionnaire answers, with the data flow diagram "
+                                       "and the subprocessor list their legal team asked for"),
+                        Owner::You, State::Open, now.addDays(-2)),
+             commitment(acme, QStringLiteral("Confirm the pilot budget"), Owner::Them, State::Open, now.addDays(-1)),
+             commitment(acme, QStringLiteral("Book the deep dive"), Owner::Unknown, State::Open, now.addDays(-9))});
         QVERIFY(show());
         QVERIFY(item(QStringLiteral("accountsList")));
         QCOMPARE(text(QStringLiteral("accountDetailName")), QStringLiteral("Acme Corporation"));

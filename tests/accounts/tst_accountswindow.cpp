@@ -97,9 +97,9 @@ private slots:
                                          QStringLiteral("Intro"))));
             QVERIFY(history.save(meeting(QStringLiteral("sampatel"), QStringLiteral("Sam Patel"), now)));
             recorder::OrvoThreadStore threads(recorder::storeDirectory(QStringLiteral("Memory")));
-            m_deck = thread(acme, QStringLiteral("Send the revised pricing sheet"), Owner::You, State::Open,
-                            now.addDays(-2));
-            m_form = thread(acme, QStringLiteral("Sign the order form"), Owner::Them, State::Open, now.addDays(-2));
+            m_deck = commitment(acme, QStringLiteral("Send the revised pricing sheet"), Owner::You, State::Open,
+                                now.addDays(-2));
+            m_form = commitment(acme, QStringLiteral("Sign the order form"), Owner::Them, State::Open, now.addDays(-2));
             threads.merge({m_deck, m_form});
         }
 

@@ -222,7 +222,6 @@ Rectangle {
                                     color: Theme.phShellBody
                                     wrapMode: Text.Wrap
                                     maximumLineCount: 2
-                                    elide: Text.ElideRight
                                 }
                             }
                         }
