@@ -1,5 +1,5 @@
 // The Accounts tab (offscreen) over 1,000 stored meetings of 200 companies
-// and 2,000 commitment threads: the time from loading the screen to its first
+// and 2,000 commitment threads (ten to a company): the time from loading the screen to its first
 // drawn frame with every row, and from "Mark handled" to the frame that shows
 // the account's row and detail without the commitment.
 
@@ -14,6 +14,7 @@
 #include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ struct AccountsTab
     std::unique_ptr<recorder::OrvoHistoryStore> history;
     std::unique_ptr<recorder::OrvoThreadStore> threads;
     std::unique_ptr<QQuickView> view;
-    QStringList newestAccountThreads; // open, owed by the user, of the account shown first
+    QStringList newestAccountThreads; // the open ones of the account shown first
 
     AccountsTab()
     {
@@ -60,13 +61,12 @@ struct AccountsTab
         threads = std::make_unique<recorder::OrvoThreadStore>(folder.filePath(QStringLiteral("Memory")));
         QList<recorder::OrvoThread> all;
         for (int i = 0; i < kThreads; ++i) {
-            // The newest account (company 0) holds a tenth of them.
-            const int company = i % 10 == 0 ? 0 : i % kCompanies;
+            const int company = i % kCompanies;
             const Owner owner = i % 3 == 0 ? Owner::You : (i % 3 == 1 ? Owner::Them : Owner::Unknown);
             const State state = i % 7 == 0 ? State::Resolved : State::Open;
             all.append(commitment(QStringLiteral("company%1.com").arg(company),
                                   QStringLiteral("Commitment number %1 about the next step").arg(i), owner, state));
-            if (company == 0 && owner == Owner::You && state == State::Open)
+            if (company == 0 && state == State::Open)
                 newestAccountThreads.append(all.last().id);
         }
         threads->merge(all);
@@ -176,20 +176,24 @@ static void BM_AccountsMarkHandledToRedrawnRow(benchmark::State &state)
     std::vector<double> times;
     qsizetype next = 0;
     for (auto _ : state) {
-        if (next >= t.newestAccountThreads.size())
-            return state.SkipWithError("out of open commitments");
-        const QString id = t.newestAccountThreads.at(next++);
-        const int before = detail->owedByYou()->rowCount();
+        // Each round marks one of the account's open commitments handled,
+        // then (untimed) opens it again.
+        const QString id = t.newestAccountThreads.at(next++ % t.newestAccountThreads.size());
+        const auto open = [&] {
+            return detail->owedByYou()->rowCount() + detail->owedByThem()->rowCount()
+                + detail->unassigned()->rowCount();
+        };
+        const int before = open();
         const QString rowBefore = t.state()->accounts()->rows().first().openText;
-        const double ms = t.timeToFrame([&] { detail->markHandled(id); },
-                                        [&] {
-                                            return detail->owedByYou()->rowCount() == before - 1
-                                                && t.state()->accounts()->rows().first().openText != rowBefore;
-                                        });
+        const double ms = t.timeToFrame(
+            [&] { detail->markHandled(id); },
+            [&] { return open() == before - 1 && t.state()->accounts()->rows().first().openText != rowBefore; });
         if (ms < 0)
             return state.SkipWithError("the row never redrew");
         times.push_back(ms);
         state.SetIterationTime(ms / 1e3);
+        t.threads->setState(id, State::Open);
+        QCoreApplication::processEvents();
     }
     bench::reportPercentiles(state, times, 50);
 }
