@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "accounts/AccountsPreview.h"
 #include "app/Features.h"
 #include "app/RootRouter.h"
 #include "app/SignalWatcher.h"
@@ -57,6 +58,7 @@
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryRetention.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -748,11 +750,21 @@ public:
 int runPreview(const QString &name)
 {
     design::registerBundledFonts();
-    if (name != QLatin1String("aide")) {
-        qCCritical(lcApp, "No preview board named \"%s\" (known: aide)", qPrintable(name));
+    static const QList<std::pair<QString, std::unique_ptr<QQuickView> (*)()>> boards {
+        {QStringLiteral("aide"), &recorderui::makeAidePreviewWindow},
+        {QStringLiteral("accounts"), &accounts::makeAccountsPreviewWindow},
+    };
+    const auto found
+        = std::find_if(boards.cbegin(), boards.cend(), [&](const auto &board) { return board.first == name; });
+    if (found == boards.cend()) {
+        QStringList known;
+        for (const auto &board : boards)
+            known.append(board.first);
+        qCCritical(lcApp, "No preview board named \"%s\" (known: %s)", qPrintable(name),
+                   qPrintable(known.join(QStringLiteral(", "))));
         return 2;
     }
-    const std::unique_ptr<QQuickView> board = recorderui::makeAidePreviewWindow();
+    const std::unique_ptr<QQuickView> board = found->second();
     if (!board)
         return 1;
     board->show();

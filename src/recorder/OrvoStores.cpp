@@ -119,15 +119,21 @@ void OrvoThreadStore::merge(const QList<OrvoThread> &threads)
     save();
 }
 
-void OrvoThreadStore::setState(const QString &id, OrvoThread::State state)
+bool OrvoThreadStore::setState(const QString &id, OrvoThread::State state)
 {
     const auto found = m_threads.find(id);
     if (found == m_threads.end())
-        return;
+        return true;
+    const OrvoThread before = *found;
     found->state = state;
     found->updatedAt = Clock::shared().now();
+    if (!save()) {
+        m_threads.insert(id, before);
+        qCWarning(lcStores) << "a thread's new state could not be saved; it keeps its earlier one";
+        return false;
+    }
     emit threadsChanged();
-    save();
+    return true;
 }
 
 QList<OrvoThread> OrvoThreadStore::openThreads(const QString &companyKey) const
@@ -141,7 +147,7 @@ QList<OrvoThread> OrvoThreadStore::openThreads(const QString &companyKey) const
     return open;
 }
 
-void OrvoThreadStore::save()
+bool OrvoThreadStore::save()
 {
     // A stable order keeps the file's diffs small.
     QList<OrvoThread> ordered = m_threads.values();
@@ -150,9 +156,9 @@ void OrvoThreadStore::save()
     for (const OrvoThread &thread : ordered)
         array.push_back(thread.toJson());
     if (m_setAsideBeforeSave && QFile::exists(m_filePath) && setAsideUnreadable(m_filePath).isEmpty())
-        return; // never write over what could not be read
+        return false; // never write over what could not be read
     m_setAsideBeforeSave = false;
-    writeStoreFile(m_filePath, pretty(array));
+    return writeStoreFile(m_filePath, pretty(array));
 }
 
 // ---- decisions

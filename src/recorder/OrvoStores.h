@@ -52,8 +52,11 @@ public:
 
     // Adds the threads whose id is new (a stored thread stays as it is), then saves.
     void merge(const QList<OrvoThread> &threads);
-    // Sets a stored thread's state and renews its time, then saves.
-    void setState(const QString &id, OrvoThread::State state);
+    // Sets a stored thread's state, renews its time and saves. False when the
+    // file could not be written: the thread then keeps its earlier state and
+    // time, so the store holds what the file holds. An id the store does not
+    // hold changes nothing (true).
+    bool setState(const QString &id, OrvoThread::State state);
     // The open threads of a company, newest first.
     QList<OrvoThread> openThreads(const QString &companyKey) const;
 
@@ -61,7 +64,7 @@ signals:
     void threadsChanged();
 
 private:
-    void save();
+    bool save();
 
     QString m_filePath;
     QHash<QString, OrvoThread> m_threads;

@@ -486,6 +486,38 @@ private slots:
         Clock::setShared(nullptr);
     }
 
+    // A state change that cannot reach the disk is not kept: the thread stays
+    // as the file has it, and the caller hears of it.
+    void aThreadStateThatCannotBeSaved()
+    {
+        QTemporaryDir memory;
+        const OrvoThread open {
+            OrvoThread::makeId(QStringLiteral("acme.com"), QStringLiteral("Send the deck."), OrvoThread::Owner::You),
+            QStringLiteral("acme.com"),
+            QStringLiteral("Send the deck."),
+            OrvoThread::Owner::You,
+            kAcme,
+            OrvoThread::State::Open,
+            QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::UTC)};
+        OrvoThreadStore store(memory.path());
+        store.merge({open});
+        const QByteArray saved = readAll(store.filePath());
+        QSignalSpy changed(&store, &OrvoThreadStore::threadsChanged);
+        {
+            const test::ReadOnlyFolder readOnly(memory.path());
+            QVERIFY(!store.setState(open.id, OrvoThread::State::Resolved));
+        }
+        QCOMPARE(store.threads().value(open.id), open);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(readAll(store.filePath()), saved);
+        QCOMPARE(OrvoThreadStore(memory.path()).threads().value(open.id).state, OrvoThread::State::Open);
+
+        QVERIFY(store.setState(open.id, OrvoThread::State::Resolved));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(OrvoThreadStore(memory.path()).threads().value(open.id).state, OrvoThread::State::Resolved);
+        QVERIFY(store.setState(QStringLiteral("unknown"), OrvoThread::State::Resolved));
+    }
+
     void threadFileShapes_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -16,8 +16,7 @@ Rectangle {
 
     // What stands in for the tabs whose screens no feature has registered yet.
     readonly property var tabPlaceholders: ({
-        ask: { name: "ChatView", detail: qsTr("Ask about your calls, accounts and meetings.") },
-        accounts: { name: "AccountsRootView", detail: qsTr("The companies and people you meet.") }
+        ask: { name: "ChatView", detail: qsTr("Ask about your calls, accounts and meetings.") }
     })
 
     objectName: "detailPane"
