@@ -7,16 +7,15 @@
 
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
-#include "core/AuthRecords.h"
 #include "core/NetworkClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "devserver/IntegrationRoutes.h"
 #include "integrations/IntegrationManager.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "OffscreenBenchmarkMain.h"
 
@@ -57,17 +56,12 @@ void BM_IntegrationsPaneFirstFrame(benchmark::State &state)
     for (const char *type : {"google_calendar", "hubspot", "salesforce"})
         backend.integrations().setConnected(QString::fromLatin1(type), true);
 
-    auto keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager session(AuthManager::defaultService(), *keychain, defaults);
-    const auto tokens = backend.issueTokens(QString::fromLatin1(devserver::Backend::kDemoEmail));
-    bool saved = false;
-    session.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                             [&](const APIResult<void> &) { saved = true; });
-    if (!QTest::qWaitFor([&] { return saved; }, 10000)) {
+    bench::BenchSession signedIn;
+    if (!signedIn.signIn(backend.issueTokens(QString::fromLatin1(devserver::Backend::kDemoEmail)))) {
         state.SkipWithError("no session");
         return;
     }
+    AuthManager &session = signedIn.session;
     integrations::IntegrationManager manager;
     manager.configure(NetworkClient(session));
     bool loaded = false;

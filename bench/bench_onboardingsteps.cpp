@@ -8,16 +8,15 @@
 #include "capture/PermissionService.h"
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
-#include "core/AuthRecords.h"
 #include "design/Theme.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "onboarding/OnboardingFlow.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 
+#include "BenchSession.h"
 #include "BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -51,17 +50,13 @@ void BM_StepChangeToFirstFrame(benchmark::State &state)
     const QString email = QStringLiteral("fresh@parleyhound.dev");
     backend.addAccount(email, QStringLiteral("pw"), QStringLiteral("Fran"), true);
     backend.onboarding().setStatus(email, QStringLiteral("step_two"));
-    auto keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager session(AuthManager::defaultService(), *keychain, defaults);
-    const auto tokens = backend.issueTokens(email);
-    bool saved = false;
-    session.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                             [&](const APIResult<void> &) { saved = true; });
-    if (!QTest::qWaitFor([&] { return saved; }, 10000)) {
+    bench::BenchSession signedIn;
+    if (!signedIn.signIn(backend.issueTokens(email))) {
         state.SkipWithError("no session");
         return;
     }
+    AuthManager &session = signedIn.session;
+    platform::UserDefaults &defaults = signedIn.defaults;
     platform::audio::FakeAudioServer audio;
     capture::PermissionService permissions(audio, defaults);
     onboarding::OnboardingFlow::setEnvironment(&session, &permissions, &defaults);

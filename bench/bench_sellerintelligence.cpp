@@ -8,17 +8,16 @@
 
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
-#include "core/AuthRecords.h"
 #include "core/NetworkClient.h"
 #include "dashboard/AppShell.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "knowledge/SellerIntelligenceController.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "shell/MonitoringHooks.h"
 #include "support/QuickItems.h"
 
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "OffscreenBenchmarkMain.h"
 
@@ -100,17 +99,13 @@ void BM_DomainSwitchFirstFrame(benchmark::State &state)
     backend.onboarding().setReport(email, report);
     state.counters["report_bytes"] = double(report.dump().size());
 
-    auto keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager session(AuthManager::defaultService(), *keychain, defaults);
-    const auto tokens = backend.issueTokens(email);
-    bool saved = false;
-    session.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                             [&](const APIResult<void> &) { saved = true; });
-    if (!QTest::qWaitFor([&] { return saved; }, 10000)) {
+    bench::BenchSession signedIn;
+    if (!signedIn.signIn(backend.issueTokens(email))) {
         state.SkipWithError("no session");
         return;
     }
+    AuthManager &session = signedIn.session;
+    platform::UserDefaults &defaults = signedIn.defaults;
     knowledge::SellerIntelligenceController::setDefaults(&defaults);
     shell::MonitoringHooks hooks;
     dashboard::AppShell appShell(true, &session, hooks);

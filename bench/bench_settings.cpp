@@ -9,14 +9,12 @@
 
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
-#include "core/AuthRecords.h"
 #include "core/NetworkClient.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "design/Theme.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "settings/Feature.h"
 #include "settings/SellerProfileModels.h"
@@ -27,6 +25,7 @@
 #include "shell/Sequences.h"
 #include "support/QuickItems.h"
 
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "ThreadedDevServer.h"
 
@@ -130,16 +129,13 @@ void BM_SettingsPageFirstFrame(benchmark::State &state)
     const std::string base = server.baseUrl().toString().toStdString();
     AppConfig::setInfoDictionary(Json {{"API_BASE_URL", base}, {"DEVELOPMENT_BACKEND_URL", base}});
 
-    auto keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager session(AuthManager::defaultService(), *keychain, defaults);
-    bool saved = false;
-    session.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                             [&](const APIResult<void> &) { saved = true; });
-    if (!QTest::qWaitFor([&] { return saved; }, 10000)) {
+    bench::BenchSession signedIn;
+    if (!signedIn.signIn(tokens)) {
         state.SkipWithError("no session");
         return;
     }
+    AuthManager &session = signedIn.session;
+    platform::UserDefaults &defaults = signedIn.defaults;
     settings::SettingsPageController::setEnvironment(&defaults, nullptr);
     shell::LaunchSequence launch;
     shell::TerminateSequence terminate;

@@ -1,12 +1,13 @@
 #include "accounts/AccountText.h"
 
+#include "core/TimeSpan.h"
+
 #include <QLocale>
 
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 
 namespace ph::accounts::AccountText {
@@ -70,37 +71,18 @@ const icu::RelativeDateTimeFormatter *relativeFormatter()
 
 QString relativeText(const QDateTime &date, const QDateTime &now)
 {
-    struct Unit
-    {
-        qint64 seconds;
-        URelativeDateTimeUnit unit;
+    static constexpr std::array<URelativeDateTimeUnit, 7> kUnits {
+        UDAT_REL_UNIT_YEAR, UDAT_REL_UNIT_MONTH,  UDAT_REL_UNIT_WEEK,   UDAT_REL_UNIT_DAY,
+        UDAT_REL_UNIT_HOUR, UDAT_REL_UNIT_MINUTE, UDAT_REL_UNIT_SECOND,
     };
-    static constexpr std::array<Unit, 7> units {{
-        {365 * 86400, UDAT_REL_UNIT_YEAR},
-        {30 * 86400, UDAT_REL_UNIT_MONTH},
-        {7 * 86400, UDAT_REL_UNIT_WEEK},
-        {86400, UDAT_REL_UNIT_DAY},
-        {3600, UDAT_REL_UNIT_HOUR},
-        {60, UDAT_REL_UNIT_MINUTE},
-        {1, UDAT_REL_UNIT_SECOND},
-    }};
-    const qint64 delta = now.secsTo(date);
-    const qint64 magnitude = std::llabs(delta);
-    const Unit *chosen = &units.back();
-    for (const Unit &unit : units) {
-        if (magnitude >= unit.seconds) {
-            chosen = &unit;
-            break;
-        }
-    }
-    const qint64 count = magnitude / chosen->seconds;
-    const double offset = delta < 0 ? -double(count) : double(count);
+    const TimeSpan span = TimeSpan::between(now, date);
+    const double offset = span.past ? -double(span.count) : double(span.count);
     const icu::RelativeDateTimeFormatter *formatter = relativeFormatter();
     if (!formatter)
         return {};
     icu::UnicodeString text;
     UErrorCode status = U_ZERO_ERROR;
-    formatter->formatNumeric(offset, chosen->unit, text, status);
+    formatter->formatNumeric(offset, kUnits[size_t(span.unit)], text, status);
     if (U_FAILURE(status))
         return {};
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());

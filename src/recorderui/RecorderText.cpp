@@ -1,7 +1,9 @@
 #include "recorderui/RecorderText.h"
 
+#include "core/TimeSpan.h"
+
 #include <array>
-#include <cstdlib>
+#include <utility>
 
 namespace ph::recorderui::RecorderText {
 
@@ -29,34 +31,19 @@ qint64 minutesUntil(const QDateTime &startsAt, const QDateTime &now)
 
 QString relativeDate(const QDateTime &date, const QDateTime &now)
 {
-    struct Unit
-    {
-        qint64 seconds;
-        const char *one;
-        const char *many;
-    };
-    static constexpr std::array<Unit, 7> units {{
-        {365 * 86400, "year", "years"},
-        {30 * 86400, "month", "months"},
-        {7 * 86400, "week", "weeks"},
-        {86400, "day", "days"},
-        {3600, "hour", "hours"},
-        {60, "minute", "minutes"},
-        {1, "second", "seconds"},
+    static constexpr std::array<std::pair<const char *, const char *>, 7> kNames {{
+        {"year", "years"},
+        {"month", "months"},
+        {"week", "weeks"},
+        {"day", "days"},
+        {"hour", "hours"},
+        {"minute", "minutes"},
+        {"second", "seconds"},
     }};
-    const qint64 delta = now.secsTo(date);
-    const qint64 magnitude = std::llabs(delta);
-    const Unit *chosen = &units.back();
-    for (const Unit &unit : units) {
-        if (magnitude >= unit.seconds) {
-            chosen = &unit;
-            break;
-        }
-    }
-    const qint64 count = magnitude / chosen->seconds;
-    const QString amount
-        = QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? chosen->one : chosen->many);
-    return delta < 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
+    const TimeSpan span = TimeSpan::between(now, date);
+    const auto &[one, many] = kNames[size_t(span.unit)];
+    const QString amount = QString::number(span.count) + QLatin1Char(' ') + QLatin1String(span.count == 1 ? one : many);
+    return span.past ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
 }
 
 } // namespace ph::recorderui::RecorderText

@@ -90,14 +90,6 @@ constexpr DefaultRoute kDefaults[] = {
     {"GET", "/api/coach/sessions/{}/summary/", 200, R"({})"},
     {"GET", "/api/coach/calls/{}/live-summary/", 200, R"({})"},
     {"GET", "/api/askai/{}/", 200, R"({})"},
-    {"GET", "/api/knowledge/", 200, R"({"results":[],"count":0})"},
-    {"POST", "/api/knowledge/", 201,
-     R"({"knowledge":{"knowledge_uuid":"k-1","knowledge_type":"ask_ai","file_name":["notes.pdf"],)"
-     R"("is_uploaded":false,"is_indexed":false,"timestamp":"2026-01-05T10:00:00Z"}})"},
-    {"PATCH", "/api/knowledge/{}/", 200,
-     R"({"knowledge_uuid":"k-1","knowledge_type":"ask_ai","file_name":["notes.pdf"],)"
-     R"("is_uploaded":true,"is_indexed":false,"timestamp":"2026-01-05T10:00:00Z"})"},
-    {"DELETE", "/api/knowledge/{}/", 204, ""},
     {"POST", "/api/chat/", 200, R"({"answer":""})"},
     {"GET", "/api/integration/status/", 200, R"([])"},
     {"GET", "/api/integration/oauth/url/", 200, R"({"url":"http://127.0.0.1/oauth"})"},
