@@ -289,9 +289,14 @@ qsizetype shorterCardNumber(QStringView matched)
 bool isAssignedValue(QStringView value)
 {
     static const QRegularExpression call(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.:>-]*\\("));
+    // Code after a "key:" label or a "key =": "case Key_Shift: return",
+    // "key = reinterpret_cast<...>", "keys = new ...".
+    static const QRegularExpression keyword(
+        QStringLiteral("^(?:case|return|break|continue|emit|new|delete|default|static_cast|reinterpret_cast"
+                       "|const_cast|dynamic_cast|qobject_cast)(?![A-Za-z0-9_])"));
     if (value.isEmpty() || QStringLiteral("=:{[(").contains(value.front()))
         return false;
-    if (call.match(value.toString()).hasMatch())
+    if (call.match(value.toString()).hasMatch() || keyword.match(value.toString()).hasMatch())
         return false;
     if (value.endsWith(u')') && !value.contains(u'('))
         return false;

@@ -230,6 +230,15 @@ private slots:
         QTest::newRow("code is not a credential")
             << "if (key == other) token = make(x); for (auto &key : keys) {}"
             << "if (key == other) token = make(x); for (auto &key : keys) {}" << Records {};
+        QTest::newRow("keywords after a key are code")
+            << "case Qt::Key_Shift: return true; case Key_Alt: break; key = reinterpret_cast<Event *>(e); keys = new "
+               "Store; token: emit done()"
+            << "case Qt::Key_Shift: return true; case Key_Alt: break; key = reinterpret_cast<Event *>(e); keys = new "
+               "Store; token: emit done()"
+            << Records {};
+        QTest::newRow("a password that merely starts like a keyword")
+            << "password: newPassw0rd"
+            << "password: " + marker("Credential Assignment") << Records {{"Credential Assignment", 1}};
         QTest::newRow("a password that starts with a symbol")
             << "password: !Passw0rd"
             << "password: " + marker("Credential Assignment") << Records {{"Credential Assignment", 1}};
