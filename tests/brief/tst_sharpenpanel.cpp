@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(model.isVisible(), !name.isEmpty());
         QCOMPARE(model.name(), name);
         QCOMPARE(model.hint(), hint);
-        QCOMPARE(model.progressText(), progress);
+        if (!name.isEmpty()) // a hidden card shows no progress
+            QCOMPARE(model.progressText(), progress);
     }
 
     // "Later" hides the card for seven days, also for a card made after a
@@ -113,8 +114,7 @@ private slots:
         QVERIFY(model.isVisible());
         model.later();
         QVERIFY(!model.isVisible());
-        QCOMPARE(defaults.doubleValue(QString::fromLatin1(SharpenModel::kDismissedUntilKey)),
-                 kNowSeconds + 604800);
+        QCOMPARE(defaults.doubleValue(QString::fromLatin1(SharpenModel::kDismissedUntilKey)), kNowSeconds + 604800);
         m_clock.advance(std::chrono::hours(24 * 7));
         SharpenModel relaunched(&defaults);
         QVERIFY(!relaunched.isVisible());

@@ -11,6 +11,7 @@
 #include "core/TelemetryClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
+#include "devserver/KnowledgeRoutes.h"
 #include "devserver/LiveCoachService.h"
 #include "devserver/TranscriptionRoutes.h"
 #include "platform/Keychain.h"
@@ -79,6 +80,9 @@ private slots:
         QTest::addColumn<APIEndpoint>("endpoint");
         const Json record = Json::object();
         const QString id = QStringLiteral("12");
+        // Files the backend holds: it answers for its own files only.
+        const QString updated = m_backend.knowledge().addFile(QStringLiteral("updated.pdf"));
+        const QString deleted = m_backend.knowledge().addFile(QStringLiteral("deleted.pdf"));
         const QList<QPair<const char *, APIEndpoint>> endpoints = {
             {"verifyOTP", AuthEndpoints::verifyOTP({QString::fromLatin1(Backend::kDemoOtp)})},
             {"resendOTP", AuthEndpoints::resendOTP()},
@@ -109,8 +113,8 @@ private slots:
             {"listKnowledge", KnowledgeEndpoints::listKnowledge(1, QStringLiteral("q"))},
             {"createKnowledge",
              KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), QStringLiteral("a.pdf")})},
-            {"updateKnowledge", KnowledgeEndpoints::updateKnowledge(id, {true})},
-            {"deleteKnowledge", KnowledgeEndpoints::deleteKnowledge(id)},
+            {"updateKnowledge", KnowledgeEndpoints::updateKnowledge(updated, {true})},
+            {"deleteKnowledge", KnowledgeEndpoints::deleteKnowledge(deleted)},
             {"chat", KnowledgeEndpoints::chat(records::ChatRequest {})},
             {"onboardingStatus", OnboardingEndpoints::status()},
             {"onboardingSetStatus", OnboardingEndpoints::setStatus({QStringLiteral("step_two")})},
