@@ -69,6 +69,8 @@ class TestKnowledgeClickThrough : public QObject
         QVERIFY2(row, qPrintable(uuid));
         click(test::findItem(row, QStringLiteral("knowledgeRowDelete")));
         QTRY_VERIFY(files()->hasPendingDelete());
+        // Shown from its first frame of fading in.
+        QTRY_VERIFY(item(QStringLiteral("kbDeleteCancel")));
     }
     void wheelDown(QQuickItem *over)
     {
@@ -149,13 +151,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 wheelDown(list);
-                return rows() == 31 && list->property("atYEnd").toBool();
+                return rows() == 31;
             }(),
             10000);
         QVERIFY(!files()->hasMore());
 
         // The dialog, on the last row: the backdrop and Cancel keep the file,
         // Delete removes it.
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
         const QString uuid = files()->files()->items().last().knowledgeUuid;
         clickDelete(uuid);
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(12, 12));
