@@ -204,6 +204,23 @@ private slots:
         }
     }
 
+    // The storage listener that drops bodies (for uploads of many megabytes)
+    // still answers as the storage service does: whole bodies counted, a
+    // refusal cleaning up, nothing recorded.
+    void storageDroppingBodies()
+    {
+        test::KnowledgeRig rig;
+        QVERIFY(rig.knowledge().discardStorageBodies());
+        const QString path = writeFile(QStringLiteral("notes.txt"), "notes", 300'000);
+        QVERIFY(upload(rig, path).ok());
+        QVERIFY(rig.knowledge().discardedStorageBytes() > 300'000);
+        QVERIFY(rig.server.requestsTo(QString::fromLatin1(KnowledgeRoutes::kStoragePath)).isEmpty());
+        rig.knowledge().setStorageStatus(403);
+        QVERIFY(!upload(rig, path).ok());
+        QCOMPARE(rig.knowledgeRequests().last(), QStringLiteral("DELETE /api/knowledge/k-2/"));
+        QCOMPARE(rig.knowledge().files().size(), size_t(1));
+    }
+
     // The caller went away: the upload still ends on the backend, and its
     // result lands nowhere.
     void callerGoneMidway()

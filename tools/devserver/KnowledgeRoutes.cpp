@@ -2,7 +2,11 @@
 
 #include "devserver/Backend.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace ph::devserver {
 
@@ -80,12 +84,91 @@ Reply KnowledgeRoutes::create(const Request &request)
                    {"x-amz-signature", "c2lnbmF0dXJl"}};
     if (m_quotes == FormQuotes::DoubleWithApostrophe)
         fields["x-amz-meta-note"] = "Bob's notes";
+    const QUrl storageBase
+        = m_sink ? QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_sink->serverPort())) : m_server.baseUrl();
     const std::string url
-        = m_server.baseUrl().resolved(QUrl(QString::fromLatin1(kStoragePath).mid(1))).toString().toStdString();
+        = storageBase.resolved(QUrl(QString::fromLatin1(kStoragePath).mid(1))).toString().toStdString();
     std::string form = json {{"url", url}, {"fields", fields}}.dump();
     if (m_quotes == FormQuotes::Single)
         std::replace(form.begin(), form.end(), '"', '\'');
     return jsonReply(201, json {{"knowledge", m_files[0]}, {"upload_presigned_url", form}});
+}
+
+bool KnowledgeRoutes::discardStorageBodies()
+{
+    if (m_sink)
+        return true;
+    auto *sink = new QTcpServer(this);
+    if (!sink->listen(QHostAddress::LocalHost)) {
+        delete sink;
+        return false;
+    }
+    connect(sink, &QTcpServer::newConnection, this, [this, sink] {
+        while (QTcpSocket *socket = sink->nextPendingConnection())
+            sinkConnection(socket);
+    });
+    m_sink = sink;
+    return true;
+}
+
+// One connection to the storage listener: a request head, then the body's
+// bytes counted and dropped as they arrive, then the answer; the connection
+// closes after it.
+void KnowledgeRoutes::sinkConnection(QTcpSocket *socket)
+{
+    struct State
+    {
+        QByteArray head;
+        qint64 remaining = -1; // -1 while the head is being read
+        bool answered = false;
+    };
+    auto state = std::make_shared<State>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    const auto answer = [socket, state](int status) {
+        state->answered = true;
+        socket->write("HTTP/1.1 " + QByteArray::number(status)
+                      + " Storage\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    };
+    // Little at a time: what has arrived stays in the kernel's buffers until
+    // it is read, not in this process.
+    constexpr qint64 kChunk = 64 * 1024;
+    socket->setReadBufferSize(kChunk);
+    const auto consume = [this, state, answer](QByteArray data) {
+        if (state->remaining < 0) {
+            state->head += data;
+            const qsizetype end = state->head.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (state->head.size() > kChunk)
+                    answer(431);
+                return;
+            }
+            data = state->head.mid(end + 4);
+            bool known = false;
+            for (const QByteArray &line : state->head.left(end).split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+                    state->remaining = line.mid(colon + 1).trimmed().toLongLong(&known);
+            }
+            state->head.clear();
+            if (!known || state->remaining < 0) {
+                answer(411);
+                return;
+            }
+        }
+        const qint64 taken = std::min<qint64>(state->remaining, data.size());
+        state->remaining -= taken;
+        m_discardedBytes += taken;
+        if (state->remaining == 0)
+            answer(m_storageStatus);
+    };
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, state, consume] {
+        while (socket->bytesAvailable() > 0) {
+            const QByteArray data = socket->read(kChunk);
+            if (!state->answered)
+                consume(data);
+        }
+    });
 }
 
 std::optional<Reply> KnowledgeRoutes::refused(const Request &request, int status) const

@@ -7,6 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+
+class QTcpServer;
+class QTcpSocket;
+
 namespace ph::devserver {
 
 class Backend;
@@ -18,7 +23,9 @@ class Backend;
 // "/storage/knowledge/"), the upload mark (PATCH) and the deletion (DELETE
 // "/api/knowledge/<uuid>/"). The storage route records the posted bodies
 // (DevServer::requestsTo) and answers `storageStatus`. Switches make a step
-// answer an error, and choose how the form is quoted.
+// answer an error, and choose how the form is quoted. For uploads of many
+// megabytes, discardStorageBodies moves the storage route to a listener of
+// its own that counts the body's bytes and keeps none of them.
 class KnowledgeRoutes : public QObject
 {
     Q_OBJECT
@@ -46,6 +53,14 @@ public:
     void setListStatus(int status) { m_listStatus = status; }
     void setStorageStatus(int status) { m_storageStatus = status; }
 
+    // From now on the forms name a storage listener (127.0.0.1, a port of
+    // its own) that reads each post's body, counts it and drops it: nothing
+    // is recorded there. False when it cannot listen. Call it on the server's
+    // thread.
+    bool discardStorageBodies();
+    // The body bytes that listener has read, from any thread.
+    qint64 discardedStorageBytes() const { return m_discardedBytes; }
+
 private:
     Reply list(const Request &request) const;
     Reply create(const Request &request);
@@ -55,6 +70,7 @@ private:
     std::optional<Reply> refused(const Request &request, int status) const;
     int indexOf(const QString &uuid) const;
     QString uuidOf(const Request &request) const;
+    void sinkConnection(QTcpSocket *socket);
 
     DevServer &m_server;
     Backend &m_backend;
@@ -66,6 +82,8 @@ private:
     int m_listStatus = 0;
     int m_storageStatus = 204;
     int m_nextId = 1;
+    QTcpServer *m_sink = nullptr;
+    std::atomic<qint64> m_discardedBytes {0};
 };
 
 } // namespace ph::devserver
