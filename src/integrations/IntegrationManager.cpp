@@ -1,7 +1,7 @@
 #include "integrations/IntegrationManager.h"
 
-#include "core/BuildKind.h"
 #include "core/Clock.h"
+#include "core/Loopback.h"
 #include "records/IntegrationEndpoints.h"
 #include "records/IntegrationStatus.h"
 
@@ -144,10 +144,8 @@ bool IntegrationManager::isOpenableAddress(const QUrl &url)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    const QString host = url.host();
-    const bool loopback
-        = host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
-    return url.scheme() == QLatin1String("http") && loopback && developerBuild();
+    // Plain http only to this computer (the development backend's pages).
+    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
 std::optional<CalendarProvider> IntegrationManager::connectedCalendarProvider() const

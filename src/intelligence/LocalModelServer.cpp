@@ -1,9 +1,9 @@
 #include "intelligence/LocalModelServer.h"
 
+#include "core/Loopback.h"
 #include "core/NetworkClient.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -41,7 +41,7 @@ Transfer exchange(const QUrl &url, const QByteArray &method, const std::optional
                   std::chrono::milliseconds deadline, qint64 maxBytes, const StopNow &stop)
 {
     // Checked again here: nothing leaves for a host off this computer.
-    if (!ModelServerAddress::isLoopbackHost(url.host())) {
+    if (!ph::isLoopbackHost(url.host())) {
         Transfer refused;
         refused.transportError = APIError::invalidURL();
         return refused;
@@ -192,16 +192,6 @@ QList<QUrl> defaults()
     return {QUrl(QStringLiteral("http://127.0.0.1:8080/")), QUrl(QStringLiteral("http://127.0.0.1:11434/"))};
 }
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    if (!address.setAddress(host))
-        return false;
-    return address.isLoopback();
-}
-
 Expected<QList<QUrl>, QString> parse(const QString &setting)
 {
     const QString text = setting.trimmed();
@@ -219,7 +209,7 @@ Expected<QList<QUrl>, QString> parse(const QString &setting)
     if (!url.isValid() || url.scheme() != QStringLiteral("http") || url.host().isEmpty() || !url.userInfo().isEmpty()
         || url.hasQuery() || url.hasFragment())
         return notLocalSentence();
-    if (!isLoopbackHost(url.host()))
+    if (!ph::isLoopbackHost(url.host()))
         return notLocalSentence();
     // "localhost" is never looked up: it is this computer's IPv4 loopback.
     if (url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)

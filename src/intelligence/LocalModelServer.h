@@ -46,8 +46,6 @@ QList<QUrl> defaults();
 // address off this computer, or not plain http, gives the sentence that
 // refuses it.
 Expected<QList<QUrl>, QString> parse(const QString &setting);
-// "localhost", 127.0.0.0/8 or ::1.
-bool isLoopbackHost(const QString &host);
 
 } // namespace ModelServerAddress
 

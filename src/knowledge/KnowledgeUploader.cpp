@@ -1,12 +1,12 @@
 #include "knowledge/KnowledgeUploader.h"
 
 #include "core/BuildKind.h"
+#include "core/Loopback.h"
 #include "knowledge/UploadForm.h"
 #include "records/KnowledgeEndpoints.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
@@ -38,8 +38,7 @@ bool storageURLAllowed(const QUrl &url)
         return false;
     if (developerBuild())
         return true;
-    const QString host = url.host();
-    return host == u"localhost" || QHostAddress(host).isLoopback();
+    return isLoopbackHost(url.host());
 }
 
 } // namespace

@@ -221,6 +221,8 @@ private slots:
         QTest::newRow("http elsewhere") << "http://accounts.example.com/o/auth" << false;
         QTest::newRow("http loopback") << "http://127.0.0.1:8123/oauth/authorize" << true;
         QTest::newRow("http localhost") << "http://localhost/connect" << true;
+        QTest::newRow("http loopback, IPv6") << "http://[::1]:8123/connect" << true;
+        QTest::newRow("http to a name that starts like loopback") << "http://127.0.0.1.example.com/connect" << false;
         QTest::newRow("script") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
         QTest::newRow("own scheme") << "parleyhound://oauth/callback?code=x" << false;
