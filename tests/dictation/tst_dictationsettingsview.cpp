@@ -262,9 +262,16 @@ private slots:
     {
         QVERIFY(show());
         QVERIFY(!item(QStringLiteral("keySection"))->isVisible());
-        QVERIFY(item(QStringLiteral("providerRow-3"))->property("chosen").toBool()); // on this computer
+        // The drawn mark, not only the row's flag: on this computer.
+        const auto mark = [&](const char *row) {
+            return test::findItem(item(QString::fromLatin1(row)), QStringLiteral("radioMark"))->property("name");
+        };
+        QCOMPARE(mark("providerRow-3"), QStringLiteral("largecircle.fill.circle"));
+        QCOMPARE(mark("providerRow-1"), QStringLiteral("circle"));
 
         click(QStringLiteral("providerRow-1"));
+        QTRY_COMPARE(mark("providerRow-1"), QStringLiteral("largecircle.fill.circle"));
+        QCOMPARE(mark("providerRow-3"), QStringLiteral("circle"));
         QCOMPARE(prefs().apiProvider(), APIProvider::Groq);
         QCOMPARE(m_rig->defaults.string(QString::fromLatin1(Keys::APIProvider)), QStringLiteral("groq"));
         QTRY_VERIFY(item(QStringLiteral("keySection"))->isVisible());

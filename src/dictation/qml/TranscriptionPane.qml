@@ -31,12 +31,15 @@ Column {
                 required property int index
                 required property string name
                 required property string summary
-                required property bool chosen
+                // The row's own "chosen" draws the mark: the role comes in
+                // through the model, never as a property of the same name.
+                required property var model
 
                 objectName: "providerRow-" + index
                 width: root.width
                 title: name
                 detail: summary
+                chosen: model.chosen
                 onClicked: pane.selectProvider(providerRow.index)
             }
         }
