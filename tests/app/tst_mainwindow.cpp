@@ -349,6 +349,9 @@ private slots:
     {
         AppFixture fixture;
         QVERIFY(fixture.signInCompleted());
+        // No seller report yet, so nothing learns the company's own site
+        // while the window shows: the logo is the work domain's.
+        fixture.backend.onboarding().setReport(QString::fromLatin1(ph::devserver::Backend::kDemoEmail), {});
         fixture.server.route("GET", QStringLiteral("/api/calls/"), ph::devserver::Reply::json(200, R"([
             {"id": 3, "call_title": "Acme intro", "call_score": 7,
              "started_at": "2026-03-02T10:00:00Z", "ended_at": "2026-03-02T10:31:10Z"}])"));
