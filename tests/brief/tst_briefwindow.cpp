@@ -21,6 +21,7 @@
 #include "support/LogRecorder.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBriefWindow)
+PH_OWN_FOLDERS_TEST_MAIN(TestBriefWindow)
 #include "tst_briefwindow.moc"

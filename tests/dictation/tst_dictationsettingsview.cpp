@@ -9,6 +9,7 @@
 #include "support/FeatureScreens.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "core/AppConfig.h"
 #include "core/SessionFixture.h"
@@ -554,5 +555,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDictationSettingsView)
+PH_OWN_FOLDERS_TEST_MAIN(TestDictationSettingsView)
 #include "tst_dictationsettingsview.moc"

@@ -11,6 +11,7 @@
 #include "onboarding/Browser.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIntegrationsPage)
+PH_OWN_FOLDERS_TEST_MAIN(TestIntegrationsPage)
 #include "tst_integrationspage.moc"

@@ -10,6 +10,7 @@
 #include "knowledge/IntelligenceReport.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -18,11 +19,9 @@
 #include "onboarding/AccountKeys.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ph;
@@ -420,18 +419,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // Settings of their own, removed after.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    QApplication qtApp(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    TestIntelligenceView test;
-    return QTest::qExec(&test, argc, argv);
-}
+PH_OWN_FOLDERS_TEST_MAIN_IN(TestIntelligenceView, QLocale(QLocale::English, QLocale::UnitedStates))
 #include "tst_intelligenceview.moc"

@@ -7,6 +7,7 @@
 #include "dashboard/AppFixture.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -16,7 +17,6 @@
 #include "knowledge/KnowledgeFileListModel.h"
 #include "knowledge/KnowledgeFilesController.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
@@ -175,18 +175,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // Settings of their own, removed after.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    QApplication qtApp(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    TestKnowledgeClickThrough test;
-    return QTest::qExec(&test, argc, argv);
-}
+PH_OWN_FOLDERS_TEST_MAIN_IN(TestKnowledgeClickThrough, QLocale(QLocale::English, QLocale::UnitedStates))
 #include "tst_knowledgeclickthrough.moc"

@@ -14,6 +14,7 @@
 #include "support/FeatureScreens.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKnowledgeView)
+PH_OWN_FOLDERS_TEST_MAIN(TestKnowledgeView)
 #include "tst_knowledgeview.moc"

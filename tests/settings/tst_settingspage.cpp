@@ -9,6 +9,7 @@
 #include "dashboard/AppFixture.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
@@ -19,12 +20,10 @@
 #include "onboarding/AccountKeys.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ph;
@@ -399,18 +398,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // Settings of their own, removed after.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    QApplication qtApp(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    TestSettingsPage test;
-    return QTest::qExec(&test, argc, argv);
-}
+PH_OWN_FOLDERS_TEST_MAIN_IN(TestSettingsPage, QLocale(QLocale::English, QLocale::UnitedStates))
 #include "tst_settingspage.moc"
