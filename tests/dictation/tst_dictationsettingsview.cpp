@@ -410,6 +410,20 @@ private slots:
             picture(QStringLiteral("hotkey-stored-fn"));
     }
 
+    // The session records the desktop's refusal of the key (another client
+    // holds it); the pane says so while it lasts.
+    void desktopRefusalWarns()
+    {
+        QVERIFY(show());
+        openPane(QStringLiteral("hotkey"));
+        QVERIFY(!item(QStringLiteral("registrationWarning"))->isVisible());
+        prefs().setHotkeyRegistrationOK(false);
+        QTRY_VERIFY(item(QStringLiteral("registrationWarning"))->isVisible());
+        picture(QStringLiteral("hotkey-refused-by-desktop"));
+        prefs().setHotkeyRegistrationOK(true);
+        QTRY_VERIFY(!item(QStringLiteral("registrationWarning"))->isVisible());
+    }
+
     // Plus adds an empty row with "Ignore case" on and selects it; typing
     // stores each keystroke; minus removes the selected row; pasted lines
     // with an empty side are not stored.
