@@ -304,7 +304,9 @@ Rectangle {
                         && originY + contentHeight - contentY - height < 40)
                     column.viewState.loadMore()
             }
-            onContentYChanged: checkPaging()
+            // Later, never inside the change: a load that starts here resizes
+            // the footer, which moves contentY again.
+            onContentYChanged: Qt.callLater(checkPaging)
             // Once the row count settles (a reset emits several changes).
             onCountChanged: pagingCheck.restart()
             Timer {
