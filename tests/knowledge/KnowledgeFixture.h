@@ -18,7 +18,9 @@
 
 namespace ph::test {
 
-constexpr int kWaitMs = 20'000;
+// Generous: the 25 MB upload shares this process with the development
+// backend, which is slow on a busy machine. A wait that succeeds ends early.
+constexpr int kWaitMs = 60'000;
 
 struct KnowledgeRig
 {
