@@ -109,8 +109,8 @@ public:
     // An opener that tells whether a browser took the page.
     void setPageOpener(std::function<bool(const QUrl &)> openUrl) { m_openUrl = std::move(openUrl); }
 
-    // Whether a page address may go to the browser: https, or http on this
-    // computer in a developer build.
+    // Whether a page address may go to the browser: https, or http to this
+    // computer itself (the development backend).
     static bool isOpenableAddress(const QUrl &url);
 
     const QHash<records::IntegrationProvider, records::ConnectedIntegration> &statuses() const { return m_statuses; }

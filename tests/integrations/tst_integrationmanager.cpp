@@ -211,8 +211,8 @@ private slots:
         QVERIFY(manager->oauthFailure().isEmpty());
     }
 
-    // Only a secure web page goes to the browser: https, or http on this
-    // computer in a developer build (the tests are one).
+    // Only a secure web page goes to the browser: https, or http to this
+    // computer itself.
     void openableAddresses_data()
     {
         QTest::addColumn<QString>("address");
