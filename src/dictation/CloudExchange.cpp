@@ -3,6 +3,7 @@
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
 #include "core/BuildKind.h"
+#include "core/Loopback.h"
 #include "core/NetworkClient.h"
 
 #include <QNetworkAccessManager>
@@ -68,7 +69,9 @@ bool allowed(const QUrl &url)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return url.scheme() == QLatin1String("http") && developerBuild();
+    // Plain http to this computer (the development backend of make run) in
+    // every build, to any other host only in developer builds.
+    return url.scheme() == QLatin1String("http") && (isLoopbackHost(url.host()) || developerBuild());
 }
 
 QUrl resolved(const QUrl &base, const QString &path)

@@ -64,14 +64,15 @@ private:
 namespace CloudHosts {
 
 // Groq's and OpenAI's API hosts (ending in "/"); none when a user build is
-// given a host that is not HTTPS.
+// given a host that is neither HTTPS nor on this computer.
 std::optional<QUrl> groq();
 std::optional<QUrl> openAI();
 // The backend's hosted dictation base, "<backend>/api/dictation/".
 std::optional<QUrl> hostedDictation();
 
-// Whether this build may call `url`: HTTPS always, plain HTTP only in
-// developer builds.
+// Whether this build may call `url`: HTTPS always, plain HTTP to this
+// computer (loopback) in every build and to other hosts only in developer
+// builds.
 bool allowed(const QUrl &url);
 // `base` with the relative `path` appended ("openai/v1/" + "audio/...").
 QUrl resolved(const QUrl &base, const QString &path);
