@@ -12,6 +12,7 @@
 #include "support/QuickItems.h"
 
 #include "BenchTiming.h"
+#include "ViewFrames.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -90,22 +91,8 @@ struct AccountsTab
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(1100, 720);
-        bool done = false;
-        QEventLoop loop;
-        QObject::connect(view.get(), &QQuickWindow::frameSwapped, &loop, [&] {
-            if (!done && drawn()) {
-                done = true;
-                loop.quit();
-            }
-        });
-        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-        view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Accounts/AccountsRootView.qml")));
-        if (!view->rootObject())
-            return false;
-        view->show();
-        if (!done)
-            loop.exec();
-        return done;
+        return bench::showUntilDrawn(*view, QUrl(QStringLiteral("qrc:/Parleyhound/Accounts/AccountsRootView.qml")),
+                                     drawn);
     }
 
     // Runs `change` and waits for the frame drawn once `drawn` holds; its time in ms.

@@ -21,6 +21,8 @@
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 
+#include "ViewFrames.h"
+
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -141,22 +143,7 @@ struct CallsTab
         view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(shell.get())}});
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(1100, 720);
-        bool done = false;
-        QEventLoop loop;
-        QObject::connect(view.get(), &QQuickWindow::frameSwapped, &loop, [&] {
-            if (!done && drawn()) {
-                done = true;
-                loop.quit();
-            }
-        });
-        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-        view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Calls/CallsView.qml")));
-        if (!view->rootObject())
-            return false;
-        view->show();
-        if (!done)
-            loop.exec();
-        return done;
+        return bench::showUntilDrawn(*view, QUrl(QStringLiteral("qrc:/Parleyhound/Calls/CallsView.qml")), drawn);
     }
 
     CallsViewState *state() const { return view->rootObject()->property("viewState").value<CallsViewState *>(); }

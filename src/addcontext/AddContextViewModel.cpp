@@ -5,13 +5,13 @@
 #include "capture/CaptureProcessor.h"
 #include "capture/InputDeviceSelection.h"
 #include "core/Json.h"
+#include "core/Loopback.h"
 #include "core/WebSocketClient.h"
 #include "livecall/PreCallState.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/UserDefaults.h"
 #include "records/LiveCallEndpoints.h"
 
-#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QtEndian>
 
@@ -52,8 +52,7 @@ bool isUsableSocketAddress(const QUrl &url)
         return false;
     if (url.scheme() == u"wss")
         return true;
-    const QHostAddress host(url.host());
-    return url.scheme() == u"ws" && (url.host() == u"localhost" || (!host.isNull() && host.isLoopback()));
+    return url.scheme() == u"ws" && isLoopbackHost(url.host());
 }
 
 // The device another process records from (a meeting application), if any.

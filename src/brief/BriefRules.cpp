@@ -1,18 +1,12 @@
 #include "brief/BriefRules.h"
 
 #include "core/CompanyDomain.h"
+#include "core/DateFormat.h"
 #include "records/CallBrief.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
-
-#include <unicode/dtfmtsym.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
-#include <map>
-#include <memory>
 
 namespace ph::brief {
 
@@ -211,36 +205,13 @@ std::optional<QDateTime> parseBriefStart(const std::optional<QString> &text)
     return parsed;
 }
 
-QString formatPattern(const QDateTime &date, const char *pattern, const QTimeZone &zone, const QLocale &locale)
-{
-    // Formatters are slow to open; the panel prints its date on every minute.
-    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
-    const QByteArray zoneId = zone.isValid() ? zone.id() : QByteArray("UTC");
-    const std::string localeName = locale.bcp47Name().toStdString();
-    const std::string key = localeName + '|' + zoneId.toStdString() + '|' + pattern;
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Locale icuLocale = icu::Locale::forLanguageTag(localeName, status);
-        status = U_ZERO_ERROR;
-        auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), icuLocale, status);
-        if (U_FAILURE(status))
-            return {};
-        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
-        it = cache.emplace(key, std::move(format)).first;
-    }
-    icu::UnicodeString out;
-    it->second->format(UDate(date.toMSecsSinceEpoch()), out);
-    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
-}
-
 std::optional<QString> meetingDateText(const std::optional<QString> &startTime, const QTimeZone &zone,
                                        const QLocale &locale)
 {
     const auto start = parseBriefStart(startTime);
     if (!start)
         return std::nullopt;
-    return formatPattern(*start, "d MMMM yyyy", zone, locale);
+    return formatDate(*start, "d MMMM yyyy", zone, locale);
 }
 
 std::optional<QString> meetingTimeText(const std::optional<QString> &startTime, const QTimeZone &zone,
@@ -250,7 +221,7 @@ std::optional<QString> meetingTimeText(const std::optional<QString> &startTime, 
     if (!start)
         return std::nullopt;
     // "3:30pm": the hour and minute in the locale, the day half as "am"/"pm".
-    const QString clock = formatPattern(*start, "h:mm", zone, locale);
+    const QString clock = formatDate(*start, "h:mm", zone, locale);
     const int hour = start->toTimeZone(zone.isValid() ? zone : QTimeZone::utc()).time().hour();
     return clock + (hour < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
 }

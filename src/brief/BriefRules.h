@@ -77,8 +77,6 @@ std::optional<QString> meetingDateText(const std::optional<QString> &startTime, 
                                        const QLocale &locale);
 std::optional<QString> meetingTimeText(const std::optional<QString> &startTime, const QTimeZone &zone,
                                        const QLocale &locale);
-// A date in one of the fixed patterns ("EEEE, d MMMM", ...) of ICU.
-QString formatPattern(const QDateTime &date, const char *pattern, const QTimeZone &zone, const QLocale &locale);
 
 // The meeting platform of a brief's meeting: its logo name and display name.
 struct MeetingPlatform

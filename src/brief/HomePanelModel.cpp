@@ -5,6 +5,7 @@
 #include "brief/DaySections.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
+#include "core/DateFormat.h"
 #include "dashboard/AppShell.h"
 #include "integrations/CalendarViewModel.h"
 #include "livecall/LiveCallState.h"
@@ -120,7 +121,7 @@ void HomePanelModel::appeared()
 
 QString HomePanelModel::dateText() const
 {
-    return formatPattern(m_tick, "EEEE, d MMMM", QTimeZone::systemTimeZone(), QLocale());
+    return formatDate(m_tick, "EEEE, d MMMM", QTimeZone::systemTimeZone(), QLocale());
 }
 
 QString HomePanelModel::state() const

@@ -10,6 +10,7 @@
 #include "shell/AppEvents.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ph::dashboard {
 namespace {
@@ -175,7 +176,9 @@ void AppShell::openWidgetSettings()
 
 double AppShell::homePanelWidth(double paneWidth)
 {
-    return std::max(std::min(paneWidth * 0.34, 460.0), 280.0);
+    // Whole pixels: a fraction left in the width puts the panel's one-pixel
+    // outlines between pixels, where clipped cards lose their right edge.
+    return std::round(std::max(std::min(paneWidth * 0.34, 460.0), 280.0));
 }
 
 QString AppShell::identityName() const

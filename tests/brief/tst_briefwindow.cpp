@@ -2,20 +2,26 @@
 // against the development backend: a brief that refreshes itself from
 // preparing to ready, "Join Live Coach" refused and started, "Reconnect
 // Integration", the error state and Escape; the home panel with the backend's
-// meetings and a card's "View Prep"; a crafted link that reaches nobody; and
-// the new-call dialog (Tab, the switch, the values that reach the start).
-// Pictures of each state go to build/screenshots/brief; a blank picture or
-// any QML warning fails.
+// meetings and a card's "View Prep"; a crafted link that reaches nobody; the
+// calendar picker and its exits; the readiness nudge and each look of a
+// meeting card on their own; and the new-call dialog (Tab, the switch, the
+// values that reach the start). Pictures of each state go to
+// build/screenshots/brief; a blank picture or any QML warning fails.
 
 #include "brief/BriefFixture.h"
+#include "brief/BriefRules.h"
 #include "brief/BriefServices.h"
 #include "brief/Feature.h"
+#include "brief/SharpenModel.h"
+#include "capture/PermissionService.h"
 #include "core/Clock.h"
 #include "dashboard/AppShell.h"
 #include "design/Theme.h"
 #include "integrations/CalendarFixture.h"
 #include "integrations/CalendarViewModel.h"
 #include "livecall/LiveCallState.h"
+#include "onboarding/OnboardingState.h"
+#include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 #include "support/FeatureScreens.h"
 #include "support/LogRecorder.h"
@@ -23,6 +29,7 @@
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -35,6 +42,48 @@ using test::QmlWarnings;
 namespace {
 
 constexpr int kWaitMs = 10'000;
+
+// The readiness nudge and a meeting card in each of its looks, on their own.
+constexpr char kPieces[] = R"(
+import QtQuick
+import Parleyhound.Brief
+import Parleyhound.Design
+
+Rectangle {
+    id: root
+    required property SharpenModel hearing
+    required property SharpenModel business
+    required property string meetLogo
+    width: 380
+    height: pieces.implicitHeight + 20
+    color: Theme.phShellCard
+    Column {
+        id: pieces
+        x: 10
+        y: 10
+        width: 360
+        spacing: 10
+        SharpenPanel { objectName: "nudge:hearing"; width: parent.width; model: root.hearing }
+        SharpenPanel { objectName: "nudge:business"; width: parent.width; model: root.business }
+        Repeater {
+            model: ["prepare", "preparing", "researching", "prepared", "preparedLive", "viewOnly", "failed",
+                    "reconnect", "noPrep", "none"]
+            delegate: TimelineEventCard {
+                required property string modelData
+                objectName: "card:" + modelData
+                width: pieces.width
+                title: modelData === "none" ? "Team stand-up"
+                                            : "Northwind discovery call with the whole buying committee and legal"
+                initials: "DL"
+                platformLabel: modelData === "none" ? "Harbour room" : "Google Meet"
+                platformLogo: modelData === "none" ? "" : root.meetLogo
+                isNow: modelData === "preparedLive"
+                column: modelData
+            }
+        }
+    }
+}
+)";
 
 struct NewCall
 {
@@ -99,6 +148,21 @@ class TestBriefWindow : public QObject
     {
         QTest::qWait(300);
         const QImage image = m_view->grabWindow();
+        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
+        const QString dir = test::screenshotDir() + QStringLiteral("/brief");
+        QDir().mkpath(dir);
+        QVERIFY(image.save(dir + u'/' + name + QStringLiteral(".png")));
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+    }
+
+    // The part of `window`'s picture that `item` covers, as <name>.png.
+    static void pictureOf(QQuickWindow &window, QQuickItem *item, const QString &name)
+    {
+        QVERIFY2(item, qPrintable(name));
+        const QImage whole = window.grabWindow();
+        const qreal ratio = whole.devicePixelRatio();
+        const QRectF area(item->mapToScene(QPointF(0, 0)), item->size());
+        const QImage image = whole.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect());
         QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
         const QString dir = test::screenshotDir() + QStringLiteral("/brief");
         QDir().mkpath(dir);
@@ -255,9 +319,96 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(m_fx->exchanges(), 0);
 
+        // "Prepare Now" asks the backend to prepare the meeting; the day reloads.
+        const QString prepare = QStringLiteral("/api/calls/prepare-from-meeting/");
+        click(QStringLiteral("prepareNow"));
+        QVERIFY(QTest::qWaitFor([&] { return m_fx->requests("POST", prepare) == 1; }, kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !m_calendar->isLoading() && m_calendar->preparingMeetingIds().isEmpty()
+                    && item(QStringLiteral("card:e1"));
+            },
+            kWaitMs));
+
         click(QStringLiteral("viewPrep"));
         QVERIFY(QTest::qWaitFor([&] { return dash().selectedBriefCallId() == 101; }, kWaitMs));
         QCOMPARE(m_shell->navHistory()->current()->briefCallId, 101);
+    }
+
+    // The calendar picker over the window, and each of its exits: "Cancel",
+    // the backdrop, Escape, and a provider, which starts that connection.
+    void providerPickerExits()
+    {
+        show();
+        dash().setTab(dashboard::DashboardTab::Ask);
+        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("card:e1")) != nullptr; }, kWaitMs));
+        const auto open = [&] {
+            m_calendar->setShowProviderPicker(true);
+            return QTest::qWaitFor([&] { return item(QStringLiteral("provider:google")) != nullptr; }, kWaitMs);
+        };
+        const auto closed = [&] {
+            return QTest::qWaitFor(
+                [&] { return !m_calendar->showProviderPicker() && !item(QStringLiteral("provider:google")); }, kWaitMs);
+        };
+
+        QVERIFY(open());
+        picture(QStringLiteral("picker"));
+        click(QStringLiteral("pickerCancel"));
+        QVERIFY(closed());
+
+        QVERIFY(open());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(closed());
+
+        QVERIFY(open());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QVERIFY(closed());
+
+        QVERIFY(open());
+        click(QStringLiteral("provider:outlook"));
+        QVERIFY(closed());
+        QCOMPARE(m_manager->connectorProvider(), records::IntegrationProvider::OutlookCalendar);
+    }
+
+    // The nudge and every look of a meeting card, each in a picture of its own.
+    void cardsAndNudgeOnTheirOwn()
+    {
+        platform::UserDefaults micOnly {platform::UserDefaults::memoryStore()};
+        micOnly.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        platform::UserDefaults noReport {platform::UserDefaults::memoryStore()};
+        noReport.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        noReport.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);
+        noReport.set(QString::fromLatin1(onboarding::OnboardingState::kEnrollmentDoneKey), true);
+        brief::SharpenModel hearing(&micOnly);
+        brief::SharpenModel business(&noReport);
+        QCOMPARE(hearing.capabilityId(), QStringLiteral("hearing"));
+        QCOMPARE(business.capabilityId(), QStringLiteral("business"));
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(view.engine());
+        component.setData(kPieces, QUrl(QStringLiteral("file:briefpieces.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QObject *root = component.createWithInitialProperties(
+            {{QStringLiteral("hearing"), QVariant::fromValue(&hearing)},
+             {QStringLiteral("business"), QVariant::fromValue(&business)},
+             {QStringLiteral("meetLogo"), brief::platformLogoSource(QStringLiteral("google_meet_icon"))}});
+        QVERIFY(root);
+        view.setContent(QUrl(), &component, root);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(300);
+
+        const auto named = [&](const QString &name) {
+            return test::findVisibleItem(view.contentItem(), name);
+        };
+        pictureOf(view, named(QStringLiteral("nudge:hearing")), QStringLiteral("nudge-hearing"));
+        pictureOf(view, named(QStringLiteral("nudge:business")), QStringLiteral("nudge-business"));
+        for (const char *look : {"prepare", "preparing", "researching", "prepared", "preparedLive", "viewOnly",
+                                 "failed", "reconnect", "noPrep", "none"}) {
+            const QString name = QString::fromLatin1(look);
+            pictureOf(view, named(QStringLiteral("card:") + name), QStringLiteral("card-") + name);
+        }
     }
 
     void newCallDialog()

@@ -108,6 +108,40 @@ private slots:
         }
     }
 
+    // Six avatars at most, the rest as a count: none, an empty list, six,
+    // seven and ten attendees.
+    void attendeeCounts_data()
+    {
+        QTest::addColumn<int>("count"); // -1: no list at all
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("overflow");
+        QTest::newRow("absent") << -1 << 0 << QString();
+        QTest::newRow("none") << 0 << 0 << QString();
+        QTest::newRow("six") << 6 << 6 << QString();
+        QTest::newRow("seven") << 7 << 6 << QStringLiteral("+1");
+        QTest::newRow("ten") << 10 << 6 << QStringLiteral("+4");
+    }
+    void attendeeCounts()
+    {
+        QFETCH(int, count);
+        QFETCH(int, shown);
+        QFETCH(QString, overflow);
+        QStringList people;
+        for (int i = 0; i < count; ++i)
+            people.append(QStringLiteral(R"({"name": "Person %1"})").arg(i));
+        const QString meeting
+            = count < 0 ? QString() : QStringLiteral(R"(, "meeting": {"attendees": [%1]})").arg(people.join(u','));
+        Rig rig;
+        rig.fixture.server.enqueue(
+            "GET", kPath,
+            Reply::json(200, briefJson("s3_preparation_complete", true, false, meeting.toUtf8().constData())));
+        rig.vm->setCallId(7);
+        QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
+        QCOMPARE(rig.vm->attendees()->count(), shown);
+        QCOMPARE(rig.vm->view().value(QStringLiteral("hasAttendees")).toBool(), count > 0);
+        QCOMPARE(rig.vm->view().value(QStringLiteral("overflowText")).toString(), overflow);
+    }
+
     // A refused refresh: the first load shows the session's sentence.
     void refusedRefreshShowsTheSessionSentence()
     {

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using namespace ph::dashboard;
 using namespace ph::shell;
 using ph::test::AppFixture;
@@ -221,13 +223,18 @@ private slots:
         QTest::newRow("1500") << 1500.0 << 460.0;
         QTest::newRow("700") << 700.0 << 280.0;
         QTest::newRow("minimum window") << 684.0 << 280.0;
+        QTest::newRow("1200") << 1200.0 << 408.0;
+        QTest::newRow("1111, rounded") << 1111.0 << 378.0;
     }
 
     void homePanelWidth()
     {
         QFETCH(double, pane);
         QFETCH(double, panel);
-        QCOMPARE(AppShell::homePanelWidth(pane), panel);
+        const double width = AppShell::homePanelWidth(pane);
+        QCOMPARE(width, panel);
+        // Exactly whole: 1200 × 0.34 is 408.00000000000006 in doubles.
+        QVERIFY(width == std::round(width));
     }
 };
 

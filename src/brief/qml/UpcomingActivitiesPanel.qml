@@ -369,6 +369,8 @@ Rectangle {
         width: 420
         padding: 0
         modal: true
+        // Focus, so that Escape reaches it.
+        focus: true
         visible: root.panel.showProviderPicker && root.visible
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.panel.dismissProviderPicker()
