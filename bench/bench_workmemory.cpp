@@ -153,6 +153,7 @@ struct RunningCoordinator
     // read and stored.
     void capture()
     {
+        clock.advance(std::chrono::milliseconds(100)); // after the last capture ended
         windows.sendEvent();
         for (int i = 0; i < 6 && !coordinator->isCapturing(); ++i)
             clock.advance(std::chrono::milliseconds(100));
@@ -199,7 +200,9 @@ void BM_TenThousandCaptures(benchmark::State &state)
                                      .arg(n * 13);
             reading.nodes.append(CapturedNode {QStringLiteral("AXStaticText"), std::nullopt, text});
             reading.stats = WalkStats {40, text.size(), false};
-            reading.windowTitle = QStringLiteral("Inbox (%1) - Mail").arg(n);
+            reading.windowTitle
+                = QStringLiteral("Inbox (%1) - dana@acme.example - Acme renewal: revised order form and DPA - Mail")
+                      .arg(n);
             return std::optional(reading);
         });
         long afterThousand = 0;

@@ -47,18 +47,42 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("the Flatpak id first")
-            << "firefox" << "Navigator" << "org.mozilla.firefox" << "ignored" << "org.mozilla.firefox" << "Firefox";
-        QTest::newRow("then the GTK application id")
-            << "Gnome-text-editor" << "gnome-text-editor" << "" << "org.gnome.TextEditor" << "org.gnome.TextEditor"
-            << "Text Editor";
-        QTest::newRow("then the entry whose StartupWMClass is the class")
-            << "Google-chrome" << "google-chrome" << "" << "" << "google-chrome" << "Google Chrome";
-        QTest::newRow("then the entry named like the class")
-            << "Firefox-esr" << "Navigator" << "" << "" << "firefox-esr" << "Firefox ESR";
-        QTest::newRow("else the class in lower case") << "XTerm" << "xterm" << "" << "" << "xterm" << "XTerm";
-        QTest::newRow("a window with no class is named by its title")
-            << "" << "" << "" << "" << "" << "Untitled window";
+        QTest::newRow("the Flatpak id first") << "firefox"
+                                              << "Navigator"
+                                              << "org.mozilla.firefox"
+                                              << "ignored"
+                                              << "org.mozilla.firefox"
+                                              << "Firefox";
+        QTest::newRow("then the GTK application id") << "Gnome-text-editor"
+                                                     << "gnome-text-editor"
+                                                     << ""
+                                                     << "org.gnome.TextEditor"
+                                                     << "org.gnome.TextEditor"
+                                                     << "Text Editor";
+        QTest::newRow("then the entry whose StartupWMClass is the class") << "Google-chrome"
+                                                                          << "google-chrome"
+                                                                          << ""
+                                                                          << ""
+                                                                          << "google-chrome"
+                                                                          << "Google Chrome";
+        QTest::newRow("then the entry named like the class") << "Firefox-esr"
+                                                             << "Navigator"
+                                                             << ""
+                                                             << ""
+                                                             << "firefox-esr"
+                                                             << "Firefox ESR";
+        QTest::newRow("else the class in lower case") << "XTerm"
+                                                      << "xterm"
+                                                      << ""
+                                                      << ""
+                                                      << "xterm"
+                                                      << "XTerm";
+        QTest::newRow("a window with no class is named by its title") << ""
+                                                                      << ""
+                                                                      << ""
+                                                                      << ""
+                                                                      << ""
+                                                                      << "Untitled window";
     }
     void identity()
     {
