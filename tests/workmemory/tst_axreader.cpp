@@ -12,25 +12,25 @@
 
 using namespace ph::workmemory;
 using namespace ph::platform::accessibility;
-using Element = std::shared_ptr<FakeElement>;
+using Node = std::shared_ptr<FakeElement>;
 
 namespace {
 
 constexpr qint32 kPid = 4242;
 
-Element window(const QString &title = QString())
+Node window(const QString &title = QString())
 {
     auto element = std::make_shared<FakeElement>(QStringLiteral("frame"), Value {},
                                                  title.isEmpty() ? Value {} : Value(title));
     return element;
 }
 
-Element label(const QString &text)
+Node label(const QString &text)
 {
     return FakeElement::text(QStringLiteral("label"), text);
 }
 
-Element webArea(const Value &address)
+Node webArea(const Value &address)
 {
     auto element = std::make_shared<FakeElement>(kDocumentWebRole, Value {});
     element->address = address;
@@ -53,12 +53,12 @@ FrontApplication application(const QString &bundleId)
 struct Case
 {
     QString bundleId = QStringLiteral("org.example.Editor");
-    std::function<void(FakeAccessibility &)> setUp;
+    std::function<void(FakeAccessibility &)> setUp = {};
     bool reads = true;
-    QStringList texts;
+    QStringList texts = {};
     qint64 elements = 0;
     bool hasWebArea = false;
-    std::optional<QString> url;
+    std::optional<QString> url = {};
     double latency = 0;
 };
 
@@ -94,7 +94,7 @@ private slots:
         QTest::newRow("a column and everything under it are skipped") << Case {
             .setUp = [](FakeAccessibility &fake) {
                 auto root = window();
-                auto column = root->add(std::make_shared<FakeElement>(kColumnRole, QStringLiteral("column value"),
+                auto column = root->add(std::make_shared<FakeElement>(WorkMemoryAXReader::kColumnRole, QStringLiteral("column value"),
                                                                       QStringLiteral("Column")));
                 column->add(label(QStringLiteral("cell")))->add(label(QStringLiteral("deeper")));
                 root->add(label(QStringLiteral("after")));

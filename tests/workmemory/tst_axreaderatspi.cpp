@@ -2,6 +2,7 @@
 // services: Qt fixture applications read as a user's windows would be, the
 // bus's enabled flag as trust, and the events of the observed process.
 
+#include "core/Clock.h"
 #include "platform/accessibility/Accessibility.h"
 #include "workmemory/SecretRedactor.h"
 #include "workmemory/WorkMemoryAXReader.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,11 +109,14 @@ class TestAXReaderAtspi : public QObject
 {
     Q_OBJECT
 
-    std::optional<WorkMemoryAXReader::Reading> read(const FrontApplication &application)
+    // Off the main thread, as the capture thread calls it. On the system
+    // clock the 3 s limit holds; a clock that stands still reads the whole
+    // window however loaded the machine is.
+    std::optional<WorkMemoryAXReader::Reading> read(const FrontApplication &application,
+                                                    const ph::Clock &clock = ph::Clock::system())
     {
-        // Off the main thread, as the capture thread calls it.
         return std::async(std::launch::async, [&] {
-                   return WorkMemoryAXReader::readFocusedWindow(application, *m_accessibility);
+                   return WorkMemoryAXReader::readFocusedWindow(application, *m_accessibility, clock);
                }).get();
     }
 
@@ -188,14 +193,14 @@ private slots:
                                                labels.removeAll("Fixture repeats");
                                                QCOMPARE(labels, (QStringList {"alpha", "beta", "alpha"}));
                                            });
-        QTest::newRow("2,000 elements") << QStringList {"many", "2000"} << "window_fixture"
-                                        << Check([](const Reading &reading) {
-                                               const QStringList all = texts(reading.nodes);
-                                               for (int i = 0; i < 2000; ++i)
-                                                   QVERIFY2(all.contains(QStringLiteral("row %1").arg(i)),
-                                                            qPrintable(QString::number(i)));
-                                               QVERIFY(reading.stats.nodes > 2000);
-                                           });
+        QTest::newRow("2,000 elements, in document order")
+            << QStringList {"many", "2000"} << "window_fixture" << Check([](const Reading &reading) {
+                   QStringList rows = texts(reading.nodes).filter(QRegularExpression("^row \\d+$"));
+                   QCOMPARE(rows.size(), 2000);
+                   for (int i = 0; i < 2000; ++i)
+                       QCOMPARE(rows.at(i), QStringLiteral("row %1").arg(i));
+                   QVERIFY(reading.stats.nodes > 2000);
+               });
         QTest::newRow("web document in a browser: no address through Qt")
             << QStringList {"web", "-name", "google-chrome"} << "google-chrome"
             << Check([](const Reading &reading) {
@@ -217,7 +222,8 @@ private slots:
         QFETCH(Check, check);
         WindowFixture fixture(arguments);
         QVERIFY(fixture.waitReady());
-        const auto reading = read(fixture.application(bundleId));
+        ph::ManualClock stopped;
+        const auto reading = read(fixture.application(bundleId), stopped);
         QVERIFY(reading);
         check(*reading);
     }
