@@ -76,8 +76,9 @@ std::pair<QString, std::optional<QString>> nodeRole(const QList<ax::Value> &valu
     }
     if (role == ax::kPasswordTextRole)
         return {role, kSecureSubrole};
-    return {role, readerSubrole(subrole, editable, textOf(values.at(int(ax::WalkValue::Title))),
-                                textOf(values.at(int(ax::WalkValue::Description))))};
+    return {role,
+            readerSubrole(subrole, editable, textOf(values.at(int(ax::WalkValue::Title))),
+                          textOf(values.at(int(ax::WalkValue::Description))))};
 }
 
 } // namespace

@@ -6,10 +6,10 @@ namespace ax = platform::accessibility;
 
 WorkMemoryAccessibilitySource::WorkMemoryAccessibilitySource(std::unique_ptr<ax::Accessibility> accessibility,
                                                              QObject *parent)
-    : WorkMemoryWindowSource(parent), m_accessibility(std::move(accessibility))
+    : WorkMemoryWindowSource(parent)
+    , m_accessibility(std::move(accessibility))
 {
-    connect(m_accessibility.get(), &ax::Accessibility::trustChanged, this,
-            &WorkMemoryWindowSource::trustChanged);
+    connect(m_accessibility.get(), &ax::Accessibility::trustChanged, this, &WorkMemoryWindowSource::trustChanged);
     connect(m_accessibility.get(), &ax::Accessibility::eventArrived, this, [this](qint32 pid, ax::EventKind) {
         if (m_onEvent && pid == m_accessibility->observedPid())
             m_onEvent();

@@ -70,10 +70,10 @@ public:
     // Gives the fixture's window the keyboard focus.
     void activate() const
     {
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                      QStringLiteral("--pid"), QString::number(pid()),
-                                                      QStringLiteral("--name"), title(),
-                                                      QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
+                           QString::number(pid()), QStringLiteral("--name"), title(), QStringLiteral("windowactivate"),
+                           QStringLiteral("--sync")});
     }
 
 private:
@@ -91,8 +91,8 @@ QStringList texts(const QList<CapturedNode> &nodes)
 
 void setEnabled(bool enabled)
 {
-    QDBusMessage set = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                      "org.freedesktop.DBus.Properties", "Set");
+    QDBusMessage set
+        = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
     set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
         << QVariant::fromValue(QDBusVariant(enabled));
     const QDBusMessage reply = QDBusConnection::sessionBus().call(set);
@@ -115,9 +115,9 @@ class TestAXReaderAtspi : public QObject
     std::optional<WorkMemoryAXReader::Reading> read(const FrontApplication &application,
                                                     const ph::Clock &clock = ph::Clock::system())
     {
-        return std::async(std::launch::async, [&] {
-                   return WorkMemoryAXReader::readFocusedWindow(application, *m_accessibility, clock);
-               }).get();
+        return std::async(std::launch::async,
+                          [&] { return WorkMemoryAXReader::readFocusedWindow(application, *m_accessibility, clock); })
+            .get();
     }
 
     std::unique_ptr<Accessibility> m_accessibility;
@@ -159,8 +159,8 @@ private slots:
         QTest::addColumn<Check>("check");
         using Reading = WorkMemoryAXReader::Reading;
 
-        QTest::newRow("text edit") << QStringList {"text", "First line of the note\nSecond line"}
-                                   << "window_fixture" << Check([](const Reading &reading) {
+        QTest::newRow("text edit") << QStringList {"text", "First line of the note\nSecond line"} << "window_fixture"
+                                   << Check([](const Reading &reading) {
                                           QVERIFY(texts(reading.nodes).contains("First line of the note\nSecond line"));
                                           QCOMPARE(reading.windowTitle, QStringLiteral("Fixture text"));
                                           QVERIFY(!reading.url);
@@ -174,19 +174,17 @@ private slots:
                                                const auto flat = flattenCapturedNodes(reading.nodes);
                                                QVERIFY(!flat.text.contains("hunter2"));
                                            });
-        QTest::newRow("field named API key") << QStringList {"apikey"} << "window_fixture"
-                                             << Check([](const Reading &reading) {
-                                                    const auto found = std::find_if(
-                                                        reading.nodes.cbegin(), reading.nodes.cend(),
-                                                        [](const CapturedNode &node) {
-                                                            return node.text == "sk-fixture-4f9a8b7c6d5e";
-                                                        });
-                                                    QVERIFY(found != reading.nodes.cend());
-                                                    QCOMPARE(found->subrole, kSecureSubrole);
-                                                    const auto flat = flattenCapturedNodes(reading.nodes);
-                                                    QVERIFY(!flat.text.contains("sk-fixture"));
-                                                    QVERIFY(flat.text.contains("Settings"));
-                                                });
+        QTest::newRow("field named API key")
+            << QStringList {"apikey"} << "window_fixture" << Check([](const Reading &reading) {
+                   const auto found
+                       = std::find_if(reading.nodes.cbegin(), reading.nodes.cend(),
+                                      [](const CapturedNode &node) { return node.text == "sk-fixture-4f9a8b7c6d5e"; });
+                   QVERIFY(found != reading.nodes.cend());
+                   QCOMPARE(found->subrole, kSecureSubrole);
+                   const auto flat = flattenCapturedNodes(reading.nodes);
+                   QVERIFY(!flat.text.contains("sk-fixture"));
+                   QVERIFY(flat.text.contains("Settings"));
+               });
         QTest::newRow("repeated texts") << QStringList {"repeats"} << "window_fixture"
                                         << Check([](const Reading &reading) {
                                                QStringList labels = texts(reading.nodes);
@@ -202,17 +200,16 @@ private slots:
                    QVERIFY(reading.stats.nodes > 2000);
                });
         QTest::newRow("web document in a browser: no address through Qt")
-            << QStringList {"web", "-name", "google-chrome"} << "google-chrome"
-            << Check([](const Reading &reading) {
+            << QStringList {"web", "-name", "google-chrome"} << "google-chrome" << Check([](const Reading &reading) {
                    QVERIFY(reading.stats.hasWebArea);
                    QVERIFY(texts(reading.nodes).contains("page text"));
                    QVERIFY(!reading.url);
                });
-        QTest::newRow("web document outside a browser") << QStringList {"web"} << "window_fixture"
-                                                        << Check([](const Reading &reading) {
-                                                               QVERIFY(reading.stats.hasWebArea);
-                                                               QVERIFY(!reading.url);
-                                                           });
+        QTest::newRow("web document outside a browser")
+            << QStringList {"web"} << "window_fixture" << Check([](const Reading &reading) {
+                   QVERIFY(reading.stats.hasWebArea);
+                   QVERIFY(!reading.url);
+               });
     }
 
     void windows()
@@ -264,8 +261,9 @@ private slots:
         WindowFixture other({"apikey"});
         QVERIFY(other.waitReady());
         QList<std::pair<qint32, EventKind>> seen;
-        connect(m_accessibility.get(), &Accessibility::eventArrived, this,
-                [&seen](qint32 pid, EventKind kind) { seen.append({pid, kind}); });
+        connect(m_accessibility.get(), &Accessibility::eventArrived, this, [&seen](qint32 pid, EventKind kind) {
+            seen.append({pid, kind});
+        });
         m_accessibility->observe(observed.pid());
         QCOMPARE(m_accessibility->observedPid(), observed.pid());
 

@@ -16,7 +16,9 @@ class BusNameCache
 {
 public:
     using Alive = std::function<bool(qint32 pid)>;
-    explicit BusNameCache(Alive alive = processAlive) : m_alive(std::move(alive)) {}
+    explicit BusNameCache(Alive alive = processAlive)
+        : m_alive(std::move(alive))
+    { }
 
     std::optional<qint32> find(const QString &busName) const
     {

@@ -7,7 +7,9 @@ namespace ph::platform::accessibility {
 class FakeAccessibility::FakeReader final : public Reader
 {
 public:
-    explicit FakeReader(FakeAccessibility &owner) : m_owner(owner) {}
+    explicit FakeReader(FakeAccessibility &owner)
+        : m_owner(owner)
+    { }
 
     void setMessagingTimeout(std::chrono::milliseconds timeout) override { m_owner.m_timeout = timeout; }
 
@@ -37,12 +39,8 @@ public:
                 break;
             children.append(child);
         }
-        QList<Value> values {fake->role,
-                             fake->value,
-                             fake->title,
-                             fake->description,
-                             children,
-                             fake->subrole ? Value(*fake->subrole) : Value()};
+        QList<Value> values {fake->role,        fake->value, fake->title,
+                             fake->description, children,    fake->subrole ? Value(*fake->subrole) : Value()};
         values.resize(qMin(values.size(), qsizetype(fake->valueCount)));
         return values;
     }

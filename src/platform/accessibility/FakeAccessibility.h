@@ -18,10 +18,11 @@ class FakeElement final : public Element
 public:
     FakeElement() = default;
     FakeElement(QString role, Value value, Value title = {}, Value description = {})
-        : role(std::move(role)), value(std::move(value)), title(std::move(title)),
-          description(std::move(description))
-    {
-    }
+        : role(std::move(role))
+        , value(std::move(value))
+        , title(std::move(title))
+        , description(std::move(description))
+    { }
     // A text of the given role: its value.
     static std::shared_ptr<FakeElement> text(const QString &role, const QString &value)
     {
