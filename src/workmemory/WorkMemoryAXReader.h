@@ -6,11 +6,15 @@
 // title and, for web browsers, the page's address. Blocking: it asks the
 // other process for every element, so callers run it on the capture thread.
 
+#include "core/Clock.h"
+#include "platform/accessibility/Accessibility.h"
 #include "workmemory/WorkMemoryCapture.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace ph::workmemory {
@@ -37,6 +41,52 @@ struct Reading
     std::optional<QString> url; // only ever for the web browsers
     double latency = 0; // seconds from the walk's start to its last read
 };
+
+// The state of one walk.
+struct Walk
+{
+    QList<CapturedNode> nodes;
+    qint64 count = 0; // elements queried
+    qint64 chars = 0; // grapheme clusters of the collected texts
+    bool hasWebArea = false;
+    std::optional<QString> webAreaURL; // of the first web area that gave one
+    std::optional<QString> lastEmitted; // to drop immediate repeats
+};
+
+// Limits of one read.
+inline constexpr qint64 kElementLimit = 30000;
+inline constexpr std::chrono::milliseconds kTimeLimit {3000};
+inline constexpr std::chrono::milliseconds kMessagingTimeout {2000};
+
+// The roles the walk acts on: a web page's document (the bus's "document web")
+// and a table column, whose cells its rows hold again.
+inline const QString kWebAreaRole = QStringLiteral("AXWebArea");
+inline const QString kColumnRole = QStringLiteral("AXColumn");
+
+// The web browsers whose page address is read, lower case: the browsers'
+// own ids, their Flatpak ids, and the executables and window classes of the
+// browsers meeting detection knows.
+const QSet<QString> &browserBundleIds();
+// Looked up lower-cased and exactly.
+bool isBrowser(const QString &bundleId);
+
+// The application's focused window read whole, on the accessibility layer's
+// reading thread (this call waits for it: never on the main thread). Nothing
+// without a bundle id or a focused window.
+std::optional<Reading> readFocusedWindow(const FrontApplication &application,
+                                         platform::accessibility::Accessibility &accessibility,
+                                         const Clock &clock = Clock::system());
+
+// Walks the tree under `root` in document order within the limits. Inside
+// a read job only.
+Walk walk(platform::accessibility::Reader &reader, const platform::accessibility::ElementPtr &root,
+          const Clock &clock = Clock::system());
+
+// The attribute as text; nothing on an error, an empty text or a value of
+// another kind.
+std::optional<QString> stringAttribute(platform::accessibility::Reader &reader,
+                                       const platform::accessibility::ElementPtr &element,
+                                       platform::accessibility::Attribute attribute);
 
 } // namespace WorkMemoryAXReader
 

@@ -1,0 +1,290 @@
+// The focused-window reader against the real accessibility bus of the test
+// services: Qt fixture applications read as a user's windows would be, the
+// bus's enabled flag as trust, and the events of the observed process.
+
+#include "core/Clock.h"
+#include "platform/accessibility/Accessibility.h"
+#include "workmemory/SecretRedactor.h"
+#include "workmemory/WorkMemoryAXReader.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <future>
+
+using namespace ph::workmemory;
+using namespace ph::platform::accessibility;
+
+namespace {
+
+class WindowFixture
+{
+public:
+    explicit WindowFixture(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(QStringLiteral(PH_WINDOW_FIXTURE));
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        m_mode = arguments.value(0);
+    }
+    ~WindowFixture()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+    bool waitReady()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+            if (m_process.readAll().contains("READY"))
+                return true;
+        }
+        return false;
+    }
+    qint32 pid() const { return qint32(m_process.processId()); }
+    QString title() const { return QStringLiteral("Fixture ") + m_mode; }
+    FrontApplication application(const QString &bundleId = QStringLiteral("window_fixture")) const
+    {
+        return {bundleId, pid(), 0, QStringLiteral("Fixture"), title()};
+    }
+
+    // Gives the fixture's window the keyboard focus.
+    void activate() const
+    {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
+                           QString::number(pid()), QStringLiteral("--name"), title(), QStringLiteral("windowactivate"),
+                           QStringLiteral("--sync")});
+    }
+
+private:
+    QProcess m_process;
+    QString m_mode;
+};
+
+QStringList texts(const QList<CapturedNode> &nodes)
+{
+    QStringList list;
+    for (const CapturedNode &node : nodes)
+        list.append(node.text);
+    return list;
+}
+
+void setEnabled(bool enabled)
+{
+    QDBusMessage set
+        = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
+    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+        << QVariant::fromValue(QDBusVariant(enabled));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(set);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+using Check = std::function<void(const WorkMemoryAXReader::Reading &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Check)
+
+class TestAXReaderAtspi : public QObject
+{
+    Q_OBJECT
+
+    // Off the main thread, as the capture thread calls it. On the system
+    // clock the 3 s limit holds; a clock that stands still reads the whole
+    // window however loaded the machine is.
+    std::optional<WorkMemoryAXReader::Reading> read(const FrontApplication &application,
+                                                    const ph::Clock &clock = ph::Clock::system())
+    {
+        return std::async(std::launch::async,
+                          [&] { return WorkMemoryAXReader::readFocusedWindow(application, *m_accessibility, clock); })
+            .get();
+    }
+
+    std::unique_ptr<Accessibility> m_accessibility;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under tools/test-services");
+        setEnabled(false);
+        m_accessibility = Accessibility::create();
+    }
+
+    // Trust follows the bus launcher's flag, turned on by the button's call
+    // and off from outside.
+    void trust()
+    {
+        QSignalSpy changes(m_accessibility.get(), &Accessibility::trustChanged);
+        QTest::qWait(200);
+        QVERIFY(!m_accessibility->isTrusted());
+        std::optional<bool> enabled;
+        m_accessibility->enable([&enabled](bool ok) { enabled = ok; });
+        QTRY_VERIFY(enabled.has_value());
+        QVERIFY(*enabled);
+        QTRY_VERIFY(m_accessibility->isTrusted());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), true);
+
+        setEnabled(false);
+        QTRY_VERIFY(!m_accessibility->isTrusted());
+        QCOMPARE(changes.count(), 2);
+        setEnabled(true);
+        QTRY_VERIFY(m_accessibility->isTrusted());
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("bundleId");
+        QTest::addColumn<Check>("check");
+        using Reading = WorkMemoryAXReader::Reading;
+
+        QTest::newRow("text edit") << QStringList {"text", "First line of the note\nSecond line"} << "window_fixture"
+                                   << Check([](const Reading &reading) {
+                                          QVERIFY(texts(reading.nodes).contains("First line of the note\nSecond line"));
+                                          QCOMPARE(reading.windowTitle, QStringLiteral("Fixture text"));
+                                          QVERIFY(!reading.url);
+                                          QVERIFY(!reading.stats.hasWebArea);
+                                      });
+        QTest::newRow("password field") << QStringList {"password"} << "window_fixture"
+                                        << Check([](const Reading &reading) {
+                                               QVERIFY(texts(reading.nodes).contains("Sign in"));
+                                               for (const CapturedNode &node : reading.nodes)
+                                                   QVERIFY(!node.text.contains("hunter2"));
+                                               const auto flat = flattenCapturedNodes(reading.nodes);
+                                               QVERIFY(!flat.text.contains("hunter2"));
+                                           });
+        QTest::newRow("field named API key")
+            << QStringList {"apikey"} << "window_fixture" << Check([](const Reading &reading) {
+                   const auto found
+                       = std::find_if(reading.nodes.cbegin(), reading.nodes.cend(),
+                                      [](const CapturedNode &node) { return node.text == "sk-fixture-4f9a8b7c6d5e"; });
+                   QVERIFY(found != reading.nodes.cend());
+                   QCOMPARE(found->subrole, kSecureSubrole);
+                   const auto flat = flattenCapturedNodes(reading.nodes);
+                   QVERIFY(!flat.text.contains("sk-fixture"));
+                   QVERIFY(flat.text.contains("Settings"));
+               });
+        QTest::newRow("repeated texts") << QStringList {"repeats"} << "window_fixture"
+                                        << Check([](const Reading &reading) {
+                                               QStringList labels = texts(reading.nodes);
+                                               labels.removeAll("Fixture repeats");
+                                               QCOMPARE(labels, (QStringList {"alpha", "beta", "alpha"}));
+                                           });
+        QTest::newRow("2,000 elements, in document order")
+            << QStringList {"many", "2000"} << "window_fixture" << Check([](const Reading &reading) {
+                   QStringList rows = texts(reading.nodes).filter(QRegularExpression("^row \\d+$"));
+                   QCOMPARE(rows.size(), 2000);
+                   for (int i = 0; i < 2000; ++i)
+                       QCOMPARE(rows.at(i), QStringLiteral("row %1").arg(i));
+                   QVERIFY(reading.stats.nodes > 2000);
+               });
+        QTest::newRow("web document in a browser: no address through Qt")
+            << QStringList {"web", "-name", "google-chrome"} << "google-chrome" << Check([](const Reading &reading) {
+                   QVERIFY(reading.stats.hasWebArea);
+                   QVERIFY(texts(reading.nodes).contains("page text"));
+                   QVERIFY(!reading.url);
+               });
+        QTest::newRow("web document outside a browser")
+            << QStringList {"web"} << "window_fixture" << Check([](const Reading &reading) {
+                   QVERIFY(reading.stats.hasWebArea);
+                   QVERIFY(!reading.url);
+               });
+    }
+
+    void windows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, bundleId);
+        QFETCH(Check, check);
+        WindowFixture fixture(arguments);
+        QVERIFY(fixture.waitReady());
+        ph::ManualClock stopped;
+        const auto reading = read(fixture.application(bundleId), stopped);
+        QVERIFY(reading);
+        check(*reading);
+    }
+
+    void noReadings()
+    {
+        WindowFixture fixture({"repeats"});
+        QVERIFY(fixture.waitReady());
+        // No bundle id; a process without accessible windows (this test).
+        QVERIFY(!read(fixture.application(QString())));
+        QVERIFY(!read({"window_fixture", qint32(QCoreApplication::applicationPid()), 0, "Test", "Test"}));
+    }
+
+    // An element that blocks its whole application: the read gives up on it
+    // and ends while the application is still blocked.
+    void blockingElement()
+    {
+        QTemporaryDir folder;
+        const QString release = folder.filePath("release");
+        WindowFixture fixture({"block", release});
+        QVERIFY(fixture.waitReady());
+        const auto reading = read(fixture.application());
+        const bool stillBlocked = !QFile::exists(release);
+        QFile file(release);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(stillBlocked);
+        QVERIFY(reading);
+        QVERIFY(texts(reading->nodes).contains("before block"));
+        QVERIFY(!texts(reading->nodes).contains("blocked answer"));
+    }
+
+    // Typing reaches the observer for the observed process only.
+    void events()
+    {
+        WindowFixture observed({"text", "observed"});
+        QVERIFY(observed.waitReady());
+        WindowFixture other({"apikey"});
+        QVERIFY(other.waitReady());
+        QList<std::pair<qint32, EventKind>> seen;
+        connect(m_accessibility.get(), &Accessibility::eventArrived, this, [&seen](qint32 pid, EventKind kind) {
+            seen.append({pid, kind});
+        });
+        m_accessibility->observe(observed.pid());
+        QCOMPARE(m_accessibility->observedPid(), observed.pid());
+
+        other.activate();
+        QProcess::execute("xdotool", {"type", "--delay", "30", "zz"});
+        observed.activate();
+        QProcess::execute("xdotool", {"type", "--delay", "30", "hello"});
+        QTRY_VERIFY(std::any_of(seen.cbegin(), seen.cend(), [&](const auto &event) {
+            return event.first == observed.pid() && event.second == EventKind::TextChanged;
+        }));
+        for (const auto &event : std::as_const(seen))
+            QCOMPARE(event.first, observed.pid());
+
+        m_accessibility->stopObserving();
+        QTest::qWait(300);
+        seen.clear();
+        QProcess::execute("xdotool", {"type", "--delay", "30", "more"});
+        QTest::qWait(500);
+        QVERIFY(seen.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAXReaderAtspi)
+#include "tst_axreaderatspi.moc"
