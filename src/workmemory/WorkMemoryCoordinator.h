@@ -1,0 +1,166 @@
+#pragma once
+
+// Work memory's one long-lived service: while attached, it follows the
+// application in front, asks the capture trigger ten times a second whether
+// to read its focused window, and has the reading admitted, redacted, folded
+// into the previous capture or stored on its capture thread. It keeps the
+// user's pause and the counts since launch, and every deletion of stored
+// captures goes through it so that nothing in flight brings deleted text back.
+// A main-thread object; its work runs on single worker threads (capture,
+// embed, derive, read) whose results come back queued to the main thread.
+
+#include "core/Expected.h"
+#include "workmemory/WorkMemoryAXReader.h"
+#include "workmemory/WorkMemoryCapture.h"
+#include "workmemory/WorkMemoryRecord.h"
+#include "workmemory/WorkMemoryRefusalLog.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ph {
+class Clock;
+namespace platform {
+class UserDefaults;
+}
+} // namespace ph
+
+namespace ph::workmemory {
+
+class FrontApplicationSource;
+class LocalWorkMemoryStore;
+class WorkMemoryWindowSource;
+
+// What the settings pane shows of the store, read on a worker.
+struct WorkMemoryStoreSnapshot
+{
+    QList<WorkMemoryRecord> captures; // the newest, newest first
+    qsizetype onDisk = 0; // record files kept
+    qint64 bytes = 0; // their size
+    qint64 indexBytes = 0; // the vector index files' size
+    QList<WorkMemoryRefusal> refusals; // newest first
+};
+
+class WorkMemoryCoordinator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(qint64 capturedThisSession READ capturedThisSession NOTIFY capturedThisSessionChanged)
+    Q_PROPERTY(qint64 refusedThisSession READ refusedThisSession NOTIFY refusedThisSessionChanged)
+    Q_PROPERTY(qint64 collapsedThisSession READ collapsedThisSession NOTIFY collapsedThisSessionChanged)
+    Q_PROPERTY(bool isAttached READ isAttached NOTIFY revisionChanged)
+    Q_PROPERTY(State state READ state NOTIFY captureStateChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY captureStateChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY captureStateChanged)
+public:
+    // WorkMemoryCaptureState::Kind for QML.
+    enum class State { Off, NeedsPermission, Running, Paused };
+    Q_ENUM(State)
+
+    // What can be deleted at once: the captures of the last hour or day (from
+    // that long before the request up to it, both ends included) or
+    // everything, the search index with it.
+    enum class DeleteRange { LastHour, LastDay, Everything };
+    Q_ENUM(DeleteRange)
+
+    static constexpr std::chrono::milliseconds kTickInterval {100};
+    static constexpr qsizetype kLastAcceptedLimit = 512;
+
+    struct Services
+    {
+        LocalWorkMemoryStore *store = nullptr; // required
+        WorkMemoryWindowSource *windows = nullptr; // required
+        FrontApplicationSource *front = nullptr; // required
+        platform::UserDefaults *defaults = nullptr; // the standard defaults when none
+        Clock *clock = nullptr; // the shared clock when none
+    };
+
+    // Starts nothing. The services outlive the coordinator.
+    explicit WorkMemoryCoordinator(const Services &services, QObject *parent = nullptr);
+    // Waits for the work threads; what they had begun is dropped.
+    ~WorkMemoryCoordinator() override;
+
+    // The application's coordinator, none until the application installs one.
+    static WorkMemoryCoordinator *shared();
+    static void setShared(WorkMemoryCoordinator *coordinator);
+
+    // The developer harness's answer to "may this process read windows",
+    // used instead of the window source's while it gives one.
+    static void setPermissionOverride(std::function<std::optional<bool>()> override);
+
+    qint64 revision() const { return m_revision; }
+    qint64 capturedThisSession() const { return m_captured; }
+    qint64 refusedThisSession() const { return m_refused; }
+    qint64 collapsedThisSession() const { return m_collapsed; }
+    bool isAttached() const { return m_attached; }
+    State state() const;
+    QString statusText() const;
+    bool isPaused() const;
+
+    // Starts capture (nothing when attached already).
+    Q_INVOKABLE void attach();
+    // Stops capture; what is stored stays.
+    Q_INVOKABLE void detach();
+    // Pauses capture for a while or until the application quits, replacing
+    // an earlier pause.
+    void pauseCapture(WorkMemoryPause::Duration duration);
+    Q_INVOKABLE void pauseFor(int duration) { pauseCapture(WorkMemoryPause::Duration(duration)); }
+    // Ends the pause now.
+    Q_INVOKABLE void resumeCapture();
+    WorkMemoryCaptureState captureState() const;
+    const PauseState &pause() const { return m_pause; }
+
+    // The refusals since launch, newest first (at most 100).
+    QList<WorkMemoryRefusal> refusals() const;
+
+    using DeleteResult = Expected<qsizetype, QString>; // record files removed
+    using DeleteDone = std::function<void(const DeleteResult &)>;
+    using SnapshotResult = Expected<WorkMemoryStoreSnapshot, QString>;
+    using SnapshotDone = std::function<void(const SnapshotResult &)>;
+
+    // Deletes one capture, its search rows with it. `done` runs on the main
+    // thread unless `context` is gone by then.
+    void deleteRecord(const QUuid &id, QObject *context, DeleteDone done);
+    // Deletes a range of captures, measured from now.
+    void deleteRange(DeleteRange range, QObject *context, DeleteDone done);
+    // The newest `limit` captures, the counts and the refusals, read on a
+    // worker.
+    void loadSnapshot(qsizetype limit, QObject *context, SnapshotDone done);
+
+    LocalWorkMemoryStore &store() const { return *m_store; }
+
+signals:
+    void revisionChanged();
+    void capturedThisSessionChanged();
+    void refusedThisSessionChanged();
+    void collapsedThisSessionChanged();
+    // What captureState answers may have changed (revision, trust, the
+    // setting, the time left of a pause).
+    void captureStateChanged();
+    // A capture was stored, folded or deleted.
+    void recordsChanged();
+    // A refusal was logged.
+    void refusalsChanged();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    LocalWorkMemoryStore *m_store;
+    PauseState m_pause;
+    qint64 m_revision = 0;
+    qint64 m_captured = 0;
+    qint64 m_refused = 0;
+    qint64 m_collapsed = 0;
+    bool m_attached = false;
+};
+
+} // namespace ph::workmemory
