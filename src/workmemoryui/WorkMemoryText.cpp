@@ -42,7 +42,7 @@ QString rangeConfirmation(DeleteRange range)
     switch (range) {
     case DeleteRange::Hour: return QStringLiteral("Delete everything captured in the last hour?");
     case DeleteRange::Day: return QStringLiteral("Delete everything captured in the last day?");
-    case DeleteRange::Everything: return QStringLiteral("Delete every capture on this Mac?");
+    case DeleteRange::Everything: return QStringLiteral("Delete every capture on this computer?");
     }
     return {};
 }

@@ -25,7 +25,7 @@ QString rangeKey(DeleteRange range);
 std::optional<DeleteRange> rangeFromKey(QStringView key);
 // "Last hour", "Last day", "Everything".
 QString rangeLabel(DeleteRange range);
-// "Delete everything captured in the last hour?", ... "Delete every capture on this Mac?".
+// "Delete everything captured in the last hour?", ... "Delete every capture on this computer?".
 QString rangeConfirmation(DeleteRange range);
 // The seconds before the confirmation that the range reaches back; none for everything.
 std::optional<qint64> rangeSeconds(DeleteRange range);
