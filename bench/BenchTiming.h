@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,19 @@ inline void reportPercentiles(benchmark::State &state, std::vector<double> milli
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p95_ms"] = percentile(0.95);
     state.counters["budget_p95_ms"] = budgetP95Ms;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when unreadable.
+inline long statusKilobytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    }
+    return 0;
 }
 
 } // namespace ph::bench

@@ -4,13 +4,19 @@
 // - the 2,000 newest records over 30 days of 500 captures a day: 150 ms;
 // - the retention prune of 15,000 record files, on its worker thread: 1 s;
 // - a host against a one-million-line adult list (with the shipped banking
-//   and health lists): 5 µs, measured over 1,000 hosts.
+//   and health lists): 5 µs, measured over 1,000 hosts;
+// - one tick of the capture coordinator while capture runs: 20 µs;
+// - 10,000 captures of a window whose text and title change: resident memory
+//   after the 10,000th within 2 MiB of that after the 1,000th.
 
 #include "core/Clock.h"
+#include "platform/UserDefaults.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/SecretRedactor.h"
+#include "workmemory/WorkMemoryCoordinator.h"
 #include "workmemory/WorkMemoryExclusion.h"
 #include "workmemory/WorkMemoryRetention.h"
+#include "workmemory/WorkMemoryWindowSource.h"
 
 #include "BenchTiming.h"
 
@@ -123,6 +129,96 @@ void BM_PruneFifteenThousand(benchmark::State &state)
         state.SkipWithError(("over budget: " + std::to_string(meanMs) + " ms").c_str());
 }
 BENCHMARK(BM_PruneFifteenThousand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A coordinator switched on, trusted and attached, over in-memory windows.
+struct RunningCoordinator
+{
+    RunningCoordinator()
+        : store(dir.path())
+    {
+        defaults.set(QStringLiteral("workMemoryEnabled"), true);
+        front.setFront(FrontApplication {QStringLiteral("org.gnome.TextEditor"), 4100, 1, QStringLiteral("Editor"),
+                                         QStringLiteral("Notes")});
+        WorkMemoryCoordinator::Services services;
+        services.store = &store;
+        services.windows = &windows;
+        services.front = &front;
+        services.defaults = &defaults;
+        services.clock = &clock;
+        coordinator = std::make_unique<WorkMemoryCoordinator>(services);
+        coordinator->attach();
+    }
+
+    // One capture: the window changes, goes still for half a second and is
+    // read and stored.
+    void capture()
+    {
+        windows.sendEvent();
+        for (int i = 0; i < 6 && !coordinator->isCapturing(); ++i)
+            clock.advance(std::chrono::milliseconds(100));
+        while (coordinator->isCapturing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    QTemporaryDir dir;
+    LocalWorkMemoryStore store;
+    ph::platform::UserDefaults defaults {ph::platform::UserDefaults::memoryStore()};
+    ph::ManualClock clock {kNow};
+    FakeWindowSource windows;
+    MemoryFrontApplication front;
+    std::unique_ptr<WorkMemoryCoordinator> coordinator;
+};
+
+void BM_CoordinatorTick(benchmark::State &state)
+{
+    RunningCoordinator running;
+    ph::bench::timedAgainstBudget(
+        state,
+        [&] {
+            running.clock.advance(WorkMemoryCoordinator::kTickInterval);
+            return running.coordinator->isCapturing();
+        },
+        0.020);
+}
+BENCHMARK(BM_CoordinatorTick)->Unit(benchmark::kMicrosecond)->Iterations(100000);
+
+void BM_TenThousandCaptures(benchmark::State &state)
+{
+    for (auto _ : state) {
+        RunningCoordinator running;
+        std::atomic<int> serial = 0;
+        running.windows.setReader([&serial](const FrontApplication &) {
+            // A window whose text and title change with every reading (an
+            // unread count, a clock), as a busy mail or chat window does.
+            const int n = ++serial;
+            WorkMemoryAXReader::Reading reading;
+            const QString text = QStringLiteral("Inbox (%1): reply to Dana about the Acme renewal, message %2 of the "
+                                                "thread, sent at %3")
+                                     .arg(n)
+                                     .arg(n * 7)
+                                     .arg(n * 13);
+            reading.nodes.append(CapturedNode {QStringLiteral("AXStaticText"), std::nullopt, text});
+            reading.stats = WalkStats {40, text.size(), false};
+            reading.windowTitle = QStringLiteral("Inbox (%1) - Mail").arg(n);
+            return std::optional(reading);
+        });
+        long afterThousand = 0;
+        for (int i = 1; i <= 10000; ++i) {
+            running.capture();
+            if (i == 1000)
+                afterThousand = ph::bench::statusKilobytes("VmRSS");
+        }
+        const long afterTenThousand = ph::bench::statusKilobytes("VmRSS");
+        const double growthMiB = double(afterTenThousand - afterThousand) / 1024.0;
+        state.counters["rss_growth_MiB"] = growthMiB;
+        state.counters["captured"] = double(running.coordinator->capturedThisSession());
+        if (running.coordinator->capturedThisSession() != 10000)
+            state.SkipWithError("not every capture was stored");
+        else if (growthMiB > 2.0)
+            state.SkipWithError(("resident memory grew by " + std::to_string(growthMiB) + " MiB").c_str());
+    }
+}
+BENCHMARK(BM_TenThousandCaptures)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostAgainstMillionLines(benchmark::State &state)
 {

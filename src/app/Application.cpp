@@ -39,6 +39,7 @@
 #include "onboarding/SellerVocabulary.h"
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
+#include "platform/x11/ActiveWindow.h"
 #include "recorder/CallKindStore.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
@@ -56,6 +57,8 @@
 #include "shell/ScreenRegistry.h"
 #include "speech/OrvoModelManager.h"
 #include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/WorkMemoryCoordinator.h"
+#include "workmemory/WorkMemoryFrontApplication.h"
 #include "workmemory/WorkMemoryRetention.h"
 
 #include <algorithm>
@@ -393,6 +396,24 @@ void Application::buildLaunchSequence()
             = std::make_unique<workmemory::WorkMemoryRetention>(workmemory::LocalWorkMemoryStore::shared());
         m_workMemoryRetention->start();
     });
+    // Work memory: one coordinator for the life of the process, which the
+    // settings page and the tray menu reach through shared(); capture starts
+    // at once when the user switched it on. Until the accessibility reader is
+    // installed, the window source answers "not trusted", so the state reads
+    // "Needs Accessibility permission" and nothing is read.
+    m_launch.add(shell::LaunchPhase::WorkMemory, QStringLiteral("work-memory-capture"), [this] {
+        m_workMemoryDesktop = platform::x11::ActiveWindow::create();
+        m_frontApplication = std::make_unique<workmemory::DesktopFrontApplication>(*m_workMemoryDesktop);
+        m_workMemoryWindows = std::make_unique<workmemory::UntrustedWindowSource>();
+        workmemory::WorkMemoryCoordinator::Services services;
+        services.store = &workmemory::LocalWorkMemoryStore::shared();
+        services.windows = m_workMemoryWindows.get();
+        services.front = m_frontApplication.get();
+        m_workMemory = std::make_unique<workmemory::WorkMemoryCoordinator>(services);
+        workmemory::WorkMemoryCoordinator::setShared(m_workMemory.get());
+        if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled")))
+            m_workMemory->attach();
+    });
 }
 
 // The shell's start of the integrations for a session: the manager and the
@@ -613,6 +634,11 @@ void Application::buildTerminateSequence()
 {
     m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("meeting-monitoring"),
                      [this] { m_hooks.stop(); });
+    // Capture stops; the record stored last goes to the embedder.
+    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("work-memory"), [this] {
+        if (m_workMemory)
+            m_workMemory->detach();
+    });
     m_terminate->add(shell::TerminatePhase::Flush, QStringLiteral("telemetry"),
                      [] { TelemetryClient::shared().flush(); });
     m_terminate->add(shell::TerminatePhase::Flush, QStringLiteral("file-log"), [] { FileLog::shared().flush(); });

@@ -47,9 +47,16 @@ namespace ph::integrations {
 class IntegrationManager;
 }
 
-namespace ph::workmemory {
-class WorkMemoryRetention;
+namespace ph::platform::x11 {
+class ActiveWindow;
 }
+
+namespace ph::workmemory {
+class FrontApplicationSource;
+class WorkMemoryCoordinator;
+class WorkMemoryRetention;
+class WorkMemoryWindowSource;
+} // namespace ph::workmemory
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -179,6 +186,11 @@ private:
     std::unique_ptr<recorderui::OrvoWidgetController> m_recorderWidget;
     std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
     std::unique_ptr<workmemory::WorkMemoryRetention> m_workMemoryRetention;
+    // Work memory's desktop and its coordinator, which uses them.
+    std::unique_ptr<platform::x11::ActiveWindow> m_workMemoryDesktop;
+    std::unique_ptr<workmemory::FrontApplicationSource> m_frontApplication;
+    std::unique_ptr<workmemory::WorkMemoryWindowSource> m_workMemoryWindows;
+    std::unique_ptr<workmemory::WorkMemoryCoordinator> m_workMemory;
     // The window manager whose recorder hand-overs reach the widget.
     QPointer<livecoachwindows::WindowManager> m_wiredManager;
     QQuickWindow *m_mainWindow = nullptr;

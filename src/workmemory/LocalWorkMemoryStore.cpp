@@ -304,6 +304,22 @@ bool LocalWorkMemoryStore::appendVectors(const QList<WorkMemoryVectorIndex::Row>
     if (rows.isEmpty())
         return true;
     QMutexLocker locker(&m_lock);
+    return appendVectorsLocked(rows, day);
+}
+
+bool LocalWorkMemoryStore::appendRecordVectors(const WorkMemoryRecord &record,
+                                               const QList<WorkMemoryVectorIndex::Row> &rows)
+{
+    if (rows.isEmpty())
+        return true;
+    QMutexLocker locker(&m_lock);
+    if (!recordFileLocked(record))
+        return false;
+    return appendVectorsLocked(rows, record.capturedAt);
+}
+
+bool LocalWorkMemoryStore::appendVectorsLocked(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day)
+{
     const QString folder = dayFolder(day);
     const QString path = folder + u'/' + kIndexName;
     ensureFolders(folder);

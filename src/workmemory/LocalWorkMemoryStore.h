@@ -47,6 +47,10 @@ public:
     // header is replaced; one whose last row was torn is cut back to its
     // whole rows first. True for an empty list.
     bool appendVectors(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day);
+    // The same for the rows of one record, only while its file is there (a
+    // record deleted meanwhile gets no rows, and its folder does not come
+    // back). False when the file is gone or the append failed.
+    bool appendRecordVectors(const WorkMemoryRecord &record, const QList<WorkMemoryVectorIndex::Row> &rows);
 
     // The newest records, at most `limit`, captured in [from, to). Files
     // that do not decode are skipped and still use up their place.
@@ -87,6 +91,7 @@ private:
     void removeRecordVectorsLocked(const QUuid &id, const QDateTime &day);
     void removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::RowKey &)> &drop);
     bool ensureFolders(const QString &dayFolder) const;
+    bool appendVectorsLocked(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day);
 
     std::optional<QString> m_root;
     double m_retention;

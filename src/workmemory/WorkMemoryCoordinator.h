@@ -12,8 +12,10 @@
 #include "core/Expected.h"
 #include "workmemory/WorkMemoryAXReader.h"
 #include "workmemory/WorkMemoryCapture.h"
+#include "workmemory/WorkMemoryCapturePipeline.h"
 #include "workmemory/WorkMemoryRecord.h"
 #include "workmemory/WorkMemoryRefusalLog.h"
+#include "workmemory/WorkMemoryVectorIndex.h"
 
 #include <QList>
 #include <QObject>
@@ -27,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 namespace ph {
 class Clock;
 namespace platform {
@@ -36,6 +40,7 @@ class UserDefaults;
 
 namespace ph::workmemory {
 
+class DomainCategoryIndex;
 class FrontApplicationSource;
 class LocalWorkMemoryStore;
 class WorkMemoryWindowSource;
@@ -82,6 +87,13 @@ public:
         FrontApplicationSource *front = nullptr; // required
         platform::UserDefaults *defaults = nullptr; // the standard defaults when none
         Clock *clock = nullptr; // the shared clock when none
+        const DomainCategoryIndex *domains = nullptr; // the shipped lists when none
+        // The wait before a browser page's second reading, on the capture
+        // thread; a sleep when none.
+        std::function<void(std::chrono::milliseconds)> settle;
+        // The search rows of a stored record, on the embed thread; none: the
+        // records are kept without rows.
+        std::function<QList<WorkMemoryVectorIndex::Row>(const WorkMemoryRecord &)> embed;
     };
 
     // Starts nothing. The services outlive the coordinator.
@@ -102,6 +114,8 @@ public:
     qint64 refusedThisSession() const { return m_refused; }
     qint64 collapsedThisSession() const { return m_collapsed; }
     bool isAttached() const { return m_attached; }
+    // A capture is being read or stored now.
+    bool isCapturing() const;
     State state() const;
     QString statusText() const;
     bool isPaused() const;
@@ -138,6 +152,10 @@ public:
 
     LocalWorkMemoryStore &store() const { return *m_store; }
 
+    // Hands the record stored last to the embed thread now instead of when
+    // the next one is stored.
+    void scheduleEmbedding();
+
 signals:
     void revisionChanged();
     void capturedThisSessionChanged();
@@ -152,6 +170,24 @@ signals:
     void refusalsChanged();
 
 private:
+    void bumpRevision();
+    void observeFrontApp();
+    void stopObserving();
+    void appActivated();
+    void handleTick();
+    void beginCapture(int fire);
+    void acceptCapture(const CaptureAttempt::Result &attempt, const FrontApplication &app, const QString &appName,
+                       int fire, quint64 generation);
+    void storeFinished(const WorkMemoryRecord &record, const std::optional<WorkMemoryRecord> &target, bool written,
+                       quint64 generation, double ceiling);
+    void finishAttempt(double ceiling);
+    void recordRefusal(const QString &explanation, const FrontApplication &app);
+    // A deletion: later completions of work begun before it keep nothing,
+    // and the records it takes are no longer folded into or embedded.
+    void forget(const std::function<bool(const WorkMemoryRecord &)> &deleted);
+    template<typename Result, typename Work, typename Done>
+    void runQueued(QThreadPool &queue, QObject *context, Work work, Done done);
+
     struct Private;
     std::unique_ptr<Private> d;
     LocalWorkMemoryStore *m_store;

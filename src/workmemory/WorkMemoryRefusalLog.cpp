@@ -33,13 +33,23 @@ QList<WorkMemoryRefusal> WorkMemoryRefusalLog::snapshot() const
 
 bool WorkMemoryDedupe::accept(const QString &key, const QDateTime &now)
 {
-    const auto seen = m_seen.constFind(key);
-    if (seen != m_seen.cend() && secondsSince(*seen, now) < kWindowSeconds)
+    if (isRecent(key, now))
         return false;
-    if (m_seen.size() >= kCapacity)
+    remember(key, now);
+    return true;
+}
+
+bool WorkMemoryDedupe::isRecent(const QString &key, const QDateTime &now) const
+{
+    const auto seen = m_seen.constFind(key);
+    return seen != m_seen.cend() && secondsSince(*seen, now) < kWindowSeconds;
+}
+
+void WorkMemoryDedupe::remember(const QString &key, const QDateTime &now)
+{
+    if (!m_seen.contains(key) && m_seen.size() >= kCapacity)
         evict(now);
     m_seen.insert(key, now);
-    return true;
 }
 
 void WorkMemoryDedupe::evict(const QDateTime &now)

@@ -48,6 +48,11 @@ public:
     static constexpr qsizetype kCapacity = 512;
 
     bool accept(const QString &key, const QDateTime &now);
+    // accept in two steps, for a key that counts only once its capture is
+    // kept: whether it was accepted less than ten minutes before `now`, and
+    // noting it as accepted at `now`.
+    bool isRecent(const QString &key, const QDateTime &now) const;
+    void remember(const QString &key, const QDateTime &now);
     qsizetype size() const { return m_seen.size(); }
     bool holds(const QString &key) const { return m_seen.contains(key); }
 

@@ -26,6 +26,9 @@ public:
 
     // The application in front now; none when no window is active.
     virtual std::optional<FrontApplication> front() = 0;
+    // Whether `activated` is wanted (the coordinator is attached); a source
+    // that has to look for changes looks only meanwhile.
+    virtual void setWatching(bool watching) { Q_UNUSED(watching) }
 
 signals:
     // Another process came to the front (not emitted for a window of the

@@ -45,8 +45,33 @@ public:
         return !xcb_connection_has_error(m_x.connection());
     }
 
+    QString applicationId(quint32 window) override
+    {
+        if (window == 0 || !m_x.ensure())
+            return {};
+        xcb_connection_t *c = m_x.connection();
+        if (m_applicationIdAtom == XCB_NONE) {
+            static constexpr char kName[] = "_GTK_APPLICATION_ID";
+            xcb_intern_atom_reply_t *atom
+                = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(sizeof kName - 1), kName), nullptr);
+            if (!atom)
+                return {};
+            m_applicationIdAtom = atom->atom;
+            free(atom);
+        }
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, m_applicationIdAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        if (!reply)
+            return {};
+        const QString id = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
+                                             xcb_get_property_value_length(reply));
+        free(reply);
+        return id;
+    }
+
 private:
     EwmhConnection m_x;
+    xcb_atom_t m_applicationIdAtom = XCB_NONE;
 };
 
 } // namespace

@@ -26,6 +26,9 @@ public:
     // Asks the window manager to activate the window (as a pager does);
     // false when the request could not be sent.
     virtual bool requestActivation(quint32 window) = 0;
+    // The application id a GTK window declares (_GTK_APPLICATION_ID); empty
+    // when it has none.
+    virtual QString applicationId(quint32 window) = 0;
 
     // The X server of $DISPLAY; without one, a double with no window.
     static std::unique_ptr<ActiveWindow> create();
@@ -51,7 +54,10 @@ public:
         return true;
     }
 
+    QString applicationId(quint32 window) override { return m_applicationIds.value(window); }
+
     void addWindow(const WindowInfo &info) { m_windows.insert(info.id, info); }
+    void setApplicationId(quint32 window, const QString &id) { m_applicationIds.insert(window, id); }
     void closeWindow(quint32 window) { m_windows.remove(window); }
     void setActive(quint32 window) { m_active = window; }
     void setHonourRequests(bool honour) { m_honourRequests = honour; }
@@ -59,6 +65,7 @@ public:
 
 private:
     QHash<quint32, WindowInfo> m_windows;
+    QHash<quint32, QString> m_applicationIds;
     quint32 m_active = 0;
     bool m_honourRequests = true;
     int m_activationRequests = 0;
