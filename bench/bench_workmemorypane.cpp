@@ -57,8 +57,8 @@ struct PaneRig
     bool fill()
     {
         const QDateTime newest = QDateTime::currentDateTimeUtc().addSecs(-60);
-        const QString paragraph = QStringLiteral("Call notes for the renewal: pricing, timeline and next steps. ")
-                                      .repeated(8);
+        const QString paragraph
+            = QStringLiteral("Call notes for the renewal: pricing, timeline and next steps. ").repeated(8);
         for (int i = 0; i < kCaptures; ++i) {
             WorkMemoryRecord record;
             record.id = QUuid::createUuid();

@@ -278,8 +278,8 @@ void SettingsPageController::refreshRows()
     const int connected = int(m_integrations->connectedProviders().size());
     m_rows->setValue(kIntegrations, QStringLiteral("%1 of %2 connected").arg(connected).arg(kIntegrationCatalogueSize));
     const workmemory::WorkMemoryCoordinator *workMemory = workmemory::WorkMemoryCoordinator::shared();
-    m_rows->setValue(kWorkMemory, workMemory ? workMemory->statusText()
-                                             : workmemory::WorkMemoryCaptureState::off().statusText());
+    m_rows->setValue(kWorkMemory,
+                     workMemory ? workMemory->statusText() : workmemory::WorkMemoryCaptureState::off().statusText());
     m_rows->setValue(
         kSync, defaults().boolValue(QLatin1String(kMeetingSyncKey)) ? QStringLiteral("On") : QStringLiteral("Off"));
 }

@@ -16,8 +16,7 @@ namespace {
 
 // What syncRows asks of a model: remove row i, insert `item` at i, report
 // row i changed, replace every row.
-template <typename Item>
-struct RowEdits
+template<typename Item> struct RowEdits
 {
     std::function<void(int)> remove;
     std::function<void(int, const Item &)> insert;
@@ -29,7 +28,7 @@ struct RowEdits
 // fewest changes: rows whose id is gone are removed, new ids inserted where
 // they stand, kept rows whose value changed updated in place. When the kept
 // rows come in another order the list is replaced.
-template <typename Rows, typename Items, typename KeyOfRow, typename Same, typename Assign, typename Edits>
+template<typename Rows, typename Items, typename KeyOfRow, typename Same, typename Assign, typename Edits>
 void syncRows(Rows &rows, const Items &wanted, KeyOfRow keyOfRow, Same same, Assign assign, const Edits &edits)
 {
     QSet<QUuid> wantedIds;
@@ -114,9 +113,9 @@ QVariant WorkMemoryCaptureModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> WorkMemoryCaptureModel::roleNames() const
 {
-    return {{RecordIdRole, "recordId"},   {TitleRole, "title"},       {AppNameRole, "appName"},
-            {CharactersRole, "characters"}, {DomainRole, "domain"},     {TextRole, "captureText"},
-            {RedactionsRole, "redactions"}, {TimeRole, "time"},         {CapturedOnRole, "capturedOn"},
+    return {{RecordIdRole, "recordId"},     {TitleRole, "title"},   {AppNameRole, "appName"},
+            {CharactersRole, "characters"}, {DomainRole, "domain"}, {TextRole, "captureText"},
+            {RedactionsRole, "redactions"}, {TimeRole, "time"},     {CapturedOnRole, "capturedOn"},
             {ExpandedRole, "expanded"}};
 }
 
@@ -150,7 +149,9 @@ void WorkMemoryCaptureModel::setRecords(const QList<WorkMemoryRecord> &records)
         m_rows.insert(m_rows.begin() + i, makeRow(record));
         endInsertRows();
     };
-    edits.changed = [this](int i) { emit dataChanged(index(i), index(i)); };
+    edits.changed = [this](int i) {
+        emit dataChanged(index(i), index(i));
+    };
     edits.reset = [&] {
         beginResetModel();
         m_rows.clear();
@@ -238,7 +239,9 @@ void WorkMemoryRefusalModel::setItems(const QList<WorkMemoryRefusal> &items)
         m_items.insert(i, item);
         endInsertRows();
     };
-    edits.changed = [this](int i) { emit dataChanged(index(i), index(i)); };
+    edits.changed = [this](int i) {
+        emit dataChanged(index(i), index(i));
+    };
     edits.reset = [&] {
         beginResetModel();
         m_items = shown;

@@ -12,8 +12,8 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QSet>
-#include <QUuid>
 #include <QtQml/qqmlregistration.h>
+#include <QUuid>
 
 #include <memory>
 #include <vector>

@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QUuid>
 #include <QtQml/qqmlregistration.h>
+#include <QUuid>
 
 #include <optional>
 

@@ -56,8 +56,7 @@ WorkMemoryStatus::WorkMemoryStatus(QObject *parent)
         return;
     connect(m_coordinator, &WorkMemoryCoordinator::captureStateChanged, this, &WorkMemoryStatus::stateChanged);
     connect(m_coordinator, &WorkMemoryCoordinator::revisionChanged, this, &WorkMemoryStatus::stateChanged);
-    connect(m_coordinator, &WorkMemoryCoordinator::capturedThisSessionChanged, this,
-            &WorkMemoryStatus::countsChanged);
+    connect(m_coordinator, &WorkMemoryCoordinator::capturedThisSessionChanged, this, &WorkMemoryStatus::countsChanged);
     connect(m_coordinator, &WorkMemoryCoordinator::refusedThisSessionChanged, this, &WorkMemoryStatus::countsChanged);
     connect(m_coordinator, &QObject::destroyed, this, [this] {
         emit stateChanged();

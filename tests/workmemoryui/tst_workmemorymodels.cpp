@@ -90,8 +90,9 @@ private slots:
         QCOMPARE(second.data(WorkMemoryCaptureModel::DomainRole).toString(), QStringLiteral("crm.example.com"));
         QCOMPARE(second.data(WorkMemoryCaptureModel::CapturedOnRole).toString(), QStringLiteral("Captured on focus"));
         auto *chips = second.data(WorkMemoryCaptureModel::RedactionsRole).value<design::TextRowsModel *>();
-        QCOMPARE(chips->texts(),
-                 (QStringList {QStringLiteral("Earlier scrollback, 40 lines"), QStringLiteral("Credit Card Number x2")}));
+        QCOMPARE(
+            chips->texts(),
+            (QStringList {QStringLiteral("Earlier scrollback, 40 lines"), QStringLiteral("Credit Card Number x2")}));
         QCOMPARE(second.data(WorkMemoryCaptureModel::TimeRole).toString(),
                  QLocale().toString(site.capturedAt.toLocalTime().time(), QLocale::ShortFormat));
         QCOMPARE(second.data(WorkMemoryCaptureModel::ExpandedRole).toBool(), false);
@@ -204,9 +205,8 @@ private slots:
         QTest::newRow("footer") << WorkMemoryText::listedFooter(10, 11)
                                 << QStringLiteral("Showing the most recent 10 of 11 captures. Delete below removes "
                                                   "all of them, not only the ones listed here.");
-        QTest::newRow("scrollback chip")
-            << WorkMemoryText::redactionLabel({QStringLiteral("Scrollback"), 1})
-            << QStringLiteral("Earlier scrollback, 1 lines");
+        QTest::newRow("scrollback chip") << WorkMemoryText::redactionLabel({QStringLiteral("Scrollback"), 1})
+                                         << QStringLiteral("Earlier scrollback, 1 lines");
         QTest::newRow("detector chip") << WorkMemoryText::redactionLabel({QStringLiteral("Credit Card Number"), 2})
                                        << QStringLiteral("Credit Card Number x2");
         QTest::newRow("password field chip") << WorkMemoryText::redactionLabel({QStringLiteral("Password Field"), 1})

@@ -103,7 +103,10 @@ class TestWorkMemoryPane : public QObject
     static platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
     dashboard::AppShell *shell() const { return m_app->router()->shell(); }
     QQuickWindow *window() const { return m_app->mainWindow(); }
-    QQuickItem *pane() const { return test::findVisibleItem(window()->contentItem(), QStringLiteral("workMemoryPane")); }
+    QQuickItem *pane() const
+    {
+        return test::findVisibleItem(window()->contentItem(), QStringLiteral("workMemoryPane"));
+    }
     QQuickItem *item(const QString &name) const
     {
         QQuickItem *shown = pane();
@@ -472,10 +475,14 @@ private slots:
         const WorkMemoryRecord older = storedRecord(now.addSecs(-3660), QStringLiteral("older"), QStringLiteral("o"));
         QVERIFY(m_store->write(recent));
         QVERIFY(m_store->write(older));
+        // The first read waits until the deletion has been asked for.
         QSemaphore entered, release;
+        std::atomic<bool> first {true};
         m_windows->setReader([&](const FrontApplication &) -> std::optional<WorkMemoryAXReader::Reading> {
-            entered.release();
-            release.acquire();
+            if (first.exchange(false)) {
+                entered.release();
+                release.acquire();
+            }
             return reading(QStringLiteral("Typed while the hour was deleted"));
         });
         QVERIFY(start());
@@ -496,13 +503,12 @@ private slots:
         click(QStringLiteral("delete:hour"));
         QTRY_VERIFY(test::findVisibleItem(window()->contentItem(), QStringLiteral("deleteConfirmAccept")));
         clickAlert(QStringLiteral("deleteConfirmAccept"));
+        QVERIFY(busy());
+        m_front->setFront(std::nullopt); // nothing more to read once this read ends
         release.release();
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-        // The read that was under way is finished and dropped.
-        QTRY_VERIFY(m_windows->reads() >= 1);
-        m_windows->setReader({});
-        QTest::qWait(500);
-        paneModel()->metaObject()->invokeMethod(paneModel(), "reload");
+        QTRY_VERIFY_WITH_TIMEOUT(settled() && !m_coordinator->isCapturing(), kWaitMs);
+        // The read that was under way has ended and stored nothing.
+        QMetaObject::invokeMethod(paneModel(), "reload");
         QTRY_VERIFY(settled());
         const QList<WorkMemoryRecord> left = m_store->records(10);
         QCOMPARE(left.size(), 1);

@@ -73,9 +73,7 @@ Rectangle {
         objectName: "delete:" + key
         width: rangeLabel.implicitWidth + 24
         height: rangeLabel.implicitHeight + 14
-        enabled: !pane.busy
         accessibleName: title
-        onClicked: pane.askDelete(key)
 
         Rectangle {
             anchors.fill: parent
@@ -535,14 +533,20 @@ Rectangle {
 
                                 RangeButton {
                                     key: "hour"
+                                    enabled: !pane.busy
+                                    onClicked: pane.askDelete(key)
                                     title: qsTr("Last hour")
                                 }
                                 RangeButton {
                                     key: "day"
+                                    enabled: !pane.busy
+                                    onClicked: pane.askDelete(key)
                                     title: qsTr("Last day")
                                 }
                                 RangeButton {
                                     key: "everything"
+                                    enabled: !pane.busy
+                                    onClicked: pane.askDelete(key)
                                     title: qsTr("Everything")
                                     titleColor: Theme.phError
                                 }
