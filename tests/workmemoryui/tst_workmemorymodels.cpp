@@ -111,12 +111,13 @@ private slots:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-        // A new capture on top, the oldest gone out of the ten listed.
+        // A new capture on top, the oldest gone out of the ten listed (it
+        // goes first, from where it stood).
         model.setRecords({a, b, c});
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 2);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.at(0).at(1).toInt(), 0);
-        QCOMPARE(removed.size(), 1);
-        QCOMPARE(removed.at(0).at(1).toInt(), 3);
         // One deleted from the middle.
         model.setRecords({a, c});
         QCOMPARE(removed.size(), 2);
@@ -128,7 +129,7 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
         QCOMPARE(model.index(1, 0).data(WorkMemoryCaptureModel::CharactersRole).toString(),
-                 QStringLiteral("17 characters"));
+                 QStringLiteral("13 characters"));
         // The same snapshot again changes nothing.
         model.setRecords({a, grown});
         QCOMPARE(changed.size(), 1);

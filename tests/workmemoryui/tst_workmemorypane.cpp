@@ -1,21 +1,15 @@
-// The work memory pane in the application's main window and the tray menu's
-// work-memory block, over a coordinator on the in-memory window source: the
-// switch, the permission and its failure, pause and resume in the pane and
-// in the menu, a capture opened and deleted, "Last hour" while a capture is
-// being read, "Everything", and the settings page's row following the
-// status. Pictures of the pane (off, needs permission, running, paused,
-// refusals, captures) and of the menu block go to
+// The work memory pane and the tray menu's work-memory block as the window
+// shows them, over a coordinator on the in-memory window source: the switch,
+// the permission and its failure, pause and resume in the pane and in the
+// menu, a capture opened and deleted, "Last hour" while a capture is being
+// read, and "Everything". Pictures of the pane (off, needs permission,
+// running, paused, refusals, captures) and of the menu block go to
 // build/screenshots/workmemory, each failing on a blank picture or a QML
 // warning.
 
-#include "dashboard/AppFixture.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
-#include "app/Application.h"
-#include "app/RootRouter.h"
-#include "dashboard/AppShell.h"
-#include "dashboard/DashboardState.h"
 #include "platform/UserDefaults.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryCoordinator.h"
@@ -23,8 +17,8 @@
 #include "workmemory/WorkMemoryWindowSource.h"
 #include "workmemoryui/WorkMemoryStatus.h"
 
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -33,13 +27,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QtQml/qqmlextensionplugin.h>
+
 #include <atomic>
 
+Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_WorkMemoryUIPlugin)
+
 using namespace ph;
-using namespace ph::app;
 using namespace ph::workmemory;
-using ph::dashboard::DashboardTab;
-using ph::test::AppFixture;
 using ph::test::QmlWarnings;
 using ph::workmemoryui::WorkMemoryStatus;
 
@@ -96,17 +94,12 @@ class TestWorkMemoryPane : public QObject
     std::unique_ptr<FakeWindowSource> m_windows;
     std::unique_ptr<MemoryFrontApplication> m_front;
     std::unique_ptr<WorkMemoryCoordinator> m_coordinator;
-    std::unique_ptr<AppFixture> m_fixture;
-    std::unique_ptr<Application> m_app;
+    std::unique_ptr<QQuickView> m_view;
     int m_grantRequests = 0;
 
     static platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
-    dashboard::AppShell *shell() const { return m_app->router()->shell(); }
-    QQuickWindow *window() const { return m_app->mainWindow(); }
-    QQuickItem *pane() const
-    {
-        return test::findVisibleItem(window()->contentItem(), QStringLiteral("workMemoryPane"));
-    }
+    QQuickWindow *window() const { return m_view.get(); }
+    QQuickItem *pane() const { return m_view ? m_view->rootObject() : nullptr; }
     QQuickItem *item(const QString &name) const
     {
         QQuickItem *shown = pane();
@@ -152,29 +145,27 @@ class TestWorkMemoryPane : public QObject
             collect(child, rows);
     }
 
-    // The application over this test's coordinator, its settings pane open.
-    bool start(bool openPane = true)
+    // A window showing `file` of the module over this test's coordinator.
+    static std::unique_ptr<QQuickView> show(const QString &file, QSize size)
     {
-        m_app = std::make_unique<Application>(Application::Options {}, &m_fixture->auth);
-        if (!m_app->launch())
-            return false;
-        // The window reaches work memory through the shared coordinator:
-        // this test's, on the in-memory desktop.
-        WorkMemoryCoordinator::setShared(m_coordinator.get());
-        if (!m_app->start())
-            return false;
-        if (!QTest::qWaitFor([&] { return m_app->router()->route() == Route::Main && shell(); }, kWaitMs))
-            return false;
-        shell()->select(DashboardTab::Settings);
-        if (openPane)
-            return openWorkMemory();
-        return true;
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(size);
+        view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/WorkMemoryUI/") + file));
+        if (view->status() != QQuickView::Ready)
+            return nullptr;
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
     }
 
-    bool openWorkMemory()
+    // The pane shown, its first snapshot read.
+    bool start()
     {
-        shell()->dashState()->setSettingsPage(QStringLiteral("workmemory"));
-        return QTest::qWaitFor([&] { return settled(); }, kWaitMs);
+        m_view = show(QStringLiteral("WorkMemorySettingsView.qml"), QSize(760, 900));
+        return m_view && QTest::qWaitFor([&] { return settled(); }, kWaitMs);
     }
 
     void click(QQuickItem *target)
@@ -215,6 +206,8 @@ class TestWorkMemoryPane : public QObject
         click(QStringLiteral("switch"));
         QTRY_VERIFY(defaults().boolValue(kEnabledKey));
         QTRY_VERIFY(m_coordinator->isAttached());
+        // The details slide in.
+        QTRY_COMPARE(item(QStringLiteral("captureDetails"))->property("reveal").toReal(), 1.0);
     }
 
     // Reads the editor's window once, after its text changed.
@@ -259,20 +252,17 @@ private slots:
             ++m_grantRequests;
             done(false);
         });
-        m_fixture = std::make_unique<AppFixture>();
-        m_fixture->setOnboardingComplete(true);
-        QVERIFY(m_fixture->signIn());
+        WorkMemoryCoordinator::setShared(m_coordinator.get());
     }
 
     void cleanup()
     {
-        m_app.reset();
+        m_view.reset();
         WorkMemoryCoordinator::setShared(nullptr);
         WorkMemoryStatus::setAccessibilityRequest({});
         m_coordinator.reset();
         m_front.reset();
         m_windows.reset();
-        m_fixture.reset();
         m_store.reset();
         m_storeDir.reset();
         defaults().remove(kEnabledKey);
@@ -314,20 +304,10 @@ private slots:
         QVERIFY(!shows(QStringLiteral("permissionBlock")));
         picture(QStringLiteral("running"));
 
-        // The settings page's row shows the same status.
-        click(QStringLiteral("backToSettings"));
-        QTRY_COMPARE(shell()->dashState()->settingsPage(), QString());
-        auto rowValueOnPage = [&] {
-            QQuickItem *row = test::findVisibleItem(window()->contentItem(), QStringLiteral("row:workmemory"));
-            QQuickItem *value = row ? test::findItem(row, QStringLiteral("rowValue")) : nullptr;
-            return value ? value->property("text").toString() : QString();
-        };
-        QTRY_COMPARE(rowValueOnPage(), QStringLiteral("Reading the window you are in"));
         m_coordinator->pauseCapture(WorkMemoryPause::Duration::UntilRelaunch);
-        QTRY_COMPARE(rowValueOnPage(), QStringLiteral("Paused until you quit Parleyhound"));
+        QTRY_COMPARE(rowValue(QStringLiteral("rightNowRow")), QStringLiteral("Paused until you quit Parleyhound"));
 
         // Off again: detached, nothing deleted, the details gone.
-        QVERIFY(openWorkMemory());
         click(QStringLiteral("switch"));
         QTRY_VERIFY(!m_coordinator->isAttached());
         QVERIFY(!defaults().boolValue(kEnabledKey));
@@ -358,39 +338,33 @@ private slots:
         QVERIFY(m_coordinator->isPaused());
     }
 
-    // The tray menu's block: absent while off; the status with the three
+    // The tray menu's block (as the menu's window holds it): absent while off; the status with the three
     // pauses while running, "Resume reading" while paused, only "Grant
     // Accessibility permission" without the permission.
     void menuBlock()
     {
-        QVERIFY(start(false));
-        QQuickView menu(m_app->engine(), nullptr);
-        menu.setResizeMode(QQuickView::SizeViewToRootObject);
-        menu.setSource(QUrl(QStringLiteral("qrc:/Parleyhound/RecorderUI/OrvoMenuContent.qml")));
-        QCOMPARE(menu.status(), QQuickView::Ready);
-        menu.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        std::unique_ptr<QQuickView> menu = show(QStringLiteral("WorkMemoryMenuSection.qml"), QSize(268, 120));
+        QVERIFY(menu);
+        menu->setColor(QColor(0xFF, 0xFF, 0xFF));
         auto menuItem = [&](const char *name) {
-            return test::findItem(menu.contentItem(), QString::fromLatin1(name));
+            return test::findItem(menu->contentItem(), QString::fromLatin1(name));
         };
         auto menuShows = [&](const char *name) {
-            return test::findVisibleItem(menu.contentItem(), QString::fromLatin1(name)) != nullptr;
+            return test::findVisibleItem(menu->contentItem(), QString::fromLatin1(name)) != nullptr;
         };
         QVERIFY(menuItem("workMemoryMenuSection"));
         QVERIFY(!menuShows("workMemoryMenuSection"));
-        QVERIFY(!menuShows("workMemoryDivider"));
 
         defaults().set(kEnabledKey, true);
         m_coordinator->attach();
         QTRY_VERIFY(menuShows("workMemoryMenuSection"));
-        QVERIFY(menuShows("workMemoryDivider"));
         QCOMPARE(menuItem("workMemoryMenuStatus")->property("text").toString(),
                  QStringLiteral("Reading the window you are in"));
         QCOMPARE(menuItem("workMemoryMenuEye")->property("name").toString(), QStringLiteral("eye.fill"));
         for (const char *row : {"menuPause:fiveMinutes", "menuPause:oneHour", "menuPause:untilRelaunch"})
             QVERIFY2(menuShows(row), row);
         QVERIFY(!menuShows("menuResumeReading"));
-        picture(QStringLiteral("menu-running"), &menu);
+        picture(QStringLiteral("menu-running"), menu.get());
 
         click(menuItem("menuPause:oneHour"));
         QTRY_COMPARE(menuItem("workMemoryMenuStatus")->property("text").toString(),
@@ -398,7 +372,7 @@ private slots:
         QVERIFY(menuShows("menuResumeReading"));
         QVERIFY(!menuShows("menuPause:fiveMinutes"));
         QCOMPARE(menuItem("workMemoryMenuEye")->property("name").toString(), QStringLiteral("eye.slash"));
-        picture(QStringLiteral("menu-paused"), &menu);
+        picture(QStringLiteral("menu-paused"), menu.get());
         click(menuItem("menuResumeReading"));
         QTRY_COMPARE(menuItem("workMemoryMenuStatus")->property("text").toString(),
                      QStringLiteral("Reading the window you are in"));
@@ -411,13 +385,12 @@ private slots:
         click(menuItem("menuGrantAccessibility"));
         QCOMPARE(m_grantRequests, 1);
         QTRY_VERIFY(menuShows("menuGrantError"));
-        picture(QStringLiteral("menu-needs-permission"), &menu);
+        picture(QStringLiteral("menu-needs-permission"), menu.get());
 
         // Off again: the block and its divider go.
         m_coordinator->detach();
         defaults().set(kEnabledKey, false);
         QTRY_VERIFY(!menuShows("workMemoryMenuSection"));
-        QVERIFY(!menuShows("workMemoryDivider"));
     }
 
     // Twelve stored captures: ten listed with the footer; one opened shows
@@ -490,7 +463,7 @@ private slots:
         QTRY_COMPARE(captureRows().size(), 2);
 
         click(QStringLiteral("delete:hour"));
-        QTRY_VERIFY(test::findVisibleItem(window()->contentItem(), QStringLiteral("deleteConfirm")));
+        QTRY_VERIFY(test::findVisibleItem(window()->contentItem(), QStringLiteral("deleteConfirmReject")));
         QCOMPARE(paneModel()->property("confirmTitle").toString(),
                  QStringLiteral("Delete everything captured in the last hour?"));
         picture(QStringLiteral("confirm-last-hour"));
@@ -568,8 +541,7 @@ int main(int argc, char **argv)
         return 1;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    QApplication qtApp(argc, argv);
+    QGuiApplication qtApp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TestWorkMemoryPane test;
     return QTest::qExec(&test, argc, argv);

@@ -53,12 +53,6 @@ Column {
     visible: !root.status.isOff
     spacing: 8
 
-    // Shown again: a timed pause's minutes left are read anew.
-    onVisibleChanged: {
-        if (visible)
-            root.status.refresh();
-    }
-
     Row {
         width: root.width
         spacing: 8
