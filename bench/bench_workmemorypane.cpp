@@ -104,6 +104,12 @@ void BM_WorkMemoryPaneReload(benchmark::State &state)
     // before would have.
     pane.reload();
     waitFor([&] { return !pane.busy(); });
+    // The same timer with nothing to do: what the machine's load alone costs.
+    const double idleStallMs = bench::longestTickGap([] {
+        QEventLoop idle;
+        QTimer::singleShot(200, &idle, &QEventLoop::quit);
+        idle.exec();
+    });
     double longestStallMs = 0;
     double longestMs = 0;
     for (auto _ : state) {
@@ -119,6 +125,7 @@ void BM_WorkMemoryPaneReload(benchmark::State &state)
     }
     state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["budget_stall_ms"] = kStallBudgetMs;
+    state.counters["idle_stall_ms"] = idleStallMs;
     state.counters["slowest_reload_ms"] = longestMs;
     state.counters["budget_reload_ms"] = kReloadBudgetMs;
     if (pane.onDisk() != kCaptures || pane.captures()->count() != workmemoryui::WorkMemoryPane::kListed)
