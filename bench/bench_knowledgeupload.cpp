@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 
 #include "ThreadedDevServer.h"
+#include "TickGap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,26 +78,6 @@ bool writePdf(const QString &path, qint64 size)
         block.fill('y');
     }
     return true;
-}
-
-// The longest gap (ms) between the ticks of a 1 ms timer on this thread
-// while `work` runs its own event loop.
-template<typename Work> double longestTickGap(Work work)
-{
-    QElapsedTimer sinceTick;
-    double longestMs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestMs = std::max(longestMs, double(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    ticker.start();
-    work();
-    ticker.stop();
-    return std::max(longestMs, double(sinceTick.nsecsElapsed()) / 1e6);
 }
 
 // The development backend on its own thread and a signed-in session.
@@ -168,7 +149,7 @@ void BM_KnowledgeUploadAtTheLimit(benchmark::State &state)
     }
 
     // The same timer with nothing to do: what the machine's load alone costs.
-    const double idleStallMs = longestTickGap([] {
+    const double idleStallMs = bench::longestTickGap([] {
         QEventLoop idle;
         QTimer::singleShot(200, &idle, &QEventLoop::quit);
         idle.exec();
@@ -185,7 +166,7 @@ void BM_KnowledgeUploadAtTheLimit(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         std::optional<knowledge::KnowledgeUploader::Result> result;
-        const double stallMs = longestTickGap([&] { result = rig.upload(large); });
+        const double stallMs = bench::longestTickGap([&] { result = rig.upload(large); });
         seconds += double(clock.nsecsElapsed()) / 1e9;
         if (!result->ok()) {
             state.SkipWithError(qPrintable(QStringLiteral("the upload failed: ") + result->error()));

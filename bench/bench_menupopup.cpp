@@ -18,6 +18,7 @@
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_RecorderUIPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_WorkMemoryUIPlugin)
 
 static void BM_MenuPopupFirstFrame(benchmark::State &state)
 {

@@ -5,10 +5,8 @@
 // colours and its action, the icon's form and badge, the next meeting, what
 // matters now and the two recorder switches. Every value is derived again
 // whenever one of its sources changes; the services are read through
-// RecorderUi::instance() each time, so a later install is followed.
-//
-// The work-memory block of the menu is absent: this build has no work-memory
-// capture, whose state therefore always reads off.
+// RecorderUi::instance() each time, so a later install is followed. The
+// menu's work-memory block has its own model (Parleyhound.WorkMemoryUI).
 
 #include "recorder/OrvoUpcomingMonitor.h"
 #include "recorderui/OrvoMenuSections.h"

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "records/BackendServices.h"
 #include "workmemory/WorkMemoryCapture.h"
+#include "workmemory/WorkMemoryCoordinator.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -148,6 +149,10 @@ SettingsPageController::SettingsPageController(QObject *parent)
         if (key == QLatin1String(kMeetingSyncKey))
             refreshRows();
     });
+    // The work memory row follows the capture status while the page shows.
+    if (workmemory::WorkMemoryCoordinator *workMemory = workmemory::WorkMemoryCoordinator::shared())
+        connect(workMemory, &workmemory::WorkMemoryCoordinator::captureStateChanged, this,
+                &SettingsPageController::refreshRows);
     connect(&updater(), &SoftwareUpdater::canCheckForUpdatesChanged, this, &SettingsPageController::updatesChanged);
     connect(&updater(), &SoftwareUpdater::automaticallyChecksForUpdatesChanged, this,
             &SettingsPageController::updatesChanged);
@@ -272,9 +277,9 @@ void SettingsPageController::refreshRows()
 {
     const int connected = int(m_integrations->connectedProviders().size());
     m_rows->setValue(kIntegrations, QStringLiteral("%1 of %2 connected").arg(connected).arg(kIntegrationCatalogueSize));
-    // Work memory capture is not attached in this application yet: its
-    // state is off.
-    m_rows->setValue(kWorkMemory, workmemory::WorkMemoryCaptureState::off().statusText());
+    const workmemory::WorkMemoryCoordinator *workMemory = workmemory::WorkMemoryCoordinator::shared();
+    m_rows->setValue(kWorkMemory,
+                     workMemory ? workMemory->statusText() : workmemory::WorkMemoryCaptureState::off().statusText());
     m_rows->setValue(
         kSync, defaults().boolValue(QLatin1String(kMeetingSyncKey)) ? QStringLiteral("On") : QStringLiteral("Off"));
 }

@@ -18,6 +18,7 @@
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_RecorderUIPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_WorkMemoryUIPlugin)
 
 using namespace ph;
 using namespace ph::recorderui;

@@ -199,7 +199,7 @@ private slots:
         QVERIFY(start());
         const QList<QPair<QString, QString>> panes {
             {QStringLiteral("integrations"), QStringLiteral("integrationsPane")},
-            {QStringLiteral("workmemory"), QStringLiteral("placeholder:WorkMemorySettingsView")},
+            {QStringLiteral("workmemory"), QStringLiteral("workMemoryPane")},
             {QStringLiteral("dictation"), QStringLiteral("dictationSettings")},
             {QStringLiteral("widget"), QStringLiteral("audioDevicesPane")},
             {QStringLiteral("sync"), QStringLiteral("syncPane")},

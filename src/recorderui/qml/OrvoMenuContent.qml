@@ -1,12 +1,13 @@
 import QtQuick
 import Parleyhound.Design
 import Parleyhound.RecorderUI
+import Parleyhound.WorkMemoryUI
 
 // The tray menu's window: what matters now, the next meeting, the recorder's
 // status and record button, the way into the stored meetings, the two
-// recorder switches and the consent note. Every value and action comes from
-// the menu's model. (The work-memory block is left out: this build has no
-// work-memory capture, whose state therefore reads off.)
+// recorder switches, the consent note and, while work-memory capture is not
+// off, its status and pauses. Every value and action comes from the menu's
+// model and the work-memory block's own status.
 Rectangle {
     id: root
 
@@ -226,6 +227,15 @@ Rectangle {
             font: Theme.app(10)
             color: Theme.phShellMuted
             wrapMode: Text.Wrap
+        }
+
+        Divider {
+            objectName: "workMemoryDivider"
+            visible: workMemory.visible
+        }
+        WorkMemoryMenuSection {
+            id: workMemory
+            width: body.width
         }
     }
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ph::shell {
+struct FeatureContext;
+}
+
+namespace ph::workmemoryui {
+
+// Registers the work memory pane as the settings page "workmemory".
+void registerFeature(shell::FeatureContext &context);
+
+} // namespace ph::workmemoryui
