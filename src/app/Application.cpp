@@ -57,9 +57,11 @@
 #include "shell/ScreenRegistry.h"
 #include "speech/OrvoModelManager.h"
 #include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/WorkMemoryAccessibilitySource.h"
 #include "workmemory/WorkMemoryCoordinator.h"
 #include "workmemory/WorkMemoryFrontApplication.h"
 #include "workmemory/WorkMemoryRetention.h"
+#include "workmemoryui/WorkMemoryStatus.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -398,13 +400,17 @@ void Application::buildLaunchSequence()
     });
     // Work memory: one coordinator for the life of the process, which the
     // settings page and the tray menu reach through shared(); capture starts
-    // at once when the user switched it on. Until the accessibility reader is
-    // installed, the window source answers "not trusted", so the state reads
-    // "Needs Accessibility permission" and nothing is read.
+    // at once when the user switched it on. Windows are read over the
+    // session's accessibility bus; until the desktop's accessibility is on the
+    // state reads "Needs Accessibility permission", and the pane's button asks
+    // the desktop to turn it on.
     m_launch.add(shell::LaunchPhase::WorkMemory, QStringLiteral("work-memory-capture"), [this] {
         m_workMemoryDesktop = platform::x11::ActiveWindow::create();
         m_frontApplication = std::make_unique<workmemory::DesktopFrontApplication>(*m_workMemoryDesktop);
-        m_workMemoryWindows = std::make_unique<workmemory::UntrustedWindowSource>();
+        auto windows = workmemory::WorkMemoryAccessibilitySource::create();
+        workmemoryui::WorkMemoryStatus::setAccessibilityRequest(
+            [source = windows.get()](std::function<void(bool)> done) { source->enable(std::move(done)); });
+        m_workMemoryWindows = std::move(windows);
         workmemory::WorkMemoryCoordinator::Services services;
         services.store = &workmemory::LocalWorkMemoryStore::shared();
         services.windows = m_workMemoryWindows.get();

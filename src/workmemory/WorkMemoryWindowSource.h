@@ -64,22 +64,6 @@ signals:
     void trustChanged();
 };
 
-// A source that is never trusted and reads nothing: what the application uses
-// while no accessibility reader is installed.
-class UntrustedWindowSource final : public WorkMemoryWindowSource
-{
-    Q_OBJECT
-public:
-    using WorkMemoryWindowSource::WorkMemoryWindowSource;
-    bool isTrusted() const override { return false; }
-    std::optional<WorkMemoryAXReader::Reading> readFocusedWindow(const FrontApplication &) override
-    {
-        return std::nullopt;
-    }
-    void observe(qint32, std::function<void()>) override { }
-    void stopObserving() override { }
-};
-
 // The in-memory double of the front application: set by the test.
 class MemoryFrontApplication final : public FrontApplicationSource
 {

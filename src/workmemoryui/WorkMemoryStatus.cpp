@@ -110,14 +110,14 @@ QString WorkMemoryStatus::statusText() const
     return m_coordinator ? m_coordinator->statusText() : workmemory::WorkMemoryCaptureState::off().statusText();
 }
 
-qint64 WorkMemoryStatus::capturedThisSession() const
+int WorkMemoryStatus::capturedThisSession() const
 {
-    return m_coordinator ? m_coordinator->capturedThisSession() : 0;
+    return m_coordinator ? int(m_coordinator->capturedThisSession()) : 0;
 }
 
-qint64 WorkMemoryStatus::refusedThisSession() const
+int WorkMemoryStatus::refusedThisSession() const
 {
-    return m_coordinator ? m_coordinator->refusedThisSession() : 0;
+    return m_coordinator ? int(m_coordinator->refusedThisSession()) : 0;
 }
 
 void WorkMemoryStatus::pause(int duration)

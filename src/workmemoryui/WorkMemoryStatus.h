@@ -34,8 +34,8 @@ class WorkMemoryStatus : public QObject
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged)
     Q_PROPERTY(bool needsPermission READ needsPermission NOTIFY stateChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
-    Q_PROPERTY(qint64 capturedThisSession READ capturedThisSession NOTIFY countsChanged)
-    Q_PROPERTY(qint64 refusedThisSession READ refusedThisSession NOTIFY countsChanged)
+    Q_PROPERTY(int capturedThisSession READ capturedThisSession NOTIFY countsChanged)
+    Q_PROPERTY(int refusedThisSession READ refusedThisSession NOTIFY countsChanged)
     // A request for the permission under way.
     Q_PROPERTY(bool isGranting READ isGranting NOTIFY grantChanged)
     // What to do after the last request for the permission failed; empty otherwise.
@@ -66,8 +66,8 @@ public:
     bool isPaused() const;
     bool needsPermission() const;
     QString statusText() const;
-    qint64 capturedThisSession() const;
-    qint64 refusedThisSession() const;
+    int capturedThisSession() const; // a session's counts stay well within int
+    int refusedThisSession() const;
     bool isGranting() const { return m_granting; }
     QString grantError() const { return m_grantError; }
 

@@ -304,10 +304,10 @@ Rectangle {
                         && originY + contentHeight - contentY - height < 40)
                     column.viewState.loadMore()
             }
-            // Later, never inside the change: a load that starts here resizes
-            // the footer, which moves contentY again.
-            onContentYChanged: Qt.callLater(checkPaging)
-            // Once the row count settles (a reset emits several changes).
+            // Checked a moment later, never inside the change: a load that
+            // starts resizes the footer, which moves contentY again. After a
+            // count change, once the rows settle (a reset emits several).
+            onContentYChanged: pagingCheck.restart()
             onCountChanged: pagingCheck.restart()
             Timer {
                 id: pagingCheck
