@@ -172,6 +172,9 @@ class TestWorkMemoryPane : public QObject
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
+        // The statistics slide in with the switch and move what is below them.
+        if (QQuickItem *details = item(QStringLiteral("captureDetails")))
+            QTRY_VERIFY(details->property("reveal").toDouble() == 0.0 || details->property("reveal").toDouble() == 1.0);
         if (QQuickItem *scroller = item(QStringLiteral("workMemoryScroller")))
             test::scrollIntoView(scroller, target);
         QTest::mouseClick(target->window(), Qt::LeftButton, {},
