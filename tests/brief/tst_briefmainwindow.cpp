@@ -9,12 +9,12 @@
 #include "accounts/Fixtures.h"
 #include "brief/BriefFixture.h"
 #include "dashboard/AppFixture.h"
+#include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
 #include "app/Application.h"
-#include "app/RootRouter.h"
 #include "dashboard/DashboardTab.h"
 #include "design/Theme.h"
 #include "devserver/IntegrationRoutes.h"
@@ -115,14 +115,9 @@ private slots:
                                                  {"source", "google"}}}));
         QVERIFY(m_fixture->signInCompleted());
 
-        Application::Options options;
-        options.systemTray = false;
-        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
-        QVERIFY(m_app->launch() && m_app->start());
+        m_app = test::launchMainWindow(m_fixture->auth);
+        QVERIFY(m_app);
         m_window = m_app->mainWindow();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 10000);
     }
 
     void cleanupTestCase()
