@@ -6,6 +6,7 @@
 
 #include "accounts/Fixtures.h"
 #include "dashboard/AppFixture.h"
+#include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/WindowPictures.h"
@@ -13,7 +14,6 @@
 
 #include "accounts/AccountsViewState.h"
 #include "app/Application.h"
-#include "app/RootRouter.h"
 #include "dashboard/DashboardTab.h"
 #include "design/Theme.h"
 #include "recorder/OrvoHistoryStore.h"
@@ -105,14 +105,9 @@ private slots:
 
         m_fixture = std::make_unique<AppFixture>();
         QVERIFY(m_fixture->signInCompleted());
-        Application::Options options;
-        options.systemTray = false;
-        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
-        QVERIFY(m_app->launch() && m_app->start());
+        m_app = test::launchMainWindow(m_fixture->auth);
+        QVERIFY(m_app);
         m_window = m_app->mainWindow();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 10000);
         click(waitFor(QStringLiteral("tab:%1").arg(int(dashboard::DashboardTab::Accounts))));
         QVERIFY(waitFor(QStringLiteral("accountsList")));
         QVERIFY(state());

@@ -1,10 +1,11 @@
 // The brief feature's screens in the dashboard's detail pane, offscreen,
-// against the development backend: a brief that refreshes itself from
-// preparing to ready, "Join Live Coach" refused and started, "Reconnect
+// against the development backend: a brief that loads, then refreshes itself
+// from preparing to ready, "Join Live Coach" refused and started, "Reconnect
 // Integration", the error state and Escape; the home panel with the backend's
-// meetings and a card's "View Prep"; a crafted link that reaches nobody; the
-// calendar picker and its exits; the readiness nudge and each look of a
-// meeting card on their own; and the new-call dialog (Tab, the switch, the
+// meetings and a card's "View Prep", and its loading, connect, error and empty
+// looks; a crafted link that reaches nobody; the calendar picker and its
+// exits; the readiness nudge and each look of a meeting card on their own; and
+// the new-call dialog (empty, filled with and without research, Tab, the
 // values that reach the start). Pictures of each state go to
 // build/screenshots/brief; a blank picture or any QML warning fails.
 
@@ -33,6 +34,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace ph;
@@ -85,6 +87,27 @@ Rectangle {
 }
 )";
 
+// The backend's meetings of the day: one prepared, one not.
+nlohmann::json dayEvents()
+{
+    return nlohmann::json::array(
+        {{{"event_id", "e1"},
+          {"title", "Northwind discovery"},
+          {"start_time", "2025-03-04T10:00:00Z"},
+          {"end_time", "2025-03-04T10:30:00Z"},
+          {"source", "google"},
+          {"meeting_link", "https://meet.google.com/abc-defg-hij"},
+          {"organizer", {{"name", "Dana Lee"}}},
+          {"parley_hound_call",
+           {{"call_id", 101}, {"call_preparation_status", "s3_preparation_complete"}, {"please_wait_lock", false}}}},
+         {{"event_id", "e2"},
+          {"title", "Acme pricing"},
+          {"start_time", "2025-03-04T13:00:00Z"},
+          {"end_time", "2025-03-04T13:30:00Z"},
+          {"source", "google"},
+          {"meeting_link", "https://zoom.us/j/1"}}});
+}
+
 struct NewCall
 {
     QString name;
@@ -103,6 +126,7 @@ class TestBriefWindow : public QObject
     std::unique_ptr<test::CalendarFixture> m_fx;
     std::unique_ptr<integrations::IntegrationManager> m_manager;
     std::unique_ptr<integrations::CalendarViewModel> m_calendar;
+    integrations::CalendarViewModel *m_panelCalendar = nullptr; // the panel's day model, when not m_calendar
     livecall::LiveCallState m_live;
     std::unique_ptr<dashboard::AppShell> m_shell;
     std::unique_ptr<QQuickView> m_view;
@@ -191,23 +215,7 @@ private slots:
         test::registerFeatureScreens(m_fx->app.auth, &brief::registerFeature);
 
         m_fx->routes().setConnected(QStringLiteral("google_calendar"), true);
-        m_fx->routes().setEvents(nlohmann::json::array({{{"event_id", "e1"},
-                                                         {"title", "Northwind discovery"},
-                                                         {"start_time", "2025-03-04T10:00:00Z"},
-                                                         {"end_time", "2025-03-04T10:30:00Z"},
-                                                         {"source", "google"},
-                                                         {"meeting_link", "https://meet.google.com/abc-defg-hij"},
-                                                         {"organizer", {{"name", "Dana Lee"}}},
-                                                         {"parley_hound_call",
-                                                          {{"call_id", 101},
-                                                           {"call_preparation_status", "s3_preparation_complete"},
-                                                           {"please_wait_lock", false}}}},
-                                                        {{"event_id", "e2"},
-                                                         {"title", "Acme pricing"},
-                                                         {"start_time", "2025-03-04T13:00:00Z"},
-                                                         {"end_time", "2025-03-04T13:30:00Z"},
-                                                         {"source", "google"},
-                                                         {"meeting_link", "https://zoom.us/j/1"}}}));
+        m_fx->routes().setEvents(dayEvents());
         m_manager = m_fx->manager();
         QVERIFY(m_fx->run([&](auto done) { m_manager->fetchStatuses(done); }));
         m_calendar = std::make_unique<integrations::CalendarViewModel>(&m_fx->clock);
@@ -217,7 +225,7 @@ private slots:
 
         brief::BriefServices services;
         services.calendar = [this] {
-            return m_calendar.get();
+            return m_panelCalendar ? m_panelCalendar : m_calendar.get();
         };
         services.liveCall = [this] {
             return &m_live;
@@ -250,8 +258,13 @@ private slots:
     {
         show();
         const QString path = QStringLiteral("/api/calls/101/brief/");
-        m_fx->app.server.enqueue("GET", path, Reply::json(200, brief(101, "s1_preparing_context", false, false)));
+        // The first answer comes late: the brief shows that it is loading.
+        Reply late = Reply::json(200, brief(101, "s1_preparing_context", false, false));
+        late.delay = std::chrono::milliseconds(1500);
+        m_fx->app.server.enqueue("GET", path, late);
         dash().setSelectedBriefCallId(101);
+        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("briefSpinner")) != nullptr; }, kWaitMs));
+        picture(QStringLiteral("brief-loading"));
         QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("preparingBanner")) != nullptr; }, kWaitMs));
         QVERIFY(!item(QStringLiteral("joinLiveCoach"))->property("enabled").toBool());
         picture(QStringLiteral("brief-preparing"));
@@ -370,6 +383,53 @@ private slots:
         QCOMPARE(m_manager->connectorProvider(), records::IntegrationProvider::OutlookCalendar);
     }
 
+    // The panel's other looks, each over a day model of its own: still
+    // checking the calendar, no calendar linked, a calendar that reported an
+    // error with no meetings, and a linked calendar with none.
+    void panelStates_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("sourceError");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("loading") << false << true << QString() << QStringLiteral("panelLoading");
+        QTest::newRow("connect") << true << false << QString() << QStringLiteral("connectCalendar");
+        QTest::newRow("error") << true << true << QStringLiteral("Token has been expired or revoked.")
+                               << QStringLiteral("tryAgain");
+        QTest::newRow("empty") << true << true << QString() << QStringLiteral("panelEmpty");
+    }
+    void panelStates()
+    {
+        QFETCH(bool, configured);
+        QFETCH(bool, connected);
+        QFETCH(QString, sourceError);
+        QFETCH(QString, shown);
+        auto &routes = m_fx->routes();
+        routes.setConnected(QStringLiteral("google_calendar"), connected);
+        routes.setEvents(nlohmann::json::array());
+        routes.setSourceErrors(sourceError, QString());
+        const auto manager = m_fx->manager();
+        integrations::CalendarViewModel calendar(&m_fx->clock);
+        calendar.setLocalCalendar(nullptr);
+        const auto restore = qScopeGuard([&] {
+            m_view.reset();
+            m_panelCalendar = nullptr;
+            routes.setConnected(QStringLiteral("google_calendar"), true);
+            routes.setEvents(dayEvents());
+            routes.setSourceErrors(QString(), QString());
+        });
+        if (configured) {
+            QVERIFY(m_fx->run([&](auto done) { manager->fetchStatuses(done); }));
+            calendar.configure(*m_fx->client, manager.get());
+        }
+        m_panelCalendar = &calendar;
+
+        show();
+        dash().setTab(dashboard::DashboardTab::Ask);
+        QVERIFY(QTest::qWaitFor([&] { return item(shown) != nullptr; }, kWaitMs));
+        picture(QStringLiteral("panel-") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
     // The nudge and every look of a meeting card, each in a picture of its own.
     void cardsAndNudgeOnTheirOwn()
     {
@@ -418,6 +478,7 @@ private slots:
         dash().setShowNewCall(true);
         QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("newCallModal")) != nullptr; }, kWaitMs));
         QVERIFY(!item(QStringLiteral("newCallSubmit"))->property("enabled").toBool());
+        picture(QStringLiteral("new-call-empty"));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return m_view->activeFocusItem()
@@ -428,6 +489,7 @@ private slots:
         QTest::keyClick(m_view.get(), Qt::Key_Tab);
         QCOMPARE(m_view->activeFocusItem()->objectName(), QStringLiteral("companyWebsite"));
         type(QStringLiteral("HTTPS://acme.com/x"));
+        picture(QStringLiteral("new-call-research"));
         click(QStringLiteral("researchSwitch"));
         picture(QStringLiteral("new-call"));
         click(QStringLiteral("newCallSubmit"));

@@ -1,14 +1,16 @@
 // The home panel's model over a day model filled by hand: its sections and
 // cards, the minute tick, the live call, opening a brief, "Reconnect", the
-// readiness nudge with the seller's report, and an opened URL that the panel
-// leaves alone.
+// readiness nudge with the seller's report (set, and fetched from the
+// development backend), and an opened URL that the panel leaves alone.
 
 #include "brief/BriefServices.h"
 #include "brief/HomePanelModel.h"
 #include "capture/PermissionService.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
+#include "dashboard/AppFixture.h"
 #include "dashboard/AppShell.h"
+#include "devserver/OnboardingRoutes.h"
 #include "integrations/CalendarViewModel.h"
 #include "livecall/LiveCallState.h"
 #include "onboarding/OnboardingState.h"
@@ -37,17 +39,22 @@ records::CalendarEvent meetingEvent(const QString &id, const QDateTime &start, i
     return e;
 }
 
+// The panel over a hand-filled day model; `session`, when given, is the
+// shell's (the nudge fetches the seller's report on it). Every list the panel
+// shows runs under QAbstractItemModelTester: the sections, each section's
+// cards from the moment it is listed, and the nudge's capabilities.
 struct Rig
 {
     ManualClock clock {QDateTime(QDate(2025, 3, 4), QTime(10, 0), QTimeZone::systemTimeZone())};
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     integrations::CalendarViewModel calendar {&clock};
     livecall::LiveCallState live;
-    std::unique_ptr<dashboard::AppShell> shell
-        = std::make_unique<dashboard::AppShell>(false, nullptr, shell::MonitoringHooks {});
+    std::unique_ptr<dashboard::AppShell> shell;
     std::unique_ptr<HomePanelModel> panel;
+    QSet<QObject *> testedCards;
 
-    Rig()
+    explicit Rig(AuthManager *session = nullptr)
+        : shell(std::make_unique<dashboard::AppShell>(false, session, shell::MonitoringHooks {}))
     {
         BriefServices services;
         services.calendar = [this] {
@@ -58,9 +65,31 @@ struct Rig
         };
         BriefServices::set(services);
         panel = std::make_unique<HomePanelModel>(&clock, &defaults);
-        new QAbstractItemModelTester(panel->sections(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     panel.get());
+        test(panel->sections());
+        test(panel->sharpen()->capabilities());
+        const auto watch = [this] {
+            testCards();
+        };
+        QObject::connect(panel->sections(), &QAbstractItemModel::rowsInserted, panel.get(), watch);
+        QObject::connect(panel->sections(), &QAbstractItemModel::modelReset, panel.get(), watch);
+        QObject::connect(panel->sections(), &QAbstractItemModel::dataChanged, panel.get(), watch);
         panel->setShell(shell.get());
+    }
+
+    void test(QAbstractItemModel *model)
+    {
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, panel.get());
+    }
+
+    void testCards()
+    {
+        for (int row = 0; row < panel->sections()->count(); ++row) {
+            QObject *cards = panel->sections()->get(row).value(QStringLiteral("cards")).value<QObject *>();
+            if (auto *model = qobject_cast<RowsModel *>(cards); model && !testedCards.contains(model)) {
+                testedCards.insert(model);
+                test(model);
+            }
+        }
     }
     ~Rig() { BriefServices::set({}); }
 
@@ -95,6 +124,7 @@ private slots:
         QCOMPARE(rig.card(0, 0).value("column").toString(), QStringLiteral("prepare"));
         QCOMPARE(rig.card(0, 1).value("column").toString(), QStringLiteral("prepared"));
         QCOMPARE(rig.card(1, 0).value("column").toString(), QStringLiteral("failed"));
+        QCOMPARE(rig.testedCards.size(), 2); // both sections' cards are under test
 
         // The live call's card offers the coach instead of a start.
         rig.live.setCallIds(QStringLiteral("42"), std::nullopt, std::nullopt);
@@ -153,6 +183,52 @@ private slots:
         // "Do it" on a capability other than hearing: the settings tab.
         nudge->act();
         QCOMPARE(rig.shell->dashState()->tab(), dashboard::DashboardTab::Settings);
+    }
+
+    // The panel fetches the seller's report over the session, once, and the
+    // nudge speaks from it; a report that cannot be read leaves the nudge
+    // asking what the seller sells.
+    void nudgeFetchesTheReport_data()
+    {
+        QTest::addColumn<int>("reportError"); // 0: the backend answers the report
+        QTest::addColumn<bool>("business"); // the nudge still asks what the seller sells
+        QTest::newRow("report read") << 0 << false;
+        QTest::newRow("report refused") << 500 << true;
+    }
+    void nudgeFetchesTheReport()
+    {
+        QFETCH(int, reportError);
+        QFETCH(bool, business);
+        test::AppFixture fixture;
+        fixture.backend.onboarding().setReportErrorStatus(reportError);
+        QVERIFY(fixture.signIn());
+        const QString path = QStringLiteral("/api/onboarding/reports/");
+        const auto reads = [&] {
+            return fixture.server.requestsTo(path).size();
+        };
+
+        Rig rig(&fixture.auth);
+        rig.defaults.set(QLatin1String(capture::PermissionService::kMicGrantedKey), true);
+        rig.defaults.set(QLatin1String(capture::PermissionService::kAudioTapGrantedKey), true);
+        SharpenModel *nudge = rig.panel->sharpen();
+        QVERIFY(QTest::qWaitFor([&] { return reads() == 1; }, 10'000));
+        if (business) {
+            QTest::qWait(200); // the refusal arrives
+            QVERIFY(!nudge->report());
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return nudge->report().has_value(); }, 10'000));
+            QCOMPARE(nudge->report()->companyOverview.value_or(QString()),
+                     QString::fromStdString(
+                         devserver::OnboardingRoutes::sampleReport()["company_overview"].get<std::string>()));
+        }
+        nudge->refresh();
+        QCOMPARE(nudge->capabilityId() == u"business", business);
+        QCOMPARE(nudge->hint() == u"Tell us in a sentence what you sell.", business);
+
+        // Shown again, the panel does not ask again.
+        rig.panel->appeared();
+        QTest::qWait(50);
+        QCOMPARE(reads(), 1);
     }
 
     // A URL handed to the application while the panel shows is not the

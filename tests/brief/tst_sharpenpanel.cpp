@@ -9,6 +9,7 @@
 #include "onboarding/OnboardingState.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace ph;
@@ -97,6 +98,7 @@ private slots:
         defaults.set(QString::fromLatin1(OnboardingState::kEnrollmentDoneKey), enrolled);
         defaults.set(QString::fromLatin1(SharpenModel::kDismissedUntilKey), dismissedUntil);
         SharpenModel model(&defaults);
+        QAbstractItemModelTester tester(model.capabilities(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setReport(reportOf(report));
         QCOMPARE(model.isVisible(), !name.isEmpty());
         QCOMPARE(model.name(), name);

@@ -7,6 +7,7 @@
 // written, Delete).
 
 #include "dashboard/AppFixture.h"
+#include "support/MainWindowLaunch.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
@@ -256,14 +257,9 @@ private slots:
         for (const qint64 id : {8, 13})
             m_calls->setTranscriptLength(id, 400);
 
-        Application::Options options;
-        options.systemTray = false;
-        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
-        QVERIFY(m_app->launch() && m_app->start());
+        m_app = test::launchMainWindow(m_fixture->auth);
+        QVERIFY(m_app);
         m_window = m_app->mainWindow();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 10000);
         click(waitFor(QStringLiteral("tab:0")));
         QVERIFY(waitFor(QStringLiteral("callsList")));
         QVERIFY(state());

@@ -14,6 +14,7 @@
 
 #include "dashboard/AppFixture.h"
 #include "Fixtures.h"
+#include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
@@ -238,14 +239,9 @@ private slots:
 
         m_fixture = std::make_unique<test::AppFixture>();
         QVERIFY(m_fixture->signInCompleted());
-        Application::Options options;
-        options.systemTray = false;
-        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
-        QVERIFY(m_app->launch() && m_app->start());
+        m_app = test::launchMainWindow(m_fixture->auth);
+        QVERIFY(m_app);
         m_window = m_app->mainWindow();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 10000);
         click(waitFor(QStringLiteral("tab:0")));
         QTRY_VERIFY_WITH_TIMEOUT(calls() && calls()->rows()->rowCount() >= 2, 10000);
     }

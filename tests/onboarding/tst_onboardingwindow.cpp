@@ -12,6 +12,7 @@
 #include "Browser.h"
 #include "capture/PulseTestTools.h"
 #include "dashboard/AppFixture.h"
+#include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
@@ -174,14 +175,9 @@ class TestOnboardingWindow : public QObject
         m_fixture = std::make_unique<AppFixture>();
         m_fixture->backend.addAccount(kEmail, QStringLiteral("pw"), QStringLiteral("Fran"), true);
         QVERIFY(m_fixture->signIn(kEmail));
-        Application::Options options;
-        options.systemTray = false;
-        m_app = std::make_unique<Application>(std::move(options), &m_fixture->auth);
-        QVERIFY(m_app->launch() && m_app->start());
+        m_app = test::launchMainWindow(m_fixture->auth, Route::Onboarding);
+        QVERIFY(m_app);
         m_window = m_app->mainWindow();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
         QVERIFY(waitFor(QStringLiteral("onboardingURLView")));
         QTRY_VERIFY_WITH_TIMEOUT(!flow()->isResuming(), 10000);
     }
