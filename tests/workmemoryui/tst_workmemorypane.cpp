@@ -180,6 +180,29 @@ class TestWorkMemoryPane : public QObject
         QTest::mouseClick(target->window(), Qt::LeftButton, {},
                           target->mapToScene(target->boundingRect().center()).toPoint());
     }
+    // Opens a capture row with a click on its summary; clicks again while the
+    // row stays closed, as a click on a busy machine can land before the list
+    // has placed its rows. The row opens in the click's own handling.
+    bool open(const QString &rowName)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QQuickItem *row = nullptr;
+                for (QQuickItem *shown : captureRows())
+                    row = shown->objectName() == rowName ? shown : row;
+                QQuickItem *summary = row ? test::findItem(row, QStringLiteral("captureSummary")) : nullptr;
+                if (!summary)
+                    return false;
+                if (!row->property("expanded").toBool()) {
+                    if (QQuickItem *scroller = item(QStringLiteral("workMemoryScroller")))
+                        test::scrollIntoView(scroller, summary);
+                    QTest::mouseClick(summary->window(), Qt::LeftButton, {},
+                                      summary->mapToScene(summary->boundingRect().center()).toPoint());
+                }
+                return row->property("expanded").toBool();
+            },
+            kWaitMs);
+    }
     void click(const QString &name)
     {
         QQuickItem *target = visibleItem(name);
@@ -419,7 +442,8 @@ private slots:
         QQuickItem *newest = captureRows().first();
         QCOMPARE(newest->objectName(), QStringLiteral("capture:") + redacted.id.toString(QUuid::WithoutBraces));
         QVERIFY(!test::findVisibleItem(newest, QStringLiteral("captureText")));
-        click(test::findItem(newest, QStringLiteral("captureSummary")));
+        QVERIFY(open(newest->objectName()));
+        newest = captureRows().first();
         QTRY_VERIFY(test::findVisibleItem(newest, QStringLiteral("captureText")));
         QCOMPARE(test::findItem(newest, QStringLiteral("captureText"))->property("text").toString(), redacted.text);
         QCOMPARE(test::findItem(newest, QStringLiteral("captureTrigger"))->property("text").toString(),
