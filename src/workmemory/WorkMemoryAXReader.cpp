@@ -24,7 +24,14 @@ const QSet<QString> &browserBundleIds()
             QStringLiteral("com.brave.browser"),
             QStringLiteral("com.operasoftware.opera"),
             QStringLiteral("com.vivaldi.vivaldi"),
+            // The Flatpak ids of the browsers on this desktop.
+            QStringLiteral("org.chromium.chromium"),
+            QStringLiteral("com.microsoft.edge"),
+            QStringLiteral("com.opera.opera"),
+            QStringLiteral("org.gnome.epiphany"),
+            QStringLiteral("io.github.ungoogled_software.ungoogled_chromium"),
         };
+        // Desktop entries and window classes name them too.
         for (const meetings::KnownBrowser &browser : meetings::knownBrowsers()) {
             for (const QString &name : browser.binaries)
                 set.insert(name.toLower());

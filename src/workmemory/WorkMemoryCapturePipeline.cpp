@@ -1,6 +1,5 @@
 #include "workmemory/WorkMemoryCapturePipeline.h"
 
-#include "meetings/MeetingModel.h"
 #include "recorder/TextRules.h"
 #include "workmemory/SecretRedactor.h"
 #include "workmemory/WorkMemoryExclusion.h"
@@ -66,38 +65,7 @@ QString windowKey(const QString &bundleId, const std::optional<QString> &title)
 
 bool isBrowserBundleId(const QString &bundleId)
 {
-    static const QSet<QString> ids = [] {
-        QSet<QString> set = {
-            QStringLiteral("com.google.chrome"),
-            QStringLiteral("com.google.chrome.beta"),
-            QStringLiteral("com.google.chrome.canary"),
-            QStringLiteral("com.apple.safari"),
-            QStringLiteral("com.apple.safaritechnologypreview"),
-            QStringLiteral("company.thebrowser.browser"),
-            QStringLiteral("com.microsoft.edgemac"),
-            QStringLiteral("com.microsoft.edgemac.beta"),
-            QStringLiteral("org.mozilla.firefox"),
-            QStringLiteral("org.mozilla.firefoxdeveloperedition"),
-            QStringLiteral("com.brave.browser"),
-            QStringLiteral("com.operasoftware.opera"),
-            QStringLiteral("com.vivaldi.vivaldi"),
-            // The Flatpak ids of the browsers on this desktop.
-            QStringLiteral("org.chromium.chromium"),
-            QStringLiteral("com.microsoft.edge"),
-            QStringLiteral("com.opera.opera"),
-            QStringLiteral("org.gnome.epiphany"),
-            QStringLiteral("io.github.ungoogled_software.ungoogled_chromium"),
-        };
-        // Desktop entries and window classes name them too.
-        for (const meetings::KnownBrowser &browser : meetings::knownBrowsers()) {
-            for (const QString &name : browser.binaries)
-                set.insert(name);
-            for (const QString &name : browser.windowClasses)
-                set.insert(name);
-        }
-        return set;
-    }();
-    return ids.contains(lowerCased(bundleId));
+    return WorkMemoryAXReader::isBrowser(bundleId);
 }
 
 double ceilingFor(qint64 nodes)
