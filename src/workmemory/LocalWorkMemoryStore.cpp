@@ -532,10 +532,12 @@ qsizetype LocalWorkMemoryStore::removeRecordsWithIds(const QSet<QUuid> &ids)
 
 qsizetype LocalWorkMemoryStore::removeAll()
 {
-    const qsizetype count = recordFiles().size();
+    // The record files go several at a time, as the prune's do; the rest of
+    // the folder (the index, anything else) after them.
+    const qsizetype removed = removeRecordsAt([](qint64) { return true; });
     QMutexLocker locker(&m_lock);
     QDir(root()).removeRecursively();
-    return count;
+    return removed;
 }
 
 qsizetype LocalWorkMemoryStore::prune(const QDateTime &now)
