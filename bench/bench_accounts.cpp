@@ -12,6 +12,7 @@
 #include "support/QuickItems.h"
 
 #include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
 #include "ViewFrames.h"
 
 #include <benchmark/benchmark.h>
@@ -188,14 +189,7 @@ BENCHMARK(BM_AccountsMarkHandledToRedrawnRow)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_tab.reset();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = ph::design::registerBundledFonts, .finish = [] {
+                                                              g_tab.reset();
+                                                          }});
 }

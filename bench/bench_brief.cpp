@@ -30,6 +30,7 @@
 #include "support/QuickItems.h"
 
 #include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,14 +199,5 @@ BENCHMARK(BM_PanelRedraw40Meetings)->UseManualTime()->Iterations(200)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    ph::design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = ph::design::registerBundledFonts});
 }

@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 
+#include "OffscreenBenchmarkMain.h"
 #include "ViewFrames.h"
 
 #include <benchmark/benchmark.h>
@@ -341,14 +342,7 @@ BENCHMARK(BM_CallDetailJumpToPage20)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_tab.reset();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = ph::design::registerBundledFonts, .finish = [] {
+                                                              g_tab.reset();
+                                                          }});
 }

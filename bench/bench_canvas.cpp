@@ -10,6 +10,7 @@
 #include "livecall/FrameRouter.h"
 #include "livecall/LiveCallState.h"
 #include "livecoach/WireMessages.h"
+#include "OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -142,12 +143,6 @@ BENCHMARK(BM_CanvasWindowCueStorm)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ph::design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv,
+                                             {.prepare = ph::design::registerBundledFonts, .softwareRenderer = false});
 }

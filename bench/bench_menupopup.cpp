@@ -3,6 +3,7 @@
 // Budget: 150 ms at the 95th percentile.
 
 #include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
 
 #include "design/Theme.h"
 #include "recorderui/OrvoMenuPopup.h"
@@ -48,14 +49,5 @@ BENCHMARK(BM_MenuPopupFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    ph::design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = ph::design::registerBundledFonts});
 }

@@ -18,6 +18,7 @@
 
 #include "BenchSession.h"
 #include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,11 +124,6 @@ BENCHMARK(BM_StepChangeToFirstFrame)->UseManualTime()->Iterations(40)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ph::design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv,
+                                             {.prepare = ph::design::registerBundledFonts, .softwareRenderer = false});
 }

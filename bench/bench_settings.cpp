@@ -27,6 +27,7 @@
 
 #include "BenchSession.h"
 #include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
 #include "ThreadedDevServer.h"
 
 #include <benchmark/benchmark.h>
@@ -228,14 +229,5 @@ BENCHMARK(BM_SettingsPageFirstFrame)->UseManualTime()->Iterations(30)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    ph::design::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = ph::design::registerBundledFonts});
 }
