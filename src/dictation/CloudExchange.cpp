@@ -65,13 +65,9 @@ namespace CloudHosts {
 
 bool allowed(const QUrl &url)
 {
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
     // Plain http to this computer (the development backend of make run) in
     // every build, to any other host only in developer builds.
-    return url.scheme() == QLatin1String("http") && (isLoopbackHost(url.host()) || developerBuild());
+    return isAllowedWebAddress(url, developerBuild());
 }
 
 QUrl resolved(const QUrl &base, const QString &path)

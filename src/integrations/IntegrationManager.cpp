@@ -140,12 +140,7 @@ void IntegrationManager::setUrlOpener(std::function<void(const QUrl &)> openUrl)
 
 bool IntegrationManager::isOpenableAddress(const QUrl &url)
 {
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    // Plain http only to this computer (the development backend's pages).
-    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
+    return isAllowedWebAddress(url);
 }
 
 std::optional<CalendarProvider> IntegrationManager::connectedCalendarProvider() const

@@ -29,18 +29,6 @@ QString quotedName(const QString &fileName)
     return QStringLiteral("“%1”").arg(fileName);
 }
 
-// Plain http only to this computer, or in developer builds.
-bool storageURLAllowed(const QUrl &url)
-{
-    if (url.scheme() == u"https")
-        return true;
-    if (url.scheme() != u"http")
-        return false;
-    if (developerBuild())
-        return true;
-    return isLoopbackHost(url.host());
-}
-
 } // namespace
 
 std::optional<QString> KnowledgeUploader::refusal(const QString &path)
@@ -109,7 +97,8 @@ private:
             qCInfo(lcKnowledgeUpload) << "record" << m_item->knowledgeUuid << "came without a readable upload form";
             return cleanUp();
         }
-        if (!storageURLAllowed(form->url)) {
+        // Plain http only to this computer, or in developer builds.
+        if (!isAllowedWebAddress(form->url, developerBuild())) {
             qCInfo(lcKnowledgeUpload) << "record" << m_item->knowledgeUuid << "names a storage service without HTTPS";
             return cleanUp();
         }
