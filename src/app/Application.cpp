@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include "accounts/AccountsPreview.h"
 #include "app/Features.h"
 #include "app/RootRouter.h"
 #include "app/SignalWatcher.h"
@@ -9,6 +8,7 @@
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
 #include "calls/MeetingsRouter.h"
+#include "capture/AudioCaptureService.h"
 #include "core/AuthManager.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
@@ -19,6 +19,10 @@
 #include "core/NetworkClient.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
+#include "harness/Env.h"
+#include "harness/MenuBarProbe.h"
+#include "harness/preview/PreviewLaunch.h"
+#include "harness/RecorderSelfTest.h"
 #include "integrations/CalendarViewModel.h"
 #include "integrations/IntegrationManager.h"
 #include "intelligence/LocalModelServer.h"
@@ -47,7 +51,7 @@
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorder/OrvoUpcomingMonitor.h"
-#include "recorderui/OrvoAidePreview.h"
+#include "recorderui/OrvoMenuPopup.h"
 #include "recorderui/OrvoPostRecording.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
@@ -69,9 +73,11 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QUrlQuery>
 
@@ -216,6 +222,9 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     // then whether a recording runs (a live call does not start beside one).
     if (auto startMonitoring = m_hooks.startMonitoring) {
         m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
+            // A developer harness runs beside the user's copy: it watches no meetings.
+            if (harness::Env::isHarnessLaunch())
+                return;
             startMonitoring(client, onboardingComplete);
             shareRecorderState();
             startIntegrations(client);
@@ -294,6 +303,15 @@ void Application::buildLaunchSequence()
             {QStringLiteral("liveCoachAutoStart"), true},
         });
     });
+    // Developer builds: "PH_ORVO_SELFTEST=1" checks the recorder's logic in
+    // place of the normal start and of every other harness, then the process
+    // exits (1 when a check failed).
+    m_launch.addGate(shell::LaunchPhase::Harness, QStringLiteral("recorder-self-test"), [this] {
+        if (!harness::Env::isRecorderSelfTestRequested())
+            return shell::LaunchSequence::Outcome::Continue;
+        m_exitStatus = harness::RecorderSelfTest::run();
+        return shell::LaunchSequence::Outcome::Stop;
+    });
     // Developer builds: "PH_ORVO_RESUMMARIZE=1" rewrites the stored meetings'
     // summaries in place of the normal start, then the process exits (1 when
     // a rewrite could not be written).
@@ -352,6 +370,9 @@ void Application::buildLaunchSequence()
     // The recorder's diagnostics file notes each launch while the switch is on.
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
         orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
+        // The capture's own lines ("livecoach-tap") go to the same file.
+        capture::AudioCaptureService::setDiagnosticsLog(
+            [](const QString &tag, const QString &line) { orvoDiagnosticsLog(tag, line); });
     });
     // The recorder: one session for the life of the process, its recognizer
     // warmed so that a recording starts at once. The speech model is fetched
@@ -374,6 +395,9 @@ void Application::buildLaunchSequence()
         m_autoStart = std::make_unique<recorder::OrvoAutoStartController>(services);
         m_autoStart->setStartGuidance(m_hooks.startGuidance);
         m_autoStart->setStopGuidance(m_hooks.stopGuidance);
+        // A harness launch beside the user's copy never records by itself.
+        if (harness::Env::isHarnessLaunch())
+            return;
         m_autoStart->arm();
         if (recorder::OrvoDeveloperSwitches::fromEnvironment().autotest)
             m_autoStart->runEdgeDrill();
@@ -417,7 +441,8 @@ void Application::buildLaunchSequence()
         services.front = m_frontApplication.get();
         m_workMemory = std::make_unique<workmemory::WorkMemoryCoordinator>(services);
         workmemory::WorkMemoryCoordinator::setShared(m_workMemory.get());
-        if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled")))
+        if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled"))
+            && !harness::Env::isHarnessLaunch())
             m_workMemory->attach();
     });
 }
@@ -652,6 +677,27 @@ void Application::buildTerminateSequence()
 
 bool Application::launch()
 {
+    // A developer harness's launch syncs no meetings and starts no dictation:
+    // a second copy must not write the first one's stores.
+    if (harness::Env::isHarnessLaunch())
+        m_launch.remove({QStringLiteral("meeting-sync"), QStringLiteral("dictation")});
+    // The menu-bar probe lists the tray icon and the tray menu's window.
+    harness::MenuBarProbe::setStatusWindows([tray = QPointer<TrayIcon>(m_tray.get())] {
+        QList<harness::StatusWindow> windows;
+        if (!tray)
+            return windows;
+        if (QSystemTrayIcon *icon = tray->systemTrayIcon())
+            windows.append({QStringLiteral("QSystemTrayIcon"), icon->isVisible(), icon->geometry(), {}});
+        if (recorderui::OrvoMenuPopup *popup = tray->recorderMenu()) {
+            harness::StatusWindow menu {QStringLiteral("OrvoMenuPopup"), popup->isVisible(), popup->geometry(), {}};
+            if (QQuickItem *content = popup->rootObject())
+                menu.content = harness::StatusWindow::Content {QString::fromLatin1(content->metaObject()->className()),
+                                                               content->boundingRect().toRect(),
+                                                               int(content->childItems().size())};
+            windows.append(menu);
+        }
+        return windows;
+    });
     return m_launch.run();
 }
 
@@ -777,32 +823,6 @@ public:
     }
 };
 
-// A design-review board in a window of its own, until it is closed (developer
-// builds only).
-int runPreview(const QString &name)
-{
-    design::registerBundledFonts();
-    static const QList<std::pair<QString, std::unique_ptr<QQuickView> (*)()>> boards {
-        {QStringLiteral("aide"), &recorderui::makeAidePreviewWindow},
-        {QStringLiteral("accounts"), &accounts::makeAccountsPreviewWindow},
-    };
-    const auto found
-        = std::find_if(boards.cbegin(), boards.cend(), [&](const auto &board) { return board.first == name; });
-    if (found == boards.cend()) {
-        QStringList known;
-        for (const auto &board : boards)
-            known.append(board.first);
-        qCCritical(lcApp, "No preview board named \"%s\" (known: %s)", qPrintable(name),
-                   qPrintable(known.join(QStringLiteral(", "))));
-        return 2;
-    }
-    const std::unique_ptr<QQuickView> board = found->second();
-    if (!board)
-        return 1;
-    board->show();
-    return QGuiApplication::exec();
-}
-
 } // namespace
 
 int run(int argc, char **argv)
@@ -816,7 +836,7 @@ int run(int argc, char **argv)
 
     Application::Options options = Application::parseArguments(qtApp.arguments());
     if (developerBuild() && !options.preview.isEmpty())
-        return runPreview(options.preview);
+        return harness::PreviewLaunch::runNamed(options.preview);
     options.instanceSocket = SingleInstance::defaultSocketPath();
     Application application(options);
     if (!application.launch())

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "core/BuildKind.h"
+#include "harness/Env.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,11 +22,6 @@ Q_LOGGING_CATEGORY(lcInstance, "com.Tarnwick.Mirel.app.SingleInstance", QtInfoMs
 constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kReplyTimeoutMs = 3000;
-
-const char *const kHarnessSwitches[] = {
-    "PH_ORVO_SELFTEST", "PH_ORVO_LIVESHOT",    "PH_SURFACE_PREVIEW", "PH_MENUBAR_PROBE",
-    "PH_ASK_PROBE",     "PH_DIARIZE_SELFTEST", "PH_DIARIZE_COMPARE", "PH_ORVO_RESUMMARIZE",
-};
 
 QByteArray encode(const QStringList &arguments)
 {
@@ -67,7 +63,7 @@ bool SingleInstance::isHarnessLaunch(const QProcessEnvironment &environment)
 {
     if (!developerBuild())
         return false; // a user build has no harness
-    for (const char *name : kHarnessSwitches) {
+    for (const char *name : harness::Env::harnessLaunchSwitches()) {
         if (environment.contains(QString::fromLatin1(name)))
             return true;
     }

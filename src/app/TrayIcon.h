@@ -40,6 +40,8 @@ public:
     // From now on a click drops the recorder's menu, and the icon and its
     // hover text follow the recording, the upcoming meetings and the session.
     void followRecorderMenu();
+    // The desktop's icon (the menu-bar probe reads its place).
+    QSystemTrayIcon *systemTrayIcon() const { return m_icon; }
     // The menu's window, once a click built it.
     recorderui::OrvoMenuPopup *recorderMenu() const { return m_recorderMenu.get(); }
 

@@ -72,11 +72,37 @@ BackendCallDetail::BackendCallDetail(qint64 callId, std::optional<records::CallL
 
 BackendCallDetail::~BackendCallDetail() = default;
 
+namespace {
+
+BackendCallDetail::FixtureRecap &fixtureRecap()
+{
+    static BackendCallDetail::FixtureRecap source;
+    return source;
+}
+
+} // namespace
+
+void BackendCallDetail::setFixtureRecap(FixtureRecap source)
+{
+    fixtureRecap() = std::move(source);
+}
+
 void BackendCallDetail::load()
 {
     if (m_started)
         return;
     m_started = true;
+    if (const std::optional<std::optional<records::CallSummary>> fixture
+        = fixtureRecap() ? fixtureRecap()() : std::nullopt) {
+        for (int slot = 0; slot < SlotCount; ++slot)
+            m_ready[size_t(slot)] = [] {
+            };
+        m_ready[RecapSlot] = [this, recap = *fixture] {
+            m_data.recap = recap;
+        };
+        applyReady();
+        return;
+    }
     if (!m_client) {
         for (int slot = 0; slot < SlotCount; ++slot)
             m_ready[size_t(slot)] = [] {

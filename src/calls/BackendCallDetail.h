@@ -19,7 +19,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace ph {
 class AuthManager;
@@ -57,6 +59,13 @@ public:
                       Clock &clock = Clock::shared(), CalendarContext calendar = CalendarContext::system(),
                       QObject *parent = nullptr);
     ~BackendCallDetail() override;
+
+    // Service attachment point: the developer preview harness installs the
+    // recap its fixture screens show. When the source answers (a fixture
+    // screen is open), load() sends nothing and the detail shows the seed
+    // with that recap (possibly none); unset, there is none.
+    using FixtureRecap = std::function<std::optional<std::optional<records::CallSummary>>()>;
+    static void setFixtureRecap(FixtureRecap source);
 
     // Sends the five requests (once).
     Q_INVOKABLE void load();

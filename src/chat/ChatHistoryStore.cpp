@@ -86,7 +86,7 @@ void ChatHistoryStore::setActiveThread(const ChatThread &thread)
 
 bool ChatHistoryStore::save(const ChatThread &thread)
 {
-    if (!platform::Folders::writePrivateFile(filePath(thread.id), thread.toFileBytes())) {
+    if (!m_seeded && !platform::Folders::writePrivateFile(filePath(thread.id), thread.toFileBytes())) {
         qCWarning(lcChatHistory) << "a chat thread could not be written";
         return false;
     }
@@ -126,7 +126,8 @@ void ChatHistoryStore::renameThread(const QUuid &id, const QString &title)
 
 void ChatHistoryStore::deleteThread(const QUuid &id)
 {
-    QFile::remove(filePath(id));
+    if (!m_seeded)
+        QFile::remove(filePath(id));
     if (m_threads.removeIf([&](const ChatThread &each) { return each.id == id; }) > 0)
         emit threadsChanged();
     if (m_activeThread.id == id)
@@ -175,6 +176,7 @@ QList<ChatThread> ChatHistoryStore::search(const QString &query) const
 
 void ChatHistoryStore::seed(const QList<ChatThread> &threads)
 {
+    m_seeded = true;
     m_threads = threads;
     sortThreads();
     emit threadsChanged();

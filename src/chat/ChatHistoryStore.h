@@ -63,8 +63,12 @@ public:
     // The threads whose title, or one of whose turns, holds the trimmed query
     // (any case); all of them for a blank query.
     QList<records::ChatThread> search(const QString &query) const;
-    // Lists these threads (nothing written); the first becomes active.
+    // Lists these threads (nothing written); the first becomes active. From
+    // then on the store lives in memory only: a rename, a saved answer or a
+    // deletion writes and removes no file (seeded threads never reach the
+    // user's folder).
     void seed(const QList<records::ChatThread> &threads);
+    bool isSeeded() const { return m_seeded; }
 
 signals:
     void threadsChanged();
@@ -79,6 +83,7 @@ private:
     QList<records::ChatThread> m_threads;
     records::ChatThread m_activeThread;
     int m_skippedAtLoad = 0;
+    bool m_seeded = false;
 };
 
 } // namespace ph::chat

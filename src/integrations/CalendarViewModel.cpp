@@ -247,6 +247,22 @@ void CalendarViewModel::showLocalOnly(std::function<void()> done)
 
 // ---- Loading ----------------------------------------------------------------
 
+void CalendarViewModel::showFixture(const FixtureState &state)
+{
+    if (m_checkingStatus) {
+        m_checkingStatus = false;
+        emit checkingStatusChanged();
+    }
+    if (state.connected != m_connected || state.provider != m_provider) {
+        m_connected = state.connected;
+        m_provider = state.provider;
+        emit connectedProviderChanged();
+    }
+    setEvents(state.events);
+    setErrorMessage(state.errorMessage);
+    setSourceErrors(state.sourceErrors);
+}
+
 void CalendarViewModel::loadEvents(std::function<void()> done)
 {
     if (!m_service) {

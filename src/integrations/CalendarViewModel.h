@@ -94,6 +94,17 @@ public:
     // One line per calendar source that reported an error in the last load
     // ("Google Calendar: ...").
     const QStringList &sourceErrors() const { return m_sourceErrors; }
+    // Developer previews: shows this state as it stands, with no status
+    // check or load of its own (the model keeps it until it loads itself).
+    struct FixtureState
+    {
+        bool connected = false;
+        std::optional<CalendarProvider> provider;
+        QList<records::CalendarEvent> events;
+        std::optional<QString> errorMessage;
+        QStringList sourceErrors;
+    };
+    void showFixture(const FixtureState &state);
     // The day whose backend meetings `events` holds.
     const std::optional<QDateTime> &loadedDay() const { return m_loadedDay; }
     // Any instant of the day shown (now when created).

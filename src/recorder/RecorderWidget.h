@@ -32,6 +32,11 @@ struct OrvoWidgetMode
     }
     static OrvoWidgetMode error(QString message) { return {Kind::Error, {}, std::nullopt, std::move(message)}; }
     static OrvoWidgetMode of(Kind kind) { return {kind, {}, std::nullopt, {}}; }
+    // A recording runs in this mode (shown, expanded or hidden from a share).
+    bool isRecordingForm() const
+    {
+        return kind == Kind::Recording || kind == Kind::Expanded || kind == Kind::ShareHidden;
+    }
     friend bool operator==(const OrvoWidgetMode &, const OrvoWidgetMode &) = default;
 };
 

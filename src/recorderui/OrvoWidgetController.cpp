@@ -191,7 +191,7 @@ void OrvoWidgetController::setShareHidden(bool hidden)
 
 bool OrvoWidgetController::isRecordingForm() const
 {
-    return m_mode.kind == Kind::Recording || m_mode.kind == Kind::Expanded || m_mode.kind == Kind::ShareHidden;
+    return m_mode.isRecordingForm();
 }
 
 void OrvoWidgetController::dismissCard()

@@ -43,6 +43,11 @@ void LaunchSequence::addGate(LaunchPhase phase, const QString &name, Step step)
     insertInPhase(m_steps, Entry {phase, name, std::move(step)}, phase);
 }
 
+void LaunchSequence::remove(const QStringList &names)
+{
+    std::erase_if(m_steps, [&](const Entry &entry) { return names.contains(entry.name); });
+}
+
 bool LaunchSequence::run()
 {
     for (const Entry &entry : m_steps) {

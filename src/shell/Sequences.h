@@ -42,6 +42,10 @@ public:
     // A step that may end the launch (the single-instance rule, a harness).
     void addGate(LaunchPhase phase, const QString &name, Step step);
 
+    // Takes the named steps out of the launch (a developer harness's launch
+    // leaves out what records or writes the user's stores).
+    void remove(const QStringList &names);
+
     // Runs the steps in order. False when a gate stopped the launch.
     bool run();
     QStringList stepNames() const;
