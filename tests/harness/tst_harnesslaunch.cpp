@@ -95,6 +95,28 @@ class HarnessLaunchTest : public QObject
         return path;
     }
 
+    // Two voices taking turns, the first one speaking first and last (so
+    // the first and the last five seconds are the same speaker's).
+    QString writeTurns(const QString &name)
+    {
+        std::vector<float> samples;
+        const std::vector<float> gap(16'000 * 2 / 5, 0.0f);
+        int sentence = 0;
+        for (const int voice : {0, 1, 0, 1, 0}) {
+            for (int i = 0; i < 2; ++i, ++sentence) {
+                const std::vector<float> &said
+                    = m_bank.at(size_t(voice)).at(size_t(sentence) % m_bank.at(size_t(voice)).size());
+                samples.insert(samples.end(), said.begin(), said.end());
+                samples.insert(samples.end(), gap.begin(), gap.end());
+            }
+        }
+        const QString path = m_dir.filePath(name);
+        auto writer = speech::AudioFileWriter::create(path, speech::AudioFileWriter::Format::Wav16, 16'000);
+        if (!writer || !writer->write(samples.data(), samples.size()))
+            return {};
+        return path;
+    }
+
     static QString shotLine(const Run &run)
     {
         for (const QString &line : run.err) {
@@ -120,7 +142,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_bank = test::makeVoiceBank(m_dir.path(), 2, 6);
         QVERIFY2(!m_bank.empty(), "espeak-ng made no voices");
-        m_mixA = writeMix(QStringLiteral("two-voices.wav"), 7, 2);
+        m_mixA = writeTurns(QStringLiteral("two-voices.wav"));
         m_mixB = writeMix(QStringLiteral("other-mix.wav"), 11, 2);
         QVERIFY(!m_mixA.isEmpty() && !m_mixB.isEmpty());
     }
