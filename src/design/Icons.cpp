@@ -34,6 +34,7 @@ constexpr Entry kIcons[] = {
     {"arrow.right.circle", "regular/arrow-circle-right.svg"},
     {"arrow.triangle.2.circlepath", "regular/arrows-clockwise.svg"},
     {"arrow.turn.down.right", "regular/arrow-elbow-down-right.svg"},
+    {"arrow.up", "regular/arrow-up.svg"},
     {"arrow.up.doc", "regular/file-arrow-up.svg"},
     {"arrow.up.right", "regular/arrow-up-right.svg"},
     {"arrow.uturn.backward", "regular/arrow-u-up-left.svg"},
