@@ -11,8 +11,8 @@
 #include "ask/AskOverlayController.h"
 #include "ask/AskOverlayPreview.h"
 #include "ask/AskOverlayProbe.h"
-#include "chat/ChatSelectionInput.h"
 #include "calls/MeetingsRouter.h"
+#include "chat/ChatSelectionInput.h"
 #include "core/AuthManager.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
@@ -437,7 +437,9 @@ void Application::buildLaunchSequence()
         m_askWindowStates = platform::x11::WindowStates::create();
         deps.states = m_askWindowStates.get();
         deps.windowSource = m_workMemoryWindows.get();
-        deps.localInput = [] { return chat::ChatSelectionInput::buildLocal(); };
+        deps.localInput = [] {
+            return chat::ChatSelectionInput::buildLocal();
+        };
         // Work memory's recall for questions comes with its search index
         // (issue 44); until then the overlay asks without captures.
         m_askOverlay = std::make_unique<ask::AskOverlayController>(std::move(deps));
@@ -450,9 +452,8 @@ void Application::buildLaunchSequence()
         if (!ask::AskOverlayProbe::isRequested() || !m_askOverlay)
             return;
         m_askProbeSession = std::make_unique<AuthManager>();
-        ask::AskOverlayProbe::run(*m_askOverlay, *m_askProbeSession, [](int status) {
-            QCoreApplication::exit(status);
-        });
+        ask::AskOverlayProbe::run(*m_askOverlay, *m_askProbeSession,
+                                  [](int status) { QCoreApplication::exit(status); });
     });
 }
 

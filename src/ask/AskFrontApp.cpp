@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <QUrl>
 
 namespace ph::ask {
 
@@ -102,8 +103,8 @@ void AskFrontAppTracker::note(bool includeOwn)
         *window, platform::audio::ProcessInfo::flatpakId(window->pid), m_windows.applicationId(window->id), desktop);
     const std::optional<platform::DesktopEntries::Entry> entry
         = desktop ? desktop->forWindowClass(window->className, window->instanceName) : std::nullopt;
-    m_front = AskFrontApp {identity.name, identity.id, entry ? entry->icon : QString(), qint32(window->pid),
-                           window->id};
+    m_front
+        = AskFrontApp {identity.name, identity.id, entry ? entry->icon : QString(), qint32(window->pid), window->id};
 }
 
 std::optional<AskFrontApp> AskFrontAppTracker::current()

@@ -20,6 +20,8 @@
 #include <QQuickView>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace ph::ask {
 
 namespace {
@@ -40,8 +42,8 @@ AskOverlayController::AskOverlayController(Dependencies dependencies, QObject *p
     : QObject(parent)
     , m_deps(std::move(dependencies))
     , m_session(std::make_unique<AskOverlaySession>())
-    , m_front(std::make_unique<AskFrontAppTracker>(*m_deps.windows, m_deps.ownPid ? m_deps.ownPid
-                                                                                  : QCoreApplication::applicationPid()))
+    , m_front(std::make_unique<AskFrontAppTracker>(*m_deps.windows,
+                                                   m_deps.ownPid ? m_deps.ownPid : QCoreApplication::applicationPid()))
     , m_frontPoll((m_deps.clock ? *m_deps.clock : Clock::shared()).createTimer())
 {
     if (m_deps.windowSource)
@@ -107,14 +109,14 @@ void AskOverlayController::installRearm()
         return;
     // The desktop's answer arrives shortly after start and changes when the
     // user turns accessibility on: each change tries once more.
-    m_rearm = connect(m_deps.windowSource, &workmemory::WorkMemoryWindowSource::trustChanged, this,
-                      [this, auth = m_auth] {
-                          if (m_armed)
-                              return;
-                          disconnect(m_rearm);
-                          m_rearm = {};
-                          arm(auth);
-                      });
+    m_rearm
+        = connect(m_deps.windowSource, &workmemory::WorkMemoryWindowSource::trustChanged, this, [this, auth = m_auth] {
+              if (m_armed)
+                  return;
+              disconnect(m_rearm);
+              m_rearm = {};
+              arm(auth);
+          });
 }
 
 void AskOverlayController::mapModifiers()
@@ -259,11 +261,14 @@ void AskOverlayController::buildPanel()
         deps.currentWindow = [reader, front](const AskFrontApp &app, AskOverlayState::WindowDone done) {
             reader->read(app, app.pid ? front->windowTitle(*app.pid) : std::nullopt, std::move(done));
         };
-    deps.frontApp = [front] { return front->current(); };
-    deps.frontmostPid = [front] { return front->frontmostPid(); };
+    deps.frontApp = [front] {
+        return front->current();
+    };
+    deps.frontmostPid = [front] {
+        return front->frontmostPid();
+    };
     deps.localInput = m_deps.localInput;
     deps.recall = m_deps.recall;
-    deps.openUrl = m_deps.openUrl;
     deps.useStreaming = m_deps.useStreaming;
     deps.clock = m_deps.clock;
     m_state = std::make_unique<AskOverlayState>(std::move(deps), m_session.get());

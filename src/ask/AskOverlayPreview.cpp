@@ -60,8 +60,8 @@ AskOverlayPreviewBoardModel::AskOverlayPreviewBoardModel(QObject *parent)
             deps.auth = m_auth.get();
             // A canned window: the board never looks at the screen.
             deps.currentWindow = [](const AskFrontApp &app, AskOverlayState::WindowDone done) {
-                done(AskWindowContext {app.name, QStringLiteral("Quarterly review"), std::nullopt, std::nullopt,
-                                       false});
+                done(
+                    AskWindowContext {app.name, QStringLiteral("Quarterly review"), std::nullopt, std::nullopt, false});
             };
             auto state = std::make_unique<AskOverlayState>(std::move(deps), session.get());
             switch (index) {
@@ -71,9 +71,7 @@ AskOverlayPreviewBoardModel::AskOverlayPreviewBoardModel(QObject *parent)
                 state->showFixture(browser, true, QStringLiteral("What should I lead with on the Northwind call?"),
                                    longAnswer());
                 break;
-            default:
-                state->showFixture(browser, true, QStringLiteral("Which plan is this?"), shortAnswer());
-                break;
+            default: state->showFixture(browser, true, QStringLiteral("Which plan is this?"), shortAnswer()); break;
             }
             m_sessions.push_back(std::move(session));
             m_states.push_back(std::move(state));

@@ -6,8 +6,8 @@
 // a window of its own. Fixed states; nothing is read or asked.
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 #include <memory>
 

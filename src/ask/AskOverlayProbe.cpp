@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickView>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -24,9 +25,9 @@ struct Run
     std::function<void(int)> exit;
 };
 
-const char *flag(bool value)
+QString flag(bool value)
 {
-    return value ? "true" : "false";
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void say(const QString &line)
@@ -63,10 +64,12 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
     const bool armed = controller.isArmed();
     say(QStringLiteral("\u2139\uFE0F  accessibilityTrusted=%1  isArmed=%2").arg(flag(trusted), flag(armed)));
     check(*state, trusted || !armed,
-          QStringLiteral("armed only when Accessibility is trusted (armed=%1, trusted=%2)").arg(flag(armed), flag(trusted)));
+          QStringLiteral("armed only when Accessibility is trusted (armed=%1, trusted=%2)")
+              .arg(flag(armed), flag(trusted)));
     if (!trusted)
-        say(QStringLiteral("\u2139\uFE0F  Accessibility not granted \u2014 the summon is correctly dead, and said so in "
-                           "the log."));
+        say(QStringLiteral(
+            "\u2139\uFE0F  Accessibility not granted \u2014 the summon is correctly dead, and said so in "
+            "the log."));
 
     controller.toggle();
     QQuickView *panel = controller.panel();
@@ -124,7 +127,8 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
         if (owner)
             owner->hide();
         QTimer::singleShot(1000, [state] {
-            say(QStringLiteral("\u2139\uFE0F  resignKey after hide = %1 (informational -- hide is not an outside click)")
+            say(QStringLiteral(
+                    "\u2139\uFE0F  resignKey after hide = %1 (informational -- hide is not an outside click)")
                     .arg(flag(state->resignedKey)));
             if (state->failures == 0)
                 say(QStringLiteral("ASK PROBE PASS"));

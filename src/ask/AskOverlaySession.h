@@ -5,8 +5,8 @@
 // leaves the panel up), and what the view wants done when the panel hides.
 
 #include <QObject>
-#include <QUuid>
 #include <QtQml/qqmlregistration.h>
+#include <QUuid>
 
 #include <functional>
 

@@ -8,11 +8,11 @@
 #include "core/Clock.h"
 #include "core/JWTDecoder.h"
 #include "core/Log.h"
-#include "core/Loopback.h"
 #include "design/TextRowsModel.h"
 
-#include <QDesktopServices>
 #include <QPointer>
+
+#include <algorithm>
 #include <QTimeZone>
 
 namespace ph::ask {
@@ -73,8 +73,8 @@ AskOverlayState::Phase AskOverlayState::phase() const
     if (m_failure)
         return Phase::Failed;
     if (m_turn)
-        return m_turn->phase == TurnPhase::Failed || m_turn->phase == TurnPhase::Stopped ? Phase::StreamEnded
-                                                                                          : Phase::Streaming;
+        return m_turn->phase == TurnPhase::TurnFailed || m_turn->phase == TurnPhase::TurnStopped ? Phase::StreamEnded
+                                                                                         : Phase::Streaming;
     if (m_answer)
         return Phase::Answered;
     return m_asking ? Phase::Preparing : Phase::Idle;
@@ -87,7 +87,7 @@ bool AskOverlayState::hasAnswerArea() const
 
 AskOverlayState::TurnPhase AskOverlayState::turnPhase() const
 {
-    return m_turn ? m_turn->phase : TurnPhase::None;
+    return m_turn ? m_turn->phase : TurnPhase::TurnNone;
 }
 
 QString AskOverlayState::turnStatus() const
@@ -165,7 +165,7 @@ void AskOverlayState::prepare(const QString &question, const std::optional<AskWi
     const chat::ChatIntent intent = chat::Intent::classify(question, input.companies);
     const bool withCaptures = intent != chat::ChatIntent::Calendar;
     QPointer<AskOverlayState> self(this);
-    const auto build = [self, question, intent, window, input](const AskRecall &recall) mutable {
+    auto build = [self, question, intent, window, input](const AskRecall &recall) mutable {
         if (!self)
             return;
         if (intent != chat::ChatIntent::Calendar) {
@@ -174,8 +174,8 @@ void AskOverlayState::prepare(const QString &question, const std::optional<AskWi
         }
         input.aideNotes = recall.aideNotes;
         const QDateTime now = self->m_clock.now();
-        QList<records::ChatContextBlock> blocks = chat::ContextBlocks::build(
-            question, intent, input, kContextBudget, now, QTimeZone::systemTimeZone());
+        QList<records::ChatContextBlock> blocks
+            = chat::ContextBlocks::build(question, intent, input, kContextBudget, now, QTimeZone::systemTimeZone());
         if (window)
             blocks.prepend(AskWindowContext::screenBlock(*window));
         const auto count = [&](const QString &source) {
@@ -187,9 +187,8 @@ void AskOverlayState::prepare(const QString &question, const std::optional<AskWi
                              .arg(QString::number(double(self->m_started.elapsed()) / 1000.0, 'f', 1),
                                   chat::Intent::wireName(intent), QString::number(input.workMemory.size()),
                                   input.workMemoryDigest ? QStringLiteral("true") : QStringLiteral("false"),
-                                  QString::number(input.calendarEvents.size()),
-                                  QString::number(input.meetings.size()), QString::number(blocks.size()),
-                                  QString::number(count(QStringLiteral("local"))),
+                                  QString::number(input.calendarEvents.size()), QString::number(input.meetings.size()),
+                                  QString::number(blocks.size()), QString::number(count(QStringLiteral("local"))),
                                   QString::number(count(QStringLiteral("screen")))));
         self->send(question, intent, blocks);
     };
@@ -230,7 +229,7 @@ void AskOverlayState::startStream(const QString &question, chat::ChatIntent inte
 {
     m_sentContext = blocks;
     m_asking = false;
-    m_turn = Turn {TurnPhase::Status, kConnecting, QString()};
+    m_turn = Turn {TurnPhase::TurnStatus, kConnecting, QString()};
     emit changed();
     emit turnTextChanged();
     m_stream->start(chat::makeChatRequest(question, intent, blocks, {}), token);
@@ -253,8 +252,8 @@ void AskOverlayState::askRest(const QString &question, chat::ChatIntent intent,
                                 self->setAnswer(result.value());
                             } else {
                                 self->m_failure = std::holds_alternative<chat::RateLimited>(result.error())
-                                                      ? kRateLimited
-                                                      : kUnreachable;
+                                    ? kRateLimited
+                                    : kUnreachable;
                             }
                             self->settle();
                         });
@@ -264,8 +263,8 @@ void AskOverlayState::applyText(const QString &text)
 {
     if (!m_turn)
         return;
-    const bool phaseChanged = m_turn->phase != TurnPhase::Streaming;
-    m_turn->phase = TurnPhase::Streaming;
+    const bool phaseChanged = m_turn->phase != TurnPhase::TurnStreaming;
+    m_turn->phase = TurnPhase::TurnStreaming;
     m_turn->status.clear();
     m_turn->text = text;
     if (phaseChanged)
@@ -280,17 +279,17 @@ void AskOverlayState::handleFrame(const records::ChatStreamFrame &frame)
     if (const auto *status = frame.as<records::ChatStreamFrame::Status>()) {
         if (!m_turn->text.isEmpty())
             return;
-        m_turn->phase = TurnPhase::Status;
+        m_turn->phase = TurnPhase::TurnStatus;
         m_turn->status = status->text;
         emit changed();
     } else if (const auto *complete = frame.as<records::ChatStreamFrame::Complete>()) {
         finishStream(complete->citations);
     } else if (const auto *error = frame.as<records::ChatStreamFrame::Error>()) {
-        m_turn->phase = TurnPhase::Failed;
+        m_turn->phase = TurnPhase::TurnFailed;
         m_turn->status = error->message;
         settle();
     } else if (frame.as<records::ChatStreamFrame::Stopped>()) {
-        m_turn->phase = TurnPhase::Stopped;
+        m_turn->phase = TurnPhase::TurnStopped;
         m_turn->status = QStringLiteral("Stopped");
         settle();
     }
@@ -313,7 +312,7 @@ void AskOverlayState::handleDrop()
 {
     if (!m_turn)
         return;
-    m_turn->phase = TurnPhase::Failed;
+    m_turn->phase = TurnPhase::TurnFailed;
     m_turn->status = kDropped;
     settle();
 }
@@ -344,19 +343,6 @@ void AskOverlayState::toggleReadsFrontApp()
 {
     m_readsFrontApp = !m_readsFrontApp;
     emit readsFrontAppChanged();
-}
-
-bool AskOverlayState::openLink(const QString &link)
-{
-    // Answer text comes from the backend and from pages it read: only web
-    // addresses leave it, never a file, our own scheme or a program's.
-    const QUrl url(link, QUrl::StrictMode);
-    if (!isAllowedWebAddress(url, /*plainHttpAnywhere=*/true)) {
-        Log::chat().info(QStringLiteral("overlay link refused: scheme %1")
-                             .arg(url.scheme().isEmpty() ? QStringLiteral("(none)") : url.scheme().left(16)));
-        return false;
-    }
-    return m_deps.openUrl ? m_deps.openUrl(url) : QDesktopServices::openUrl(url);
 }
 
 void AskOverlayState::endStream()

@@ -10,15 +10,17 @@
 // a failure sentence, the streaming turn, the answer, "Thinking…".
 
 #include "ask/AskFrontApp.h"
+#include "ask/AskOverlaySession.h"
 #include "ask/AskWindowContext.h"
 #include "chat/ChatSelectionInput.h"
 #include "chat/ChatService.h"
+#include "design/TextRowsModel.h"
 #include "records/Chat.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -30,14 +32,9 @@ class Clock;
 namespace chat {
 class ChatStreamService;
 }
-namespace design {
-class TextRowsModel;
-}
 } // namespace ph
 
 namespace ph::ask {
-
-class AskOverlaySession;
 
 // What work memory offers a question.
 struct AskRecall
@@ -75,7 +72,7 @@ public:
     // the stop button; StreamEnded: a failed or stopped turn; Answered; Failed.
     enum class Phase { Idle, Preparing, Streaming, StreamEnded, Answered, Failed };
     Q_ENUM(Phase)
-    enum class TurnPhase { None, Status, Streaming, Failed, Stopped };
+    enum class TurnPhase { TurnNone, TurnStatus, TurnStreaming, TurnFailed, TurnStopped };
     Q_ENUM(TurnPhase)
 
     static constexpr int kContextBudget = 3000;
@@ -100,7 +97,6 @@ public:
         // Work memory's captures (when `withCaptures`), digest and habit
         // notes for a question; none: work memory offers nothing.
         std::function<void(const QString &question, bool withCaptures, RecallDone done)> recall;
-        std::function<bool(const QUrl &url)> openUrl; // the desktop's browser when none
         std::function<bool()> useStreaming; // AppConfig::useChatStreaming when none
         Clock *clock = nullptr;
     };
@@ -141,9 +137,6 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void retry();
     Q_INVOKABLE void toggleReadsFrontApp();
-    // Opens an answer's link in the browser: http and https only; false
-    // for anything else.
-    Q_INVOKABLE bool openLink(const QString &link);
     // Escape in the panel.
     Q_INVOKABLE void cancel() { emit cancelRequested(); }
     // What a hide undoes: a running stream is stopped and its text dropped.
@@ -172,7 +165,7 @@ signals:
 private:
     struct Turn
     {
-        TurnPhase phase = TurnPhase::Status;
+        TurnPhase phase = TurnPhase::TurnStatus;
         QString status; // the status or failure line
         QString text;
     };

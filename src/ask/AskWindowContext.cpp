@@ -11,8 +11,7 @@ namespace ph::ask {
 
 using workmemory::DomainCategory;
 
-AskWindowContext::ReadResult
-AskWindowContext::fromReading(const std::optional<workmemory::WorkMemoryAXReader::Reading> &reading,
+AskWindowRead AskWindowContext::fromReading(const std::optional<workmemory::WorkMemoryAXReader::Reading> &reading,
                               const QString &bundleId, const QString &appName,
                               const workmemory::DomainCategoryIndex &domains)
 {
@@ -79,7 +78,7 @@ records::ChatContextBlock AskWindowContext::screenBlock(const AskWindowContext &
     if (context.text && !context.text->isEmpty()) {
         block.sourceId = QStringLiteral("screen-now");
         QString title = QStringLiteral("On screen right now: ") + context.windowTitle.value_or(context.appName)
-                        + QStringLiteral(" (") + context.appName;
+            + QStringLiteral(" (") + context.appName;
         if (context.domain)
             title += QStringLiteral(", ") + *context.domain;
         block.title = title + u')';
@@ -92,9 +91,9 @@ records::ChatContextBlock AskWindowContext::screenBlock(const AskWindowContext &
     block.title = context.windowTitle.value_or(context.appName);
     if (context.readFoundNothing)
         block.text = QStringLiteral("The rep is looking at ") + windowName
-                     + QStringLiteral(". This app exposes no readable content to ")
-                     + QStringLiteral("accessibility, so its contents are NOT available for this question. Do not ")
-                     + QStringLiteral("describe what is on their screen from older captures \u2014 say you cannot see it.");
+            + QStringLiteral(". This app exposes no readable content to ")
+            + QStringLiteral("accessibility, so its contents are NOT available for this question. Do not ")
+            + QStringLiteral("describe what is on their screen from older captures \u2014 say you cannot see it.");
     else
         block.text = QStringLiteral("The rep is looking at ") + windowName + u'.';
     return block;
@@ -125,8 +124,8 @@ void AskWindowReader::read(const AskFrontApp &app, const std::optional<QString> 
     QPointer<AskWindowReader> self(this);
     m_pool.start([self, front, title, done = std::move(done), windows = &m_windows, domains = m_domains] {
         const workmemory::DomainCategoryIndex &index = domains ? *domains : workmemory::DomainCategoryIndex::shared();
-        const ReadResult result = AskWindowContext::fromReading(windows->readFocusedWindow(front), front.bundleId,
-                                                                front.name, index);
+        const AskWindowRead result
+            = AskWindowContext::fromReading(windows->readFocusedWindow(front), front.bundleId, front.name, index);
         if (!self)
             return;
         QMetaObject::invokeMethod(

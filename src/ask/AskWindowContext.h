@@ -22,6 +22,7 @@ class WorkMemoryWindowSource;
 namespace ph::ask {
 
 struct AskFrontApp;
+struct AskWindowRead;
 
 struct AskWindowContext
 {
@@ -41,21 +42,14 @@ struct AskWindowContext
         SensitiveSite, // a banking, health or adult site
         ListsNotLoaded, // a web page while the domain lists are not loaded
     };
-    struct ReadResult
-    {
-        std::optional<AskWindowContext> context;
-        Refusal refusal = Refusal::NoReading; // when there is no context
-    };
-
     // A reading of the application's focused window turned into a context.
-    static ReadResult fromReading(const std::optional<workmemory::WorkMemoryAXReader::Reading> &reading,
+    static AskWindowRead fromReading(const std::optional<workmemory::WorkMemoryAXReader::Reading> &reading,
                                   const QString &bundleId, const QString &appName,
                                   const workmemory::DomainCategoryIndex &domains);
     // What is sent when the read gave nothing: the application's name, and
     // its window title through the redactor unless the refusal was about a
     // sensitive site (or lists not yet loaded), when the title stays here.
-    static AskWindowContext fallback(const QString &appName, const std::optional<QString> &rawTitle,
-                                     Refusal refusal);
+    static AskWindowContext fallback(const QString &appName, const std::optional<QString> &rawTitle, Refusal refusal);
     // At most kTextCap characters, cut after the last whole line that fits.
     static QString capText(const QString &text);
     // The "screen" block: the window's text, or a sentence saying what the
@@ -63,6 +57,13 @@ struct AskWindowContext
     static records::ChatContextBlock screenBlock(const AskWindowContext &context);
 
     friend bool operator==(const AskWindowContext &, const AskWindowContext &) = default;
+};
+
+// A reading's context, or why there is none.
+struct AskWindowRead
+{
+    std::optional<AskWindowContext> context;
+    AskWindowContext::Refusal refusal = AskWindowContext::Refusal::NoReading; // when there is no context
 };
 
 // Reads the front application's window away from the main thread.

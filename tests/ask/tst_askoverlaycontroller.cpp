@@ -16,6 +16,10 @@
 
 #include <QQuickView>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The answer views of the chat module, which the overlay draws with.
+Q_IMPORT_QML_PLUGIN(Parleyhound_ChatPlugin)
 
 using namespace ph;
 using namespace ph::ask;
@@ -55,8 +59,12 @@ struct Rig
         deps.states = &states;
         deps.windowSource = &source;
         deps.ownPid = 1;
-        deps.localInput = [] { return chat::ChatSelectionInput(); };
-        deps.pointer = [this] { return pointer; };
+        deps.localInput = [] {
+            return chat::ChatSelectionInput();
+        };
+        deps.pointer = [this] {
+            return pointer;
+        };
         controller = std::make_unique<AskOverlayController>(std::move(deps));
     }
 
@@ -81,8 +89,7 @@ private slots:
         QTest::addColumn<QList<QList<double>>>("taps");
         QTest::addColumn<int>("toggles");
         QTest::newRow("two quick taps") << QList<QList<double>> {{10.0, 10.1}, {10.2, 10.3}} << 1;
-        QTest::newRow("holds of 0.3 s, 0.45 s apart")
-            << QList<QList<double>> {{10.0, 10.3}, {10.45, 10.75}} << 1;
+        QTest::newRow("holds of 0.3 s, 0.45 s apart") << QList<QList<double>> {{10.0, 10.3}, {10.45, 10.75}} << 1;
         QTest::newRow("a hold of 0.31 s") << QList<QList<double>> {{10.0, 10.31}, {10.4, 10.5}} << 0;
         QTest::newRow("a 0.31 s hold clears the first tap")
             << QList<QList<double>> {{10.0, 10.1}, {10.2, 10.51}, {10.6, 10.7}} << 0;
@@ -209,8 +216,8 @@ private slots:
     void summonedOverItself()
     {
         Rig rig;
-        rig.windows.addWindow({3, QStringLiteral("Parleyhound"), QStringLiteral("parleyhound"),
-                               QStringLiteral("parleyhound"), 1});
+        rig.windows.addWindow(
+            {3, QStringLiteral("Parleyhound"), QStringLiteral("parleyhound"), QStringLiteral("parleyhound"), 1});
         rig.windows.setActive(3);
         rig.controller->arm(&rig.auth);
         rig.controller->toggle();

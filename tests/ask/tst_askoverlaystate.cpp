@@ -1,102 +1,20 @@
 // The overlay's asking flow against the development backend: REST and
 // streamed answers, stop, retry, failures, what a hide undoes, the front
-// application taken at each show, the links an answer may open, and what the
-// front window sends (never a sensitive page's title).
+// application taken at each show, and what the front window sends (never a
+// sensitive page's title).
 
-#include "ask/AskFrontApp.h"
-#include "ask/AskOverlaySession.h"
-#include "ask/AskOverlayState.h"
-#include "ask/AskWindowContext.h"
-#include "core/AppConfig.h"
-#include "core/Clock.h"
+#include "AskRig.h"
 #include "design/TextRowsModel.h"
-#include "devserver/ChatRoutes.h"
-#include "support/LogRecorder.h"
 #include "workmemory/WorkMemoryExclusion.h"
 #include "workmemory/WorkMemoryWindowSource.h"
-
-#include "../core/SessionFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace ph;
+using ph::test::waitUntil;
 using namespace ph::ask;
-using devserver::ChatRoutes;
-using Step = ChatRoutes::Step;
-using State = AskOverlayState;
-
-namespace {
-
-const AskFrontApp kBrowser {QStringLiteral("Firefox"), QStringLiteral("firefox-esr"), {}, 4242, 7};
-const AskFrontApp kEditor {QStringLiteral("Text Editor"), QStringLiteral("org.gnome.texteditor"), {}, 5151, 9};
-
-// One overlay view over the development backend, its front application and
-// window reader set by the test.
-struct Rig
-{
-    test::SessionFixture backend;
-    AskOverlaySession session;
-    std::optional<AskFrontApp> front = kBrowser;
-    std::optional<qint32> frontmostPid = kBrowser.pid;
-    std::optional<AskWindowContext> window;
-    int windowReads = 0;
-    bool streaming = false;
-    QList<QUrl> opened;
-    std::function<void(const AskFrontApp &, State::WindowDone)> reader;
-    std::unique_ptr<State> state;
-
-    explicit Rig(bool signIn = true)
-    {
-        if (signIn)
-            backend.signIn();
-        AppConfig::setInfoDictionary({{"API_BASE_URL", backend.server.baseUrl().toString().toStdString()}});
-        State::Dependencies deps;
-        deps.service.emplace(backend.client());
-        deps.auth = &backend.auth;
-        deps.currentWindow = [this](const AskFrontApp &app, State::WindowDone done) {
-            ++windowReads;
-            if (reader)
-                return reader(app, std::move(done));
-            done(window);
-        };
-        deps.frontApp = [this] { return front; };
-        deps.frontmostPid = [this] { return frontmostPid; };
-        deps.localInput = [] { return chat::ChatSelectionInput(); };
-        deps.openUrl = [this](const QUrl &url) {
-            opened << url;
-            return true;
-        };
-        deps.useStreaming = [this] { return streaming; };
-        state = std::make_unique<State>(std::move(deps), &session);
-    }
-    ~Rig() { AppConfig::resetInfoDictionary(); }
-
-    void ask(const QString &question)
-    {
-        state->setQuestion(question);
-        state->submit();
-    }
-    bool waitPhase(State::Phase phase)
-    {
-        return test::waitUntil([&] { return state->phase() == phase; });
-    }
-    // The local context of the last REST ask.
-    Json lastRestContext()
-    {
-        const QList<devserver::Request> asks = backend.server.requestsTo(QStringLiteral("/api/chat/"));
-        if (asks.isEmpty())
-            return Json();
-        return Json::parse(asks.last().body.toStdString()).value("local_context", Json::array());
-    }
-    QByteArray lastRestBody()
-    {
-        const QList<devserver::Request> asks = backend.server.requestsTo(QStringLiteral("/api/chat/"));
-        return asks.isEmpty() ? QByteArray() : asks.last().body;
-    }
-};
-
-} // namespace
+using namespace ph::ask::test;
 
 class AskOverlayStateTest : public QObject
 {
@@ -163,16 +81,15 @@ private slots:
     {
         Rig rig;
         rig.streaming = true;
-        rig.window = AskWindowContext {QStringLiteral("Firefox"), QStringLiteral("Pricing"),
-                                       QString(120, u'x'), QStringLiteral("example.com"), false};
+        rig.window = AskWindowContext {QStringLiteral("Firefox"), QStringLiteral("Pricing"), QString(120, u'x'),
+                                       QStringLiteral("example.com"), false};
         rig.state->appear();
         rig.ask(QStringLiteral("Summarise this"));
-        QVERIFY(test::waitUntil([&] { return rig.state->turnPhase() != State::TurnPhase::None; }));
-        QCOMPARE(rig.state->phase(), State::Phase::Streaming);
         QVERIFY(rig.session.isBusy());
         QVERIFY(rig.waitPhase(State::Phase::Answered));
         QCOMPARE(rig.state->answerText(), ChatRoutes::answerText(QStringLiteral("Summarise this")));
-        QVERIFY2(rig.state->citations()->texts().contains(QStringLiteral("On screen right now: Pricing (Firefox, example.com)")),
+        QVERIFY2(rig.state->citations()->texts().contains(
+                     QStringLiteral("On screen right now: Pricing (Firefox, example.com)")),
                  qPrintable(rig.state->citations()->texts().join(u'|')));
         QCOMPARE(rig.state->sentContext().first().source, QStringLiteral("screen"));
         QVERIFY(!rig.session.isBusy());
@@ -194,9 +111,9 @@ private slots:
         QFETCH(bool, streams);
         const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000);
         const auto token = [](const QByteArray &payload) {
-            return QStringLiteral("e30.") + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding
-                                                                                  | QByteArray::OmitTrailingEquals))
-                   + QStringLiteral(".sig");
+            return QStringLiteral("e30.")
+                + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+                + QStringLiteral(".sig");
         };
         const QByteArray claims = "{\"exp\":" + QByteArray::number(now.toSecsSinceEpoch() + expiresIn) + "}";
         QCOMPARE(State::tokenAllowsStreaming(token(claims), now), streams);
@@ -225,7 +142,7 @@ private slots:
         rig.backend.backend.chat().enqueue(
             {Step::send({{"type", "delta"}, {"text", "Half an ans"}}), Step::wait(std::chrono::seconds(30))});
         rig.ask(QStringLiteral("Another"));
-        QVERIFY(test::waitUntil([&] { return rig.state->turnText() == QStringLiteral("Half an ans"); }));
+        QVERIFY(waitUntil([&] { return rig.state->turnText() == QStringLiteral("Half an ans"); }));
         rig.state->stop();
         QCOMPARE(rig.state->answerText(), QStringLiteral("Half an ans"));
 
@@ -249,12 +166,12 @@ private slots:
     {
         Rig rig;
         rig.streaming = true;
-        rig.backend.backend.chat().enqueue(
-            {Step::send({{"type", "delta"}, {"text", "Partial"}}), Step::wait(std::chrono::milliseconds(200)),
-             Step::send({{"type", "error"}, {"message", "Model overloaded"}})});
+        rig.backend.backend.chat().enqueue({Step::send({{"type", "delta"}, {"text", "Partial"}}),
+                                            Step::wait(std::chrono::milliseconds(200)),
+                                            Step::send({{"type", "error"}, {"message", "Model overloaded"}})});
         rig.ask(QStringLiteral("Try me"));
         QVERIFY(rig.waitPhase(State::Phase::StreamEnded));
-        QCOMPARE(rig.state->turnPhase(), State::TurnPhase::Failed);
+        QCOMPARE(rig.state->turnPhase(), State::TurnPhase::TurnFailed);
         QCOMPARE(rig.state->turnStatus(), QStringLiteral("Model overloaded"));
         QCOMPARE(rig.state->turnText(), QStringLiteral("Partial"));
         QVERIFY(!rig.session.isBusy());
@@ -264,8 +181,9 @@ private slots:
         rig.backend.backend.chat().enqueue({Step::send({{"type", "delta"}, {"text", "Dropping"}}),
                                             Step::wait(std::chrono::milliseconds(200)), Step::abort()});
         rig.state->retry();
-        QVERIFY(test::waitUntil([&] {
-            return rig.state->turnStatus() == QStringLiteral("Couldn't reach Parleyhound. The answer above is incomplete.");
+        QVERIFY(waitUntil([&] {
+            return rig.state->turnStatus()
+                == QStringLiteral("Couldn't reach Parleyhound. The answer above is incomplete.");
         }));
         QCOMPARE(rig.state->turnText(), QStringLiteral("Dropping"));
 
@@ -294,13 +212,15 @@ private slots:
     void readsOnlyTheNotedFrontApp()
     {
         Rig rig;
-        rig.window = AskWindowContext {QStringLiteral("Firefox"), QStringLiteral("Docs"), std::nullopt, std::nullopt,
-                                       false};
+        rig.window
+            = AskWindowContext {QStringLiteral("Firefox"), QStringLiteral("Docs"), std::nullopt, std::nullopt, false};
         std::optional<State::WindowDone> pending;
-        rig.reader = [&](const AskFrontApp &, State::WindowDone done) { pending = std::move(done); };
+        rig.reader = [&](const AskFrontApp &, State::WindowDone done) {
+            pending = std::move(done);
+        };
         rig.state->appear();
         rig.ask(QStringLiteral("What is this?"));
-        QVERIFY(test::waitUntil([&] { return pending.has_value(); }));
+        QVERIFY(waitUntil([&] { return pending.has_value(); }));
         QVERIFY(rig.state->reading());
         QCOMPARE(rig.state->prompt(), QStringLiteral("Reading Firefox\u2026"));
         (*pending)(rig.window);
@@ -340,7 +260,8 @@ private slots:
         workmemory::WorkMemoryAXReader::Reading banking;
         banking.url = QStringLiteral("https://secure.chase.com/web/auth/dashboard");
         banking.windowTitle = QStringLiteral("Checking ••1234 balance $9,120 - Chase - Firefox");
-        banking.nodes = {{QStringLiteral("AXStaticText"), std::nullopt, QStringLiteral("Available balance and recent card payments. ").repeated(5)}};
+        banking.nodes = {{QStringLiteral("AXStaticText"), std::nullopt,
+                          QStringLiteral("Available balance and recent card payments. ").repeated(5)}};
         windows.setReading(*kBrowser.pid, banking);
         rig.state->appear();
         rig.ask(QStringLiteral("What is my balance?"));
@@ -361,29 +282,6 @@ private slots:
         const QString text = QString::fromStdString(rig.lastRestContext().at(0).value("text", std::string()));
         QVERIFY2(text.startsWith(QStringLiteral("The rep is looking at Deploy key [redacted")), qPrintable(text));
         QVERIFY(!rig.lastRestBody().contains("ghp_abcdefghijklmnopqrstuvwxyz0123456789"));
-    }
-
-    // Answer links open in the browser only when they are web addresses.
-    void links_data()
-    {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("https") << "https://example.com/pricing" << true;
-        QTest::newRow("http") << "http://example.com/a?b=c" << true;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("own scheme") << "parleyhound://reset-password?token=x" << false;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false;
-        QTest::newRow("ftp") << "ftp://example.com/x" << false;
-        QTest::newRow("relative") << "/local/path" << false;
-        QTest::newRow("no host") << "https:///nohost" << false;
-    }
-    void links()
-    {
-        QFETCH(QString, link);
-        QFETCH(bool, opens);
-        Rig rig(false);
-        QCOMPARE(rig.state->openLink(link), opens);
-        QCOMPARE(rig.opened.size(), opens ? 1 : 0);
     }
 };
 

@@ -50,14 +50,14 @@ private slots:
         QTest::newRow("no reading") << std::optional<Reading>() << "firefox-esr" << true << int(Refusal::NoReading);
         QTest::newRow("terminal") << std::optional(reading(kLongText)) << "org.gnome.terminal" << true
                                   << int(Refusal::Application);
-        QTest::newRow("password manager") << std::optional(reading(kLongText)) << "org.keepassxc.keepassxc" << true
-                                          << int(Refusal::Application);
-        QTest::newRow("banking") << std::optional(reading(kLongText, QStringLiteral("Chase"),
-                                                          QStringLiteral("https://www.chase.com/accounts")))
+        QTest::newRow("password manager")
+            << std::optional(reading(kLongText)) << "org.keepassxc.keepassxc" << true << int(Refusal::Application);
+        QTest::newRow("banking") << std::optional(
+            reading(kLongText, QStringLiteral("Chase"), QStringLiteral("https://www.chase.com/accounts")))
                                  << "firefox-esr" << true << int(Refusal::SensitiveSite);
-        QTest::newRow("lists not loaded") << std::optional(reading(kLongText, QStringLiteral("Any"),
-                                                                   QStringLiteral("https://example.com/")))
-                                          << "firefox-esr" << false << int(Refusal::ListsNotLoaded);
+        QTest::newRow("lists not loaded")
+            << std::optional(reading(kLongText, QStringLiteral("Any"), QStringLiteral("https://example.com/")))
+            << "firefox-esr" << false << int(Refusal::ListsNotLoaded);
     }
     void refusals()
     {
@@ -88,14 +88,14 @@ private slots:
         QVERIFY(!plain.windowTitle->contains(QStringLiteral("ghp_abc")));
         QVERIFY(plain.windowTitle->startsWith(QStringLiteral("Statement [redacted")));
         QVERIFY(!plain.readFoundNothing);
-        QVERIFY(!AskWindowContext::fallback(QStringLiteral("Notes"), QStringLiteral("  "), Refusal::NoReading)
-                     .windowTitle);
+        QVERIFY(
+            !AskWindowContext::fallback(QStringLiteral("Notes"), QStringLiteral("  "), Refusal::NoReading).windowTitle);
     }
 
     // Text and title both redacted; the page's host kept; the block's title.
     void readText()
     {
-        const QString secret = QStringLiteral("AKIAIOSFODNN7EXAMPLE");
+        const QString secret = QStringLiteral("ghp_abcdefghijklmnopqrstuvwxyz0123456789");
         const auto result = AskWindowContext::fromReading(
             reading(kLongText + QStringLiteral("key ") + secret, QStringLiteral("Keys ") + secret,
                     QStringLiteral("https://docs.example.com/page")),

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Parleyhound.Design
+import Parleyhound.Chat
 import Parleyhound.Ask
 
 // The Ask overlay: one question row and, once there is something to show,
@@ -104,7 +105,7 @@ Item {
                 width: 22
                 height: 22
 
-                readonly property bool streaming: root.overlay.turnPhase !== AskOverlayState.None
+                readonly property bool streaming: root.overlay.turnPhase !== AskOverlayState.TurnNone
                 readonly property bool preparing: !streaming && root.overlay.asking
                 readonly property bool canSend: !streaming && !preparing && root.overlay.question !== ""
 
@@ -208,30 +209,29 @@ Item {
 
                     Text {
                         width: parent.width
-                        visible: root.overlay.turnPhase === AskOverlayState.Status
+                        visible: root.overlay.turnPhase === AskOverlayState.TurnStatus
                         text: root.overlay.turnStatus + "\u2026"
                         textFormat: Text.PlainText
                         font: Theme.app(12)
                         color: Theme.phShellDim
                     }
-                    Text {
+                    ChatAnswerBlocks {
                         objectName: "askTurnText"
                         width: parent.width
-                        visible: text !== ""
+                        visible: root.overlay.turnText !== ""
                         text: root.overlay.turnText
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.app(13)
-                        color: Theme.phShellBody
+                        streaming: root.overlay.turnPhase === AskOverlayState.TurnStreaming
+                        showCaret: false
+                        textSize: 13
                     }
                     Text {
-                        visible: root.overlay.turnPhase === AskOverlayState.Stopped
+                        visible: root.overlay.turnPhase === AskOverlayState.TurnStopped
                         text: "Stopped"
                         font: Theme.app(11)
                         color: Theme.phShellDim
                     }
                     Row {
-                        visible: root.overlay.turnPhase === AskOverlayState.Failed
+                        visible: root.overlay.turnPhase === AskOverlayState.TurnFailed
                         spacing: 8
                         width: parent.width
                         Text {
@@ -264,14 +264,12 @@ Item {
                     spacing: 10
                     visible: answerColumn.phase === AskOverlayState.Answered
 
-                    Text {
+                    ChatAnswerBlocks {
                         objectName: "askAnswerText"
                         width: parent.width
                         text: root.overlay.answerText
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Theme.app(13)
-                        color: Theme.phShellBody
+                        showCaret: false
+                        textSize: 13
                     }
                     Text {
                         visible: root.overlay.answerStopped
