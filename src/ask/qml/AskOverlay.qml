@@ -286,8 +286,8 @@ Item {
                             Rectangle {
                                 id: chipBox
                                 required property string text
-                                width: Math.min(citation.implicitWidth + 12, answerColumn.width)
-                                height: citation.implicitHeight + 4
+                                implicitWidth: Math.min(citation.implicitWidth + 12, answerColumn.width)
+                                implicitHeight: citation.implicitHeight + 4
                                 radius: height / 2
                                 color: Theme.fill
                                 Text {
