@@ -1,6 +1,7 @@
-// The Ask overlay from the second Alt release to its panel's frame on
-// screen, offscreen: the first summon (the panel and its view built) and the
-// later ones (shown again). Budget: 100 ms at p95.
+// The Ask overlay from the second Alt release to its panel's next frame,
+// offscreen: a summon that has to make the panel and its view (the
+// controller makes them 2 s after arming, so only a tap within those 2 s
+// does), and a summon of the panel made already. Budget: 100 ms at p95.
 
 #include "ask/AskOverlayController.h"
 #include "BenchTiming.h"
@@ -76,15 +77,22 @@ struct Desktop
 // Milliseconds from the double tap to the panel's next swapped frame.
 std::optional<double> summon(Desktop &desktop)
 {
-    QElapsedTimer timer;
     bool swapped = false;
     QMetaObject::Connection frame;
+    const auto watch = [&](QQuickView *panel) {
+        frame = QObject::connect(panel, &QQuickWindow::frameSwapped, panel, [&] { swapped = true; });
+    };
+    // A panel made already is watched before the tap, so no frame is missed.
+    if (QQuickView *panel = desktop.controller->panel())
+        watch(panel);
+    QElapsedTimer timer;
     timer.start();
     desktop.doubleTap();
     QQuickView *panel = desktop.controller->panel();
     if (!panel || !desktop.controller->isVisible())
         return std::nullopt;
-    frame = QObject::connect(panel, &QQuickWindow::frameSwapped, panel, [&] { swapped = true; });
+    if (!frame)
+        watch(panel);
     while (!swapped && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     QObject::disconnect(frame);

@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -92,6 +93,9 @@ void AskOverlayController::arm(AuthManager *auth)
         m_armed = m_deps.keys->start();
         if (m_armed) {
             disconnect(m_rearm);
+            // The panel and its view are made a little after arming, so that
+            // the first double tap only shows them.
+            QTimer::singleShot(kPrebuildDelay, this, [this] { buildPanel(); });
             return;
         }
         Log::hotkey().error(QStringLiteral("Ask overlay: global monitor refused despite Accessibility trust."));
@@ -250,7 +254,7 @@ void AskOverlayController::show()
 
 void AskOverlayController::buildPanel()
 {
-    if (!m_auth)
+    if (m_panel || !m_auth)
         return;
     AskOverlayState::Dependencies deps;
     deps.service.emplace(NetworkClient(*m_auth));

@@ -49,6 +49,7 @@ public:
     static constexpr double kMaxTapDuration = 0.3;
     static constexpr double kTapWindow = 0.45;
     static constexpr std::chrono::milliseconds kFrontPollInterval {250};
+    static constexpr std::chrono::milliseconds kPrebuildDelay {2000};
 
     struct Dependencies
     {
@@ -74,7 +75,7 @@ public:
     static void setShared(AskOverlayController *controller);
 
     // Keeps the session and, unless armed already, starts watching the keys
-    // when the desktop's accessibility is on.
+    // when the desktop's accessibility is on; the panel is made 2 s later.
     void arm(AuthManager *auth);
     bool isArmed() const { return m_armed; }
     bool isTrusted() const;

@@ -74,7 +74,7 @@ AskOverlayState::Phase AskOverlayState::phase() const
         return Phase::Failed;
     if (m_turn)
         return m_turn->phase == TurnPhase::TurnFailed || m_turn->phase == TurnPhase::TurnStopped ? Phase::StreamEnded
-                                                                                         : Phase::Streaming;
+                                                                                                 : Phase::Streaming;
     if (m_answer)
         return Phase::Answered;
     return m_asking ? Phase::Preparing : Phase::Idle;

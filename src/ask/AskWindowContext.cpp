@@ -12,8 +12,8 @@ namespace ph::ask {
 using workmemory::DomainCategory;
 
 AskWindowRead AskWindowContext::fromReading(const std::optional<workmemory::WorkMemoryAXReader::Reading> &reading,
-                              const QString &bundleId, const QString &appName,
-                              const workmemory::DomainCategoryIndex &domains)
+                                            const QString &bundleId, const QString &appName,
+                                            const workmemory::DomainCategoryIndex &domains)
 {
     if (!reading)
         return {std::nullopt, Refusal::NoReading};

@@ -44,8 +44,8 @@ struct AskWindowContext
     };
     // A reading of the application's focused window turned into a context.
     static AskWindowRead fromReading(const std::optional<workmemory::WorkMemoryAXReader::Reading> &reading,
-                                  const QString &bundleId, const QString &appName,
-                                  const workmemory::DomainCategoryIndex &domains);
+                                     const QString &bundleId, const QString &appName,
+                                     const workmemory::DomainCategoryIndex &domains);
     // What is sent when the read gave nothing: the application's name, and
     // its window title through the redactor unless the refusal was about a
     // sensitive site (or lists not yet loaded), when the title stays here.

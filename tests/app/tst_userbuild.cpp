@@ -1,8 +1,8 @@
 // Linked as a user build (the application's default): no developer switch
 // acts, whatever the environment holds. The other tests are developer builds.
 
-#include "ask/AskOverlayProbe.h"
 #include "app/SingleInstance.h"
+#include "ask/AskOverlayProbe.h"
 #include "core/BuildKind.h"
 #include "core/CrashReporter.h"
 #include "core/Diagnostics.h"

@@ -77,7 +77,7 @@ private slots:
         ph::test::QmlWarnings::seen().clear();
         Rig rig;
         rig.streaming = name.startsWith(QStringLiteral("stream")) || name == QStringLiteral("stopped")
-                        || name == QStringLiteral("answered");
+            || name == QStringLiteral("answered");
         std::optional<State::WindowDone> pending;
         if (name == QStringLiteral("reading"))
             rig.reader = [&](const AskFrontApp &, State::WindowDone done) {
