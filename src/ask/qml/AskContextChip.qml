@@ -59,7 +59,8 @@ Item {
             height: 12
             visible: root.iconSource !== ""
             source: root.iconSource
-            sourceSize: Qt.size(24, 24)
+            sourceSize.width: 24
+            sourceSize.height: 24
             opacity: root.armed ? 1 : 0.4
         }
         Text {
