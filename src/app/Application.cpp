@@ -7,8 +7,11 @@
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
+#include "ask/AskOverlayController.h"
+#include "ask/AskOverlayProbe.h"
 #include "calls/MeetingsRouter.h"
 #include "capture/AudioCaptureService.h"
+#include "chat/ChatSelectionInput.h"
 #include "core/AuthManager.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
@@ -44,6 +47,8 @@
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/RawKeyMonitor.h"
+#include "platform/x11/WindowStates.h"
 #include "recorder/CallKindStore.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
@@ -444,6 +449,35 @@ void Application::buildLaunchSequence()
         if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled"))
             && !harness::Env::isHarnessLaunch())
             m_workMemory->attach();
+    });
+    // The Ask overlay: a double tap of either Alt anywhere on the desktop
+    // shows it over the application in front. It reads that application's
+    // window through work memory's accessibility source, and is armed with
+    // the session as soon as the desktop's accessibility is on.
+    m_launch.add(shell::LaunchPhase::Dictation, QStringLiteral("ask-overlay"), [this] {
+        ask::AskOverlayController::Dependencies deps;
+        deps.keys = platform::x11::RawKeyMonitor::create();
+        deps.windows = m_workMemoryDesktop.get();
+        m_askWindowStates = platform::x11::WindowStates::create();
+        deps.states = m_askWindowStates.get();
+        deps.windowSource = m_workMemoryWindows.get();
+        deps.localInput = [] {
+            return chat::ChatSelectionInput::buildLocal();
+        };
+        // Work memory's recall for questions comes with its search index
+        // (issue 44); until then the overlay asks without captures.
+        m_askOverlay = std::make_unique<ask::AskOverlayController>(std::move(deps));
+        ask::AskOverlayController::setShared(m_askOverlay.get());
+        m_askOverlay->arm(m_session);
+    });
+    // Developer runs: "PH_ASK_PROBE=1" opens the overlay, checks its window
+    // and ends the process with the result.
+    m_launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("ask-probe"), [this] {
+        if (!ask::AskOverlayProbe::isRequested() || !m_askOverlay)
+            return;
+        m_askProbeSession = std::make_unique<AuthManager>();
+        ask::AskOverlayProbe::run(*m_askOverlay, *m_askProbeSession,
+                                  [](int status) { QCoreApplication::exit(status); });
     });
 }
 

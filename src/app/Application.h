@@ -49,6 +49,11 @@ class IntegrationManager;
 
 namespace ph::platform::x11 {
 class ActiveWindow;
+class WindowStates;
+} // namespace ph::platform::x11
+
+namespace ph::ask {
+class AskOverlayController;
 }
 
 namespace ph::workmemory {
@@ -191,6 +196,10 @@ private:
     std::unique_ptr<workmemory::FrontApplicationSource> m_frontApplication;
     std::unique_ptr<workmemory::WorkMemoryWindowSource> m_workMemoryWindows;
     std::unique_ptr<workmemory::WorkMemoryCoordinator> m_workMemory;
+    // The Ask overlay reads the same desktop and windows, so it goes first.
+    std::unique_ptr<platform::x11::WindowStates> m_askWindowStates;
+    std::unique_ptr<ask::AskOverlayController> m_askOverlay;
+    std::unique_ptr<AuthManager> m_askProbeSession;
     // The window manager whose recorder hand-overs reach the widget.
     QPointer<livecoachwindows::WindowManager> m_wiredManager;
     QQuickWindow *m_mainWindow = nullptr;

@@ -13,6 +13,7 @@ struct Parsed
 {
     QString name;
     QString windowClass;
+    QString icon;
     bool hidden = false;
 };
 
@@ -33,6 +34,8 @@ Parsed parseEntry(const QString &path)
             continue;
         if (line.startsWith("Name="))
             parsed.name = QString::fromUtf8(line.mid(5)).trimmed();
+        else if (line.startsWith("Icon="))
+            parsed.icon = QString::fromUtf8(line.mid(5)).trimmed();
         else if (line.startsWith("StartupWMClass="))
             parsed.windowClass = QString::fromUtf8(line.mid(15)).trimmed();
         else if (line == "NoDisplay=true" || line == "Hidden=true")
@@ -77,7 +80,7 @@ DesktopEntries DesktopEntries::scanFolders(const QStringList &applicationFolders
             if (entries.m_byId.contains(key))
                 continue;
             const Parsed parsed = parseEntry(path);
-            const Entry entry {id, parsed.name};
+            const Entry entry {id, parsed.name, parsed.icon};
             entries.m_byId.insert(key, entry);
             if (!parsed.windowClass.isEmpty() && !parsed.hidden)
                 entries.m_byWindowClass.insert(parsed.windowClass.toLower(), entry);

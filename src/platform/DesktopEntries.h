@@ -19,6 +19,7 @@ public:
     {
         QString id; // the file's id: "org.gnome.TextEditor", "firefox-esr"
         QString name; // its Name
+        QString icon; // its Icon: a theme icon name or a file path
         friend bool operator==(const Entry &, const Entry &) = default;
     };
 

@@ -2,6 +2,7 @@
 // acts, whatever the environment holds. The other tests are developer builds.
 
 #include "app/SingleInstance.h"
+#include "ask/AskOverlayProbe.h"
 #include "core/BuildKind.h"
 #include "core/CrashReporter.h"
 #include "core/Diagnostics.h"
@@ -22,6 +23,7 @@ namespace {
 
 // Every switch a developer build reads, set as a developer would set it.
 const char *const kSwitches[][2] = {
+    {"PH_ASK_PROBE", "1"},
     {"PH_ORVO_FEED_FILE", "/tmp/feed.wav"},
     {"PH_ORVO_PROMPT", "prompt"},
     {"PH_ORVO_KEEP_AUDIO", "1"},
@@ -69,6 +71,7 @@ private slots:
         QVERIFY(!intelligence::ResummarizeSwitches::fromEnvironment().requested);
         QVERIFY(!orvoDiagnosticsEnabled());
         QVERIFY(!app::SingleInstance::isHarnessLaunch());
+        QVERIFY(!ask::AskOverlayProbe::isRequested());
 
         // Kept for the process: its crash handlers stay installed.
         auto *reporter = new CrashReporter(m_home.filePath(QStringLiteral("reports")));

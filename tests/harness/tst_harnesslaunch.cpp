@@ -304,6 +304,8 @@ private slots:
                               << QSize(1360, 460);
         QTest::newRow("accounts") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=accounts")} << QStringList()
                                   << QSize(1180, 820);
+        QTest::newRow("ask") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=ask")} << QStringList()
+                             << QSize(1980, 760);
         QTest::newRow("aide at scale 2") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
                                                          QStringLiteral("QT_SCALE_FACTOR=2")}
                                          << QStringList() << QSize(2720, 920);
@@ -356,7 +358,7 @@ private slots:
         const Run run = launch({}, {QStringLiteral("--preview"), QStringLiteral("nothing")});
         QCOMPARE(run.status, 2);
         QVERIFY2(
-            run.err.join(u'\n').contains(QStringLiteral("No preview board named \"nothing\" (known: accounts, aide")),
+            run.err.join(u'\n').contains(QStringLiteral("No preview board named \"nothing\" (known: accounts, aide, ask")),
             qPrintable(run.err.join(u'\n')));
     }
 

@@ -1,6 +1,7 @@
 #include "harness/preview/PreviewBoards.h"
 
 #include "accounts/AccountsPreview.h"
+#include "ask/AskOverlayPreview.h"
 #include "recorderui/OrvoAidePreview.h"
 
 #include <QQuickView>
@@ -31,6 +32,7 @@ const QList<PreviewBoard> &PreviewBoards::all()
     static const QList<PreviewBoard> boards {
         board("accounts", {40, 40}, {1180, 820}, &accounts::makeAccountsPreviewWindow),
         board("aide", {40, 40}, {1360, 460}, &recorderui::makeAidePreviewWindow),
+        board("ask", {20, 20}, {1980, 760}, &ask::makeAskPreviewWindow),
     };
     return boards;
 }

@@ -69,7 +69,43 @@ public:
         return id;
     }
 
+    std::optional<QString> topmostTitle(qint64 pid) override
+    {
+        if (pid <= 0 || !m_x.ensure())
+            return std::nullopt;
+        xcb_ewmh_get_windows_reply_t stacking;
+        if (!xcb_ewmh_get_client_list_stacking_reply(
+                m_x.ewmh(), xcb_ewmh_get_client_list_stacking(m_x.ewmh(), m_x.screen()), &stacking, nullptr))
+            return std::nullopt;
+        std::optional<QString> title;
+        // Bottom to top: the last match is the topmost.
+        for (uint32_t i = stacking.windows_len; i-- > 0 && !title;) {
+            const xcb_window_t window = stacking.windows[i];
+            if (!isNormal(window))
+                continue;
+            const WindowInfo info = describeWindow(m_x, window);
+            if (info.pid == pid && !info.title.isEmpty())
+                title = info.title;
+        }
+        xcb_ewmh_get_windows_reply_wipe(&stacking);
+        return title;
+    }
+
 private:
+    // A window without a type counts as normal, as EWMH says for managed ones.
+    bool isNormal(xcb_window_t window)
+    {
+        xcb_ewmh_get_atoms_reply_t types;
+        if (!xcb_ewmh_get_wm_window_type_reply(m_x.ewmh(), xcb_ewmh_get_wm_window_type(m_x.ewmh(), window), &types,
+                                               nullptr))
+            return true;
+        bool normal = types.atoms_len == 0;
+        for (uint32_t i = 0; i < types.atoms_len; ++i)
+            normal = normal || types.atoms[i] == m_x.ewmh()->_NET_WM_WINDOW_TYPE_NORMAL;
+        xcb_ewmh_get_atoms_reply_wipe(&types);
+        return normal;
+    }
+
     EwmhConnection m_x;
     xcb_atom_t m_applicationIdAtom = XCB_NONE;
 };

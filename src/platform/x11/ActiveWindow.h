@@ -29,6 +29,10 @@ public:
     // The application id a GTK window declares (_GTK_APPLICATION_ID); empty
     // when it has none.
     virtual QString applicationId(quint32 window) = 0;
+    // The title (_NET_WM_NAME, else WM_NAME) of the process's topmost normal
+    // window in the stacking order (_NET_CLIENT_LIST_STACKING) with a
+    // non-empty title; none when it has none.
+    virtual std::optional<QString> topmostTitle(qint64 pid) = 0;
 
     // The X server of $DISPLAY; without one, a double with no window.
     static std::unique_ptr<ActiveWindow> create();
@@ -55,6 +59,18 @@ public:
     }
 
     QString applicationId(quint32 window) override { return m_applicationIds.value(window); }
+    // The active window's title when the process owns it, else the title of
+    // its window with the highest id.
+    std::optional<QString> topmostTitle(qint64 pid) override
+    {
+        if (const auto front = active(); front && front->pid == pid && !front->title.isEmpty())
+            return front->title;
+        const WindowInfo *top = nullptr;
+        for (const WindowInfo &window : std::as_const(m_windows))
+            if (window.pid == pid && !window.title.isEmpty() && (!top || window.id > top->id))
+                top = &window;
+        return top ? std::optional<QString>(top->title) : std::nullopt;
+    }
 
     void addWindow(const WindowInfo &info) { m_windows.insert(info.id, info); }
     void setApplicationId(quint32 window, const QString &id) { m_applicationIds.insert(window, id); }
