@@ -266,13 +266,15 @@ private slots:
         const auto menuItem = [&](const char *name) {
             return test::findVisibleItem(popup.rootObject(), QString::fromLatin1(name));
         };
+        const auto status = [&] {
+            QQuickItem *shown = menuItem("workMemoryMenuStatus");
+            return shown ? shown->property("text").toString() : QString();
+        };
         QTRY_VERIFY(menuItem("workMemoryMenuSection"));
-        QTRY_COMPARE(menuItem("workMemoryMenuStatus")->property("text").toString(),
-                     QStringLiteral("Reading the window you are in"));
+        QTRY_COMPARE(status(), QStringLiteral("Reading the window you are in"));
         picture(QStringLiteral("menu-running"), &popup);
         click(&popup, menuItem("menuPause:oneHour"));
-        QTRY_COMPARE(menuItem("workMemoryMenuStatus")->property("text").toString(),
-                     QStringLiteral("Paused, back in 60 minutes"));
+        QTRY_COMPARE(status(), QStringLiteral("Paused, back in 60 minutes"));
         QTRY_COMPARE(rowValue(QStringLiteral("rightNowRow")), QStringLiteral("Paused, back in 60 minutes"));
         QTRY_VERIFY(menuItem("menuResumeReading"));
         click(&popup, menuItem("menuResumeReading"));
