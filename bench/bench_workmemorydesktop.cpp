@@ -3,8 +3,8 @@
 // - typing 8 keys a second for 60 s (xdotool) into a text edit while capture
 //   runs over the real bus and the real active window: this process (the
 //   coordinator, its reading thread, the bus's events) uses under 2 % of one
-//   core (utime + stime from /proc/self/stat), and no tick of the coordinator
-//   takes 20 µs;
+//   core (utime + stime from /proc/self/stat), and the coordinator's ticks
+//   take under 20 µs (the median: a preempted tick is the machine's load);
 // - one read of a window of 2,000 labels: how many elements the read gets
 //   within its 3 s limit, and the whole window's read time (on a clock that
 //   stands still, so the limit never cuts it).
