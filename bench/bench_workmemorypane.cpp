@@ -104,10 +104,11 @@ void BM_WorkMemoryPaneReload(benchmark::State &state)
     // before would have.
     pane.reload();
     waitFor([&] { return !pane.busy(); });
-    // The same timer with nothing to do: what the machine's load alone costs.
+    // The same timer with nothing to do, for about as long as the ten
+    // reloads take: what the machine's load alone costs.
     const double idleStallMs = bench::longestTickGap([] {
         QEventLoop idle;
-        QTimer::singleShot(200, &idle, &QEventLoop::quit);
+        QTimer::singleShot(1500, &idle, &QEventLoop::quit);
         idle.exec();
     });
     double longestStallMs = 0;

@@ -7,6 +7,8 @@
 #include "workmemory/SecretRedactor.h"
 #include "workmemory/WorkMemoryAXReader.h"
 
+#include "WindowFixture.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -22,64 +24,9 @@
 
 using namespace ph::workmemory;
 using namespace ph::platform::accessibility;
+using ph::test::WindowFixture;
 
 namespace {
-
-class WindowFixture
-{
-public:
-    explicit WindowFixture(const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProgram(QStringLiteral(PH_WINDOW_FIXTURE));
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        m_mode = arguments.value(0);
-    }
-    ~WindowFixture()
-    {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-    bool waitReady()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 20000) {
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(100);
-            if (m_process.readAll().contains("READY"))
-                return true;
-        }
-        return false;
-    }
-    qint32 pid() const { return qint32(m_process.processId()); }
-    QString title() const { return QStringLiteral("Fixture ") + m_mode; }
-    FrontApplication application(const QString &bundleId = QStringLiteral("window_fixture")) const
-    {
-        return {bundleId, pid(), 0, QStringLiteral("Fixture"), title()};
-    }
-
-    // Gives the fixture's window the keyboard focus.
-    void activate() const
-    {
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
-                           QString::number(pid()), QStringLiteral("--name"), title(), QStringLiteral("windowactivate"),
-                           QStringLiteral("--sync")});
-    }
-
-private:
-    QProcess m_process;
-    QString m_mode;
-};
 
 QStringList texts(const QList<CapturedNode> &nodes)
 {
