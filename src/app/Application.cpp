@@ -26,6 +26,7 @@
 #include "intelligence/MeetingSyncUploader.h"
 #include "intelligence/ModelStatus.h"
 #include "intelligence/OrvoSignalsModel.h"
+#include "intelligence/AideNotes.h"
 #include "intelligence/RankingMeetingKnowledge.h"
 #include "intelligence/Resummarize.h"
 #include "intelligence/ResummarizeMarks.h"
@@ -58,6 +59,7 @@
 #include "speech/OrvoModelManager.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryAccessibilitySource.h"
+#include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemoryCoordinator.h"
 #include "workmemory/WorkMemoryFrontApplication.h"
 #include "workmemory/WorkMemoryRetention.h"
@@ -415,6 +417,16 @@ void Application::buildLaunchSequence()
         services.store = &workmemory::LocalWorkMemoryStore::shared();
         services.windows = m_workMemoryWindows.get();
         services.front = m_frontApplication.get();
+        // Stored captures are embedded for recall by meaning, and the
+        // work-habit notes that every question carries come from meeting
+        // intelligence's tally of the visits.
+        services.embedding = &workmemory::WorkMemoryEmbedding::shared();
+        services.embed = [](const workmemory::WorkMemoryRecord &record) {
+            return workmemory::WorkMemoryEmbedding::shared().embedRecord(record);
+        };
+        services.workHabits = [](const QList<workmemory::WorkMemoryDigest::Visit> &visits, const QTimeZone &zone) {
+            return intelligence::AideNotes::render(intelligence::AideNotes::tally(visits, zone));
+        };
         m_workMemory = std::make_unique<workmemory::WorkMemoryCoordinator>(services);
         workmemory::WorkMemoryCoordinator::setShared(m_workMemory.get());
         if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled")))
