@@ -584,7 +584,7 @@ std::optional<WorkMemoryTimeScope::Scope> scopeOf(const QString &question, const
 } // namespace
 
 template<typename T, typename Work>
-void WorkMemoryCoordinator::answer(QThreadPool &queue, QObject *context, Work work, Done<T> done)
+void WorkMemoryCoordinator::answer(QThreadPool &queue, QObject *context, Work work, Answer<T> done)
 {
     queue.start([this, guard = QPointer<QObject>(context), hasContext = context != nullptr, work = std::move(work),
                  done = std::move(done)]() mutable {
@@ -600,7 +600,7 @@ void WorkMemoryCoordinator::answer(QThreadPool &queue, QObject *context, Work wo
 }
 
 template<typename T>
-void WorkMemoryCoordinator::answerNow(QObject *context, T value, Done<T> done)
+void WorkMemoryCoordinator::answerNow(QObject *context, T value, Answer<T> done)
 {
     // Asynchronous like every answer: a caller never sees its callback run
     // inside its own call.
@@ -625,7 +625,7 @@ WorkMemoryCalendar WorkMemoryCoordinator::calendar() const
 }
 
 void WorkMemoryCoordinator::retrieve(const QString &query, qsizetype limit, const std::optional<QString> &scopeFrom,
-                                     QObject *context, Done<Hits> done)
+                                     QObject *context, Answer<Hits> done)
 {
     if (recallGated())
         return answerNow<Hits>(context, {}, std::move(done));
@@ -661,7 +661,7 @@ void WorkMemoryCoordinator::retrieve(const QString &query, qsizetype limit, cons
 
 void WorkMemoryCoordinator::digest(const QString &question, const QDateTime &now,
                                    const std::optional<QString> &scopeFrom, QObject *context,
-                                   Done<std::optional<QString>> done)
+                                   Answer<std::optional<QString>> done)
 {
     if (recallGated())
         return answerNow<std::optional<QString>>(context, std::nullopt, std::move(done));
@@ -686,7 +686,7 @@ void WorkMemoryCoordinator::digest(const QString &question, const QDateTime &now
         std::move(done));
 }
 
-void WorkMemoryCoordinator::derivationVisits(QObject *context, Done<Visits> done)
+void WorkMemoryCoordinator::derivationVisits(QObject *context, Answer<Visits> done)
 {
     if (d->cachedVisits)
         return answerNow<Visits>(context, *d->cachedVisits, std::move(done));
@@ -705,7 +705,7 @@ void WorkMemoryCoordinator::derivationVisits(QObject *context, Done<Visits> done
         });
 }
 
-void WorkMemoryCoordinator::aideNotes(QObject *context, Done<std::optional<QString>> done)
+void WorkMemoryCoordinator::aideNotes(QObject *context, Answer<std::optional<QString>> done)
 {
     if (recallGated())
         return answerNow<std::optional<QString>>(context, std::nullopt, std::move(done));
@@ -724,25 +724,28 @@ void WorkMemoryCoordinator::aideNotes(QObject *context, Done<std::optional<QStri
     const quint64 generation = d->generation;
     derivationVisits(this, [this, context = QPointer<QObject>(context), hasContext = context != nullptr, cal, today,
                             generation, done = std::move(done)](const Expected<Visits, QString> &visits) mutable {
-        answer<QString>(
+        // The text as rendered (empty when there is nothing to note).
+        using Rendered = std::optional<QString>;
+        answer<Rendered>(
             d->deriveQueue, this,
-            [render = d->workHabits, visits = *visits, zone = cal.zone]() -> Expected<QString, QString> {
-                return render ? render(visits, zone) : QString();
+            [render = d->workHabits, visits = *visits, zone = cal.zone]() -> Expected<Rendered, QString> {
+                return Rendered(render ? render(visits, zone) : QString());
             },
             [this, context, hasContext, today, generation,
-             done = std::move(done)](const Expected<QString, QString> &text) {
+             done = std::move(done)](const Expected<Rendered, QString> &rendered) {
+                const QString text = rendered->value_or(QString());
                 if (generation == d->generation) {
-                    d->cachedNotes = *text;
+                    d->cachedNotes = text;
                     d->cachedNotesDay = today;
                 }
                 if (done && (!hasContext || context))
-                    done(text->isEmpty() ? std::nullopt : std::optional<QString>(*text));
+                    done(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
             });
     });
 }
 
 void WorkMemoryCoordinator::screenAroundMeetings(const QList<WorkMemoryMeetingJoin::Meeting> &meetings,
-                                                 QObject *context, Done<Texts> done)
+                                                 QObject *context, Answer<Texts> done)
 {
     if (meetings.isEmpty() || recallGated())
         return answerNow<Texts>(context, {}, std::move(done));

@@ -179,24 +179,24 @@ public:
     using Hits = QList<WorkMemoryRetrieval::Hit>;
     using Visits = QList<WorkMemoryDigest::Visit>;
     using Texts = QHash<QString, QString>;
-    template<typename T> using Done = std::function<void(const Expected<T, QString> &)>;
+    template<typename T> using Answer = std::function<void(const Expected<T, QString> &)>;
 
     // Captures for the question by words and by meaning, at most `limit`,
     // within the time the question names, else the one `scopeFrom` names.
     void retrieve(const QString &query, qsizetype limit, const std::optional<QString> &scopeFrom, QObject *context,
-                  Done<Hits> done);
+                  Answer<Hits> done);
     // The places of the time the question (or `scopeFrom`) names, in order,
     // with the threads that share a subject; none without a time.
     void digest(const QString &question, const QDateTime &now, const std::optional<QString> &scopeFrom,
-                QObject *context, Done<std::optional<QString>> done);
+                QObject *context, Answer<std::optional<QString>> done);
     // The visits of the last seven days, newest first (cached).
-    void derivationVisits(QObject *context, Done<Visits> done);
+    void derivationVisits(QObject *context, Answer<Visits> done);
     // The work-habit notes (cached until a deletion or the next local day).
-    void aideNotes(QObject *context, Done<std::optional<QString>> done);
+    void aideNotes(QObject *context, Answer<std::optional<QString>> done);
     // What was on screen around each meeting, by meeting id; meetings with
     // nothing around them are left out.
     void screenAroundMeetings(const QList<WorkMemoryMeetingJoin::Meeting> &meetings, QObject *context,
-                              Done<Texts> done);
+                              Answer<Texts> done);
 
     // Hands the record stored last to the embed thread now instead of when
     // the next one is stored.
@@ -235,9 +235,9 @@ private:
     void runQueued(QThreadPool &queue, QObject *context, Work work, Done done);
     // Runs `work` on `queue` and hands its value to `done` on the main thread.
     template<typename T, typename Work>
-    void answer(QThreadPool &queue, QObject *context, Work work, Done<T> done);
+    void answer(QThreadPool &queue, QObject *context, Work work, Answer<T> done);
     template<typename T>
-    void answerNow(QObject *context, T value, Done<T> done);
+    void answerNow(QObject *context, T value, Answer<T> done);
     bool recallGated() const;
     WorkMemoryCalendar calendar() const;
 
