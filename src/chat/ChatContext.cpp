@@ -520,8 +520,7 @@ QList<ChatContextBlock> workMemoryBlocks(const ChatSelectionInput &input, const 
     return blocks;
 }
 
-std::optional<std::pair<double, double>> timeScope(const QString &question, const QDateTime &now,
-                                                   const QTimeZone &zone)
+std::optional<std::pair<double, double>> timeScope(const QString &question, const QDateTime &now, const QTimeZone &zone)
 {
     workmemory::WorkMemoryCalendar calendar = workmemory::WorkMemoryCalendar::current();
     calendar.zone = zone;

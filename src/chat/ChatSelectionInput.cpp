@@ -276,18 +276,17 @@ void gatherJoins(const std::shared_ptr<Gathering> &state)
     QList<workmemory::WorkMemoryMeetingJoin::Meeting> meetings;
     for (const auto &meeting : state->input.meetings) {
         const QDateTime start = QDateTime::fromMSecsSinceEpoch(qint64(meeting.date * 1000.0), QTimeZone::utc());
-        const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(meeting.endedAt.value_or(meeting.date) * 1000.0),
-                                                             QTimeZone::utc());
+        const QDateTime end
+            = QDateTime::fromMSecsSinceEpoch(qint64(meeting.endedAt.value_or(meeting.date) * 1000.0), QTimeZone::utc());
         meetings.append({meeting.id, meeting.title, start, end});
     }
-    state->coordinator->screenAroundMeetings(
-        meetings, state->coordinator, [state](const auto &texts) {
-            for (auto &meeting : state->input.meetings)
-                if (const auto found = texts->constFind(meeting.id); found != texts->constEnd())
-                    meeting.screenAround = *found;
-            state->timings.joins = state->lap();
-            state->finish();
-        });
+    state->coordinator->screenAroundMeetings(meetings, state->coordinator, [state](const auto &texts) {
+        for (auto &meeting : state->input.meetings)
+            if (const auto found = texts->constFind(meeting.id); found != texts->constEnd())
+                meeting.screenAround = *found;
+        state->timings.joins = state->lap();
+        state->finish();
+    });
 }
 
 void gatherNotes(const std::shared_ptr<Gathering> &state)
@@ -344,10 +343,10 @@ void ChatSelectionInput::gatherWorkMemory(ChatSelectionInput input, const QStrin
         state->input.workMemory.clear();
         for (const auto &hit : *hits) {
             const auto &candidate = hit.candidate;
-            state->input.workMemory.append(
-                {candidate.id.toString(QUuid::WithoutBraces), candidate.windowTitle.value_or(candidate.appName),
-                 candidate.appName, hit.snippet, double(candidate.capturedAt.toMSecsSinceEpoch()) / 1000.0,
-                 candidate.domain});
+            state->input.workMemory.append({candidate.id.toString(QUuid::WithoutBraces),
+                                            candidate.windowTitle.value_or(candidate.appName), candidate.appName,
+                                            hit.snippet, double(candidate.capturedAt.toMSecsSinceEpoch()) / 1000.0,
+                                            candidate.domain});
         }
         state->timings.retrieve = state->lap();
         gatherDigest(state);

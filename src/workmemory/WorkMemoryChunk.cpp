@@ -53,7 +53,9 @@ QList<Chunk> chunk(const QString &text, int maxCharacters, int maxOverlap, int m
             start = i + 1;
         }
     }
-    const auto length = [&](size_t u) { return units[u].end - units[u].start; };
+    const auto length = [&](size_t u) {
+        return units[u].end - units[u].start;
+    };
     QList<Chunk> chunks;
     size_t first = 0;
     while (true) {

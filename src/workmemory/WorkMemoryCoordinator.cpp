@@ -599,8 +599,7 @@ void WorkMemoryCoordinator::answer(QThreadPool &queue, QObject *context, Work wo
     });
 }
 
-template<typename T>
-void WorkMemoryCoordinator::answerNow(QObject *context, T value, Answer<T> done)
+template<typename T> void WorkMemoryCoordinator::answerNow(QObject *context, T value, Answer<T> done)
 {
     // Asynchronous like every answer: a caller never sees its callback run
     // inside its own call.
@@ -639,9 +638,9 @@ void WorkMemoryCoordinator::retrieve(const QString &query, qsizetype limit, cons
     answer<Hits>(
         d->readQueue, context,
         [store = m_store, embedding = d->embedding, words, limit, scope, now, cal]() -> Expected<Hits, QString> {
-            const QList<WorkMemoryRecord> records = store->records(
-                kRecallRecords, scope ? std::optional(scope->start) : std::nullopt,
-                scope ? std::optional(scope->end) : std::nullopt);
+            const QList<WorkMemoryRecord> records
+                = store->records(kRecallRecords, scope ? std::optional(scope->start) : std::nullopt,
+                                 scope ? std::optional(scope->end) : std::nullopt);
             QList<WorkMemoryRetrieval::Candidate> candidates;
             candidates.reserve(records.size());
             for (const WorkMemoryRecord &record : records)
@@ -694,7 +693,9 @@ void WorkMemoryCoordinator::derivationVisits(QObject *context, Answer<Visits> do
     const quint64 generation = d->generation;
     answer<Visits>(
         d->deriveQueue, this,
-        [store = m_store, from]() -> Expected<Visits, QString> { return visitsOf(store->records(kVisitRecords, from)); },
+        [store = m_store, from]() -> Expected<Visits, QString> {
+            return visitsOf(store->records(kVisitRecords, from));
+        },
         [this, generation, guard = QPointer<QObject>(context), hasContext = context != nullptr,
          done = std::move(done)](const Expected<Visits, QString> &visits) {
             // A load begun before a deletion may hold what was deleted.
@@ -722,26 +723,28 @@ void WorkMemoryCoordinator::aideNotes(QObject *context, Answer<std::optional<QSt
         return answerNow<std::optional<QString>>(context, notes, std::move(done));
     }
     const quint64 generation = d->generation;
-    derivationVisits(this, [this, context = QPointer<QObject>(context), hasContext = context != nullptr, cal, today,
-                            generation, done = std::move(done)](const Expected<Visits, QString> &visits) mutable {
-        // The text as rendered (empty when there is nothing to note).
-        using Rendered = std::optional<QString>;
-        answer<Rendered>(
-            d->deriveQueue, this,
-            [render = d->workHabits, visits = *visits, zone = cal.zone]() -> Expected<Rendered, QString> {
-                return Rendered(render ? render(visits, zone) : QString());
-            },
-            [this, context, hasContext, today, generation,
-             done = std::move(done)](const Expected<Rendered, QString> &rendered) {
-                const QString text = rendered->value_or(QString());
-                if (generation == d->generation) {
-                    d->cachedNotes = text;
-                    d->cachedNotesDay = today;
-                }
-                if (done && (!hasContext || context))
-                    done(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
-            });
-    });
+    derivationVisits(
+        this,
+        [this, context = QPointer<QObject>(context), hasContext = context != nullptr, cal, today, generation,
+         done = std::move(done)](const Expected<Visits, QString> &visits) mutable {
+            // The text as rendered (empty when there is nothing to note).
+            using Rendered = std::optional<QString>;
+            answer<Rendered>(
+                d->deriveQueue, this,
+                [render = d->workHabits, visits = *visits, zone = cal.zone]() -> Expected<Rendered, QString> {
+                    return Rendered(render ? render(visits, zone) : QString());
+                },
+                [this, context, hasContext, today, generation,
+                 done = std::move(done)](const Expected<Rendered, QString> &rendered) {
+                    const QString text = rendered->value_or(QString());
+                    if (generation == d->generation) {
+                        d->cachedNotes = text;
+                        d->cachedNotesDay = today;
+                    }
+                    if (done && (!hasContext || context))
+                        done(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+                });
+        });
 }
 
 void WorkMemoryCoordinator::screenAroundMeetings(const QList<WorkMemoryMeetingJoin::Meeting> &meetings,

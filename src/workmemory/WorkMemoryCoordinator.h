@@ -234,10 +234,8 @@ private:
     template<typename Result, typename Work, typename Done>
     void runQueued(QThreadPool &queue, QObject *context, Work work, Done done);
     // Runs `work` on `queue` and hands its value to `done` on the main thread.
-    template<typename T, typename Work>
-    void answer(QThreadPool &queue, QObject *context, Work work, Answer<T> done);
-    template<typename T>
-    void answerNow(QObject *context, T value, Answer<T> done);
+    template<typename T, typename Work> void answer(QThreadPool &queue, QObject *context, Work work, Answer<T> done);
+    template<typename T> void answerNow(QObject *context, T value, Answer<T> done);
     bool recallGated() const;
     WorkMemoryCalendar calendar() const;
 

@@ -18,15 +18,24 @@ QString WorkMemoryDigest::cleanTitle(const QString &title)
         QStringLiteral("\\s*\u2014\\s*[^\u2014]*\u25c2[^\u2014]*$"), // a suffix marked with "◂"
         QStringLiteral("^\\s*[!*]+\\s+"), // leading markers
     });
+    // Titles repeat from capture to capture: each thread keeps the last
+    // few thousand it cleaned.
+    thread_local QHash<QString, QString> cleaned;
+    if (const auto found = cleaned.constFind(title); found != cleaned.constEnd())
+        return *found;
+    if (cleaned.size() >= 4096)
+        cleaned.clear();
     const QString text = collapseSpaces(noise.replaceEach(title));
-    const auto trimmable = [](QChar c) { return c == u' ' || c == u'-' || c == u'\u2014'; };
+    const auto trimmable = [](QChar c) {
+        return c == u' ' || c == u'-' || c == u'\u2014';
+    };
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && trimmable(text[begin]))
         ++begin;
     while (end > begin && trimmable(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin);
+    return *cleaned.insert(title, text.sliced(begin, end - begin));
 }
 
 std::optional<QString> WorkMemoryDigest::placeLabel(const Visit &visit)
@@ -66,7 +75,8 @@ QList<WorkMemoryDigest::Item> WorkMemoryDigest::items(const QList<Visit> &visits
         ++item.captures;
         item.represented += weight;
     }
-    std::stable_sort(all.begin(), all.end(), [](const Item &a, const Item &b) { return a.represented > b.represented; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Item &a, const Item &b) { return a.represented > b.represented; });
     if (all.size() > limit)
         all.resize(std::max<qsizetype>(limit, 0));
     std::stable_sort(all.begin(), all.end(), [](const Item &a, const Item &b) { return a.first < b.first; });

@@ -65,15 +65,18 @@ QSet<QString> labelsOf(const QList<Moment> &moments)
 const QSet<QString> &stopwords()
 {
     static const QSet<QString> words {
-        QStringLiteral("google"),     QStringLiteral("search"),  QStringLiteral("chrome"),  QStringLiteral("safari"),
-        QStringLiteral("http"),       QStringLiteral("https"),   QStringLiteral("www"),     QStringLiteral("com"),
-        QStringLiteral("claude"),     QStringLiteral("code"),    QStringLiteral("terminal"), QStringLiteral("window"),
-        QStringLiteral("home"),       QStringLiteral("back"),    QStringLiteral("forward"), QStringLiteral("reload"),
-        QStringLiteral("parleyhound"), QStringLiteral("with"),   QStringLiteral("from"),    QStringLiteral("that"),
-        QStringLiteral("this"),       QStringLiteral("your"),    QStringLiteral("here"),    QStringLiteral("what"),
-        QStringLiteral("when"),       QStringLiteral("caffeinate"), QStringLiteral("bash"), QStringLiteral("zsh"),
-        QStringLiteral("node"),       QStringLiteral("python"),  QStringLiteral("python3"), QStringLiteral("sourcekit"),
-        QStringLiteral("lsp"),        QStringLiteral("bun"),     QStringLiteral("searched"),
+        QStringLiteral("google"),  QStringLiteral("search"),      QStringLiteral("chrome"),
+        QStringLiteral("safari"),  QStringLiteral("http"),        QStringLiteral("https"),
+        QStringLiteral("www"),     QStringLiteral("com"),         QStringLiteral("claude"),
+        QStringLiteral("code"),    QStringLiteral("terminal"),    QStringLiteral("window"),
+        QStringLiteral("home"),    QStringLiteral("back"),        QStringLiteral("forward"),
+        QStringLiteral("reload"),  QStringLiteral("parleyhound"), QStringLiteral("with"),
+        QStringLiteral("from"),    QStringLiteral("that"),        QStringLiteral("this"),
+        QStringLiteral("your"),    QStringLiteral("here"),        QStringLiteral("what"),
+        QStringLiteral("when"),    QStringLiteral("caffeinate"),  QStringLiteral("bash"),
+        QStringLiteral("zsh"),     QStringLiteral("node"),        QStringLiteral("python"),
+        QStringLiteral("python3"), QStringLiteral("sourcekit"),   QStringLiteral("lsp"),
+        QStringLiteral("bun"),     QStringLiteral("searched"),
     };
     return words;
 }

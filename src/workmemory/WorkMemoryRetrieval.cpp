@@ -14,8 +14,8 @@ namespace {
 
 bool isWordByte(unsigned char byte)
 {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
-        || byte == '_' || byte >= 0x80;
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_'
+        || byte >= 0x80;
 }
 
 struct Features
@@ -170,21 +170,21 @@ QString slice(const QString &text, const std::vector<qsizetype> &bounds, qsizety
 const QSet<QString> &stopWords()
 {
     static const QSet<QString> words {
-        QStringLiteral("the"),   QStringLiteral("a"),     QStringLiteral("an"),     QStringLiteral("and"),
-        QStringLiteral("or"),    QStringLiteral("of"),    QStringLiteral("to"),     QStringLiteral("in"),
-        QStringLiteral("on"),    QStringLiteral("at"),    QStringLiteral("for"),    QStringLiteral("with"),
-        QStringLiteral("is"),    QStringLiteral("was"),   QStringLiteral("am"),     QStringLiteral("are"),
-        QStringLiteral("were"),  QStringLiteral("be"),    QStringLiteral("been"),   QStringLiteral("it"),
-        QStringLiteral("this"),  QStringLiteral("that"),  QStringLiteral("these"),  QStringLiteral("those"),
-        QStringLiteral("i"),     QStringLiteral("we"),    QStringLiteral("they"),   QStringLiteral("he"),
-        QStringLiteral("she"),   QStringLiteral("you"),   QStringLiteral("my"),     QStringLiteral("our"),
-        QStringLiteral("their"), QStringLiteral("what"),  QStringLiteral("which"),  QStringLiteral("who"),
-        QStringLiteral("whom"),  QStringLiteral("when"),  QStringLiteral("where"),  QStringLiteral("why"),
-        QStringLiteral("how"),   QStringLiteral("did"),   QStringLiteral("do"),     QStringLiteral("does"),
-        QStringLiteral("done"),  QStringLiteral("about"), QStringLiteral("from"),   QStringLiteral("by"),
-        QStringLiteral("as"),    QStringLiteral("if"),    QStringLiteral("then"),   QStringLiteral("there"),
-        QStringLiteral("here"),  QStringLiteral("so"),    QStringLiteral("but"),    QStringLiteral("not"),
-        QStringLiteral("any"),   QStringLiteral("all"),   QStringLiteral("can"),    QStringLiteral("could"),
+        QStringLiteral("the"),   QStringLiteral("a"),      QStringLiteral("an"),    QStringLiteral("and"),
+        QStringLiteral("or"),    QStringLiteral("of"),     QStringLiteral("to"),    QStringLiteral("in"),
+        QStringLiteral("on"),    QStringLiteral("at"),     QStringLiteral("for"),   QStringLiteral("with"),
+        QStringLiteral("is"),    QStringLiteral("was"),    QStringLiteral("am"),    QStringLiteral("are"),
+        QStringLiteral("were"),  QStringLiteral("be"),     QStringLiteral("been"),  QStringLiteral("it"),
+        QStringLiteral("this"),  QStringLiteral("that"),   QStringLiteral("these"), QStringLiteral("those"),
+        QStringLiteral("i"),     QStringLiteral("we"),     QStringLiteral("they"),  QStringLiteral("he"),
+        QStringLiteral("she"),   QStringLiteral("you"),    QStringLiteral("my"),    QStringLiteral("our"),
+        QStringLiteral("their"), QStringLiteral("what"),   QStringLiteral("which"), QStringLiteral("who"),
+        QStringLiteral("whom"),  QStringLiteral("when"),   QStringLiteral("where"), QStringLiteral("why"),
+        QStringLiteral("how"),   QStringLiteral("did"),    QStringLiteral("do"),    QStringLiteral("does"),
+        QStringLiteral("done"),  QStringLiteral("about"),  QStringLiteral("from"),  QStringLiteral("by"),
+        QStringLiteral("as"),    QStringLiteral("if"),     QStringLiteral("then"),  QStringLiteral("there"),
+        QStringLiteral("here"),  QStringLiteral("so"),     QStringLiteral("but"),   QStringLiteral("not"),
+        QStringLiteral("any"),   QStringLiteral("all"),    QStringLiteral("can"),   QStringLiteral("could"),
         QStringLiteral("would"), QStringLiteral("should"),
     };
     return words;
@@ -365,8 +365,8 @@ QString surfaceKey(const Candidate &candidate)
         QStringLiteral("\\s*\u2014\\s*[^\u2014]*\u25c2[^\u2014]*$"),
         QStringLiteral("\\s*-\\s*\\d+ new items"),
     });
-    const QString base = candidate.windowTitle && !candidate.windowTitle->isEmpty() ? *candidate.windowTitle
-                                                                                    : candidate.appName;
+    const QString base
+        = candidate.windowTitle && !candidate.windowTitle->isEmpty() ? *candidate.windowTitle : candidate.appName;
     QString clean = collapseSpaces(noise.replaceEach(base));
     qsizetype begin = 0;
     qsizetype end = clean.size();

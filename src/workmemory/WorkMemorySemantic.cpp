@@ -72,8 +72,8 @@ __attribute__((target("avx2,f16c,fma"))) float dotVector(const float *question, 
 bool usesVectorUnits()
 {
 #ifdef PH_HAVE_X86
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c")
-        && __builtin_cpu_supports("fma");
+    static const bool supported
+        = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c") && __builtin_cpu_supports("fma");
     return supported;
 #else
     return false;
@@ -99,7 +99,8 @@ void scoreRows(const float *question, const uchar *rows, qsizetype count, const 
         if (window && (millis < window->first || millis >= window->second))
             continue;
 #ifdef PH_HAVE_X86
-        const float dot = vectorUnits ? dotVector(question, row + kVectorOffset) : dotScalar(question, row + kVectorOffset);
+        const float dot
+            = vectorUnits ? dotVector(question, row + kVectorOffset) : dotScalar(question, row + kVectorOffset);
 #else
         const float dot = dotScalar(question, row + kVectorOffset);
 #endif
@@ -127,19 +128,24 @@ QList<ChunkHit> chunkHits(const QString &question, const QList<Candidate> &candi
     const std::optional<std::vector<float>> vector = embedding.embedText(question);
     if (!vector)
         return {};
+    // Candidates come newest first: one day's bounds serve its run.
     QMap<qint64, QDateTime> days;
+    QDateTime dayStart;
+    QDateTime dayEnd;
     for (const Candidate &candidate : candidates) {
-        const QDateTime day = calendar.startOfDay(candidate.capturedAt);
-        days.insert(day.toMSecsSinceEpoch(), day);
+        if (dayStart.isValid() && candidate.capturedAt >= dayStart && candidate.capturedAt < dayEnd)
+            continue;
+        dayStart = calendar.startOfDay(candidate.capturedAt);
+        dayEnd = calendar.addDays(dayStart, 1).value_or(dayStart);
+        days.insert(dayStart.toMSecsSinceEpoch(), dayStart);
     }
     std::optional<MillisWindow> window;
     if (scope)
         window = MillisWindow {scope->first.toMSecsSinceEpoch(), scope->second.toMSecsSinceEpoch()};
     QList<ChunkHit> hits;
     for (const QDateTime &day : std::as_const(days)) {
-        store.scanDayIndex(day, [&](const uchar *rows, qsizetype count) {
-            scoreRows(vector->data(), rows, count, window, hits);
-        });
+        store.scanDayIndex(
+            day, [&](const uchar *rows, qsizetype count) { scoreRows(vector->data(), rows, count, window, hits); });
     }
     return hits;
 }
@@ -196,7 +202,8 @@ QList<Candidate> extraCandidates(const QList<ChunkHit> &hits, const QList<Candid
     };
     QMap<qint64, Group> groups;
     for (const ChunkHit &hit : wanted) {
-        const QDateTime day = calendar.startOfDay(QDateTime::fromMSecsSinceEpoch(hit.capturedAtMillis, QTimeZone::utc()));
+        const QDateTime day
+            = calendar.startOfDay(QDateTime::fromMSecsSinceEpoch(hit.capturedAtMillis, QTimeZone::utc()));
         Group &group = groups[day.toMSecsSinceEpoch()];
         group.day = day;
         group.times.insert(hit.capturedAtMillis);
@@ -206,8 +213,8 @@ QList<Candidate> extraCandidates(const QList<ChunkHit> &hits, const QList<Candid
     for (const Group &group : std::as_const(groups)) {
         for (const WorkMemoryRecord &record : store.recordsOnDay(group.times, group.day)) {
             if (group.ids.contains(record.id))
-                result.append({record.id, record.capturedAt, record.appName, record.windowTitle, record.domain,
-                               record.text});
+                result.append(
+                    {record.id, record.capturedAt, record.appName, record.windowTitle, record.domain, record.text});
         }
     }
     return result;

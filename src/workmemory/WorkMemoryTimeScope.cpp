@@ -21,10 +21,8 @@ Lowered lower(const QString &question)
     Lowered lowered;
     qsizetype i = 0;
     while (i < question.size()) {
-        const qsizetype width = question[i].isHighSurrogate() && i + 1 < question.size()
-                && question[i + 1].isLowSurrogate()
-            ? 2
-            : 1;
+        const qsizetype width
+            = question[i].isHighSurrogate() && i + 1 < question.size() && question[i + 1].isLowSurrogate() ? 2 : 1;
         const QString part = lowerFull(QStringView(question).sliced(i, width));
         lowered.text.append(part);
         lowered.from.insert(lowered.from.end(), size_t(part.size()), i);

@@ -154,10 +154,10 @@ private slots:
         Backend backend;
         Memory memory;
         for (int i = 0; i < kSecrets.size(); ++i)
-            memory.capture(QStringLiteral("Notes %1").arg(i),
-                           QStringLiteral("The %1 uses the key %2 until Friday.").arg(kSecrets[i].second,
-                                                                                     kSecrets[i].first),
-                           300 * (i + 1));
+            memory.capture(
+                QStringLiteral("Notes %1").arg(i),
+                QStringLiteral("The %1 uses the key %2 until Friday.").arg(kSecrets[i].second, kSecrets[i].first),
+                300 * (i + 1));
         memory.capture(QStringLiteral("Lunch"), QStringLiteral("Tomato soup and salad"), 100);
 
         for (const auto &[secret, words] : kSecrets) {

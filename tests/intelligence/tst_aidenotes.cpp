@@ -99,9 +99,9 @@ private slots:
             seven += spread(domains.at(i), 2, 40 + 10 * i);
         QTest::newRow("seven keys: the six with most captures")
             << seven << utc
-            << Notes {note("notion.so (learning)", 2, 100),          note("gong.io (deal evidence)", 2, 90),
-                      note("zoom.us (conversation)", 2, 80),        note("stackoverflow.com (learning)", 2, 70),
-                      note("en.wikipedia.org (learning)", 2, 60),   note("app.slack.com (conversation)", 2, 50)};
+            << Notes {note("notion.so (learning)", 2, 100),       note("gong.io (deal evidence)", 2, 90),
+                      note("zoom.us (conversation)", 2, 80),      note("stackoverflow.com (learning)", 2, 70),
+                      note("en.wikipedia.org (learning)", 2, 60), note("app.slack.com (conversation)", 2, 50)};
         const Visits aroundMidnight {Visit {dayAt(1, 23, 30), "Firefox", {}, "app.hubspot.com", 10},
                                      Visit {dayAt(2, 0, 30), "Firefox", {}, "app.hubspot.com", 10}};
         QTest::newRow("days in the given zone: two")

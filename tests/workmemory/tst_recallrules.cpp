@@ -58,15 +58,24 @@ private slots:
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("text");
         QTest::addColumn<qsizetype>("count");
-        QTest::newRow("capitals fold") << "deal" << "Deal signed, DEAL done" << qsizetype(2);
-        QTest::newRow("inside a longer word") << "deal" << "dealer deal_id deal2 ideal" << qsizetype(0);
-        QTest::newRow("beside an accented letter") << "deal" << "édeal dealé" << qsizetype(0);
-        QTest::newRow("upper-case non-ASCII stays") << "état" << "ÉTAT" << qsizetype(0);
-        QTest::newRow("lower-case non-ASCII matches") << "état" << "l'état" << qsizetype(1);
-        QTest::newRow("em dash and curly quotes") << "deal" << "x—deal \u201cdeal\u201d" << qsizetype(0);
-        QTest::newRow("hyphen, quote, full stop") << "deal" << "x-deal \"deal\" deal." << qsizetype(3);
-        QTest::newRow("no overlap") << "aa" << "aa aaa aa" << qsizetype(2);
-        QTest::newRow("empty term") << "" << "anything" << qsizetype(0);
+        QTest::newRow("capitals fold") << "deal"
+                                       << "Deal signed, DEAL done" << qsizetype(2);
+        QTest::newRow("inside a longer word") << "deal"
+                                              << "dealer deal_id deal2 ideal" << qsizetype(0);
+        QTest::newRow("beside an accented letter") << "deal"
+                                                   << "édeal dealé" << qsizetype(0);
+        QTest::newRow("upper-case non-ASCII stays") << "état"
+                                                    << "ÉTAT" << qsizetype(0);
+        QTest::newRow("lower-case non-ASCII matches") << "état"
+                                                      << "l'état" << qsizetype(1);
+        QTest::newRow("em dash and curly quotes") << "deal"
+                                                  << "x—deal \u201cdeal\u201d" << qsizetype(0);
+        QTest::newRow("hyphen, quote, full stop") << "deal"
+                                                  << "x-deal \"deal\" deal." << qsizetype(3);
+        QTest::newRow("no overlap") << "aa"
+                                    << "aa aaa aa" << qsizetype(2);
+        QTest::newRow("empty term") << ""
+                                    << "anything" << qsizetype(0);
     }
     void wholeWordCounts()
     {
@@ -95,12 +104,12 @@ private slots:
         QVERIFY(std::abs(single[0].score - idf) < 1e-9);
 
         // Seven days old: times 0.6 + 0.4 / e; from the future: unchanged.
-        const auto old = WorkMemoryRetrieval::rank(u"pricing"_qs, {candidate(u"pricing"_qs, {}, {}, kNow.addDays(-7))},
-                                                   kNow, 5);
+        const auto old
+            = WorkMemoryRetrieval::rank(u"pricing"_qs, {candidate(u"pricing"_qs, {}, {}, kNow.addDays(-7))}, kNow, 5);
         QVERIFY(std::abs(old[0].score / idf - (0.6 + 0.4 / std::exp(1.0))) < 1e-9);
         QVERIFY(std::abs(old[0].score / idf - 0.747) < 1e-3);
-        const auto ahead = WorkMemoryRetrieval::rank(u"pricing"_qs, {candidate(u"pricing"_qs, {}, {}, kNow.addDays(2))},
-                                                     kNow, 5);
+        const auto ahead
+            = WorkMemoryRetrieval::rank(u"pricing"_qs, {candidate(u"pricing"_qs, {}, {}, kNow.addDays(2))}, kNow, 5);
         QVERIFY(std::abs(ahead[0].score - idf) < 1e-9);
 
         // A term only in the domain keeps a candidate below half coverage.
@@ -179,31 +188,38 @@ private slots:
         const QDateTime changeDay = local("Europe/Berlin", 2025, 3, 30, 15);
         QTest::newRow("afternoon on a clock change")
             << "this afternoon" << QByteArray("Europe/Berlin") << "en_US" << changeDay
-            << local("Europe/Berlin", 2025, 3, 30, 13) << changeDay << "this afternoon" << "";
+            << local("Europe/Berlin", 2025, 3, 30, 13) << changeDay << "this afternoon"
+            << "";
         QTest::newRow("yesterday after a clock change")
             << "yesterday" << QByteArray("Europe/Berlin") << "en_US" << local("Europe/Berlin", 2025, 3, 31, 9)
-            << local("Europe/Berlin", 2025, 3, 30, 0) << local("Europe/Berlin", 2025, 3, 31, 0) << "yesterday" << "";
+            << local("Europe/Berlin", 2025, 3, 30, 0) << local("Europe/Berlin", 2025, 3, 31, 0) << "yesterday"
+            << "";
         QTest::newRow("Sunday weeks") << "this week" << QByteArray("Europe/Berlin") << "en_US" << berlinNow
-                                      << local("Europe/Berlin", 2025, 1, 5, 0) << berlinNow << "this week" << "";
+                                      << local("Europe/Berlin", 2025, 1, 5, 0) << berlinNow << "this week"
+                                      << "";
         QTest::newRow("Monday weeks") << "this week" << QByteArray("Europe/Berlin") << "de_DE" << berlinNow
-                                      << local("Europe/Berlin", 2025, 1, 6, 0) << berlinNow << "this week" << "";
+                                      << local("Europe/Berlin", 2025, 1, 6, 0) << berlinNow << "this week"
+                                      << "";
         const QDateTime sunday = local("Europe/Berlin", 2025, 1, 5, 10);
-        QTest::newRow("first day of the week")
-            << "this week" << QByteArray("Europe/Berlin") << "en_US" << sunday << local("Europe/Berlin", 2025, 1, 5, 0)
-            << sunday << "this week" << "";
-        QTest::newRow("last and past hour agree")
-            << "last hour past hour" << QByteArray("Europe/Berlin") << "en_US" << berlinNow << berlinNow.addSecs(-3600)
-            << berlinNow << "last hour" << "";
+        QTest::newRow("first day of the week") << "this week" << QByteArray("Europe/Berlin") << "en_US" << sunday
+                                               << local("Europe/Berlin", 2025, 1, 5, 0) << sunday << "this week"
+                                               << "";
+        QTest::newRow("last and past hour agree") << "last hour past hour" << QByteArray("Europe/Berlin") << "en_US"
+                                                  << berlinNow << berlinNow.addSecs(-3600) << berlinNow << "last hour"
+                                                  << "";
         const QDateTime morning = local("Europe/Berlin", 2025, 1, 8, 10);
         QTest::newRow("morning and today before noon")
             << "today this morning" << QByteArray("Europe/Berlin") << "en_US" << morning
-            << local("Europe/Berlin", 2025, 1, 8, 0) << morning << "this morning" << "";
+            << local("Europe/Berlin", 2025, 1, 8, 0) << morning << "this morning"
+            << "";
         QTest::newRow("evening asked at ten: inverted")
             << "this evening" << QByteArray("Europe/Berlin") << "en_US" << morning
-            << local("Europe/Berlin", 2025, 1, 8, 18) << morning << "this evening" << "";
+            << local("Europe/Berlin", 2025, 1, 8, 18) << morning << "this evening"
+            << "";
         QTest::newRow("today's keeps the apostrophe")
             << "today's notes" << QByteArray("Europe/Berlin") << "en_US" << morning
-            << local("Europe/Berlin", 2025, 1, 8, 0) << morning << "today" << "'s notes";
+            << local("Europe/Berlin", 2025, 1, 8, 0) << morning << "today"
+            << "'s notes";
         QTest::newRow("a capital dotted I before the phrase")
             << "\u0130stanbul yesterday plan" << QByteArray("Europe/Berlin") << "en_US" << berlinNow
             << local("Europe/Berlin", 2025, 1, 7, 0) << local("Europe/Berlin", 2025, 1, 8, 0) << "yesterday"
@@ -238,8 +254,8 @@ private slots:
     {
         QFETCH(QString, question);
         QFETCH(int, hour);
-        QVERIFY(!WorkMemoryTimeScope::parse(question, local("Europe/Berlin", 2025, 1, 8, hour),
-                                            calendar("Europe/Berlin")));
+        QVERIFY(
+            !WorkMemoryTimeScope::parse(question, local("Europe/Berlin", 2025, 1, 8, hour), calendar("Europe/Berlin")));
     }
 
     void digest()
@@ -283,18 +299,36 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("label"); // of the moment; empty: no marker
-        QTest::newRow("search in a browser profile")
-            << "acme pricing tiers - Google Search - Google Chrome - Work" << "Chrome" << "searched \"acme pricing tiers\"";
-        QTest::newRow("DuckDuckGo") << "renewal terms at DuckDuckGo" << "Firefox" << "searched \"renewal terms\"";
-        QTest::newRow("Bing") << "renewal terms - Bing" << "Firefox" << "searched \"renewal terms\"";
-        QTest::newRow("two characters") << "ab - Google Search" << "Chrome" << "";
-        QTest::newRow("only Google") << "GOOGLE - Google Search" << "Chrome" << "";
-        QTest::newRow("terminal task")
-            << "parleyhound \u2014 \u2733 Fix parser \u2014 node \u2014 80\u00d724" << "Terminal" << "parleyhound: Fix parser";
-        QTest::newRow("same title elsewhere") << "parleyhound \u2014 \u2733 Fix parser" << "Code" << "";
-        QTest::newRow("one word") << "repo \u2014 build" << "Terminal" << "";
-        QTest::newRow("a path") << "repo \u2014 run ./x.sh" << "Terminal" << "";
-        QTest::newRow("a process") << "repo \u2014 python app.py" << "iTerm2" << "";
+        QTest::newRow("search in a browser profile") << "acme pricing tiers - Google Search - Google Chrome - Work"
+                                                     << "Chrome"
+                                                     << "searched \"acme pricing tiers\"";
+        QTest::newRow("DuckDuckGo") << "renewal terms at DuckDuckGo"
+                                    << "Firefox"
+                                    << "searched \"renewal terms\"";
+        QTest::newRow("Bing") << "renewal terms - Bing"
+                              << "Firefox"
+                              << "searched \"renewal terms\"";
+        QTest::newRow("two characters") << "ab - Google Search"
+                                        << "Chrome"
+                                        << "";
+        QTest::newRow("only Google") << "GOOGLE - Google Search"
+                                     << "Chrome"
+                                     << "";
+        QTest::newRow("terminal task") << "parleyhound \u2014 \u2733 Fix parser \u2014 node \u2014 80\u00d724"
+                                       << "Terminal"
+                                       << "parleyhound: Fix parser";
+        QTest::newRow("same title elsewhere") << "parleyhound \u2014 \u2733 Fix parser"
+                                              << "Code"
+                                              << "";
+        QTest::newRow("one word") << "repo \u2014 build"
+                                  << "Terminal"
+                                  << "";
+        QTest::newRow("a path") << "repo \u2014 run ./x.sh"
+                                << "Terminal"
+                                << "";
+        QTest::newRow("a process") << "repo \u2014 python app.py"
+                                   << "iTerm2"
+                                   << "";
     }
     void intentMarkers()
     {
@@ -346,9 +380,10 @@ private slots:
         QVERIFY(!common.contains(u"northwind"_qs));
         const QString block
             = WorkMemoryIntent::render(WorkMemoryIntent::episodes(moments, 2, common, 0.15), at.addSecs(3600), cal);
-        QCOMPARE(block, u"Threads that share a subject. The order below is what was observed;\n"
-                        "any purpose behind it is not recorded and would be an inference.\n"
-                        "\u2022 northwind: 09:00 searched \"northwind renewal\" \u2192 09:05 northwind.example"_qs);
+        QCOMPARE(block,
+                 u"Threads that share a subject. The order below is what was observed;\n"
+                 "any purpose behind it is not recorded and would be an inference.\n"
+                 "\u2022 northwind: 09:00 searched \"northwind renewal\" \u2192 09:05 northwind.example"_qs);
 
         // A word in more than a fifth of the visits links nothing.
         QList<Visit> busy = visits.first(3);
@@ -371,9 +406,8 @@ private slots:
         };
         for (int i = 0; i < 8; ++i)
             visits.append(visit(start.addSecs(60 + i), u"Editor"_qs, QStringLiteral("Doc %1").arg(i % 7)));
-        std::stable_sort(visits.begin(), visits.end(), [](const Visit &a, const Visit &b) {
-            return a.capturedAt < b.capturedAt;
-        });
+        std::stable_sort(visits.begin(), visits.end(),
+                         [](const Visit &a, const Visit &b) { return a.capturedAt < b.capturedAt; });
         const auto join = WorkMemoryMeetingJoin::join(meeting, visits);
         QCOMPARE(join.before, QStringList({"Pricing sheet"}));
         QCOMPARE(join.during, QStringList({"At the start", "Doc 0", "Doc 1", "Doc 2", "Doc 3", "Doc 4"}));
@@ -404,7 +438,8 @@ private slots:
         QVERIFY(WorkMemoryChunk::chunk(QString()).isEmpty());
         QCOMPARE(WorkMemoryChunk::chunk(QString(400 * 60, u'b')).size(), 48);
         // Characters as the user sees them: a flag is one.
-        const auto flags = WorkMemoryChunk::chunk(QString(10, u'x') + QStringLiteral("\U0001F1E9\U0001F1EA"), 400, 60, 48);
+        const auto flags
+            = WorkMemoryChunk::chunk(QString(10, u'x') + QStringLiteral("\U0001F1E9\U0001F1EA"), 400, 60, 48);
         QCOMPARE(flags[0].count, 11);
     }
 

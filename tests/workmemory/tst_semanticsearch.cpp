@@ -104,7 +104,8 @@ private slots:
         QVERIFY(vector);
         QCOMPARE(vector->size(), size_t(512));
         const QByteArray bytes = Index::encodeRows({{QUuid(), 0, 0, 0, *vector}}).mid(32);
-        QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(), QByteArray("2312532a8ceb2d170aed49b44a87f42c52494db65ea20357de379e9defbed99a"));
+        QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
+                 QByteArray("2312532a8ceb2d170aed49b44a87f42c52494db65ea20357de379e9defbed99a"));
 
         // The same on other threads.
         for (int i = 0; i < 3; ++i) {
@@ -216,8 +217,8 @@ private slots:
         const auto afternoon = day.add(QStringLiteral("afternoon pricing"), kNow.addSecs(-1800), 0.9);
         const QList<Candidate> candidates {candidateOf(morning)};
         const std::pair scope {kNow.addSecs(-15 * 3600), kNow.addSecs(-3 * 3600)};
-        const auto hits = WorkMemorySemantic::chunkHits(QStringLiteral("pricing"), candidates, day.store,
-                                                        day.embedding, scope, kUtc);
+        const auto hits = WorkMemorySemantic::chunkHits(QStringLiteral("pricing"), candidates, day.store, day.embedding,
+                                                        scope, kUtc);
         QCOMPARE(hits.size(), 1);
         QCOMPARE(hits[0].captureID, morning.id);
         QVERIFY(WorkMemorySemantic::extraCandidates(hits, candidates, day.store, kUtc).isEmpty());
@@ -237,8 +238,8 @@ private slots:
             file.write(QByteArray(100, '\x01'));
         }
         const qint64 tornSize = QFileInfo(day.indexPath()).size();
-        const auto hits = WorkMemorySemantic::chunkHits(QStringLiteral("pricing"), candidates, day.store,
-                                                        day.embedding, {}, kUtc);
+        const auto hits
+            = WorkMemorySemantic::chunkHits(QStringLiteral("pricing"), candidates, day.store, day.embedding, {}, kUtc);
         QCOMPARE(hits.size(), 2);
         QCOMPARE(QFileInfo(day.indexPath()).size(), tornSize);
         Q_UNUSED(second);
@@ -269,7 +270,8 @@ private slots:
         std::vector<float> opposite(512);
         for (int i = 0; i < 512; ++i)
             opposite[size_t(i)] = -question[size_t(i)] * 2.0f;
-        const QByteArray rows = Index::encodeRows({{a, 1, 0, 1, question}, {a, 1, 1, 1, overflow}, {b, 2, 0, 1, opposite}});
+        const QByteArray rows
+            = Index::encodeRows({{a, 1, 0, 1, question}, {a, 1, 1, 1, overflow}, {b, 2, 0, 1, opposite}});
         for (bool vectorUnits : {false, WorkMemorySemantic::usesVectorUnits()}) {
             QList<WorkMemorySemantic::ChunkHit> best;
             WorkMemorySemantic::scoreRows(question.data(), reinterpret_cast<const uchar *>(rows.constData()), 3, {},

@@ -21,28 +21,28 @@ private slots:
         QTest::addColumn<WorkMemorySurfaceClass>("surface");
         QTest::newRow("domain, trimmed and lower-cased")
             << Domain(" App.HubSpot.com\t") << "Firefox" << WorkMemorySurfaceClass::DealEvidence;
-        QTest::newRow("Google Meet over Google") << Domain("meet.google.com") << "Chrome"
-                                                 << WorkMemorySurfaceClass::Conversation;
+        QTest::newRow("Google Meet over Google")
+            << Domain("meet.google.com") << "Chrome" << WorkMemorySurfaceClass::Conversation;
         QTest::newRow("Google search") << Domain("www.google.com") << "Chrome" << WorkMemorySurfaceClass::Learning;
-        QTest::newRow("another Google site") << Domain("docs.google.com") << "Chrome"
-                                             << WorkMemorySurfaceClass::Learning;
-        QTest::newRow("Apple Music over Apple") << Domain("music.apple.com") << "Firefox"
-                                                << WorkMemorySurfaceClass::Ambient;
-        QTest::newRow("another Apple page") << Domain("www.apple.com") << "Firefox"
-                                            << WorkMemorySurfaceClass::Unclassified;
+        QTest::newRow("another Google site")
+            << Domain("docs.google.com") << "Chrome" << WorkMemorySurfaceClass::Learning;
+        QTest::newRow("Apple Music over Apple")
+            << Domain("music.apple.com") << "Firefox" << WorkMemorySurfaceClass::Ambient;
+        QTest::newRow("another Apple page")
+            << Domain("www.apple.com") << "Firefox" << WorkMemorySurfaceClass::Unclassified;
         QTest::newRow("a listed domain inside another label")
             << Domain("google.com.acme.example") << "Chrome" << WorkMemorySurfaceClass::Unclassified;
         QTest::newRow("a listed domain ending a longer label")
             << Domain("notgoogle.com") << "Chrome" << WorkMemorySurfaceClass::Unclassified;
-        QTest::newRow("spaces and capitals") << Domain("  MEET.Google.COM ") << "Chrome"
-                                             << WorkMemorySurfaceClass::Conversation;
+        QTest::newRow("spaces and capitals")
+            << Domain("  MEET.Google.COM ") << "Chrome" << WorkMemorySurfaceClass::Conversation;
         QTest::newRow("an unlisted site in a listed application")
             << Domain("acme.example") << "Slack" << WorkMemorySurfaceClass::Unclassified;
-        QTest::newRow("a known domain, the photo library") << Domain("www.youtube.com") << "Photos"
-                                                           << WorkMemorySurfaceClass::Ambient;
+        QTest::newRow("a known domain, the photo library")
+            << Domain("www.youtube.com") << "Photos" << WorkMemorySurfaceClass::Ambient;
         QTest::newRow("newtab: the application") << Domain("newtab") << "SLACK" << WorkMemorySurfaceClass::Conversation;
-        QTest::newRow("empty domain, padded application") << Domain("  ") << "  Spotify "
-                                                          << WorkMemorySurfaceClass::Ambient;
+        QTest::newRow("empty domain, padded application")
+            << Domain("  ") << "  Spotify " << WorkMemorySurfaceClass::Ambient;
         QTest::newRow("no domain, the Zoom client") << Domain() << "zoom.us" << WorkMemorySurfaceClass::Conversation;
         QTest::newRow("no domain, unlisted application") << Domain() << "Files" << WorkMemorySurfaceClass::Unclassified;
     }

@@ -64,8 +64,12 @@ struct Harness
         services.defaults = &defaults;
         services.clock = &clock;
         services.embedding = &embedding;
-        services.embed = [this](const WorkMemoryRecord &r) { return embedding.embedRecord(r); };
-        services.calendar = [] { return WorkMemoryCalendar {QTimeZone::utc(), QStringLiteral("en_US")}; };
+        services.embed = [this](const WorkMemoryRecord &r) {
+            return embedding.embedRecord(r);
+        };
+        services.calendar = [] {
+            return WorkMemoryCalendar {QTimeZone::utc(), QStringLiteral("en_US")};
+        };
         services.workHabits = [this](const QList<WorkMemoryDigest::Visit> &visits, const QTimeZone &) {
             ++renders;
             return habits ? QStringLiteral("%1 visits").arg(visits.size()) : QString();
@@ -138,8 +142,8 @@ private slots:
         QVERIFY(!h.notes());
         const QDateTime start = h.clock.now().addSecs(-3700);
         QVERIFY(h.screens({{"m", "Call", start, start.addSecs(600)}}).isEmpty());
-        const auto visits = await<WorkMemoryCoordinator::Visits>(
-            [&](auto done) { h.coordinator->derivationVisits(nullptr, done); });
+        const auto visits
+            = await<WorkMemoryCoordinator::Visits>([&](auto done) { h.coordinator->derivationVisits(nullptr, done); });
         QCOMPARE(visits.size(), 1);
     }
 
