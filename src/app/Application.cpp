@@ -28,6 +28,7 @@
 #include "harness/RecorderSelfTest.h"
 #include "integrations/CalendarViewModel.h"
 #include "integrations/IntegrationManager.h"
+#include "intelligence/AideNotes.h"
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/MeetingSyncUploader.h"
@@ -66,6 +67,7 @@
 #include "shell/ScreenRegistry.h"
 #include "speech/OrvoModelManager.h"
 #include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemoryAccessibilitySource.h"
 #include "workmemory/WorkMemoryCoordinator.h"
 #include "workmemory/WorkMemoryFrontApplication.h"
@@ -444,6 +446,16 @@ void Application::buildLaunchSequence()
         services.store = &workmemory::LocalWorkMemoryStore::shared();
         services.windows = m_workMemoryWindows.get();
         services.front = m_frontApplication.get();
+        // Stored captures are embedded for recall by meaning, and the
+        // work-habit notes that every question carries come from meeting
+        // intelligence's tally of the visits.
+        services.embedding = &workmemory::WorkMemoryEmbedding::shared();
+        services.embed = [](const workmemory::WorkMemoryRecord &record) {
+            return workmemory::WorkMemoryEmbedding::shared().embedRecord(record);
+        };
+        services.workHabits = [](const QList<workmemory::WorkMemoryDigest::Visit> &visits, const QTimeZone &zone) {
+            return intelligence::AideNotes::render(intelligence::AideNotes::tally(visits, zone));
+        };
         m_workMemory = std::make_unique<workmemory::WorkMemoryCoordinator>(services);
         workmemory::WorkMemoryCoordinator::setShared(m_workMemory.get());
         if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled"))

@@ -4,6 +4,7 @@
 #include "intelligence/CleanupRules.h"
 #include "intelligence/MomentBrief.h"
 #include "workmemory/WorkMemorySurfaceClass.h"
+#include "workmemory/WorkMemoryTimeScope.h"
 
 #include <QCollator>
 #include <QHash>
@@ -519,9 +520,14 @@ QList<ChatContextBlock> workMemoryBlocks(const ChatSelectionInput &input, const 
     return blocks;
 }
 
-std::optional<std::pair<double, double>> timeScope(const QString &, const QDateTime &, const QTimeZone &)
+std::optional<std::pair<double, double>> timeScope(const QString &question, const QDateTime &now, const QTimeZone &zone)
 {
-    return std::nullopt;
+    workmemory::WorkMemoryCalendar calendar = workmemory::WorkMemoryCalendar::current();
+    calendar.zone = zone;
+    const auto scope = workmemory::WorkMemoryTimeScope::parse(question, now, calendar);
+    if (!scope)
+        return std::nullopt;
+    return std::pair {secondsOf(scope->start), secondsOf(scope->end)};
 }
 
 int cost(const ChatContextBlock &block)

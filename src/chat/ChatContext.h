@@ -53,8 +53,8 @@ Referent resolveReferent(const QString &question, const ChatSelectionInput &inpu
 QList<ChatContextBlock> workMemoryBlocks(const ChatSelectionInput &input, const QDateTime &now, const QTimeZone &zone,
                                          bool dropPersonal);
 
-// The time window a question names, as [start, end) in seconds. Work
-// memory's time phrases are not read yet: no question names one.
+// The time window a question's work-memory time phrase names ("yesterday",
+// "this morning", "last hour"...), as [start, end) in seconds.
 std::optional<std::pair<double, double>> timeScope(const QString &question, const QDateTime &now,
                                                    const QTimeZone &zone);
 

@@ -8,9 +8,12 @@
 #include "recorder/MeetingIntelligence.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
+#include "workmemory/WorkMemoryCoordinator.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 
 #include <chrono>
 
@@ -234,6 +237,120 @@ ChatSelectionInput::localCalendarEvent(const records::PredictedMeetingData &even
             local.attendees.append(attendee.name ? *attendee.name : attendee.email);
     }
     return local;
+}
+
+namespace {
+
+struct Gathering
+{
+    ChatSelectionInput input;
+    ChatSelectionInput::WorkMemoryTimings timings;
+    QElapsedTimer stage;
+    QString question;
+    std::optional<QString> previous;
+    bool calendar = false;
+    QPointer<workmemory::WorkMemoryCoordinator> coordinator;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    ChatSelectionInput::Gathered done;
+
+    double lap()
+    {
+        const double elapsed = double(stage.nsecsElapsed()) / 1e9;
+        stage.restart();
+        return elapsed;
+    }
+    // The coordinator is gone, or the asker: what was gathered goes as it is.
+    bool stopped() const { return !coordinator || (hasContext && !context); }
+    void finish()
+    {
+        if (done && (!hasContext || context))
+            done(input, timings);
+    }
+};
+
+void gatherJoins(const std::shared_ptr<Gathering> &state)
+{
+    if (state->stopped())
+        return state->finish();
+    QList<workmemory::WorkMemoryMeetingJoin::Meeting> meetings;
+    for (const auto &meeting : state->input.meetings) {
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(qint64(meeting.date * 1000.0), QTimeZone::utc());
+        const QDateTime end
+            = QDateTime::fromMSecsSinceEpoch(qint64(meeting.endedAt.value_or(meeting.date) * 1000.0), QTimeZone::utc());
+        meetings.append({meeting.id, meeting.title, start, end});
+    }
+    state->coordinator->screenAroundMeetings(meetings, state->coordinator, [state](const auto &texts) {
+        for (auto &meeting : state->input.meetings)
+            if (const auto found = texts->constFind(meeting.id); found != texts->constEnd())
+                meeting.screenAround = *found;
+        state->timings.joins = state->lap();
+        state->finish();
+    });
+}
+
+void gatherNotes(const std::shared_ptr<Gathering> &state)
+{
+    if (state->stopped())
+        return state->finish();
+    state->coordinator->aideNotes(state->coordinator, [state](const auto &notes) {
+        state->input.aideNotes = *notes;
+        state->timings.notes = state->lap();
+        gatherJoins(state);
+    });
+}
+
+void gatherDigest(const std::shared_ptr<Gathering> &state)
+{
+    if (state->stopped())
+        return state->finish();
+    if (state->calendar) {
+        state->timings.digest = state->lap();
+        return gatherNotes(state);
+    }
+    state->coordinator->digest(state->question, QDateTime::currentDateTimeUtc(), state->previous, state->coordinator,
+                               [state](const auto &digest) {
+                                   state->input.workMemoryDigest = *digest;
+                                   state->timings.digest = state->lap();
+                                   gatherNotes(state);
+                               });
+}
+
+} // namespace
+
+void ChatSelectionInput::gatherWorkMemory(ChatSelectionInput input, const QString &question, ChatIntent intent,
+                                          const std::optional<QString> &previousScopedQuestion,
+                                          workmemory::WorkMemoryCoordinator *coordinator, QObject *context,
+                                          Gathered done)
+{
+    auto state = std::make_shared<Gathering>();
+    state->input = std::move(input);
+    state->question = question;
+    state->previous = previousScopedQuestion;
+    state->calendar = intent == ChatIntent::Calendar;
+    state->coordinator = coordinator;
+    state->context = context;
+    state->hasContext = context != nullptr;
+    state->done = std::move(done);
+    state->stage.start();
+    if (!coordinator)
+        return state->finish();
+    if (state->calendar) {
+        state->timings.retrieve = state->lap();
+        return gatherDigest(state);
+    }
+    coordinator->retrieve(question, kRecallLimit, previousScopedQuestion, coordinator, [state](const auto &hits) {
+        state->input.workMemory.clear();
+        for (const auto &hit : *hits) {
+            const auto &candidate = hit.candidate;
+            state->input.workMemory.append({candidate.id.toString(QUuid::WithoutBraces),
+                                            candidate.windowTitle.value_or(candidate.appName), candidate.appName,
+                                            hit.snippet, double(candidate.capturedAt.toMSecsSinceEpoch()) / 1000.0,
+                                            candidate.domain});
+        }
+        state->timings.retrieve = state->lap();
+        gatherDigest(state);
+    });
 }
 
 } // namespace ph::chat

@@ -18,7 +18,14 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+
+class QObject;
+
+namespace ph::workmemory {
+class WorkMemoryCoordinator;
+}
 
 namespace ph::chat {
 
@@ -122,6 +129,28 @@ struct ChatSelectionInput
 
     static constexpr double kCalendarSpan = 1'209'600; // 14 days in seconds
     static constexpr int kMaxTranscript = 4000;
+
+    // How long each work-memory stage of one question took, in seconds.
+    struct WorkMemoryTimings
+    {
+        double retrieve = 0;
+        double digest = 0;
+        double notes = 0;
+        double joins = 0;
+    };
+    using Gathered = std::function<void(const ChatSelectionInput &input, const WorkMemoryTimings &timings)>;
+
+    // The work-memory parts of a question's input, from the coordinator, one
+    // stage after the other: the captures found for the question (five, not
+    // for calendar questions), the digest of the time it names (not for
+    // calendar questions), the work-habit notes, and the screen around each
+    // meeting. `previousScopedQuestion` gives the time when the question names
+    // none. Without a coordinator `done` gets the input as it is. `done` runs
+    // on the main thread, unless `context` is gone by then.
+    static void gatherWorkMemory(ChatSelectionInput input, const QString &question, ChatIntent intent,
+                                 const std::optional<QString> &previousScopedQuestion,
+                                 workmemory::WorkMemoryCoordinator *coordinator, QObject *context, Gathered done);
+    static constexpr int kRecallLimit = 5;
 
     // The input of one question from the sources; the work-memory parts empty.
     static ChatSelectionInput buildLocal(const Sources &sources);

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -18,43 +17,10 @@ using workmemory::WorkMemorySurfaceClass;
 
 namespace {
 
-// What window titles carry besides what the window is about, in the order
-// they are taken off. Built once; a pattern that does not compile is skipped.
-const QList<QRegularExpression> &titleNoise()
-{
-    static const QList<QRegularExpression> expressions = [] {
-        const std::array<QString, 8> patterns {
-            QStringLiteral("[\u25d0\u25d1\u25d2\u25d3\u25d4\u25d5\u2733\u273b\u23fa\u00b7]"), // spinners, status glyphs
-            QStringLiteral("\\s*\u2014\\s*\\d{2,3}\u00d7\\d{2,3}\\s*$"), // a terminal's size
-            QStringLiteral("\\s*-\\s*High memory usage - [\\d.]+ GB"), // a browser's memory warning
-            QStringLiteral("\\s*-\\s*(Microphone recording|Audio playing|Camera and microphone recording)"),
-            QStringLiteral("\\s*-\\s*\\d+ new items"), // unread counters
-            QStringLiteral("\\s*-\\s*Google Chrome\\s*-\\s*\\S+\\s*$"), // the browser and its profile
-            QStringLiteral("\\s*\u2014\\s*[^\u2014]*\u25c2[^\u2014]*$"), // a suffix marked with "◂"
-            QStringLiteral("^\\s*[!*]+\\s+"), // leading markers
-        };
-        QList<QRegularExpression> compiled;
-        for (const QString &pattern : patterns) {
-            QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
-            if (!expression.isValid())
-                continue;
-            expression.optimize();
-            compiled.append(expression);
-        }
-        return compiled;
-    }();
-    return expressions;
-}
-
 bool counted(WorkMemorySurfaceClass surface)
 {
     return surface == WorkMemorySurfaceClass::DealEvidence || surface == WorkMemorySurfaceClass::Conversation
         || surface == WorkMemorySurfaceClass::Learning;
-}
-
-bool isTitleTrim(QChar c)
-{
-    return c == u' ' || c == u'-' || c == u'\u2014';
 }
 
 struct Tally
@@ -73,17 +39,7 @@ QString Note::kindText(Kind kind)
 
 QString cleanedWindowTitle(const QString &title)
 {
-    QString text = title;
-    for (const QRegularExpression &expression : titleNoise())
-        text.replace(expression, QStringLiteral(" "));
-    text = text.split(u' ', Qt::SkipEmptyParts).join(u' ');
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTitleTrim(text.at(begin)))
-        ++begin;
-    while (end > begin && isTitleTrim(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    return WorkMemoryDigest::cleanTitle(title);
 }
 
 QList<Note> tally(const QList<WorkMemoryDigest::Visit> &visits, const QTimeZone &zone)

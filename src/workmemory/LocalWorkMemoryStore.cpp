@@ -407,6 +407,34 @@ QList<WorkMemoryRecord> LocalWorkMemoryStore::records(qsizetype limit, const std
     return result;
 }
 
+bool LocalWorkMemoryStore::scanDayIndex(const QDateTime &day,
+                                        const std::function<void(const uchar *rows, qsizetype count)> &scan)
+{
+    const QString path = indexPath(day);
+    QMutexLocker locker(&m_lock);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size < Index::kHeaderSize) {
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    uchar *mapped = file.map(0, size);
+    if (!mapped)
+        return false;
+    if (QByteArrayView(reinterpret_cast<const char *>(mapped), Index::kHeaderSize) != QByteArrayView(Index::header())) {
+        file.unmap(mapped);
+        file.close();
+        QFile::remove(path);
+        return false;
+    }
+    scan(mapped + Index::kHeaderSize, (size - Index::kHeaderSize) / Index::kRowSize);
+    file.unmap(mapped);
+    return true;
+}
+
 QList<WorkMemoryRecord> LocalWorkMemoryStore::recordsOnDay(const QSet<qint64> &times, const QDateTime &day)
 {
     if (times.isEmpty())

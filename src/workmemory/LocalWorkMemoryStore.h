@@ -52,6 +52,12 @@ public:
     // back). False when the file is gone or the append failed.
     bool appendRecordVectors(const WorkMemoryRecord &record, const QList<WorkMemoryVectorIndex::Row> &rows);
 
+    // Maps `day`'s index and hands its whole rows (a torn last row left for
+    // the next append to cut) to `scan`, under the lock so that no append
+    // cuts the file while it is read. A file whose header is wrong is
+    // deleted. False when there is no readable index.
+    bool scanDayIndex(const QDateTime &day, const std::function<void(const uchar *rows, qsizetype count)> &scan);
+
     // The newest records, at most `limit`, captured in [from, to). Files
     // that do not decode are skipped and still use up their place.
     QList<WorkMemoryRecord> records(qsizetype limit, const std::optional<QDateTime> &from = std::nullopt,

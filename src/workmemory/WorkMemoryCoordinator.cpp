@@ -3,8 +3,12 @@
 #include "core/Clock.h"
 #include "platform/UserDefaults.h"
 #include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemoryCapturePipeline.h"
 #include "workmemory/WorkMemoryExclusion.h"
+#include "workmemory/WorkMemoryIntent.h"
+#include "workmemory/WorkMemorySemantic.h"
+#include "workmemory/WorkMemoryTimeScope.h"
 #include "workmemory/WorkMemoryTrigger.h"
 #include "workmemory/WorkMemoryWindowSource.h"
 
@@ -54,6 +58,9 @@ struct WorkMemoryCoordinator::Private
         , domains(services.domains)
         , settle(services.settle)
         , embed(services.embed)
+        , embedding(services.embedding)
+        , workHabits(services.workHabits)
+        , calendar(services.calendar)
     {
         if (!settle)
             settle = [](std::chrono::milliseconds wait) {
@@ -74,6 +81,14 @@ struct WorkMemoryCoordinator::Private
     const DomainCategoryIndex *domains;
     std::function<void(std::chrono::milliseconds)> settle;
     std::function<QList<WorkMemoryVectorIndex::Row>(const WorkMemoryRecord &)> embed;
+    WorkMemoryEmbedding *embedding;
+    std::function<QString(const QList<WorkMemoryDigest::Visit> &, const QTimeZone &)> workHabits;
+    std::function<WorkMemoryCalendar()> calendar;
+
+    // Recall's caches, on the main thread; a deletion clears both.
+    std::optional<Visits> cachedVisits;
+    std::optional<QString> cachedNotes;
+    QDate cachedNotesDay; // the local day the notes were made on
 
     WorkMemoryRefusalLog refusals;
     WorkMemoryDedupe dedupe;
@@ -206,6 +221,8 @@ void WorkMemoryCoordinator::attach()
     d->front.setWatching(true);
     observeFrontApp();
     bumpRevision();
+    // The work-habit notes go with every question: made once now.
+    aideNotes(this, {});
     qCInfo(lcCoordinator, "Work memory capture started");
 }
 
@@ -441,6 +458,8 @@ void WorkMemoryCoordinator::scheduleEmbedding()
 void WorkMemoryCoordinator::forget(const std::function<bool(const WorkMemoryRecord &)> &deleted)
 {
     ++d->generation;
+    d->cachedVisits.reset();
+    d->cachedNotes.reset();
     if (d->previousStored && deleted(*d->previousStored))
         d->previousStored.reset();
     if (d->pendingEmbed && deleted(*d->pendingEmbed))
@@ -527,6 +546,238 @@ void WorkMemoryCoordinator::loadSnapshot(qsizetype limit, QObject *context, Snap
                 },
                 Qt::QueuedConnection);
         });
+}
+
+namespace {
+
+WorkMemoryDigest::Visit visitOf(const WorkMemoryRecord &record)
+{
+    return {record.capturedAt, record.appName, record.windowTitle, record.domain,
+            int(std::max<qint64>(1, record.representedCount.value_or(1)))};
+}
+
+WorkMemoryRetrieval::Candidate candidateOf(const WorkMemoryRecord &record)
+{
+    return {record.id, record.capturedAt, record.appName, record.windowTitle, record.domain, record.text};
+}
+
+QList<WorkMemoryDigest::Visit> visitsOf(const QList<WorkMemoryRecord> &records)
+{
+    QList<WorkMemoryDigest::Visit> visits;
+    visits.reserve(records.size());
+    for (const WorkMemoryRecord &record : records)
+        visits.append(visitOf(record));
+    return visits;
+}
+
+// The scope of the question, else of `scopeFrom`.
+std::optional<WorkMemoryTimeScope::Scope> scopeOf(const QString &question, const std::optional<QString> &scopeFrom,
+                                                  const QDateTime &now, const WorkMemoryCalendar &calendar)
+{
+    if (auto scope = WorkMemoryTimeScope::parse(question, now, calendar))
+        return scope;
+    if (scopeFrom)
+        return WorkMemoryTimeScope::parse(*scopeFrom, now, calendar);
+    return std::nullopt;
+}
+
+} // namespace
+
+template<typename T, typename Work>
+void WorkMemoryCoordinator::answer(QThreadPool &queue, QObject *context, Work work, Answer<T> done)
+{
+    queue.start([this, guard = QPointer<QObject>(context), hasContext = context != nullptr, work = std::move(work),
+                 done = std::move(done)]() mutable {
+        Expected<T, QString> result = work();
+        QMetaObject::invokeMethod(
+            this,
+            [guard, hasContext, done = std::move(done), result = std::move(result)] {
+                if (done && (!hasContext || guard))
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+template<typename T> void WorkMemoryCoordinator::answerNow(QObject *context, T value, Answer<T> done)
+{
+    // Asynchronous like every answer: a caller never sees its callback run
+    // inside its own call.
+    QMetaObject::invokeMethod(
+        this,
+        [guard = QPointer<QObject>(context), hasContext = context != nullptr, done = std::move(done),
+         value = std::move(value)] {
+            if (done && (!hasContext || guard))
+                done(Expected<T, QString>(value));
+        },
+        Qt::QueuedConnection);
+}
+
+bool WorkMemoryCoordinator::recallGated() const
+{
+    return captureState().kind == WorkMemoryCaptureState::Kind::Off;
+}
+
+WorkMemoryCalendar WorkMemoryCoordinator::calendar() const
+{
+    return d->calendar ? d->calendar() : WorkMemoryCalendar::current();
+}
+
+void WorkMemoryCoordinator::retrieve(const QString &query, qsizetype limit, const std::optional<QString> &scopeFrom,
+                                     QObject *context, Answer<Hits> done)
+{
+    if (recallGated())
+        return answerNow<Hits>(context, {}, std::move(done));
+    const QDateTime now = d->clock.now();
+    const WorkMemoryCalendar cal = calendar();
+    const auto asked = WorkMemoryTimeScope::parse(query, now, cal);
+    const auto scope = asked ? asked : (scopeFrom ? WorkMemoryTimeScope::parse(*scopeFrom, now, cal) : std::nullopt);
+    const QString words = asked ? asked->residualQuery : query;
+    if (WorkMemoryRetrieval::terms(words).isEmpty() || (scope && scope->end <= scope->start) || limit <= 0)
+        return answerNow<Hits>(context, {}, std::move(done));
+    answer<Hits>(
+        d->readQueue, context,
+        [store = m_store, embedding = d->embedding, words, limit, scope, now, cal]() -> Expected<Hits, QString> {
+            const QList<WorkMemoryRecord> records
+                = store->records(kRecallRecords, scope ? std::optional(scope->start) : std::nullopt,
+                                 scope ? std::optional(scope->end) : std::nullopt);
+            QList<WorkMemoryRetrieval::Candidate> candidates;
+            candidates.reserve(records.size());
+            for (const WorkMemoryRecord &record : records)
+                candidates.append(candidateOf(record));
+            const Hits hits = WorkMemoryRetrieval::rank(words, candidates, now, limit);
+            if (!embedding)
+                return hits;
+            std::optional<std::pair<QDateTime, QDateTime>> span;
+            if (scope)
+                span = std::pair {scope->start, scope->end};
+            const auto chunkHits = WorkMemorySemantic::chunkHits(words, candidates, *store, *embedding, span, cal);
+            candidates += WorkMemorySemantic::extraCandidates(chunkHits, candidates, *store, cal);
+            return WorkMemorySemantic::merge(hits, chunkHits, candidates, limit);
+        },
+        std::move(done));
+}
+
+void WorkMemoryCoordinator::digest(const QString &question, const QDateTime &now,
+                                   const std::optional<QString> &scopeFrom, QObject *context,
+                                   Answer<std::optional<QString>> done)
+{
+    if (recallGated())
+        return answerNow<std::optional<QString>>(context, std::nullopt, std::move(done));
+    const WorkMemoryCalendar cal = calendar();
+    const auto scope = scopeOf(question, scopeFrom, now, cal);
+    if (!scope || scope->end <= scope->start)
+        return answerNow<std::optional<QString>>(context, std::nullopt, std::move(done));
+    answer<std::optional<QString>>(
+        d->readQueue, context,
+        [store = m_store, scope = *scope, now, cal]() -> Expected<std::optional<QString>, QString> {
+            const Visits visits = visitsOf(store->records(kVisitRecords, scope.start, scope.end));
+            const std::optional<QString> text
+                = WorkMemoryDigest::render(WorkMemoryDigest::items(visits, kDigestItems), cal);
+            if (!text)
+                return std::optional<QString>();
+            const auto moments = WorkMemoryIntent::moments(visits);
+            const auto common = WorkMemoryIntent::commonTokens(visits, 0.2);
+            const QString intent
+                = WorkMemoryIntent::render(WorkMemoryIntent::episodes(moments, 2, common, 0.15), now, cal);
+            return std::optional<QString>(intent.isEmpty() ? *text : *text + QStringLiteral("\n\n") + intent);
+        },
+        std::move(done));
+}
+
+void WorkMemoryCoordinator::derivationVisits(QObject *context, Answer<Visits> done)
+{
+    if (d->cachedVisits)
+        return answerNow<Visits>(context, *d->cachedVisits, std::move(done));
+    const QDateTime from = d->clock.now().addSecs(-kDerivationSeconds);
+    const quint64 generation = d->generation;
+    answer<Visits>(
+        d->deriveQueue, this,
+        [store = m_store, from]() -> Expected<Visits, QString> {
+            return visitsOf(store->records(kVisitRecords, from));
+        },
+        [this, generation, guard = QPointer<QObject>(context), hasContext = context != nullptr,
+         done = std::move(done)](const Expected<Visits, QString> &visits) {
+            // A load begun before a deletion may hold what was deleted.
+            if (generation == d->generation)
+                d->cachedVisits = *visits;
+            if (done && (!hasContext || guard))
+                done(visits);
+        });
+}
+
+void WorkMemoryCoordinator::aideNotes(QObject *context, Answer<std::optional<QString>> done)
+{
+    if (recallGated())
+        return answerNow<std::optional<QString>>(context, std::nullopt, std::move(done));
+    const WorkMemoryCalendar cal = calendar();
+    const QDate today = d->clock.now().toTimeZone(cal.zone).date();
+    if (d->cachedNotes && d->cachedNotesDay != today) {
+        // A new day: the seven days behind the notes moved.
+        d->cachedNotes.reset();
+        d->cachedVisits.reset();
+    }
+    if (d->cachedNotes) {
+        const std::optional<QString> notes
+            = d->cachedNotes->isEmpty() ? std::nullopt : std::optional<QString>(*d->cachedNotes);
+        return answerNow<std::optional<QString>>(context, notes, std::move(done));
+    }
+    const quint64 generation = d->generation;
+    derivationVisits(
+        this,
+        [this, context = QPointer<QObject>(context), hasContext = context != nullptr, cal, today, generation,
+         done = std::move(done)](const Expected<Visits, QString> &visits) mutable {
+            // The text as rendered (empty when there is nothing to note).
+            using Rendered = std::optional<QString>;
+            answer<Rendered>(
+                d->deriveQueue, this,
+                [render = d->workHabits, visits = *visits, zone = cal.zone]() -> Expected<Rendered, QString> {
+                    return Rendered(render ? render(visits, zone) : QString());
+                },
+                [this, context, hasContext, today, generation,
+                 done = std::move(done)](const Expected<Rendered, QString> &rendered) {
+                    const QString text = rendered->value_or(QString());
+                    if (generation == d->generation) {
+                        d->cachedNotes = text;
+                        d->cachedNotesDay = today;
+                    }
+                    if (done && (!hasContext || context))
+                        done(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+                });
+        });
+}
+
+void WorkMemoryCoordinator::screenAroundMeetings(const QList<WorkMemoryMeetingJoin::Meeting> &meetings,
+                                                 QObject *context, Answer<Texts> done)
+{
+    if (meetings.isEmpty() || recallGated())
+        return answerNow<Texts>(context, {}, std::move(done));
+    // The visits around these meetings, read now: a meeting held since
+    // launch has its screen too.
+    QDateTime from = meetings.front().startedAt;
+    QDateTime to = meetings.front().endedAt;
+    for (const auto &meeting : meetings) {
+        from = std::min(from, meeting.startedAt);
+        to = std::max(to, meeting.endedAt);
+    }
+    from = from.addSecs(-WorkMemoryMeetingJoin::kBeforeSeconds);
+    to = to.addSecs(WorkMemoryMeetingJoin::kAfterSeconds);
+    answer<Texts>(
+        d->readQueue, context,
+        [store = m_store, meetings, from, to, cal = calendar()]() -> Expected<Texts, QString> {
+            Visits sorted = visitsOf(store->records(kVisitRecords, from, to));
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [](const auto &a, const auto &b) { return a.capturedAt < b.capturedAt; });
+            Texts result;
+            for (const auto &meeting : meetings) {
+                const WorkMemoryMeetingJoin::Join join = WorkMemoryMeetingJoin::join(meeting, sorted);
+                if (join.before.isEmpty() && join.during.isEmpty() && join.after.isEmpty())
+                    continue;
+                result.insert(meeting.id, WorkMemoryMeetingJoin::render(join, cal));
+            }
+            return result;
+        },
+        std::move(done));
 }
 
 } // namespace ph::workmemory

@@ -13,10 +13,15 @@
 #include "workmemory/WorkMemoryAXReader.h"
 #include "workmemory/WorkMemoryCapture.h"
 #include "workmemory/WorkMemoryCapturePipeline.h"
+#include "workmemory/WorkMemoryDigest.h"
+#include "workmemory/WorkMemoryMeetingJoin.h"
 #include "workmemory/WorkMemoryRecord.h"
 #include "workmemory/WorkMemoryRefusalLog.h"
+#include "workmemory/WorkMemoryRetrieval.h"
+#include "workmemory/WorkMemoryText.h"
 #include "workmemory/WorkMemoryVectorIndex.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -43,6 +48,7 @@ namespace ph::workmemory {
 class DomainCategoryIndex;
 class FrontApplicationSource;
 class LocalWorkMemoryStore;
+class WorkMemoryEmbedding;
 class WorkMemoryWindowSource;
 
 // What the settings pane shows of the store, read on a worker.
@@ -94,7 +100,21 @@ public:
         // The search rows of a stored record, on the embed thread; none: the
         // records are kept without rows.
         std::function<QList<WorkMemoryVectorIndex::Row>(const WorkMemoryRecord &)> embed;
+        // The question's sentence vector for recall by meaning; none: recall
+        // by words only.
+        WorkMemoryEmbedding *embedding = nullptr;
+        // The work-habit notes of the visits, rendered (empty when there is
+        // nothing to note), off the main thread; none: no notes. Meeting
+        // intelligence supplies it through the application.
+        std::function<QString(const QList<WorkMemoryDigest::Visit> &, const QTimeZone &)> workHabits;
+        // The user's calendar at recall time; the system's when none.
+        std::function<WorkMemoryCalendar()> calendar;
     };
+
+    static constexpr qsizetype kRecallRecords = 2000;
+    static constexpr qsizetype kVisitRecords = 5000;
+    static constexpr int kDigestItems = 15;
+    static constexpr qint64 kDerivationSeconds = 604800; // 7 days
 
     // Starts nothing. The services outlive the coordinator.
     explicit WorkMemoryCoordinator(const Services &services, QObject *parent = nullptr);
@@ -152,6 +172,32 @@ public:
 
     LocalWorkMemoryStore &store() const { return *m_store; }
 
+    // Recall. Each completes once, on the main thread, unless `context` is
+    // gone by then; none of them fails (an empty result means nothing to
+    // tell). While work memory is switched off, retrieve, digest, aideNotes
+    // and screenAroundMeetings answer empty without reading the store.
+    using Hits = QList<WorkMemoryRetrieval::Hit>;
+    using Visits = QList<WorkMemoryDigest::Visit>;
+    using Texts = QHash<QString, QString>;
+    template<typename T> using Answer = std::function<void(const Expected<T, QString> &)>;
+
+    // Captures for the question by words and by meaning, at most `limit`,
+    // within the time the question names, else the one `scopeFrom` names.
+    void retrieve(const QString &query, qsizetype limit, const std::optional<QString> &scopeFrom, QObject *context,
+                  Answer<Hits> done);
+    // The places of the time the question (or `scopeFrom`) names, in order,
+    // with the threads that share a subject; none without a time.
+    void digest(const QString &question, const QDateTime &now, const std::optional<QString> &scopeFrom,
+                QObject *context, Answer<std::optional<QString>> done);
+    // The visits of the last seven days, newest first (cached).
+    void derivationVisits(QObject *context, Answer<Visits> done);
+    // The work-habit notes (cached until a deletion or the next local day).
+    void aideNotes(QObject *context, Answer<std::optional<QString>> done);
+    // What was on screen around each meeting, by meeting id; meetings with
+    // nothing around them are left out.
+    void screenAroundMeetings(const QList<WorkMemoryMeetingJoin::Meeting> &meetings, QObject *context,
+                              Answer<Texts> done);
+
     // Hands the record stored last to the embed thread now instead of when
     // the next one is stored.
     void scheduleEmbedding();
@@ -187,6 +233,11 @@ private:
     void forget(const std::function<bool(const WorkMemoryRecord &)> &deleted);
     template<typename Result, typename Work, typename Done>
     void runQueued(QThreadPool &queue, QObject *context, Work work, Done done);
+    // Runs `work` on `queue` and hands its value to `done` on the main thread.
+    template<typename T, typename Work> void answer(QThreadPool &queue, QObject *context, Work work, Answer<T> done);
+    template<typename T> void answerNow(QObject *context, T value, Answer<T> done);
+    bool recallGated() const;
+    WorkMemoryCalendar calendar() const;
 
     struct Private;
     std::unique_ptr<Private> d;

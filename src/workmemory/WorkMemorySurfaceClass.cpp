@@ -11,83 +11,85 @@ namespace {
 
 using Class = WorkMemorySurfaceClass;
 
-// Sites by host name, lower case.
+// Sites by domain, lower case; a subdomain has its domain's class unless it
+// is listed itself.
 const QHash<QString, Class> &domainTable()
 {
     static const QHash<QString, Class> table {
         {QStringLiteral("salesforce.com"), Class::DealEvidence},
-        {QStringLiteral("lightning.force.com"), Class::DealEvidence},
-        {QStringLiteral("app.hubspot.com"), Class::DealEvidence},
+        {QStringLiteral("force.com"), Class::DealEvidence},
+        {QStringLiteral("salesforce-sites.com"), Class::DealEvidence},
+        {QStringLiteral("zoominfo.com"), Class::DealEvidence},
+        {QStringLiteral("outreach.io"), Class::DealEvidence},
+        {QStringLiteral("salesloft.com"), Class::DealEvidence},
+        {QStringLiteral("gong.io"), Class::DealEvidence},
+        {QStringLiteral("clari.com"), Class::DealEvidence},
+        {QStringLiteral("boostup.ai"), Class::DealEvidence},
         {QStringLiteral("hubspot.com"), Class::DealEvidence},
-        {QStringLiteral("pipedrive.com"), Class::DealEvidence},
-        {QStringLiteral("linkedin.com"), Class::DealEvidence},
-        {QStringLiteral("www.linkedin.com"), Class::DealEvidence},
-        {QStringLiteral("crunchbase.com"), Class::DealEvidence},
-        {QStringLiteral("docsend.com"), Class::DealEvidence},
-        {QStringLiteral("app.pandadoc.com"), Class::DealEvidence},
-        {QStringLiteral("mail.google.com"), Class::Conversation},
-        {QStringLiteral("outlook.office.com"), Class::Conversation},
-        {QStringLiteral("outlook.live.com"), Class::Conversation},
-        {QStringLiteral("app.slack.com"), Class::Conversation},
+        {QStringLiteral("apollo.io"), Class::DealEvidence},
+        {QStringLiteral("6sense.com"), Class::DealEvidence},
+        {QStringLiteral("goto.com"), Class::Conversation},
+        {QStringLiteral("gotomeeting.com"), Class::Conversation},
+        {QStringLiteral("gotowebinar.com"), Class::Conversation},
+        {QStringLiteral("slack.com"), Class::Conversation},
         {QStringLiteral("teams.microsoft.com"), Class::Conversation},
+        {QStringLiteral("teams.live.com"), Class::Conversation},
+        {QStringLiteral("zoom.us"), Class::Conversation},
         {QStringLiteral("meet.google.com"), Class::Conversation},
-        {QStringLiteral("app.zoom.us"), Class::Conversation},
-        {QStringLiteral("en.wikipedia.org"), Class::Learning},
+        {QStringLiteral("webex.com"), Class::Conversation},
+        {QStringLiteral("whereby.com"), Class::Conversation},
+        {QStringLiteral("web.telegram.org"), Class::Conversation},
+        {QStringLiteral("discord.com"), Class::Conversation},
+        {QStringLiteral("sharepoint.com"), Class::Learning},
+        {QStringLiteral("google.com"), Class::Learning},
+        {QStringLiteral("bing.com"), Class::Learning},
+        {QStringLiteral("duckduckgo.com"), Class::Learning},
         {QStringLiteral("wikipedia.org"), Class::Learning},
         {QStringLiteral("stackoverflow.com"), Class::Learning},
-        {QStringLiteral("medium.com"), Class::Learning},
-        {QStringLiteral("coursera.org"), Class::Learning},
-        {QStringLiteral("www.udemy.com"), Class::Learning},
-        {QStringLiteral("hbr.org"), Class::Learning},
-        {QStringLiteral("facebook.com"), Class::Personal},
-        {QStringLiteral("www.facebook.com"), Class::Personal},
+        {QStringLiteral("notion.so"), Class::Learning},
+        {QStringLiteral("atlassian.net"), Class::Learning},
+        {QStringLiteral("workday.com"), Class::Personal},
+        {QStringLiteral("myworkday.com"), Class::Personal},
+        {QStringLiteral("adp.com"), Class::Personal},
+        {QStringLiteral("gusto.com"), Class::Personal},
+        {QStringLiteral("bamboohr.com"), Class::Personal},
+        {QStringLiteral("amazon.com"), Class::Personal},
+        {QStringLiteral("ebay.com"), Class::Personal},
+        {QStringLiteral("etsy.com"), Class::Personal},
+        {QStringLiteral("temu.com"), Class::Personal},
+        {QStringLiteral("aliexpress.com"), Class::Personal},
         {QStringLiteral("instagram.com"), Class::Personal},
-        {QStringLiteral("www.instagram.com"), Class::Personal},
-        {QStringLiteral("www.netflix.com"), Class::Personal},
-        {QStringLiteral("www.youtube.com"), Class::Personal},
-        {QStringLiteral("youtube.com"), Class::Personal},
-        {QStringLiteral("www.reddit.com"), Class::Personal},
-        {QStringLiteral("www.amazon.com"), Class::Personal},
-        {QStringLiteral("x.com"), Class::Personal},
-        {QStringLiteral("web.whatsapp.com"), Class::Personal},
-        {QStringLiteral("open.spotify.com"), Class::Personal},
-        {QStringLiteral("google.com"), Class::Ambient},
-        {QStringLiteral("www.google.com"), Class::Ambient},
-        {QStringLiteral("calendar.google.com"), Class::Ambient},
-        {QStringLiteral("duckduckgo.com"), Class::Ambient},
-        {QStringLiteral("www.bing.com"), Class::Ambient},
+        {QStringLiteral("facebook.com"), Class::Personal},
+        {QStringLiteral("reddit.com"), Class::Personal},
+        {QStringLiteral("spotify.com"), Class::Ambient},
+        {QStringLiteral("music.apple.com"), Class::Ambient},
+        {QStringLiteral("youtube.com"), Class::Ambient},
+        {QStringLiteral("netflix.com"), Class::Ambient},
+        {QStringLiteral("twitch.tv"), Class::Ambient},
     };
     return table;
 }
 
-// Applications by their name, lower case.
+// Applications by the name they show, lower case.
 const QHash<QString, Class> &appTable()
 {
     static const QHash<QString, Class> table {
-        {QStringLiteral("salesforce"), Class::DealEvidence},
-        {QStringLiteral("hubspot"), Class::DealEvidence},
         {QStringLiteral("slack"), Class::Conversation},
-        {QStringLiteral("zoom"), Class::Conversation},
         {QStringLiteral("microsoft teams"), Class::Conversation},
-        {QStringLiteral("thunderbird"), Class::Conversation},
-        {QStringLiteral("evolution"), Class::Conversation},
-        {QStringLiteral("geary"), Class::Conversation},
+        {QStringLiteral("microsoft outlook"), Class::Conversation},
         {QStringLiteral("mail"), Class::Conversation},
-        {QStringLiteral("zotero"), Class::Learning},
-        {QStringLiteral("anki"), Class::Learning},
-        {QStringLiteral("spotify"), Class::Personal},
-        {QStringLiteral("steam"), Class::Personal},
-        {QStringLiteral("signal"), Class::Personal},
-        {QStringLiteral("telegram"), Class::Personal},
-        {QStringLiteral("discord"), Class::Personal},
-        {QStringLiteral("vlc"), Class::Personal},
-        {QStringLiteral("rhythmbox"), Class::Personal},
-        {QStringLiteral("files"), Class::Ambient},
-        {QStringLiteral("nautilus"), Class::Ambient},
-        {QStringLiteral("settings"), Class::Ambient},
-        {QStringLiteral("gnome-control-center"), Class::Ambient},
-        {QStringLiteral("calculator"), Class::Ambient},
-        {QStringLiteral("parleyhound"), Class::Ambient},
+        {QStringLiteral("messages"), Class::Conversation},
+        {QStringLiteral("telegram"), Class::Conversation},
+        {QStringLiteral("whatsapp"), Class::Conversation},
+        {QStringLiteral("zoom.us"), Class::Conversation},
+        {QStringLiteral("goto"), Class::Conversation},
+        {QStringLiteral("discord"), Class::Conversation},
+        {QStringLiteral("find my"), Class::Personal},
+        {QStringLiteral("photos"), Class::Personal},
+        {QStringLiteral("music"), Class::Ambient},
+        {QStringLiteral("spotify"), Class::Ambient},
+        {QStringLiteral("tv"), Class::Ambient},
+        {QStringLiteral("podcasts"), Class::Ambient},
     };
     return table;
 }
@@ -121,16 +123,36 @@ std::optional<WorkMemorySurfaceClass> surfaceClassFromText(QStringView text)
     return std::nullopt;
 }
 
-WorkMemorySurfaceClass classifySurface(const std::optional<QString> &domain, const QString &appName)
+std::optional<QString> surfaceLabel(WorkMemorySurfaceClass surface)
 {
-    if (domain) {
-        const QString key = domain->trimmed().toLower();
-        if (!key.isEmpty() && key != QLatin1String("newtab")) {
-            if (const auto found = domainTable().constFind(key); found != domainTable().constEnd())
-                return *found;
+    if (surface == WorkMemorySurfaceClass::Unclassified)
+        return std::nullopt;
+    return surfaceClassText(surface);
+}
+
+std::optional<WorkMemorySurfaceClass> domainClass(QStringView host)
+{
+    std::optional<WorkMemorySurfaceClass> best;
+    qsizetype bestLength = 0;
+    const auto &table = domainTable();
+    for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry) {
+        const QString &domain = entry.key();
+        const bool matches = host == domain
+            || (host.size() > domain.size() && host.endsWith(domain) && host[host.size() - domain.size() - 1] == u'.');
+        if (matches && domain.size() > bestLength) {
+            best = entry.value();
+            bestLength = domain.size();
         }
     }
-    if (const auto found = appTable().constFind(appName.toLower()); found != appTable().constEnd())
+    return best;
+}
+
+WorkMemorySurfaceClass classifySurface(const std::optional<QString> &domain, const QString &appName)
+{
+    const QString host = domain ? domain->trimmed().toLower() : QString();
+    if (!host.isEmpty() && host != QLatin1String("newtab"))
+        return domainClass(host).value_or(WorkMemorySurfaceClass::Unclassified);
+    if (const auto found = appTable().constFind(appName.trimmed().toLower()); found != appTable().constEnd())
         return *found;
     return WorkMemorySurfaceClass::Unclassified;
 }

@@ -18,9 +18,16 @@ QString surfaceClassText(WorkMemorySurfaceClass surface);
 // The class of one of the texts above (exact), or none.
 std::optional<WorkMemorySurfaceClass> surfaceClassFromText(QStringView text);
 
-// The trimmed, lower-cased domain in the domain table (an empty domain or
-// "newtab" is not looked up), else the lower-cased application name in the
-// application table, else Unclassified.
+// What a reader is shown for a class: the text above, none for Unclassified.
+std::optional<QString> surfaceLabel(WorkMemorySurfaceClass surface);
+
+// The class of the longest listed domain that the lower-case host equals or
+// ends with after a dot, or none.
+std::optional<WorkMemorySurfaceClass> domainClass(QStringView host);
+
+// A page (a trimmed, lower-cased domain that is neither empty nor "newtab")
+// is classified by its domain alone, an unlisted site Unclassified; a window
+// without one by its trimmed, lower-cased application name.
 WorkMemorySurfaceClass classifySurface(const std::optional<QString> &domain, const QString &appName);
 
 } // namespace ph::workmemory

@@ -61,7 +61,7 @@ private slots:
 
         QTest::newRow("no visits") << Visits() << utc << Notes();
         QTest::newRow("personal, ambient and unclassified never count")
-            << spread("www.youtube.com", 3, 60) + spread("www.google.com", 3, 60) + spread("crm.example", 3, 60)
+            << spread("www.youtube.com", 3, 60) + spread("www.amazon.com", 3, 60) + spread("crm.example", 3, 60)
                 + Visits {window(1, "Spotify", "Focus", 40), window(2, "Spotify", "Focus", 40)}
             << utc << Notes();
         QTest::newRow("19 captures over five days") << spread("app.hubspot.com", 5, 19) << utc << Notes();
@@ -69,8 +69,8 @@ private slots:
             << spread("app.hubspot.com", 2, 20) << utc << Notes {note("app.hubspot.com (deal evidence)", 2, 20)};
         QTest::newRow("100 captures on one day") << spread("app.hubspot.com", 1, 100) << utc << Notes();
         QTest::newRow("domain trimmed of blanks")
-            << Visits {site(1, " mail.google.com\t", 10), site(2, "mail.google.com", 10)} << utc
-            << Notes {note("mail.google.com (conversation)", 2, 20)};
+            << Visits {site(1, " app.slack.com\t", 10), site(2, "app.slack.com", 10)} << utc
+            << Notes {note("app.slack.com (conversation)", 2, 20)};
         QTest::newRow("newtab is keyed by the window title")
             << Visits {window(1, "Slack", "Pipeline - 3 new items", 10, "newtab"), window(2, "Slack", "Pipeline", 10)}
             << utc << Notes {note("Pipeline (conversation)", 2, 20)};
@@ -86,22 +86,22 @@ private slots:
             zeros.append(site(1 + i % 2, "en.wikipedia.org", 0));
         QTest::newRow("represents 0 counts as one")
             << zeros << utc << Notes {note("en.wikipedia.org (learning)", 2, 20)};
-        QTest::newRow("the class of the last visit")
-            << Visits {site(1, "acme.example", 15, "Zotero"), site(2, "acme.example", 15, "Salesforce")} << utc
-            << Notes {note("acme.example (deal evidence)", 2, 30)};
+        QTest::newRow("a title key over two applications")
+            << Visits {window(1, "Microsoft Teams", "Acme deal", 15), window(2, "Slack", "Acme deal", 15)} << utc
+            << Notes {note("Acme deal (conversation)", 2, 30)};
         QTest::newRow("equal captures: more days first")
-            << spread("app.hubspot.com", 2, 30) + spread("mail.google.com", 3, 30) << utc
-            << Notes {note("mail.google.com (conversation)", 3, 30), note("app.hubspot.com (deal evidence)", 2, 30)};
+            << spread("app.hubspot.com", 2, 30) + spread("app.slack.com", 3, 30) << utc
+            << Notes {note("app.slack.com (conversation)", 3, 30), note("app.hubspot.com (deal evidence)", 2, 30)};
         Visits seven;
-        const QStringList domains {"app.hubspot.com", "mail.google.com", "en.wikipedia.org", "stackoverflow.com",
-                                   "app.slack.com",   "pipedrive.com",   "medium.com"};
+        const QStringList domains {"app.hubspot.com", "app.slack.com", "en.wikipedia.org", "stackoverflow.com",
+                                   "zoom.us",         "gong.io",       "notion.so"};
         for (int i = 0; i < domains.size(); ++i)
             seven += spread(domains.at(i), 2, 40 + 10 * i);
         QTest::newRow("seven keys: the six with most captures")
             << seven << utc
-            << Notes {note("medium.com (learning)", 2, 100),       note("pipedrive.com (deal evidence)", 2, 90),
-                      note("app.slack.com (conversation)", 2, 80), note("stackoverflow.com (learning)", 2, 70),
-                      note("en.wikipedia.org (learning)", 2, 60),  note("mail.google.com (conversation)", 2, 50)};
+            << Notes {note("notion.so (learning)", 2, 100),       note("gong.io (deal evidence)", 2, 90),
+                      note("zoom.us (conversation)", 2, 80),      note("stackoverflow.com (learning)", 2, 70),
+                      note("en.wikipedia.org (learning)", 2, 60), note("app.slack.com (conversation)", 2, 50)};
         const Visits aroundMidnight {Visit {dayAt(1, 23, 30), "Firefox", {}, "app.hubspot.com", 10},
                                      Visit {dayAt(2, 0, 30), "Firefox", {}, "app.hubspot.com", 10}};
         QTest::newRow("days in the given zone: two")
