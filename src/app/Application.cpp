@@ -476,8 +476,7 @@ void Application::buildLaunchSequence()
         deps.localInput = [] {
             return chat::ChatSelectionInput::buildLocal();
         };
-        // Work memory's recall for questions comes with its search index
-        // (issue 44); until then the overlay asks without captures.
+        deps.workMemory = m_workMemory.get();
         m_askOverlay = std::make_unique<ask::AskOverlayController>(std::move(deps));
         ask::AskOverlayController::setShared(m_askOverlay.get());
         m_askOverlay->arm(m_session);

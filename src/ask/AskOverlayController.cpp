@@ -272,7 +272,7 @@ void AskOverlayController::buildPanel()
         return front->frontmostPid();
     };
     deps.localInput = m_deps.localInput;
-    deps.recall = m_deps.recall;
+    deps.workMemory = m_deps.workMemory;
     deps.useStreaming = m_deps.useStreaming;
     deps.clock = m_deps.clock;
     m_state = std::make_unique<AskOverlayState>(std::move(deps), m_session.get());

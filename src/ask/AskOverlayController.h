@@ -61,7 +61,7 @@ public:
         Clock *clock = nullptr;
         qint64 ownPid = 0; // this process when 0
         std::function<chat::ChatSelectionInput()> localInput;
-        std::function<void(const QString &, bool, AskOverlayState::RecallDone)> recall;
+        workmemory::WorkMemoryCoordinator *workMemory = nullptr;
         std::function<bool()> useStreaming;
         // Where the pointer is (global pixels); QCursor::pos when none.
         std::function<QPoint()> pointer;

@@ -161,42 +161,34 @@ void AskOverlayState::runAsk(const QString &question)
 
 void AskOverlayState::prepare(const QString &question, const std::optional<AskWindowContext> &window)
 {
-    chat::ChatSelectionInput input = m_deps.localInput ? m_deps.localInput() : chat::ChatSelectionInput();
-    const chat::ChatIntent intent = chat::Intent::classify(question, input.companies);
-    const bool withCaptures = intent != chat::ChatIntent::Calendar;
-    QPointer<AskOverlayState> self(this);
-    auto build = [self, question, intent, window, input](const AskRecall &recall) mutable {
-        if (!self)
-            return;
-        if (intent != chat::ChatIntent::Calendar) {
-            input.workMemory = recall.captures.mid(0, kRecallLimit);
-            input.workMemoryDigest = recall.digest;
-        }
-        input.aideNotes = recall.aideNotes;
-        const QDateTime now = self->m_clock.now();
-        QList<records::ChatContextBlock> blocks
-            = chat::ContextBlocks::build(question, intent, input, kContextBudget, now, QTimeZone::systemTimeZone());
-        if (window)
-            blocks.prepend(AskWindowContext::screenBlock(*window));
-        const auto count = [&](const QString &source) {
-            return std::count_if(blocks.cbegin(), blocks.cend(),
-                                 [&](const records::ChatContextBlock &block) { return block.source == source; });
-        };
-        Log::chat().info(QStringLiteral("overlay preflight %1s intent %2 ctx wm=%3 digest=%4 cal=%5 mtg=%6 "
-                                        "blocks=%7 local=%8 screen=%9")
-                             .arg(QString::number(double(self->m_started.elapsed()) / 1000.0, 'f', 1),
-                                  chat::Intent::wireName(intent), QString::number(input.workMemory.size()),
-                                  input.workMemoryDigest ? QStringLiteral("true") : QStringLiteral("false"),
-                                  QString::number(input.calendarEvents.size()), QString::number(input.meetings.size()),
-                                  QString::number(blocks.size()), QString::number(count(QStringLiteral("local"))),
-                                  QString::number(count(QStringLiteral("screen")))));
-        self->send(question, intent, blocks);
-    };
-    if (!m_deps.recall) {
-        build(AskRecall {});
-        return;
-    }
-    m_deps.recall(question, withCaptures, build);
+    chat::ChatSelectionInput local = m_deps.localInput ? m_deps.localInput() : chat::ChatSelectionInput();
+    const chat::ChatIntent intent = chat::Intent::classify(question, local.companies);
+    // The overlay's question carries work memory's captures, digest and habit
+    // notes, but not what was on screen around the meetings.
+    chat::ChatSelectionInput::gatherWorkMemory(
+        std::move(local), question, intent, std::nullopt, m_deps.workMemory, this,
+        [this, question, intent, window](const chat::ChatSelectionInput &input, const auto &) {
+            const QDateTime now = m_clock.now();
+            QList<records::ChatContextBlock> blocks
+                = chat::ContextBlocks::build(question, intent, input, kContextBudget, now, QTimeZone::systemTimeZone());
+            if (window)
+                blocks.prepend(AskWindowContext::screenBlock(*window));
+            const auto count = [&](const QString &source) {
+                return std::count_if(blocks.cbegin(), blocks.cend(),
+                                     [&](const records::ChatContextBlock &block) { return block.source == source; });
+            };
+            Log::chat().info(QStringLiteral("overlay preflight %1s intent %2 ctx wm=%3 digest=%4 cal=%5 mtg=%6 "
+                                            "blocks=%7 local=%8 screen=%9")
+                                 .arg(QString::number(double(m_started.elapsed()) / 1000.0, 'f', 1),
+                                      chat::Intent::wireName(intent), QString::number(input.workMemory.size()),
+                                      input.workMemoryDigest ? QStringLiteral("true") : QStringLiteral("false"),
+                                      QString::number(input.calendarEvents.size()),
+                                      QString::number(input.meetings.size()), QString::number(blocks.size()),
+                                      QString::number(count(QStringLiteral("local"))),
+                                      QString::number(count(QStringLiteral("screen")))));
+            send(question, intent, blocks);
+        },
+        false);
 }
 
 bool AskOverlayState::tokenAllowsStreaming(const std::optional<QString> &token, const QDateTime &now)

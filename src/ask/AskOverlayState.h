@@ -37,13 +37,6 @@ class ChatStreamService;
 namespace ph::ask {
 
 // What work memory offers a question.
-struct AskRecall
-{
-    QList<chat::ChatSelectionInput::Capture> captures;
-    std::optional<QString> digest;
-    std::optional<QString> aideNotes;
-};
-
 class AskOverlayState : public QObject
 {
     Q_OBJECT
@@ -76,11 +69,9 @@ public:
     Q_ENUM(TurnPhase)
 
     static constexpr int kContextBudget = 3000;
-    static constexpr int kRecallLimit = 5;
     static constexpr qint64 kTokenMargin = 60; // seconds a streamed question's token must still hold
 
     using WindowDone = std::function<void(const std::optional<AskWindowContext> &context)>;
-    using RecallDone = std::function<void(const AskRecall &recall)>;
 
     struct Dependencies
     {
@@ -94,9 +85,9 @@ public:
         std::function<std::optional<qint32>()> frontmostPid;
         // The stored meetings, commitments, calendar and people.
         std::function<chat::ChatSelectionInput()> localInput;
-        // Work memory's captures (when `withCaptures`), digest and habit
-        // notes for a question; none: work memory offers nothing.
-        std::function<void(const QString &question, bool withCaptures, RecallDone done)> recall;
+        // Work memory's captures, digest and habit notes for a question;
+        // none: work memory offers nothing.
+        workmemory::WorkMemoryCoordinator *workMemory = nullptr;
         std::function<bool()> useStreaming; // AppConfig::useChatStreaming when none
         Clock *clock = nullptr;
     };

@@ -249,6 +249,7 @@ struct Gathering
     QString question;
     std::optional<QString> previous;
     bool calendar = false;
+    bool screensAroundMeetings = true;
     QPointer<workmemory::WorkMemoryCoordinator> coordinator;
     QPointer<QObject> context;
     bool hasContext = false;
@@ -271,7 +272,7 @@ struct Gathering
 
 void gatherJoins(const std::shared_ptr<Gathering> &state)
 {
-    if (state->stopped())
+    if (state->stopped() || !state->screensAroundMeetings)
         return state->finish();
     QList<workmemory::WorkMemoryMeetingJoin::Meeting> meetings;
     for (const auto &meeting : state->input.meetings) {
@@ -321,13 +322,14 @@ void gatherDigest(const std::shared_ptr<Gathering> &state)
 void ChatSelectionInput::gatherWorkMemory(ChatSelectionInput input, const QString &question, ChatIntent intent,
                                           const std::optional<QString> &previousScopedQuestion,
                                           workmemory::WorkMemoryCoordinator *coordinator, QObject *context,
-                                          Gathered done)
+                                          Gathered done, bool screensAroundMeetings)
 {
     auto state = std::make_shared<Gathering>();
     state->input = std::move(input);
     state->question = question;
     state->previous = previousScopedQuestion;
     state->calendar = intent == ChatIntent::Calendar;
+    state->screensAroundMeetings = screensAroundMeetings;
     state->coordinator = coordinator;
     state->context = context;
     state->hasContext = context != nullptr;

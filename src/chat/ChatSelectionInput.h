@@ -144,12 +144,14 @@ struct ChatSelectionInput
     // stage after the other: the captures found for the question (five, not
     // for calendar questions), the digest of the time it names (not for
     // calendar questions), the work-habit notes, and the screen around each
-    // meeting. `previousScopedQuestion` gives the time when the question names
-    // none. Without a coordinator `done` gets the input as it is. `done` runs
-    // on the main thread, unless `context` is gone by then.
+    // meeting (unless `screensAroundMeetings` is false). `previousScopedQuestion`
+    // gives the time when the question names none. Without a coordinator
+    // `done` gets the input as it is. `done` runs on the main thread, unless
+    // `context` is gone by then.
     static void gatherWorkMemory(ChatSelectionInput input, const QString &question, ChatIntent intent,
                                  const std::optional<QString> &previousScopedQuestion,
-                                 workmemory::WorkMemoryCoordinator *coordinator, QObject *context, Gathered done);
+                                 workmemory::WorkMemoryCoordinator *coordinator, QObject *context, Gathered done,
+                                 bool screensAroundMeetings = true);
     static constexpr int kRecallLimit = 5;
 
     // The input of one question from the sources; the work-memory parts empty.

@@ -357,9 +357,9 @@ private slots:
     {
         const Run run = launch({}, {QStringLiteral("--preview"), QStringLiteral("nothing")});
         QCOMPARE(run.status, 2);
-        QVERIFY2(
-            run.err.join(u'\n').contains(QStringLiteral("No preview board named \"nothing\" (known: accounts, aide, ask")),
-            qPrintable(run.err.join(u'\n')));
+        QVERIFY2(run.err.join(u'\n').contains(
+                     QStringLiteral("No preview board named \"nothing\" (known: accounts, aide, ask")),
+                 qPrintable(run.err.join(u'\n')));
     }
 
     void menuBarProbe()
