@@ -53,17 +53,23 @@ Rectangle {
         }
     }
 
-    // The Ask thread list of a signed-in user.
-    NamedPlaceholderRow {
+    // The Ask thread list of a signed-in user, in the height between the
+    // tabs and Settings.
+    ScreenHost {
         anchors.top: top.bottom
-        anchors.topMargin: 14
-        x: 10
-        width: parent.width - 20
+        anchors.topMargin: 4
+        anchors.bottom: bottomItems.top
+        anchors.bottomMargin: 8
+        width: parent.width
         visible: root.shell.isSignedIn
-        name: "ChatRecentsPanel"
+        placement: Placement.Detail
+        slot: "chat-recents"
+        screenProperties: ({ shell: root.shell })
+        placeholderName: "ChatRecentsPanel"
     }
 
     Column {
+        id: bottomItems
         anchors.bottom: parent.bottom
         width: parent.width
 
