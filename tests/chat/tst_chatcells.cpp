@@ -87,11 +87,14 @@ private slots:
 
     void finishedAnswer()
     {
-        set("answer", QStringLiteral("Revenue grew **12%** last quarter, see [the notes](https://crm.example.com/n/1) "
-                                     "and [this file](file:///etc/passwd) <b>not bold</b>.\n\n- Pricing came up twice\n"
-                                     "- Legal wants a `review`\n\n```sql\nselect * from deals;\n```\nDone."));
-        set("citations", QStringList {QStringLiteral("Acme pricing call"), QStringLiteral("A very long citation "
-                                      "title that goes on and on past the width of one chip")});
+        set("answer",
+            QStringLiteral("Revenue grew **12%** last quarter, see [the notes](https://crm.example.com/n/1) "
+                           "and [this file](file:///etc/passwd) <b>not bold</b>.\n\n- Pricing came up twice\n"
+                           "- Legal wants a `review`\n\n```sql\nselect * from deals;\n```\nDone."));
+        set("citations",
+            QStringList {QStringLiteral("Acme pricing call"),
+                         QStringLiteral("A very long citation "
+                                        "title that goes on and on past the width of one chip")});
         set("grounded", QStringLiteral("no"));
         QVERIFY(item(QStringLiteral("chatUngroundedWarning")));
         QVERIFY(item(QStringLiteral("answerBlockCode")));
