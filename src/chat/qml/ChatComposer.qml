@@ -72,7 +72,7 @@ Rectangle {
                     if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                             && !(event.modifiers & Qt.ShiftModifier)) {
                         event.accepted = true;
-                        Qt.callLater(root.model.ask);
+                        root.model.ask();
                     }
                 }
             }

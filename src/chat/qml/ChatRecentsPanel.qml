@@ -19,16 +19,12 @@ Item {
     readonly property bool compactRail: height < 260
 
     objectName: "chatRecentsPanel"
+    onSearchQueryChanged: recents.threads.query = root.searchQuery
 
     ChatRecents {
         id: recents
 
         dashState: root.shell.dashState
-    }
-    Binding {
-        target: recents.threads
-        property: "query"
-        value: root.searchQuery
     }
 
     Column {

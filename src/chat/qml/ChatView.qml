@@ -93,7 +93,15 @@ Rectangle {
                 onHeightChanged: measure()
                 onVisibleChanged: {
                     if (visible)
-                        Qt.callLater(toEnd, false);
+                        landing.restart();
+                }
+
+                // Lands at the end once the rows are laid out.
+                Timer {
+                    id: landing
+
+                    interval: 0
+                    onTriggered: transcript.toEnd(false)
                 }
 
                 NumberAnimation {
@@ -119,7 +127,7 @@ Rectangle {
                     required property string message
 
                     width: transcript.width
-                    height: loader.item ? loader.item.height : 0
+                    height: (loader.item as Item)?.height ?? 0
 
                     Loader {
                         id: loader
@@ -335,10 +343,11 @@ Rectangle {
         }
     }
 
+    // The composer takes the keyboard when the window becomes active.
     Connections {
-        target: Qt.application
-        function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive)
+        target: root.Window.window
+        function onActiveChanged() {
+            if (root.Window.active)
                 chatModel.focusComposer();
         }
     }
