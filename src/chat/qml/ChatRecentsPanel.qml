@@ -124,14 +124,13 @@ Item {
 
                 visible: !threadRow.renaming
                 anchors.fill: parent
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
                 focusRadius: 9
                 accessibleName: threadRow.title
-                onClicked: mouse => {
-                    if (mouse && mouse.button === Qt.RightButton)
-                        menu.popup();
-                    else
-                        recents.open(threadRow.threadId);
+                onClicked: recents.open(threadRow.threadId)
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: menu.popup()
                 }
 
                 Rectangle {
