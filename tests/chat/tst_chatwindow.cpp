@@ -3,7 +3,8 @@
 // and answered as it streams (markdown blocks, a code block, a web link and a
 // link of another scheme as text), Stop before and after text, an error frame
 // and Retry, a 429 by REST, new chat, rename (blank keeps the title) and
-// search with regex characters. Pictures of every
+// search with regex characters, delete after its question (Cancel and
+// Escape keep the thread). Pictures of every
 // state go to build/screenshots/chat; a blank picture or a QML warning fails.
 
 #include "dashboard/AppFixture.h"
@@ -341,6 +342,69 @@ private slots:
         askTyped(QStringLiteral("And now?"));
         QVERIFY(waitGone(QStringLiteral("chatRateLimitCard")));
         QVERIFY(waitForText(QStringLiteral("You asked: And now?")) || answersShown() > 0);
+    }
+
+    // Delete asks first: Cancel and Escape keep the thread; Delete takes the
+    // row and its file away, the active thread passing to the one left; the
+    // last one gone leaves the empty line and no search field.
+    void deleteAsksFirst()
+    {
+        QQuickItem *list = waitFor(QStringLiteral("chatThreadList"));
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }, kWaitMs));
+        const QString folder = chat::ChatHistoryStore::defaultDirectory();
+        const auto files = [&] {
+            return QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files).size();
+        };
+        QCOMPARE(files(), 2);
+        const QString title = QStringLiteral("chatThread:Globex budget [Q3]");
+        const auto askDelete = [&](const QString &row) {
+            click(waitFor(row), Qt::RightButton);
+            QQuickItem *deleteItem = waitFor(QStringLiteral("chatDeleteItem"));
+            if (!deleteItem)
+                return false;
+            click(deleteItem);
+            return waitFor(QStringLiteral("chatDeleteDialogAccept")) != nullptr;
+        };
+
+        QVERIFY(askDelete(title));
+        QVERIFY(textItem(QStringLiteral("Delete this conversation?")));
+        QVERIFY(textItem(QStringLiteral("This can't be undone.")));
+        snapshot(QStringLiteral("list-delete-question"));
+        click(item(QStringLiteral("chatDeleteDialogReject")));
+        QVERIFY(waitGone(QStringLiteral("chatDeleteDialogAccept")));
+        QVERIFY(item(title));
+        QCOMPARE(files(), 2);
+
+        QVERIFY(askDelete(title));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QVERIFY(waitGone(QStringLiteral("chatDeleteDialogAccept")));
+        QVERIFY(item(title));
+        QCOMPARE(files(), 2);
+
+        QVERIFY(askDelete(title));
+        click(item(QStringLiteral("chatDeleteDialogAccept")));
+        QVERIFY(waitGone(QStringLiteral("chatDeleteDialogAccept")));
+        QVERIFY(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, kWaitMs));
+        QVERIFY(waitGone(title));
+        QCOMPARE(files(), 1);
+        const records::ChatThread &left = chat::ChatHistoryStore::shared().threads().constFirst();
+        QCOMPARE(chat::ChatHistoryStore::shared().activeThread().id, left.id);
+        QVERIFY(QFile::exists(folder + u'/' + records::ChatThread::idText(left.id) + QStringLiteral(".json")));
+
+        QQuickItem *last = nullptr;
+        for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (child->isVisible() && child->objectName().startsWith(QLatin1String("chatThread:")))
+                last = child;
+        }
+        QVERIFY(last);
+        QVERIFY(askDelete(last->objectName()));
+        click(item(QStringLiteral("chatDeleteDialogAccept")));
+        QVERIFY(waitForText(QStringLiteral("No conversations yet")));
+        QVERIFY(!item(QStringLiteral("chatSearch")));
+        QCOMPARE(files(), 0);
+        QVERIFY(waitFor(QStringLiteral("chatEmptyState")));
+        snapshot(QStringLiteral("list-empty"));
     }
 };
 
