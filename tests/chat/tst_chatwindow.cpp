@@ -177,7 +177,9 @@ private slots:
         const QString answer
             = QStringLiteral("Here is **what matters**:\n\n- Pricing came up twice\n- Legal wants a "
                              "review\n\n```text\nrenewal = 2026\n```\n"
-                             "See [the deal](https://crm.example.com/deal/7) or [this file](file:///etc/passwd).");
+                             "See [the deal](https://crm.example.com/deal/7) or [this file](file:///etc/passwd). "
+                             "They also asked twice whether the renewal could move to the first quarter, "
+                             "since their budget for next year is set before the holidays.");
         QList<Step> script {send("status", "message", QStringLiteral("Looking through your calls"))};
         script << Step::wait(300ms);
         for (qsizetype at = 0; at < answer.size(); at += 6)
@@ -191,7 +193,15 @@ private slots:
         snapshot(QStringLiteral("status"));
         QVERIFY(waitFor(QStringLiteral("streamingCaret")));
         snapshot(QStringLiteral("streaming"));
+        // Answers keep to their own width in the wider column; questions may use more.
+        const qreal column = item(QStringLiteral("chatUserBubble"))->width();
+        QVERIFY2(column > 500, qPrintable(QString::number(column)));
+        QQuickItem *streaming = item(QStringLiteral("chatStreamingCell"));
+        QVERIFY(streaming && streaming->width() <= 500);
         QVERIFY(QTest::qWaitFor([&] { return answersShown() == 1; }, kWaitMs));
+        QQuickItem *cell = item(QStringLiteral("chatAnswerCell"));
+        QVERIFY2(cell->width() > 0 && cell->width() <= 500, qPrintable(QString::number(cell->width())));
+        QVERIFY(cell->height() > 60);
         // A streamed answer carries no grounding of its own: no warning.
         QVERIFY(!item(QStringLiteral("chatUngroundedWarning")));
         QVERIFY(item(QStringLiteral("citationChip")));

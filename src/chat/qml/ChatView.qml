@@ -129,11 +129,12 @@ Rectangle {
                     width: transcript.width
                     height: (loader.item as Item)?.height ?? 0
 
+                    // Sized by its row (a width here would stretch the
+                    // answers past their own maximum to the whole column).
                     Loader {
                         id: loader
 
                         x: (row.width - page.columnWidth) / 2
-                        width: page.columnWidth
                         sourceComponent: row.kind === "user" ? userBubble
                                         : row.kind === "answer" ? answerCell
                                         : row.kind === "streaming" ? streamingCell : workingLine
