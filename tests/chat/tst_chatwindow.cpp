@@ -261,6 +261,50 @@ private slots:
         QVERIFY(!item(QStringLiteral("chatStreamFailedRow")));
     }
 
+    // A short window: the thread list drops its search field below 260 pt of
+    // height (the rows stay); scrolled up, the transcript offers "Jump to
+    // latest", which brings it back to its end and goes away.
+    void compactRailAndJumpToLatest()
+    {
+        QQuickItem *panel = waitFor(QStringLiteral("chatRecentsPanel"));
+        QVERIFY(panel && item(QStringLiteral("chatSearch")));
+        // The window's own minimum leaves the list more room than that.
+        const int minimum = m_window->minimumHeight();
+        m_window->setMinimumHeight(300);
+        const auto panelHeight = [&](int target) {
+            const int height = m_window->height() - int(panel->height()) + target;
+            m_window->resize(1200, height);
+            (void)QTest::qWaitFor([&] { return qFuzzyCompare(panel->height(), qreal(target)); }, kWaitMs);
+            return qFuzzyCompare(panel->height(), qreal(target));
+        };
+        QVERIFY2(panelHeight(259), qPrintable(QStringLiteral("%1 in %2").arg(panel->height()).arg(m_window->height())));
+        QVERIFY(waitGone(QStringLiteral("chatSearch")));
+        QVERIFY(item(QStringLiteral("chatThreadList")));
+        snapshot(QStringLiteral("list-compact"));
+        QVERIFY(panelHeight(260));
+        QVERIFY(waitFor(QStringLiteral("chatSearch")));
+
+        QQuickItem *transcript = item(QStringLiteral("chatTranscript"));
+        QVERIFY(transcript);
+        const qreal end = transcript->property("contentHeight").toReal() - transcript->height();
+        QVERIFY2(end > 100, qPrintable(QString::number(end)));
+        transcript->setProperty("contentY", end);
+        QVERIFY(waitGone(QStringLiteral("chatJumpToLatest")));
+        transcript->setProperty("contentY", 0);
+        QQuickItem *jump = waitFor(QStringLiteral("chatJumpToLatest"));
+        QVERIFY(jump);
+        QVERIFY(!model()->isFollowing());
+        snapshot(QStringLiteral("jump-to-latest"));
+        click(jump);
+        QVERIFY(waitGone(QStringLiteral("chatJumpToLatest")));
+        QVERIFY(QTest::qWaitFor([&] { return transcript->property("atYEnd").toBool(); }, kWaitMs));
+        QVERIFY(model()->isFollowing());
+
+        m_window->setMinimumHeight(minimum);
+        m_window->resize(1200, 820);
+        QVERIFY(QTest::qWaitFor([&] { return m_window->height() == 820; }, kWaitMs));
+    }
+
     void newChatRenameAndSearch()
     {
         QQuickItem *list = waitFor(QStringLiteral("chatThreadList"));
