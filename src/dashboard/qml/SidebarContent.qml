@@ -57,9 +57,8 @@ Rectangle {
     // tabs and Settings.
     ScreenHost {
         anchors.top: top.bottom
-        anchors.topMargin: 4
+        anchors.topMargin: 14
         anchors.bottom: bottomItems.top
-        anchors.bottomMargin: 8
         width: parent.width
         visible: root.shell.isSignedIn
         placement: Placement.Detail
