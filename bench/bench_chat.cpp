@@ -1,18 +1,36 @@
-// The chat's two hot paths. The local context of one question: the selection
+// The chat's hot paths. The local context of one question: the selection
 // input built from 500 stored meetings (summaries and people), 200
 // commitments, 60 calendar events and about 300 people, then the blocks
 // chosen and packed for it; budget 50 ms. A streamed answer of 10,000 delta
 // frames: each frame read, its text appended and released by the 50 ms
-// ticks, then flushed; budget 20 ms. A run over budget is reported as an
-// error.
+// ticks, then flushed; budget 20 ms. A 5,000-character answer split again for
+// one streamed update (blocks, stable prefix, the block rows); budget 1 ms.
+// A streamed delta from the socket to the swapped frame that shows it, over
+// 200 deltas: p95 within one release tick plus one frame (70 ms). A run over
+// budget is reported as an error.
 
 #include "chat/ChatContext.h"
 #include "chat/ChatSelectionInput.h"
 #include "chat/ChatStreamService.h"
+#include "chat/MarkdownBlockModel.h"
+#include "chat/StreamingMarkdownBuffer.h"
+#include "core/AppConfig.h"
+#include "design/Theme.h"
+#include "devserver/ChatRoutes.h"
 #include "records/Chat.h"
+
+#include "BenchTiming.h"
+#include "OffscreenBenchmarkMain.h"
+#include "ThreadedDevServer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <chrono>
@@ -142,6 +160,137 @@ void BM_DeltasReleased(benchmark::State &state)
 }
 BENCHMARK(BM_DeltasReleased)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A long answer as it streams: paragraphs with markup, lists and a code
+// block, cut at a point inside its last paragraph.
+QString longAnswer(int length)
+{
+    QString text;
+    int part = 0;
+    while (text.size() < length) {
+        switch (part++ % 4) {
+        case 0:
+            text += u"Revenue grew **12%** last quarter, see [the notes](https://crm.example.com/n/1).\n\n"_qs;
+            break;
+        case 1: text += u"- Pricing came up twice\n- Legal wants a `review` first\n\n"_qs; break;
+        case 2: text += u"```text\nrenewal = 2026\nseats = 40\n```\n"_qs; break;
+        default: text += u"They asked about the _rollout_ plan and the onboarding of new reps.\n\n"_qs; break;
+        }
+    }
+    return text.left(length);
+}
+
+void BM_LongAnswerResplit(benchmark::State &state)
+{
+    const QString full = longAnswer(5000);
+    MarkdownBlockModel model;
+    model.setStreaming(true);
+    model.setText(full.left(4990));
+    qsizetype cut = 4990;
+    bench::timedAgainstBudget(
+        state,
+        [&] {
+            // One streamed update: a few more characters, split again.
+            cut = cut >= full.size() ? 4990 : cut + 2;
+            model.setText(full.left(cut));
+            return model.rowCount();
+        },
+        1.0);
+    state.counters["blocks"] = double(model.rowCount());
+}
+BENCHMARK(BM_LongAnswerResplit)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The answer view over the stream: each delta that arrives on the socket, to
+// the frame that draws it.
+void BM_DeltaOnScreen(benchmark::State &state)
+{
+    constexpr int kDeltas = 200;
+    bench::ThreadedDevServer server([](devserver::DevServer &, devserver::Backend &backend) {
+        QList<devserver::ChatRoutes::Step> script;
+        for (int i = 0; i < kDeltas; ++i) {
+            script << devserver::ChatRoutes::Step::send(
+                {{"type", "delta"}, {"text", QStringLiteral("word%1 ").arg(i, 3, 10, QLatin1Char('0')).toStdString()}});
+            script << devserver::ChatRoutes::Step::wait(std::chrono::milliseconds(90));
+        }
+        script << devserver::ChatRoutes::Step::send({{"type", "complete"}, {"citations", Json::array()}});
+        for (int round = 0; round < 4; ++round)
+            backend.chat().enqueue(script);
+    });
+    if (!server.listening()) {
+        state.SkipWithError("the development backend could not listen");
+        return;
+    }
+    QString token;
+    server.run(
+        [&] { token = server.backend().issueTokens(QString::fromLatin1(devserver::Backend::kDemoEmail)).access; });
+    AppConfig::setInfoDictionary({{"API_BASE_URL", server.baseUrl().toString().toStdString()}});
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Answer.qml"));
+    {
+        QFile qml(file);
+        qml.open(QIODevice::WriteOnly);
+        qml.write(
+            "import QtQuick\nimport Parleyhound.Chat\nRectangle {\n    width: 520; height: 900; color: \"white\"\n"
+            "    property alias text: blocks.text\n"
+            "    ChatAnswerBlocks { id: blocks; width: 500; streaming: true }\n}\n");
+    }
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setSource(QUrl::fromLocalFile(file));
+        view.show();
+        QObject *root = view.rootObject();
+        ChatStreamService service;
+        std::vector<std::chrono::steady_clock::time_point> arrived;
+        QString shownText;
+        int shown = 0;
+        QObject::connect(&service.socket(), &WebSocketClient::messageReceived, &service,
+                         [&](const WebSocketClient::Message &message) {
+                             const auto *text = std::get_if<QString>(&message);
+                             if (text && text->contains(QLatin1String("\"delta\"")))
+                                 arrived.push_back(std::chrono::steady_clock::now());
+                         });
+        QObject::connect(&service, &ChatStreamService::textUpdated, root, [&](const QString &text) {
+            root->setProperty("text", text);
+            shownText = text;
+        });
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+            // Every delta whose word the frame now shows.
+            const auto now = std::chrono::steady_clock::now();
+            while (shown < int(arrived.size())
+                   && shownText.contains(QStringLiteral("word%1").arg(shown, 3, 10, QLatin1Char('0')))) {
+                latencies.push_back(std::chrono::duration<double, std::milli>(now - arrived[size_t(shown)]).count());
+                ++shown;
+            }
+        });
+        QEventLoop loop;
+        QObject::connect(&service, &ChatStreamService::frameReceived, &loop,
+                         [&](const records::ChatStreamFrame &frame) {
+                             if (frame.isTerminal())
+                                 QTimer::singleShot(200, &loop, &QEventLoop::quit);
+                         });
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        service.start(records::ChatRequest {}, token);
+        loop.exec();
+        if (shown < kDeltas) {
+            state.SkipWithError("not every delta reached the screen");
+            break;
+        }
+    }
+    AppConfig::resetInfoDictionary();
+    bench::reportPercentiles(state, latencies, 70);
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty() && latencies[size_t(0.95 * double(latencies.size()))] > 70)
+        state.SkipWithError("p95 over the 70 ms budget");
+}
+BENCHMARK(BM_DeltaOnScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = [] {
+                                                 ph::design::registerBundledFonts();
+                                             }});
+}

@@ -74,15 +74,26 @@ QList<records::PredictedMeetingData> asMeetings(const QList<meetings::OrvoCalend
 
 ChatSelectionInput::Sources ChatSelectionInput::Sources::fromStores(const QDateTime &now)
 {
+    Sources sources = fromMainThreadStores();
+    sources.readCalendar(now);
+    return sources;
+}
+
+ChatSelectionInput::Sources ChatSelectionInput::Sources::fromMainThreadStores()
+{
     Sources sources;
     sources.meetings = recorder::OrvoHistoryStore::shared().meetings();
     sources.threads = recorder::OrvoThreadStore::shared().threads().values();
-    const auto span = std::chrono::seconds(qint64(kCalendarSpan));
-    auto &calendar = meetings::OrvoCalendarService::shared();
-    sources.pastEvents = asMeetings(calendar.recentEvents(span));
-    sources.upcomingEvents = asMeetings(calendar.events(now, now.addDuration(span)));
     sources.ownDomains = ownEmailDomains(std::nullopt, platform::UserDefaults::standard());
     return sources;
+}
+
+void ChatSelectionInput::Sources::readCalendar(const QDateTime &now)
+{
+    const auto span = std::chrono::seconds(qint64(kCalendarSpan));
+    auto &calendar = meetings::OrvoCalendarService::shared();
+    pastEvents = asMeetings(calendar.recentEvents(span));
+    upcomingEvents = asMeetings(calendar.events(now, now.addDuration(span)));
 }
 
 ChatSelectionInput ChatSelectionInput::buildLocal()

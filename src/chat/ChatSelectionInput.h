@@ -125,6 +125,10 @@ struct ChatSelectionInput
         // of `now` (the calendar files are read here: not for the GUI thread
         // when they are large).
         static Sources fromStores(const QDateTime &now);
+        // The two halves of it: the stores of the main thread (meetings,
+        // threads, own domains), then the calendar files (any thread).
+        static Sources fromMainThreadStores();
+        void readCalendar(const QDateTime &now);
     };
 
     static constexpr double kCalendarSpan = 1'209'600; // 14 days in seconds

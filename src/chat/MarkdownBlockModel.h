@@ -9,9 +9,18 @@
 #include "chat/StreamingMarkdownBuffer.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace ph::chat {
+
+// The list models' base as QML's tools know it.
+struct ItemModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
+    QML_ANONYMOUS
+};
 
 class MarkdownBlockModel : public QAbstractListModel
 {

@@ -15,9 +15,7 @@ Rectangle {
     readonly property DashboardState state: shell.dashState
 
     // What stands in for the tabs whose screens no feature has registered yet.
-    readonly property var tabPlaceholders: ({
-        ask: { name: "ChatView", detail: qsTr("Ask about your calls, accounts and meetings.") }
-    })
+    readonly property var tabPlaceholders: ({})
 
     objectName: "detailPane"
     color: Theme.phShellContent

@@ -53,17 +53,22 @@ Rectangle {
         }
     }
 
-    // The Ask thread list of a signed-in user.
-    NamedPlaceholderRow {
+    // The Ask thread list of a signed-in user, in the height between the
+    // tabs and Settings.
+    ScreenHost {
         anchors.top: top.bottom
         anchors.topMargin: 14
-        x: 10
-        width: parent.width - 20
+        anchors.bottom: bottomItems.top
+        width: parent.width
         visible: root.shell.isSignedIn
-        name: "ChatRecentsPanel"
+        placement: Placement.Detail
+        slot: "chat-recents"
+        screenProperties: ({ shell: root.shell })
+        placeholderName: "ChatRecentsPanel"
     }
 
     Column {
+        id: bottomItems
         anchors.bottom: parent.bottom
         width: parent.width
 
