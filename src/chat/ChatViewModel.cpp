@@ -10,6 +10,7 @@
 #include "core/JWTDecoder.h"
 #include "core/NetworkClient.h"
 #include "dashboard/DashboardState.h"
+#include "workmemory/WorkMemoryCoordinator.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -418,7 +419,26 @@ void ChatViewModel::continueAsk(const QString &question, ChatSelectionInput inpu
     if (ContextBlocks::timeScope(question, now, zone) || Intent::asksAboutLastCall(question))
         m_lastScopedQuestion = question;
 
-    const qint64 askStart = m_clock.elapsed().count();
+    // Work memory's part of the question (captures, digest, work-habit notes,
+    // the screen around meetings) is read on its own threads.
+    workmemory::WorkMemoryCoordinator *memory
+        = m_env.workMemory ? m_env.workMemory : workmemory::WorkMemoryCoordinator::shared();
+    ChatSelectionInput::gatherWorkMemory(
+        std::move(input), question, intent, previousScoped, memory, this,
+        [this, question, intent, previousScoped, turnHistory, serial,
+         zone](const ChatSelectionInput &gathered, const ChatSelectionInput::WorkMemoryTimings &timings) {
+            if (serial != m_askSerial)
+                return; // another thread was opened meanwhile
+            sendQuestion(question, intent, gathered, timings, previousScoped, turnHistory, zone);
+        });
+}
+
+void ChatViewModel::sendQuestion(const QString &question, ChatIntent intent, const ChatSelectionInput &input,
+                                 const ChatSelectionInput::WorkMemoryTimings &timings,
+                                 const std::optional<QString> &previousScoped,
+                                 const QList<records::ChatTurnPayload> &turnHistory, const QTimeZone &zone)
+{
+    const qint64 selectStart = m_clock.elapsed().count();
     const QList<records::ChatContextBlock> blocks
         = ContextBlocks::build(question, intent, input, ContextBlocks::kBudget, m_clock.now(), zone, previousScoped);
     int local = 0;
@@ -427,13 +447,14 @@ void ChatViewModel::continueAsk(const QString &question, ChatSelectionInput inpu
         local += block.source == QLatin1String("local") ? 1 : 0;
         screen += block.source == QLatin1String("screen") ? 1 : 0;
     }
-    const double selectSeconds = double(m_clock.elapsed().count() - askStart) / 1000.0;
+    const double selectSeconds = double(m_clock.elapsed().count() - selectStart) / 1000.0;
+    const double total = timings.retrieve + timings.digest + timings.notes + timings.joins + selectSeconds;
     qCInfo(lcChatView).noquote() << QString::asprintf(
-        "preflight %.1fs (retrieve 0.0 digest 0.0 notes 0.0 joins 0.0 select %.1f) intent %s ctx wm=%d digest=%s "
-        "cal=%d mtg=%d blocks=%d local=%d screen=%d",
-        selectSeconds, selectSeconds, qPrintable(Intent::wireName(intent)), int(input.workMemory.size()),
-        input.workMemoryDigest ? "true" : "false", int(input.calendarEvents.size()), int(input.meetings.size()),
-        int(blocks.size()), local, screen);
+        "preflight %.1fs (retrieve %.1f digest %.1f notes %.1f joins %.1f select %.1f) intent %s ctx wm=%d "
+        "digest=%s cal=%d mtg=%d blocks=%d local=%d screen=%d",
+        total, timings.retrieve, timings.digest, timings.notes, timings.joins, selectSeconds,
+        qPrintable(Intent::wireName(intent)), int(input.workMemory.size()), input.workMemoryDigest ? "true" : "false",
+        int(input.calendarEvents.size()), int(input.meetings.size()), int(blocks.size()), local, screen);
 
     const Snapshot snapshot {question, intent, blocks, turnHistory};
     if (const auto token = streamableToken()) {

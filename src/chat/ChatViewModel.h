@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
@@ -46,6 +47,7 @@ struct ChatEnvironment
     Clock *clock = nullptr; // the shared clock when null
     // The local context of one question; run away from the GUI thread.
     std::function<ChatSelectionInput()> selectionInput; // ChatSelectionInput::buildLocal when empty
+    workmemory::WorkMemoryCoordinator *workMemory = nullptr; // the shared coordinator when null
     static ChatEnvironment &current();
 };
 
@@ -160,6 +162,10 @@ private:
     QString draft() const;
     void setDraft(const QString &text);
     void continueAsk(const QString &question, ChatSelectionInput input, quint64 serial);
+    void sendQuestion(const QString &question, ChatIntent intent, const ChatSelectionInput &input,
+                      const ChatSelectionInput::WorkMemoryTimings &timings,
+                      const std::optional<QString> &previousScoped, const QList<records::ChatTurnPayload> &turnHistory,
+                      const QTimeZone &zone);
     void answerLocally(const QString &question, const QString &answer);
     void appendTurn(const ChatTurn &turn);
     void saveTurnToThread(const QUuid &threadId, const ChatTurn &turn);
