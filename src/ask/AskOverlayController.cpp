@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/NetworkClient.h"
+#include "design/PanelShape.h"
 #include "dictation/HotkeyNames.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
@@ -17,6 +18,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QTimer>
@@ -291,8 +293,15 @@ void AskOverlayController::buildPanel()
     installAppIcons(*m_panel->engine());
     m_panel->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(m_state.get())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Ask/AskOverlay.qml")));
-    if (!m_panel->errors().isEmpty())
+    if (!m_panel->errors().isEmpty()) {
         Log::chat().error(QStringLiteral("The Ask overlay could not be loaded"));
+        return;
+    }
+    // Without a compositor the panel's clear parts would be drawn black: its
+    // shape then follows what it draws.
+    const bool compositing = !m_deps.states || m_deps.states->isCompositing();
+    new design::PanelShape(m_panel.get(), m_panel->rootObject(),
+                           compositing ? design::PanelShape::Kind::Bounds : design::PanelShape::Kind::Drawn);
 }
 
 } // namespace ph::ask

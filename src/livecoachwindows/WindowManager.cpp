@@ -7,12 +7,12 @@
 #include "core/AppConfig.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
+#include "design/PanelShape.h"
 #include "integrations/CalendarViewModel.h"
 #include "listen/ListenOrchestrator.h"
 #include "livecall/CanvasStore.h"
 #include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
-#include "livecoachwindows/PanelShape.h"
 #include "livecoachwindows/Recorder.h"
 #include "meetings/BrowserMeetings.h"
 #include "meetings/MeetingDetectorService.h"
@@ -862,7 +862,8 @@ void WindowManager::buildWidgetPanel()
     if (auto *view = panel->findChild<QQuickItem *>(QStringLiteral("widgetView"))) {
         const bool compositing = !m_options.windowStates || m_options.windowStates->isCompositing();
         qCDebug(lcWindowManager) << "Widget panel shape:" << (compositing ? "bounds" : "drawn outlines");
-        new PanelShape(panel, view, compositing ? PanelShape::Kind::Bounds : PanelShape::Kind::Drawn);
+        new design::PanelShape(panel, view,
+                               compositing ? design::PanelShape::Kind::Bounds : design::PanelShape::Kind::Drawn);
     }
     m_widgetPanel = panel;
 }

@@ -1,4 +1,4 @@
-#include "livecoachwindows/PanelShape.h"
+#include "design/PanelShape.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ph::livecoachwindows {
+namespace ph::design {
 namespace {
 
 // Below this the item is taken as not drawn.
@@ -127,4 +127,4 @@ void PanelShape::update()
     m_window->setMask(region);
 }
 
-} // namespace ph::livecoachwindows
+} // namespace ph::design

@@ -18,7 +18,7 @@
 class QQuickItem;
 class QQuickWindow;
 
-namespace ph::livecoachwindows {
+namespace ph::design {
 
 class PanelShape : public QObject
 {
@@ -53,4 +53,4 @@ private:
     bool m_first = true;
 };
 
-} // namespace ph::livecoachwindows
+} // namespace ph::design
