@@ -3,17 +3,10 @@
 // controller makes them 2 s after arming, so only a tap within those 2 s
 // does), and a summon of the panel made already. Budget: 100 ms at p95.
 
-#include "ask/AskOverlayController.h"
+#include "ask/AskOverlayRig.h"
 #include "BenchTiming.h"
-#include "core/AuthManager.h"
 #include "design/Theme.h"
 #include "OffscreenBenchmarkMain.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
-#include "platform/x11/ActiveWindow.h"
-#include "platform/x11/RawKeyMonitor.h"
-#include "platform/x11/WindowStates.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QElapsedTimer>
 #include <QQuickView>
@@ -28,38 +21,18 @@ using namespace ph;
 
 namespace {
 
-constexpr quint32 kAlt = 64;
+constexpr quint32 kAlt = ask::test::kAltL;
 
-struct Desktop
+// The controller armed in front of an editor, the real cursor's position
+// placing the panel.
+struct Desktop : ask::test::AskOverlayRig
 {
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
-    platform::x11::MemoryActiveWindow windows;
-    platform::x11::MemoryWindowStates states;
-    workmemory::FakeWindowSource source;
-    platform::x11::MemoryRawKeyMonitor *keys = nullptr;
-    std::unique_ptr<ask::AskOverlayController> controller;
     quint32 clock = 1000;
 
     Desktop()
+        : AskOverlayRig(true, {7, QStringLiteral("Report"), QStringLiteral("editor"), QStringLiteral("Editor"), 4242})
     {
-        source.setTrusted(true);
-        auto monitor = std::make_unique<platform::x11::MemoryRawKeyMonitor>();
-        keys = monitor.get();
-        keys->mapKey(0xffe9, kAlt);
-        windows.addWindow({7, QStringLiteral("Report"), QStringLiteral("editor"), QStringLiteral("Editor"), 4242});
-        windows.setActive(7);
-        ask::AskOverlayController::Dependencies deps;
-        deps.keys = std::move(monitor);
-        deps.windows = &windows;
-        deps.states = &states;
-        deps.windowSource = &source;
-        deps.ownPid = 1;
-        deps.localInput = [] {
-            return chat::ChatSelectionInput();
-        };
-        controller = std::make_unique<ask::AskOverlayController>(std::move(deps));
+        pointer.reset();
         controller->arm(&auth);
     }
 

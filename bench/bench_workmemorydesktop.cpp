@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/ActiveWindow.h"
+#include "support/AccessibilityBus.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WindowFixture.h"
 #include "workmemory/WorkMemoryAccessibilitySource.h"
@@ -21,9 +22,6 @@
 #include "BenchTiming.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -42,15 +40,6 @@ using namespace ph::workmemory;
 using ph::test::WindowFixture;
 
 namespace {
-
-bool enableAccessibility()
-{
-    QDBusMessage set
-        = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
-    return QDBusConnection::sessionBus().call(set).type() == QDBusMessage::ReplyMessage;
-}
 
 // Runs the event loop (sleeping between events, so the wait itself costs no
 // CPU time) until `done` holds; false after `timeoutMs`.
@@ -129,7 +118,7 @@ private:
 
 void BM_TypingWhileCapturing(benchmark::State &state)
 {
-    if (!enableAccessibility()) {
+    if (!ph::test::setAccessibilityEnabled(true)) {
         state.SkipWithError("no accessibility bus: run under tools/test-services");
         return;
     }
@@ -230,7 +219,7 @@ BENCHMARK(BM_TypingWhileCapturing)->Iterations(1)->UseManualTime()->Unit(benchma
 void BM_ReadTwoThousandLabels(benchmark::State &state)
 {
     const bool limited = state.range(0) != 0;
-    if (!enableAccessibility()) {
+    if (!ph::test::setAccessibilityEnabled(true)) {
         state.SkipWithError("no accessibility bus: run under tools/test-services");
         return;
     }

@@ -3,16 +3,13 @@
 // accessibility, outside clicks while busy and idle, Escape, and where the
 // panel goes.
 
+#include "AskOverlayRig.h"
+
 #include "ask/AskOverlayController.h"
 #include "ask/AskOverlaySession.h"
-#include "core/AuthManager.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "platform/x11/ActiveWindow.h"
-#include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/WindowStates.h"
 #include "support/LogRecorder.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QQuickView>
 #include <QTest>
@@ -23,58 +20,13 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_ChatPlugin)
 
 using namespace ph;
 using namespace ph::ask;
-using platform::x11::MemoryRawKeyMonitor;
 
 namespace {
 
-constexpr quint32 kAltL = 64, kAltR = 108, kShift = 50, kCaps = 66, kLetter = 38;
+using Rig = ph::ask::test::AskOverlayRig;
+using ph::ask::test::kAltL, ph::ask::test::kAltR, ph::ask::test::kCaps, ph::ask::test::kShift;
 
-struct Rig
-{
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
-    platform::x11::MemoryActiveWindow windows;
-    platform::x11::MemoryWindowStates states;
-    workmemory::FakeWindowSource source;
-    MemoryRawKeyMonitor *keys = nullptr;
-    QPoint pointer {5000, 5000};
-    std::unique_ptr<AskOverlayController> controller;
-
-    explicit Rig(bool trusted = true)
-    {
-        source.setTrusted(trusted);
-        auto monitor = std::make_unique<MemoryRawKeyMonitor>();
-        keys = monitor.get();
-        keys->mapKey(0xffe9, kAltL);
-        keys->mapKey(0xffea, kAltR);
-        keys->mapKey(0xffe1, kShift);
-        keys->mapKey(0xffe5, kCaps);
-        windows.addWindow({7, QStringLiteral("Pricing - Firefox"), QStringLiteral("fixture-app"),
-                           QStringLiteral("Fixture-App"), 4242});
-        windows.setActive(7);
-        AskOverlayController::Dependencies deps;
-        deps.keys = std::move(monitor);
-        deps.windows = &windows;
-        deps.states = &states;
-        deps.windowSource = &source;
-        deps.ownPid = 1;
-        deps.localInput = [] {
-            return chat::ChatSelectionInput();
-        };
-        deps.pointer = [this] {
-            return pointer;
-        };
-        controller = std::make_unique<AskOverlayController>(std::move(deps));
-    }
-
-    // One tap of `key`: down at `at`, up `hold` seconds later (in ms on the wire).
-    void tap(double at, double hold, quint32 key = kAltL)
-    {
-        keys->press(key, quint32(at * 1000));
-        keys->release(key, quint32((at + hold) * 1000));
-    }
-};
+constexpr quint32 kLetter = 38;
 
 } // namespace
 
@@ -146,7 +98,7 @@ private slots:
     void armsWhenAccessibilityComesOn()
     {
         Rig rig(false);
-        test::LogRecorder log;
+        ph::test::LogRecorder log;
         rig.controller->arm(&rig.auth);
         QVERIFY(!rig.controller->isArmed());
         QVERIFY(log.contains(QStringLiteral("double-Alt will not fire")));

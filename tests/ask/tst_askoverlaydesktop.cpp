@@ -9,11 +9,10 @@
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/WindowStates.h"
+#include "support/AccessibilityBus.h"
 #include "workmemory/WorkMemoryAccessibilitySource.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -27,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_ChatPlugin)
 
 using namespace ph;
 using namespace ph::ask;
+using ph::test::setAccessibilityEnabled;
 using ph::test::waitUntil;
 
 namespace {
@@ -45,16 +45,6 @@ void doubleAlt(double hold = 0.05, double gap = 0.1)
     const QString h = QString::number(hold), g = QString::number(gap);
     xdotool({"keydown", "Alt_L", "sleep", h, "keyup", "Alt_L", "sleep", g, "keydown", "Alt_L", "sleep", h, "keyup",
              "Alt_L"});
-}
-
-void setAccessibilityEnabled(bool enabled)
-{
-    QDBusMessage set
-        = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
-    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-        << QVariant::fromValue(QDBusVariant(enabled));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(set);
-    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
 } // namespace
@@ -91,7 +81,8 @@ private slots:
     {
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is missing");
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under tools/test-services");
-        setAccessibilityEnabled(true);
+        QString error;
+        QVERIFY2(setAccessibilityEnabled(true, &error), qPrintable(error));
         m_backend.signIn();
         AppConfig::setInfoDictionary(
             {{"API_BASE_URL", m_backend.server.baseUrl().toString().toStdString()}, {"USE_CHAT_STREAMING", false}});

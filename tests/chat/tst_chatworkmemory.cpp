@@ -18,11 +18,8 @@
 #include "devserver/DevServer.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
-#include "workmemory/LocalWorkMemoryStore.h"
+#include "workmemory/CoordinatorFixture.h"
 #include "workmemory/SecretRedactor.h"
-#include "workmemory/SentenceEmbedder.h"
-#include "workmemory/WorkMemoryCoordinator.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,24 +65,15 @@ struct Backend
     }
 };
 
-struct Memory
+struct Memory : ph::test::CoordinatorFixture
 {
     Memory()
+        : CoordinatorFixture(QDateTime::currentDateTimeUtc())
     {
-        defaults.set(QStringLiteral("workMemoryEnabled"), true);
-        windows.setTrusted(true);
-        store = std::make_unique<LocalWorkMemoryStore>(dir.filePath(QStringLiteral("wm")));
-        WorkMemoryCoordinator::Services services;
-        services.store = store.get();
-        services.windows = &windows;
-        services.front = &front;
-        services.defaults = &defaults;
-        services.clock = &clock;
-        services.embedding = &embedding;
         services.workHabits = [](const QList<WorkMemoryDigest::Visit> &visits, const QTimeZone &) {
             return QStringLiteral("Observed over %1 captures.").arg(visits.size());
         };
-        coordinator = std::make_unique<WorkMemoryCoordinator>(services);
+        start();
     }
 
     // A capture as the pipeline stores it: its text redacted, then its rows.
@@ -105,15 +93,6 @@ struct Memory
         QVERIFY(store->write(r));
         store->appendRecordVectors(r, embedding.embedRecord(r));
     }
-
-    QTemporaryDir dir;
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    ManualClock clock {QDateTime::currentDateTimeUtc()};
-    FakeWindowSource windows;
-    MemoryFrontApplication front;
-    WorkMemoryEmbedding embedding {std::make_unique<HashedSentenceEmbedder>()};
-    std::unique_ptr<LocalWorkMemoryStore> store;
-    std::unique_ptr<WorkMemoryCoordinator> coordinator;
 };
 
 // The secrets and the words around each.

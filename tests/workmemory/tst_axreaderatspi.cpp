@@ -9,9 +9,9 @@
 
 #include "WindowFixture.h"
 
+#include "support/AccessibilityBus.h"
+
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +24,7 @@
 
 using namespace ph::workmemory;
 using namespace ph::platform::accessibility;
+using ph::test::setAccessibilityEnabled;
 using ph::test::WindowFixture;
 
 namespace {
@@ -34,16 +35,6 @@ QStringList texts(const QList<CapturedNode> &nodes)
     for (const CapturedNode &node : nodes)
         list.append(node.text);
     return list;
-}
-
-void setEnabled(bool enabled)
-{
-    QDBusMessage set
-        = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set");
-    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-        << QVariant::fromValue(QDBusVariant(enabled));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(set);
-    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 
 using Check = std::function<void(const WorkMemoryAXReader::Reading &)>;
@@ -73,7 +64,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under tools/test-services");
-        setEnabled(false);
+        QString error;
+        QVERIFY2(setAccessibilityEnabled(false, &error), qPrintable(error));
         m_accessibility = Accessibility::create();
     }
 
@@ -92,10 +84,11 @@ private slots:
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.at(0).at(0).toBool(), true);
 
-        setEnabled(false);
+        QString error;
+        QVERIFY2(setAccessibilityEnabled(false, &error), qPrintable(error));
         QTRY_VERIFY(!m_accessibility->isTrusted());
         QCOMPARE(changes.count(), 2);
-        setEnabled(true);
+        QVERIFY2(setAccessibilityEnabled(true, &error), qPrintable(error));
         QTRY_VERIFY(m_accessibility->isTrusted());
     }
 

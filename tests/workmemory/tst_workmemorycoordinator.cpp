@@ -2,14 +2,11 @@
 // capture status and pause, attaching and detaching, and the capture
 // pipeline from reading to the stored record, deletions included.
 
-#include "core/Clock.h"
-#include "platform/UserDefaults.h"
+#include "CoordinatorFixture.h"
+
 #include "support/LogRecorder.h"
-#include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryCapturePipeline.h"
-#include "workmemory/WorkMemoryCoordinator.h"
 #include "workmemory/WorkMemoryExclusion.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -68,18 +65,10 @@ QString words(int count, const QString &extra = {})
 }
 
 // A coordinator with its doubles, switched on, trusted and attached.
-struct Harness
+struct Harness : ph::test::CoordinatorFixture
 {
     explicit Harness(const DomainCategoryIndex *domains = nullptr)
     {
-        defaults.set(QStringLiteral("workMemoryEnabled"), true);
-        store = std::make_unique<LocalWorkMemoryStore>(dir.filePath(QStringLiteral("wm")));
-        WorkMemoryCoordinator::Services services;
-        services.store = store.get();
-        services.windows = &windows;
-        services.front = &front;
-        services.defaults = &defaults;
-        services.clock = &clock;
         services.domains = domains;
         services.settle = [](std::chrono::milliseconds) {
         };
@@ -100,9 +89,11 @@ struct Harness
             return QList<WorkMemoryVectorIndex::Row> {row};
         };
         front.setFront(kEditor);
-        coordinator = std::make_unique<WorkMemoryCoordinator>(services);
+        start();
         coordinator->attach();
     }
+    // The embedding waits on members of this one.
+    ~Harness() { stop(); }
 
     // Serves the readings in order on the capture thread, then nothing.
     void serve(QList<Reading> readings)
@@ -162,18 +153,11 @@ struct Harness
         return texts;
     }
 
-    QTemporaryDir dir;
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    ManualClock clock;
-    FakeWindowSource windows;
-    MemoryFrontApplication front;
-    std::unique_ptr<LocalWorkMemoryStore> store;
     QMutex embedLock;
     QList<QUuid> embedded;
     QSemaphore embedStarted;
     QSemaphore embedDone;
     QSemaphore *embedGate = nullptr;
-    std::unique_ptr<WorkMemoryCoordinator> coordinator;
 };
 
 using Script = std::function<void(Harness &)>;

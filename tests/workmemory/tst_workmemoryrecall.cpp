@@ -3,15 +3,9 @@
 // cached work-habit notes (cleared by a deletion, made again on a new day)
 // and the screen around meetings held after the visits were first loaded.
 
-#include "core/Clock.h"
-#include "platform/UserDefaults.h"
-#include "workmemory/LocalWorkMemoryStore.h"
-#include "workmemory/SentenceEmbedder.h"
-#include "workmemory/WorkMemoryCoordinator.h"
-#include "workmemory/WorkMemoryWindowSource.h"
+#include "CoordinatorFixture.h"
 
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -49,21 +43,11 @@ template<typename T, typename Start> T await(Start start)
     return *result;
 }
 
-struct Harness
+struct Harness : ph::test::CoordinatorFixture
 {
     Harness()
-        : clock(QDateTime(QDate(2025, 1, 8), QTime(15, 0), QTimeZone::utc()))
+        : CoordinatorFixture(QDateTime(QDate(2025, 1, 8), QTime(15, 0), QTimeZone::utc()))
     {
-        defaults.set(QStringLiteral("workMemoryEnabled"), true);
-        windows.setTrusted(true);
-        store = std::make_unique<LocalWorkMemoryStore>(dir.filePath(QStringLiteral("wm")));
-        WorkMemoryCoordinator::Services services;
-        services.store = store.get();
-        services.windows = &windows;
-        services.front = &front;
-        services.defaults = &defaults;
-        services.clock = &clock;
-        services.embedding = &embedding;
         services.embed = [this](const WorkMemoryRecord &r) {
             return embedding.embedRecord(r);
         };
@@ -74,8 +58,10 @@ struct Harness
             ++renders;
             return habits ? QStringLiteral("%1 visits").arg(visits.size()) : QString();
         };
-        coordinator = std::make_unique<WorkMemoryCoordinator>(services);
+        start();
     }
+    // The work-habit notes count into members of this one.
+    ~Harness() { stop(); }
 
     WorkMemoryRecord add(const QString &text, qint64 secondsAgo, const QString &title = QStringLiteral("Notes"),
                          std::optional<QString> domain = std::nullopt)
@@ -105,14 +91,6 @@ struct Harness
             [&](auto done) { coordinator->screenAroundMeetings(meetings, nullptr, done); });
     }
 
-    QTemporaryDir dir;
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    ManualClock clock;
-    FakeWindowSource windows;
-    MemoryFrontApplication front;
-    WorkMemoryEmbedding embedding {std::make_unique<HashedSentenceEmbedder>()};
-    std::unique_ptr<LocalWorkMemoryStore> store;
-    std::unique_ptr<WorkMemoryCoordinator> coordinator;
     std::atomic<int> renders {0};
     bool habits = true;
 };

@@ -9,6 +9,7 @@
 
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
+#include "workmemory/WorkMemoryTestRecords.h"
 
 #include "platform/UserDefaults.h"
 #include "workmemory/LocalWorkMemoryStore.h"
@@ -39,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_WorkMemoryUIPlugin)
 using namespace ph;
 using namespace ph::workmemory;
 using ph::test::QmlWarnings;
+using ph::test::storedRecord;
 using ph::workmemoryui::WorkMemoryStatus;
 
 namespace {
@@ -64,21 +66,6 @@ WorkMemoryAXReader::Reading reading(const QString &text)
     made.stats.nodes = 1;
     made.stats.chars = text.size();
     made.windowTitle = QStringLiteral("Notes");
-    return made;
-}
-
-WorkMemoryRecord storedRecord(const QDateTime &at, const QString &text, const QString &title)
-{
-    WorkMemoryRecord made;
-    made.id = QUuid::createUuid();
-    made.capturedAt = QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch(), Qt::UTC);
-    made.bundleId = QStringLiteral("org.example.Editor");
-    made.appName = QStringLiteral("Editor");
-    made.windowTitle = title;
-    made.text = text;
-    made.trigger = QStringLiteral("quiet");
-    made.contentHash = sha256Hex(text);
-    made.nodes = 3;
     return made;
 }
 

@@ -9,11 +9,13 @@
 // build/screenshots/workmemory; a blank picture or a QML warning fails.
 
 #include "dashboard/AppFixture.h"
+#include "support/AccessibilityBus.h"
 #include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 #include "workmemory/WindowFixture.h"
+#include "workmemory/WorkMemoryTestRecords.h"
 
 #include "app/Application.h"
 #include "dashboard/DashboardTab.h"
@@ -25,9 +27,6 @@
 #include "workmemory/WorkMemoryCapture.h"
 #include "workmemory/WorkMemoryCoordinator.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,6 +37,8 @@ using namespace ph;
 using namespace ph::workmemory;
 using ph::test::AppFixture;
 using ph::test::QmlWarnings;
+using ph::test::setAccessibilityEnabled;
+using ph::test::storedRecord;
 using ph::test::WindowFixture;
 
 namespace {
@@ -46,31 +47,6 @@ constexpr int kWaitMs = 30'000;
 const QString kEnabledKey = QStringLiteral("workMemoryEnabled");
 // Shaped like a cloud access key: the redactor's "AWS Access Key Id".
 const QString kSecret = QStringLiteral("AKIAQWERTYUIOPASDFGH");
-
-bool setAccessibilityEnabled(bool enabled)
-{
-    QDBusMessage set
-        = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-        << QVariant::fromValue(QDBusVariant(enabled));
-    return QDBusConnection::sessionBus().call(set).type() == QDBusMessage::ReplyMessage;
-}
-
-WorkMemoryRecord storedRecord(const QDateTime &at, const QString &text)
-{
-    WorkMemoryRecord made;
-    made.id = QUuid::createUuid();
-    made.capturedAt = QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch(), Qt::UTC);
-    made.bundleId = QStringLiteral("org.example.Editor");
-    made.appName = QStringLiteral("Editor");
-    made.windowTitle = text;
-    made.text = text;
-    made.trigger = QStringLiteral("quiet");
-    made.contentHash = sha256Hex(text);
-    made.nodes = 3;
-    return made;
-}
 
 } // namespace
 
