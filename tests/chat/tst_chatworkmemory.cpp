@@ -6,13 +6,16 @@
 // carries no work-memory block.
 
 #include "chat/ChatContext.h"
+#include "chat/ChatHistoryStore.h"
 #include "chat/ChatSelectionInput.h"
 #include "chat/ChatService.h"
 #include "chat/ChatStreamService.h"
+#include "chat/ChatViewModel.h"
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
 #include "core/Clock.h"
+#include "dashboard/DashboardState.h"
 #include "devserver/Backend.h"
 #include "devserver/ChatRoutes.h"
 #include "devserver/DevServer.h"
@@ -168,6 +171,41 @@ private slots:
             for (const auto &[secret, unused] : kSecrets)
                 QVERIFY(!bytes.contains(secret.toUtf8()));
         }
+    }
+
+    // The same through the Ask tab's screen: the question the user types
+    // carries the capture found for its words, the notes, and no secret.
+    void askTabCarriesHitsWithoutSecrets()
+    {
+        Backend backend;
+        Memory memory;
+        const auto &[secret, words] = kSecrets.first();
+        memory.capture(QStringLiteral("Notes"),
+                       QStringLiteral("The %1 uses the key %2 until Friday.").arg(words, secret), 300);
+        QTemporaryDir chats;
+        ChatHistoryStore store(chats.path(), nullptr);
+        ChatEnvironment &env = ChatEnvironment::current();
+        env = {};
+        env.session = &backend.auth;
+        env.store = &store;
+        env.workMemory = memory.coordinator.get();
+        env.selectionInput = [] {
+            return ChatSelectionInput {};
+        };
+        dashboard::DashboardState dash;
+        {
+            ChatViewModel screen;
+            screen.setDashState(&dash);
+            dash.setChatDraft(QStringLiteral("what was the %1 in the last hour").arg(words));
+            screen.ask();
+            QVERIFY(QTest::qWaitFor([&] { return !backend.asks().isEmpty(); }, 30000));
+        }
+        env = {};
+        const QString wire = QString::fromStdString(backend.asks().back().dump());
+        QVERIFY2(wire.contains(words) && wire.contains(QStringLiteral("[redacted: ")), qPrintable(wire));
+        QVERIFY(wire.contains(QStringLiteral("Observed over")));
+        QVERIFY(!wire.contains(secret));
+        QVERIFY(!wire.contains(secret.right(12)));
     }
 
     void switchedOffCarriesNoWorkMemory()
