@@ -291,7 +291,7 @@ private slots:
         QVERIFY(app);
         if (route == Route::Main) {
             QVERIFY(QTest::qWaitFor([&] { return app->router()->shell() != nullptr; }, 10000));
-            QVERIFY(findItem(app->mainWindow(), QStringLiteral("placeholder:ChatView")));
+            QVERIFY(findItem(app->mainWindow(), QStringLiteral("chatView")));
             QVERIFY(findItem(app->mainWindow(), QStringLiteral("upcomingActivitiesPanel")));
         }
         snapshot(*app, name);
@@ -428,7 +428,7 @@ private slots:
 
         QSet<QQuickItem *> reached;
         QQuickItem *callsTab = nullptr;
-        for (int i = 0; i < 12 && !callsTab; ++i) {
+        for (int i = 0; i < 40 && !callsTab; ++i) {
             QTest::keyClick(window, Qt::Key_Tab);
             QQuickItem *focused = window->activeFocusItem();
             QVERIFY(focused);

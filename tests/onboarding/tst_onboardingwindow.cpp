@@ -355,7 +355,7 @@ private slots:
         click(button(QStringLiteral("Take me in")));
         QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->router()->shell() != nullptr, 15000);
-        QVERIFY(waitFor(QStringLiteral("placeholder:ChatView")));
+        QVERIFY(waitFor(QStringLiteral("chatView")));
         QVERIFY(m_fixture->auth.isOnboardingComplete());
         snapshot(QStringLiteral("dashboard"));
     }

@@ -75,6 +75,21 @@ Rectangle {
                         root.model.ask();
                     }
                 }
+                // Tab moves on, as in every other field: a question has no
+                // use for a tab character, and the keyboard must not be
+                // trapped here.
+                Keys.onTabPressed: event => {
+                    const next = field.nextItemInFocusChain(true);
+                    if (next)
+                        next.forceActiveFocus(Qt.TabFocusReason);
+                    event.accepted = true;
+                }
+                Keys.onBacktabPressed: event => {
+                    const previous = field.nextItemInFocusChain(false);
+                    if (previous)
+                        previous.forceActiveFocus(Qt.BacktabFocusReason);
+                    event.accepted = true;
+                }
             }
         }
         FontMetrics {
