@@ -73,6 +73,8 @@ AskOverlayPreviewBoardModel::AskOverlayPreviewBoardModel(QObject *parent)
                 break;
             default: state->showFixture(browser, true, QStringLiteral("Which plan is this?"), shortAnswer()); break;
             }
+            // The board owns its states; QML only borrows them.
+            QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
             m_sessions.push_back(std::move(session));
             m_states.push_back(std::move(state));
         }
@@ -80,14 +82,6 @@ AskOverlayPreviewBoardModel::AskOverlayPreviewBoardModel(QObject *parent)
 }
 
 AskOverlayPreviewBoardModel::~AskOverlayPreviewBoardModel() = default;
-
-QVariantList AskOverlayPreviewBoardModel::states() const
-{
-    QVariantList list;
-    for (const auto &state : m_states)
-        list.append(QVariant::fromValue(state.get()));
-    return list;
-}
 
 AskOverlayState *AskOverlayPreviewBoardModel::state(int column, int index) const
 {

@@ -7,7 +7,6 @@
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <QVariantList>
 
 #include <memory>
 
@@ -27,8 +26,6 @@ class AskOverlayPreviewBoardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the preview window")
-    // Three columns of four states: index column * 4 + state.
-    Q_PROPERTY(QVariantList states READ states CONSTANT)
 public:
     static constexpr int kColumns = 3;
     static constexpr int kStates = 4;
@@ -36,8 +33,8 @@ public:
     explicit AskOverlayPreviewBoardModel(QObject *parent = nullptr);
     ~AskOverlayPreviewBoardModel() override;
 
-    QVariantList states() const;
-    AskOverlayState *state(int column, int index) const;
+    // The overlay state of one background column's board state, or null.
+    Q_INVOKABLE ph::ask::AskOverlayState *state(int column, int index) const;
 
 private:
     std::unique_ptr<AuthManager> m_auth; // never restored

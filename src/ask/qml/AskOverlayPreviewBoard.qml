@@ -53,7 +53,7 @@ Row {
                     model: 4
                     AskOverlay {
                         required property int index
-                        overlay: root.board.states[column.index * 4 + index]
+                        overlay: root.board.state(column.index, index)
                     }
                 }
             }
