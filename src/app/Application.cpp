@@ -11,7 +11,6 @@
 #include "ask/AskOverlayProbe.h"
 #include "calls/MeetingsRouter.h"
 #include "capture/AudioCaptureService.h"
-#include "chat/ChatSelectionInput.h"
 #include "core/AuthManager.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
@@ -473,9 +472,6 @@ void Application::buildLaunchSequence()
         m_askWindowStates = platform::x11::WindowStates::create();
         deps.states = m_askWindowStates.get();
         deps.windowSource = m_workMemoryWindows.get();
-        deps.localInput = [] {
-            return chat::ChatSelectionInput::buildLocal();
-        };
         deps.workMemory = m_workMemory.get();
         m_askOverlay = std::make_unique<ask::AskOverlayController>(std::move(deps));
         ask::AskOverlayController::setShared(m_askOverlay.get());

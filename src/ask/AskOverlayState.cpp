@@ -161,7 +161,19 @@ void AskOverlayState::runAsk(const QString &question)
 
 void AskOverlayState::prepare(const QString &question, const std::optional<AskWindowContext> &window)
 {
-    chat::ChatSelectionInput local = m_deps.localInput ? m_deps.localInput() : chat::ChatSelectionInput();
+    if (m_deps.localInput) {
+        gather(question, window, m_deps.localInput());
+        return;
+    }
+    // The stores' input, built away from the window's thread.
+    chat::ChatSelectionInput::buildLocalAway(
+        {}, m_clock.now(), this,
+        [this, question, window](chat::ChatSelectionInput local) { gather(question, window, std::move(local)); });
+}
+
+void AskOverlayState::gather(const QString &question, const std::optional<AskWindowContext> &window,
+                             chat::ChatSelectionInput local)
+{
     const chat::ChatIntent intent = chat::Intent::classify(question, local.companies);
     // The overlay's question carries work memory's captures, digest and habit
     // notes, but not what was on screen around the meetings.

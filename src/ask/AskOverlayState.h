@@ -83,7 +83,8 @@ public:
         // The application in front at a summon, and the process in front now.
         std::function<std::optional<AskFrontApp>()> frontApp;
         std::function<std::optional<qint32>()> frontmostPid;
-        // The stored meetings, commitments, calendar and people.
+        // The stored meetings, commitments, calendar and people; none: read
+        // from the stores away from the window's thread.
         std::function<chat::ChatSelectionInput()> localInput;
         // Work memory's captures, digest and habit notes for a question;
         // none: work memory offers nothing.
@@ -163,6 +164,7 @@ private:
 
     void runAsk(const QString &question);
     void prepare(const QString &question, const std::optional<AskWindowContext> &window);
+    void gather(const QString &question, const std::optional<AskWindowContext> &window, chat::ChatSelectionInput local);
     void send(const QString &question, chat::ChatIntent intent, const QList<records::ChatContextBlock> &blocks);
     void startStream(const QString &question, chat::ChatIntent intent, const QList<records::ChatContextBlock> &blocks,
                      const QString &token);

@@ -10,10 +10,12 @@
 #include "recorder/OrvoStores.h"
 #include "workmemory/WorkMemoryCoordinator.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <chrono>
 
@@ -99,6 +101,28 @@ void ChatSelectionInput::Sources::readCalendar(const QDateTime &now)
 ChatSelectionInput ChatSelectionInput::buildLocal()
 {
     return buildLocal(Sources::fromStores(QDateTime::currentDateTimeUtc()));
+}
+
+void ChatSelectionInput::buildLocalAway(std::function<ChatSelectionInput()> build, const QDateTime &now,
+                                        QObject *context, std::function<void(ChatSelectionInput)> done)
+{
+    if (!build) {
+        build = [sources = Sources::fromMainThreadStores(), now]() mutable {
+            sources.readCalendar(now);
+            return buildLocal(sources);
+        };
+    }
+    QThreadPool::globalInstance()->start(
+        [guard = QPointer<QObject>(context), build = std::move(build), done = std::move(done)]() mutable {
+            ChatSelectionInput input = build();
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, done = std::move(done), input = std::move(input)]() mutable {
+                    if (guard)
+                        done(std::move(input));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 ChatSelectionInput ChatSelectionInput::buildLocal(const Sources &sources)

@@ -162,6 +162,12 @@ struct ChatSelectionInput
     static ChatSelectionInput buildLocal(const Sources &sources);
     // The same over the stores (Sources::fromStores at the current time).
     static ChatSelectionInput buildLocal();
+    // Runs `build` on a pool thread and hands its input to `done` on this
+    // thread, unless `context` is gone by then. Without `build`, the input
+    // of the stores at `now`: the meeting stores are read here, where they
+    // live, the calendar files and the rest away from the window's thread.
+    static void buildLocalAway(std::function<ChatSelectionInput()> build, const QDateTime &now, QObject *context,
+                               std::function<void(ChatSelectionInput)> done);
 
     // One stored meeting, or none without a summary; the transcript only for
     // the newest meeting.

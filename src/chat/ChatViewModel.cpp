@@ -353,26 +353,13 @@ void ChatViewModel::ask()
     }
     m_gathering = true;
     const quint64 serial = ++m_askSerial;
-    // The meeting stores are read here, where they live; the calendar files
-    // and the building of the local context away from the window's thread.
-    std::function<ChatSelectionInput()> provider = m_env.selectionInput;
-    if (!provider) {
-        provider = [sources = ChatSelectionInput::Sources::fromMainThreadStores(), now = m_clock.now()]() mutable {
-            sources.readCalendar(now);
-            return ChatSelectionInput::buildLocal(sources);
-        };
-    }
+    // The local context is built away from the window's thread.
     QPointer<ChatViewModel> self(this);
-    QThreadPool::globalInstance()->start([self, provider, question, serial] {
-        ChatSelectionInput input = provider();
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, question, serial, input = std::move(input)]() mutable {
-                if (self)
-                    self->continueAsk(question, std::move(input), serial);
-            },
-            Qt::QueuedConnection);
-    });
+    ChatSelectionInput::buildLocalAway(m_env.selectionInput, m_clock.now(), this,
+                                       [self, question, serial](ChatSelectionInput input) {
+                                           if (self)
+                                               self->continueAsk(question, std::move(input), serial);
+                                       });
 }
 
 void ChatViewModel::continueAsk(const QString &question, ChatSelectionInput input, quint64 serial)
