@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsPreview.h"
 #include "ask/AskOverlayPreview.h"
+#include "harness/preview/boards/BoardWindow.h"
 #include "recorderui/OrvoAidePreview.h"
 
 #include <QQuickView>
@@ -22,7 +23,13 @@ QString boardTitle(const char *name)
 
 PreviewBoard board(const char *name, QPoint origin, QSize size, std::unique_ptr<QQuickView> (*make)())
 {
-    return {QString::fromLatin1(name), boardTitle(name), origin, size, make};
+    return {QString::fromLatin1(name), boardTitle(name), origin, size, {}, make};
+}
+
+// A board of Parleyhound.Preview, by its QML type.
+[[maybe_unused]] PreviewBoard board(const char *name, QPoint origin, QSize size, const char *type)
+{
+    return {QString::fromLatin1(name), boardTitle(name), origin, size, QString::fromLatin1(type)};
 }
 
 } // namespace
@@ -49,7 +56,7 @@ std::unique_ptr<QQuickView> PreviewBoards::open(const QString &name)
     const PreviewBoard *entry = find(name);
     if (!entry)
         return nullptr;
-    std::unique_ptr<QQuickView> view = entry->make();
+    std::unique_ptr<QQuickView> view = entry->make ? entry->make() : BoardWindow::make(entry->type);
     if (!view)
         return nullptr;
     view->setTitle(entry->title);

@@ -20,7 +20,10 @@ struct PreviewBoard
     QString title;
     QPoint origin; // the window's top-left corner on the screen, in points
     QSize size; // the window's content, in points
-    std::unique_ptr<QQuickView> (*make)();
+    // Either the board's QML type in Parleyhound.Preview, or the function that
+    // builds the window of a board another module owns.
+    QString type;
+    std::unique_ptr<QQuickView> (*make)() = nullptr;
 };
 
 class PreviewBoards

@@ -1,0 +1,3 @@
+#include "harness/preview/boards/BoardFixtures.h"
+
+namespace ph::harness::BoardFixtures { } // namespace ph::harness::BoardFixtures
