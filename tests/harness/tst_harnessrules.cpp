@@ -7,6 +7,7 @@
 #include "harness/ChatFixtures.h"
 #include "harness/DiarizerSelfTest.h"
 #include "harness/Env.h"
+#include "harness/FixtureCues.h"
 #include "harness/MenuBarProbe.h"
 #include "harness/preview/FixtureRoutes.h"
 #include "harness/preview/PreviewShot.h"
@@ -446,6 +447,28 @@ private slots:
             QCOMPARE(thread.turns.first().role, records::ChatStoredTurn::Role::User);
             QCOMPARE(thread.turns.last().role, records::ChatStoredTurn::Role::Assistant);
         }
+    }
+
+    // Four "info" cues read back by the real cue reader; the third has no
+    // evidence at all (left out, not null), and the list is built once.
+    void fixtureCues()
+    {
+        const QList<livecoach::CueFrame> &frames = fixtureCueFrames();
+        QCOMPARE(&frames, &fixtureCueFrames());
+        QCOMPARE(frames.size(), 4);
+        const QStringList ids {u"c1"_qs, u"c2"_qs, u"c3"_qs, u"c4"_qs};
+        const QStringList types {u"signal"_qs, u"roi"_qs, u"research"_qs, u"competitor"_qs};
+        for (int i = 0; i < 4; ++i) {
+            const livecoach::CueFrame &frame = frames.at(i);
+            QCOMPARE(frame.id, ids.at(i));
+            QCOMPARE(frame.cueType.value_or(QString()), types.at(i));
+            QCOMPARE(frame.severity.value_or(QString()), u"info"_qs);
+            QCOMPARE(frame.text, frame.pill);
+            QVERIFY(frame.pill->size() >= 28 && frame.pill->size() <= 32);
+            QVERIFY(frame.detail->size() >= 72 && frame.detail->size() <= 120);
+            QCOMPARE(frame.evidence.has_value(), i != 2);
+        }
+        QVERIFY(frames.at(1).detail->contains(QChar(0x00d7)));
     }
 
     // Local times with their offset; tomorrow's review at 10:00 less the
