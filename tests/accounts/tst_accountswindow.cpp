@@ -7,8 +7,8 @@
 #include "accounts/Fixtures.h"
 #include "dashboard/AppFixture.h"
 #include "support/MainWindowLaunch.h"
-#include "support/QuickItems.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/WindowDriver.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
@@ -30,24 +30,18 @@ using namespace ph::test::accounts;
 using ph::test::AppFixture;
 using ph::test::QmlWarnings;
 
-class TestAccountsWindow : public QObject
+class TestAccountsWindow
+    : public QObject
+    , test::WindowDriver
 {
     Q_OBJECT
 
     QmlWarnings m_warnings;
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
-    QQuickWindow *m_window = nullptr;
     recorder::OrvoThread m_deck;
     recorder::OrvoThread m_form;
 
-    QQuickItem *item(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
-    QQuickItem *waitFor(const QString &name, int timeout = 10000) const
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, timeout);
-        return found;
-    }
     accounts::AccountsViewState *state() const
     {
         QQuickItem *view = item(QStringLiteral("accountsView"));
@@ -64,21 +58,7 @@ class TestAccountsWindow : public QObject
         return row < 0 ? QString() : state()->accounts()->rows().at(row).openText;
     }
 
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        QTest::qWait(50);
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
-    }
-
-    void snapshot(const QString &name)
-    {
-        QTest::qWait(200);
-        const QImage image = m_window->grabWindow();
-        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
-        QVERIFY(
-            image.save(test::screenshotDir() + QStringLiteral("/accounts-window-") + name + QStringLiteral(".png")));
-    }
+    void snapshot(const QString &name) { savePicture(QStringLiteral("accounts-window-") + name, 200); }
 
 private slots:
     void initTestCase()

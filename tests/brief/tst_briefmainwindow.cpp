@@ -10,7 +10,7 @@
 #include "brief/BriefFixture.h"
 #include "dashboard/AppFixture.h"
 #include "support/MainWindowLaunch.h"
-#include "support/QuickItems.h"
+#include "support/WindowDriver.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
@@ -37,44 +37,19 @@ constexpr int kWaitMs = 15'000;
 
 } // namespace
 
-class TestBriefMainWindow : public QObject
+class TestBriefMainWindow
+    : public QObject
+    , test::WindowDriver
 {
     Q_OBJECT
 
     QmlWarnings m_warnings;
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
-    QQuickWindow *m_window = nullptr;
 
-    QQuickItem *item(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
-    QQuickItem *waitFor(const QString &name) const
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, kWaitMs);
-        return found;
-    }
-    bool waitGone(const QString &name) const
-    {
-        return QTest::qWaitFor([&] { return item(name) == nullptr; }, kWaitMs);
-    }
-
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        QTest::qWait(50);
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
-    }
     void clickTab(dashboard::DashboardTab tab) { click(waitFor(QStringLiteral("tab:%1").arg(int(tab)))); }
 
-    void snapshot(const QString &name)
-    {
-        QTest::qWait(200);
-        const QImage image = m_window->grabWindow();
-        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
-        const QString dir = test::screenshotDir() + QStringLiteral("/brief");
-        QDir().mkpath(dir);
-        QVERIFY(image.save(dir + QStringLiteral("/main-window-") + name + QStringLiteral(".png")));
-    }
+    void snapshot(const QString &name) { savePicture(QStringLiteral("brief/main-window-") + name, 200); }
 
 private slots:
     void initTestCase()
@@ -118,6 +93,7 @@ private slots:
         m_app = test::launchMainWindow(m_fixture->auth);
         QVERIFY(m_app);
         m_window = m_app->mainWindow();
+        m_waitMs = kWaitMs;
     }
 
     void cleanupTestCase()

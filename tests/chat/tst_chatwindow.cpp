@@ -9,7 +9,7 @@
 
 #include "dashboard/AppFixture.h"
 #include "support/MainWindowLaunch.h"
-#include "support/QuickItems.h"
+#include "support/WindowDriver.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
@@ -47,33 +47,19 @@ Step send(const char *type, const char *key = nullptr, const QString &value = {}
 
 } // namespace
 
-class TestChatWindow : public QObject
+class TestChatWindow
+    : public QObject
+    , test::WindowDriver
 {
     Q_OBJECT
 
     QmlWarnings m_warnings;
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
-    QQuickWindow *m_window = nullptr;
 
-    QQuickItem *item(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
-    QQuickItem *waitFor(const QString &name) const
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, kWaitMs);
-        return found;
-    }
-    bool waitGone(const QString &name) const
-    {
-        return QTest::qWaitFor([&] { return item(name) == nullptr; }, kWaitMs);
-    }
-    QQuickItem *textItem(const QString &text) const
-    {
-        return test::findVisibleItem(m_window->contentItem(), text, "text");
-    }
     bool waitForText(const QString &text) const
     {
-        return QTest::qWaitFor([&] { return textItem(text) != nullptr; }, kWaitMs);
+        return QTest::qWaitFor([&] { return itemWith(text) != nullptr; }, m_waitMs);
     }
     chat::ChatViewModel *model() const
     {
@@ -82,23 +68,12 @@ class TestChatWindow : public QObject
     }
     ChatRoutes &chat() { return m_fixture->backend.chat(); }
 
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QVERIFY(target);
-        QTest::qWait(50);
-        QTest::mouseClick(m_window, button, {}, target->mapToScene(target->boundingRect().center()).toPoint());
-    }
-    void keys(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
     void type(const QString &text)
     {
         QQuickItem *field = item(QStringLiteral("chatComposerField"));
         QVERIFY(field);
         click(field);
-        QVERIFY(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return field->hasActiveFocus(); }, m_waitMs));
         keys(text);
     }
     void askTyped(const QString &question)
@@ -106,15 +81,7 @@ class TestChatWindow : public QObject
         type(question);
         QTest::keyClick(m_window, Qt::Key_Return);
     }
-    void snapshot(const QString &name)
-    {
-        QTest::qWait(250);
-        const QImage image = m_window->grabWindow();
-        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
-        const QString dir = test::screenshotDir() + QStringLiteral("/chat");
-        QDir().mkpath(dir);
-        QVERIFY(image.save(dir + u'/' + name + QStringLiteral(".png")));
-    }
+    void snapshot(const QString &name) { savePicture(QStringLiteral("chat/") + name, 250); }
     int answersShown() const
     {
         int count = 0;
@@ -140,6 +107,7 @@ private slots:
         m_app = test::launchMainWindow(m_fixture->auth);
         QVERIFY(m_app);
         m_window = m_app->mainWindow();
+        m_waitMs = kWaitMs;
         m_window->resize(1200, 820);
         click(waitFor(QStringLiteral("tab:%1").arg(int(dashboard::DashboardTab::Ask))));
         QVERIFY(waitFor(QStringLiteral("chatView")));
@@ -159,7 +127,7 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("chatEmptyState")));
         QVERIFY(waitForText(QStringLiteral("Where do you want to start, Demo?")));
         QVERIFY(item(QStringLiteral("chatRecentsPanel")));
-        QVERIFY(textItem(QStringLiteral("No conversations yet")));
+        QVERIFY(itemWith(QStringLiteral("No conversations yet")));
         QVERIFY(!item(QStringLiteral("chatSearch")));
         QQuickItem *send = item(QStringLiteral("chatSendButton"));
         QVERIFY(send && !send->property("enabled").toBool());
@@ -223,7 +191,7 @@ private slots:
         QVERIFY(sawLink);
         QVERIFY(m_fixture->backend.chat().receivedFrames().size() >= 1);
         snapshot(QStringLiteral("answer"));
-        QVERIFY(textItem(QStringLiteral("What Happened Acme")) || waitFor(QStringLiteral("chatThreadList")));
+        QVERIFY(itemWith(QStringLiteral("What Happened Acme")) || waitFor(QStringLiteral("chatThreadList")));
     }
 
     void stopBeforeAndAfterText()
@@ -422,8 +390,8 @@ private slots:
         };
 
         QVERIFY(askDelete(title));
-        QVERIFY(textItem(QStringLiteral("Delete this conversation?")));
-        QVERIFY(textItem(QStringLiteral("This can't be undone.")));
+        QVERIFY(itemWith(QStringLiteral("Delete this conversation?")));
+        QVERIFY(itemWith(QStringLiteral("This can't be undone.")));
         snapshot(QStringLiteral("list-delete-question"));
         click(item(QStringLiteral("chatDeleteDialogReject")));
         QVERIFY(waitGone(QStringLiteral("chatDeleteDialogAccept")));

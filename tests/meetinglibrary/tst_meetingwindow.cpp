@@ -15,9 +15,9 @@
 #include "dashboard/AppFixture.h"
 #include "Fixtures.h"
 #include "support/MainWindowLaunch.h"
-#include "support/QuickItems.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
+#include "support/WindowDriver.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
@@ -82,7 +82,9 @@ void setMeetingSync(bool on)
 
 } // namespace
 
-class TestMeetingWindow : public QObject
+class TestMeetingWindow
+    : public QObject
+    , test::WindowDriver
 {
     Q_OBJECT
 
@@ -91,16 +93,7 @@ class TestMeetingWindow : public QObject
     std::optional<QmlWarnings> m_warnings;
     std::unique_ptr<test::AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
-    QQuickWindow *m_window = nullptr;
 
-    QQuickItem *item(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
-    QQuickItem *overlayItem(const QString &name) const { return test::findVisibleItem(m_window->contentItem(), name); }
-    QQuickItem *waitFor(const QString &name, int timeout = 10000) const
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = overlayItem(name)) != nullptr; }, timeout);
-        return found;
-    }
     calls::CallsViewState *calls() const
     {
         QQuickItem *view = item(QStringLiteral("callsView"));
@@ -112,33 +105,15 @@ class TestMeetingWindow : public QObject
         return view ? view->property("detail").value<OrvoMeetingDetail *>() : nullptr;
     }
 
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QVERIFY(target);
-        QTest::qWait(80);
-        QTest::mouseClick(m_window, button, {}, target->mapToScene(target->boundingRect().center()).toPoint());
-    }
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) { WindowDriver::click(target, button, 80); }
     void menu(const QString &entry)
     {
-        QTRY_VERIFY(!overlayItem(entry));
+        QTRY_VERIFY(!item(entry));
         click(item(QStringLiteral("detailMenuButton")));
         click(waitFor(entry, 5000));
-        QTRY_VERIFY(!overlayItem(entry));
+        QTRY_VERIFY(!item(entry));
     }
-    void picture(const QString &name)
-    {
-        QTest::qWait(300);
-        const QImage image = m_window->grabWindow();
-        QVERIFY2(test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
-        const QString dir = test::screenshotDir() + QStringLiteral("/meetinglibrary");
-        QDir().mkpath(dir);
-        QVERIFY(image.save(dir + u'/' + name + QStringLiteral(".png")));
-    }
+    void picture(const QString &name) { savePicture(QStringLiteral("meetinglibrary/") + name); }
     // Scrolls a turn into view and returns it.
     QQuickItem *turn(int index)
     {
@@ -189,9 +164,9 @@ class TestMeetingWindow : public QObject
         if (!pictureName.isEmpty())
             picture(pictureName);
         QQuickItem *save = nullptr;
-        QTRY_VERIFY((save = test::findVisibleItem(m_window->contentItem(), QStringLiteral("Save"), "text")));
+        QTRY_VERIFY((save = itemWith(QStringLiteral("Save"))));
         click(save);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("fileNameTextField")));
+        QTRY_VERIFY(!item(QStringLiteral("fileNameTextField")));
     }
 
 private slots:
@@ -348,7 +323,7 @@ private slots:
         QVERIFY(picker);
         // Escape closes without saving.
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("heardPicker")));
+        QTRY_VERIFY(!item(QStringLiteral("heardPicker")));
         QVERIFY(recorder::OrvoDictionaryStore::shared().entries().isEmpty());
 
         turn(0)->forceActiveFocus();
@@ -362,10 +337,10 @@ private slots:
         // The first entry is "Pick the wrong word".
         picker->setProperty("currentIndex", words.indexOf(QStringLiteral("force")) + 1);
         click(waitFor(QStringLiteral("correctField")));
-        type(QStringLiteral("Forge"));
+        keys(QStringLiteral("Forge"));
         picture(QStringLiteral("correction-sheet"));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("heardPicker")));
+        QTRY_VERIFY(!item(QStringLiteral("heardPicker")));
         QCOMPARE(recorder::OrvoDictionaryStore::shared().correctedTerms(), QStringList({"Forge"}));
         recorder::OrvoDictionaryStore::shared().waitForWrites(); // written off the GUI thread
         QVERIFY(
@@ -389,10 +364,10 @@ private slots:
         QQuickItem *field = waitFor(QStringLiteral("speakerNameField"), 5000);
         QVERIFY(field);
         QTRY_VERIFY(field->hasActiveFocus());
-        type(QStringLiteral("Dana"));
+        keys(QStringLiteral("Dana"));
         picture(QStringLiteral("rename"));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
+        QTRY_VERIFY(!item(QStringLiteral("speakerNameField")));
         QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
         QCOMPARE(turnLabel(1), QStringLiteral("Dana"));
         QTest::qWait(500);
@@ -404,17 +379,17 @@ private slots:
         QVERIFY(field);
         QTRY_VERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("text").toString(), QStringLiteral("Dana"));
-        type(QStringLiteral(" Dana "));
+        keys(QStringLiteral(" Dana "));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
+        QTRY_VERIFY(!item(QStringLiteral("speakerNameField")));
         QTRY_COMPARE_WITH_TIMEOUT(decisionsAtServer().mid(before), QStringList {"person S1 correct Dana"}, 10000);
 
         click(test::findVisibleItem(turn(0), QStringLiteral("renameSpeaker")));
         field = waitFor(QStringLiteral("speakerNameField"), 5000);
         QCOMPARE(field->property("text").toString(), QStringLiteral("Dana"));
-        type(QStringLiteral("Someone"));
+        keys(QStringLiteral("Someone"));
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("speakerNameField")));
+        QTRY_VERIFY(!item(QStringLiteral("speakerNameField")));
         QCOMPARE(turnLabel(0), QStringLiteral("Dana"));
         QTest::qWait(500);
         QCOMPARE(decisionsAtServer().size(), before + 1);
@@ -465,10 +440,10 @@ private slots:
         QQuickItem *field = waitFor(QStringLiteral("accountField"), 5000);
         QVERIFY(field);
         QTRY_VERIFY(field->hasActiveFocus());
-        type(QStringLiteral("acme-labs.com"));
+        keys(QStringLiteral("acme-labs.com"));
         picture(QStringLiteral("account"));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(!overlayItem(QStringLiteral("accountField")));
+        QTRY_VERIFY(!item(QStringLiteral("accountField")));
         QTRY_VERIFY(detail()->hasCompany());
         QCOMPARE(recorder::OrvoHistoryStore::shared().meeting(test::kMeetingId)->company->key,
                  QStringLiteral("acme-labs.com"));
@@ -479,7 +454,7 @@ private slots:
         menu(QStringLiteral("detailRegenerate"));
         QVERIFY(waitFor(QStringLiteral("regenerateConfirm"), 5000));
         picture(QStringLiteral("regenerate-confirm"));
-        click(overlayItem(QStringLiteral("regenerateConfirm")));
+        click(item(QStringLiteral("regenerateConfirm")));
         QTRY_VERIFY_WITH_TIMEOUT(!detail()->resummarizing(), 30000);
         QVERIFY(!detail()->status().isEmpty());
         picture(QStringLiteral("regenerated"));

@@ -14,6 +14,7 @@
 #include "dashboard/AppFixture.h"
 #include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
+#include "support/WindowDriver.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
@@ -53,7 +54,9 @@ const QString kEmail = QStringLiteral("fresh@parleyhound.dev");
 
 } // namespace
 
-class TestOnboardingWindow : public QObject
+class TestOnboardingWindow
+    : public QObject
+    , ph::test::WindowDriver
 {
     Q_OBJECT
 
@@ -61,30 +64,18 @@ class TestOnboardingWindow : public QObject
     test::Browser m_browser;
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
-    QQuickWindow *m_window = nullptr;
 
-    QQuickItem *item(const QString &name) const { return ph::test::findVisibleItem(m_window->contentItem(), name); }
     // A button by the name it gives assistive technology.
     QQuickItem *button(const QString &name, int timeout = 15000) const
     {
         QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                return (found = ph::test::findVisibleItem(m_window->contentItem(), name, "accessibleName")) != nullptr;
-            },
-            timeout);
+        (void)QTest::qWaitFor([&] { return (found = itemWith(name, "accessibleName")) != nullptr; }, timeout);
         return found;
     }
     QString stepTitle() const
     {
         QQuickItem *heading = item(QStringLiteral("stepTitle"));
         return heading ? heading->property("text").toString() : QString();
-    }
-    QQuickItem *waitFor(const QString &name, int timeout = 15000) const
-    {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = item(name)) != nullptr; }, timeout);
-        return found;
     }
     OnboardingFlow *flow() const
     {
@@ -116,18 +107,12 @@ class TestOnboardingWindow : public QObject
         QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
     }
 
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
-
     void typeInto(const QString &field, const QString &text)
     {
         QQuickItem *entry = waitFor(field);
         click(entry);
         QTRY_VERIFY(entry->hasActiveFocus());
-        type(text);
+        keys(text);
     }
 
     // Scrolls the confirmation's cards until `target` shows.
@@ -149,15 +134,7 @@ class TestOnboardingWindow : public QObject
         return names;
     }
 
-    void snapshot(const QString &name)
-    {
-        QTest::qWait(500);
-        const QImage image = m_window->grabWindow();
-        QVERIFY2(ph::test::hasContent(image), qPrintable(name + QStringLiteral(" is blank")));
-        const QString dir = ph::test::screenshotDir() + QStringLiteral("/onboarding");
-        QDir().mkpath(dir);
-        QVERIFY(image.save(dir + QStringLiteral("/window-") + name + QStringLiteral(".png")));
-    }
+    void snapshot(const QString &name) { savePicture(QStringLiteral("onboarding/window-") + name, 500); }
 
     QList<Json> updates() const
     {
@@ -178,6 +155,7 @@ class TestOnboardingWindow : public QObject
         m_app = test::launchMainWindow(m_fixture->auth, Route::Onboarding);
         QVERIFY(m_app);
         m_window = m_app->mainWindow();
+        m_waitMs = 15000;
         QVERIFY(waitFor(QStringLiteral("onboardingURLView")));
         QTRY_VERIFY_WITH_TIMEOUT(!flow()->isResuming(), 10000);
     }
@@ -277,7 +255,7 @@ private slots:
         // Tab moves on to the description.
         QTest::keyClick(m_window, Qt::Key_Tab);
         QTRY_VERIFY(item(QStringLiteral("bucketDescriptionField"))->hasActiveFocus());
-        type(QStringLiteral("Boards"));
+        keys(QStringLiteral("Boards"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QVERIFY(waitFor(QStringLiteral("bucket:Dashboards")));
         QTRY_VERIFY(!item(QStringLiteral("bucketForm")));
@@ -327,7 +305,7 @@ private slots:
         click(overview);
         QTRY_VERIFY(overview->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
-        type(QStringLiteral(" For revenue teams."));
+        keys(QStringLiteral(" For revenue teams."));
         click(button(QStringLiteral("Save")));
         QTRY_VERIFY_WITH_TIMEOUT(
             QString::fromStdString(backend().report(kEmail).value("company_overview", std::string()))
@@ -336,7 +314,7 @@ private slots:
         QQuickItem *rivalField = reveal(waitFor(QStringLiteral("competitorField")));
         click(rivalField);
         QTRY_VERIFY(rivalField->hasActiveFocus());
-        type(QStringLiteral("Clari"));
+        keys(QStringLiteral("Clari"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(
             serverCompetitors(),
