@@ -108,8 +108,7 @@ private slots:
     void boards()
     {
         QFETCH(QString, route);
-        const std::optional<ChatBoardState> board
-            = ChatRouteFixtures::board(route, QDateTime::currentDateTimeUtc());
+        const std::optional<ChatBoardState> board = ChatRouteFixtures::board(route, QDateTime::currentDateTimeUtc());
         QVERIFY(board);
         QFETCH(int, turns);
         QCOMPARE(board->turns.size(), turns);
@@ -175,17 +174,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("shown"); // an object the window shows
-        QTest::newRow("chat") << "chat" << "Chat (chat)" << QSize(900, 980) << "chatPreviewBoard";
-        QTest::newRow("chat-content") << "chat-content" << "Chat (chat-content)" << QSize(900, 950)
-                                      << "chatPreviewBoard";
-        QTest::newRow("chat-thinking") << "chat-thinking" << "Chat (chat-thinking)" << QSize(900, 480)
-                                       << "chatStatusLine";
-        QTest::newRow("chat-streaming-fence") << "chat-streaming-fence" << "Chat (chat-streaming-fence)"
-                                              << QSize(900, 620) << "chatPreviewBoard";
-        QTest::newRow("chat-streaming-status") << "chat-streaming-status" << "Chat (chat-streaming-status)"
-                                               << QSize(900, 300) << "chatStatusLine";
-        QTest::newRow("chat-empty") << "chat-empty" << "Chat (chat-empty)" << QSize(1200, 760) << "chatView";
-        QTest::newRow("orvo-detail") << "orvo-detail" << "Chat (orvo-detail)" << QSize(900, 900) << "meetingDetail";
+        QTest::newRow("chat") << "chat"
+                              << "Chat (chat)" << QSize(900, 980) << "chatPreviewBoard";
+        QTest::newRow("chat-content") << "chat-content"
+                                      << "Chat (chat-content)" << QSize(900, 950) << "chatPreviewBoard";
+        QTest::newRow("chat-thinking") << "chat-thinking"
+                                       << "Chat (chat-thinking)" << QSize(900, 480) << "chatStatusLine";
+        QTest::newRow("chat-streaming-fence") << "chat-streaming-fence"
+                                              << "Chat (chat-streaming-fence)" << QSize(900, 620) << "chatPreviewBoard";
+        QTest::newRow("chat-streaming-status") << "chat-streaming-status"
+                                               << "Chat (chat-streaming-status)" << QSize(900, 300) << "chatStatusLine";
+        QTest::newRow("chat-empty") << "chat-empty"
+                                    << "Chat (chat-empty)" << QSize(1200, 760) << "chatView";
+        QTest::newRow("orvo-detail") << "orvo-detail"
+                                     << "Chat (orvo-detail)" << QSize(900, 900) << "meetingDetail";
     }
 
     void routeWindows()

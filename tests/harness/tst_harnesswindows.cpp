@@ -29,7 +29,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(connection, cookie, nullptr),
-                                                                   &free);
+                                                                    &free);
     return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
@@ -50,7 +50,7 @@ QStringList windowTitles()
             &free);
         if (title && xcb_get_property_value_length(title.get()) > 0)
             titles.append(QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(title.get())),
-                                             xcb_get_property_value_length(title.get())));
+                                            xcb_get_property_value_length(title.get())));
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
             xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &free);
         if (!tree)
@@ -196,10 +196,9 @@ private slots:
         QVERIFY2(paths.isEmpty(), qPrintable(paths.join(u'\n')));
         // The user's item is still there, untouched.
         std::optional<QByteArray> kept;
-        platform::Keychain::secretService().load(AuthManager::defaultService(), AuthManager::kAccessToken, nullptr,
-                                                 [&](const platform::Keychain::Loaded &loaded) {
-                                                     kept = loaded ? *loaded : QByteArray();
-                                                 });
+        platform::Keychain::secretService().load(
+            AuthManager::defaultService(), AuthManager::kAccessToken, nullptr,
+            [&](const platform::Keychain::Loaded &loaded) { kept = loaded ? *loaded : QByteArray(); });
         QVERIFY(QTest::qWaitFor([&] { return kept.has_value(); }, 10'000));
         QCOMPARE(*kept, userToken());
     }
@@ -239,8 +238,8 @@ private slots:
         QVERIFY2(probeOut.contains(QLatin1String("PROBE total windows=")), qPrintable(probeOut + probeErr));
         QVERIFY(probeErr.contains(QLatin1String("Developer harness launch: running beside any other copy")));
         QVERIFY(probeErr.contains(QLatin1String("Launch step recorder-auto-start")));
-        for (const char *absent : {"already runs", "OrvoAutoStart armed", "Launch step meeting-sync",
-                                   "Launch step dictation"})
+        for (const char *absent :
+             {"already runs", "OrvoAutoStart armed", "Launch step meeting-sync", "Launch step dictation"})
             QVERIFY2(!probeErr.contains(QLatin1String(absent)), absent);
     }
 };

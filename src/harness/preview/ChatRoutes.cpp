@@ -8,8 +8,8 @@
 #include "harness/HarnessSession.h"
 #include "harness/preview/FixtureRouteHost.h"
 #include "meetinglibrary/OrvoMeetingDetail.h"
-#include "recorder/OrvoStores.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "recorder/OrvoStores.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -115,10 +115,9 @@ ChatSelectionInput::Meeting meetingB(const QDateTime &now)
 
 ChatSelectionInput::Meeting meetingC(const QDateTime &now)
 {
-    return fixtureMeeting(kMeetingC,
-                          QStringLiteral("Technical deep dive with Brightmart's platform and security teams"),
-                          now.addSecs(-1382400),
-                          QStringLiteral("Platform team confirmed SSO and audit-log requirements."));
+    return fixtureMeeting(
+        kMeetingC, QStringLiteral("Technical deep dive with Brightmart's platform and security teams"),
+        now.addSecs(-1382400), QStringLiteral("Platform team confirmed SSO and audit-log requirements."));
 }
 
 ChatSelectionInput accountSelection()
@@ -217,7 +216,8 @@ QList<ChatTurn> calendarExchange(const QDateTime &now)
     ChatSelectionInput selection;
     selection.companies = {{kClinicKey, kClinic}};
     selection.calendarEvents = {{QStringLiteral("8D3B6E2C-4F1A-4C7B-9E55-0A6F3C2D1B90:20250901T150000Z"),
-                                 QStringLiteral("Renewal QBR - ") + kClinicFull, seconds(now.addSecs(518400)),
+                                 QStringLiteral("Renewal QBR - ") + kClinicFull,
+                                 seconds(now.addSecs(518400)),
                                  {QStringLiteral("Priya Raghunath"), QStringLiteral("Dana Okafor")}}};
     return exchange(QStringLiteral("Next week you have the renewal QBR with Harborview Clinic Group, and their "
                                    "CEO is joining this time. Lead with the rollout results across the clinics, "
@@ -229,9 +229,9 @@ QList<ChatTurn> calendarExchange(const QDateTime &now)
 QList<ChatTurn> reviewExchange(const QDateTime &now)
 {
     ChatSelectionInput selection = accountSelection();
-    selection.meetings
-        = {meetingA(now, QStringLiteral("Their IT lead confirmed the signed BAA blocks everything else.\n"
-                                        "The CFO owns the budget for the renewal."))};
+    selection.meetings = {meetingA(now,
+                                   QStringLiteral("Their IT lead confirmed the signed BAA blocks everything else.\n"
+                                                  "The CFO owns the budget for the renewal."))};
     return exchange(QStringLiteral("The security review came down to one thing: the signed BAA. Their IT lead "
                                    "said plainly that nothing moves until it is in hand, and that the SOC 2 report "
                                    "can follow. The budget sits with their CFO, who has not been on a call yet, so "
@@ -307,8 +307,7 @@ recorder::OrvoMeeting meeting()
         {19, TranscriptLine::Speaker::Them,
          "It is a questionnaire, a SOC 2 report and a signed BAA. The BAA is the one that stalls people."},
         {31, TranscriptLine::Speaker::Me, "I can have the signed BAA to you today, and the SOC 2 alongside it."},
-        {38, TranscriptLine::Speaker::Them,
-         "That would genuinely move this. The other thing is the November renewal."},
+        {38, TranscriptLine::Speaker::Them, "That would genuinely move this. The other thing is the November renewal."},
     };
     QList<TranscriptLine> transcript;
     for (const auto &line : lines)
@@ -325,8 +324,8 @@ recorder::OrvoMeeting meeting()
         QStringLiteral("They are comparing us against an incumbent renewal that lands in November."),
     };
     summary.actionItems = {
-        OrvoSummary::ActionItem::make(QStringLiteral("Send the signed BAA and the SOC 2 report"),
-                                      QStringLiteral("You"), QStringLiteral("today")),
+        OrvoSummary::ActionItem::make(QStringLiteral("Send the signed BAA and the SOC 2 report"), QStringLiteral("You"),
+                                      QStringLiteral("today")),
         OrvoSummary::ActionItem::make(QStringLiteral("Introduce the CEO to our VP of Security"), QStringLiteral("You"),
                                       std::nullopt),
         OrvoSummary::ActionItem::make(QStringLiteral("Confirm whether the November renewal auto-renews"),
@@ -350,9 +349,9 @@ recorder::OrvoMeeting meeting()
          QStringLiteral("Signs the contract. Has never been on a call.")},
         {QStringLiteral("You"), std::nullopt, OrvoSummary::Person::Side::Ours, std::nullopt},
     };
-    const recorder::OrvoMeeting made = recorder::OrvoMeeting::make(
-        QUuid::fromString(QStringLiteral("0DEC1DED-0000-4000-8000-000000000001")), start, start.addSecs(2640), 2640,
-        QStringLiteral("Zoom"), transcript, summary);
+    const recorder::OrvoMeeting made
+        = recorder::OrvoMeeting::make(QUuid::fromString(QStringLiteral("0DEC1DED-0000-4000-8000-000000000001")), start,
+                                      start.addSecs(2640), 2640, QStringLiteral("Zoom"), transcript, summary);
     // Through the meeting file's own form and back, as a stored meeting reads.
     return recorder::OrvoMeeting::fromJson(made.toJson());
 }
@@ -425,8 +424,7 @@ void showBoard(const QString &route, const ChatBoardState &state)
     window.transcript->setTurns(state.turns);
     window.transcript->setTail(state.streaming, state.isAsking);
     window.view = FixtureRouteHost::makeWindow(route);
-    window.view->setInitialProperties(
-        {{QStringLiteral("transcript"), QVariant::fromValue(window.transcript.get())}});
+    window.view->setInitialProperties({{QStringLiteral("transcript"), QVariant::fromValue(window.transcript.get())}});
     window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Harness/ChatPreviewBoard.qml")));
     FixtureRouteHost::present(*window.view);
 }
@@ -445,7 +443,9 @@ void showEmptyChat(const QString &route)
     chat::ChatEnvironment &environment = chat::ChatEnvironment::current();
     const chat::ChatEnvironment kept = environment;
     environment.session = window.session.get();
-    environment.selectionInput = [] { return ChatRouteFixtures::emptySelection(); };
+    environment.selectionInput = [] {
+        return ChatRouteFixtures::emptySelection();
+    };
     window.view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(window.shell.get())}});
     window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Chat/ChatView.qml")));
     environment = kept;

@@ -217,9 +217,7 @@ void FixtureRouteHost::show()
         permissionOverride() = onboarding->ungranted ? std::optional<bool>(false) : std::nullopt;
 
     switch (FixtureRoutes::kind(route)) {
-    case RouteKind::Chat:
-        ChatRoutes::show(route);
-        return;
+    case RouteKind::Chat: ChatRoutes::show(route); return;
     case RouteKind::SignedOut:
         if (route == QLatin1String("auth")) {
             showSignIn(route);
@@ -227,9 +225,7 @@ void FixtureRouteHost::show()
         }
         qCWarning(lcRoutes, "The fixture route \"%s\" is not in this build", qPrintable(route));
         return;
-    case RouteKind::RoutedRoot:
-        showRoutedRoot(route);
-        return;
+    case RouteKind::RoutedRoot: showRoutedRoot(route); return;
     case RouteKind::DashboardShell:
         showDashboardShell(route, Env::fixtureRouteTab() ? Env::fixtureRouteTab() : Env::fixtureTab());
         return;
