@@ -72,7 +72,8 @@ QByteArray userToken()
         return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
     return part(R"({"alg":"HS256","typ":"JWT"})") + '.'
-        + part(R"({"sub":"7","email":"seller@example.invalid","exp":4102444800})") + ".FAKE";
+        + part(R"({"sub":"7","email":"seller@example.invalid","exp":4102444800,"user_info":{"email_verified":true}})")
+        + ".FAKE";
 }
 
 bool keychainDone(const std::function<void(platform::Keychain::ChangeDone)> &operation)

@@ -1,7 +1,6 @@
 #include "harness/preview/ChatRoutes.h"
 
 #include "chat/ChatContext.h"
-#include "chat/ChatHistoryStore.h"
 #include "chat/ChatViewModel.h"
 #include "core/AuthManager.h"
 #include "dashboard/AppShell.h"
@@ -483,9 +482,6 @@ void showMeetingDetail(const QString &route)
 
 bool ChatRoutes::show(const QString &route)
 {
-    // Whatever the route: no thread of the user's in the window, and from
-    // now on nothing written to the chat folder.
-    chat::ChatHistoryStore::shared().seed({});
     if (route == QLatin1String("orvo-detail")) {
         showMeetingDetail(route);
         return true;

@@ -4,9 +4,9 @@
 // routes show the chat preview board in one fixed state over fixture
 // conversations; "chat-empty" runs the real chat screen signed out (a
 // harness session) with an empty local context; "orvo-detail" shows a fixed
-// meeting in the stored-meeting detail. Every route first empties the shared
-// chat history in memory: nothing of the user's chat folder is read into the
-// window or written.
+// meeting in the stored-meeting detail. The host has emptied the shared chat
+// history in memory before: no thread of the user's shows, and nothing is
+// written to the chat folder.
 
 #include "chat/ChatIntent.h"
 #include "chat/ChatSelectionInput.h"
@@ -62,8 +62,8 @@ class ChatRoutes
 public:
     ChatRoutes() = delete;
 
-    // Empties the shared chat history in memory, then opens the route's
-    // window; false (nothing opened) for a route that is not a chat route.
+    // Opens the route's window; false (nothing opened) for a route that is
+    // not a chat route.
     static bool show(const QString &route);
 };
 

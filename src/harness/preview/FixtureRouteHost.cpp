@@ -213,6 +213,9 @@ void FixtureRouteHost::show()
     Q_UNUSED(overrideInstalled)
 
     const QString route = Env::fixtureRoute();
+    // Whatever the route: the chat history in memory only, empty, so no
+    // thread of the user's shows and nothing reaches the chat folder.
+    chat::ChatHistoryStore::shared().seed({});
     if (const std::optional<OnboardingRoute> onboarding = FixtureRoutes::onboardingRoute(route))
         permissionOverride() = onboarding->ungranted ? std::optional<bool>(false) : std::nullopt;
 
