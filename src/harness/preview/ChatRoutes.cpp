@@ -408,11 +408,27 @@ struct ChatRouteWindow
     std::unique_ptr<recorder::OrvoDictionaryStore> dictionary;
     std::unique_ptr<recorder::OrvoThreadStore> threads;
     std::unique_ptr<QQuickView> view;
+
+    // The view goes before what it shows, each object before what it uses.
+    void clear()
+    {
+        view.reset();
+        threads.reset();
+        dictionary.reset();
+        decisions.reset();
+        history.reset();
+        storeFolder.reset();
+        transcript.reset();
+        shell.reset();
+        session.reset();
+    }
 };
 
+// A new route's window, the earlier one gone.
 ChatRouteWindow &chatWindow()
 {
     static ChatRouteWindow window;
+    window.clear();
     return window;
 }
 

@@ -48,6 +48,15 @@ struct RouteWindow
     std::unique_ptr<QObject> router;
     std::unique_ptr<dashboard::AppShell> shell;
     std::unique_ptr<QQuickView> view;
+
+    // The view goes before what it shows, each object before what it uses.
+    void clear()
+    {
+        view.reset();
+        shell.reset();
+        router.reset();
+        session.reset();
+    }
 };
 
 RouteWindow &routeWindow()
@@ -142,6 +151,7 @@ FixtureRouteHost::RoutedRootRouter &routedRootRouter()
 void showSignIn(const QString &route)
 {
     RouteWindow &window = routeWindow();
+    window.clear();
     window.session.reset(makeHarnessSession(nullptr));
     window.view = makeView(route);
     window.view->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(window.session.get())}});
@@ -160,6 +170,7 @@ void showRoutedRoot(const QString &route)
     }
     prepareCalendar(route);
     RouteWindow &window = routeWindow();
+    window.clear();
     window.session.reset(makeHarnessSession(nullptr));
     window.session->restoreSession();
     window.router = routedRootRouter()(*window.session);
