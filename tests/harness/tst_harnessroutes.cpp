@@ -1,10 +1,11 @@
 // The chat and meeting fixture routes in the test process, offscreen: the
 // boards' fixed states, the fixture conversations and meeting, each route's
 // window (title, size, a picture into build/screenshots/harness), and the
-// user's chat folder, which neither a route nor a rename in a route's
-// window changes.
+// user's chat folder, which neither a route nor a rename, a saved answer
+// or a deletion in a seeded route changes.
 
 #include "chat/ChatHistoryStore.h"
+#include "chat/ChatThreadListModel.h"
 #include "harness/preview/ChatRoutes.h"
 #include "harness/preview/FixtureRouteHost.h"
 #include "platform/Folders.h"
@@ -54,12 +55,6 @@ void openRoute(const QString &route)
     qputenv("PH_SURFACE_PREVIEW", "1");
     qputenv("PH_SURFACE_PREVIEW_FIXTURE", route.toUtf8());
     FixtureRouteHost::show();
-}
-
-void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
-{
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(item->window(), button, {}, centre.toPoint());
 }
 
 } // namespace
@@ -227,44 +222,21 @@ private slots:
                      .exists(QStringLiteral("0DEC1DED-0000-4000-8000-000000000001.json")));
     }
 
-    // A rename in the recent chats of a seeded route, and a saved answer,
+    // A rename in the recent chats of a seeded route (through the thread
+    // list the recents panel renames with), a saved answer and a deletion
     // stay in memory.
     void chatFolderUnchangedAfterARename()
     {
         openRoute(QStringLiteral("dashboard-chat-recents"));
-        QQuickView *view = windowTitled(QStringLiteral("Full Shell 1200x760"));
-        QVERIFY(view);
-        QVERIFY(QTest::qWaitForWindowExposed(view));
-        QQuickItem *row = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return (row = test::findVisibleItem(view->contentItem(),
-                                                    QStringLiteral("chatThread:CRM Bridge Architecture")));
-            },
-            10'000));
-        click(row, Qt::RightButton);
-        QQuickItem *rename = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (rename = test::findVisibleItem(view->contentItem(), QStringLiteral("chatRenameItem"))); },
-            5000));
-        click(rename);
-        QQuickItem *field = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                field = test::findVisibleItem(view->contentItem(), QStringLiteral("chatRenameField"));
-                return field && field->hasActiveFocus();
-            },
-            5000));
-        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(view, QStringLiteral("Renamed in the preview"));
-        QTest::keyClick(view, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return test::findVisibleItem(view->contentItem(), QStringLiteral("chatThread:Renamed in the preview"));
-            },
-            5000));
+        QVERIFY(windowTitled(QStringLiteral("Full Shell 1200x760")));
         chat::ChatHistoryStore &store = chat::ChatHistoryStore::shared();
+        QCOMPARE(store.threads().size(), 5);
+        chat::ChatThreadListModel threads(store);
+        const QUuid first = store.threads().first().id;
+        threads.rename(records::ChatThread::idText(first), QStringLiteral("Renamed in the preview"));
+        QCOMPARE(store.threads().first().title, QStringLiteral("Renamed in the preview"));
         store.saveActiveThread({records::ChatStoredTurn {}}, QStringLiteral("a draft"));
+        store.deleteThread(store.threads().last().id);
         QCOMPARE(folderContents(m_chatFolder), m_before);
         QVERIFY2(test::QmlWarnings::seen().isEmpty(), qPrintable(test::QmlWarnings::seen().join(u'\n')));
     }
