@@ -8,7 +8,6 @@
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
 #include "ask/AskOverlayController.h"
-#include "ask/AskOverlayProbe.h"
 #include "calls/MeetingsRouter.h"
 #include "capture/AudioCaptureService.h"
 #include "core/AuthManager.h"
@@ -22,7 +21,9 @@
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
 #include "harness/Env.h"
+#include "harness/HarnessSession.h"
 #include "harness/MenuBarProbe.h"
+#include "harness/preview/FixtureRouteHost.h"
 #include "harness/preview/PreviewLaunch.h"
 #include "harness/RecorderSelfTest.h"
 #include "integrations/CalendarViewModel.h"
@@ -477,15 +478,6 @@ void Application::buildLaunchSequence()
         ask::AskOverlayController::setShared(m_askOverlay.get());
         m_askOverlay->arm(m_session);
     });
-    // Developer runs: "PH_ASK_PROBE=1" opens the overlay, checks its window
-    // and ends the process with the result.
-    m_launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("ask-probe"), [this] {
-        if (!ask::AskOverlayProbe::isRequested() || !m_askOverlay)
-            return;
-        m_askProbeSession = std::make_unique<AuthManager>();
-        ask::AskOverlayProbe::run(*m_askOverlay, *m_askProbeSession,
-                                  [](int status) { QCoreApplication::exit(status); });
-    });
 }
 
 // The shell's start of the integrations for a session: the manager and the
@@ -722,6 +714,11 @@ bool Application::launch()
     // a second copy must not write the first one's stores.
     if (harness::Env::isHarnessLaunch())
         m_launch.remove({QStringLiteral("meeting-sync"), QStringLiteral("dictation")});
+    // The "contentview-restored" fixture route routes its harness session
+    // as the main window routes the user's; it watches no meetings.
+    harness::FixtureRouteHost::setRoutedRootRouter([](AuthManager &session) -> std::unique_ptr<QObject> {
+        return std::make_unique<RootRouter>(session, shell::MonitoringHooks {});
+    });
     // The menu-bar probe lists the tray icon and the tray menu's window.
     harness::MenuBarProbe::setStatusWindows([tray = QPointer<TrayIcon>(m_tray.get())] {
         QList<harness::StatusWindow> windows;
@@ -879,7 +876,13 @@ int run(int argc, char **argv)
     if (developerBuild() && !options.preview.isEmpty())
         return harness::PreviewLaunch::runNamed(options.preview);
     options.instanceSocket = SingleInstance::defaultSocketPath();
-    Application application(options);
+    // A harness launch runs beside the user's copy under its own session
+    // (its own keyring service and settings file): it never restores, uses
+    // or signs out the user's sign-in.
+    std::unique_ptr<AuthManager> harnessSession;
+    if (harness::Env::isHarnessLaunch())
+        harnessSession.reset(harness::makeHarnessSession(nullptr));
+    Application application(options, harnessSession.get());
     if (!application.launch())
         return application.exitStatus();
     if (!application.start()) {

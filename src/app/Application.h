@@ -199,7 +199,6 @@ private:
     // The Ask overlay reads the same desktop and windows, so it goes first.
     std::unique_ptr<platform::x11::WindowStates> m_askWindowStates;
     std::unique_ptr<ask::AskOverlayController> m_askOverlay;
-    std::unique_ptr<AuthManager> m_askProbeSession;
     // The window manager whose recorder hand-overs reach the widget.
     QPointer<livecoachwindows::WindowManager> m_wiredManager;
     QQuickWindow *m_mainWindow = nullptr;

@@ -317,6 +317,14 @@ private slots:
         QTest::newRow("dashboard route") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=1"),
                                                          QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=dashboard-regular")}
                                          << QStringList() << QSize(1200, 760);
+        for (const auto &[route, pixels] :
+             {std::pair {"chat", QSize(900, 980)}, std::pair {"chat-streaming-fence", QSize(900, 620)},
+              std::pair {"orvo-detail", QSize(900, 900)}, std::pair {"auth", QSize(1200, 760)},
+              std::pair {"contentview-restored", QSize(1200, 760)}})
+            QTest::newRow((QByteArray(route) + " route").constData())
+                << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=1"),
+                                QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=") + QString::fromLatin1(route)}
+                << QStringList() << pixels;
     }
 
     void previewShots()

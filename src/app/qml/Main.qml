@@ -51,81 +51,11 @@ Window {
         onActivated: main.router.toggleLiveCanvas()
     }
 
-    // What stands in for the routes whose screens no feature has registered yet.
-    readonly property var routePlaceholders: ({
-        onboarding: {
-            name: "OnboardingView",
-            detail: qsTr("Let's set up Parleyhound for your company."),
-            actions: []
-        }
-    })
-
-    // The screen of the route, built anew for every new route (and on
-    // "Reload App") with the controllers of that moment.
-    Item {
-        id: screenHost
+    // The route's screen with the sign-in sheet and the session-expired alert.
+    RoutedRoot {
         anchors.fill: parent
-
-        Repeater {
-            model: [main.router.screen]
-
-            ScreenHost {
-                required property var modelData
-
-                width: screenHost.width
-                height: screenHost.height
-                placement: Placement.Route
-                slot: modelData.route
-                screenProperties: ({ router: main.router, session: main.session, shell: modelData.shell, gate: modelData.gate })
-                placeholderName: main.routePlaceholders[slot]?.name ?? slot
-                placeholderDetail: main.routePlaceholders[slot]?.detail ?? ""
-                placeholderActions: main.routePlaceholders[slot]?.actions ?? []
-            }
-        }
-    }
-
-    // The sign-in flow as a sheet over whatever the window shows, built anew
-    // each time it opens. A pending reset link shows the flow in place of the
-    // window's content instead, so the sheet steps aside meanwhile. Escape is
-    // the flow's: one screen back, or closing the sheet from the log-in screen.
-    Popup {
-        id: signInSheet
-        objectName: "signInSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 460
-        height: Math.max(560, Math.min(660, main.height - 40))
-        modal: true
-        focus: true
-        closePolicy: Popup.NoAutoClose
-        visible: main.router.showingAuth && main.router.route !== Route.PasswordReset
-        onClosed: main.router.showingAuth = false
-        padding: 0
-        background: Rectangle {
-            color: Theme.phShellContent
-            radius: 12
-        }
-        contentItem: Loader {
-            focus: true
-            active: signInSheet.visible
-            sourceComponent: ScreenHost {
-                focus: true
-                placement: Placement.Sheet
-                slot: "sign-in"
-                screenProperties: ({ router: main.router, session: main.session, inSheet: true })
-                placeholderName: "AuthFlowCoordinator"
-                placeholderDetail: qsTr("Sign in to Parleyhound.")
-            }
-        }
-    }
-
-    AlertDialog {
-        objectName: "sessionExpiredAlert"
-        title: qsTr("Session Expired")
-        message: qsTr("Your session has expired. Please sign in again.")
-        acceptText: qsTr("OK")
-        open: main.session.isSessionExpired
-        onFinished: main.router.dismissSessionExpired()
+        router: main.router
+        session: main.session
     }
 
     AlertDialog {

@@ -113,99 +113,10 @@ Rectangle {
                     easing.type: Easing.OutQuad
                 }
 
-                delegate: Item {
-                    id: row
-
-                    required property int index
-                    required property string kind
-                    required property string text
-                    required property var citations
-                    required property bool isDecline
-                    required property bool isStopped
-                    required property string grounded
-                    required property string phase
-                    required property string message
-
+                delegate: ChatTurnRow {
                     width: transcript.width
-                    height: (loader.item as Item)?.height ?? 0
-
-                    // Sized by its row (a width here would stretch the
-                    // answers past their own maximum to the whole column).
-                    Loader {
-                        id: loader
-
-                        x: (row.width - page.columnWidth) / 2
-                        sourceComponent: row.kind === "user" ? userBubble
-                                        : row.kind === "answer" ? answerCell
-                                        : row.kind === "streaming" ? streamingCell : workingLine
-                    }
-                    Component {
-                        id: userBubble
-
-                        Item {
-                            objectName: "chatUserBubble"
-                            width: page.columnWidth
-                            height: bubble.height
-
-                            Rectangle {
-                                id: bubble
-
-                                anchors.right: parent.right
-                                width: Math.min(bubbleText.implicitWidth + 28, page.columnWidth * 0.8,
-                                                parent.width - 40)
-                                height: bubbleText.height + 12
-                                radius: 10
-                                color: Theme.fill
-
-                                TextEdit {
-                                    id: bubbleText
-
-                                    x: 14
-                                    y: 6
-                                    width: bubble.width - 28
-                                    readOnly: true
-                                    selectByMouse: true
-                                    activeFocusOnPress: false
-                                    textFormat: TextEdit.PlainText
-                                    wrapMode: TextEdit.Wrap
-                                    text: row.text
-                                    font: Theme.app(13)
-                                    color: Theme.phShellBright
-                                }
-                            }
-                        }
-                    }
-                    Component {
-                        id: answerCell
-
-                        ChatAnswerCell {
-                            width: Math.min(500, page.columnWidth)
-                            text: row.text
-                            citations: row.citations
-                            isDecline: row.isDecline
-                            isStopped: row.isStopped
-                            grounded: row.grounded
-                        }
-                    }
-                    Component {
-                        id: streamingCell
-
-                        ChatStreamingCell {
-                            width: Math.min(500, page.columnWidth)
-                            text: row.text
-                            phase: row.phase
-                            message: row.message
-                            citations: row.citations
-                            onRetry: chatModel.retry()
-                        }
-                    }
-                    Component {
-                        id: workingLine
-
-                        ChatStatusLine {
-                            message: row.message
-                        }
-                    }
+                    columnWidth: page.columnWidth
+                    onRetry: chatModel.retry()
                 }
 
                 footer: Column {

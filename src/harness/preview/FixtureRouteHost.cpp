@@ -11,6 +11,7 @@
 #include "harness/ChatFixtures.h"
 #include "harness/Env.h"
 #include "harness/HarnessSession.h"
+#include "harness/preview/ChatRoutes.h"
 #include "harness/preview/FixtureRoutes.h"
 #include "harness/preview/PreviewShot.h"
 #include "integrations/CalendarViewModel.h"
@@ -44,8 +45,18 @@ std::optional<bool> &permissionOverride()
 struct RouteWindow
 {
     std::unique_ptr<AuthManager> session;
+    std::unique_ptr<QObject> router;
     std::unique_ptr<dashboard::AppShell> shell;
     std::unique_ptr<QQuickView> view;
+
+    // The view goes before what it shows, each object before what it uses.
+    void clear()
+    {
+        view.reset();
+        shell.reset();
+        router.reset();
+        session.reset();
+    }
 };
 
 RouteWindow &routeWindow()
@@ -125,18 +136,76 @@ void showDashboardShell(const QString &route, std::optional<dashboard::Dashboard
     window.view = makeView(route);
     window.view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(window.shell.get())}});
     window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/AppShellView.qml")));
-    if (window.view->status() != QQuickView::Ready) {
-        for (const QQmlError &error : window.view->errors())
-            qCWarning(lcRoutes) << error.toString();
+    FixtureRouteHost::present(*window.view);
+}
+
+FixtureRouteHost::RoutedRootRouter &routedRootRouter()
+{
+    static FixtureRouteHost::RoutedRootRouter make;
+    return make;
+}
+
+// "auth": the sign-in screens as a signed-out user first sees them, over a
+// new harness session; signing in there keeps the harness session signed in
+// for later harness launches.
+void showSignIn(const QString &route)
+{
+    RouteWindow &window = routeWindow();
+    window.clear();
+    window.session.reset(makeHarnessSession(nullptr));
+    window.view = makeView(route);
+    window.view->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(window.session.get())}});
+    window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/SignIn/AuthFlowCoordinator.qml")));
+    FixtureRouteHost::present(*window.view);
+}
+
+// "contentview-restored": the window's routing over the harness session as
+// the keyring holds it: the dashboard when it is signed in, the sign-in flow
+// otherwise. The user's own sign-in is never read.
+void showRoutedRoot(const QString &route)
+{
+    if (!routedRootRouter()) {
+        qCWarning(lcRoutes, "The fixture route \"%s\" is not in this build", qPrintable(route));
         return;
     }
-    window.view->show();
-    window.view->raise();
-    window.view->requestActivate();
-    PreviewShot::scheduleIfRequested(window.view.get());
+    prepareCalendar(route);
+    RouteWindow &window = routeWindow();
+    window.clear();
+    window.session.reset(makeHarnessSession(nullptr));
+    window.session->restoreSession();
+    window.router = routedRootRouter()(*window.session);
+    window.view = makeView(route);
+    window.view->setInitialProperties({{QStringLiteral("router"), QVariant::fromValue(window.router.get())},
+                                       {QStringLiteral("session"), QVariant::fromValue(window.session.get())}});
+    window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/App/RoutedRoot.qml")));
+    FixtureRouteHost::present(*window.view);
 }
 
 } // namespace
+
+std::unique_ptr<QQuickView> FixtureRouteHost::makeWindow(const QString &route)
+{
+    return makeView(route);
+}
+
+bool FixtureRouteHost::present(QQuickView &view)
+{
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError &error : view.errors())
+            qCWarning(lcRoutes) << error.toString();
+        return false;
+    }
+    view.show();
+    view.raise();
+    view.requestActivate();
+    PreviewShot::scheduleIfRequested(&view);
+    return true;
+}
+
+void FixtureRouteHost::setRoutedRootRouter(RoutedRootRouter make)
+{
+    routedRootRouter() = std::move(make);
+}
 
 void FixtureRouteHost::show()
 {
@@ -155,18 +224,22 @@ void FixtureRouteHost::show()
     Q_UNUSED(overrideInstalled)
 
     const QString route = Env::fixtureRoute();
+    // Whatever the route: the chat history in memory only, empty, so no
+    // thread of the user's shows and nothing reaches the chat folder.
+    chat::ChatHistoryStore::shared().seed({});
     if (const std::optional<OnboardingRoute> onboarding = FixtureRoutes::onboardingRoute(route))
         permissionOverride() = onboarding->ungranted ? std::optional<bool>(false) : std::nullopt;
 
     switch (FixtureRoutes::kind(route)) {
-    case RouteKind::Chat:
-        // The chat routes open on the shell's Ask tab.
-        showDashboardShell(route, dashboard::DashboardTabs::Ask);
-        return;
+    case RouteKind::Chat: ChatRoutes::show(route); return;
     case RouteKind::SignedOut:
-    case RouteKind::RoutedRoot:
+        if (route == QLatin1String("auth")) {
+            showSignIn(route);
+            return;
+        }
         qCWarning(lcRoutes, "The fixture route \"%s\" is not in this build", qPrintable(route));
         return;
+    case RouteKind::RoutedRoot: showRoutedRoot(route); return;
     case RouteKind::DashboardShell:
         showDashboardShell(route, Env::fixtureRouteTab() ? Env::fixtureRouteTab() : Env::fixtureTab());
         return;
