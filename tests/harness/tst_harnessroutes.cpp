@@ -114,20 +114,23 @@ private slots:
         if (board->streaming) {
             QCOMPARE(int(board->streaming->phase), phase);
             QFETCH(QString, textEnd);
-            QVERIFY(board->streaming->accumulatedText.endsWith(textEnd));
+            QVERIFY(textEnd.isEmpty() ? board->streaming->accumulatedText.isEmpty()
+                                      : board->streaming->accumulatedText.endsWith(textEnd));
             QVERIFY(board->streaming->citations.isEmpty());
             QVERIFY(!board->streaming->grounded);
         }
     }
 
-    // Answers built from local context cite its blocks; the fixed answers cite nothing.
+    // Answers built from local context cite its blocks; the fixed answers cite
+    // nothing. The calendar question asks about "this week" while its event is
+    // six days ahead, so whether it cites depends on the day of the week.
     void fixtureConversations()
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QList<chat::ChatTurn> turns = ChatRouteFixtures::board(QStringLiteral("chat"), now)->turns;
         for (qsizetype i = 0; i < turns.size(); ++i) {
             QCOMPARE(turns.at(i).isUser(), i % 2 == 0);
-            if (!turns.at(i).isUser())
+            if (!turns.at(i).isUser() && !turns.at(i - 1).text().contains(u"calendar"))
                 QVERIFY2(!std::get<records::ChatAnswer>(turns.at(i).kind).citations.isEmpty(),
                          qPrintable(turns.at(i - 1).text()));
         }

@@ -30,7 +30,7 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(connection, cookie, nullptr),
                                                                     &free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // Every window's _NET_WM_NAME on the display, frames and their clients alike.
@@ -80,7 +80,7 @@ bool keychainDone(const std::function<void(platform::Keychain::ChangeDone)> &ope
 {
     std::optional<bool> done;
     operation([&](const platform::Keychain::Changed &result) { done = bool(result); });
-    QTest::qWaitFor([&] { return done.has_value(); }, 10'000);
+    (void)QTest::qWaitFor([&] { return done.has_value(); }, 10'000);
     return done.value_or(false);
 }
 

@@ -427,9 +427,10 @@ struct ChatRouteWindow
 // A new route's window, the earlier one gone.
 ChatRouteWindow &chatWindow()
 {
-    static ChatRouteWindow window;
-    window.clear();
-    return window;
+    // Never destroyed: its objects must not outlive the application object.
+    static auto *window = new ChatRouteWindow;
+    window->clear();
+    return *window;
 }
 
 void showBoard(const QString &route, const ChatBoardState &state)

@@ -59,10 +59,12 @@ struct RouteWindow
     }
 };
 
+// Never destroyed: the window's objects must not outlive the application
+// object into the process's exit handlers.
 RouteWindow &routeWindow()
 {
-    static RouteWindow window;
-    return window;
+    static auto *window = new RouteWindow;
+    return *window;
 }
 
 std::unique_ptr<QQuickView> makeView(const QString &route)
