@@ -135,5 +135,7 @@ BENCHMARK(BM_Perf40Canvas)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = [] { ph::design::registerBundledFonts(); }});
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = [] {
+                                                 ph::design::registerBundledFonts();
+                                             }});
 }

@@ -25,8 +25,8 @@ using workmemory::WorkMemoryCaptureState;
 
 namespace {
 
-const char *const kSwitches[] = {"PH_SURFACE_PREVIEW", "PH_SURFACE_PREVIEW_FIXTURE", "PH_SURFACE_PREVIEW_EXPANDED",
-                                 "PH_SURFACE_PREVIEW_WM"};
+const char *const kSwitches[]
+    = {"PH_SURFACE_PREVIEW", "PH_SURFACE_PREVIEW_FIXTURE", "PH_SURFACE_PREVIEW_EXPANDED", "PH_SURFACE_PREVIEW_WM"};
 
 void setSwitches(const QStringList &entries)
 {
@@ -107,11 +107,16 @@ private slots:
         QTest::addColumn<int>("fillers");
         QTest::addColumn<bool>("detail");
         QTest::addColumn<QString>("evidence"); // empty: none
-        QTest::newRow("perf-0") << 0 << "signal" << "info" << 1 << false << "";
-        QTest::newRow("perf-1") << 1 << "roi" << "warning" << 2 << true << "";
-        QTest::newRow("perf-2") << 2 << "research" << "critical" << 3 << true << "synthetic evidence quote for cue #2";
-        QTest::newRow("perf-3") << 3 << "competitor" << "info" << 4 << false << "";
-        QTest::newRow("perf-8") << 8 << "signal" << "critical" << 1 << true << "synthetic evidence quote for cue #8";
+        QTest::newRow("perf-0") << 0 << "signal"
+                                << "info" << 1 << false << "";
+        QTest::newRow("perf-1") << 1 << "roi"
+                                << "warning" << 2 << true << "";
+        QTest::newRow("perf-2") << 2 << "research"
+                                << "critical" << 3 << true << "synthetic evidence quote for cue #2";
+        QTest::newRow("perf-3") << 3 << "competitor"
+                                << "info" << 4 << false << "";
+        QTest::newRow("perf-8") << 8 << "signal"
+                                << "critical" << 1 << true << "synthetic evidence quote for cue #8";
     }
 
     void perfCues()
@@ -126,7 +131,8 @@ private slots:
         QCOMPARE(cue.severity, severity);
         QFETCH(int, fillers);
         QCOMPARE(cue.pill,
-                 QStringLiteral("Perf %1 cue #%2: ").arg(cueType).arg(index) + QStringLiteral("filler ").repeated(fillers));
+                 QStringLiteral("Perf %1 cue #%2: ").arg(cueType).arg(index)
+                     + QStringLiteral("filler ").repeated(fillers));
         QCOMPARE(cue.text, cue.pill);
         QFETCH(bool, detail);
         QCOMPARE(cue.detail.has_value(), detail);
@@ -169,7 +175,7 @@ private slots:
     void expandedPreview()
     {
         setSwitches({QStringLiteral("PH_SURFACE_PREVIEW=1"), QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=perf40"),
-                      QStringLiteral("PH_SURFACE_PREVIEW_EXPANDED=1")});
+                     QStringLiteral("PH_SURFACE_PREVIEW_EXPANDED=1")});
         const std::unique_ptr<livecall::CanvasStore> store = LiveCanvasPreview::makeStore();
         QCOMPARE(store->cues().size(), 28);
         const QStringList tiles = CanvasFixtures::expandedTiles(*store);
@@ -207,7 +213,8 @@ private slots:
         setSwitches(switches);
         test::QmlWarnings::seen().clear();
         const std::unique_ptr<livecall::CanvasStore> store = LiveCanvasPreview::makeStore();
-        const std::unique_ptr<QQuickView> window = LiveCanvasPreview::makeWindow(store.get(), LiveCanvasPreview::title());
+        const std::unique_ptr<QQuickView> window
+            = LiveCanvasPreview::makeWindow(store.get(), LiveCanvasPreview::title());
         QVERIFY(window);
         QCOMPARE(window->size(), LiveCanvasPreview::kSize);
         window->show();
@@ -222,9 +229,10 @@ private slots:
         const QImage image = window->grabWindow();
         QCOMPARE(image.size(), LiveCanvasPreview::kSize);
         QVERIFY(test::hasContent(image));
-        QVERIFY(image.save(QDir(test::screenshotDir())
-                               .filePath(QStringLiteral("harness-live-canvas-%1.png")
-                                             .arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(
+            QDir(test::screenshotDir())
+                .filePath(
+                    QStringLiteral("harness-live-canvas-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())))));
         QVERIFY2(test::QmlWarnings::seen().isEmpty(), qPrintable(test::QmlWarnings::seen().join(u'\n')));
     }
 
@@ -232,7 +240,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("switches");
         QTest::addColumn<bool>("requested");
-        QTest::newRow("no preview") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=dashboard-wide-workmemory")}
+        QTest::newRow("no preview") << QStringList {QStringLiteral(
+            "PH_SURFACE_PREVIEW_FIXTURE=dashboard-wide-workmemory")}
                                     << false;
         QTest::newRow("another route") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=1"),
                                                        QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=dashboard-wide")}
@@ -268,7 +277,8 @@ private slots:
         const QString first = WorkMemoryFixture::newStoreRoot();
         const QString second = WorkMemoryFixture::newStoreRoot();
         QVERIFY(first != second);
-        const QRegularExpression name(QStringLiteral("^ph-workmemory-fixture-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
+        const QRegularExpression name(
+            QStringLiteral("^ph-workmemory-fixture-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
         QVERIFY2(name.match(QFileInfo(first).fileName()).hasMatch(), qPrintable(first));
         QCOMPARE(QFileInfo(first).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
         QVERIFY(!QFileInfo::exists(first)); // the stores make what they write
@@ -305,7 +315,9 @@ private slots:
         target.coordinator = fixture.coordinator.get();
         target.defaults = &fixture.defaults;
         target.clock = &fixture.clock;
-        target.embed = [&](const workmemory::WorkMemoryRecord &record) { return fixture.embedding.embedRecord(record); };
+        target.embed = [&](const workmemory::WorkMemoryRecord &record) {
+            return fixture.embedding.embedRecord(record);
+        };
         const QList<workmemory::WorkMemoryRecord> stored = WorkMemoryFixture::fill(target, wanted);
 
         // The CRM page and the chat channel; the terminal is never read.
@@ -389,7 +401,9 @@ private slots:
         target.defaults = &defaults;
         target.domains = &empty;
         target.clock = &clock;
-        target.embed = [](const workmemory::WorkMemoryRecord &) { return QList<workmemory::WorkMemoryVectorIndex::Row>(); };
+        target.embed = [](const workmemory::WorkMemoryRecord &) {
+            return QList<workmemory::WorkMemoryVectorIndex::Row>();
+        };
         WorkMemoryFixture::fill(target, QString());
         const QList<workmemory::WorkMemoryRecord> records = store.records(10);
         QCOMPARE(records.size(), 1);

@@ -318,7 +318,8 @@ private slots:
                                    << QStringList() << QSize(1360, 460);
         // The live canvas window opens beside the board; the board is pictured.
         QTest::newRow("aide beside the perf40 canvas")
-            << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"), QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=perf40"),
+            << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
+                            QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=perf40"),
                             QStringLiteral("PH_SURFACE_PREVIEW_EXPANDED=1")}
             << QStringList() << QSize(1360, 460);
         QTest::newRow("preview argument")
@@ -378,8 +379,8 @@ private slots:
         const QString shot = m_dir.filePath(QStringLiteral("workmemory.png"));
         const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=1"),
                                 QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=dashboard-wide-workmemory"),
-                                QStringLiteral("PH_SURFACE_PREVIEW_WM=paused"), QStringLiteral("PH_SURFACE_SHOT=") + shot,
-                                QStringLiteral("PH_SURFACE_SHOT_DELAY=1.5")},
+                                QStringLiteral("PH_SURFACE_PREVIEW_WM=paused"),
+                                QStringLiteral("PH_SURFACE_SHOT=") + shot, QStringLiteral("PH_SURFACE_SHOT_DELAY=1.5")},
                                {}, &home);
         QCOMPARE(run.status, 0);
         QVERIFY2(shotLine(run).startsWith(QStringLiteral("PH_SURFACE_SHOT: wrote ")), qPrintable(run.err.join(u'\n')));
@@ -390,8 +391,8 @@ private slots:
         QCOMPARE(roots.size(), 1);
         QList<qint64> nodes;
         QStringList indexes;
-        QDirIterator files(QDir(roots.first().absoluteFilePath()).filePath(QStringLiteral("WorkMemory")),
-                           QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(QDir(roots.first().absoluteFilePath()).filePath(QStringLiteral("WorkMemory")), QDir::Files,
+                           QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
             if (!path.endsWith(QLatin1String(".json"))) {

@@ -194,7 +194,8 @@ Json stageUpdate()
          })},
         {"open_questions", Json::array()},
         {"captured_signals",
-         Json::array({{{"kind", "competitor"}, {"label", "Calloway"}}, {{"kind", "competitor"}, {"label", "Ringfold"}}})},
+         Json::array(
+             {{{"kind", "competitor"}, {"label", "Calloway"}}, {{"kind", "competitor"}, {"label", "Ringfold"}}})},
     };
 }
 
@@ -217,8 +218,9 @@ Json businessCaseReady()
         {"suspect", Json::array()},
         {"required", Json::array({"monthly_spend", "contract_remaining_months"})},
         {"sunk_total", 58800},
-        {"say", "You said 4,200 a month with 14 months left: that is 58,800 spent on a system that loses support in "
-                "June."},
+        {"say",
+         "You said 4,200 a month with 14 months left: that is 58,800 spent on a system that loses support in "
+         "June."},
     };
 }
 
@@ -300,14 +302,16 @@ Json CanvasFixtures::perfCue(int index)
         {"severity", QString::fromLatin1(severities.at(size_t(index % 3)))},
         {"pill", pill},
         {"text", pill},
-        {"detail", hasDetail ? std::optional<QString>(QStringLiteral("Synthetic depth-1 detail for ") + cueType
-                                                      + QStringLiteral(" cue #") + number
-                                                      + QStringLiteral(" \u2014 long enough to wrap onto a second "
-                                                                       "line at column width."))
-                             : std::nullopt},
-        {"evidence", hasDetail && index % 2 == 0
-                         ? std::optional<QString>(QStringLiteral("synthetic evidence quote for cue #") + number)
-                         : std::nullopt},
+        {"detail",
+         hasDetail ? std::optional<QString>(QStringLiteral("Synthetic depth-1 detail for ") + cueType
+                                            + QStringLiteral(" cue #") + number
+                                            + QStringLiteral(" \u2014 long enough to wrap onto a second "
+                                                             "line at column width."))
+                   : std::nullopt},
+        {"evidence",
+         hasDetail && index % 2 == 0
+             ? std::optional<QString>(QStringLiteral("synthetic evidence quote for cue #") + number)
+             : std::nullopt},
     });
 }
 
@@ -332,10 +336,11 @@ std::unique_ptr<livecall::CanvasStore> CanvasFixtures::perf40Store()
 QStringList CanvasFixtures::expandedTiles(const livecall::CanvasStore &store)
 {
     QStringList tiles {
-        QStringLiteral("precall-callplan"),  QStringLiteral("precall-pains"),     QStringLiteral("precall-likelyq"),
-        QStringLiteral("precall-battlecard"), QStringLiteral("precall-technical"), QStringLiteral("precall-committee"),
-        QStringLiteral("business_case"),      QStringLiteral("deal_risk"),         QStringLiteral("talk_dynamics"),
-        QStringLiteral("stage"),
+        QStringLiteral("precall-callplan"),  QStringLiteral("precall-pains"),
+        QStringLiteral("precall-likelyq"),   QStringLiteral("precall-battlecard"),
+        QStringLiteral("precall-technical"), QStringLiteral("precall-committee"),
+        QStringLiteral("business_case"),     QStringLiteral("deal_risk"),
+        QStringLiteral("talk_dynamics"),     QStringLiteral("stage"),
     };
     // A cue card's expansion is kept under its tile id.
     for (const livecall::CueCard &card : store.cues())

@@ -45,8 +45,9 @@ void forceTrust(std::optional<bool> trusted)
     g_trust = trusted ? (*trusted ? 1 : 2) : 0;
     static const bool installed = [] {
         // Only while the preview is on: a later launch without it asks the desktop.
-        workmemory::WorkMemoryCoordinator::setPermissionOverride(
-            []() -> std::optional<bool> { return Env::isPreviewEnabled() ? WorkMemoryFixture::trustOverride() : std::nullopt; });
+        workmemory::WorkMemoryCoordinator::setPermissionOverride([]() -> std::optional<bool> {
+            return Env::isPreviewEnabled() ? WorkMemoryFixture::trustOverride() : std::nullopt;
+        });
         return true;
     }();
     Q_UNUSED(installed)
@@ -146,7 +147,8 @@ bool WorkMemoryFixture::isRequested()
 QString WorkMemoryFixture::newStoreRoot()
 {
     return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("ph-workmemory-fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        .filePath(QStringLiteral("ph-workmemory-fixture-")
+                  + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
 std::optional<bool> WorkMemoryFixture::trustOverride()
@@ -176,9 +178,9 @@ std::optional<QString> WorkMemoryFixture::installIfRequested()
 QList<WorkMemoryRecord> WorkMemoryFixture::fill(const Target &target, const QString &captureState)
 {
     workmemory::WorkMemoryCoordinator *coordinator = target.coordinator;
-    workmemory::LocalWorkMemoryStore &store
-        = target.store ? *target.store
-                       : (coordinator ? coordinator->store() : workmemory::LocalWorkMemoryStore::shared());
+    workmemory::LocalWorkMemoryStore &store = target.store
+        ? *target.store
+        : (coordinator ? coordinator->store() : workmemory::LocalWorkMemoryStore::shared());
     const workmemory::DomainCategoryIndex &domains
         = target.domains ? *target.domains : workmemory::DomainCategoryIndex::shared();
     // Record times are whole seconds, as the record files keep them.
