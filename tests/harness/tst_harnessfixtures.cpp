@@ -15,8 +15,11 @@
 #include "workmemory/WorkMemoryRecord.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ph;
@@ -67,7 +70,7 @@ class HarnessFixturesTest : public QObject
 {
     Q_OBJECT
 
-    QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(10, 30, 15, 250), QTimeZone::UTC);
+    QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(10, 30, 15, 250), Qt::UTC);
 
 private slots:
     void initTestCase()
@@ -355,9 +358,9 @@ private slots:
         QCOMPARE(int(captureState.kind), state);
         QFETCH(int, pauseSeconds);
         if (pauseSeconds > 0)
-            QCOMPARE(captureState.until, m_now.addSecs(pauseSeconds));
+            QCOMPARE(captureState.pausedUntil, m_now.addSecs(pauseSeconds));
         if (pauseSeconds == 0)
-            QCOMPARE(captureState.until, std::nullopt);
+            QCOMPARE(captureState.pausedUntil, std::nullopt);
 
         // Switched on for this process only: the stored setting is untouched.
         fixture.defaults.setVolatileOverlay({});
