@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
 
 #include <nlohmann/json.hpp>
@@ -255,8 +257,26 @@ void UserDefaults::registerDefaults(const QVariantMap &defaults)
     }
 }
 
+void UserDefaults::setVolatileOverlay(const QVariantMap &values)
+{
+    QSet<QString> keys(m_overlay.keyBegin(), m_overlay.keyEnd());
+    for (auto it = values.keyBegin(); it != values.keyEnd(); ++it)
+        keys.insert(*it);
+    QHash<QString, QVariant> before;
+    for (const QString &key : keys)
+        before.insert(key, object(key));
+    m_overlay = values;
+    for (const QString &key : keys) {
+        const QVariant now = object(key);
+        if (now != before.value(key) || now.typeId() != before.value(key).typeId())
+            emit changed(key);
+    }
+}
+
 QVariant UserDefaults::object(const QString &key) const
 {
+    if (const auto overlaid = m_overlay.constFind(key); overlaid != m_overlay.constEnd())
+        return overlaid->isValid() ? *overlaid : m_defaults.value(key);
     if (auto stored = m_store->value(key))
         return *stored;
     return m_defaults.value(key);
@@ -264,6 +284,8 @@ QVariant UserDefaults::object(const QString &key) const
 
 bool UserDefaults::contains(const QString &key) const
 {
+    if (const auto overlaid = m_overlay.constFind(key); overlaid != m_overlay.constEnd())
+        return overlaid->isValid();
     return m_store->value(key).has_value();
 }
 
@@ -333,7 +355,10 @@ void UserDefaults::set(const QString &key, const QVariant &value)
         return;
     }
     const QVariant before = object(key);
-    m_store->setValue(key, value);
+    if (m_overlay.contains(key))
+        m_overlay.insert(key, value);
+    else
+        m_store->setValue(key, value);
     if (before != value || before.typeId() != value.typeId())
         emit changed(key);
 }
@@ -343,7 +368,10 @@ void UserDefaults::remove(const QString &key)
     if (!contains(key))
         return;
     const QVariant before = object(key);
-    m_store->remove(key);
+    if (m_overlay.contains(key))
+        m_overlay.insert(key, QVariant());
+    else
+        m_store->remove(key);
     if (object(key) != before)
         emit changed(key);
 }

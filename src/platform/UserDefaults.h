@@ -49,9 +49,18 @@ public:
     // written to the store. Registering again replaces a key's default.
     void registerDefaults(const QVariantMap &defaults);
 
+    // Values for this process only, never written: they answer reads before
+    // the stored values, and a write or removal of one of their keys changes
+    // the overlay, not the store (a removed key reads its default). Setting
+    // an overlay replaces the earlier one; keys it no longer holds read the
+    // store again. A developer preview switches settings on this way without
+    // touching the user's file.
+    void setVolatileOverlay(const QVariantMap &values);
+    QVariantMap volatileOverlay() const { return m_overlay; }
+
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant object(const QString &key) const;
-    bool contains(const QString &key) const; // a stored value, not a default
+    bool contains(const QString &key) const; // a stored (or overlay) value, not a default
 
     bool boolValue(const QString &key) const; // false when absent or not convertible
     qint64 integer(const QString &key) const; // 0 when absent or not convertible
@@ -70,6 +79,8 @@ signals:
 private:
     std::unique_ptr<Store> m_store;
     QVariantMap m_defaults;
+    // An invalid value stands for a key removed for this process.
+    QVariantMap m_overlay;
 };
 
 } // namespace ph::platform

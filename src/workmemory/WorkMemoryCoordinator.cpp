@@ -258,6 +258,20 @@ QList<WorkMemoryRefusal> WorkMemoryCoordinator::refusals() const
     return d->refusals.snapshot();
 }
 
+void WorkMemoryCoordinator::logRefusal(const QDateTime &at, const QString &appName, const QString &explanation)
+{
+    d->refusals.record(at, appName, explanation);
+    emit refusalsChanged();
+}
+
+void WorkMemoryCoordinator::setSessionCounts(qint64 captured, qint64 refused)
+{
+    m_captured = captured;
+    m_refused = refused;
+    emit capturedThisSessionChanged();
+    emit refusedThisSessionChanged();
+}
+
 void WorkMemoryCoordinator::observeFrontApp()
 {
     const std::optional<FrontApplication> app = d->front.front();

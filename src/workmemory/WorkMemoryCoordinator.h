@@ -156,6 +156,11 @@ public:
     // The refusals since launch, newest first (at most 100).
     QList<WorkMemoryRefusal> refusals() const;
 
+    // A developer preview's state, set without a capture: a refusal logged
+    // at `at` (the counts unchanged), and the counts of this run.
+    void logRefusal(const QDateTime &at, const QString &appName, const QString &explanation);
+    void setSessionCounts(qint64 captured, qint64 refused);
+
     using DeleteResult = Expected<qsizetype, QString>; // record files removed
     using DeleteDone = std::function<void(const DeleteResult &)>;
     using SnapshotResult = Expected<WorkMemoryStoreSnapshot, QString>;

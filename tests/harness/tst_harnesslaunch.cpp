@@ -7,8 +7,11 @@
 #include "support/WindowPictures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -44,10 +47,11 @@ class HarnessLaunchTest : public QObject
     QString m_mixB;
 
     // Starts the developer build with `switches` ("NAME=value") in a private
-    // home and waits for it to end.
-    Run launch(const QStringList &switches, const QStringList &arguments = {})
+    // home (`keptHome` when the test reads it after) and waits for it to end.
+    Run launch(const QStringList &switches, const QStringList &arguments = {}, const QTemporaryDir *keptHome = nullptr)
     {
-        QTemporaryDir home;
+        QTemporaryDir ownHome;
+        const QTemporaryDir &home = keptHome ? *keptHome : ownHome;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &name : env.keys()) {
             if (name.startsWith(QLatin1String("PH_")))
@@ -312,6 +316,12 @@ private slots:
         QTest::newRow("delay 2.5") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
                                                    QStringLiteral("PH_SURFACE_SHOT_DELAY=2.5")}
                                    << QStringList() << QSize(1360, 460);
+        // The live canvas window opens beside the board; the board is pictured.
+        QTest::newRow("aide beside the perf40 canvas")
+            << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
+                            QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=perf40"),
+                            QStringLiteral("PH_SURFACE_PREVIEW_EXPANDED=1")}
+            << QStringList() << QSize(1360, 460);
         QTest::newRow("preview argument")
             << QStringList() << QStringList {QStringLiteral("--preview"), QStringLiteral("aide")} << QSize(1360, 460);
         QTest::newRow("dashboard route") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=1"),
@@ -359,6 +369,54 @@ private slots:
         QVERIFY(shotLine(run).startsWith(QStringLiteral("PH_SURFACE_SHOT: write failed — ")));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no-such-folder"))));
         QCOMPARE(run.status, 0);
+    }
+
+    // The work-memory route: the stores move to a new folder in the temporary
+    // folder, which holds the CRM page and the chat (240 and 80 nodes) and
+    // their search rows; the user's settings file keeps every byte.
+    void workMemoryRoute()
+    {
+        const QTemporaryDir home;
+        const QString settingsPath = home.filePath(QStringLiteral("XDG_CONFIG_HOME/Parleyhound/settings.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath).absolutePath()));
+        const QByteArray settings = "{\n  \"workMemoryEnabled\": false\n}\n";
+        QFile file(settingsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        const QString shot = m_dir.filePath(QStringLiteral("workmemory.png"));
+        const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=1"),
+                                QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=dashboard-wide-workmemory"),
+                                QStringLiteral("PH_SURFACE_PREVIEW_WM=paused"),
+                                QStringLiteral("PH_SURFACE_SHOT=") + shot, QStringLiteral("PH_SURFACE_SHOT_DELAY=1.5")},
+                               {}, &home);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(shotLine(run).startsWith(QStringLiteral("PH_SURFACE_SHOT: wrote ")), qPrintable(run.err.join(u'\n')));
+        checkPicture(shot, QImage(shot).size(), QStringLiteral("harness-workmemory.png"));
+
+        const QFileInfoList roots = QDir(home.filePath(QStringLiteral("tmp")))
+                                        .entryInfoList({QStringLiteral("ph-workmemory-fixture-*")}, QDir::Dirs);
+        QCOMPARE(roots.size(), 1);
+        QList<qint64> nodes;
+        QStringList indexes;
+        QDirIterator files(QDir(roots.first().absoluteFilePath()).filePath(QStringLiteral("WorkMemory")), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (!path.endsWith(QLatin1String(".json"))) {
+                indexes.append(QFileInfo(path).fileName());
+                continue;
+            }
+            QFile record(path);
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            nodes.append(QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("nodes")).toInteger());
+        }
+        std::sort(nodes.begin(), nodes.end());
+        QCOMPARE(nodes, (QList<qint64> {80, 240}));
+        QVERIFY(!indexes.isEmpty());
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
     }
 
     void unknownPreviewArgument()

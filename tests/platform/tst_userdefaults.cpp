@@ -35,6 +35,56 @@ private slots:
         QVERIFY(defaults.boolValue(QStringLiteral("orvoAutoStart")));
     }
 
+    // The overlay answers first and is never written: the file keeps its
+    // bytes through reads, writes and removals of the overlaid key.
+    void overlayIsNeverWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        QByteArray before;
+        {
+            UserDefaults defaults(UserDefaults::fileStore(path));
+            defaults.set(QStringLiteral("workMemoryEnabled"), false);
+            defaults.set(QStringLiteral("other"), 3);
+            defaults.sync();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        }
+        {
+            UserDefaults defaults(UserDefaults::fileStore(path));
+            defaults.registerDefaults({{"workMemoryEnabled", false}});
+            QSignalSpy changed(&defaults, &UserDefaults::changed);
+            defaults.setVolatileOverlay({{"workMemoryEnabled", true}});
+            QCOMPARE(changed.size(), 1);
+            QVERIFY(defaults.boolValue(QStringLiteral("workMemoryEnabled")));
+            QVERIFY(defaults.contains(QStringLiteral("workMemoryEnabled")));
+            QCOMPARE(defaults.integer(QStringLiteral("other")), 3);
+
+            defaults.set(QStringLiteral("workMemoryEnabled"), false); // the overlay's key: the overlay changes
+            QVERIFY(!defaults.boolValue(QStringLiteral("workMemoryEnabled")));
+            defaults.set(QStringLiteral("workMemoryEnabled"), true);
+            defaults.remove(QStringLiteral("workMemoryEnabled")); // reads the default, not the file
+            QVERIFY(!defaults.contains(QStringLiteral("workMemoryEnabled")));
+            QCOMPARE(defaults.object(QStringLiteral("workMemoryEnabled")), QVariant(false));
+            defaults.setVolatileOverlay({{"workMemoryEnabled", true}});
+            QCOMPARE(changed.size(), 5);
+            defaults.sync();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+
+        // Dropping the overlay reads the store again, and says so.
+        UserDefaults defaults(UserDefaults::memoryStore());
+        defaults.set(QStringLiteral("a"), 1);
+        defaults.setVolatileOverlay({{"a", 2}});
+        QSignalSpy changed(&defaults, &UserDefaults::changed);
+        defaults.setVolatileOverlay({});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(defaults.integer(QStringLiteral("a")), 1);
+    }
+
     void typesSurviveARestart()
     {
         QTemporaryDir dir;

@@ -3,8 +3,10 @@
 #include "design/Theme.h"
 #include "harness/Env.h"
 #include "harness/preview/FixtureRouteHost.h"
+#include "harness/preview/LiveCanvasPreview.h"
 #include "harness/preview/PreviewBoards.h"
 #include "harness/preview/PreviewShot.h"
+#include "harness/preview/WorkMemoryFixture.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -33,6 +35,9 @@ void PreviewLaunch::launchIfRequested()
 {
     if (!Env::isPreviewEnabled())
         return;
+    // First of all, before any window reads a store: a "-workmemory" route
+    // moves the stores to a fixture folder.
+    WorkMemoryFixture::installIfRequested();
     if (Env::isFixtureRoute()) {
         FixtureRouteHost::show();
         return;
@@ -41,11 +46,14 @@ void PreviewLaunch::launchIfRequested()
     std::unique_ptr<QQuickView> board = PreviewBoards::open(name);
     if (!board) {
         qCWarning(lcPreview, "The preview board \"%s\" is not in this build", qPrintable(name));
+        LiveCanvasPreview::open();
         return;
     }
     board->show();
     board->raise();
     board->requestActivate();
+    // The live canvas over fixtures opens in front of the board.
+    LiveCanvasPreview::open();
     PreviewShot::scheduleIfRequested(board.get());
     openBoards().push_back(std::move(board));
 }
