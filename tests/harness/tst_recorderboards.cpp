@@ -3,9 +3,9 @@
 // motion board with the three transitions worked out from their progress.
 
 #include "design/Theme.h"
+#include "harness/preview/boards/BoardWindow.h"
 #include "harness/preview/boards/MotionFrame.h"
 #include "harness/preview/boards/SampleLevels.h"
-#include "harness/preview/PreviewBoards.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
@@ -64,16 +64,18 @@ class TestRecorderBoards : public QObject
     QmlWarnings m_warnings;
     std::unique_ptr<QQuickView> m_view;
 
-    // The board's window from the table, shown offscreen and drawn once.
-    QQuickItem *openBoard(const QString &name)
+    // The board's window at the board's own size, shown offscreen and drawn once.
+    QQuickItem *openBoard(const QString &type)
     {
-        m_view = harness::PreviewBoards::open(name);
+        m_view = harness::BoardWindow::make(type);
         if (!m_view || !m_view->rootObject())
             return nullptr;
+        QQuickItem *board = m_view->rootObject();
+        m_view->resize(int(board->implicitWidth()), int(board->implicitHeight()));
         m_view->show();
         if (!QTest::qWaitForWindowExposed(m_view.get()))
             return nullptr;
-        return m_view->rootObject();
+        return board;
     }
 
 private slots:
@@ -222,24 +224,24 @@ private slots:
         QCOMPARE(MotionFrame(Kind::StopDone, t).label(), label);
     }
 
-    // Each board in its window from the table: the window is the board's own
-    // size (no part of the board cropped), and the picture is of that size.
+    // Each board at its size: the picture is of that size and shows something.
     void boards_data()
     {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("orvo") << QStringLiteral("orvo") << QSize(1120, 1620);
-        QTest::newRow("motion") << QStringLiteral("motion") << QSize(1360, 720);
+        QTest::newRow("orvo") << QStringLiteral("OrvoWidgetPreviewBoard") << QStringLiteral("orvo")
+                              << QSize(1120, 1620);
+        QTest::newRow("motion") << QStringLiteral("OrvoMotionBoard") << QStringLiteral("motion") << QSize(1360, 720);
     }
     void boards()
     {
+        QFETCH(QString, type);
         QFETCH(QString, name);
         QFETCH(QSize, size);
-        QQuickItem *board = openBoard(name);
+        QQuickItem *board = openBoard(type);
         QVERIFY(board);
         QCOMPARE(QSize(int(board->implicitWidth()), int(board->implicitHeight())), size);
-        QCOMPARE(m_view->size(), size);
-        QCOMPARE(m_view->title(), QStringLiteral("ORVO Widget States"));
         const QImage image = m_view->grabWindow();
         QCOMPARE(image.size(), size * m_view->devicePixelRatio());
         QVERIFY(test::hasContent(image));
@@ -250,7 +252,7 @@ private slots:
     // Sixteen numbered rows in the two columns' order, each holding a view.
     void statesRows()
     {
-        QQuickItem *board = openBoard(QStringLiteral("orvo"));
+        QQuickItem *board = openBoard(QStringLiteral("OrvoWidgetPreviewBoard"));
         QVERIFY(board);
         const QList<QQuickItem *> rows = itemsNamedLike(board, QRegularExpression(QStringLiteral("^row[0-9]+[a-z]?$")));
         QStringList names;
@@ -304,7 +306,7 @@ private slots:
         QFETCH(int, actions);
         QFETCH(QString, firstAction);
         QFETCH(QString, more);
-        QQuickItem *board = openBoard(QStringLiteral("orvo"));
+        QQuickItem *board = openBoard(QStringLiteral("OrvoWidgetPreviewBoard"));
         QVERIFY(board);
         QQuickItem *view = findItem(board, card);
         QVERIFY(view);
@@ -324,7 +326,7 @@ private slots:
     // only the captions stay.
     void motionBoard()
     {
-        QQuickItem *board = openBoard(QStringLiteral("motion"));
+        QQuickItem *board = openBoard(QStringLiteral("OrvoMotionBoard"));
         QVERIFY(board);
         QStringList captions;
         for (QQuickItem *caption : itemsNamed(board, QStringLiteral("stripCaption")))

@@ -45,8 +45,8 @@ class RecorderBoardData : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // S1 to S4, in order.
-    Q_PROPERTY(QList<ph::harness::BoardSummary *> summaries READ summaries CONSTANT)
+    // S1 to S4, in order (BoardSummary).
+    Q_PROPERTY(QList<QObject *> summaries READ summaries CONSTANT)
     Q_PROPERTY(QAbstractItemModel *sampleLines READ sampleLines CONSTANT)
     Q_PROPERTY(QAbstractItemModel *noLines READ noLines CONSTANT)
     Q_PROPERTY(double level READ level CONSTANT)
@@ -56,14 +56,14 @@ public:
     explicit RecorderBoardData(QObject *parent = nullptr);
     ~RecorderBoardData() override;
 
-    QList<BoardSummary *> summaries() const { return m_summaries; }
+    QList<QObject *> summaries() const { return m_summaries; }
     QAbstractItemModel *sampleLines() const;
     QAbstractItemModel *noLines() const;
     double level() const;
     QString errorMessage() const;
 
 private:
-    QList<BoardSummary *> m_summaries;
+    QList<QObject *> m_summaries;
     recorder::TranscriptLinesModel *m_sampleLines;
     recorder::TranscriptLinesModel *m_noLines;
 };
