@@ -41,7 +41,8 @@ const QList<PreviewBoard> &PreviewBoards::all()
         board("aide", {40, 40}, {1360, 460}, &recorderui::makeAidePreviewWindow),
         board("ask", {20, 20}, {1980, 760}, &ask::makeAskPreviewWindow),
         board("motion", {40, 40}, {1360, 720}, "OrvoMotionBoard"),
-        board("orvo", {60, 40}, {1120, 940}, "OrvoWidgetPreviewBoard"),
+        // The board is 1120 by 1620; a shorter window would cut off its top and bottom rows.
+        board("orvo", {60, 40}, {1120, 1620}, "OrvoWidgetPreviewBoard"),
     };
     return boards;
 }
