@@ -310,6 +310,10 @@ private slots:
                                   << QSize(1180, 820);
         QTest::newRow("ask") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=ask")} << QStringList()
                              << QSize(1980, 760);
+        QTest::newRow("orvo") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=orvo")} << QStringList()
+                              << QSize(1120, 1620);
+        QTest::newRow("motion") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=motion")} << QStringList()
+                                << QSize(1360, 720);
         QTest::newRow("aide at scale 2") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
                                                          QStringLiteral("QT_SCALE_FACTOR=2")}
                                          << QStringList() << QSize(2720, 920);

@@ -5,4 +5,23 @@
 // section a board, each with its own functions; the people, companies and
 // figures are made up.
 
-namespace ph::harness::BoardFixtures { } // namespace ph::harness::BoardFixtures
+#include "intelligence/SummaryCardContent.h"
+#include "recorder/TranscriptLine.h"
+
+#include <QList>
+
+#include <array>
+
+namespace ph::harness::BoardFixtures {
+
+// ---- The recorder widget's states board.
+
+// The four summary cards, each through the card's own reader: a short title
+// with three actions, a title with one action, a long title with an action
+// too long for the card, and a meeting that gave nothing.
+const std::array<intelligence::SummaryCardContent, 4> &recorderSummaries();
+// The expanded card's four sample lines, you and them in turn, each with its
+// own id.
+const QList<recorder::TranscriptLine> &recorderSampleLines();
+
+} // namespace ph::harness::BoardFixtures
