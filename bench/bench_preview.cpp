@@ -4,9 +4,9 @@
 // backgrounds board the recorder widget's forms three times.
 
 #include "BenchTiming.h"
-#include "OffscreenBenchmarkMain.h"
 #include "design/Theme.h"
 #include "harness/preview/boards/BoardWindow.h"
+#include "OffscreenBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -91,5 +91,7 @@ BENCHMARK(BM_BoardFirstFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = [] { ph::design::registerBundledFonts(); }});
+    return ph::bench::runOffscreenBenchmarks(argc, argv, {.prepare = [] {
+                                                 ph::design::registerBundledFonts();
+                                             }});
 }

@@ -357,13 +357,13 @@ private slots:
         const QUrl backend(QStringLiteral(PH_DEVELOPMENT_BACKEND_URL));
         QVERIFY2(backend.port() > 0, "the build names no development backend");
         QTcpServer listener;
-        QVERIFY2(QTest::qWaitFor([&] { return listener.listen(QHostAddress::LocalHost, quint16(backend.port())); },
-                                 30'000),
-                 qPrintable(QStringLiteral("the development backend's port is taken: ") + listener.errorString()));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return listener.listen(QHostAddress::LocalHost, quint16(backend.port())); }, 30'000),
+            qPrintable(QStringLiteral("the development backend's port is taken: ") + listener.errorString()));
         QFETCH(QString, board);
         const QString path = m_dir.filePath(board + QStringLiteral("-quiet.png"));
-        const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=") + board, QStringLiteral("PH_SURFACE_SHOT=") + path,
-                                QStringLiteral("PH_SURFACE_SHOT_DELAY=1")});
+        const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=") + board,
+                                QStringLiteral("PH_SURFACE_SHOT=") + path, QStringLiteral("PH_SURFACE_SHOT_DELAY=1")});
         QCOMPARE(run.status, 0);
         QVERIFY(shotLine(run).startsWith(QStringLiteral("PH_SURFACE_SHOT: wrote ")));
         // The kernel queued any connection made while this thread waited.
