@@ -3,13 +3,11 @@
 // The backgrounds board's summary card, as QML reads it: a meeting title as
 // the headline and one next step, through the card's own content rules.
 
+#include "design/TextRowsModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-namespace ph::design {
-class TextRowsModel;
-} // namespace ph::design
 
 namespace ph::harness {
 

@@ -5,18 +5,13 @@
 // organizer), the first attendee alone, the cue pills of the cue row, the
 // call opener's line, and a fixture live call per call panel.
 
+#include "livecall/LiveCallState.h"
+#include "widget/AttendeeRowModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QVariant>
-
-namespace ph::livecall {
-class LiveCallState;
-} // namespace ph::livecall
-
-namespace ph::widget {
-class AttendeeRowModel;
-} // namespace ph::widget
 
 namespace ph::harness {
 
