@@ -599,6 +599,28 @@ void LiveCallState::setCurrentCallStage(const std::optional<QString> &stage)
     assignAndNotify(this, m_currentCallStage, stage, &LiveCallState::currentCallStageChanged);
 }
 
+void LiveCallState::setStageUpdate(const std::optional<StageUpdate> &update)
+{
+    assignAndNotify(this, m_stageUpdate, update, &LiveCallState::stageUpdateChanged);
+}
+
+void LiveCallState::setDirectorUpdate(const std::optional<DirectorUpdate> &update)
+{
+    assignAndNotify(this, m_directorUpdate, update, &LiveCallState::directorUpdateChanged);
+}
+
+void LiveCallState::setActiveCuePill(const std::optional<CuePillState> &pill)
+{
+    assignAndNotify(this, m_activeCuePill, pill, &LiveCallState::activeCuePillChanged);
+}
+
+void LiveCallState::setCueHistory(const QList<CueFrame> &cues)
+{
+    m_cueHistory->clear();
+    for (const CueFrame &cue : cues)
+        m_cueHistory->append(cue);
+}
+
 void LiveCallState::setHaveLatestGuidance(bool value)
 {
     assignAndNotify(this, m_haveLatestGuidance, value, &LiveCallState::haveLatestGuidanceChanged);
@@ -668,13 +690,16 @@ QVariant LiveCallState::activeNudgeVariant() const
 
 QVariant LiveCallState::activeCuePillVariant() const
 {
-    if (!m_activeCuePill)
-        return {};
+    return m_activeCuePill ? cuePillVariant(*m_activeCuePill) : QVariant();
+}
+
+QVariant cuePillVariant(const CuePillState &pill)
+{
     return QVariantMap {
-        {QStringLiteral("frame"), toVariant(m_activeCuePill->frame.toJson())},
-        {QStringLiteral("shownAt"), m_activeCuePill->shownAt.count()},
-        {QStringLiteral("expanded"), m_activeCuePill->expanded},
-        {QStringLiteral("voted"), m_activeCuePill->voted ? QVariant(*m_activeCuePill->voted) : QVariant()},
+        {QStringLiteral("frame"), toVariant(pill.frame.toJson())},
+        {QStringLiteral("shownAt"), pill.shownAt.count()},
+        {QStringLiteral("expanded"), pill.expanded},
+        {QStringLiteral("voted"), pill.voted ? QVariant(*pill.voted) : QVariant()},
     };
 }
 

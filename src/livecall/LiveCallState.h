@@ -189,6 +189,13 @@ public:
     void setActiveCallOpener(const std::optional<QString> &opener);
     void setCurrentCallStage(const std::optional<QString> &stage);
 
+    // ---- Fixed values of the developer boards: stored as given and
+    // announced; no reducer runs, no timer starts and nothing is sent.
+    void setStageUpdate(const std::optional<livecoach::StageUpdate> &update);
+    void setDirectorUpdate(const std::optional<livecoach::DirectorUpdate> &update);
+    void setActiveCuePill(const std::optional<livecoach::CuePillState> &pill);
+    void setCueHistory(const QList<livecoach::CueFrame> &cues);
+
     // ---- Writes of the listen session
     void setCaptureProblem(CaptureProblem problem);
     CaptureProblem captureProblem() const { return m_captureProblem; }
@@ -283,5 +290,8 @@ private:
     std::unique_ptr<Timer> m_cuePillTick;
     std::unique_ptr<Timer> m_bannerClear;
 };
+
+// A cue pill as the views take it: {frame, shownAt, expanded, voted}.
+QVariant cuePillVariant(const livecoach::CuePillState &pill);
 
 } // namespace ph::livecall

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -314,6 +316,10 @@ private slots:
                               << QSize(1120, 1620);
         QTest::newRow("motion") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=motion")} << QStringList()
                                 << QSize(1360, 720);
+        QTest::newRow("paperc") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=paperc")} << QStringList()
+                                << QSize(1580, 1500);
+        QTest::newRow("grounds") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=grounds")} << QStringList()
+                                 << QSize(1140, 660);
         QTest::newRow("aide at scale 2") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
                                                          QStringLiteral("QT_SCALE_FACTOR=2")}
                                          << QStringList() << QSize(2720, 920);
@@ -358,6 +364,33 @@ private slots:
             QStringLiteral("PH_SURFACE_SHOT: wrote %1 (%2x%3)").arg(path).arg(pixels.width()).arg(pixels.height()));
         QCOMPARE(run.status, 0);
         checkPicture(path, pixels, QStringLiteral("harness-") + QFileInfo(path).fileName());
+    }
+
+    // A board starts no request: nothing even connects to the development
+    // backend the build talks to while the board is up and pictured.
+    void previewBoardsConnectNowhere_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::newRow("paperc") << QStringLiteral("paperc");
+        QTest::newRow("grounds") << QStringLiteral("grounds");
+    }
+    void previewBoardsConnectNowhere()
+    {
+        const QUrl backend(QStringLiteral(PH_DEVELOPMENT_BACKEND_URL));
+        QVERIFY2(backend.port() > 0, "the build names no development backend");
+        QTcpServer listener;
+        QVERIFY2(
+            QTest::qWaitFor([&] { return listener.listen(QHostAddress::LocalHost, quint16(backend.port())); }, 30'000),
+            qPrintable(QStringLiteral("the development backend's port is taken: ") + listener.errorString()));
+        QFETCH(QString, board);
+        const QString path = m_dir.filePath(board + QStringLiteral("-quiet.png"));
+        const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=") + board,
+                                QStringLiteral("PH_SURFACE_SHOT=") + path, QStringLiteral("PH_SURFACE_SHOT_DELAY=1")});
+        QCOMPARE(run.status, 0);
+        QVERIFY(shotLine(run).startsWith(QStringLiteral("PH_SURFACE_SHOT: wrote ")));
+        // The kernel queued any connection made while this thread waited.
+        QVERIFY(!listener.waitForNewConnection(0));
+        QVERIFY(!listener.hasPendingConnections());
     }
 
     void previewShotFailures()

@@ -43,6 +43,8 @@ const QList<PreviewBoard> &PreviewBoards::all()
         board("motion", {40, 40}, {1360, 720}, "OrvoMotionBoard"),
         // The board is 1120 by 1620; a shorter window would cut off its top and bottom rows.
         board("orvo", {60, 40}, {1120, 1620}, "OrvoWidgetPreviewBoard"),
+        board("grounds", {40, 40}, {1140, 660}, "PaperCGroundsBoard"),
+        board("paperc", {20, 20}, {1580, 1500}, "PaperCReviewBoard"),
     };
     return boards;
 }
