@@ -306,6 +306,10 @@ private slots:
                                   << QSize(1180, 820);
         QTest::newRow("ask") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=ask")} << QStringList()
                              << QSize(1980, 760);
+        QTest::newRow("charts") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=charts")} << QStringList()
+                                << QSize(1000, 780);
+        QTest::newRow("root") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=1")} << QStringList()
+                              << QSize(460, 3050);
         QTest::newRow("aide at scale 2") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
                                                          QStringLiteral("QT_SCALE_FACTOR=2")}
                                          << QStringList() << QSize(2720, 920);
