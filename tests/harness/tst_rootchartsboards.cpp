@@ -4,7 +4,6 @@
 
 #include "design/ThemeObject.h"
 #include "harness/preview/boards/CanvasFrameFixtures.h"
-#include "harness/preview/boards/FixtureCues.h"
 #include "harness/preview/boards/SurfacePreviewRootData.h"
 #include "harness/preview/PreviewBoards.h"
 #include "support/QuickItems.h"
@@ -168,9 +167,9 @@ private slots:
         QVERIFY(!cases.at(0).sunkTotal);
         const auto suspect = cases.at(1).inputs.value(QStringLiteral("monthly_spend"));
         QCOMPARE(cases.at(1).suspect, QStringList {QStringLiteral("monthly_spend")});
-        QCOMPARE(suspect.inBounds, std::optional<bool>(false));
-        QCOMPARE(suspect.ambiguous, std::optional<bool>(true));
-        QCOMPARE(cases.at(2).sunkTotal, std::optional<double>(4200.0 * 14));
+        QVERIFY(suspect.inBounds == std::optional<bool>(false));
+        QVERIFY(suspect.ambiguous == std::optional<bool>(true));
+        QVERIFY(cases.at(2).sunkTotal == std::optional<double>(4200.0 * 14));
 
         const auto &risks = BoardFixtures::dealRisks();
         QCOMPARE(risks.size(), 3);
@@ -182,8 +181,8 @@ private slots:
         const auto &talk = BoardFixtures::talkDynamics();
         QCOMPARE(talk.size(), 2);
         QVERIFY(!talk.at(0).repShareTotal && !talk.at(0).repShareWindow);
-        QCOMPARE(talk.at(0).words.rep, std::optional<qint64>(0));
-        QCOMPARE(talk.at(1).repShareWindow, std::optional<double>(0.72));
+        QVERIFY(talk.at(0).words.rep == std::optional<qint64>(0));
+        QVERIFY(talk.at(1).repShareWindow == std::optional<double>(0.72));
 
         // The summary reads although it carries a "sessionId" and no
         // commitments: the first finding is the headline, the one next step
@@ -194,7 +193,7 @@ private slots:
         SurfacePreviewRootData data;
         QCOMPARE(data.summaryHeadline(), summary.callContext->keyFindings.first());
         QCOMPARE(data.summaryMoreCount(), 0);
-        QCOMPARE(BoardFixtures::directorUpdate().stageFit, std::optional<QString>(QStringLiteral("drifting")));
+        QVERIFY(BoardFixtures::directorUpdate().stageFit == std::optional<QString>(QStringLiteral("drifting")));
     }
 
     void chartsBoardLaysOutItsComponents()

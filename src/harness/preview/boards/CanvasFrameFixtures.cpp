@@ -2,6 +2,8 @@
 
 #include "core/Json.h"
 
+#include <initializer_list>
+
 namespace ph::harness::BoardFixtures {
 
 namespace {

@@ -1,12 +1,10 @@
 #include "harness/preview/boards/SurfacePreviewRootData.h"
 
 #include "core/Json.h"
-#include "design/TextRowsModel.h"
 #include "harness/preview/boards/CanvasFrameFixtures.h"
 #include "harness/preview/boards/FixtureCues.h"
 #include "intelligence/SummaryCardContent.h"
 #include "livecall/CueModels.h"
-#include "livecall/LiveCallState.h"
 #include "livecoach/Decode.h"
 
 namespace ph::harness {

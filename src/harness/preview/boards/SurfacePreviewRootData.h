@@ -6,18 +6,13 @@
 // call's summary. All built once from constant frames read by the real readers;
 // nothing here talks to a backend or to a call.
 
+#include "design/TextRowsModel.h"
+#include "livecall/LiveCallState.h"
 #include "records/CallSummary.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QVariant>
-
-namespace ph::design {
-class TextRowsModel;
-}
-namespace ph::livecall {
-class LiveCallState;
-}
 
 namespace ph::harness {
 
