@@ -320,6 +320,10 @@ private slots:
                                 << QSize(1580, 1500);
         QTest::newRow("grounds") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=grounds")} << QStringList()
                                  << QSize(1140, 660);
+        QTest::newRow("charts") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=charts")} << QStringList()
+                                << QSize(1000, 780);
+        QTest::newRow("root") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=1")} << QStringList()
+                              << QSize(460, 3050);
         QTest::newRow("aide at scale 2") << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=aide"),
                                                          QStringLiteral("QT_SCALE_FACTOR=2")}
                                          << QStringList() << QSize(2720, 920);

@@ -45,6 +45,8 @@ const QList<PreviewBoard> &PreviewBoards::all()
         board("orvo", {60, 40}, {1120, 1620}, "OrvoWidgetPreviewBoard"),
         board("grounds", {40, 40}, {1140, 660}, "PaperCGroundsBoard"),
         board("paperc", {20, 20}, {1580, 1500}, "PaperCReviewBoard"),
+        board("charts", {40, 40}, {1000, 780}, "ChartsPreviewBoard"),
+        board("1", {200, 120}, {460, 3050}, "SurfacePreviewRoot"),
     };
     return boards;
 }

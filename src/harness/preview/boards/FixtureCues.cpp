@@ -1,4 +1,4 @@
-#include "harness/FixtureCues.h"
+#include "harness/preview/boards/FixtureCues.h"
 
 #include "core/Json.h"
 
