@@ -22,6 +22,7 @@
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
 #include "harness/Env.h"
+#include "harness/HarnessSession.h"
 #include "harness/MenuBarProbe.h"
 #include "harness/preview/PreviewLaunch.h"
 #include "harness/RecorderSelfTest.h"
@@ -879,7 +880,13 @@ int run(int argc, char **argv)
     if (developerBuild() && !options.preview.isEmpty())
         return harness::PreviewLaunch::runNamed(options.preview);
     options.instanceSocket = SingleInstance::defaultSocketPath();
-    Application application(options);
+    // A harness launch runs beside the user's copy under its own session
+    // (its own keyring service and settings file): it never restores, uses
+    // or signs out the user's sign-in.
+    std::unique_ptr<AuthManager> harnessSession;
+    if (harness::Env::isHarnessLaunch())
+        harnessSession.reset(harness::makeHarnessSession(nullptr));
+    Application application(options, harnessSession.get());
     if (!application.launch())
         return application.exitStatus();
     if (!application.start()) {

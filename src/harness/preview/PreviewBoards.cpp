@@ -27,7 +27,7 @@ PreviewBoard board(const char *name, QPoint origin, QSize size, std::unique_ptr<
 }
 
 // A board of Parleyhound.Preview, by its QML type.
-[[maybe_unused]] PreviewBoard board(const char *name, QPoint origin, QSize size, const char *type)
+PreviewBoard board(const char *name, QPoint origin, QSize size, const char *type)
 {
     return {QString::fromLatin1(name), boardTitle(name), origin, size, QString::fromLatin1(type)};
 }
@@ -40,6 +40,8 @@ const QList<PreviewBoard> &PreviewBoards::all()
         board("accounts", {40, 40}, {1180, 820}, &accounts::makeAccountsPreviewWindow),
         board("aide", {40, 40}, {1360, 460}, &recorderui::makeAidePreviewWindow),
         board("ask", {20, 20}, {1980, 760}, &ask::makeAskPreviewWindow),
+        board("callplayer", {40, 40}, {760, 720}, "CallPlayerPreviewBoard"),
+        board("dictation", {60, 40}, {420, 300}, "DictationHUDPreview"),
     };
     return boards;
 }
