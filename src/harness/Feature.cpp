@@ -3,6 +3,7 @@
 #include "ask/AskOverlayController.h"
 #include "ask/AskOverlayProbe.h"
 #include "harness/DiarizerSelfTest.h"
+#include "harness/Liveshot.h"
 #include "harness/MenuBarProbe.h"
 #include "harness/preview/PreviewLaunch.h"
 #include "shell/FeatureContext.h"
@@ -30,6 +31,8 @@ void registerFeature(shell::FeatureContext &context)
                        [] { DiarizerSelfTest::runIfRequested(); });
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("menu-bar-probe"),
                        [] { MenuBarProbe::scheduleIfRequested(); });
+    context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("recorder-liveshot"),
+                       [] { Liveshot::startIfRequested(); });
 }
 
 } // namespace ph::harness

@@ -47,6 +47,8 @@ const QList<PreviewBoard> &PreviewBoards::all()
         board("paperc", {20, 20}, {1580, 1500}, "PaperCReviewBoard"),
         board("charts", {40, 40}, {1000, 780}, "ChartsPreviewBoard"),
         board("1", {200, 120}, {460, 3050}, "SurfacePreviewRoot"),
+        board("callplayer", {40, 40}, {760, 720}, "CallPlayerPreviewBoard"),
+        board("dictation", {60, 40}, {420, 300}, "DictationHUDPreview"),
     };
     return boards;
 }
