@@ -2,6 +2,7 @@
 
 #include "harness/DiarizerSelfTest.h"
 #include "harness/MenuBarProbe.h"
+#include "harness/OnboardingWalk.h"
 #include "harness/preview/PreviewLaunch.h"
 #include "shell/FeatureContext.h"
 #include "shell/Sequences.h"
@@ -12,6 +13,8 @@ void registerFeature(shell::FeatureContext &context)
 {
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("surface-preview"),
                        [] { PreviewLaunch::launchIfRequested(); });
+    context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("onboarding-walk"),
+                       [] { OnboardingWalk::startIfRequested(); });
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("diarizer-harness"),
                        [] { DiarizerSelfTest::runIfRequested(); });
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("menu-bar-probe"),

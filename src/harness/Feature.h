@@ -7,8 +7,8 @@ struct FeatureContext;
 namespace ph::harness {
 
 // The harnesses that start with the normal launch, in their order: the
-// surface preview, the diarizer's harnesses and the menu-bar probe. Each
-// tests its own switch; a user build reads none.
+// surface preview, the onboarding walk, the diarizer's harnesses and the
+// menu-bar probe. Each tests its own switch; a user build reads none.
 void registerFeature(shell::FeatureContext &context);
 
 } // namespace ph::harness

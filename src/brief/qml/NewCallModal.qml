@@ -11,6 +11,9 @@ Rectangle {
     id: root
 
     property AppShell shell
+    // What the primary button does after the dialog is dismissed: the form
+    // starts the call unless a function is given here instead.
+    property var submitAction: null
 
     function dismiss() {
         if (root.shell)
@@ -20,7 +23,10 @@ Rectangle {
         if (!form.canSubmit)
             return;
         root.dismiss();
-        form.submit();
+        if (root.submitAction)
+            root.submitAction();
+        else
+            form.submit();
     }
     // Each showing starts empty with research on; the first field takes the
     // keyboard.

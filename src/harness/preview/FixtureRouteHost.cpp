@@ -12,7 +12,9 @@
 #include "harness/Env.h"
 #include "harness/HarnessSession.h"
 #include "harness/preview/FixtureRoutes.h"
+#include "harness/preview/OnboardingStepPreview.h"
 #include "harness/preview/PreviewShot.h"
+#include "harness/preview/UnreachableSurfacesBoard.h"
 #include "integrations/CalendarViewModel.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/WindowManager.h"
@@ -54,16 +56,6 @@ RouteWindow &routeWindow()
     return window;
 }
 
-std::unique_ptr<QQuickView> makeView(const QString &route)
-{
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setTitle(FixtureRoutes::windowTitle(route));
-    view->resize(FixtureRoutes::windowSize(route));
-    view->setPosition(80, 80);
-    return view;
-}
 
 // The home panel's calendar: connected to Google with the fixture events,
 // or as the route's suffix asks.
@@ -122,21 +114,37 @@ void showDashboardShell(const QString &route, std::optional<dashboard::Dashboard
     // Seeded threads live in memory only: nothing reaches the chat folder.
     if (route.endsWith(QLatin1String("-chat-recents")))
         chat::ChatHistoryStore::shared().seed(fixtureChatThreads());
-    window.view = makeView(route);
+    window.view = FixtureRouteHost::makeView(route);
     window.view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(window.shell.get())}});
     window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/AppShellView.qml")));
-    if (window.view->status() != QQuickView::Ready) {
-        for (const QQmlError &error : window.view->errors())
-            qCWarning(lcRoutes) << error.toString();
-        return;
-    }
-    window.view->show();
-    window.view->raise();
-    window.view->requestActivate();
-    PreviewShot::scheduleIfRequested(window.view.get());
+    FixtureRouteHost::present(window.view.get());
 }
 
 } // namespace
+
+std::unique_ptr<QQuickView> FixtureRouteHost::makeView(const QString &route)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setTitle(FixtureRoutes::windowTitle(route));
+    view->resize(FixtureRoutes::windowSize(route));
+    view->setPosition(80, 80);
+    return view;
+}
+
+void FixtureRouteHost::present(QQuickView *view)
+{
+    if (view->status() != QQuickView::Ready) {
+        for (const QQmlError &error : view->errors())
+            qCWarning(lcRoutes) << error.toString();
+        return;
+    }
+    view->show();
+    view->raise();
+    view->requestActivate();
+    PreviewShot::scheduleIfRequested(view);
+}
 
 void FixtureRouteHost::show()
 {
@@ -164,6 +172,9 @@ void FixtureRouteHost::show()
         showDashboardShell(route, dashboard::DashboardTabs::Ask);
         return;
     case RouteKind::SignedOut:
+        if (OnboardingStepPreview::show(route) || UnreachableSurfacesBoard::show(route))
+            return;
+        [[fallthrough]];
     case RouteKind::RoutedRoot:
         qCWarning(lcRoutes, "The fixture route \"%s\" is not in this build", qPrintable(route));
         return;
