@@ -43,8 +43,7 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-template<typename T>
-qsizetype countOf(const std::optional<QList<T>> &list)
+template<typename T> qsizetype countOf(const std::optional<QList<T>> &list)
 {
     return list ? list->size() : 0;
 }
@@ -144,7 +143,8 @@ void OnboardingWalk::afterStart()
         const QString expected = m_micGranted && m_systemAudioGranted
             ? QStringLiteral("enrollment (permissions auto-skip: both already granted)")
             : QStringLiteral("permissions");
-        log(QStringLiteral("submitURL -> %1  (expected: %2)").arg(onboarding::stepName(m_flow->state()->step()), expected));
+        log(QStringLiteral("submitURL -> %1  (expected: %2)")
+                .arg(onboarding::stepName(m_flow->state()->step()), expected));
         m_cycle = 0;
         runCycle();
     });
@@ -176,14 +176,13 @@ void OnboardingWalk::act(OnboardingStep step, std::function<void()> next)
 {
     onboarding::OnboardingState &state = *m_flow->state();
     switch (step) {
-    case OnboardingStep::UrlEntry:
-        log(QStringLiteral("no walker action for ") + onboarding::stepName(step));
-        finish();
+    case OnboardingStep::UrlEntry: log(QStringLiteral("no walker action for ") + onboarding::stepName(step)); finish();
     case OnboardingStep::Analysis: waitOnAnalysis(std::move(next)); return;
     case OnboardingStep::ProductBuckets: {
         const std::optional<records::OnboardingReport> report = state.shownReport();
-        const QList<records::ProductBucket> buckets
-            = report ? report->productBuckets.value_or(QList<records::ProductBucket>()) : QList<records::ProductBucket>();
+        const QList<records::ProductBucket> buckets = report
+            ? report->productBuckets.value_or(QList<records::ProductBucket>())
+            : QList<records::ProductBucket>();
         log(QStringLiteral("buckets found: %1").arg(buckets.size()));
         if (buckets.isEmpty())
             state.skipProductBuckets(std::move(next));

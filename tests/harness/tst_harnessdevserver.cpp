@@ -174,21 +174,20 @@ private slots:
         nlohmann::json withoutCue = devserver::OnboardingRoutes::sampleReport();
         for (const char *field : {"main_competitors", "pains_solved", "icp_matrix"})
             withoutCue.erase(field);
-        QMetaObject::Connection watch = connect(
-            &m_server, &devserver::DevServer::requestReceived, this, [&](const devserver::Request &request) {
-                if (request.method != "PATCH" || request.path != QLatin1String("/api/onboarding/status/"))
-                    return;
-                const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
-                const std::string status = body.is_object() ? body.value("status", "") : "";
-                if (status == "step_three")
-                    m_backend->onboarding().setReport(demo, withoutCue);
-                else if (status == "completed")
-                    m_backend->onboarding().setReport(demo, devserver::OnboardingRoutes::sampleReport());
-            });
+        QMetaObject::Connection watch
+            = connect(&m_server, &devserver::DevServer::requestReceived, this, [&](const devserver::Request &request) {
+                  if (request.method != "PATCH" || request.path != QLatin1String("/api/onboarding/status/"))
+                      return;
+                  const nlohmann::json body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+                  const std::string status = body.is_object() ? body.value("status", "") : "";
+                  if (status == "step_three")
+                      m_backend->onboarding().setReport(demo, withoutCue);
+                  else if (status == "completed")
+                      m_backend->onboarding().setReport(demo, devserver::OnboardingRoutes::sampleReport());
+              });
         const QString out = m_dir.filePath(QStringLiteral("walk"));
-        const Run run = launch({QStringLiteral("PH_ONBOARDING_WALK=harbourline.invalid"),
-                                QStringLiteral("PH_WALK_OUT=") + out},
-                               true);
+        const Run run = launch(
+            {QStringLiteral("PH_ONBOARDING_WALK=harbourline.invalid"), QStringLiteral("PH_WALK_OUT=") + out}, true);
         disconnect(watch);
         QVERIFY(run.ended);
         QCOMPARE(run.status, 0);
@@ -233,10 +232,10 @@ private slots:
         const QString name = QHostInfo::localHostName();
         QTest::newRow("loopback address") << QStringLiteral("127.0.0.1") << QStringList() << true;
         QTest::newRow("another name") << name << QStringList() << false;
-        QTest::newRow("another name, allowed") << name << QStringList {QStringLiteral("PH_WALK_ALLOW_REMOTE=1")}
-                                               << true;
-        QTest::newRow("allowed with a space") << name << QStringList {QStringLiteral("PH_WALK_ALLOW_REMOTE=1 ")}
-                                              << false;
+        QTest::newRow("another name, allowed")
+            << name << QStringList {QStringLiteral("PH_WALK_ALLOW_REMOTE=1")} << true;
+        QTest::newRow("allowed with a space")
+            << name << QStringList {QStringLiteral("PH_WALK_ALLOW_REMOTE=1 ")} << false;
     }
 
     void walkRefusedOffThisComputer()
@@ -283,8 +282,9 @@ private slots:
     {
         QFETCH(QString, route);
         const QString path = m_dir.filePath(route + QStringLiteral(".png"));
-        const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=1"), QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=") + route,
-                                QStringLiteral("PH_SURFACE_SHOT=") + path, QStringLiteral("PH_SURFACE_SHOT_DELAY=1")});
+        const Run run
+            = launch({QStringLiteral("PH_SURFACE_PREVIEW=1"), QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=") + route,
+                      QStringLiteral("PH_SURFACE_SHOT=") + path, QStringLiteral("PH_SURFACE_SHOT_DELAY=1")});
         QVERIFY(run.ended);
         QCOMPARE(run.status, 0);
         QStringList shots;
@@ -297,7 +297,8 @@ private slots:
         QCOMPARE(picture.size(), QSize(1200, 760));
         QVERIFY(test::hasContent(picture));
         QCOMPARE(devserver::methodsAndPaths(m_server.requests()), QStringList());
-        const QString kept = QDir(test::screenshotDir()).filePath(QStringLiteral("route-") + route + QStringLiteral(".png"));
+        const QString kept
+            = QDir(test::screenshotDir()).filePath(QStringLiteral("route-") + route + QStringLiteral(".png"));
         QFile::remove(kept);
         QVERIFY(QFile::copy(path, kept));
     }

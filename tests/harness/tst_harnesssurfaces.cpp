@@ -102,8 +102,8 @@ private slots:
         QTest::newRow("prove") << QStringLiteral("onboarding-prove-filled") << 0.56 << 1.0 << 0.2 << 0.0;
         QTest::newRow("prove ended") << QStringLiteral("onboarding-7-ended") << 0.2 << 0.0 << 0.2 << 0.0;
         QTest::newRow("misspelt step") << QStringLiteral("onboarding-prov-ended") << 0.0 << 0.0 << 0.0 << 0.0;
-        QTest::newRow("confirm ended, filled") << QStringLiteral("onboarding-confirm-ended-filled") << 0.58 << 0.0
-                                               << 0.58 << 0.0;
+        QTest::newRow("confirm ended, filled")
+            << QStringLiteral("onboarding-confirm-ended-filled") << 0.58 << 0.0 << 0.58 << 0.0;
         QTest::newRow("analysis") << QStringLiteral("onboarding-analysis") << 0.52 << 1.0 << 0.52 << 1.0;
     }
 
@@ -139,8 +139,9 @@ private slots:
         QFETCH(double, opacityAfter);
         QCOMPARE(ground->property("askWeight").toDouble(), splitAfter);
         QCOMPARE(content->opacity(), opacityAfter);
-        keepPicture(*view, QStringLiteral("route-preview-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')
-                               + QStringLiteral(".png"));
+        keepPicture(*view,
+                    QStringLiteral("route-preview-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')
+                        + QStringLiteral(".png"));
     }
 
     // The analysis step's headline and detail are the onboarding's own.
@@ -186,7 +187,9 @@ private slots:
         services.startNewCall = [&callsStarted](const QString &, const QString &, const QString &, bool) {
             ++callsStarted;
         };
-        services.openUrl = [&briefPages](const QUrl &url) { briefPages << url; };
+        services.openUrl = [&briefPages](const QUrl &url) {
+            briefPages << url;
+        };
         const brief::BriefServices before = brief::BriefServices::current();
         brief::BriefServices::set(services);
         Opener opener;
@@ -194,7 +197,8 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &opener, "open");
 
         harness::UnreachableSurfacesBoard board;
-        std::unique_ptr<QQuickView> view = harness::UnreachableSurfacesBoard::makeView(QStringLiteral("surfaces"), board);
+        std::unique_ptr<QQuickView> view
+            = harness::UnreachableSurfacesBoard::makeView(QStringLiteral("surfaces"), board);
         QCOMPARE(view->status(), QQuickView::Ready);
         QCOMPARE(view->title(), QStringLiteral("Signed-out surfaces"));
         view->show();
@@ -222,7 +226,8 @@ private slots:
         name->setProperty("text", QStringLiteral("Dana Whitfield"));
         QQuickItem *submit = test::findVisibleItem(modal, QStringLiteral("newCallSubmit"));
         QVERIFY(submit && submit->isEnabled());
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, submit->mapToScene(submit->boundingRect().center()).toPoint());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          submit->mapToScene(submit->boundingRect().center()).toPoint());
         // The sheet's way back to the browser, and its try again.
         QVERIFY(QMetaObject::invokeMethod(flow, "tryAgain"));
         QTest::qWait(50);

@@ -56,7 +56,6 @@ RouteWindow &routeWindow()
     return window;
 }
 
-
 // The home panel's calendar: connected to Google with the fixture events,
 // or as the route's suffix asks.
 void prepareCalendar(const QString &route)
