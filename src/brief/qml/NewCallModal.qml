@@ -11,9 +11,9 @@ Rectangle {
     id: root
 
     property AppShell shell
-    // What the primary button does after the dialog is dismissed: the form
-    // starts the call unless a function is given here instead.
-    property var submitAction: null
+    // Whether the primary button starts the call (a preview's dialog starts
+    // none: it only dismisses).
+    property bool startsCall: true
 
     function dismiss() {
         if (root.shell)
@@ -23,9 +23,7 @@ Rectangle {
         if (!form.canSubmit)
             return;
         root.dismiss();
-        if (root.submitAction)
-            root.submitAction();
-        else
+        if (root.startsCall)
             form.submit();
     }
     // Each showing starts empty with research on; the first field takes the

@@ -17,7 +17,6 @@ Rectangle {
     property bool endingShown: false
     property real safeTop: 28
     readonly property int step: root.onboarding ? root.onboarding.step : OnboardingStep.UrlEntry
-    readonly property Item screen: stepScreen.item
 
     objectName: "onboardingPage"
     color: Theme.phShellContent
@@ -34,8 +33,14 @@ Rectangle {
 
     // A screen that moves the onboarding on as it opens (the permissions
     // step when both are allowed already) is replaced once it is in.
-    onStepChanged: Qt.callLater(root.showStep)
+    onStepChanged: nextStep.restart()
     Component.onCompleted: root.showStep()
+
+    Timer {
+        id: nextStep
+        interval: 0
+        onTriggered: root.showStep()
+    }
 
     OnboardingGroundLayer {
         anchors.fill: parent

@@ -35,7 +35,7 @@ Rectangle {
                 objectName: "boardNewCall"
                 width: parent.width
                 height: Math.min(implicitHeight, root.height - 100)
-                submitAction: function() {}
+                startsCall: false
             }
         }
         Column {
