@@ -30,6 +30,19 @@ using devserver::Backend;
 
 namespace {
 
+// What reached the devserver, but the pictures the real views load (company
+// and calendar logos): every request to the backend itself.
+QStringList requestsSent(const devserver::DevServer &server)
+{
+    QStringList sent;
+    for (const QString &entry : devserver::methodsAndPaths(server.requests())) {
+        if (!entry.startsWith(QLatin1String("GET /logos/"))
+            && !entry.startsWith(QLatin1String("GET /calendar/images/")))
+            sent << entry;
+    }
+    return sent;
+}
+
 struct Run
 {
     int status = -1;
@@ -296,7 +309,7 @@ private slots:
         const QImage picture(path);
         QCOMPARE(picture.size(), QSize(1200, 760));
         QVERIFY(test::hasContent(picture));
-        QCOMPARE(devserver::methodsAndPaths(m_server.requests()), QStringList());
+        QCOMPARE(requestsSent(m_server), QStringList());
         const QString kept
             = QDir(test::screenshotDir()).filePath(QStringLiteral("route-") + route + QStringLiteral(".png"));
         QFile::remove(kept);

@@ -39,6 +39,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// What reached the devserver, but the pictures the real views load (company
+// and calendar logos): every request to the backend itself.
+QStringList requestsSent(const devserver::DevServer &server)
+{
+    QStringList sent;
+    for (const QString &entry : devserver::methodsAndPaths(server.requests())) {
+        if (!entry.startsWith(QLatin1String("GET /logos/"))
+            && !entry.startsWith(QLatin1String("GET /calendar/images/")))
+            sent << entry;
+    }
+    return sent;
+}
+
 // Stands in for the desktop's browser.
 class Opener : public QObject
 {
@@ -81,12 +94,16 @@ private slots:
             = std::make_unique<capture::PermissionService>(platform::audio::AudioServer::shared(), m_settings);
     }
 
-    void init() { test::QmlWarnings::seen().clear(); }
+    void init()
+    {
+        test::QmlWarnings::seen().clear();
+        m_server.clearRequests();
+    }
 
     void cleanup()
     {
         QCOMPARE(test::QmlWarnings::seen(), QStringList());
-        QCOMPARE(devserver::methodsAndPaths(m_server.requests()), QStringList());
+        QCOMPARE(requestsSent(m_server), QStringList());
     }
 
     // The ground's share and the step's opacity as the route asks, and half
