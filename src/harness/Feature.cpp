@@ -5,6 +5,7 @@
 #include "harness/DiarizerSelfTest.h"
 #include "harness/Liveshot.h"
 #include "harness/MenuBarProbe.h"
+#include "harness/OnboardingWalk.h"
 #include "harness/preview/PreviewLaunch.h"
 #include "shell/FeatureContext.h"
 #include "shell/Sequences.h"
@@ -27,6 +28,8 @@ void registerFeature(shell::FeatureContext &context)
             return;
         ask::AskOverlayProbe::run(*overlay, session, [](int status) { QCoreApplication::exit(status); });
     });
+    context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("onboarding-walk"),
+                       [] { OnboardingWalk::startIfRequested(); });
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("diarizer-harness"),
                        [] { DiarizerSelfTest::runIfRequested(); });
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("menu-bar-probe"),

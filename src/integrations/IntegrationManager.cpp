@@ -527,6 +527,17 @@ void IntegrationManager::completeOAuth(const QString &code, const QString &state
         });
 }
 
+void IntegrationManager::holdOAuthFlow(IntegrationProvider provider, const QUrl &page)
+{
+    ++m_oauthRun;
+    setOAuthFailure({});
+    const QString state = QUrlQuery(page).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    m_pendingOAuth = PendingOAuth {provider, integrationType(provider), state, m_clock.elapsed()};
+    m_oauthURL = page;
+    m_oauthProvider = provider;
+    emit oauthChanged();
+}
+
 void IntegrationManager::clearOAuthFlow()
 {
     ++m_oauthRun;

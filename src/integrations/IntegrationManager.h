@@ -153,6 +153,10 @@ public:
     void handleOAuthRedirect(const QUrl &url, OAuthDone done = {});
     // Drops the pending flow (the user gave up).
     void clearOAuthFlow();
+    // Holds an OAuth flow for `provider` waiting for its redirect from `page`,
+    // with nothing asked of the backend and the page not opened (a preview's
+    // sheet in its waiting state).
+    void holdOAuthFlow(records::IntegrationProvider provider, const QUrl &page);
     // Another try of the open flow: its page again while it still waits for
     // its redirect, else (code used up, flow lapsed) a new flow.
     void retryOAuth();

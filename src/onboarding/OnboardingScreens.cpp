@@ -104,4 +104,19 @@ double OnboardingScreens::groundAskWeight(int step, bool endingPlayed) const
     return onboarding::groundAskWeight(stepOf(step), endingPlayed);
 }
 
+QVariantMap OnboardingScreens::screenProperties(int step) const
+{
+    switch (stepOf(step)) {
+    case OnboardingStep::Analysis:
+        return {
+            {QStringLiteral("message"), tr("Analyzing your company\u2026")},
+            {QStringLiteral("detail"), tr("Researching your products, customers, and market position")},
+        };
+    case OnboardingStep::WhoYouSellTo:
+        return {{QStringLiteral("businessTypes"),
+                 QStringList {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Enterprise")}}};
+    default: return {};
+    }
+}
+
 } // namespace ph::onboarding

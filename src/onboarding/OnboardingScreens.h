@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -77,6 +78,10 @@ public:
     Q_INVOKABLE QUrl groundSource(int ground) const;
     Q_INVOKABLE double askWeight(int step) const;
     Q_INVOKABLE double groundAskWeight(int step, bool endingPlayed) const;
+    // What the step's screen is built with besides the state and the flow:
+    // the analysis step's headline and detail, the company types of the
+    // who-you-sell-to step; nothing for the others.
+    Q_INVOKABLE QVariantMap screenProperties(int step) const;
     Q_INVOKABLE bool isWide(double width) const { return onboarding::isWide(width); }
 };
 

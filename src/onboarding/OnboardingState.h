@@ -138,6 +138,9 @@ public:
     // The voice enrolment step: the demo cue may show (its subject was heard
     // or taught).
     Q_INVOKABLE void revealCue();
+    // Takes `report` as the backend's latest answer, with nothing sent (a
+    // step shown over a fixture report).
+    void takeReport(const records::OnboardingReport &report) { storeReport(report); }
 
 signals:
     void stepChanged();

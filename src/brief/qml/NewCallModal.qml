@@ -11,6 +11,9 @@ Rectangle {
     id: root
 
     property AppShell shell
+    // Whether the primary button starts the call (a preview's dialog starts
+    // none: it only dismisses).
+    property bool startsCall: true
 
     function dismiss() {
         if (root.shell)
@@ -20,7 +23,8 @@ Rectangle {
         if (!form.canSubmit)
             return;
         root.dismiss();
-        form.submit();
+        if (root.startsCall)
+            form.submit();
     }
     // Each showing starts empty with research on; the first field takes the
     // keyboard.

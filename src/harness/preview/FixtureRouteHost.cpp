@@ -13,7 +13,9 @@
 #include "harness/HarnessSession.h"
 #include "harness/preview/ChatRoutes.h"
 #include "harness/preview/FixtureRoutes.h"
+#include "harness/preview/OnboardingStepPreview.h"
 #include "harness/preview/PreviewShot.h"
+#include "harness/preview/UnreachableSurfacesBoard.h"
 #include "integrations/CalendarViewModel.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/WindowManager.h"
@@ -65,17 +67,6 @@ RouteWindow &routeWindow()
 {
     static auto *window = new RouteWindow;
     return *window;
-}
-
-std::unique_ptr<QQuickView> makeView(const QString &route)
-{
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/"));
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setTitle(FixtureRoutes::windowTitle(route));
-    view->resize(FixtureRoutes::windowSize(route));
-    view->setPosition(80, 80);
-    return view;
 }
 
 // The home panel's calendar: connected to Google with the fixture events,
@@ -135,7 +126,7 @@ void showDashboardShell(const QString &route, std::optional<dashboard::Dashboard
     // Seeded threads live in memory only: nothing reaches the chat folder.
     if (route.endsWith(QLatin1String("-chat-recents")))
         chat::ChatHistoryStore::shared().seed(fixtureChatThreads());
-    window.view = makeView(route);
+    window.view = FixtureRouteHost::makeView(route);
     window.view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(window.shell.get())}});
     window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/AppShellView.qml")));
     FixtureRouteHost::present(*window.view);
@@ -239,6 +230,8 @@ void FixtureRouteHost::show()
             showSignIn(route);
             return;
         }
+        if (OnboardingStepPreview::show(route) || UnreachableSurfacesBoard::show(route))
+            return;
         qCWarning(lcRoutes, "The fixture route \"%s\" is not in this build", qPrintable(route));
         return;
     case RouteKind::RoutedRoot: showRoutedRoot(route); return;

@@ -49,13 +49,9 @@ Rectangle {
         if (step === root.shownStep)
             return;
         root.shownStep = step;
-        const properties = { onboarding: root.onboarding, flow: root.flow };
-        if (step === OnboardingStep.Analysis) {
-            properties.message = qsTr("Analyzing your company\u2026");
-            properties.detail = qsTr("Researching your products, customers, and market position");
-        } else if (step === OnboardingStep.WhoYouSellTo) {
-            properties.businessTypes = ["Small", "Medium", "Enterprise"];
-        }
+        const properties = OnboardingScreens.screenProperties(step);
+        properties.onboarding = root.onboarding;
+        properties.flow = root.flow;
         root.replacing = true;
         const screen = steps.replace(null, OnboardingScreens.source(step), properties,
                                      animated ? StackView.ReplaceTransition : StackView.Immediate);
