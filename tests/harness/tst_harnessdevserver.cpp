@@ -9,6 +9,7 @@
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "harness/HarnessSession.h"
+#include "HarnessRequests.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "support/WindowPictures.h"
@@ -32,17 +33,6 @@ namespace {
 
 // What reached the devserver, but the pictures the real views load (company
 // and calendar logos): every request to the backend itself.
-QStringList requestsSent(const devserver::DevServer &server)
-{
-    QStringList sent;
-    for (const QString &entry : devserver::methodsAndPaths(server.requests())) {
-        if (!entry.startsWith(QLatin1String("GET /logos/"))
-            && !entry.startsWith(QLatin1String("GET /calendar/images/")))
-            sent << entry;
-    }
-    return sent;
-}
-
 struct Run
 {
     int status = -1;
@@ -143,6 +133,18 @@ class HarnessDevServerTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(saved, 30'000);
     }
 
+    // Forgets what signInHarnessSession saved, so a later launch is signed out.
+    void signOutHarnessSession()
+    {
+        platform::Keychain &keychain = platform::Keychain::secretService();
+        for (const QString &key : {AuthManager::kAccessToken, AuthManager::kRefreshToken}) {
+            std::optional<bool> done;
+            keychain.remove(harness::harnessService(), key, this,
+                            [&done](const platform::Keychain::Changed &result) { done = bool(result); });
+            QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 30'000);
+        }
+    }
+
     QStringList onboardingRequests() const
     {
         QStringList seen;
@@ -212,7 +214,10 @@ private slots:
                  QStringLiteral("submitURL -> enrollment  (expected: enrollment (permissions auto-skip: both already "
                                 "granted))"));
         QVERIFY(lines.contains(QStringLiteral("analysis -> productBuckets")));
-        QVERIFY(lines.contains(QStringLiteral("buckets found: 3")));
+        const auto buckets
+            = devserver::OnboardingRoutes::sampleReport().value("product_buckets", nlohmann::json::array());
+        QVERIFY2(lines.contains(QStringLiteral("buckets found: %1").arg(buckets.size())),
+                 qPrintable(lines.join(u'\n')));
         QVERIFY(lines.contains(QStringLiteral("confirm -> prove")));
         QVERIFY(lines.contains(QStringLiteral("reached prove. cue: NONE")));
         QVERIFY(lines.contains(QStringLiteral("  => CAUSE A: backend has not delivered")));
@@ -294,6 +299,8 @@ private slots:
     void signedOutRoutesSendNothing()
     {
         QFETCH(QString, route);
+        signOutHarnessSession();
+        m_server.clearRequests();
         const QString path = m_dir.filePath(route + QStringLiteral(".png"));
         const Run run
             = launch({QStringLiteral("PH_SURFACE_PREVIEW=1"), QStringLiteral("PH_SURFACE_PREVIEW_FIXTURE=") + route,
@@ -309,7 +316,7 @@ private slots:
         const QImage picture(path);
         QCOMPARE(picture.size(), QSize(1200, 760));
         QVERIFY(test::hasContent(picture));
-        QCOMPARE(requestsSent(m_server), QStringList());
+        QVERIFY2(test::requestsSent(m_server).isEmpty(), qPrintable(test::requestsSent(m_server).join(u'\n')));
         const QString kept
             = QDir(test::screenshotDir()).filePath(QStringLiteral("route-") + route + QStringLiteral(".png"));
         QFile::remove(kept);

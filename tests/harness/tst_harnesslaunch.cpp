@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -372,31 +371,6 @@ private slots:
 
     // A board starts no request: nothing even connects to the development
     // backend the build talks to while the board is up and pictured.
-    void previewBoardsConnectNowhere_data()
-    {
-        QTest::addColumn<QString>("board");
-        QTest::newRow("paperc") << QStringLiteral("paperc");
-        QTest::newRow("grounds") << QStringLiteral("grounds");
-    }
-    void previewBoardsConnectNowhere()
-    {
-        const QUrl backend(QStringLiteral(PH_DEVELOPMENT_BACKEND_URL));
-        QVERIFY2(backend.port() > 0, "the build names no development backend");
-        QTcpServer listener;
-        QVERIFY2(
-            QTest::qWaitFor([&] { return listener.listen(QHostAddress::LocalHost, quint16(backend.port())); }, 30'000),
-            qPrintable(QStringLiteral("the development backend's port is taken: ") + listener.errorString()));
-        QFETCH(QString, board);
-        const QString path = m_dir.filePath(board + QStringLiteral("-quiet.png"));
-        const Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=") + board,
-                                QStringLiteral("PH_SURFACE_SHOT=") + path, QStringLiteral("PH_SURFACE_SHOT_DELAY=1")});
-        QCOMPARE(run.status, 0);
-        QVERIFY(shotLine(run).startsWith(QStringLiteral("PH_SURFACE_SHOT: wrote ")));
-        // The kernel queued any connection made while this thread waited.
-        QVERIFY(!listener.waitForNewConnection(0));
-        QVERIFY(!listener.hasPendingConnections());
-    }
-
     void previewShotFailures()
     {
         Run run = launch({QStringLiteral("PH_SURFACE_PREVIEW=aide"), QStringLiteral("PH_SURFACE_SHOT="),

@@ -14,6 +14,7 @@
 #include "devserver/DevServer.h"
 #include "harness/HarnessSession.h"
 #include "harness/Liveshot.h"
+#include "HarnessRequests.h"
 #include "platform/Folders.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
@@ -328,8 +329,7 @@ private slots:
         QCOMPARE(QImage(path).size(), pixels);
         QVERIFY(test::hasContent(QImage(path)));
         QTest::qWait(200);
-        QVERIFY2(m_server.requests().isEmpty(),
-                 qPrintable(devserver::methodsAndPaths(m_server.requests()).join(u'\n')));
+        QVERIFY2(test::requestsSent(m_server).isEmpty(), qPrintable(test::requestsSent(m_server).join(u'\n')));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "harness/preview/FixtureRoutes.h"
 #include "harness/preview/OnboardingStepPreview.h"
 #include "harness/preview/UnreachableSurfacesBoard.h"
+#include "HarnessRequests.h"
 #include "onboarding/OnboardingState.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/Keychain.h"
@@ -38,19 +39,6 @@ using namespace std::chrono_literals;
 [[maybe_unused]] static const auto kFeatures = &app::registerFeatures;
 
 namespace {
-
-// What reached the devserver, but the pictures the real views load (company
-// and calendar logos): every request to the backend itself.
-QStringList requestsSent(const devserver::DevServer &server)
-{
-    QStringList sent;
-    for (const QString &entry : devserver::methodsAndPaths(server.requests())) {
-        if (!entry.startsWith(QLatin1String("GET /logos/"))
-            && !entry.startsWith(QLatin1String("GET /calendar/images/")))
-            sent << entry;
-    }
-    return sent;
-}
 
 // Stands in for the desktop's browser.
 class Opener : public QObject
@@ -103,7 +91,7 @@ private slots:
     void cleanup()
     {
         QCOMPARE(test::QmlWarnings::seen(), QStringList());
-        QCOMPARE(requestsSent(m_server), QStringList());
+        QCOMPARE(test::requestsSent(m_server), QStringList());
     }
 
     // The ground's share and the step's opacity as the route asks, and half
@@ -136,7 +124,7 @@ private slots:
         }
         ManualClock clock;
         harness::OnboardingStepPreview preview(*parsed, *m_session, *m_permissions, &clock);
-        std::unique_ptr<QQuickView> view = harness::FixtureRouteHost::makeView(route);
+        std::unique_ptr<QQuickView> view = harness::FixtureRouteHost::makeWindow(route);
         view->setInitialProperties({{QStringLiteral("preview"), QVariant::fromValue(&preview)}});
         view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Harness/OnboardingStepPreviewView.qml")));
         QCOMPARE(view->status(), QQuickView::Ready);
@@ -168,7 +156,7 @@ private slots:
             = harness::FixtureRoutes::onboardingRoute(QStringLiteral("onboarding-2"));
         QVERIFY(parsed && parsed->step == onboarding::OnboardingStep::Analysis);
         harness::OnboardingStepPreview preview(*parsed, *m_session, *m_permissions);
-        std::unique_ptr<QQuickView> view = harness::FixtureRouteHost::makeView(QStringLiteral("onboarding-2"));
+        std::unique_ptr<QQuickView> view = harness::FixtureRouteHost::makeWindow(QStringLiteral("onboarding-2"));
         view->setInitialProperties({{QStringLiteral("preview"), QVariant::fromValue(&preview)}});
         view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Harness/OnboardingStepPreviewView.qml")));
         QCOMPARE(view->status(), QQuickView::Ready);

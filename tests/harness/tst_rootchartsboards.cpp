@@ -40,11 +40,6 @@ QList<QQuickItem *> itemsNamed(QQuickItem *from, const QString &name)
     return found;
 }
 
-qreal sceneY(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(0, 0)).y();
-}
-
 } // namespace
 
 class RootChartsBoardsTest : public QObject

@@ -61,6 +61,18 @@ struct RouteWindow
     }
 };
 
+// A route's window: its size and title, at (80, 80), not shown yet.
+std::unique_ptr<QQuickView> makeView(const QString &route)
+{
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setTitle(FixtureRoutes::windowTitle(route));
+    view->resize(FixtureRoutes::windowSize(route));
+    view->setPosition(80, 80);
+    return view;
+}
+
 // Never destroyed: the window's objects must not outlive the application
 // object into the process's exit handlers.
 RouteWindow &routeWindow()
@@ -126,7 +138,7 @@ void showDashboardShell(const QString &route, std::optional<dashboard::Dashboard
     // Seeded threads live in memory only: nothing reaches the chat folder.
     if (route.endsWith(QLatin1String("-chat-recents")))
         chat::ChatHistoryStore::shared().seed(fixtureChatThreads());
-    window.view = FixtureRouteHost::makeView(route);
+    window.view = makeView(route);
     window.view->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(window.shell.get())}});
     window.view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dashboard/AppShellView.qml")));
     FixtureRouteHost::present(*window.view);
