@@ -1,7 +1,7 @@
 // The surface preview's picture from the real developer binary, offscreen:
 // the time from starting the process with "PH_SURFACE_PREVIEW=<board>",
 // "PH_SURFACE_SHOT" and a delay of 0 to the "wrote" line on standard error.
-// The board is named once, below, so the root board can take its place.
+// The board is the root board ("1"), the tallest of them.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 // The board pictured.
-constexpr const char *kBoard = "aide";
+constexpr const char *kBoard = "1";
 
 void BM_PreviewLaunchToWrote(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 // lines and its pictures.
 
 #include "../speech/VoiceMixes.h"
+#include "HarnessChild.h"
 #include "speech/AudioFiles.h"
 #include "support/WindowPictures.h"
 
@@ -23,18 +24,7 @@ using namespace ph;
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    bool crashed = false;
-    QStringList out;
-    QStringList err;
-};
-
-QStringList linesOf(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
-}
+using Run = test::HarnessRun;
 
 } // namespace
 
@@ -53,41 +43,17 @@ class HarnessLaunchTest : public QObject
     {
         QTemporaryDir ownHome;
         const QTemporaryDir &home = keptHome ? *keptHome : ownHome;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : env.keys()) {
-            if (name.startsWith(QLatin1String("PH_")))
-                env.remove(name);
-        }
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-        QDir().mkpath(home.filePath(QStringLiteral("tmp")));
-        for (const char *name :
-             {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-            env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-        QDir().mkpath(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")));
-        QFile::setPermissions(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        for (const QString &entry : switches) {
-            const qsizetype equals = entry.indexOf(u'=');
-            env.insert(entry.left(equals), entry.mid(equals + 1));
-        }
+        const QProcessEnvironment env = test::harnessEnvironment(QDir(home.path()), switches);
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(PH_APP_BINARY), arguments);
-        Run run;
         if (!app.waitForFinished(240'000)) {
             app.kill();
             app.waitForFinished();
             qWarning("the harness did not end: %s", app.readAllStandardError().constData());
-            return run;
+            return {};
         }
-        run.crashed = app.exitStatus() != QProcess::NormalExit;
-        run.status = app.exitCode();
-        run.out = linesOf(app.readAllStandardOutput());
-        run.err = linesOf(app.readAllStandardError());
-        return run;
+        return test::finishedRun(app);
     }
 
     QString writeMix(const QString &name, unsigned seed, int voices)

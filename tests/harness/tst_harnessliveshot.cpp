@@ -14,6 +14,7 @@
 #include "devserver/DevServer.h"
 #include "harness/HarnessSession.h"
 #include "harness/Liveshot.h"
+#include "HarnessChild.h"
 #include "HarnessRequests.h"
 #include "platform/Folders.h"
 #include "platform/Keychain.h"
@@ -39,18 +40,7 @@ constexpr QSize kPanel {500, 516};
 const QStringList kShots {QStringLiteral("01-recording"), QStringLiteral("02-expanded"),
                           QStringLiteral("03-processing"), QStringLiteral("04-summary")};
 
-struct Run
-{
-    int status = -1;
-    bool crashed = false;
-    QStringList out;
-    QStringList err;
-};
-
-QStringList linesOf(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
-}
+using Run = test::HarnessRun;
 
 } // namespace
 
@@ -64,7 +54,7 @@ class HarnessLiveshotTest : public QObject
     devserver::Backend m_backend {m_server};
     QString m_speech;
 
-    QString configFolder() const { return m_home.filePath(QStringLiteral("config")); }
+    QString configFolder() const { return m_home.filePath(QStringLiteral("XDG_CONFIG_HOME")); }
 
     // The harness session the child restores, over the child's settings file.
     std::unique_ptr<AuthManager> childSession()
@@ -78,24 +68,12 @@ class HarnessLiveshotTest : public QObject
     // fake microphone the whole time.
     Run launch(const QStringList &switches)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : env.keys()) {
-            if (name.startsWith(QLatin1String("PH_")))
-                env.remove(name);
-        }
         // The test services' runtime folder stays: PulseAudio's socket lies there.
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
-        for (const char *name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            env.insert(QString::fromLatin1(name), m_home.filePath(QString::fromLatin1(name)));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         // Downloads of the speech model go to a closed port, as in every test.
-        env.insert(QStringLiteral("PH_SPEECH_MODEL_URL"), QStringLiteral("http://127.0.0.1:9/ggml-base.en.bin"));
-        for (const QString &entry : switches) {
-            const qsizetype equals = entry.indexOf(u'=');
-            env.insert(entry.left(equals), entry.mid(equals + 1));
-        }
+        QProcessEnvironment env = test::harnessEnvironment(
+            QDir(m_home.path()),
+            QStringList {QStringLiteral("PH_SPEECH_MODEL_URL=http://127.0.0.1:9/ggml-base.en.bin")} + switches, false);
+        env.insert(QStringLiteral("HOME"), m_home.path());
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(PH_APP_BINARY));
@@ -111,18 +89,13 @@ class HarnessLiveshotTest : public QObject
             voice->kill();
             voice->waitForFinished();
         }
-        Run run;
         if (!ended) {
             app.kill();
             app.waitForFinished();
             qWarning("the harness did not end: %s", app.readAllStandardError().constData());
-            return run;
+            return {};
         }
-        run.crashed = app.exitStatus() != QProcess::NormalExit;
-        run.status = app.exitCode();
-        run.out = linesOf(app.readAllStandardOutput());
-        run.err = linesOf(app.readAllStandardError());
-        return run;
+        return test::finishedRun(app);
     }
 
     static QStringList liveshotLines(const Run &run)
@@ -214,7 +187,7 @@ private slots:
         for (const QString &shot : kShots)
             expected << shot + shotLine;
         expected << QStringLiteral("done");
-        QCOMPARE(linesOf(log.readAll()), expected);
+        QCOMPARE(test::linesOf(log.readAll()), expected);
         for (const QString &shot : kShots)
             QVERIFY(!QFile::exists(QDir(folder).filePath(shot + QStringLiteral(".png"))));
     }
@@ -264,7 +237,7 @@ private slots:
             logged += lines;
             QFile log(QDir(folder).filePath(QStringLiteral("liveshot.log")));
             QVERIFY(log.open(QIODevice::ReadOnly));
-            QCOMPARE(linesOf(log.readAll()), logged);
+            QCOMPARE(test::linesOf(log.readAll()), logged);
         }
         // Both recordings were too short to keep.
         const QDir meetings(m_home.filePath(QStringLiteral("XDG_DATA_HOME/Parleyhound/Meetings")));

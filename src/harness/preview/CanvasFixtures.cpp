@@ -1,5 +1,6 @@
 #include "harness/preview/CanvasFixtures.h"
 
+#include "harness/preview/boards/FixtureCues.h"
 #include "livecall/CanvasStore.h"
 
 #include <array>
@@ -19,50 +20,6 @@ Json objectOf(std::initializer_list<std::pair<const char *, std::optional<QStrin
             object[key] = *value;
     }
     return object;
-}
-
-struct CueText
-{
-    const char *id;
-    const char *cueType;
-    const char *pill;
-    const char *detail;
-    const char *evidence; // none for the researched fact
-};
-
-// One fictional prospect: a group of twelve clinics replacing an old phone
-// system. People, products and figures are made up.
-const CueText kCues[] = {
-    {"c1", "signal", "Front desk burnout is their risk",
-     "Why it matters: turnover resets training every quarter. Push on what one lost coordinator costs.",
-     "\"We lose a front-desk coordinator every few months.\""},
-    {"c2", "roi", "Hold queues cost 9 hours/day",
-     "12 sites \u00d7 45 calls \u00d7 1 min on hold \u2248 9 staff-hours a day \u2013 one hire",
-     "\"Patients sit on hold for ages at peak\""},
-    {"c3", "research", "Their PBX reaches end of life",
-     "The Meridian 4000 line they run loses vendor support next June \u2014 replacement is forced, so position on "
-     "timing, not need.",
-     nullptr},
-    {"c4", "competitor", "They trialled Calloway already",
-     "Calloway stalled on multi-site routing; contrast our per-clinic call flows and one shared admin view.",
-     "\"We looked at Calloway last year.\""},
-};
-
-std::optional<QString> text(const char *value)
-{
-    return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
-}
-
-Json cueObject(const CueText &cue)
-{
-    return objectOf({{"type", QStringLiteral("guidance_done")},
-                     {"id", text(cue.id)},
-                     {"cue_type", text(cue.cueType)},
-                     {"pill", text(cue.pill)},
-                     {"detail", text(cue.detail)},
-                     {"evidence", text(cue.evidence)},
-                     {"severity", QStringLiteral("info")},
-                     {"text", text(cue.pill)}});
 }
 
 // Written as text and read back, as a frame off the wire is.
@@ -263,14 +220,7 @@ Json talkDynamicsActive()
 
 const QList<livecoach::CueFrame> &CanvasFixtures::cueFrames()
 {
-    static const QList<livecoach::CueFrame> frames = [] {
-        QList<livecoach::CueFrame> list;
-        list.reserve(std::size(kCues));
-        for (const CueText &cue : kCues)
-            list.append(decodeCue(cueObject(cue)));
-        return list;
-    }();
-    return frames;
+    return fixtureCueFrames();
 }
 
 QList<std::pair<QString, Json>> CanvasFixtures::canvasFrames()

@@ -28,8 +28,8 @@ public:
 
     static constexpr int kPerfCueCount = 24;
 
-    // The four coaching cues "c1" to "c4", decoded once per process by the
-    // cue decoder from their JSON objects (absent values left out).
+    // The boards' four coaching cues "c1" to "c4" (`fixtureCueFrames`), fed to
+    // the canvas as "guidance_done" cards.
     static const QList<livecoach::CueFrame> &cueFrames();
     // The six canvas frames in the order they are fed: {type, frame}.
     static QList<std::pair<QString, Json>> canvasFrames();

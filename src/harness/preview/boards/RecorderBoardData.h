@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariant>
 
 namespace ph::recorder {
 class TranscriptLinesModel;
@@ -46,7 +47,7 @@ class RecorderBoardData : public QObject
     QML_ELEMENT
     QML_SINGLETON
     // S1 to S4, in order (BoardSummary).
-    Q_PROPERTY(QList<QObject *> summaries READ summaries CONSTANT)
+    Q_PROPERTY(QVariantList summaries READ summaries CONSTANT)
     Q_PROPERTY(QAbstractItemModel *sampleLines READ sampleLines CONSTANT)
     Q_PROPERTY(QAbstractItemModel *noLines READ noLines CONSTANT)
     Q_PROPERTY(double level READ level CONSTANT)
@@ -56,7 +57,13 @@ public:
     explicit RecorderBoardData(QObject *parent = nullptr);
     ~RecorderBoardData() override;
 
-    QList<QObject *> summaries() const { return m_summaries; }
+    QVariantList summaries() const
+    {
+        QVariantList list;
+        for (QObject *summary : m_summaries)
+            list.append(QVariant::fromValue(summary));
+        return list;
+    }
     QAbstractItemModel *sampleLines() const;
     QAbstractItemModel *noLines() const;
     double level() const;
