@@ -272,6 +272,9 @@ private slots:
                      QStringLiteral("Check microphone access"));
             QCOMPARE(findItem(panel, QStringLiteral("shieldRecording"))->property("elapsed").toString(),
                      QStringLiteral("12:04"));
+            // The idle bar is framed to its panel, not its usual 460 points.
+            const QRectF idle = boardRect(findItem(panel, QStringLiteral("idleBar")), board);
+            QVERIFY2(idle.left() >= 380.0 * i && idle.right() <= 380.0 * (i + 1), qPrintable(QString::number(i)));
         }
         // Nothing clips the photograph: circles 6 and 17 reach over the dark
         // panel, 11 past the board's right edge; all stay within its height.

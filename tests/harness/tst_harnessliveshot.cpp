@@ -277,6 +277,17 @@ private slots:
         QTest::newRow("callplayer at scale 2")
             << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=callplayer"), QStringLiteral("QT_SCALE_FACTOR=2")}
             << QSize(1520, 1440);
+        // The other boards ask the backend nothing either.
+        const struct
+        {
+            const char *name;
+            QSize pixels;
+        } others[] = {{"orvo", {1120, 1620}},    {"motion", {1360, 720}}, {"paperc", {1580, 1500}},
+                      {"grounds", {1140, 660}},  {"charts", {1000, 780}}, {"1", {460, 3050}},
+                      {"accounts", {1180, 820}}, {"aide", {1360, 460}},   {"ask", {1980, 760}}};
+        for (const auto &board : others)
+            QTest::newRow(board.name) << QStringList {QStringLiteral("PH_SURFACE_PREVIEW=") + QLatin1String(board.name)}
+                                      << board.pixels;
     }
 
     void boardsThroughThePreviewLaunch()

@@ -166,6 +166,26 @@ private slots:
         QVERIFY(!meeting.audioFileName);
     }
 
+    // The chat board asks nothing: what is typed into its composer is not
+    // kept, and Ask stays disabled.
+    void chatBoardComposerStaysEmpty()
+    {
+        openRoute(QStringLiteral("chat"));
+        QQuickView *view = windowTitled(QStringLiteral("Chat (chat)"));
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QQuickItem *field = test::findVisibleItem(view->contentItem(), QStringLiteral("chatPreviewField"));
+        QQuickItem *ask = test::findVisibleItem(view->contentItem(), QStringLiteral("chatPreviewAsk"));
+        QVERIFY(field && ask);
+        field->forceActiveFocus();
+        for (const char key : QByteArrayLiteral("Pricing"))
+            QTest::keyClick(view, key);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!ask->property("enabled").toBool()); // a mouse area: its own "enabled"
+        QVERIFY(chat::ChatHistoryStore::shared().threads().isEmpty());
+    }
+
     void routeWindows_data()
     {
         QTest::addColumn<QString>("route");

@@ -2,16 +2,18 @@ import QtQuick
 import Parleyhound.Design
 
 // Ready to record: the idle shield, a line of invitation and the Record
-// capsule, 460 points wide.
+// capsule, 460 points wide unless framed narrower (the line then elides).
 PHGlassContainer {
     id: bar
+
+    property real barWidth: 460
 
     signal record()
 
     radius: 24
 
     Item {
-        width: 460
+        width: bar.barWidth
         height: Math.max(shield.implicitHeight, pill.implicitHeight) + 14
 
         OrvoShield {

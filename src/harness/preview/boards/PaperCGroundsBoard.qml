@@ -82,7 +82,9 @@ Item {
                         height: idle.height
                         OrvoIdleBar {
                             id: idle
+                            objectName: "idleBar"
                             anchors.horizontalCenter: parent.horizontalCenter
+                            barWidth: parent.width
                             onRecord: {}
                         }
                     }
