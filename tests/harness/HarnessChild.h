@@ -35,10 +35,14 @@ inline void applySwitches(QProcessEnvironment &env, const QStringList &switches)
     }
 }
 
-// `home` holds the XDG data, state, cache and config folders; with
-// `privateHome` also HOME, TMPDIR and a runtime folder of its own (without it
-// the test services' runtime folder stays, with PulseAudio's socket).
-inline QProcessEnvironment harnessEnvironment(const QDir &home, const QStringList &switches, bool privateHome = true,
+// Whether the child gets a runtime folder of its own, or keeps the test
+// services' one (with PulseAudio's socket).
+enum class ChildRuntime { Private, Shared };
+
+// `home` is the child's HOME and holds its TMPDIR and XDG data, state, cache
+// and config folders.
+inline QProcessEnvironment harnessEnvironment(const QDir &home, const QStringList &switches,
+                                              ChildRuntime runtime = ChildRuntime::Private,
                                               const QString &platform = QStringLiteral("offscreen"))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,16 +50,16 @@ inline QProcessEnvironment harnessEnvironment(const QDir &home, const QStringLis
         if (name.startsWith(QLatin1String("PH_")))
             env.remove(name);
     }
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    home.mkpath(QStringLiteral("tmp"));
     for (const char *name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
         env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-    if (privateHome) {
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-        home.mkpath(QStringLiteral("tmp"));
-        const QString runtime = home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
-        home.mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (runtime == ChildRuntime::Private) {
+        const QString folder = home.filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+        home.mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));

@@ -9,6 +9,7 @@
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "harness/HarnessSession.h"
+#include "HarnessChild.h"
 #include "HarnessRequests.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
@@ -73,25 +74,12 @@ class HarnessDevServerTest : public QObject
     Run launch(const QStringList &switches, bool granted = false, const QString &api = {})
     {
         QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : env.keys()) {
-            if (name.startsWith(QLatin1String("PH_")))
-                env.remove(name);
-        }
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
-        QDir().mkpath(home.filePath(QStringLiteral("tmp")));
-        for (const char *name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
-            env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.insert(QStringLiteral("HARNESS_TEST_BACKEND"), m_server.baseUrl().toString());
+        // The test services' runtime folder stays.
+        QStringList all {QStringLiteral("HARNESS_TEST_BACKEND=") + m_server.baseUrl().toString()};
         if (!api.isEmpty())
-            env.insert(QStringLiteral("HARNESS_TEST_API"), api);
-        for (const QString &entry : switches) {
-            const qsizetype equals = entry.indexOf(u'=');
-            env.insert(entry.left(equals), entry.mid(equals + 1));
-        }
+            all << QStringLiteral("HARNESS_TEST_API=") + api;
+        const QProcessEnvironment env
+            = test::harnessEnvironment(QDir(home.path()), all + switches, test::ChildRuntime::Shared);
         if (granted) {
             // As a computer where both recordings were allowed before.
             platform::UserDefaults settings(platform::UserDefaults::fileStore(

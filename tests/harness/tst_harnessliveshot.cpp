@@ -70,10 +70,10 @@ class HarnessLiveshotTest : public QObject
     {
         // The test services' runtime folder stays: PulseAudio's socket lies there.
         // Downloads of the speech model go to a closed port, as in every test.
-        QProcessEnvironment env = test::harnessEnvironment(
+        const QProcessEnvironment env = test::harnessEnvironment(
             QDir(m_home.path()),
-            QStringList {QStringLiteral("PH_SPEECH_MODEL_URL=http://127.0.0.1:9/ggml-base.en.bin")} + switches, false);
-        env.insert(QStringLiteral("HOME"), m_home.path());
+            QStringList {QStringLiteral("PH_SPEECH_MODEL_URL=http://127.0.0.1:9/ggml-base.en.bin")} + switches,
+            test::ChildRuntime::Shared);
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(PH_APP_BINARY));
