@@ -57,6 +57,14 @@ FlowLayoutItem::FlowLayoutItem(QQuickItem *parent)
     : QQuickItem(parent)
 { }
 
+// The children outlive this part of the item (QQuickItem's destructor lets
+// them go, and they signal as they do): they must no longer reach it.
+FlowLayoutItem::~FlowLayoutItem()
+{
+    for (QQuickItem *child : childItems())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void FlowLayoutItem::setSpacing(double spacing)
 {
     if (qFuzzyCompare(m_spacing, spacing))

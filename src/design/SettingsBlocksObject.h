@@ -46,6 +46,7 @@ class FlowLayoutItem : public QQuickItem
 
 public:
     explicit FlowLayoutItem(QQuickItem *parent = nullptr);
+    ~FlowLayoutItem() override;
 
     double spacing() const { return m_spacing; }
     void setSpacing(double spacing);

@@ -218,10 +218,14 @@ void OrvoResummarizer::resummarizeMarked(ResummarizeMarks &marks, std::function<
     *step = [this, pass, guard, step, done] {
         if (!guard || pass->next >= pass->ids.size()) {
             m_markedPass = false;
-            if (pass->rewritten > 0)
-                qCInfo(lcResummarize, "%d marked meeting(s) got the model's summary", pass->rewritten);
-            *step = nullptr; // ends the cycle
-            return done(pass->rewritten);
+            const int rewritten = pass->rewritten;
+            if (rewritten > 0)
+                qCInfo(lcResummarize, "%d marked meeting(s) got the model's summary", rewritten);
+            // Ending the cycle destroys this very function and what it holds:
+            // keep what is still needed on the stack first.
+            const std::function<void(int)> finished = done;
+            *step = nullptr;
+            return finished(rewritten);
         }
         const QUuid id = pass->ids[pass->next++];
         const std::optional<OrvoMeeting> meeting = m_store.meeting(id);

@@ -235,9 +235,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("empty") << QByteArray("");
-        QTest::newRow("damaged") << QByteArray("\x00\x00\x00\x18"
-                                               "ftypM4A not really an mpeg-4 file",
-                                               40);
+        static const char damaged[] = "\x00\x00\x00\x18"
+                                      "ftypM4A not really an mpeg-4 file";
+        QTest::newRow("damaged") << QByteArray(damaged, sizeof damaged - 1);
     }
     void filesThatDoNotOpen()
     {
