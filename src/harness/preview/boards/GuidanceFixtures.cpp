@@ -1,6 +1,7 @@
 #include "harness/preview/boards/GuidanceFixtures.h"
 
 #include "core/Json.h"
+#include "harness/preview/boards/FixtureCues.h"
 #include "livecall/LiveCallState.h"
 #include "records/Wire.h"
 
@@ -103,26 +104,18 @@ const std::optional<DirectorUpdate> &guidanceDirector()
 
 CueFrame guidanceCompetitorCue()
 {
-    CueFrame cue;
-    cue.id = QStringLiteral("c1");
-    cue.cueType = QStringLiteral("competitor");
-    cue.severity = QStringLiteral("warn");
-    cue.pill = QStringLiteral("Corvane: don't bash it");
-    cue.detail = QStringLiteral("Battlecard contrast: cloud-native, no forklift upgrade, faster rollout.");
-    cue.evidence = QStringLiteral("Our Corvane contract is up in Q3 (prospect, 04:12)");
-    return cue;
+    return decodeFixtureCue(
+        {QStringLiteral("c1"), QStringLiteral("competitor"), QStringLiteral("Corvane: don't bash it"),
+         QStringLiteral("Battlecard contrast: cloud-native, no forklift upgrade, faster rollout."),
+         QStringLiteral("Our Corvane contract is up in Q3 (prospect, 04:12)"), QStringLiteral("warn")});
 }
 
 CueFrame guidanceRoiCue()
 {
-    CueFrame cue;
-    cue.id = QStringLiteral("c2");
-    cue.cueType = QStringLiteral("roi");
-    cue.severity = QStringLiteral("urgent");
-    cue.pill = QStringLiteral("$34K sunk by EOL");
-    cue.detail = QStringLiteral("Quantify before they anchor.");
-    cue.evidence = QStringLiteral("we've spent about thirty-four thousand (prospect, 09:03)");
-    return cue;
+    return decodeFixtureCue({QStringLiteral("c2"), QStringLiteral("roi"), QStringLiteral("$34K sunk by EOL"),
+                             QStringLiteral("Quantify before they anchor."),
+                             QStringLiteral("we've spent about thirty-four thousand (prospect, 09:03)"),
+                             QStringLiteral("urgent")});
 }
 
 CuePillState guidancePill(const CueFrame &cue, bool expanded, std::optional<bool> voted)

@@ -29,7 +29,8 @@ const std::optional<QList<records::MeetingAttendee>> &guidanceAttendees();
 const std::optional<livecoach::StageUpdate> &guidanceStage();
 const std::optional<livecoach::DirectorUpdate> &guidanceDirector();
 
-// "c1": the competitor cue (warn); "c2": the ROI cue (urgent).
+// "c1": the competitor cue (warn); "c2": the ROI cue (urgent). Each is read
+// back from its frame, as the other boards' cues are (FixtureCues.h).
 livecoach::CueFrame guidanceCompetitorCue();
 livecoach::CueFrame guidanceRoiCue();
 // A pill of `cue` shown at the epoch.
