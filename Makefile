@@ -51,10 +51,21 @@ packages:
 speech-model:
 	@tools/fetch-speech-model
 
+# CMake runs only when the build folder is new or its settings changed (ninja
+# runs it again by itself when a CMakeLists.txt changes).
+CONFIGURE_ARGS := -G Ninja -Wno-dev --log-level=WARNING \
+	-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(ADDRESS_ARGS) $(CMAKE_ARGS)
+# The whisper.cpp sub-build runs `cmake --build`, which takes its job count
+# from here; so does every other build step.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+
 configure: packages
-	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (about a minute the first time)"
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev --log-level=WARNING \
-		-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(ADDRESS_ARGS) $(CMAKE_ARGS) >/dev/null
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] \
+	    || [ "$$(cat $(BUILD_DIR)/.configure-args 2>/dev/null)" != '$(CONFIGURE_ARGS)' ]; then \
+	    [ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (about a minute the first time)"; \
+	    cmake -S . -B $(BUILD_DIR) $(CONFIGURE_ARGS) >/dev/null \
+	        && echo '$(CONFIGURE_ARGS)' > $(BUILD_DIR)/.configure-args; \
+	fi
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -125,6 +125,16 @@ function(ph_add_qml_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${_ph_test_model_url}")
 endfunction()
 
+# ph_qml_bytecode_only(<target>)
+# The QML cache holds each file's compiled bytecode, not C++ translated from
+# it. The translation made every QML file a C++ compile of about 5 s, and any
+# change to a module's types redid every file that reads them; the bytecode
+# compiles in a fraction of a second and loads as fast. Every QML module of
+# the project takes it.
+function(ph_qml_bytecode_only target)
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS "--only-bytecode")
+endfunction()
+
 # ph_add_feature(NAME <Name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...]
 #                [RESOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...]
 #                [QML_DEPENDS ...] [REGISTER])
@@ -139,8 +149,10 @@ endfunction()
 # REGISTER: the feature defines `void ph::<name>::registerFeature(
 # ph::shell::FeatureContext &)`, which the application calls at start to add
 # its screens and its launch and terminate steps; no central file lists it.
+# DEVELOPER: a module of the developer build only (the harnesses and their
+# boards): the user application neither links nor registers it.
 function(ph_add_feature)
-    cmake_parse_arguments(ARG "REGISTER" "NAME" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;PRIVATE_DEPENDS;QML_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "REGISTER;DEVELOPER" "NAME" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;DEPENDS;PRIVATE_DEPENDS;QML_DEPENDS" ${ARGN})
     string(TOLOWER ${ARG_NAME} lower)
     set(target ph_${lower})
     ph_add_library(${target}
@@ -179,6 +191,10 @@ function(ph_add_feature)
         RESOURCE_PREFIX /
     )
     target_link_libraries(${target} PUBLIC ${target}plugin)
+    ph_qml_bytecode_only(${target})
+    if(ARG_DEVELOPER)
+        return()
+    endif()
     set_property(GLOBAL APPEND PROPERTY PH_FEATURE_MODULES ${ARG_NAME})
     if(ARG_REGISTER)
         set_property(GLOBAL APPEND PROPERTY PH_REGISTERED_FEATURES ${lower})

@@ -65,6 +65,8 @@ ExternalProject_Add(whisper_cpp
         -DWHISPER_CURL=OFF
         -DCMAKE_POSITION_INDEPENDENT_CODE=ON
         ${_whisper_launcher}
+    # Its job count comes from CMAKE_BUILD_PARALLEL_LEVEL, which the Makefile
+    # sets to JOBS (ninja's default, the core count plus two, otherwise).
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target whisper whisper-cli
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${_whisper_libs} ${PH_WHISPER_CLI}

@@ -20,15 +20,7 @@
 #include "core/NetworkClient.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
-#include "harness/Env.h"
-#include "harness/HarnessSession.h"
-#include "harness/MenuBarProbe.h"
-#include "harness/preview/FixtureRouteHost.h"
-#include "harness/preview/PreviewLaunch.h"
-#include "harness/RecorderSelfTest.h"
-#include "integrations/CalendarViewModel.h"
-#include "integrations/IntegrationManager.h"
-#include "intelligence/AideNotes.h"
+#include "integrationsui/Feature.h"
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/MeetingSyncUploader.h"
@@ -47,7 +39,6 @@
 #include "onboarding/SellerVocabulary.h"
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
-#include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/WindowStates.h"
 #include "recorder/CallKindStore.h"
@@ -66,17 +57,10 @@
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
 #include "speech/OrvoModelManager.h"
-#include "workmemory/LocalWorkMemoryStore.h"
-#include "workmemory/SentenceEmbedder.h"
-#include "workmemory/WorkMemoryAccessibilitySource.h"
-#include "workmemory/WorkMemoryCoordinator.h"
-#include "workmemory/WorkMemoryFrontApplication.h"
-#include "workmemory/WorkMemoryRetention.h"
-#include "workmemoryui/WorkMemoryStatus.h"
+#include "workmemoryui/WorkMemoryDesktop.h"
 
 #include <algorithm>
 #include <QApplication>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -150,7 +134,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
             m_router->openMeetings();
     });
     connect(&shell::AppEvents::instance(), &shell::AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
-    connect(m_urls.get(), &UrlHandler::oauthCallbackReceived, this, &Application::handleOAuthCallback);
+    connect(m_urls.get(), &UrlHandler::oauthCallbackReceived, this, &integrationsui::handleOAuthCallback);
     connect(&shell::AppEvents::instance(), &shell::AppEvents::posted, this, [this](const QString &name) {
         if (name == shell::AppEvents::openMainWindow || name == shell::AppEvents::openSignIn)
             showMainWindow();
@@ -199,8 +183,11 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     // The application's own screens first; every feature module then adds its
     // screens and its launch and terminate steps.
     registerScreens(shell::ScreenRegistry::instance());
-    shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance()};
+    shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance(),
+                                    m_options.harnessLaunch};
     registerFeatures(features);
+    if (m_options.developer && m_options.developer->registerHarnesses)
+        m_options.developer->registerHarnesses(*this, features);
     // The onboarding's calendar step links the live coach's calendar model.
     onboarding::ConnectViewModel::setCalendarAccess({
         [] {
@@ -217,36 +204,17 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         },
     });
 
-    // The application's integration manager: made at launch, configured,
-    // read and polled every 30 s from the moment monitoring starts (a
-    // signed-in, onboarded session) until it stops.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("integrations"), [this] {
-        m_integrations = std::make_unique<integrations::IntegrationManager>();
-        integrations::IntegrationManager::setShared(m_integrations.get());
-    });
-
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).
     if (auto startMonitoring = m_hooks.startMonitoring) {
         m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
             // A developer harness runs beside the user's copy: it watches no meetings.
-            if (harness::Env::isHarnessLaunch())
+            if (m_options.harnessLaunch)
                 return;
             startMonitoring(client, onboardingComplete);
             shareRecorderState();
-            startIntegrations(client);
         };
     }
-    const auto stopMonitoring = m_hooks.stopMonitoring;
-    m_hooks.stopMonitoring = [this, stopMonitoring] {
-        if (stopMonitoring)
-            stopMonitoring();
-        if (m_integrations)
-            m_integrations->stopStatusPolling();
-        // A preparation poll belongs to the session that started it.
-        if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager())
-            manager->calendarVM().stopPrepPolling();
-    };
 }
 
 Application::~Application()
@@ -282,7 +250,7 @@ void Application::buildLaunchSequence()
     m_launch.addGate(shell::LaunchPhase::SingleInstance, QStringLiteral("single-instance"), [this] {
         if (m_options.instanceSocket.isEmpty())
             return shell::LaunchSequence::Outcome::Continue;
-        if (SingleInstance::isHarnessLaunch()) {
+        if (m_options.harnessLaunch) {
             qCInfo(lcApp, "Developer harness launch: running beside any other copy");
             return shell::LaunchSequence::Outcome::Continue;
         }
@@ -309,46 +277,6 @@ void Application::buildLaunchSequence()
             {QStringLiteral("orvoHideFromShare"), true},
             {QStringLiteral("liveCoachAutoStart"), true},
         });
-    });
-    // Developer builds: "PH_ORVO_SELFTEST=1" checks the recorder's logic in
-    // place of the normal start and of every other harness, then the process
-    // exits (1 when a check failed).
-    m_launch.addGate(shell::LaunchPhase::Harness, QStringLiteral("recorder-self-test"), [this] {
-        if (!harness::Env::isRecorderSelfTestRequested())
-            return shell::LaunchSequence::Outcome::Continue;
-        m_exitStatus = harness::RecorderSelfTest::run();
-        return shell::LaunchSequence::Outcome::Stop;
-    });
-    // Developer builds: "PH_ORVO_RESUMMARIZE=1" rewrites the stored meetings'
-    // summaries in place of the normal start, then the process exits (1 when
-    // a rewrite could not be written).
-    m_launch.addGate(shell::LaunchPhase::Harness, QStringLiteral("resummarize"), [this] {
-        const auto switches = intelligence::ResummarizeSwitches::fromEnvironment();
-        if (!switches.requested)
-            return shell::LaunchSequence::Outcome::Continue;
-        // The model server is looked for (off this thread) before the first
-        // meeting, so the report's engine line names what answers.
-        intelligence::LocalModelServer::shared()->setAddress(platform::UserDefaults::standard().string(
-            QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey)));
-        {
-            intelligence::ModelStatus status;
-            QEventLoop looking;
-            connect(&status, &intelligence::ModelStatus::changed, &looking, &QEventLoop::quit);
-            status.checkAgain();
-            looking.exec();
-        }
-        intelligence::MeetingSummarizer summarizer;
-        intelligence::OrvoResummarizer resummarizer(recorder::OrvoHistoryStore::shared(), summarizer);
-        QEventLoop loop;
-        bool finished = false;
-        resummarizer.runBatch(switches, [&](int status) {
-            m_exitStatus = status;
-            finished = true;
-            loop.quit();
-        });
-        if (!finished)
-            loop.exec();
-        return shell::LaunchSequence::Outcome::Stop;
     });
     // Stored meetings and the user's verdicts go to the backend while sync is
     // on, from the first signed-in moment on.
@@ -403,7 +331,7 @@ void Application::buildLaunchSequence()
         m_autoStart->setStartGuidance(m_hooks.startGuidance);
         m_autoStart->setStopGuidance(m_hooks.stopGuidance);
         // A harness launch beside the user's copy never records by itself.
-        if (harness::Env::isHarnessLaunch())
+        if (m_options.harnessLaunch)
             return;
         m_autoStart->arm();
         if (recorder::OrvoDeveloperSwitches::fromEnvironment().autotest)
@@ -422,46 +350,6 @@ void Application::buildLaunchSequence()
         services.upcoming = m_upcoming.get();
         recorderui::RecorderUi::instance().install(services);
     });
-    // Captures older than 30 days go at every start, whether work memory is
-    // on or off, and every day after, on a worker thread.
-    m_launch.add(shell::LaunchPhase::WorkMemory, QStringLiteral("work-memory"), [this] {
-        m_workMemoryRetention
-            = std::make_unique<workmemory::WorkMemoryRetention>(workmemory::LocalWorkMemoryStore::shared());
-        m_workMemoryRetention->start();
-    });
-    // Work memory: one coordinator for the life of the process, which the
-    // settings page and the tray menu reach through shared(); capture starts
-    // at once when the user switched it on. Windows are read over the
-    // session's accessibility bus; until the desktop's accessibility is on the
-    // state reads "Needs Accessibility permission", and the pane's button asks
-    // the desktop to turn it on.
-    m_launch.add(shell::LaunchPhase::WorkMemory, QStringLiteral("work-memory-capture"), [this] {
-        m_workMemoryDesktop = platform::x11::ActiveWindow::create();
-        m_frontApplication = std::make_unique<workmemory::DesktopFrontApplication>(*m_workMemoryDesktop);
-        auto windows = workmemory::WorkMemoryAccessibilitySource::create();
-        workmemoryui::WorkMemoryStatus::setAccessibilityRequest(
-            [source = windows.get()](std::function<void(bool)> done) { source->enable(std::move(done)); });
-        m_workMemoryWindows = std::move(windows);
-        workmemory::WorkMemoryCoordinator::Services services;
-        services.store = &workmemory::LocalWorkMemoryStore::shared();
-        services.windows = m_workMemoryWindows.get();
-        services.front = m_frontApplication.get();
-        // Stored captures are embedded for recall by meaning, and the
-        // work-habit notes that every question carries come from meeting
-        // intelligence's tally of the visits.
-        services.embedding = &workmemory::WorkMemoryEmbedding::shared();
-        services.embed = [](const workmemory::WorkMemoryRecord &record) {
-            return workmemory::WorkMemoryEmbedding::shared().embedRecord(record);
-        };
-        services.workHabits = [](const QList<workmemory::WorkMemoryDigest::Visit> &visits, const QTimeZone &zone) {
-            return intelligence::AideNotes::render(intelligence::AideNotes::tally(visits, zone));
-        };
-        m_workMemory = std::make_unique<workmemory::WorkMemoryCoordinator>(services);
-        workmemory::WorkMemoryCoordinator::setShared(m_workMemory.get());
-        if (platform::UserDefaults::standard().boolValue(QStringLiteral("workMemoryEnabled"))
-            && !harness::Env::isHarnessLaunch())
-            m_workMemory->attach();
-    });
     // The Ask overlay: a double tap of either Alt anywhere on the desktop
     // shows it over the application in front. It reads that application's
     // window through work memory's accessibility source, and is armed with
@@ -469,50 +357,16 @@ void Application::buildLaunchSequence()
     m_launch.add(shell::LaunchPhase::Dictation, QStringLiteral("ask-overlay"), [this] {
         ask::AskOverlayController::Dependencies deps;
         deps.keys = platform::x11::RawKeyMonitor::create();
-        deps.windows = m_workMemoryDesktop.get();
+        workmemoryui::WorkMemoryDesktop *desktop = workmemoryui::WorkMemoryDesktop::shared();
+        deps.windows = desktop ? desktop->desktop() : nullptr;
         m_askWindowStates = platform::x11::WindowStates::create();
         deps.states = m_askWindowStates.get();
-        deps.windowSource = m_workMemoryWindows.get();
-        deps.workMemory = m_workMemory.get();
+        deps.windowSource = desktop ? desktop->windows() : nullptr;
+        deps.workMemory = desktop ? desktop->coordinator() : nullptr;
         m_askOverlay = std::make_unique<ask::AskOverlayController>(std::move(deps));
         ask::AskOverlayController::setShared(m_askOverlay.get());
         m_askOverlay->arm(m_session);
     });
-}
-
-// The shell's start of the integrations for a session: the manager and the
-// window manager's day model on the session's client (the day model is
-// configured once in a run, reconfigured after), the statuses read now and
-// every 30 s.
-void Application::startIntegrations(const NetworkClient &client)
-{
-    if (!m_integrations)
-        return;
-    m_integrations->configure(client);
-    if (livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager()) {
-        integrations::CalendarViewModel &calendar = manager->calendarVM();
-        if (manager->calendarConfigured()) {
-            calendar.reconfigure(m_integrations.get(), client);
-        } else {
-            calendar.configure(client, m_integrations.get());
-            manager->setCalendarConfigured(true);
-        }
-    }
-    m_integrations->fetchStatuses();
-    m_integrations->startStatusPolling();
-}
-
-// An OAuth redirect: the day model reports what became of it; the pending
-// flow it goes to is the integration manager's.
-void Application::handleOAuthCallback(const QUrl &url)
-{
-    livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager();
-    if (manager && manager->calendarVM().integrationManager()) {
-        manager->calendarVM().handleOAuthCallback(url);
-        return;
-    }
-    if (m_integrations)
-        m_integrations->handleOAuthRedirect(url);
 }
 
 void Application::createRecorderSession()
@@ -698,11 +552,6 @@ void Application::buildTerminateSequence()
 {
     m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("meeting-monitoring"),
                      [this] { m_hooks.stop(); });
-    // Capture stops; the record stored last goes to the embedder.
-    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("work-memory"), [this] {
-        if (m_workMemory)
-            m_workMemory->detach();
-    });
     m_terminate->add(shell::TerminatePhase::Flush, QStringLiteral("telemetry"),
                      [] { TelemetryClient::shared().flush(); });
     m_terminate->add(shell::TerminatePhase::Flush, QStringLiteral("file-log"), [] { FileLog::shared().flush(); });
@@ -712,30 +561,8 @@ bool Application::launch()
 {
     // A developer harness's launch syncs no meetings and starts no dictation:
     // a second copy must not write the first one's stores.
-    if (harness::Env::isHarnessLaunch())
+    if (m_options.harnessLaunch)
         m_launch.remove({QStringLiteral("meeting-sync"), QStringLiteral("dictation")});
-    // The "contentview-restored" fixture route routes its harness session
-    // as the main window routes the user's; it watches no meetings.
-    harness::FixtureRouteHost::setRoutedRootRouter([](AuthManager &session) -> std::unique_ptr<QObject> {
-        return std::make_unique<RootRouter>(session, shell::MonitoringHooks {});
-    });
-    // The menu-bar probe lists the tray icon and the tray menu's window.
-    harness::MenuBarProbe::setStatusWindows([tray = QPointer<TrayIcon>(m_tray.get())] {
-        QList<harness::StatusWindow> windows;
-        if (!tray)
-            return windows;
-        if (QSystemTrayIcon *icon = tray->systemTrayIcon())
-            windows.append({QStringLiteral("QSystemTrayIcon"), icon->isVisible(), icon->geometry(), {}});
-        if (recorderui::OrvoMenuPopup *popup = tray->recorderMenu()) {
-            harness::StatusWindow menu {QStringLiteral("OrvoMenuPopup"), popup->isVisible(), popup->geometry(), {}};
-            if (QQuickItem *content = popup->rootObject())
-                menu.content = harness::StatusWindow::Content {QString::fromLatin1(content->metaObject()->className()),
-                                                               content->boundingRect().toRect(),
-                                                               int(content->childItems().size())};
-            windows.append(menu);
-        }
-        return windows;
-    });
     return m_launch.run();
 }
 
@@ -863,7 +690,7 @@ public:
 
 } // namespace
 
-int run(int argc, char **argv)
+int run(int argc, char **argv, const DeveloperHooks *developer)
 {
     Log::installMessageHandler();
     QApplication::setApplicationName(QStringLiteral("Parleyhound"));
@@ -873,15 +700,18 @@ int run(int argc, char **argv)
     GuardedApplication qtApp(argc, argv);
 
     Application::Options options = Application::parseArguments(qtApp.arguments());
-    if (developerBuild() && !options.preview.isEmpty())
-        return harness::PreviewLaunch::runNamed(options.preview);
+    if (developer && developer->runPreview && !options.preview.isEmpty())
+        return developer->runPreview(options.preview);
     options.instanceSocket = SingleInstance::defaultSocketPath();
+    options.developer = developer;
     // A harness launch runs beside the user's copy under its own session
     // (its own keyring service and settings file): it never restores, uses
     // or signs out the user's sign-in.
     std::unique_ptr<AuthManager> harnessSession;
-    if (harness::Env::isHarnessLaunch())
-        harnessSession.reset(harness::makeHarnessSession(nullptr));
+    if (developer && developer->isHarnessLaunch && developer->isHarnessLaunch()) {
+        options.harnessLaunch = true;
+        harnessSession = developer->makeHarnessSession();
+    }
     Application application(options, harnessSession.get());
     if (!application.launch())
         return application.exitStatus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DeveloperHooks.h"
 #include "shell/MonitoringHooks.h"
 #include "shell/Sequences.h"
 
@@ -43,25 +44,13 @@ namespace ph::livecoachwindows {
 class WindowManager;
 }
 
-namespace ph::integrations {
-class IntegrationManager;
-}
-
 namespace ph::platform::x11 {
-class ActiveWindow;
 class WindowStates;
-} // namespace ph::platform::x11
+}
 
 namespace ph::ask {
 class AskOverlayController;
 }
-
-namespace ph::workmemory {
-class FrontApplicationSource;
-class WorkMemoryCoordinator;
-class WorkMemoryRetention;
-class WorkMemoryWindowSource;
-} // namespace ph::workmemory
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -107,6 +96,11 @@ public:
         // Developer builds: "--preview aide" shows a design-review board in
         // place of the application.
         QString preview;
+        // Developer builds: the harnesses' additions (null in the user build).
+        const DeveloperHooks *developer = nullptr;
+        // A harness launch runs beside the user's copy: no single-instance
+        // rule, no monitoring, recorder auto-start, meeting sync or dictation.
+        bool harnessLaunch = false;
     };
 
     // `session`: the signed-in session to use; by default the application
@@ -120,6 +114,9 @@ public:
     // The process's exit status when launch() ended the launch (0 unless a
     // developer harness that ran in its place failed).
     int exitStatus() const { return m_exitStatus; }
+    // A launch gate that ran in place of the normal start sets the status
+    // the process exits with.
+    void setExitStatus(int status) { m_exitStatus = status; }
     // Loads the main window and shows it with the tray icon, then runs the
     // window's start task. False when the window could not be created.
     bool start();
@@ -141,7 +138,6 @@ public:
     // The on-device recorder, once the launch made it.
     recorder::OrvoSession *orvoSession() const { return m_orvo.get(); }
     // The application's integration manager, once the launch made it.
-    integrations::IntegrationManager *integrations() const { return m_integrations.get(); }
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -164,8 +160,6 @@ private:
     void createRecorderWidget();
     void startModelServer();
     void shareRecorderState();
-    void startIntegrations(const NetworkClient &client);
-    void handleOAuthCallback(const QUrl &url);
     void openMeeting(std::optional<QUuid> meetingId);
 
     Options m_options;
@@ -181,7 +175,6 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
-    std::unique_ptr<integrations::IntegrationManager> m_integrations;
     // Rewrites the summaries the model server's absence cut short.
     std::unique_ptr<intelligence::MeetingSummarizer> m_markedSummaries;
     std::unique_ptr<intelligence::OrvoResummarizer> m_markedResummarizer;
@@ -190,13 +183,8 @@ private:
     std::unique_ptr<recorderui::PostRecordingProcessor> m_postRecording;
     std::unique_ptr<recorderui::OrvoWidgetController> m_recorderWidget;
     std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
-    std::unique_ptr<workmemory::WorkMemoryRetention> m_workMemoryRetention;
-    // Work memory's desktop and its coordinator, which uses them.
-    std::unique_ptr<platform::x11::ActiveWindow> m_workMemoryDesktop;
-    std::unique_ptr<workmemory::FrontApplicationSource> m_frontApplication;
-    std::unique_ptr<workmemory::WorkMemoryWindowSource> m_workMemoryWindows;
-    std::unique_ptr<workmemory::WorkMemoryCoordinator> m_workMemory;
-    // The Ask overlay reads the same desktop and windows, so it goes first.
+    // The Ask overlay reads work memory's desktop and windows (children of the
+    // terminate sequence), so it goes first.
     std::unique_ptr<platform::x11::WindowStates> m_askWindowStates;
     std::unique_ptr<ask::AskOverlayController> m_askOverlay;
     // The window manager whose recorder hand-overs reach the widget.
@@ -206,6 +194,7 @@ private:
 };
 
 // Creates the Qt application and runs it until quit; main() calls only this.
-int run(int argc, char **argv);
+// `developer`: the developer build's harnesses (the user build has none).
+int run(int argc, char **argv, const DeveloperHooks *developer = nullptr);
 
 } // namespace ph::app

@@ -1,8 +1,5 @@
 #include "app/SingleInstance.h"
 
-#include "core/BuildKind.h"
-#include "harness/Env.h"
-
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,17 +54,6 @@ QString SingleInstance::defaultSocketPath()
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         folder = QDir::tempPath();
     return QDir(folder).filePath(QStringLiteral("parleyhound.socket"));
-}
-
-bool SingleInstance::isHarnessLaunch(const QProcessEnvironment &environment)
-{
-    if (!developerBuild())
-        return false; // a user build has no harness
-    for (const char *name : harness::Env::harnessLaunchSwitches()) {
-        if (environment.contains(QString::fromLatin1(name)))
-            return true;
-    }
-    return false;
 }
 
 SingleInstance::Role SingleInstance::claim(const QStringList &arguments)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +34,6 @@ public:
     // "$XDG_RUNTIME_DIR/parleyhound.socket" (the temporary folder when the
     // session has no runtime folder).
     static QString defaultSocketPath();
-    // True when any developer-harness switch is present, whatever its value.
-    static bool isHarnessLaunch(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 signals:
     // A later start's arguments (its program name left out).

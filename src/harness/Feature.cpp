@@ -1,7 +1,7 @@
 #include "harness/Feature.h"
 
 #include "ask/AskOverlayController.h"
-#include "ask/AskOverlayProbe.h"
+#include "harness/AskOverlayProbe.h"
 #include "harness/DiarizerSelfTest.h"
 #include "harness/Liveshot.h"
 #include "harness/MenuBarProbe.h"
@@ -24,9 +24,9 @@ void registerFeature(shell::FeatureContext &context)
     // harness session, never the user's.
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("ask-probe"), [&session = context.session] {
         ask::AskOverlayController *overlay = ask::AskOverlayController::shared();
-        if (!ask::AskOverlayProbe::isRequested() || !overlay)
+        if (!AskOverlayProbe::isRequested() || !overlay)
             return;
-        ask::AskOverlayProbe::run(*overlay, session, [](int status) { QCoreApplication::exit(status); });
+        AskOverlayProbe::run(*overlay, session, [](int status) { QCoreApplication::exit(status); });
     });
     context.launch.add(shell::LaunchPhase::HarnessHooks, QStringLiteral("onboarding-walk"),
                        [] { OnboardingWalk::startIfRequested(); });

@@ -1,7 +1,6 @@
 # The tray menu: its content, the next meeting and what matters now, the
 # window it drops in, the tray icon's picture and the developer preview board.
 list(APPEND RECORDERUI_SOURCES
-    OrvoAidePreview.cpp OrvoAidePreview.h
     OrvoMenuModel.cpp OrvoMenuModel.h
     OrvoMenuPopup.cpp OrvoMenuPopup.h
     OrvoMenuSections.cpp OrvoMenuSections.h
@@ -9,7 +8,6 @@ list(APPEND RECORDERUI_SOURCES
 )
 list(APPEND RECORDERUI_QML_FILES
     qml/OrvoAideNowSection.qml
-    qml/OrvoAidePreviewBoard.qml
     qml/OrvoMenuBullet.qml
     qml/OrvoMenuContent.qml
     qml/OrvoMenuSwitch.qml

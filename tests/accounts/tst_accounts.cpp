@@ -7,7 +7,7 @@
 
 #include "accounts/Fixtures.h"
 
-#include "accounts/AccountsPreview.h"
+#include "harness/preview/boards/AccountsPreview.h"
 #include "accounts/AccountsViewState.h"
 #include "accounts/AccountText.h"
 #include "core/Clock.h"

@@ -6,7 +6,7 @@
 
 #include "accounts/Fixtures.h"
 
-#include "accounts/AccountsPreview.h"
+#include "harness/preview/boards/AccountsPreview.h"
 #include "accounts/AccountsViewState.h"
 #include "core/Clock.h"
 #include "design/Theme.h"

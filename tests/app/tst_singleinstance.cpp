@@ -111,38 +111,6 @@ private slots:
         QVERIFY(second->waitForFinished(5000));
         QCOMPARE(second->readAllStandardOutput(), QByteArray("secondary\n"));
     }
-
-    void harnessSwitches_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("harness");
-        QTest::newRow("none") << ""
-                              << "" << false;
-        QTest::newRow("ask probe, any value") << "PH_ASK_PROBE"
-                                              << "0" << true;
-        QTest::newRow("self-test, empty") << "PH_ORVO_SELFTEST"
-                                          << "" << true;
-        QTest::newRow("re-summarize") << "PH_ORVO_RESUMMARIZE"
-                                      << "1" << true;
-        QTest::newRow("menu-bar probe") << "PH_MENUBAR_PROBE"
-                                        << "2" << true;
-        QTest::newRow("not a harness switch") << "PH_ORVO_AUTOSTART"
-                                              << "1" << false;
-        QTest::newRow("onboarding walk is not one") << "PH_ONBOARDING_WALK"
-                                                    << "1" << false;
-    }
-
-    void harnessSwitches()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, value);
-        QFETCH(bool, harness);
-        QProcessEnvironment environment;
-        if (!name.isEmpty())
-            environment.insert(name, value);
-        QCOMPARE(SingleInstance::isHarnessLaunch(environment), harness);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

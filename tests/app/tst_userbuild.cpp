@@ -2,7 +2,6 @@
 // acts, whatever the environment holds. The other tests are developer builds.
 
 #include "app/SingleInstance.h"
-#include "ask/AskOverlayProbe.h"
 #include "core/BuildKind.h"
 #include "core/CrashReporter.h"
 #include "core/Diagnostics.h"
@@ -70,8 +69,6 @@ private slots:
             !recorder::storeDirectory(QStringLiteral("Meetings")).startsWith(m_home.filePath(QStringLiteral("ui"))));
         QVERIFY(!intelligence::ResummarizeSwitches::fromEnvironment().requested);
         QVERIFY(!orvoDiagnosticsEnabled());
-        QVERIFY(!app::SingleInstance::isHarnessLaunch());
-        QVERIFY(!ask::AskOverlayProbe::isRequested());
 
         // Kept for the process: its crash handlers stay installed.
         auto *reporter = new CrashReporter(m_home.filePath(QStringLiteral("reports")));

@@ -2,7 +2,7 @@
 // in the screenshots' "chat" folder: none blank, no QML warning. The
 // answer's links: only web addresses become links.
 
-#include "ask/AskOverlayPreview.h"
+#include "harness/preview/boards/AskOverlayPreview.h"
 #include "AskRig.h"
 #include "design/TextRowsModel.h"
 #include "design/Theme.h"

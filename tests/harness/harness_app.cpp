@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "core/AppConfig.h"
+#include "harness/DeveloperLaunch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,5 +16,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("HARNESS_TEST_API"))
         info["API_BASE_URL"] = qgetenv("HARNESS_TEST_API").toStdString();
     ph::AppConfig::setInfoDictionary(info);
-    return ph::app::run(argc, argv);
+    return ph::app::run(argc, argv, &ph::harness::developerHooks());
 }

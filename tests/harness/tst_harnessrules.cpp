@@ -30,6 +30,7 @@ namespace {
 const char *const kSwitches[] = {
     "PH_SURFACE_PREVIEW", "PH_SURFACE_PREVIEW_FIXTURE", "PH_SURFACE_PREVIEW_TAB", "PH_SURFACE_PREVIEW_EXPANDED",
     "PH_ORVO_SELFTEST",   "PH_MENUBAR_PROBE",           "PH_SURFACE_COMMITMENTS",
+    "PH_ASK_PROBE",       "PH_ORVO_RESUMMARIZE",        "PH_ORVO_AUTOSTART",           "PH_ONBOARDING_WALK",
 };
 
 // Sets "NAME=value" entries ("NAME" alone: absent) after clearing every switch.
@@ -134,6 +135,38 @@ private slots:
         QCOMPARE(Env::fixtureInsightsCallId().value_or(0), insightsId);
         QFETCH(qint64, briefId);
         QCOMPARE(Env::fixtureBriefCallId().value_or(0), briefId);
+    }
+
+    // Any harness switch makes a launch that runs beside the user's copy,
+    // whatever its value; other developer switches do not.
+    void harnessSwitches_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("harness");
+        QTest::newRow("none") << ""
+                              << "" << false;
+        QTest::newRow("ask probe, any value") << "PH_ASK_PROBE"
+                                              << "0" << true;
+        QTest::newRow("self-test, empty") << "PH_ORVO_SELFTEST"
+                                          << "" << true;
+        QTest::newRow("re-summarize") << "PH_ORVO_RESUMMARIZE"
+                                      << "1" << true;
+        QTest::newRow("menu-bar probe") << "PH_MENUBAR_PROBE"
+                                        << "2" << true;
+        QTest::newRow("not a harness switch") << "PH_ORVO_AUTOSTART"
+                                              << "1" << false;
+        QTest::newRow("onboarding walk is not one") << "PH_ONBOARDING_WALK"
+                                                    << "1" << false;
+    }
+
+    void harnessSwitches()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(bool, harness);
+        setSwitches(name.isEmpty() ? QStringList() : QStringList {name + QLatin1Char('=') + value});
+        QCOMPARE(Env::isHarnessLaunch(), harness);
     }
 
     void valueSwitches()

@@ -9,6 +9,7 @@
 #include "meetings/OrvoCalendarService.h"
 #include "platform/calendar/CalendarStore.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace ph;
@@ -83,8 +84,8 @@ private slots:
         m_fx = std::make_unique<CalendarFixture>();
         QVERIFY(m_fx->start());
         fx().clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
-        const QString fixture = QFINDTESTDATA("fixtures/local-calendar.ics");
-        QVERIFY(!fixture.isEmpty());
+        const QString fixture = qEnvironmentVariable("PH_TEST_DATA") + QStringLiteral("/fixtures/local-calendar.ics");
+        QVERIFY(QFile::exists(fixture));
         m_local = std::make_unique<meetings::OrvoCalendarService>(
             std::make_shared<platform::calendar::IcsCalendarStore>([fixture] { return QStringList {fixture}; },
                                                                    [] { return QStringList {}; }),

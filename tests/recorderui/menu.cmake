@@ -2,7 +2,7 @@
 # coordinator on the in-memory sound server, and its pictures offscreen.
 ph_add_test(tst_menurules LABEL recorderui SOURCES tst_menurules.cpp MenuFixture.h ../support/RecordingRig.h
     ../support/ScriptedRecognizer.h
-    LIBS ph_recorderui ph_platform ENV TZ=America/New_York)
+    LIBS ph_recorderui ph_preview ph_platform ENV TZ=America/New_York)
 ph_add_test(tst_menupictures LABEL recorderui SOURCES tst_menupictures.cpp MenuFixture.h ../support/RecordingRig.h
     ../support/ScriptedRecognizer.h ../support/WindowPictures.h
     LIBS ph_recorderui ph_platform Qt6::Quick ENV TZ=America/New_York)

@@ -8,7 +8,7 @@
 #include "MenuFixture.h"
 
 #include "design/Theme.h"
-#include "recorderui/OrvoAidePreview.h"
+#include "harness/preview/boards/OrvoAidePreview.h"
 #include "recorderui/OrvoMenuModel.h"
 #include "recorderui/OrvoMenuPopup.h"
 #include "recorderui/OrvoMenuSections.h"

@@ -21,7 +21,7 @@ Row {
         color: Theme.phAccent
 
         SequentialAnimation on opacity {
-            running: root.pulse && root.visible
+            running: motion.running
             loops: Animation.Infinite
             NumberAnimation {
                 to: 0.35
@@ -43,4 +43,9 @@ Row {
         color: Theme.phShellDim
     }
     Component.onCompleted: root.pulse = true
+
+    WaitMotion {
+        id: motion
+        active: root.pulse
+    }
 }

@@ -14,7 +14,7 @@ Rectangle {
     radius: 1
     color: Theme.phShellBody
     SequentialAnimation on opacity {
-        running: root.visible && root.dim
+        running: motion.running && root.dim
         loops: Animation.Infinite
         NumberAnimation {
             to: 0.15
@@ -28,4 +28,8 @@ Rectangle {
         }
     }
     Component.onCompleted: root.dim = true
+
+    WaitMotion {
+        id: motion
+    }
 }

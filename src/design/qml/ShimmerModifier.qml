@@ -2,7 +2,8 @@ import QtQuick
 import Parleyhound.Design
 
 // A soft highlight that sweeps across its parent and back, 1.2 s each way,
-// for as long as it is shown. It covers the parent's whole frame.
+// while it is seen, for the first seconds of a wait (WaitMotion). It covers
+// the parent's whole frame.
 Rectangle {
     id: root
 
@@ -18,8 +19,12 @@ Rectangle {
 
     SequentialAnimation {
         loops: Animation.Infinite
-        running: root.visible
+        running: motion.running
         NumberAnimation { target: root; property: "phase"; from: -0.5; to: 1.5; duration: 1200; easing.type: Easing.InOutQuad }
         NumberAnimation { target: root; property: "phase"; from: 1.5; to: -0.5; duration: 1200; easing.type: Easing.InOutQuad }
+    }
+
+    WaitMotion {
+        id: motion
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Shapes
 import Parleyhound.Design
 
 // A soft violet band of light that sweeps across its host every 3.5 s while
-// `show` is set. It takes no clicks; the host clips it to its own shape.
+// `show` is set and the host is seen, for the first seconds (WaitMotion). It
+// takes no clicks; the host clips it to its own shape.
 Item {
     id: root
 
@@ -54,6 +55,11 @@ Item {
         to: 2
         duration: 3500
         loops: Animation.Infinite
-        running: root.show
+        running: motion.running
+    }
+
+    WaitMotion {
+        id: motion
+        active: root.show
     }
 }

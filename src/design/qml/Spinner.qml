@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 import Parleyhound.Design
 
-// An indeterminate circular progress indicator.
+// An indeterminate circular progress indicator. It turns while it is seen,
+// for the first seconds of a wait (WaitMotion), then stands still.
 Item {
     id: root
 
@@ -53,7 +54,11 @@ Item {
             to: 360
             duration: 900
             loops: Animation.Infinite
-            running: root.visible
+            running: motion.running
         }
+    }
+
+    WaitMotion {
+        id: motion
     }
 }

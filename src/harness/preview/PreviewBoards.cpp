@@ -1,9 +1,9 @@
 #include "harness/preview/PreviewBoards.h"
 
-#include "accounts/AccountsPreview.h"
-#include "ask/AskOverlayPreview.h"
+#include "harness/preview/boards/AccountsPreview.h"
+#include "harness/preview/boards/AskOverlayPreview.h"
 #include "harness/preview/boards/BoardWindow.h"
-#include "recorderui/OrvoAidePreview.h"
+#include "harness/preview/boards/OrvoAidePreview.h"
 
 #include <QQuickView>
 

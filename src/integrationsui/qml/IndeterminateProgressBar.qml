@@ -25,10 +25,14 @@ Item {
     }
 
     NumberAnimation on phase {
-        running: root.visible
+        running: motion.running
         from: 0
         to: 1
         duration: 1200
         loops: Animation.Infinite
+    }
+
+    WaitMotion {
+        id: motion
     }
 }

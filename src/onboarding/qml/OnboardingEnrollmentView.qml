@@ -137,10 +137,16 @@ OnboardingSplit {
                     opacity: enrollment.recording ? pulse : 1
 
                     SequentialAnimation on pulse {
-                        running: enrollment.recording
+                        running: pulseMotion.running
                         loops: Animation.Infinite
                         NumberAnimation { from: 1; to: 0.35; duration: 600 }
                         NumberAnimation { from: 0.35; to: 1; duration: 600 }
+                    }
+                    // It pulses for as long as the sample records.
+                    WaitMotion {
+                        id: pulseMotion
+                        active: enrollment.recording
+                        limit: 0
                     }
                 }
                 Column {

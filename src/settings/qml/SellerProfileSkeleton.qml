@@ -15,6 +15,11 @@ Column {
         to: 1.5
         duration: 1500
         loops: Animation.Infinite
+        running: motion.running
+    }
+
+    WaitMotion {
+        id: motion
     }
 
     component Bar: Rectangle {

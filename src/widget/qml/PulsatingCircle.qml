@@ -22,7 +22,7 @@ Item {
             border.color: Theme.phShellBody
 
             SequentialAnimation {
-                running: root.visible
+                running: motion.running
                 PauseAnimation { duration: ring.index * 300 }
                 ParallelAnimation {
                     loops: Animation.Infinite
@@ -31,5 +31,9 @@ Item {
                 }
             }
         }
+    }
+
+    WaitMotion {
+        id: motion
     }
 }

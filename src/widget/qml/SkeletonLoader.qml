@@ -58,6 +58,10 @@ Item {
         to: 1
         duration: 1500
         loops: Animation.Infinite
-        running: root.visible
+        running: motion.running
+    }
+
+    WaitMotion {
+        id: motion
     }
 }

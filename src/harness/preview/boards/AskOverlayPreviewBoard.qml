@@ -1,5 +1,6 @@
 import QtQuick
 import Parleyhound.Design
+import Parleyhound.Preview
 import Parleyhound.Ask
 
 // Three backgrounds the overlay floats over, each with the overlay in four

@@ -1,6 +1,7 @@
 import QtQuick
 import Parleyhound.Accounts
 import Parleyhound.Design
+import Parleyhound.Preview
 
 // The accounts review board (developer builds, "--preview accounts"): two
 // sample accounts' details beside the real accounts screen.

@@ -1,4 +1,4 @@
-#include "ask/AskOverlayPreview.h"
+#include "harness/preview/boards/AskOverlayPreview.h"
 
 #include "ask/AskFrontApp.h"
 #include "ask/AskOverlaySession.h"
@@ -98,7 +98,7 @@ std::unique_ptr<QQuickView> makeAskPreviewWindow()
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     auto *board = new AskOverlayPreviewBoardModel(view.get());
     view->setInitialProperties({{QStringLiteral("board"), QVariant::fromValue(board)}});
-    view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Ask/AskOverlayPreviewBoard.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/AskOverlayPreviewBoard.qml")));
     if (view->status() != QQuickView::Ready) {
         for (const QQmlError &error : view->errors())
             qCWarning(lcAskPreview) << error.toString();

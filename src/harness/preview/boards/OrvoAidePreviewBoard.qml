@@ -1,5 +1,6 @@
 import QtQuick
 import Parleyhound.Design
+import Parleyhound.Preview
 import Parleyhound.RecorderUI
 
 // Developer builds' review board of "What matters now": four situations side

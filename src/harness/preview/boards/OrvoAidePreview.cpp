@@ -1,4 +1,4 @@
-#include "recorderui/OrvoAidePreview.h"
+#include "harness/preview/boards/OrvoAidePreview.h"
 
 #include "core/Clock.h"
 #include "intelligence/AideRanking.h"
@@ -145,7 +145,7 @@ std::unique_ptr<QQuickView> makeAidePreviewWindow()
     view->setTitle(QStringLiteral("What matters now: preview"));
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/RecorderUI/OrvoAidePreviewBoard.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/OrvoAidePreviewBoard.qml")));
     if (view->status() != QQuickView::Ready) {
         for (const QQmlError &error : view->errors())
             qCWarning(lcAidePreview) << error.toString();

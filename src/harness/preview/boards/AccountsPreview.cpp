@@ -1,4 +1,4 @@
-#include "accounts/AccountsPreview.h"
+#include "harness/preview/boards/AccountsPreview.h"
 
 #include "core/Clock.h"
 #include "recorder/OrvoStores.h"
@@ -116,7 +116,7 @@ std::unique_ptr<QQuickView> makeAccountsPreviewWindow()
     view->setTitle(QStringLiteral("Surface Preview (fixtures)"));
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Accounts/AccountsPreviewBoard.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/AccountsPreviewBoard.qml")));
     if (view->status() != QQuickView::Ready) {
         for (const QQmlError &error : view->errors())
             qCWarning(lcAccountsPreview) << error.toString();

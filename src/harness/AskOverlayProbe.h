@@ -15,8 +15,10 @@ class AuthManager;
 }
 
 namespace ph::ask {
-
 class AskOverlayController;
+}
+
+namespace ph::harness {
 
 namespace AskOverlayProbe {
 
@@ -26,8 +28,8 @@ bool isRequested();
 // Runs the probe on `controller`, armed with `auth`; `exit` ends the
 // process with a status. Returns at once; the checks finish about 2.2 s
 // later.
-void run(AskOverlayController &controller, AuthManager &auth, std::function<void(int status)> exit);
+void run(ask::AskOverlayController &controller, AuthManager &auth, std::function<void(int status)> exit);
 
 } // namespace AskOverlayProbe
 
-} // namespace ph::ask
+} // namespace ph::harness

@@ -1,4 +1,4 @@
-#include "ask/AskOverlayProbe.h"
+#include "harness/AskOverlayProbe.h"
 
 #include "ask/AskOverlayController.h"
 #include "core/BuildKind.h"
@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace ph::ask::AskOverlayProbe {
+namespace ph::harness::AskOverlayProbe {
+
+using ask::AskOverlayController;
 
 namespace {
 
@@ -139,4 +141,4 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
     });
 }
 
-} // namespace ph::ask::AskOverlayProbe
+} // namespace ph::harness::AskOverlayProbe
