@@ -20,8 +20,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcInstance, "com.Tarnwick.Mirel.app.SingleInstance", QtInfoMsg)
 
-// A message is one JSON array of text followed by a line break; the receiver
-// answers "ok\n" once it has taken the arguments.
+// The running copy greets each connection with "ready\n"; only then does a
+// start send its message, one JSON array of text followed by a line break,
+// and the running copy answers "ok\n" once it has taken the arguments. A
+// start that gave up on a copy that did not greet it in time has sent
+// nothing, so the copy cannot take the same arguments twice once it
+// catches up.
 constexpr qsizetype kMaxMessageBytes = 64 * 1024;
 // One try at the running copy; a copy that is still coming up, or full, is
 // tried again after a short pause until the hand-over deadline.
@@ -131,19 +135,30 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList &arguments, 
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return HandOver::NoAnswer;
+    // The copy's lines are short; anything longer is no answer.
+    QByteArray pending;
+    const auto readLine = [&]() -> QByteArray {
+        pending += socket.readAll();
+        while (!pending.contains('\n') && pending.size() < 64 && socket.waitForReadyRead(int(deadline.remainingTime())))
+            pending += socket.readAll();
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QByteArray line = pending.left(end + 1);
+        pending.remove(0, end + 1);
+        return line;
+    };
+    if (readLine() != "ready\n")
+        return HandOver::NoAnswer;
     socket.write(encode(arguments));
-    QByteArray reply;
-    while (!reply.contains('\n') && socket.state() == QLocalSocket::ConnectedState
-           && socket.waitForReadyRead(int(deadline.remainingTime())))
-        reply += socket.readAll();
-    reply += socket.readAll();
+    const QByteArray reply = readLine();
     socket.abort();
-    if (reply.startsWith("ok\n"))
+    if (reply == "ok\n")
         return HandOver::Delivered;
     // "error": the copy read the message and could not use it; trying again
-    // would give the same answer. Anything else (a full or closing copy) is
+    // would give the same answer. Anything else (a copy that was closing) is
     // tried again.
-    return reply.startsWith("error\n") ? HandOver::Refused : HandOver::NoAnswer;
+    return reply == "error\n" ? HandOver::Refused : HandOver::NoAnswer;
 }
 
 bool SingleInstance::listen()
@@ -179,6 +194,8 @@ void SingleInstance::acceptConnection()
             socket->abort();
             socket->deleteLater();
         });
+        socket->write("ready\n");
+        socket->flush();
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             *buffer += socket->read(kMaxMessageBytes + 1 - buffer->size());
