@@ -177,7 +177,8 @@ private slots:
     }
 
     // The running copy stopped for a while (a busy machine): a later start
-    // waits for it instead of running beside it or taking its socket.
+    // waits for it instead of running beside it or taking its socket, and
+    // the copy takes the link once, although the start tried more than once.
     void aStalledRunningCopyStillGetsTheLink()
     {
         QTemporaryDir runtime;
@@ -187,7 +188,7 @@ private slots:
         QVERIFY(waitForOutput(*first, firstOut, "primary\n"));
         ::kill(pid_t(first->processId()), SIGSTOP);
         auto second = startHelper(socket, {QStringLiteral("parleyhound://late")});
-        QTest::qWait(1500); // the second start meets a copy that does not answer
+        QTest::qWait(2500); // longer than one try: the second start tries again
         ::kill(pid_t(first->processId()), SIGCONT);
         QVERIFY(second->waitForFinished(15000));
         QCOMPARE(second->readAllStandardOutput(), QByteArray("secondary\n"));
@@ -195,6 +196,8 @@ private slots:
         // The running copy still owns its socket.
         QCOMPARE(runToEnd(socket, {QStringLiteral("quit")}), QByteArray("secondary"));
         QVERIFY(first->waitForFinished(5000));
+        firstOut += first->readAllStandardOutput();
+        QCOMPARE(firstOut.count("got parleyhound://late\n"), 1);
     }
 
     // The lock is taken but nobody listens yet (the running copy is coming
@@ -211,6 +214,7 @@ private slots:
         QVERIFY(server.listen(socket));
         QVERIFY(server.waitForNewConnection(15000));
         QLocalSocket *connection = server.nextPendingConnection();
+        connection->write("ready\n");
         QByteArray message;
         while (!message.contains('\n') && connection->waitForReadyRead(5000))
             message += connection->readAll();
