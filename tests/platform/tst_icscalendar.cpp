@@ -388,7 +388,7 @@ END:VEVENT
     // A wall time the zone skips (the spring-forward gap) is read with the
     // offset in force before the gap: 02:30 is the moment the clocks show
     // 03:30. The same for the zone of the file's own VTIMEZONE, for a zone
-    // named alone, and for an occurrence of a series.
+    // named alone, for a floating time, and for an occurrence of a series.
     void wallTimesInASpringForwardGap_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -414,6 +414,13 @@ END:VEVENT
             << QByteArray("BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=America/Chicago:20250309T023000\n"
                           "DTEND;TZID=America/Chicago:20250309T040000\nEND:VEVENT\n")
             << utc(3, 9, 0) << utc(3, 9, 8, 30) << utc(3, 9, 9);
+        // In New York the floating 02:30 is skipped; in Kolkata it is not.
+        const QDateTime floatingWall(QDate(2025, 3, 9), QTime(2, 30), Qt::UTC);
+        const int localOffsetBefore = QDateTime(QDate(2025, 3, 8), QTime(2, 30), Qt::LocalTime).offsetFromUtc();
+        QTest::newRow("floating, the computer's zone")
+            << QByteArray("BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART:20250309T023000\n"
+                          "DTEND:20250309T040000\nEND:VEVENT\n")
+            << utc(3, 8, 12) << floatingWall.addSecs(-localOffsetBefore) << local(3, 9, 4);
     }
 
     void wallTimesInASpringForwardGap()

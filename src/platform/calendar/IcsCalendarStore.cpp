@@ -272,6 +272,23 @@ QTimeZone zoneNamed(const QByteArray &tzid)
     return {};
 }
 
+// A wall time in a zone Qt knows (`zone`, or the computer's own when none).
+// A time the zone skips (inside a spring-forward gap, where Qt gives no
+// moment) is read with the offset in force before the gap, as RFC 5545 says:
+// 02:30 on the night clocks go from 02:00 to 03:00 is the moment they show
+// 03:30. Zones change their offset months apart, never twice in a day, so
+// the offset a day before is the one before the gap.
+QDateTime wallTimeToUtc(const QDate &date, const QTime &clock, const QTimeZone *zone = nullptr)
+{
+    const QDateTime moment = zone ? QDateTime(date, clock, *zone) : QDateTime(date, clock, Qt::LocalTime);
+    if (moment.isValid())
+        return moment.toUTC();
+    const QDateTime asUtc(date, clock, Qt::UTC);
+    const QDateTime dayBefore = asUtc.addDays(-1);
+    const int offsetBefore = zone ? zone->offsetFromUtc(dayBefore) : dayBefore.toLocalTime().offsetFromUtc();
+    return asUtc.addSecs(-offsetBefore);
+}
+
 // How the wall-clock times of one property become moments: the file's own
 // VTIMEZONE, a zone named by the TZID alone, UTC, or (a floating time, or a
 // zone nobody knows) the computer's local zone.
@@ -289,22 +306,18 @@ struct Zone
             return {};
         const QDate date(time.year, time.month, time.day);
         if (time.is_date) // a day is the local day, whatever zone its property names
-            return QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
+            return wallTimeToUtc(date, QTime(0, 0));
         if (utc || icaltime_is_utc(time))
             return QDateTime(date, QTime(time.hour, time.minute, time.second), Qt::UTC);
         if (ical)
             return inOwnZone(time);
         const QTime clock(time.hour, time.minute, time.second);
-        if (named.isValid())
-            return QDateTime(date, clock, named).toUTC();
-        return QDateTime(date, clock, Qt::LocalTime).toUTC();
+        return wallTimeToUtc(date, clock, named.isValid() ? &named : nullptr);
     }
 
 private:
-    // A wall time in the file's own VTIMEZONE. A time that the zone skips
-    // (inside a spring-forward gap) is read with the offset in force before
-    // the gap, as RFC 5545 says: 02:30 on the night clocks go from 02:00 to
-    // 03:00 is the moment the clocks show 03:30.
+    // A wall time in the file's own VTIMEZONE; a time the zone skips is read
+    // as wallTimeToUtc() reads it.
     QDateTime inOwnZone(const icaltimetype &time) const
     {
         icaltimetype zoned = time;
@@ -316,8 +329,6 @@ private:
         const icaltimetype back = icaltime_from_timet_with_zone(time_t(moment), 0, ical);
         if (asUtc(back) == asUtc(time))
             return QDateTime::fromSecsSinceEpoch(moment, Qt::UTC);
-        // The wall time does not exist: take the offset of a day before
-        // (zones change their offset months apart, never twice in a day).
         const qint64 dayBefore = moment - 86'400;
         const qint64 offsetBefore
             = asUtc(icaltime_from_timet_with_zone(time_t(dayBefore), 0, ical)).toSecsSinceEpoch() - dayBefore;
@@ -419,9 +430,7 @@ struct Span
     QDateTime endOf(const icaltimetype &wallStart, const QDateTime &start) const
     {
         if (days)
-            return QDateTime(QDate(wallStart.year, wallStart.month, wallStart.day).addDays(length), QTime(0, 0),
-                             Qt::LocalTime)
-                .toUTC();
+            return wallTimeToUtc(QDate(wallStart.year, wallStart.month, wallStart.day).addDays(length), QTime(0, 0));
         return start.addSecs(length);
     }
 };
