@@ -30,36 +30,6 @@ struct ComponentDeleter
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
 };
 
-// Hands libical the text line by line, as its own string reader does, and
-// ends the input early once the parse has run past its bound.
-struct BoundedLines
-{
-    const char *pos;
-    const char *end;
-    QElapsedTimer clock;
-    qint64 boundMs;
-    bool overran = false;
-
-    static char *next(char *out, size_t size, void *data)
-    {
-        auto *self = static_cast<BoundedLines *>(data);
-        if (self->pos >= self->end || size < 2)
-            return nullptr;
-        if (self->clock.elapsed() > self->boundMs) {
-            self->overran = true;
-            self->pos = self->end;
-            return nullptr;
-        }
-        const char *newline = static_cast<const char *>(std::memchr(self->pos, '\n', size_t(self->end - self->pos)));
-        size_t length = newline ? size_t(newline - self->pos) + 1 : size_t(self->end - self->pos);
-        length = std::min(length, size - 1);
-        std::memcpy(out, self->pos, length);
-        out[length] = '\0';
-        self->pos += length;
-        return out;
-    }
-};
-
 using Root = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
 // The text libical reads: up to the first NUL, as it reads a string.
