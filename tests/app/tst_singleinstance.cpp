@@ -60,7 +60,7 @@ QProcess *primaryOf(std::vector<std::unique_ptr<QProcess>> &copies, QByteArray &
 // An odd link of its own for each copy.
 QString linkOf(int copy)
 {
-    return QStringLiteral("parleyhound://open?n=") + QString::number(copy) + QStringLiteral("&x=a%20b \u00e9\"'");
+    return QStringLiteral("parleyhound://open?n=") + QString::number(copy) + QStringLiteral("&x=a%20b <\"'>");
 }
 
 QByteArray runToEnd(const QString &socket, const QStringList &arguments)
