@@ -2,11 +2,14 @@
 // zoned, floating and all-day series with moved, declined, cancelled and
 // excluded occurrences, zones named without a VTIMEZONE (Windows names and
 // vendor prefixes), a zone-less end beside a zoned start, and rules that
-// repeat every minute or second. CTest runs it under two local zones.
+// repeat every minute or second, wall times inside a spring-forward gap, and
+// damaged files that are set aside before or while they are parsed. CTest
+// runs it under two local zones.
 
 #include "platform/calendar/CalendarStore.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -37,6 +40,23 @@ QByteArray calendar(const QByteArray &body)
     text.replace("\n", "\r\n");
     return text;
 }
+
+const QByteArray kNewYork = R"(BEGIN:VTIMEZONE
+TZID:America/New_York
+BEGIN:STANDARD
+DTSTART:19701101T020000
+RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU
+TZOFFSETFROM:-0400
+TZOFFSETTO:-0500
+END:STANDARD
+BEGIN:DAYLIGHT
+DTSTART:19700308T020000
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU
+TZOFFSETFROM:-0500
+TZOFFSETTO:-0400
+END:DAYLIGHT
+END:VTIMEZONE
+)";
 
 const QByteArray kBerlin = R"(BEGIN:VTIMEZONE
 TZID:Europe/Berlin
@@ -350,7 +370,8 @@ END:VEVENT
         const QByteArray event = "BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\n"
                                  "END:VEVENT\n";
         QVERIFY(writeFile(good, calendar(event)));
-        // 150,000 properties in one event: libical needs about a second.
+        // 150,000 properties in one event: past the limit of properties per
+        // component (libical would need about a second).
         QVERIFY(writeFile(damaged,
                           calendar("BEGIN:VEVENT\nUID:d\n" + QByteArray("X-JUNK:abcdefghij\n").repeated(150'000))));
         IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); },
@@ -362,6 +383,145 @@ END:VEVENT
         QVERIFY(writeFile(damaged, calendar(QByteArray(event).replace("UID:g", "UID:d"))));
         QCOMPARE(store.events(utc(1, 6, 0), utc(1, 7, 0)).size(), 2);
         QVERIFY(store.setAsideFiles().isEmpty());
+    }
+
+    // A wall time the zone skips (the spring-forward gap) is read with the
+    // offset in force before the gap: 02:30 is the moment the clocks show
+    // 03:30. The same for the zone of the file's own VTIMEZONE, for a zone
+    // named alone, for a floating time, and for an occurrence of a series.
+    void wallTimesInASpringForwardGap_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::newRow("file's New York zone")
+            << kNewYork
+                + "BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=America/New_York:20250309T023000\n"
+                  "DTEND;TZID=America/New_York:20250309T040000\nEND:VEVENT\n"
+            << utc(3, 9, 0) << utc(3, 9, 7, 30) << utc(3, 9, 8);
+        QTest::newRow("file's Berlin zone")
+            << kBerlin
+                + "BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=Europe/Berlin:20250330T021500\n"
+                  "DTEND;TZID=Europe/Berlin:20250330T033000\nEND:VEVENT\n"
+            << utc(3, 30, 0) << utc(3, 30, 1, 15) << utc(3, 30, 1, 30);
+        QTest::newRow("daily series in the file's zone")
+            << kBerlin
+                + "BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=Europe/Berlin:20250328T023000\n"
+                  "DTEND;TZID=Europe/Berlin:20250328T024500\nRRULE:FREQ=DAILY;COUNT=4\nEND:VEVENT\n"
+            << utc(3, 30, 0) << utc(3, 30, 1, 30) << utc(3, 30, 1, 45);
+        QTest::newRow("zone named alone")
+            << QByteArray("BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=America/Chicago:20250309T023000\n"
+                          "DTEND;TZID=America/Chicago:20250309T040000\nEND:VEVENT\n")
+            << utc(3, 9, 0) << utc(3, 9, 8, 30) << utc(3, 9, 9);
+        // In New York the floating 02:30 is skipped; in Kolkata it is not.
+        const QDateTime floatingWall(QDate(2025, 3, 9), QTime(2, 30), Qt::UTC);
+        const int localOffsetBefore = QDateTime(QDate(2025, 3, 8), QTime(2, 30), Qt::LocalTime).offsetFromUtc();
+        QTest::newRow("floating, the computer's zone")
+            << QByteArray("BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART:20250309T023000\n"
+                          "DTEND:20250309T040000\nEND:VEVENT\n")
+            << utc(3, 8, 12) << floatingWall.addSecs(-localOffsetBefore) << local(3, 9, 4);
+    }
+
+    void wallTimesInASpringForwardGap()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        const QList<Event> events = read(body, from, from.addDays(1));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().start, start);
+        QCOMPARE(events.first().end, end);
+    }
+
+    // Damaged files are set aside before libical sees them, each with the
+    // limit it passed; a file beside them still reads, and text inside
+    // quotes or after the value's colon is no parameter.
+    void filesPastTheLimitsAreSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("limit"); // the reason logged; empty: the file reads
+        const QByteArray open = "BEGIN:VEVENT\nUID:d\nSUMMARY:D\nDTSTART:20250106T100000Z\n";
+        const QByteArray close = "END:VEVENT\n";
+        const QByteArray folded = QByteArray("\n ").append(QByteArray(70, 'x'));
+        QTest::newRow("a line with many parameters")
+            << open + "ATTENDEE" + QByteArray(";X-P=1").repeated(9) + ":mailto:a@b.example\n" + close
+            << "more than 8 parameters";
+        QTest::newRow("semicolons quoted or in the value")
+            << open + "ATTENDEE;CN=\"A;B;C;D;E;F;G;H;I;J\":mailto:a@b.example;x;y;z;w;v;u;t;s;r\n" + close << "";
+        QTest::newRow("a folded line too long")
+            << open + "DESCRIPTION:" + folded.repeated(80) + "\n" + close << "a line is longer than 4000 bytes";
+        QTest::newRow("a folded line within the bound")
+            << open + "DESCRIPTION:" + folded.repeated(40) + "\n" + close << "";
+        QTest::newRow("too many properties")
+            << open + QByteArray("X-JUNK:j\n").repeated(60) + close << "more than 50 properties";
+        QTest::newRow("components nested deep")
+            << open + QByteArray("BEGIN:X-A\n").repeated(5) + QByteArray("END:X-A\n").repeated(5) + close
+            << "nest deeper than 4";
+        QTest::newRow("BEGIN folded across lines still nests")
+            << open + QByteArray("BEG\n IN:X-A\n").repeated(5) + QByteArray("END:X-A\n").repeated(5) + close
+            << "nest deeper than 4";
+        QTest::newRow("a file too large")
+            << open + QByteArray("DESCRIPTION:" + QByteArray(3'500, 'x') + "\n").repeated(5) + close
+            << "larger than 16000 bytes";
+    }
+
+    void filesPastTheLimitsAreSetAside()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, limit);
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("a-good.ics"));
+        const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
+        QVERIFY(writeFile(good, calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\n"
+                                         "DTEND:20250106T093000Z\nEND:VEVENT\n")));
+        QVERIFY(writeFile(damaged, calendar(body)));
+        IcsLimits limits;
+        limits.fileBytes = 16'000;
+        limits.lineBytes = 4'000;
+        limits.parametersPerProperty = 8;
+        limits.propertiesPerComponent = 50;
+        limits.nesting = 4;
+        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); },
+                               IcsCalendarStore::kDefaultParseBound, limits);
+        if (!limit.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside.*") + limit));
+        const QList<Event> events = store.events(utc(1, 6, 0), utc(1, 7, 0));
+        QCOMPARE(store.setAsideFiles(), limit.isEmpty() ? QStringList() : QStringList {damaged});
+        QCOMPARE(events.size(), limit.isEmpty() ? 2 : 1);
+    }
+
+    // The damaged shape that cost libical a minute and gigabytes: one long
+    // line of parameters. Within the default limits it is refused at once.
+    void aLineOfThousandsOfParametersIsRefused()
+    {
+        const QByteArray line = "ATTENDEE" + QByteArray(";X-P=\"v\"").repeated(40'000) + ":mailto:a@b.example\n";
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("damaged.ics")),
+                          calendar("BEGIN:VEVENT\nUID:d\nDTSTART:20250106T100000Z\n" + line + "END:VEVENT\n")));
+        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); });
+        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
+        QCOMPARE(store.setAsideFiles().size(), 1);
+    }
+
+    // A file within every limit whose parse outlasts the bound is given up:
+    // the query returns without it and it stays set aside while unchanged.
+    void aParseThatOutlastsTheBoundIsGivenUp()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("big.ics"));
+        QByteArray body;
+        for (int i = 0; i < 20'000; ++i)
+            body += "BEGIN:VEVENT\nUID:e" + QByteArray::number(i)
+                + "\nSUMMARY:Event\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\nEND:VEVENT\n";
+        QVERIFY(writeFile(big, calendar(body)));
+        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); },
+                               std::chrono::milliseconds(1));
+        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
+        QCOMPARE(store.setAsideFiles(), QStringList {big});
+        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
+        QCOMPARE(store.parseCount(), 1);
     }
 
     // Rules that repeat every minute or second without an end expand only

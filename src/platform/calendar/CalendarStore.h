@@ -55,12 +55,26 @@ public:
     virtual QList<Event> events(const QDateTime &from, const QDateTime &to) const = 0;
 };
 
+// What one calendar file may hold before libical sees it. A damaged file can
+// cost libical minutes and gigabytes (thousands of parameters on one line,
+// components nested without end); a file past any of these is set aside.
+struct IcsLimits
+{
+    qint64 fileBytes = 32 * 1024 * 1024;
+    qsizetype lineBytes = 1024 * 1024; // one content line, unfolded
+    int parametersPerProperty = 64;
+    int propertiesPerComponent = 10'000;
+    int nesting = 8; // components inside components
+};
+
 // iCalendar files read with libical: single .ics files and folders of them.
 // A file is parsed once and kept parsed while its size and modification time
 // stay the same; a query only expands the kept calendars over its window
 // (call it off the GUI thread; queries from several threads take turns). A
-// file whose parse takes longer than the parse bound (a damaged file can cost
-// libical seconds and gigabytes) is set aside until it changes.
+// file past the limits is set aside before it is parsed; a parse runs on a
+// worker thread of its own, and a file whose parse takes longer than the
+// parse bound is set aside too (the query goes on without it, the worker ends
+// on its own). A file set aside stays so until it changes.
 class IcsCalendarStore final : public CalendarStore
 {
 public:
@@ -69,7 +83,7 @@ public:
     // `sources` lists .ics files and folders; `ownEmails` the addresses of the
     // current user (to tell which participant is the user).
     IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails,
-                     std::chrono::milliseconds parseBound = kDefaultParseBound);
+                     std::chrono::milliseconds parseBound = kDefaultParseBound, IcsLimits limits = {});
     ~IcsCalendarStore() override;
 
     bool hasAccess() const override;
@@ -79,7 +93,8 @@ public:
     int parseCount() const;
     QStringList setAsideFiles() const;
 
-    // Parses one iCalendar text; for tests and for sources other than files.
+    // Parses one iCalendar text within the default limits and bound; for
+    // tests and for sources other than files.
     static QList<Event> parse(const QByteArray &ics, const QDateTime &from, const QDateTime &to,
                               const QStringList &ownEmails);
     // Evolution's local calendar file.
@@ -94,6 +109,7 @@ private:
     std::function<QStringList()> m_sources;
     std::function<QStringList()> m_ownEmails;
     const std::chrono::milliseconds m_parseBound;
+    const IcsLimits m_limits;
     mutable std::mutex m_lock; // guards the cache and the parsed trees
     mutable std::map<QString, std::shared_ptr<Cached>> m_cache;
     mutable int m_parseCount = 0;

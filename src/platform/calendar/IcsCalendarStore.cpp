@@ -15,19 +15,122 @@
 Q_LOGGING_CATEGORY(lcCalendar, "com.Tarnwick.Mirel.platform.Calendar", QtInfoMsg)
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace ph::platform::calendar {
 
 namespace {
 
-// Files larger than this are not calendars a person keeps by hand.
-constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
-
 struct ComponentDeleter
 {
     void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+
+using Root = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+// The text libical reads: up to the first NUL, as it reads a string.
+QByteArrayView calendarText(const QByteArray &ics)
+{
+    const qsizetype nul = ics.indexOf('\0');
+    return QByteArrayView(ics).first(nul < 0 ? ics.size() : nul);
+}
+
+QString tooLarge(const IcsLimits &limits)
+{
+    return QStringLiteral("it is larger than %1 bytes").arg(limits.fileBytes);
+}
+
+// Walks a calendar text's content lines as libical will see them (unfolded)
+// and says which limit it passes, if any: one pass, no allocation per line.
+class LimitScan
+{
+public:
+    explicit LimitScan(const IcsLimits &limits)
+        : m_limits(limits)
+    { }
+
+    std::optional<QString> operator()(QByteArrayView text)
+    {
+        if (text.size() > m_limits.fileBytes)
+            return tooLarge(m_limits);
+        qsizetype pos = 0;
+        while (pos < text.size()) {
+            qsizetype end = text.indexOf('\n', pos);
+            if (end < 0)
+                end = text.size();
+            QByteArrayView line = text.sliced(pos, end - pos);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            pos = end + 1;
+            const bool continuation = !line.isEmpty() && (line.front() == ' ' || line.front() == '\t');
+            if (continuation) {
+                line = line.sliced(1);
+            } else if (const std::optional<QString> passed = endLine()) {
+                return passed;
+            }
+            if (const std::optional<QString> passed = take(line))
+                return passed;
+        }
+        return endLine();
+    }
+
+private:
+    // One piece of the current content line.
+    std::optional<QString> take(QByteArrayView piece)
+    {
+        m_length += piece.size();
+        if (m_length > m_limits.lineBytes)
+            return QStringLiteral("a line is longer than %1 bytes").arg(m_limits.lineBytes);
+        if (m_head.size() < 6)
+            m_head += piece.first(std::min<qsizetype>(piece.size(), 6 - m_head.size())).toByteArray().toUpper();
+        for (const char c : piece) {
+            if (m_inValue)
+                break;
+            if (c == '"')
+                m_quoted = !m_quoted;
+            else if (!m_quoted && c == ':')
+                m_inValue = true;
+            else if (!m_quoted && c == ';' && ++m_parameters > m_limits.parametersPerProperty)
+                return QStringLiteral("a line has more than %1 parameters").arg(m_limits.parametersPerProperty);
+        }
+        return std::nullopt;
+    }
+
+    // The current content line is complete: count it.
+    std::optional<QString> endLine()
+    {
+        const bool any = m_length > 0;
+        const QByteArray head = m_head;
+        m_length = 0;
+        m_parameters = 0;
+        m_inValue = m_quoted = false;
+        m_head.clear();
+        if (!any)
+            return std::nullopt;
+        if (head.startsWith("BEGIN:")) {
+            m_properties.push_back(0);
+            if (int(m_properties.size()) - 1 > m_limits.nesting)
+                return QStringLiteral("components nest deeper than %1").arg(m_limits.nesting);
+        } else if (head.startsWith("END:")) {
+            if (m_properties.size() > 1)
+                m_properties.pop_back();
+        } else if (++m_properties.back() > m_limits.propertiesPerComponent) {
+            return QStringLiteral("a component has more than %1 properties").arg(m_limits.propertiesPerComponent);
+        }
+        return std::nullopt;
+    }
+
+    const IcsLimits &m_limits;
+    qsizetype m_length = 0;
+    int m_parameters = 0;
+    bool m_inValue = false;
+    bool m_quoted = false;
+    QByteArray m_head; // the line's first bytes, upper case
+    std::vector<int> m_properties {0}; // per open component, the text's top level first
 };
 
 // Hands libical the text line by line, as its own string reader does, and
@@ -60,15 +163,11 @@ struct BoundedLines
     }
 };
 
-using Root = std::unique_ptr<icalcomponent, ComponentDeleter>;
-
-// The parsed text, or none when it is no calendar or (`overran`) the parse
-// took longer than `bound`.
-Root parseBounded(const QByteArray &ics, std::chrono::milliseconds bound, bool *overran = nullptr)
+// Parses on the calling thread; none when the text is no calendar or the
+// parse ran past `bound` (checked between lines).
+Root parseBounded(QByteArrayView text, std::chrono::milliseconds bound, bool *overran)
 {
-    // Up to the first NUL, as libical reads a string.
-    const qsizetype length = ics.indexOf('\0') < 0 ? ics.size() : ics.indexOf('\0');
-    BoundedLines lines {ics.constData(), ics.constData() + length, {}, bound.count()};
+    BoundedLines lines {text.data(), text.data() + text.size(), {}, bound.count()};
     lines.clock.start();
     std::unique_ptr<icalparser, void (*)(icalparser *)> parser(icalparser_new(), icalparser_free);
     if (!parser)
@@ -76,11 +175,46 @@ Root parseBounded(const QByteArray &ics, std::chrono::milliseconds bound, bool *
     icalparser_set_gen_data(parser.get(), &lines);
     Root root(icalparser_parse(parser.get(), &BoundedLines::next));
     if (lines.overran || lines.clock.elapsed() > bound.count()) {
-        if (overran)
-            *overran = true;
+        *overran = true;
         return nullptr;
     }
     return root;
+}
+
+// The parsed text, or none when it is no calendar. A text past `limits` is
+// not parsed (`refusal` says why); else it is parsed on a worker thread of its
+// own, waited for at most `bound` (the worker stops reading lines then too),
+// and a parse that overran is refused as well. A worker given up on ends on
+// its own and frees what it made.
+Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::milliseconds bound,
+                 std::optional<QString> *refusal)
+{
+    if ((*refusal = LimitScan(limits)(calendarText(ics))))
+        return nullptr;
+    struct Job
+    {
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        bool overran = false;
+        Root root;
+    };
+    auto job = std::make_shared<Job>();
+    std::thread([job, ics, bound] {
+        bool overran = false;
+        Root root = parseBounded(calendarText(ics), bound, &overran);
+        std::lock_guard guard(job->lock);
+        job->root = std::move(root);
+        job->overran = overran;
+        job->done = true;
+        job->finished.notify_all();
+    }).detach();
+    std::unique_lock guard(job->lock);
+    if (!job->finished.wait_for(guard, bound, [&] { return job->done; }) || job->overran) {
+        *refusal = QStringLiteral("its parse took longer than %1 ms").arg(bound.count());
+        return nullptr;
+    }
+    return std::move(job->root);
 }
 
 std::optional<QString> text(const char *value)
@@ -108,6 +242,23 @@ QTimeZone zoneNamed(const QByteArray &tzid)
     return {};
 }
 
+// A wall time in a zone Qt knows (`zone`, or the computer's own when none).
+// A time the zone skips (inside a spring-forward gap, where Qt gives no
+// moment) is read with the offset in force before the gap, as RFC 5545 says:
+// 02:30 on the night clocks go from 02:00 to 03:00 is the moment they show
+// 03:30. Zones change their offset months apart, never twice in a day, so
+// the offset a day before is the one before the gap.
+QDateTime wallTimeToUtc(const QDate &date, const QTime &clock, const QTimeZone *zone = nullptr)
+{
+    const QDateTime moment = zone ? QDateTime(date, clock, *zone) : QDateTime(date, clock, Qt::LocalTime);
+    if (moment.isValid())
+        return moment.toUTC();
+    const QDateTime asUtc(date, clock, Qt::UTC);
+    const QDateTime dayBefore = asUtc.addDays(-1);
+    const int offsetBefore = zone ? zone->offsetFromUtc(dayBefore) : dayBefore.toLocalTime().offsetFromUtc();
+    return asUtc.addSecs(-offsetBefore);
+}
+
 // How the wall-clock times of one property become moments: the file's own
 // VTIMEZONE, a zone named by the TZID alone, UTC, or (a floating time, or a
 // zone nobody knows) the computer's local zone.
@@ -125,18 +276,33 @@ struct Zone
             return {};
         const QDate date(time.year, time.month, time.day);
         if (time.is_date) // a day is the local day, whatever zone its property names
-            return QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
+            return wallTimeToUtc(date, QTime(0, 0));
         if (utc || icaltime_is_utc(time))
             return QDateTime(date, QTime(time.hour, time.minute, time.second), Qt::UTC);
-        if (ical) {
-            icaltimetype zoned = time;
-            zoned.zone = ical;
-            return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(zoned, ical)), Qt::UTC);
-        }
+        if (ical)
+            return inOwnZone(time);
         const QTime clock(time.hour, time.minute, time.second);
-        if (named.isValid())
-            return QDateTime(date, clock, named).toUTC();
-        return QDateTime(date, clock, Qt::LocalTime).toUTC();
+        return wallTimeToUtc(date, clock, named.isValid() ? &named : nullptr);
+    }
+
+private:
+    // A wall time in the file's own VTIMEZONE; a time the zone skips is read
+    // as wallTimeToUtc() reads it.
+    QDateTime inOwnZone(const icaltimetype &time) const
+    {
+        icaltimetype zoned = time;
+        zoned.zone = ical;
+        const auto asUtc = [](const icaltimetype &t) {
+            return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::UTC);
+        };
+        const qint64 moment = qint64(icaltime_as_timet_with_zone(zoned, ical));
+        const icaltimetype back = icaltime_from_timet_with_zone(time_t(moment), 0, ical);
+        if (asUtc(back) == asUtc(time))
+            return QDateTime::fromSecsSinceEpoch(moment, Qt::UTC);
+        const qint64 dayBefore = moment - 86'400;
+        const qint64 offsetBefore
+            = asUtc(icaltime_from_timet_with_zone(time_t(dayBefore), 0, ical)).toSecsSinceEpoch() - dayBefore;
+        return asUtc(time).addSecs(-offsetBefore);
     }
 };
 
@@ -234,9 +400,7 @@ struct Span
     QDateTime endOf(const icaltimetype &wallStart, const QDateTime &start) const
     {
         if (days)
-            return QDateTime(QDate(wallStart.year, wallStart.month, wallStart.day).addDays(length), QTime(0, 0),
-                             Qt::LocalTime)
-                .toUTC();
+            return wallTimeToUtc(QDate(wallStart.year, wallStart.month, wallStart.day).addDays(length), QTime(0, 0));
         return start.addSecs(length);
     }
 };
@@ -467,10 +631,11 @@ struct IcsCalendarStore::Cached
 };
 
 IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails,
-                                   std::chrono::milliseconds parseBound)
+                                   std::chrono::milliseconds parseBound, IcsLimits limits)
     : m_sources(std::move(sources))
     , m_ownEmails(std::move(ownEmails))
     , m_parseBound(parseBound)
+    , m_limits(limits)
 { }
 
 IcsCalendarStore::~IcsCalendarStore() = default;
@@ -537,18 +702,20 @@ QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to
             cached->size = info.size();
             cached->modified = info.lastModified();
             QFile file(path);
-            if (info.size() <= kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
-                ++m_parseCount;
-                bool overran = false;
-                cached->root = parseBounded(file.readAll(), m_parseBound, &overran);
-                if (overran) {
-                    cached->setAside = true;
-                    qCWarning(lcCalendar).noquote()
-                        << QStringLiteral("A calendar file of %1 bytes took longer than %2 ms to read: it is set aside "
-                                          "until it changes")
-                               .arg(info.size())
-                               .arg(m_parseBound.count());
-                }
+            ++m_parseCount;
+            std::optional<QString> refusal;
+            if (info.size() > m_limits.fileBytes)
+                refusal = tooLarge(m_limits);
+            else if (!file.open(QIODevice::ReadOnly))
+                qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file could not be opened:") << file.errorString();
+            else
+                cached->root = parseWithin(file.readAll(), m_limits, m_parseBound, &refusal);
+            if (refusal) {
+                cached->setAside = true;
+                qCWarning(lcCalendar).noquote()
+                    << QStringLiteral("A calendar file of %1 bytes is set aside until it changes: %2")
+                           .arg(info.size())
+                           .arg(*refusal);
             }
         }
         seen.emplace(path, cached);
@@ -562,7 +729,8 @@ QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to
 QList<Event> IcsCalendarStore::parse(const QByteArray &ics, const QDateTime &from, const QDateTime &to,
                                      const QStringList &ownEmails)
 {
-    const Root root = parseBounded(ics, kDefaultParseBound);
+    std::optional<QString> refusal;
+    const Root root = parseWithin(ics, IcsLimits {}, kDefaultParseBound, &refusal);
     if (!root)
         return {};
     return expand(root.get(), from, to, ownEmails);
