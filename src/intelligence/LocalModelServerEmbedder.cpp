@@ -84,7 +84,7 @@ Expected<std::vector<SentenceEmbedder::Vector>, QString> LocalModelServerEmbedde
     const std::optional<Json> reply = ph::json::parse(body);
     if (!reply || !reply->is_object())
         return QStringLiteral("the reply is not a JSON object");
-    std::vector<std::optional<Vector>> vectors(size_t(count));
+    std::vector<std::optional<Vector>> vectors {size_t(count)};
     if (const auto data = reply->find("data"); data != reply->end() && data->is_array()) {
         // "/v1/embeddings": objects with "embedding" and "index".
         if (data->size() != size_t(count))

@@ -31,7 +31,7 @@ struct Row
     // Which embedder made the vector ("" for the built-in hashed vectors).
     // Not part of the row's bytes: the store keeps it for the whole index
     // (LocalWorkMemoryStore.h), and decoded rows leave it empty.
-    QString embedder;
+    QString embedder = {};
     friend bool operator==(const Row &, const Row &) = default;
 };
 

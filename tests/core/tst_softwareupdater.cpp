@@ -118,7 +118,7 @@ private slots:
             {"a version of words", R"({"version":"next","url":"https://parleyhound.invalid/download"})"},
             {"no download page", R"({"version":"0.2.0"})"},
             {"a plain http page off this computer", R"({"version":"0.2.0","url":"http://parleyhound.invalid/"})"},
-            {"a script page", R"({"version":"0.2.0","url":"javascript:alert(1)"})"},
+            {"a script page", R"json({"version":"0.2.0","url":"javascript:alert(1)"})json"},
             {"notes of another type", R"({"version":"0.2.0","notes":["a"],"url":"https://p.invalid/"})"},
             {"notes too long", R"({"version":"0.2.0","url":"https://p.invalid/","notes":")" + QByteArray(5000, 'n')
                                    + R"("})"},
