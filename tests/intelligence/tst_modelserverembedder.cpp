@@ -8,6 +8,7 @@
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/LocalModelServerEmbedder.h"
 #include "support/OffThread.h"
+#include "workmemory/WorkMemoryTestRecords.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemorySemantic.h"
@@ -55,19 +56,6 @@ struct Rig
         return ph::test::offThread([&] { return embedding.embed(text); });
     }
 };
-
-WorkMemoryRecord record(const QString &text, const QDateTime &at)
-{
-    WorkMemoryRecord r;
-    r.id = QUuid::createUuid();
-    r.capturedAt = at;
-    r.bundleId = QStringLiteral("org.example.Editor");
-    r.appName = QStringLiteral("Editor");
-    r.text = text;
-    r.trigger = QStringLiteral("quiet");
-    r.contentHash = sha256Hex(text);
-    return r;
-}
 
 } // namespace
 
@@ -208,7 +196,7 @@ private slots:
         WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
         QList<Candidate> candidates;
         for (const QString &text : {QStringLiteral("Price sheet"), QStringLiteral("Lunch order")}) {
-            const WorkMemoryRecord r = record(text, kNow.addSecs(-600 + 60 * int(candidates.size())));
+            const WorkMemoryRecord r = ph::test::storedRecord(kNow.addSecs(-600 + 60 * int(candidates.size())), text);
             QVERIFY(store.write(r));
             QVERIFY(store.appendRecordVectors(r, hashed.embedRecord(r)));
             candidates.append({r.id, r.capturedAt, r.appName, r.windowTitle, r.domain, r.text});
