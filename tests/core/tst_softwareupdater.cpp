@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "core/Json.h"
 #include "core/SoftwareUpdater.h"
 #include "core/SoftwareUpdaterFeed.h"
 #include "devserver/DevServer.h"
@@ -28,6 +29,17 @@ Serve answer(int status, const QByteArray &body)
     return [status, body](devserver::DevServer &server) {
         server.route("GET", QString::fromLatin1(kFeedPath), devserver::Reply::json(status, body));
     };
+}
+
+QByteArray body(const Json &value)
+{
+    return QByteArray::fromStdString(value.dump());
+}
+
+// A newer release's feed with one more text field.
+QByteArray feedWith(const char *key, const QByteArray &text)
+{
+    return body({{"version", "0.2.0"}, {"url", "https://p.invalid/"}, {key, text.toStdString()}});
 }
 
 // A port nothing listens on.
@@ -98,7 +110,7 @@ private slots:
                                << QStringLiteral("You have version 0.1.0. Install the new version with your "
                                                  "package manager or from its download page.");
         QTest::newRow("newer by a fourth part")
-            << answer(200, R"({"version":"0.1.0.1","url":"https://parleyhound.invalid/download"})")
+            << answer(200, body({{"version", "0.1.0.1"}, {"url", "https://parleyhound.invalid/download"}}))
             << int(Kind::Available) << QStringLiteral("Parleyhound 0.1.0.1 is available")
             << QStringLiteral("You have version 0.1.0. Install the new version with your package manager or from "
                               "its download page.");
@@ -112,24 +124,23 @@ private slots:
         }
         const QList<QPair<const char *, QByteArray>> malformed {
             {"not JSON", "<html>maintenance</html>"},
-            {"an array", R"(["0.2.0"])"},
-            {"no version", R"({"url":"https://parleyhound.invalid/download"})"},
-            {"a numeric version", R"({"version":2,"url":"https://parleyhound.invalid/download"})"},
-            {"a version of words", R"({"version":"next","url":"https://parleyhound.invalid/download"})"},
-            {"no download page", R"({"version":"0.2.0"})"},
-            {"a plain http page off this computer", R"({"version":"0.2.0","url":"http://parleyhound.invalid/"})"},
-            {"a script page", R"json({"version":"0.2.0","url":"javascript:alert(1)"})json"},
-            {"notes of another type", R"({"version":"0.2.0","notes":["a"],"url":"https://p.invalid/"})"},
-            {"notes too long", R"({"version":"0.2.0","url":"https://p.invalid/","notes":")" + QByteArray(5000, 'n')
-                                   + R"("})"},
+            {"an array", body(Json::array({"0.2.0"}))},
+            {"no version", body({{"url", "https://parleyhound.invalid/download"}})},
+            {"a numeric version", body({{"version", 2}, {"url", "https://parleyhound.invalid/download"}})},
+            {"a version of words", body({{"version", "next"}, {"url", "https://parleyhound.invalid/download"}})},
+            {"no download page", body({{"version", "0.2.0"}})},
+            {"a plain http page off this computer", body({{"version", "0.2.0"}, {"url", "http://parleyhound.invalid/"}})},
+            {"a script page", body({{"version", "0.2.0"}, {"url", "javascript:alert(1)"}})},
+            {"notes of another type",
+             body({{"version", "0.2.0"}, {"notes", Json::array({"a"})}, {"url", "https://p.invalid/"}})},
+            {"notes too long", feedWith("notes", QByteArray(5000, 'n'))},
             {"nested too deeply", QByteArray(200, '[') + QByteArray(200, ']')},
-            {"larger than the bound", R"({"version":"0.2.0","url":"https://p.invalid/","pad":")"
-                                          + QByteArray(ReleaseFeed::kMaxReplyBytes, ' ') + R"("})"},
+            {"larger than the bound", feedWith("pad", QByteArray(ReleaseFeed::kMaxReplyBytes, ' '))},
         };
         for (const auto &[name, body] : malformed)
             QTest::newRow(name) << answer(200, body) << int(Kind::Failed) << QStringLiteral("Couldn't check for updates")
                                 << unreadable;
-        QTest::newRow("server error") << answer(503, R"({"detail":"down"})") << int(Kind::Failed)
+        QTest::newRow("server error") << answer(503, body({{"detail", "down"}})) << int(Kind::Failed)
                                       << QStringLiteral("Couldn't check for updates")
                                       << QStringLiteral("The update server answered with status 503.");
     }
