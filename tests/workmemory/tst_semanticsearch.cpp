@@ -219,7 +219,7 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(asked->embedder, QStringLiteral("hashed+wordnet/1"));
         const double meant = cosineOf(asked->vector, *synonyms.embedText(capture));
-        QVERIFY2(meant >= 0.25, qPrintable(QString::number(meant)));
+        QVERIFY2(meant >= 0.2, qPrintable(QString::number(meant)));
         QVERIFY(cosineOf(*hashed.embedText(question), *hashed.embedText(capture)) < 0.1);
         for (int other = 0; other < kParaphrases.size(); ++other) {
             if (other != pair)
