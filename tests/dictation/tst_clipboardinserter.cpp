@@ -183,7 +183,7 @@ private slots:
         rig.clipboard->mimeData()->data(QStringLiteral("text/plain")); // the fetch
         rig.settle();
         QCOMPARE(rig.keys.strokes().size(), 2);
-        QCOMPARE(rig.clipboard->text(), QStringLiteral("second"));
+        QCOMPARE(rig.clipboard->text(), QStringLiteral(" second")); // joined to the first
         rig.clipboard->mimeData()->data(QStringLiteral("text/plain"));
         rig.settle();
         QVERIFY(!rig.inserter->isBusy());

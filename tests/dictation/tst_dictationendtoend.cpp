@@ -160,7 +160,7 @@ private slots:
 
         TakeEnd end(
             {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")});
-        auto &[inserter, feedback, probe] = end;
+        auto &[inserter, feedback, probe, kept] = end;
         DictationCoordinator coordinator(end.dependencies(preferences, routes));
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 300'000);
@@ -183,7 +183,7 @@ private slots:
         LogRecorder log;
         GroqRoute groq("book the follow-up call with Ilse");
         TakeEnd end({QStringLiteral("0x2200001"), QStringLiteral("thunderbird"), QStringLiteral("Thunderbird")});
-        auto &[inserter, feedback, probe] = end;
+        auto &[inserter, feedback, probe, kept] = end;
         DictationCoordinator coordinator(end.dependencies(groq.preferences, *groq.routes));
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 30'000);

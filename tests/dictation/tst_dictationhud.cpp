@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,9 +72,16 @@ QString windowUnderPointer(QPoint point)
 
 // Moves the pointer to `point` and presses and releases `button` there
 // (4 and 5 turn the wheel away and towards the user).
+// xdotool's full path, found while the test's PATH is still the user's.
+QString xdotool()
+{
+    static const QString path = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    return path;
+}
+
 void clickAt(QPoint point, int button)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+    QCOMPARE(QProcess::execute(xdotool(),
                                {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
                                 QStringLiteral("click"), QString::number(button)}),
              0);
@@ -91,7 +99,11 @@ class TestDictationHUD : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(!xdotool().isEmpty());
+    }
 
     void showingLeavesTheFocusAndClicksGoThrough()
     {
