@@ -224,6 +224,7 @@ private slots:
         QTRY_COMPARE(root->property("status").toString(),
                      QStringLiteral("No sound settings were found on this desktop."));
         QVERIFY(alert.isShown());
+        QTest::qWait(300); // the window grows for the sentence
         clickAt(centreOf(root->findChild<QQuickItem *>(QStringLiteral("alertOk"))), 1);
         QTRY_VERIFY(!alert.isShown());
     }
