@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/ClipboardProbe.h"
 #include "platform/x11/KeyInjector.h"
 
 #include <QClipboard>
@@ -62,8 +63,11 @@ struct ClipboardInserter::Paste
     enum class Phase { Waiting, Activating, Fetching };
     quint64 id = 0;
     QString text;
+    QString typed; // the text with what joins it to the window's last take
     DictationTarget target;
     quint32 window = 0;
+    platform::x11::PasteChord chord = platform::x11::PasteChord::CtrlV;
+    QClipboard::Mode mode = QClipboard::Clipboard; // where the text is offered
     Phase phase = Phase::Waiting;
     std::unique_ptr<QMimeData> saved; // the user's clipboard; none when it was empty
     std::chrono::milliseconds phaseStarted {0};
@@ -96,9 +100,9 @@ ClipboardInserter::~ClipboardInserter()
     if (m_current && m_current->phase == Paste::Phase::Fetching) {
         m_timer->stop();
         if (m_current->saved)
-            m_deps.clipboard->setMimeData(m_current->saved.release());
+            m_deps.clipboard->setMimeData(m_current->saved.release(), m_current->mode);
         else
-            m_deps.clipboard->clear();
+            m_deps.clipboard->clear(m_current->mode);
     }
 }
 
@@ -115,12 +119,23 @@ DictationTarget ClipboardInserter::frontWindow() const
     return {QString::number(active->id), active->className, active->title};
 }
 
-bool ClipboardInserter::isTerminal(const QString &windowClass)
+bool ClipboardInserter::x11OwnerAnswers(QClipboard::Mode mode)
 {
+    using platform::x11::SelectionName;
+    return platform::x11::clipboardOwnerAnswers(
+        kFetchLimit, mode == QClipboard::Selection ? SelectionName::Primary : SelectionName::Clipboard);
+}
+
+platform::x11::PasteChord ClipboardInserter::pasteChord(const QString &windowClass)
+{
+    using platform::x11::PasteChord;
+    // They bind Shift+Insert to the PRIMARY selection and have no key for
+    // the clipboard.
+    static const QSet<QString> primaryTerminals {
+        QStringLiteral("xterm"), QStringLiteral("uxterm"), QStringLiteral("rxvt"),
+        QStringLiteral("urxvt"), QStringLiteral("st"),     QStringLiteral("st-256color"),
+    };
     static const QSet<QString> terminals {
-        QStringLiteral("xterm"),
-        QStringLiteral("urxvt"),
-        QStringLiteral("rxvt"),
         QStringLiteral("gnome-terminal"),
         QStringLiteral("gnome-terminal-server"),
         QStringLiteral("konsole"),
@@ -129,8 +144,6 @@ bool ClipboardInserter::isTerminal(const QString &windowClass)
         QStringLiteral("xfce4-terminal"),
         QStringLiteral("terminator"),
         QStringLiteral("tilix"),
-        QStringLiteral("st"),
-        QStringLiteral("st-256color"),
         QStringLiteral("lxterminal"),
         QStringLiteral("mate-terminal"),
         QStringLiteral("qterminal"),
@@ -144,7 +157,25 @@ bool ClipboardInserter::isTerminal(const QString &windowClass)
         QStringLiteral("org.gnome.console"),
         QStringLiteral("ptyxis"),
     };
-    return terminals.contains(windowClass.toLower());
+    const QString name = windowClass.toLower();
+    if (primaryTerminals.contains(name))
+        return PasteChord::ShiftInsert;
+    return terminals.contains(name) ? PasteChord::CtrlShiftV : PasteChord::CtrlV;
+}
+
+QString ClipboardInserter::separator(const QString &previous, const QString &next)
+{
+    if (previous.isEmpty() || next.isEmpty())
+        return {};
+    const QChar last = previous.back();
+    const QChar first = next.front();
+    if (last.isSpace() || first.isSpace())
+        return {};
+    static const QString opening = QStringLiteral("([{\"'«„“‘/-");
+    static const QString closing = QStringLiteral(".,;:!?)]}»”’…%");
+    if (opening.contains(last) || closing.contains(first))
+        return {};
+    return QStringLiteral(" ");
 }
 
 void ClipboardInserter::insert(const QString &text, const DictationTarget &target)
@@ -202,12 +233,24 @@ void ClipboardInserter::waitForActivation()
 
 void ClipboardInserter::paste()
 {
+    using platform::x11::PasteChord;
     Paste &current = *m_current;
-    if (m_deps.clipboard->ownsClipboard() || !m_deps.ownerAnswers || m_deps.ownerAnswers())
-        current.saved = copyOf(m_deps.clipboard->mimeData());
+    current.chord = pasteChord(current.target.applicationId);
+    if (current.chord == PasteChord::ShiftInsert) {
+        if (m_deps.clipboard->supportsSelection())
+            current.mode = QClipboard::Selection;
+        else
+            current.chord = PasteChord::CtrlShiftV;
+    }
+    const bool primary = current.mode == QClipboard::Selection;
+    const bool ours = primary ? m_deps.clipboard->ownsSelection() : m_deps.clipboard->ownsClipboard();
+    if (ours || !m_deps.ownerAnswers || m_deps.ownerAnswers(current.mode))
+        current.saved = copyOf(m_deps.clipboard->mimeData(current.mode));
     else
         Log::dictation().error(
             QStringLiteral("The clipboard's owner did not answer within 2 s; its content is not kept"));
+    const bool follows = current.window != 0 && current.window == m_lastWindow;
+    current.typed = (follows ? separator(m_lastText, current.text) : QString()) + current.text;
     QPointer<ClipboardInserter> self(this);
     auto *offer = new OfferedText([self, id = current.id] {
         if (!self)
@@ -224,15 +267,12 @@ void ClipboardInserter::paste()
             },
             Qt::QueuedConnection);
     });
-    offer->setText(current.text);
-    m_deps.clipboard->setMimeData(offer);
+    offer->setText(current.typed);
+    m_deps.clipboard->setMimeData(offer, current.mode);
     current.phase = Paste::Phase::Fetching;
     current.phaseStarted = m_deps.clock->elapsed();
-    if (!m_deps.keys->sendPaste(isTerminal(current.target.applicationId))) {
-        // Nothing was typed: the text stays where the user can paste it.
-        current.saved.reset();
-        return leaveOnClipboard(QStringLiteral("Text copied - paste it with Ctrl+V"));
-    }
+    if (!m_deps.keys->sendPaste(current.chord))
+        return leaveWhereOffered(); // nothing was typed
     m_timer->setSingleShot(true);
     m_timer->start(kFetchLimit);
 }
@@ -243,24 +283,43 @@ void ClipboardInserter::restore()
         return;
     m_timer->stop();
     Paste &current = *m_current;
-    if (!current.fetched)
-        Log::dictation().error(QStringLiteral("The window did not fetch the text within 2 s; clipboard restored"));
+    if (!current.fetched) {
+        Log::dictation().error(QStringLiteral("The window did not fetch the text within 2 s"));
+        return leaveWhereOffered();
+    }
     if (current.saved)
-        m_deps.clipboard->setMimeData(current.saved.release());
+        m_deps.clipboard->setMimeData(current.saved.release(), current.mode);
     else
-        m_deps.clipboard->clear();
-    end(current.fetched);
+        m_deps.clipboard->clear(current.mode);
+    m_lastWindow = current.window;
+    m_lastText = current.text;
+    end(true);
 }
 
-void ClipboardInserter::leaveOnClipboard(const QString &message)
+void ClipboardInserter::leaveWhereOffered()
+{
+    using platform::x11::PasteChord;
+    // The paste is not confirmed: the text stays on offer (the user's own
+    // content is given up for it) and the user is told which keys paste it.
+    QString keys = QStringLiteral("Ctrl+V");
+    if (m_current->chord == PasteChord::CtrlShiftV)
+        keys = QStringLiteral("Ctrl+Shift+V");
+    else if (m_current->chord == PasteChord::ShiftInsert)
+        keys = QStringLiteral("Shift+Insert");
+    m_current->saved.reset();
+    leaveOnClipboard(QStringLiteral("Text copied - paste it with ") + keys, m_current->mode);
+}
+
+void ClipboardInserter::leaveOnClipboard(const QString &message, QClipboard::Mode mode)
 {
     m_timer->stop();
     auto *data = new QMimeData;
     data->setText(m_current->text);
-    m_deps.clipboard->setMimeData(data);
+    m_deps.clipboard->setMimeData(data, mode);
     Log::dictation().info(QStringLiteral("Text left on the clipboard (%1 chars)").arg(m_current->text.size()));
     if (m_deps.notify)
         m_deps.notify(message);
+    m_lastWindow = 0;
     end(false);
 }
 

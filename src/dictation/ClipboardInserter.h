@@ -3,16 +3,22 @@
 // Puts a dictation's text into the window it was dictated for, through the
 // clipboard: the clipboard's content is kept (every format it holds, or its
 // emptiness), the text is offered in its place, the dictation's window is
-// brought forward if the focus moved, Ctrl+V (Ctrl+Shift+V in a terminal) is
-// typed into it, and once that window has fetched the text (or after 2 s at
-// most) the user's clipboard is put back. An owner of the clipboard that does
-// not answer within 2 s is given up: its content is not kept. Pastes queue: each starts after the
-// previous one restored the clipboard, so what is kept is always the
-// user's. When the window is gone the text stays on the clipboard and the
-// user is told. Main thread only.
+// brought forward if the focus moved, and the window's own paste keys are
+// typed into it: Ctrl+V, Ctrl+Shift+V in most terminals, Shift+Insert in
+// xterm and its relatives, which paste the PRIMARY selection (that one is
+// then offered and kept instead, and the clipboard is not touched). Once the
+// window has fetched the text the user's content is put back. A window that
+// does not fetch it within 2 s leaves the text where it was offered, and the
+// user is told how to paste it; so does a window that was closed. An owner
+// of the clipboard that does not answer within 2 s is given up: its content
+// is not kept. Pastes queue: each starts after the previous one ended, so
+// what is kept is always the user's. Main thread only.
 
 #include "dictation/DictationInterfaces.h"
 
+#include "platform/x11/KeyInjector.h"
+
+#include <QClipboard>
 #include <QObject>
 #include <QPointer>
 
@@ -21,7 +27,6 @@
 #include <functional>
 #include <memory>
 
-class QClipboard;
 class QMimeData;
 
 namespace ph {
@@ -31,7 +36,6 @@ class Timer;
 
 namespace ph::platform::x11 {
 class ActiveWindow;
-class KeyInjector;
 } // namespace ph::platform::x11
 
 namespace ph::dictation {
@@ -53,9 +57,9 @@ public:
         platform::x11::ActiveWindow *windows = nullptr; // required
         QClipboard *clipboard = nullptr; // the application's when none
         Clock *clock = nullptr; // the shared clock when none
-        // Whether the clipboard's owner (another application) answers
-        // within 2 s; none: always read.
-        std::function<bool()> ownerAnswers;
+        // Whether the owner of the clipboard (or of the PRIMARY selection)
+        // answers within 2 s; none: always read.
+        std::function<bool(QClipboard::Mode)> ownerAnswers;
         // Shows a short message to the user (the heads-up display's error
         // line); none: logged only.
         std::function<void(const QString &message)> notify;
@@ -73,8 +77,14 @@ public:
 
     // A paste under way or waiting.
     bool isBusy() const { return m_current != nullptr || !m_queue.empty(); }
-    // A window class that pastes with Ctrl+Shift+V.
-    static bool isTerminal(const QString &windowClass);
+    // Whether the X server's owner of that clipboard answers within 2 s.
+    static bool x11OwnerAnswers(QClipboard::Mode mode);
+    // The keys that paste in windows of this class (WM_CLASS class).
+    static platform::x11::PasteChord pasteChord(const QString &windowClass);
+    // What goes before a take typed right after `previous` in the same
+    // window: a blank after a word or a sentence's end, nothing after a
+    // blank, a line break or an opening bracket, nor before punctuation.
+    static QString separator(const QString &previous, const QString &next);
 
 signals:
     // One paste ended: pasted into its window, or left on the clipboard.
@@ -88,7 +98,8 @@ private:
     void waitForActivation();
     void paste();
     void restore();
-    void leaveOnClipboard(const QString &message);
+    void leaveOnClipboard(const QString &message, QClipboard::Mode mode = QClipboard::Clipboard);
+    void leaveWhereOffered();
     void end(bool pasted);
 
     Dependencies m_deps;
@@ -96,6 +107,10 @@ private:
     std::unique_ptr<Paste> m_current;
     std::unique_ptr<Timer> m_timer;
     quint64 m_lastId = 0;
+    // The last text a window fetched, so that the next take into that
+    // window is joined to it.
+    quint32 m_lastWindow = 0;
+    QString m_lastText;
 };
 
 } // namespace ph::dictation

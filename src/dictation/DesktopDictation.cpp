@@ -1,13 +1,14 @@
 #include "dictation/DesktopDictation.h"
 
 #include "dictation/ClipboardInserter.h"
+#include "dictation/DictationMode.h"
 #include "dictation/FeedbackSounds.h"
 #include "dictation/HotkeyManager.h"
 #include "dictation/MirelSession.h"
+#include "dictation/NoMicrophoneAlert.h"
 #include "dictation/PHDictationHUD.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/x11/ActiveWindow.h"
-#include "platform/x11/ClipboardProbe.h"
 #include "platform/x11/KeyInjector.h"
 #include "platform/x11/WindowStates.h"
 
@@ -25,9 +26,7 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
     ClipboardInserter::Dependencies inserterDeps;
     inserterDeps.keys = m_keyStrokes.get();
     inserterDeps.windows = m_windows.get();
-    inserterDeps.ownerAnswers = [] {
-        return platform::x11::clipboardOwnerAnswers(ClipboardInserter::kFetchLimit);
-    };
+    inserterDeps.ownerAnswers = &ClipboardInserter::x11OwnerAnswers;
     inserterDeps.notify = [this](const QString &message) {
         // A note about the text is told whatever the display setting.
         if (m_session && m_session->feedback())
@@ -35,6 +34,7 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
     };
     m_inserter = std::make_unique<ClipboardInserter>(std::move(inserterDeps));
     m_sounds = std::make_unique<FeedbackSounds>(*dependencies.preferences, platform::audio::AudioServer::shared());
+    m_scroller = std::make_unique<ModeScroller>();
 
     MirelSession::Dependencies sessionDeps;
     sessionDeps.preferences = dependencies.preferences;
@@ -46,6 +46,10 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
         deps.cue = [this](bool stop) {
             m_sounds->play(stop ? FeedbackSounds::Cue::Stop : FeedbackSounds::Cue::Start);
         };
+        deps.scroller = m_scroller.get();
+        deps.noMicrophoneAlert = [this] {
+            noMicrophoneAlert().show();
+        };
         return deps;
     };
     sessionDeps.makeHotkey = [] {
@@ -54,6 +58,7 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
     sessionDeps.makeFeedback = [this] {
         PHDictationHUD::Dependencies hudDeps;
         hudDeps.windowStates = m_windowStates.get();
+        hudDeps.scroller = m_scroller.get();
         return std::make_unique<PHDictationHUD>(std::move(hudDeps));
     };
     sessionDeps.onArm = std::move(dependencies.onArm);
@@ -64,6 +69,13 @@ DesktopDictation::~DesktopDictation()
 {
     // The session's take and display use the pieces below it.
     m_session.reset();
+}
+
+NoMicrophoneAlert &DesktopDictation::noMicrophoneAlert()
+{
+    if (!m_alert)
+        m_alert = std::make_unique<NoMicrophoneAlert>();
+    return *m_alert;
 }
 
 } // namespace ph::dictation

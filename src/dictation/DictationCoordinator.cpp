@@ -67,9 +67,24 @@ DictationCoordinator::DictationCoordinator(Dependencies dependencies, QObject *p
         };
     }
     if (!m_deps.activeModeName)
-        m_deps.activeModeName = [] {
-            return ModeController::shared().activeName();
+        m_deps.activeModeName = [this] {
+            return modes().activeName();
         };
+    if (ModeScroller *scroller = m_deps.scroller) {
+        connect(scroller, &ModeScroller::cycle, this, [this](int step) {
+            modes().cycle(step);
+            showMode();
+        });
+        connect(scroller, &ModeScroller::resetDefaultRequested, this, [this] {
+            modes().resetToDefault();
+            showMode();
+        });
+    }
+    QPointer<DictationCoordinator> self(this);
+    m_deps.transcriber->setNoteHandler([self](const QString &note) {
+        if (self)
+            self->showNote(note);
+    });
     Clock &clock = m_deps.clock ? *m_deps.clock : Clock::shared();
     m_meter = clock.createTimer();
     m_meter->setParent(nullptr);
@@ -83,6 +98,12 @@ DictationCoordinator::DictationCoordinator(Dependencies dependencies, QObject *p
 DictationCoordinator::~DictationCoordinator()
 {
     shutDown();
+    m_deps.transcriber->setNoteHandler({});
+}
+
+ModeController &DictationCoordinator::modes() const
+{
+    return m_deps.modes ? *m_deps.modes : ModeController::shared();
 }
 
 DictationFeedbackPresenting *DictationCoordinator::feedback() const
@@ -104,6 +125,31 @@ void DictationCoordinator::refuse(const QString &logLine, const QString &shown, 
     m_displayOwner = 0;
     m_starting.reset();
     emit takeFinished();
+}
+
+void DictationCoordinator::refuseWithoutMicrophone(const QString &logLine)
+{
+    if (!m_deps.noMicrophoneAlert)
+        return refuse(logLine, QStringLiteral("No microphone found"), true);
+    Log::audio().error(logLine);
+    m_displayOwner = 0;
+    m_starting.reset();
+    m_deps.noMicrophoneAlert();
+    emit takeFinished();
+}
+
+void DictationCoordinator::showMode()
+{
+    if (m_recording && hudEnabled() && ownsDisplay(*m_recording))
+        feedback()->setMode(m_deps.activeModeName());
+}
+
+void DictationCoordinator::showNote(const QString &note)
+{
+    // Only while the newest take is being transcribed: a newer recording
+    // keeps its own display.
+    if (!m_recording && m_displayOwner != 0 && hudEnabled())
+        feedback()->update(DictationFeedbackState::transcribing(note));
 }
 
 void DictationCoordinator::start()
@@ -142,8 +188,7 @@ void DictationCoordinator::continueStart(quint64 id)
     PreferencesStore &preferences = *m_deps.preferences;
 
     if (AudioDevices::devices(*m_deps.audioServer, false).isEmpty())
-        return refuse(QStringLiteral("Dictation aborted: no input devices available"),
-                      QStringLiteral("No microphone found"), true);
+        return refuseWithoutMicrophone(QStringLiteral("Dictation aborted: no input devices available"));
     if (!m_deps.inserter->canInsert())
         return refuse(QStringLiteral("Refused: text cannot be inserted in this desktop session"),
                       m_deps.inserter->refusalText());
@@ -160,8 +205,8 @@ void DictationCoordinator::continueStart(quint64 id)
     m_recorder->setPreferredInputDeviceUID(uid.isEmpty() ? std::nullopt : std::optional<QString>(uid));
     if (auto started = m_recorder->start(); !started) {
         if (started.error().kind == AudioRecorderError::Kind::NoInputDevice)
-            return refuse(QStringLiteral("Dictation aborted: recorder reported no usable input device"),
-                          QStringLiteral("No microphone found"), true);
+            return refuseWithoutMicrophone(
+                QStringLiteral("Dictation aborted: recorder reported no usable input device"));
         return refuse(QStringLiteral("Dictation aborted: recorder failed — ") + started.error().description,
                       QStringLiteral("Couldn't start mic"), true);
     }
@@ -170,6 +215,8 @@ void DictationCoordinator::continueStart(quint64 id)
     m_displayOwner = m_recording->id;
     if (m_deps.cue)
         m_deps.cue(false);
+    if (m_deps.scroller)
+        m_deps.scroller->setActive(true);
     if (hudEnabled()) {
         feedback()->setMode(m_deps.activeModeName());
         feedback()->show(DictationFeedbackState::recording());
@@ -189,6 +236,8 @@ void DictationCoordinator::meterLevels()
 
 void DictationCoordinator::stop()
 {
+    if (m_deps.scroller)
+        m_deps.scroller->setActive(false);
     if (m_starting && !m_recording) {
         // Ends the take as soon as its start completes: nothing is recorded.
         if (!m_starting->stopRequested)
@@ -243,19 +292,30 @@ void DictationCoordinator::handleTranscript(const Take &take, const TranscriptOu
     }
     if (outcome.isAction) {
         Log::dictation().info(QStringLiteral("Action mode: %1 chars → planning").arg(chars));
-        m_deps.actions->handle(outcome.text, m_deps.preferences->apiProvider(), m_deps.preferences->llmCleanupModel());
-        // Nothing more will be shown for this take: the display goes.
-        return finishTake(take, true);
+        if (m_deps.actions->handle(outcome.text, m_deps.preferences->apiProvider(),
+                                   m_deps.preferences->llmCleanupModel()))
+            return finishTake(take, true); // nothing more is shown for this take
+        // No action could be taken: the words are not lost, they are text.
+        const QString text = outcome.asText.isEmpty() ? outcome.text : outcome.asText;
+        Log::dictation().info(QStringLiteral("No action taken: the take is inserted as text"));
+        return insert(take, text);
     }
     if (outcome.text.isEmpty()) {
         Log::dictation().info(QStringLiteral("No speech detected — nothing pasted"));
         return finishTake(take, true);
     }
+    insert(take, outcome.text);
+}
+
+void DictationCoordinator::insert(const Take &take, const QString &text)
+{
+    // The window's class, never its title: titles name files and mail.
+    const QString &windowClass = take.target.applicationId;
     Log::dictation().info(QStringLiteral("Transcribed %1 chars; pasting into %2")
-                              .arg(chars)
-                              .arg(take.target.name.isEmpty() ? QStringLiteral("?") : take.target.name));
-    m_deps.inserter->insert(outcome.text, take.target);
-    m_deps.history(outcome.text, take.target);
+                              .arg(characterCount(text))
+                              .arg(windowClass.isEmpty() ? QStringLiteral("?") : windowClass));
+    m_deps.inserter->insert(text, take.target);
+    m_deps.history(text, take.target);
     finishTake(take, true);
 }
 
@@ -283,6 +343,8 @@ void DictationCoordinator::shutDown()
         return;
     m_shutDown = true;
     m_meter->stop();
+    if (m_deps.scroller)
+        m_deps.scroller->setActive(false);
     const bool active = m_recording || m_starting || m_pending > 0;
     if (m_recording) {
         m_recorder->stop(); // discarded

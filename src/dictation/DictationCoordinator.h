@@ -23,6 +23,8 @@ class AudioServer;
 namespace ph::dictation {
 
 class AudioRecorder;
+class ModeController;
+class ModeScroller;
 class PreferencesStore;
 
 // One dictation from the hotkey press to the text landing where the user was
@@ -34,11 +36,18 @@ class PreferencesStore;
 // them to the routes; the final text goes to the inserter with the take's
 // target and into the history, or, in action mode, to the action handler.
 //
+// While a take records, the mode wheel (scrolling over the display) steps
+// through the modes and a middle click returns to the default one; the
+// display follows. An action-mode take for which no action can be taken is
+// inserted as text. Without a microphone the start is refused with an alert
+// that offers the desktop's sound settings.
+//
 // Takes overlap: a new one may record while an earlier one is transcribed.
 // Each keeps its own target, and only the newest take drives the display.
 // A stop that arrives while the start still waits (the microphone grant)
 // ends that take before anything is recorded. Main thread only; nothing
-// about a take's words is logged but their count.
+// about a take's words or its window's title is logged but counts and the
+// window's class.
 class DictationCoordinator : public QObject
 {
     Q_OBJECT
@@ -62,7 +71,11 @@ public:
         AudioRecorder *recorder = nullptr; // one of its own when none
         MicrophoneAccess microphone; // the capture permission service when empty
         HistoryWriter history; // the transcript history when empty
+        ModeController *modes = nullptr; // ModeController::shared() when none
         std::function<QString()> activeModeName; // the mode controller's when empty
+        ModeScroller *scroller = nullptr; // none: no mode wheel
+        // The "No microphone found" alert; empty: the display's error line.
+        std::function<void()> noMicrophoneAlert;
         Clock *clock = nullptr; // the level meter's; the shared clock when none
         // The start (false) and stop (true) sounds; none: silent.
         std::function<void(bool stop)> cue;
@@ -97,13 +110,18 @@ private:
     };
 
     DictationFeedbackPresenting *feedback() const;
+    ModeController &modes() const;
     bool hudEnabled() const;
     void refuse(const QString &logLine, const QString &shown, bool audioCategory = false);
+    void refuseWithoutMicrophone(const QString &logLine);
+    void showMode();
+    void showNote(const QString &note);
     void continueStart(quint64 id);
     void endStarting(const QString &logLine);
     void meterLevels();
     void handleTranscript(const Take &take, const TranscriptOutcome &outcome);
     void handleError(const Take &take, const TranscriptionFailure &failure);
+    void insert(const Take &take, const QString &text);
     void finishTake(const Take &take, bool hide);
     bool ownsDisplay(const Take &take) const { return take.id == m_displayOwner; }
 

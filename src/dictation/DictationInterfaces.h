@@ -58,11 +58,11 @@ struct DictationFeedbackState
 {
     enum class Kind { Error, Recording, Transcribing };
     Kind kind = Kind::Recording;
-    QString message; // Error only
+    QString message; // Error; Transcribing: what it waits for, none: "Transcribing…"
 
     static DictationFeedbackState error(QString message) { return {Kind::Error, std::move(message)}; }
     static DictationFeedbackState recording() { return {Kind::Recording, {}}; }
-    static DictationFeedbackState transcribing() { return {Kind::Transcribing, {}}; }
+    static DictationFeedbackState transcribing(QString message = {}) { return {Kind::Transcribing, std::move(message)}; }
     bool operator==(const DictationFeedbackState &) const = default;
 };
 
@@ -131,14 +131,16 @@ class DictationActionHandling
 {
 public:
     virtual ~DictationActionHandling() = default;
-    virtual void handle(const QString &instruction, APIProvider provider, LLMCleanupModel model) = 0;
+    // False when no action can be taken: the take is then inserted as text.
+    virtual bool handle(const QString &instruction, APIProvider provider, LLMCleanupModel model) = 0;
 };
 
-// The only handler so far: it logs the instruction's size and does nothing.
+// The only handler so far: it logs the instruction's size and takes no
+// action.
 class UnavailableDictationActions : public DictationActionHandling
 {
 public:
-    void handle(const QString &instruction, APIProvider provider, LLMCleanupModel model) override;
+    bool handle(const QString &instruction, APIProvider provider, LLMCleanupModel model) override;
 };
 
 } // namespace ph::dictation

@@ -27,7 +27,7 @@ QString failureText(const TranscriptionFailure &failure)
 {
     if (failure.cloud)
         return errorSentence(failure.provider, *failure.cloud);
-    return QStringLiteral("Speech model unavailable");
+    return QStringLiteral("No speech model - take not kept");
 }
 
 QString UnavailableHotkeySource::displayName(quint32 keyCode, quint32 modifiers) const
@@ -39,11 +39,12 @@ QString UnavailableHotkeySource::displayName(quint32 keyCode, quint32 modifiers)
     return QStringLiteral("key %1").arg(keyCode);
 }
 
-void UnavailableDictationActions::handle(const QString &instruction, APIProvider, LLMCleanupModel)
+bool UnavailableDictationActions::handle(const QString &instruction, APIProvider, LLMCleanupModel)
 {
     Log::dictation().info(QStringLiteral("Action mode requested (%1 chars) but the Actions layer is not lifted yet — "
                                          "see DictationActionHandling. No action taken.")
                               .arg(characterCount(instruction)));
+    return false;
 }
 
 } // namespace ph::dictation

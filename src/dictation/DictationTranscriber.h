@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace ph::dictation {
@@ -38,15 +39,18 @@ struct TranscriptionFailure
 };
 
 // The sentence the heads-up display shows for a failure: the provider's own
-// sentence for a cloud error, "Speech model unavailable" on the device.
+// sentence for a cloud error; on the device, that the take was not kept.
 QString failureText(const TranscriptionFailure &failure);
 
 // The final text of one dictation and whether it is an action-mode
-// instruction rather than text to insert.
+// instruction rather than text to insert. An instruction also carries the
+// whole take as text (its trigger word included), inserted when no action
+// can be taken.
 struct TranscriptOutcome
 {
     QString text;
     bool isAction = false;
+    QString asText;
 };
 
 using TranscriptResult = Expected<TranscriptOutcome, TranscriptionFailure>;
@@ -57,9 +61,25 @@ using TranscriptResult = Expected<TranscriptOutcome, TranscriptionFailure>;
 class DictationTranscriber
 {
 public:
+    using NoteHandler = std::function<void(const QString &note)>;
+
     virtual ~DictationTranscriber() = default;
     virtual bool hasRoute(APIProvider provider) const = 0;
     virtual QFuture<TranscriptResult> transcribe(const QByteArray &wav, const DictationTarget &target) = 0;
+
+    // Told, during transcribe(), what a take waits for that the user should
+    // know of ("Waiting for the speech model…"); none: nobody is told.
+    void setNoteHandler(NoteHandler handler) { m_onNote = std::move(handler); }
+
+protected:
+    void note(const QString &text) const
+    {
+        if (m_onNote)
+            m_onNote(text);
+    }
+
+private:
+    NoteHandler m_onNote;
 };
 
 } // namespace ph::dictation

@@ -31,7 +31,14 @@ OnDeviceEngine::OnDeviceEngine(speech::OrvoModelManager &models, speech::Recogni
     : QObject(parent)
     , m_models(models)
     , m_loader(loader ? std::move(loader) : models.loader())
-{ }
+{
+    connect(&m_models, &speech::OrvoModelManager::upgradeFinished, this, &OnDeviceEngine::modelDownloadEnded);
+}
+
+bool OnDeviceEngine::hasModel() const
+{
+    return m_models.activeModelPath().has_value();
+}
 
 OnDeviceEngine::~OnDeviceEngine()
 {
@@ -58,18 +65,36 @@ void OnDeviceEngine::withEngine(std::function<void(const EngineResult &)> done)
         return;
     }
     m_waiters.push_back(std::move(done));
-    if (m_loading)
-        return; // the load under way answers every waiter
+    if (m_loading || m_waitingForModel)
+        return; // the load or download under way answers every waiter
     const auto path = m_models.activeModelPath();
-    if (!path) {
-        m_models.ensureModel(); // fetched for the next dictation
-        finishLoad(OnDeviceError {QStringLiteral("no active speech model")});
+    if (path)
+        return load(*path);
+    if (!m_models.ensureModel()) {
+        finishLoad(OnDeviceError {QStringLiteral("no active speech model, and none can be downloaded")});
         return;
     }
+    m_waitingForModel = true;
+    Log::dictation().info(QStringLiteral("On-device dictation waits for the speech model download"));
+}
+
+void OnDeviceEngine::modelDownloadEnded()
+{
+    if (!m_waitingForModel)
+        return;
+    m_waitingForModel = false;
+    if (const auto path = m_models.activeModelPath())
+        return load(*path);
+    // The manager's own sentence may name files: the log says only what failed.
+    finishLoad(OnDeviceError {QStringLiteral("the speech model download failed")});
+}
+
+void OnDeviceEngine::load(const QString &path)
+{
     m_loading = true;
     ++m_loads;
     QPointer<OnDeviceEngine> self(this);
-    m_loader(*path).then(this, [self](const speech::RecognizerLoadResult &loaded) {
+    m_loader(path).then(this, [self](const speech::RecognizerLoadResult &loaded) {
         if (!self)
             return;
         if (!loaded) {

@@ -35,6 +35,8 @@ std::vector<float> pcm16ToFloat(const QByteArray &pcm);
 // silence) at the first on-device dictation and kept for the process; a
 // dictation that asks while it loads waits for that load (never a second
 // one), and a failed load is not kept, so the next dictation tries again.
+// Without a model in place a dictation starts the download and waits for it:
+// it is transcribed once the model arrives, or fails when the download does.
 // Lives on the main thread.
 class OnDeviceEngine : public QObject
 {
@@ -51,6 +53,9 @@ public:
     // The cached engine, or the outcome of the load every waiter shares.
     void withEngine(std::function<void(const EngineResult &)> done);
     bool isLoaded() const { return m_engine != nullptr; }
+    // A model file is in place (it may still have to be loaded).
+    bool hasModel() const;
+    bool isWaitingForModel() const { return m_waitingForModel; }
     int loadsStarted() const { return m_loads; }
 
     // The text of 16 kHz PCM bytes (no header) with the bias prompt (none
@@ -64,12 +69,15 @@ public:
     static OnDeviceEngine *shared();
 
 private:
+    void load(const QString &path);
+    void modelDownloadEnded();
     void finishLoad(const EngineResult &result);
 
     speech::OrvoModelManager &m_models;
     speech::RecognizerLoader m_loader;
     Engine m_engine;
     bool m_loading = false;
+    bool m_waitingForModel = false;
     int m_loads = 0;
     std::vector<std::function<void(const EngineResult &)>> m_waiters;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "dictation/DictationMode.h"
 #include "platform/x11/WindowStates.h"
 #include "shell/PanelPlacement.h"
 
@@ -132,6 +133,10 @@ void PHDictationHUD::ensureWindow()
     if (!m_view->errors().isEmpty())
         Log::dictation().error(QStringLiteral("The dictation display could not be loaded"));
     m_view->resize(kWidth, kHeight);
+    if (QQuickItem *root = m_view->rootObject(); root && m_deps.scroller) {
+        connect(root, SIGNAL(wheelTurned(double, bool)), this, SLOT(onWheel(double, bool)));
+        connect(root, SIGNAL(middleClicked()), this, SLOT(onMiddleClick()));
+    }
     // Without a compositor the clear corners would be drawn black: the window
     // then takes the pill's own shape.
     if (m_deps.windowStates && !m_deps.windowStates->isCompositing())
@@ -148,6 +153,28 @@ void PHDictationHUD::redraw()
     root->setProperty("mode", m_mode);
     root->setProperty("message", m_state.message);
     root->setProperty("peak", double(m_peak));
+    updateInput();
+}
+
+void PHDictationHUD::updateInput()
+{
+    // Input only while the modes can change: otherwise every click goes
+    // through to the window below.
+    const bool takesInput = m_deps.scroller && m_state.kind == DictationFeedbackState::Kind::Recording;
+    if (m_view->flags().testFlag(Qt::WindowTransparentForInput) == takesInput)
+        m_view->setFlag(Qt::WindowTransparentForInput, !takesInput);
+}
+
+void PHDictationHUD::onWheel(double lines, bool continuous)
+{
+    if (m_deps.scroller)
+        m_deps.scroller->scroll(lines, continuous);
+}
+
+void PHDictationHUD::onMiddleClick()
+{
+    if (m_deps.scroller)
+        m_deps.scroller->resetDefault();
 }
 
 void PHDictationHUD::place()

@@ -3,9 +3,11 @@
 // The dictation's heads-up display: a small pill beside the pointer showing
 // the live microphone with the mode and the level, the transcription under
 // way, or a short error that takes itself off after 3.5 s. The window never
-// takes the focus and lets every click through to the window below it; the
-// window manager keeps it above other windows on every desktop. Its window is
-// made at the first need and kept. Main thread only.
+// takes the focus and lets every click through to the window below it,
+// except while a take records with a mode wheel: the wheel over the pill
+// then steps through the modes and a middle click returns to the default
+// one. The window manager keeps it above other windows on every desktop. Its
+// window is made at the first need and kept. Main thread only.
 //
 // X11 has no way to keep a window out of screen captures: the pill shows in
 // a recording or a shared screen.
@@ -34,6 +36,8 @@ class WindowStates;
 
 namespace ph::dictation {
 
+class ModeScroller;
+
 class PHDictationHUD
     : public QObject
     , public DictationFeedbackPresenting
@@ -49,6 +53,7 @@ public:
         platform::x11::WindowStates *windowStates = nullptr; // none: no EWMH states asked
         Clock *clock = nullptr; // the shared clock when none
         std::function<QPointF()> pointer; // QCursor::pos() when empty
+        ModeScroller *scroller = nullptr; // none: the pill takes no input
     };
 
     explicit PHDictationHUD(QObject *parent = nullptr);
@@ -68,11 +73,17 @@ public:
     QQuickView *window() const { return m_view.get(); }
     bool isShown() const;
 
+private slots:
+    // The pill's wheel and middle click.
+    void onWheel(double lines, bool continuous);
+    void onMiddleClick();
+
 private:
     void ensureWindow();
     void redraw();
     void place();
     void bringOnScreen();
+    void updateInput();
 
     Dependencies m_deps;
     std::unique_ptr<QQuickView> m_view;

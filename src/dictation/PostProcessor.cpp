@@ -102,6 +102,12 @@ bool PostProcessor::plausibleLength(qsizetype original, qsizetype answer, bool a
     return ratio >= 0.5 && ratio <= 1.5;
 }
 
+QString PostProcessor::withoutCleanup(const QString &text) const
+{
+    const QString normalised = normalise(text);
+    return holdsLetter(normalised) ? capitaliseFirst(applyVocabulary(normalised)) : QString();
+}
+
 void PostProcessor::process(const QString &text, QObject *context, std::function<void(const QString &)> done) const
 {
     QPointer<QObject> guard = context;

@@ -42,6 +42,11 @@ struct PostProcessor
     // thread, never inside the call, and not at all when `context` is gone.
     void process(const QString &text, QObject *context, std::function<void(const QString &)> done) const;
 
+    // The text as process() gives it without a clean-up call: blanks
+    // normalised, the vocabulary applied, the first letter capitalised;
+    // empty when it holds no letter. Logs nothing.
+    QString withoutCleanup(const QString &text) const;
+
     // Steps of process(), for the benchmarks and tests.
     static QString normalise(const QString &text);
     static bool holdsLetter(const QString &text);

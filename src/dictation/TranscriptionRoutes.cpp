@@ -121,8 +121,10 @@ QFuture<TranscriptResult> TranscriptionRoutes::transcribe(const QByteArray &wav,
         if (id != QLatin1String("faithful"))
             Log::dictation().info(
                 QStringLiteral("Mode: %1 (%2 chars in)").arg(choice.mode.name).arg(characterCount(choice.text)));
-        processor.process(choice.text, self.data(), [promise, action](const QString &text) {
-            finish(promise, TranscriptOutcome {text, action});
+        // No action may be possible: the whole take as text, for insertion.
+        const QString asText = action ? processor.withoutCleanup(raw) : QString();
+        processor.process(choice.text, self.data(), [promise, action, asText](const QString &text) {
+            finish(promise, TranscriptOutcome {text, action, asText});
         });
     };
 
@@ -137,7 +139,10 @@ QFuture<TranscriptResult> TranscriptionRoutes::transcribe(const QByteArray &wav,
         }
         // The samples without the 44-byte header.
         const QByteArray pcm = wav.size() > 44 ? wav.mid(44) : QByteArray();
-        m_deps.onDevice->transcribe(pcm, prompt)
+        auto transcribed = m_deps.onDevice->transcribe(pcm, prompt);
+        if (m_deps.onDevice->isWaitingForModel())
+            note(QStringLiteral("Waiting for the speech model…"));
+        transcribed
             .then(this,
                   [promise, postProcess](const OnDeviceEngine::TextResult &result) {
                       if (!result)

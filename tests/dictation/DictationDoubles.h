@@ -35,7 +35,9 @@ public:
     {
         switch (state.kind) {
         case DictationFeedbackState::Kind::Recording: return QStringLiteral("recording");
-        case DictationFeedbackState::Kind::Transcribing: return QStringLiteral("transcribing");
+        case DictationFeedbackState::Kind::Transcribing:
+            return state.message.isEmpty() ? QStringLiteral("transcribing")
+                                           : QStringLiteral("transcribing ") + state.message;
         case DictationFeedbackState::Kind::Error: return QStringLiteral("error ") + state.message;
         }
         return {};
@@ -87,7 +89,12 @@ class RecordingActions : public DictationActionHandling
 {
 public:
     QStringList instructions;
-    void handle(const QString &instruction, APIProvider, LLMCleanupModel) override { instructions << instruction; }
+    bool acts = true; // false: no action can be taken
+    bool handle(const QString &instruction, APIProvider, LLMCleanupModel) override
+    {
+        instructions << instruction;
+        return acts;
+    }
 };
 
 class ScriptedHotkey : public HotkeySource
@@ -138,10 +145,12 @@ public:
         calls[index].promise->addResult(std::move(result));
         calls[index].promise->finish();
     }
-    void answer(size_t index, const QString &text, bool action = false)
+    void answer(size_t index, const QString &text, bool action = false, const QString &asText = {})
     {
-        answer(index, TranscriptResult(TranscriptOutcome {text, action}));
+        answer(index, TranscriptResult(TranscriptOutcome {text, action, asText}));
     }
+    // What the routes tell the user while a take waits.
+    void tell(const QString &text) { note(text); }
 };
 
 } // namespace ph::test

@@ -1,8 +1,10 @@
 // Pasting a dictation's text through the clipboard, over the in-memory
 // windows and key strokes and the offscreen clipboard: the user's clipboard
-// comes back whole, once the window fetched the text (or after 2 s), pastes
-// queue, the text goes to the dictation's own window, and a closed window
-// leaves the text on the clipboard with a note.
+// comes back whole once the window fetched the text, a window that never
+// fetches it leaves the text on the clipboard with a note, pastes queue, the
+// text goes to the dictation's own window with the keys it pastes with,
+// consecutive takes are joined, and a closed window leaves the text on the
+// clipboard with a note.
 
 #include "core/Clock.h"
 #include "dictation/ClipboardInserter.h"
@@ -50,7 +52,7 @@ struct Rig
             WindowInfo {kOther, QStringLiteral("Other"), QStringLiteral("other"), QStringLiteral("Other"), 102});
         windows.setActive(kEditor);
         // The focused window reads the clipboard when Ctrl+V arrives.
-        keys.onPaste([this] {
+        keys.onPaste([this](ph::platform::x11::PasteChord) {
             if (targetFetches)
                 pastedTexts << QString::fromUtf8(clipboard->mimeData()->data(QStringLiteral("text/plain")));
         });
@@ -161,7 +163,9 @@ private slots:
         rig.clock.advance(1ms);
         QCOMPARE(finished.count(), 2);
         QCOMPARE(finished.at(1).at(0).toBool(), false);
-        QCOMPARE(rig.clipboard->text(), QStringLiteral("mine"));
+        // Unconfirmed: the text stays where the user can paste it, and says so.
+        QCOMPARE(rig.clipboard->text(), QStringLiteral("again"));
+        QCOMPARE(rig.notes, QStringList {QStringLiteral("Text copied - paste it with Ctrl+V")});
     }
 
     // Two pastes close together: the second waits for the first's restore,
@@ -179,22 +183,88 @@ private slots:
         rig.clipboard->mimeData()->data(QStringLiteral("text/plain")); // the fetch
         rig.settle();
         QCOMPARE(rig.keys.strokes().size(), 2);
-        QCOMPARE(rig.clipboard->text(), QStringLiteral("second"));
+        QCOMPARE(rig.clipboard->text(), QStringLiteral(" second")); // joined to the first
         rig.clipboard->mimeData()->data(QStringLiteral("text/plain"));
         rig.settle();
         QVERIFY(!rig.inserter->isBusy());
         QCOMPARE(rig.clipboard->text(), QStringLiteral("mine"));
     }
 
+    void eachWindowGetsItsOwnPasteKeys_data()
+    {
+        using ph::platform::x11::PasteChord;
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<PasteChord>("chord");
+        QTest::newRow("xterm") << "XTerm" << PasteChord::ShiftInsert;
+        QTest::newRow("uxterm") << "UXTerm" << PasteChord::ShiftInsert;
+        QTest::newRow("urxvt") << "URxvt" << PasteChord::ShiftInsert;
+        QTest::newRow("kitty") << "kitty" << PasteChord::CtrlShiftV;
+        QTest::newRow("gnome-terminal") << "Gnome-terminal" << PasteChord::CtrlShiftV;
+        QTest::newRow("an editor") << "Notes" << PasteChord::CtrlV;
+        QTest::newRow("no class") << "" << PasteChord::CtrlV;
+    }
+    void eachWindowGetsItsOwnPasteKeys()
+    {
+        using ph::platform::x11::PasteChord;
+        QFETCH(QString, windowClass);
+        QFETCH(PasteChord, chord);
+        QCOMPARE(ClipboardInserter::pasteChord(windowClass), chord);
+    }
+
+    // A terminal pastes with Ctrl+Shift+V; xterm's Shift+Insert needs the
+    // PRIMARY selection, which the offscreen clipboard has not, so it falls
+    // back to that too (the X server test covers a real xterm).
     void terminalsPasteWithShift()
     {
         Rig rig;
         rig.windows.setActive(kTerminal);
         rig.inserter->insert(QStringLiteral("ls"), rig.target(kTerminal));
         QCOMPARE(rig.keys.strokes(), QStringList {QStringLiteral("ctrl+shift+v")});
-        QVERIFY(ClipboardInserter::isTerminal(QStringLiteral("XTerm")));
-        QVERIFY(ClipboardInserter::isTerminal(QStringLiteral("kitty")));
-        QVERIFY(!ClipboardInserter::isTerminal(QStringLiteral("Notes")));
+        QCOMPARE(rig.pastedTexts, QStringList {QStringLiteral("ls")});
+    }
+
+    void takesAreJoined_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("after a sentence") << "That was fair." << "We met" << " ";
+        QTest::newRow("after a word") << "fair" << "we met" << " ";
+        QTest::newRow("after a line break") << "Dear Anna,\n" << "Thanks" << "";
+        QTest::newRow("after a blank") << "fair " << "We met" << "";
+        QTest::newRow("before punctuation") << "fair" << ", we met" << "";
+        QTest::newRow("after an opening bracket") << "(" << "see above" << "";
+        QTest::newRow("nothing before") << "" << "We met" << "";
+    }
+    void takesAreJoined()
+    {
+        QFETCH(QString, previous);
+        QFETCH(QString, next);
+        QFETCH(QString, separator);
+        QCOMPARE(ClipboardInserter::separator(previous, next), separator);
+    }
+
+    // Two takes into one window are joined; a take into another window, or
+    // after a paste that was not confirmed, is not.
+    void consecutiveTakesInOneWindowAreJoined()
+    {
+        Rig rig;
+        rig.inserter->insert(QStringLiteral("That was fair."), rig.target(kEditor));
+        rig.settle();
+        rig.inserter->insert(QStringLiteral("We met on Monday."), rig.target(kEditor));
+        rig.settle();
+        rig.windows.setActive(kOther);
+        rig.inserter->insert(QStringLiteral("Elsewhere."), DictationTarget {QString::number(kOther), "Other", {}});
+        rig.settle();
+        QCOMPARE(rig.pastedTexts, (QStringList {"That was fair.", " We met on Monday.", "Elsewhere."}));
+
+        rig.targetFetches = false;
+        rig.inserter->insert(QStringLiteral("Lost?"), DictationTarget {QString::number(kOther), "Other", {}});
+        rig.clock.advance(ClipboardInserter::kFetchLimit);
+        rig.targetFetches = true;
+        rig.inserter->insert(QStringLiteral("Fresh start."), DictationTarget {QString::number(kOther), "Other", {}});
+        rig.settle();
+        QCOMPARE(rig.pastedTexts.last(), QStringLiteral("Fresh start."));
     }
 
     // The focus moved during the take: its own window is brought back first.

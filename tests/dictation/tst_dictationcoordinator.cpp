@@ -1,11 +1,14 @@
 // One dictation from start to inserted text over the in-memory sound server
-// and doubles: the start refusals, empty and silent takes, route errors with
-// their sentences, a stop during the start, overlapping takes each with its
-// own target, the action hand-off, the size limit, and logs without a
-// dictated word (journal and file log).
+// and doubles: the start refusals (the missing microphone's alert), empty
+// and silent takes, route errors with their sentences, what a transcription
+// waits for, a stop during the start, overlapping takes each with its own
+// target, the action hand-off and a take no action can take, the mode wheel
+// during a take, the size limit, and logs without a dictated word or a
+// window title (journal and file log).
 
 #include "CoordinatorRig.h"
 #include "core/Log.h"
+#include "dictation/DictationMode.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,7 +147,7 @@ private slots:
         QCOMPARE(rig.feedback.calls.last(), QStringLiteral("hide"));
 
         // Counts only: no dictated word in the journal or the file log.
-        QVERIFY(log.contains(QStringLiteral("Transcribed 31 chars; pasting into Text Editor")));
+        QVERIFY(log.contains(QStringLiteral("Transcribed 31 chars; pasting into org.gnome.TextEditor")));
         QVERIFY(!log.contains(QStringLiteral("Marguerite")));
         ph::FileLog::shared().flush();
         QFile file(ph::FileLog::shared().filePath());
@@ -164,7 +167,7 @@ private slots:
         QTest::newRow("openai 401") << 1 << "Invalid OpenAI API key";
         QTest::newRow("groq 401") << 2 << "Invalid Groq API key";
         QTest::newRow("429") << 3 << "Groq is rate limiting, try again";
-        QTest::newRow("on-device") << 4 << "Speech model unavailable";
+        QTest::newRow("on-device") << 4 << "No speech model - take not kept";
         Q_UNUSED(Kind::Http);
     }
     void routeErrorsNameTheirCause()
@@ -256,6 +259,119 @@ private slots:
         QVERIFY(rig.history.empty());
         QCOMPARE(rig.feedback.calls.last(), QStringLiteral("hide"));
         QVERIFY(!rig.feedback.visible);
+    }
+
+    // The window's title names files and mail: the log names only its
+    // class, in the journal and in the file.
+    void logHoldsNoWindowTitle()
+    {
+        LogRecorder log;
+        CoordinatorRig rig;
+        const QString title = QStringLiteral("Renewal terms.odt (~/Deals/Hallberg) - LibreOffice Writer");
+        rig.probe.target = {QStringLiteral("0x5e00004"), QStringLiteral("libreoffice-writer"), title};
+        DictationCoordinator coordinator(rig.dependencies());
+        coordinator.start();
+        rig.speak();
+        coordinator.stop();
+        rig.transcriber.answer(0, QStringLiteral("Send it today"));
+        QTRY_COMPARE(rig.inserter.inserted.size(), size_t(1));
+        QCOMPARE(rig.inserter.inserted[0].target.name, title); // the take still knows its window
+        QVERIFY(log.contains(QStringLiteral("pasting into libreoffice-writer")));
+        ph::FileLog::shared().flush();
+        QFile file(ph::FileLog::shared().filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString fileLog = QString::fromUtf8(file.readAll());
+        QVERIFY(fileLog.contains(QStringLiteral("pasting into libreoffice-writer")));
+        for (const QString &part : {QStringLiteral("Renewal"), QStringLiteral("Deals/Hallberg"), title})
+            QVERIFY2(!fileLog.contains(part) && !log.contains(part), qPrintable(part));
+    }
+
+    // "Task list for tomorrow" selects the action mode; with no action to
+    // take, the whole take is inserted and kept in the history.
+    void aTakeNoActionCanTakeIsInsertedAsText()
+    {
+        CoordinatorRig rig;
+        rig.actions.acts = false;
+        DictationCoordinator coordinator(rig.dependencies());
+        coordinator.start();
+        rig.speak();
+        coordinator.stop();
+        rig.transcriber.answer(0, QStringLiteral("List for tomorrow: call Ana"), true,
+                               QStringLiteral("Task list for tomorrow: call Ana"));
+        QTRY_COMPARE(rig.inserter.inserted.size(), size_t(1));
+        QCOMPARE(rig.actions.instructions, QStringList {QStringLiteral("List for tomorrow: call Ana")});
+        QCOMPARE(rig.inserter.inserted[0].text, QStringLiteral("Task list for tomorrow: call Ana"));
+        QCOMPARE(rig.history.size(), size_t(1));
+        QCOMPARE(rig.history[0].text, QStringLiteral("Task list for tomorrow: call Ana"));
+        QCOMPARE(rig.feedback.calls.last(), QStringLiteral("hide"));
+    }
+
+    void noMicrophoneShowsTheAlert()
+    {
+        LogRecorder log;
+        CoordinatorRig rig;
+        auto state = rig.server.state();
+        state.sources.removeFirst();
+        rig.server.setState(state);
+        int alerts = 0;
+        auto deps = rig.dependencies();
+        deps.noMicrophoneAlert = [&alerts] {
+            ++alerts;
+        };
+        DictationCoordinator coordinator(std::move(deps));
+        coordinator.start();
+        QCOMPARE(alerts, 1);
+        QVERIFY(rig.feedback.calls.isEmpty()); // the alert, not the pill
+        QVERIFY(!coordinator.isStarting());
+        QVERIFY(log.contains(QStringLiteral("Dictation aborted: no input devices available")));
+    }
+
+    // What a transcription waits for shows in the display of its take.
+    void aWaitingTranscriptionSaysWhatItWaitsFor()
+    {
+        CoordinatorRig rig;
+        DictationCoordinator coordinator(rig.dependencies());
+        coordinator.start();
+        rig.speak();
+        coordinator.stop();
+        rig.transcriber.tell(QStringLiteral("Waiting for the speech model…"));
+        QCOMPARE(rig.feedback.calls.last(), QStringLiteral("update:transcribing Waiting for the speech model…"));
+        rig.transcriber.answer(0, QStringLiteral("It arrived"));
+        QTRY_COMPARE(rig.inserter.inserted.size(), size_t(1));
+        QCOMPARE(rig.feedback.calls.last(), QStringLiteral("hide"));
+    }
+
+    // The wheel over the display steps through the modes while a take
+    // records, a middle click goes back to the default; the display follows.
+    // Before and after the take the wheel does nothing.
+    void theModeWheelWorksDuringATake()
+    {
+        CoordinatorRig rig;
+        ModeController modes(rig.defaults);
+        ModeScroller scroller;
+        auto deps = rig.dependencies();
+        deps.modes = &modes;
+        deps.activeModeName = {};
+        deps.scroller = &scroller;
+        DictationCoordinator coordinator(std::move(deps));
+        QCOMPARE(scroller.scroll(-1, false), 0);
+        coordinator.start();
+        QVERIFY(scroller.isActive());
+        QCOMPARE(rig.feedback.calls.first(), QStringLiteral("mode:Clean"));
+        scroller.scroll(-1, false); // towards the user: the next mode
+        QCOMPARE(modes.activeId(), QStringLiteral("agent"));
+        scroller.scroll(1, false);
+        scroller.scroll(1, false);
+        QCOMPARE(modes.activeId(), QStringLiteral("raw"));
+        scroller.resetDefault();
+        QCOMPARE(modes.activeId(), QStringLiteral("faithful"));
+        QCOMPARE(rig.feedback.calls.filter(QStringLiteral("mode:")),
+                 (QStringList {"mode:Clean", "mode:Agent", "mode:Clean", "mode:Raw", "mode:Clean"}));
+        QCOMPARE(rig.defaults.string(QStringLiteral("mode.active")), QStringLiteral("faithful"));
+        coordinator.stop();
+        QVERIFY(!scroller.isActive());
+        QCOMPARE(scroller.scroll(-1, false), 0);
+        QCOMPARE(modes.activeId(), QStringLiteral("faithful"));
     }
 
     void startDuringATakeIsIgnored()

@@ -1,9 +1,11 @@
 // A dictation end to end: espeak-ng speech played into the test services'
 // fake microphone is recorded by the dictation recorder, transcribed by the
 // on-device route (the generated whisper model: it recognises nothing, but
-// its text reaches the inserter) and handed to the inserter double with the
-// take's target. Run through tools/test-services; a missing PulseAudio or
-// espeak-ng fails.
+// its text reaches the inserter) or a cloud route on the devserver, and
+// handed to the inserter double with the take's target. A take that begins
+// with a trigger word of the action mode, for which no action can be taken,
+// is inserted whole and kept in the history. Run through
+// tools/test-services; a missing PulseAudio or espeak-ng fails.
 
 #include "capture/PulseTestTools.h"
 #include "devserver/DevServer.h"
@@ -39,6 +41,8 @@ struct TakeEnd
 
     explicit TakeEnd(DictationTarget target) { probe.target = std::move(target); }
 
+    QStringList history;
+
     DictationCoordinator::Dependencies dependencies(PreferencesStore &preferences, DictationTranscriber &transcriber)
     {
         DictationCoordinator::Dependencies deps;
@@ -49,9 +53,49 @@ struct TakeEnd
         deps.feedback = [this] {
             return &feedback;
         };
-        deps.history = [](const QString &, const DictationTarget &) {
+        deps.history = [this](const QString &text, const DictationTarget &) {
+            history << text;
         };
         return deps;
+    }
+};
+
+// The Groq route against the devserver, answering every upload with `text`
+// and noting what came up.
+struct GroqRoute
+{
+    ph::devserver::DevServer server;
+    UserDefaults defaults {UserDefaults::memoryStore()};
+    PreferencesStore preferences {defaults};
+    ModeController modes {defaults};
+    decltype(ph::platform::Keychain::memory()) keychain = ph::platform::Keychain::memory();
+    APIKeyStore keys {*keychain, defaults};
+    std::unique_ptr<TranscriptionRoutes> routes;
+    QByteArray uploaded;
+    QByteArray authorization;
+
+    explicit GroqRoute(const QByteArray &text)
+    {
+        QVERIFY(server.listen());
+        server.route("POST", QStringLiteral("/openai/v1/audio/transcriptions"),
+                     [this, text](const ph::devserver::Request &request) {
+                         uploaded = request.body;
+                         authorization = request.header("Authorization");
+                         return ph::devserver::Reply::json(200, R"({"text": ")" + text + R"("})");
+                     });
+        preferences.setApiProvider(APIProvider::Groq);
+        preferences.setLlmCleanupEnabled(false);
+        keychain->setValue(QString::fromLatin1(APIKeyStore::kService), QString::fromLatin1(APIKeyStore::kGroqAccount),
+                           "gsk_test_key");
+        bool prefetched = false;
+        keys.prefetch([&] { prefetched = true; });
+        QTRY_VERIFY(prefetched);
+        TranscriptionRoutes::Dependencies routeDeps;
+        routeDeps.preferences = &preferences;
+        routeDeps.keys = &keys;
+        routeDeps.modes = &modes;
+        routeDeps.groqHost = server.baseUrl();
+        routes = std::make_unique<TranscriptionRoutes>(routeDeps);
     }
 };
 
@@ -116,7 +160,7 @@ private slots:
 
         TakeEnd end(
             {QStringLiteral("0x4c00003"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")});
-        auto &[inserter, feedback, probe] = end;
+        auto &[inserter, feedback, probe, kept] = end;
         DictationCoordinator coordinator(end.dependencies(preferences, routes));
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 300'000);
@@ -137,51 +181,40 @@ private slots:
     void speechReachesTheInserterThroughTheCloud()
     {
         LogRecorder log;
-        ph::devserver::DevServer server;
-        QVERIFY(server.listen());
-        QByteArray uploaded;
-        QByteArray authorization;
-        server.route("POST", QStringLiteral("/openai/v1/audio/transcriptions"),
-                     [&](const ph::devserver::Request &request) {
-                         uploaded = request.body;
-                         authorization = request.header("Authorization");
-                         return ph::devserver::Reply::json(200, R"({"text": "book the follow-up call with Ilse"})");
-                     });
-        UserDefaults defaults(UserDefaults::memoryStore());
-        PreferencesStore preferences(defaults);
-        preferences.setApiProvider(APIProvider::Groq);
-        preferences.setLlmCleanupEnabled(false);
-        ModeController modes(defaults);
-        auto keychain = ph::platform::Keychain::memory();
-        keychain->setValue(QString::fromLatin1(APIKeyStore::kService), QString::fromLatin1(APIKeyStore::kGroqAccount),
-                           "gsk_test_key");
-        APIKeyStore keys(*keychain, defaults);
-        bool prefetched = false;
-        keys.prefetch([&] { prefetched = true; });
-        QTRY_VERIFY(prefetched);
-        TranscriptionRoutes::Dependencies routeDeps;
-        routeDeps.preferences = &preferences;
-        routeDeps.keys = &keys;
-        routeDeps.modes = &modes;
-        routeDeps.groqHost = server.baseUrl();
-        TranscriptionRoutes routes(routeDeps);
-
+        GroqRoute groq("book the follow-up call with Ilse");
         TakeEnd end({QStringLiteral("0x2200001"), QStringLiteral("thunderbird"), QStringLiteral("Thunderbird")});
-        auto &[inserter, feedback, probe] = end;
-        DictationCoordinator coordinator(end.dependencies(preferences, routes));
+        auto &[inserter, feedback, probe, kept] = end;
+        DictationCoordinator coordinator(end.dependencies(groq.preferences, *groq.routes));
         dictate(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(!inserter.inserted.empty() || !feedback.lastError.isEmpty(), 30'000);
         QVERIFY2(feedback.lastError.isEmpty(), qPrintable(feedback.lastError));
         QCOMPARE(inserter.inserted[0].text, QStringLiteral("Book the follow-up call with Ilse"));
         QCOMPARE(inserter.inserted[0].target, probe.target);
-        QCOMPARE(authorization, QByteArray("Bearer gsk_test_key"));
-        QVERIFY(uploaded.contains("whisper-large-v3"));
-        QVERIFY(uploaded.contains("Terms that may be used: "));
+        QCOMPARE(groq.authorization, QByteArray("Bearer gsk_test_key"));
+        QVERIFY(groq.uploaded.contains("whisper-large-v3"));
+        QVERIFY(groq.uploaded.contains("Terms that may be used: "));
         // About 32,000 bytes per second of speech in the file.
-        const qsizetype riff = uploaded.indexOf("RIFF");
+        const qsizetype riff = groq.uploaded.indexOf("RIFF");
         QVERIFY(riff > 0);
-        QVERIFY(uploaded.size() - riff > 32'000);
+        QVERIFY(groq.uploaded.size() - riff > 32'000);
         QVERIFY(!log.contains(QStringLiteral("Ilse")));
+    }
+
+    // "Task" selects the action mode; no action can be taken, so the whole
+    // take, trigger word included, is inserted and kept.
+    void aTriggerWordTakeIsKeptAsText()
+    {
+        LogRecorder log;
+        GroqRoute groq("task list for tomorrow: call Ana about the renewal.");
+        TakeEnd end({QStringLiteral("0x2200002"), QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Notes")});
+        DictationCoordinator coordinator(end.dependencies(groq.preferences, *groq.routes));
+        dictate(coordinator);
+        QTRY_VERIFY_WITH_TIMEOUT(!end.inserter.inserted.empty() || !end.feedback.lastError.isEmpty(), 30'000);
+        QVERIFY2(end.feedback.lastError.isEmpty(), qPrintable(end.feedback.lastError));
+        const QString whole = QStringLiteral("Task list for tomorrow: call Ana about the renewal.");
+        QCOMPARE(end.inserter.inserted[0].text, whole);
+        QCOMPARE(end.history, QStringList {whole});
+        QVERIFY(log.contains(QStringLiteral("No action taken")));
     }
 };
 

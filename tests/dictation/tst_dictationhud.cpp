@@ -1,12 +1,16 @@
 // The heads-up display on the test services' X server: showing it leaves
 // the active window alone, the pointer over the pill is over the window
-// below (a click reaches it),
-// it stays inside the screen in a corner, an error takes itself off after
-// 3.5 s of the manual clock unless a later state replaced it, and the level
-// only redraws while recording. Pictures of each state go to
+// below (a click reaches it) unless a take records with a mode wheel (the
+// wheel and the middle button then step the modes), it stays inside the
+// screen in a corner, an error takes itself off after 3.5 s of the manual
+// clock unless a later state replaced it, and the level only redraws while
+// recording. The missing microphone's alert opens the desktop's sound
+// settings, or says there are none. Pictures of each state go to
 // build/screenshots/dictation.
 
 #include "core/Clock.h"
+#include "dictation/DictationMode.h"
+#include "dictation/NoMicrophoneAlert.h"
 #include "dictation/PHDictationHUD.h"
 #include "PasteFixture.h"
 #include "platform/x11/ActiveWindow.h"
@@ -18,7 +22,11 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
@@ -62,6 +70,28 @@ QString windowUnderPointer(QPoint point)
     return {};
 }
 
+// Moves the pointer to `point` and presses and releases `button` there
+// (4 and 5 turn the wheel away and towards the user).
+// xdotool's full path, found while the test's PATH is still the user's.
+QString xdotool()
+{
+    static const QString path = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    return path;
+}
+
+void clickAt(QPoint point, int button)
+{
+    QCOMPARE(QProcess::execute(xdotool(),
+                               {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                                QStringLiteral("click"), QString::number(button)}),
+             0);
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToGlobal(item->boundingRect().center()).toPoint();
+}
+
 } // namespace
 
 class TestDictationHUD : public QObject
@@ -69,7 +99,11 @@ class TestDictationHUD : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(!xdotool().isEmpty());
+    }
 
     void showingLeavesTheFocusAndClicksGoThrough()
     {
@@ -102,6 +136,97 @@ private slots:
         // the field's own, as it was before the pill came.
         QCOMPARE(windowUnderPointer(centre), fieldUnderPointer);
         QCOMPARE(windows->active()->id, window);
+    }
+
+    // With a mode wheel the recording pill takes the wheel and the middle
+    // button; once the take is being transcribed it lets them through again.
+    void theWheelOverThePillStepsTheModes()
+    {
+        ModeScroller scroller;
+        scroller.setActive(true);
+        QSignalSpy cycles(&scroller, &ModeScroller::cycle);
+        QSignalSpy resets(&scroller, &ModeScroller::resetDefaultRequested);
+        PHDictationHUD::Dependencies deps;
+        const QPoint pointer = QGuiApplication::primaryScreen()->availableGeometry().center();
+        deps.pointer = [pointer] {
+            return QPointF(pointer);
+        };
+        deps.scroller = &scroller;
+        PHDictationHUD hud(deps);
+        hud.setMode(QStringLiteral("Clean"));
+        hud.show(DictationFeedbackState::recording());
+        QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
+        QTest::qWait(200);
+        const QPoint pill = hud.window()->geometry().center();
+
+        clickAt(pill, 5); // towards the user: the next mode
+        QTRY_COMPARE(cycles.size(), 1);
+        QCOMPARE(cycles.at(0).at(0).toInt(), 1);
+        clickAt(pill, 4);
+        QTRY_COMPARE(cycles.size(), 2);
+        QCOMPARE(cycles.at(1).at(0).toInt(), -1);
+        clickAt(pill, 2);
+        QTRY_COMPARE(resets.size(), 1);
+
+        hud.update(DictationFeedbackState::transcribing());
+        QVERIFY(hud.window()->flags().testFlag(Qt::WindowTransparentForInput));
+        QTest::qWait(100);
+        clickAt(pill, 5);
+        QTest::qWait(200);
+        QCOMPARE(cycles.size(), 2);
+    }
+
+    // "Open Sound Settings" starts the desktop's sound settings (a stand-in
+    // program on the path) and closes the alert; with none installed the
+    // alert says so and stays until "OK".
+    void theMicrophoneAlertOpensTheSoundSettings_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("mixer installed") << true;
+        QTest::newRow("none installed") << false;
+    }
+    void theMicrophoneAlertOpensTheSoundSettings()
+    {
+        QFETCH(bool, installed);
+        QTemporaryDir bin;
+        const QString started = bin.filePath(QStringLiteral("started"));
+        if (installed) {
+            QFile program(bin.filePath(QStringLiteral("pavucontrol")));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\necho started > '" + started.toUtf8() + "'\n");
+            program.close();
+            program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+
+        NoMicrophoneAlert::Dependencies deps;
+        deps.desktop = QStringLiteral("XFCE");
+        NoMicrophoneAlert alert(deps);
+        alert.show();
+        QVERIFY(QTest::qWaitForWindowExposed(alert.window()));
+        QTest::qWait(200);
+        QQuickItem *root = alert.window()->rootObject();
+        QVERIFY(root);
+        auto *title = root->findChild<QQuickItem *>(QStringLiteral("alertTitle"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("No microphone found"));
+        auto *text = root->findChild<QQuickItem *>(QStringLiteral("alertText"));
+        QVERIFY(text->property("text").toString().startsWith(
+            QStringLiteral("Mirel needs a microphone to dictate, but none is connected.")));
+
+        clickAt(centreOf(root->findChild<QQuickItem *>(QStringLiteral("openSoundSettings"))), 1);
+        if (installed) {
+            QTRY_VERIFY(!alert.isShown());
+            QTRY_VERIFY(QFile::exists(started));
+            return;
+        }
+        QTRY_COMPARE(root->property("status").toString(),
+                     QStringLiteral("No sound settings were found on this desktop."));
+        QVERIFY(alert.isShown());
+        QTest::qWait(300); // the window grows for the sentence
+        clickAt(centreOf(root->findChild<QQuickItem *>(QStringLiteral("alertOk"))), 1);
+        QTRY_VERIFY(!alert.isShown());
     }
 
     void aCornerKeepsItInsideTheScreen()

@@ -1,7 +1,8 @@
 // The "Dictation" settings page as the settings tab shows it, clicked through
 // on the real window: the switch arming and disarming the session, each pane,
 // the key test against the devserver, the shortcut field, the vocabulary
-// table, the devices, clean-up and the launch-at-login switch. Every state is
+// table, the devices, clean-up, the dictation mode and the launch-at-login
+// switch. Every state is
 // pictured in build/screenshots/dictation; a blank picture or a QML warning
 // fails the test that made it.
 
@@ -17,6 +18,7 @@
 #include "dashboard/DashboardState.h"
 #include "design/Theme.h"
 #include "devserver/DictationCloudRoutes.h"
+#include "dictation/DictationMode.h"
 #include "dictation/DictationSettingsModels.h"
 #include "dictation/Feature.h"
 #include "dictation/HotkeyControl.h"
@@ -52,6 +54,7 @@ struct PageRig : test::CoordinatorRig
     APIKeyStore keys {*cloud.keychain, defaults};
     std::unique_ptr<platform::Autostart> autostart;
     std::unique_ptr<MirelSession> session;
+    ModeController modes {defaults};
     int testSounds = 0;
 
     explicit PageRig(bool refuseLoginItem)
@@ -76,6 +79,7 @@ struct PageRig : test::CoordinatorRig
         services.playTestSound = [this] {
             ++testSounds;
         };
+        services.modes = &modes;
         DictationSettingsServices::install(std::move(services));
 
         MirelSession::Dependencies deps;
@@ -540,6 +544,25 @@ private slots:
         click(QStringLiteral("resetPrompt"));
         QCOMPARE(prefs().llmCleanupPrompt(), defaultCleanupPrompt());
         QTRY_COMPARE(textOf(QStringLiteral("promptEditor")), defaultCleanupPrompt());
+    }
+
+    // The mode picker lists the modes that can be active and makes the
+    // picked one active (and stored); a mode changed elsewhere shows.
+    void modePicker()
+    {
+        QVERIFY(show());
+        QQuickItem *picker = item(QStringLiteral("modePicker"));
+        QVERIFY(picker);
+        QCOMPARE(picker->property("shownName").toString(), QStringLiteral("Clean"));
+        click(test::findItem(picker, QStringLiteral("pickerTrigger")));
+        QTRY_VERIFY(visible(QStringLiteral("pickerEntry-2")));
+        picture(QStringLiteral("transcription-mode-picker"));
+        click(visible(QStringLiteral("pickerEntry-2")));
+        QCOMPARE(m_rig->modes.activeId(), QStringLiteral("agent"));
+        QCOMPARE(m_rig->defaults.string(QStringLiteral("mode.active")), QStringLiteral("agent"));
+        QTRY_COMPARE(picker->property("shownName").toString(), QStringLiteral("Agent"));
+        m_rig->modes.cycle(-2);
+        QTRY_COMPARE(picker->property("shownName").toString(), QStringLiteral("Raw"));
     }
 
     // The launch-at-login switch calls the autostart entry and then shows

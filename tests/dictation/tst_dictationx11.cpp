@@ -45,9 +45,9 @@ QString actionLetters(const QList<HotkeyAction> &actions)
     return letters;
 }
 
-bool answers()
+bool answers(QClipboard::Mode mode)
 {
-    return ph::platform::x11::clipboardOwnerAnswers(ClipboardInserter::kFetchLimit);
+    return ClipboardInserter::x11OwnerAnswers(mode);
 }
 
 bool waitUntilActive(ActiveWindow &windows, quint32 window)

@@ -1,8 +1,11 @@
 // Dictation's on-device route over the generated whisper model: two
 // dictations that find no engine share one load, a missing model fails
-// without being cached (the next dictation tries again), and the PCM bytes
-// become samples as the recorder wrote them.
+// without being cached (the next dictation tries again), a missing model
+// that can be downloaded keeps the take until it is in place (from the
+// devserver), and the PCM bytes become samples as the recorder wrote them.
 
+#include "devserver/DevServer.h"
+#include "devserver/SpeechModelRoutes.h"
 #include "dictation/OnDeviceEngine.h"
 #include "speech/OrvoModelManager.h"
 
@@ -121,6 +124,47 @@ private slots:
         auto again = engine.transcribe(QByteArray(3200, '\0'), QString());
         QTRY_VERIFY(again.isFinished());
         QVERIFY(!again.result().ok());
+    }
+
+    // The first on-device dictation on a computer without a model: the take
+    // waits for the download and is transcribed once the model is in place;
+    // a download that fails fails the take.
+    void aMissingModelIsDownloadedWhileTheTakeWaits_data()
+    {
+        QTest::addColumn<bool>("downloadFails");
+        QTest::newRow("download succeeds") << false;
+        QTest::newRow("download refused") << true;
+    }
+    void aMissingModelIsDownloadedWhileTheTakeWaits()
+    {
+        QFETCH(bool, downloadFails);
+        ph::devserver::DevServer server;
+        QVERIFY(server.listen());
+        const QByteArray digest = ph::devserver::serveSpeechModels(server, testModelPath());
+        const QString route = QStringLiteral("/models/ggml-base.en.bin");
+        if (downloadFails) {
+            server.enqueue("GET", route, ph::devserver::Reply::json(404, R"({"detail":"Not found."})"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: .*404"));
+        }
+        QTemporaryDir folder;
+        OrvoModelManager::Settings s;
+        s.resourceModelPath = folder.filePath(QStringLiteral("absent.bin"));
+        s.modelsFolder = folder.filePath(QStringLiteral("Models"));
+        s.baseModelUrl = server.baseUrl().resolved(QUrl(route.mid(1)));
+        s.baseModelSha256 = digest;
+        s.requireHttps = false;
+        OrvoModelManager models(s);
+        OnDeviceEngine engine(models);
+        QVERIFY(!engine.hasModel());
+
+        auto take = engine.transcribe(QByteArray(3200, '\0'), QString());
+        QVERIFY(engine.isWaitingForModel());
+        QVERIFY(!take.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(take.isFinished(), 300'000);
+        QVERIFY(!engine.isWaitingForModel());
+        QCOMPARE(take.result().ok(), !downloadFails);
+        QCOMPARE(engine.hasModel(), !downloadFails);
+        QCOMPARE(engine.isLoaded(), !downloadFails);
     }
 
     void damagedModelFailsAndIsRetried()

@@ -2,8 +2,10 @@ import QtQuick
 import Parleyhound.Design
 
 // The dictation's heads-up pill: the live microphone with the mode's name and
-// a level meter, the transcription under way, or a short error line. Drawn
-// centred in its 260 × 52 window.
+// a level meter, the transcription under way (or what it waits for), or a
+// short error line. Drawn centred in its 260 × 52 window. While it takes
+// input, the wheel over it turns in lines (positive: away from the user) and
+// a middle click asks for the default mode.
 Item {
     id: root
 
@@ -12,6 +14,9 @@ Item {
     property string mode: ""
     property string message: ""
     property real peak: 0
+
+    signal wheelTurned(real lines, bool continuous)
+    signal middleClicked()
 
     implicitWidth: 260
     implicitHeight: 52
@@ -26,6 +31,19 @@ Item {
         color: Theme.card
         border.width: 1
         border.color: Theme.phHair
+
+        MouseArea {
+            objectName: "modeWheel"
+            anchors.fill: parent
+            acceptedButtons: Qt.MiddleButton
+            onClicked: root.middleClicked()
+            onWheel: wheel => {
+                // A notch is 120; a trackpad or a smooth wheel gives less.
+                const delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.pixelDelta.y;
+                const continuous = wheel.pixelDelta.y !== 0 || delta % 120 !== 0;
+                root.wheelTurned(delta / 120, continuous);
+            }
+        }
 
         Row {
             anchors.verticalCenter: parent.verticalCenter
@@ -106,7 +124,7 @@ Item {
                 objectName: "transcribingText"
                 visible: root.kind === "transcribing"
                 anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Transcribing…")
+                text: root.message.length > 0 ? root.message : qsTr("Transcribing…")
                 font: Theme.app(12)
                 color: Theme.phShellBright
             }

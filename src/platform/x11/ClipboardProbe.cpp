@@ -21,7 +21,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 } // namespace
 
-bool clipboardOwnerAnswers(std::chrono::milliseconds limit)
+bool clipboardOwnerAnswers(std::chrono::milliseconds limit, SelectionName selection)
 {
     if (!std::getenv("DISPLAY"))
         return false;
@@ -31,7 +31,8 @@ bool clipboardOwnerAnswers(std::chrono::milliseconds limit)
         xcb_disconnect(c);
         return false;
     }
-    const xcb_atom_t clipboard = atom(c, "CLIPBOARD");
+    const xcb_atom_t clipboard
+        = selection == SelectionName::Primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : atom(c, "CLIPBOARD");
     const xcb_atom_t targets = atom(c, "TARGETS");
     const xcb_atom_t property = atom(c, "PH_CLIPBOARD_PROBE");
     xcb_get_selection_owner_reply_t *owner

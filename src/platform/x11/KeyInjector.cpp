@@ -5,11 +5,13 @@
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace ph::platform::x11 {
 namespace {
 
 constexpr quint32 XK_v = 0x76;
+constexpr quint32 XK_Insert = 0xff63;
 constexpr int kShiftIndex = 0;
 constexpr int kControlIndex = 2;
 
@@ -17,7 +19,7 @@ class UnavailableKeyInjector final : public KeyInjector
 {
 public:
     bool isAvailable() override { return false; }
-    bool sendPaste(bool) override { return false; }
+    bool sendPaste(PasteChord) override { return false; }
     bool sendKey(quint32, bool) override { return false; }
 };
 
@@ -32,23 +34,31 @@ public:
 
     bool isAvailable() override { return ensure(); }
 
-    bool sendPaste(bool withShift) override
+    bool sendPaste(PasteChord chord) override
     {
         if (!ensure())
             return false;
-        const QList<xcb_keycode_t> v = keycodesForKeysym(m_connection, XK_v);
-        const QList<xcb_keycode_t> control = modifierKeycodes(m_connection, kControlIndex);
-        const QList<xcb_keycode_t> shift = modifierKeycodes(m_connection, kShiftIndex);
-        if (v.isEmpty() || control.isEmpty() || (withShift && shift.isEmpty()))
+        const bool control = chord != PasteChord::ShiftInsert;
+        const bool shift = chord != PasteChord::CtrlV;
+        const QList<xcb_keycode_t> key
+            = keycodesForKeysym(m_connection, chord == PasteChord::ShiftInsert ? XK_Insert : XK_v);
+        QList<xcb_keycode_t> modifiers;
+        for (const auto &[wanted, index] : {std::pair {control, kControlIndex}, std::pair {shift, kShiftIndex}}) {
+            if (!wanted)
+                continue;
+            const QList<xcb_keycode_t> codes = modifierKeycodes(m_connection, index);
+            if (codes.isEmpty())
+                return false;
+            modifiers << codes.first();
+        }
+        if (key.isEmpty())
             return false;
-        fake(XCB_KEY_PRESS, control.first());
-        if (withShift)
-            fake(XCB_KEY_PRESS, shift.first());
-        fake(XCB_KEY_PRESS, v.first());
-        fake(XCB_KEY_RELEASE, v.first());
-        if (withShift)
-            fake(XCB_KEY_RELEASE, shift.first());
-        fake(XCB_KEY_RELEASE, control.first());
+        for (xcb_keycode_t modifier : std::as_const(modifiers))
+            fake(XCB_KEY_PRESS, modifier);
+        fake(XCB_KEY_PRESS, key.first());
+        fake(XCB_KEY_RELEASE, key.first());
+        for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+            fake(XCB_KEY_RELEASE, *it);
         xcb_flush(m_connection);
         return !xcb_connection_has_error(m_connection);
     }
