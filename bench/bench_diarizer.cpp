@@ -103,6 +103,19 @@ void pinToOneCore()
     }
 }
 
+// Diarizes the file once per iteration: the last result, with the time spent added to `seconds`.
+speech::Diarization diarizeTimed(benchmark::State &state, const QString &wav, double &seconds)
+{
+    speech::Diarization result;
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        result = speech::Diarizer().diarizeFile(wav);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        benchmark::DoNotOptimize(result);
+    }
+    return result;
+}
+
 // A conversation of the given voices, written as a WAV with its turns.
 struct Conversation
 {
@@ -186,13 +199,7 @@ void BM_DiarizeConversation(benchmark::State &state, const QStringList &voices, 
     }
     pinToOneCore();
     double seconds = 0;
-    speech::Diarization result;
-    for (auto _ : state) {
-        const auto began = std::chrono::steady_clock::now();
-        result = speech::Diarizer().diarizeFile(conversation.wav);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        benchmark::DoNotOptimize(result);
-    }
+    const speech::Diarization result = diarizeTimed(state, conversation.wav, seconds);
     const std::vector<test::TimedLabel> hypothesis = labelsOf(result);
     const std::vector<test::TimedLabel> reference = labelsOf(conversation.turns);
     const double mdEval = mdEvalErrorPercent(conversation.dir.path(), reference, hypothesis);
@@ -222,13 +229,7 @@ void BM_DiarizeHalfHourThreeVoices(benchmark::State &state)
     resetPeakResident();
     const long residentBefore = statusKb("VmRSS");
     double seconds = 0;
-    speech::Diarization result;
-    for (auto _ : state) {
-        const auto began = std::chrono::steady_clock::now();
-        result = speech::Diarizer().diarizeFile(meeting.wav);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        benchmark::DoNotOptimize(result);
-    }
+    const speech::Diarization result = diarizeTimed(state, meeting.wav, seconds);
     const long peakGrowthKb = statusKb("VmHWM") - residentBefore;
     std::vector<test::TimedLabel> hypothesis;
     std::set<QString> speakers;

@@ -537,7 +537,7 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
         const std::vector<size_t> group = std::move(pending.back());
         pending.pop_back();
         const auto split = splitInTwo(group, voices, embeddings, options);
-        if (!split || split->shift < options.minShift * split->chance)
+        if (!split || split->shift < std::max(options.minVoiceShift, options.minShift * split->chance))
             continue;
         for (const size_t w : split->second)
             out[w] = clusters;

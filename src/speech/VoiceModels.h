@@ -114,8 +114,11 @@ struct VoiceSplitOptions
     // many times its chance level (1/a + 1/b for halves of a and b windows,
     // since the best split of a few windows finds more by chance): one voice
     // split by what it says stays well under it, two voices that sound
-    // alike stand well over it.
+    // alike stand well over it...
     double minShift = 6.5;
+    // ...and never less than this, for a long recording's large groups,
+    // where what one voice says still moves its frames a little.
+    double minVoiceShift = 0.1;
 };
 
 // The best split of a group of windows (in time order) in two, and how far
