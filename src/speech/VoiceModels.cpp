@@ -498,7 +498,7 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options)
 {
     const size_t minWindows = std::max<size_t>(1, options.minWindows);
-    if (windows.size() < 2 * minWindows)
+    if (windows.size() < 2 * minWindows || windows.size() > options.maxWindows)
         return std::nullopt;
     // Two first guesses: along the windows' voices with what was said taken
     // out, and along their embeddings; the split whose voices stand further
@@ -537,7 +537,7 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
         const std::vector<size_t> group = std::move(pending.back());
         pending.pop_back();
         const auto split = splitInTwo(group, voices, embeddings, options);
-        if (!split || split->shift < std::max(options.minVoiceShift, options.minShift * split->chance))
+        if (!split || split->shift < options.minShift * split->chance)
             continue;
         for (const size_t w : split->second)
             out[w] = clusters;

@@ -114,11 +114,12 @@ struct VoiceSplitOptions
     // many times its chance level (1/a + 1/b for halves of a and b windows,
     // since the best split of a few windows finds more by chance): one voice
     // split by what it says stays well under it, two voices that sound
-    // alike stand well over it...
+    // alike stand well over it.
     double minShift = 6.5;
-    // ...and never less than this, for a long recording's large groups,
-    // where what one voice says still moves its frames a little.
-    double minVoiceShift = 0.1;
+    // Larger groups (five minutes of one voice's speech) are left whole:
+    // over that much speech, how fast and what one voice says moves its
+    // frames as far as a second voice that sounds alike would.
+    size_t maxWindows = 400;
 };
 
 // The best split of a group of windows (in time order) in two, and how far
@@ -127,7 +128,8 @@ struct VoiceSplitOptions
 // dimension scaled by how much it varies between windows two apart, the
 // spread within a voice) and two-means, then windows moved to the side
 // whose voice model fits them better; the guess whose halves stand further
-// above chance wins. None when a side would have too few windows.
+// above chance wins. None when a side would have too few windows or the
+// group is larger than `maxWindows`.
 struct VoiceSplit
 {
     std::vector<size_t> first;
