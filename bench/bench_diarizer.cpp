@@ -160,13 +160,15 @@ bool writeRttm(const QString &path, const std::vector<test::TimedLabel> &turns)
 double mdEvalErrorPercent(const QString &directory, const std::vector<test::TimedLabel> &reference,
                           const std::vector<test::TimedLabel> &hypothesis)
 {
-    const QString mdEval = QStandardPaths::findExecutable(QStringLiteral("md-eval.pl"), {QStringLiteral("/usr/lib/sctk/bin")});
+    const QString mdEval
+        = QStandardPaths::findExecutable(QStringLiteral("md-eval.pl"), {QStringLiteral("/usr/lib/sctk/bin")});
     const QString ref = QDir(directory).filePath(QStringLiteral("reference.rttm"));
     const QString sys = QDir(directory).filePath(QStringLiteral("system.rttm"));
     if (mdEval.isEmpty() || !writeRttm(ref, reference) || !writeRttm(sys, hypothesis))
         return -1;
     QProcess process;
-    process.start(mdEval, {QStringLiteral("-c"), QStringLiteral("0.25"), QStringLiteral("-r"), ref, QStringLiteral("-s"), sys});
+    process.start(mdEval,
+                  {QStringLiteral("-c"), QStringLiteral("0.25"), QStringLiteral("-r"), ref, QStringLiteral("-s"), sys});
     if (!process.waitForFinished(120'000) || process.exitCode() != 0)
         return -1;
     static const QRegularExpression overall(QStringLiteral("OVERALL SPEAKER DIARIZATION ERROR = ([0-9.]+) percent"));
@@ -251,10 +253,10 @@ void BM_DiarizeHalfHourThreeVoices(benchmark::State &state)
 
 BENCHMARK(BM_DiarizeHalfHourThreeVoices)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
-#define PH_CONVERSATION(name, seed, ...)                                                                         \
-    BENCHMARK_CAPTURE(BM_DiarizeConversation, name, QStringList {__VA_ARGS__}, seed)                            \
-        ->Iterations(1)                                                                                          \
-        ->Unit(benchmark::kMillisecond)                                                                          \
+#define PH_CONVERSATION(name, seed, ...)                                                                               \
+    BENCHMARK_CAPTURE(BM_DiarizeConversation, name, QStringList {__VA_ARGS__}, seed)                                   \
+        ->Iterations(1)                                                                                                \
+        ->Unit(benchmark::kMillisecond)                                                                                \
         ->UseRealTime()
 PH_CONVERSATION(close_male_m6_en, 41u, "en+m6", "en");
 PH_CONVERSATION(close_male_m3_m6, 42u, "en+m3", "en+m6");

@@ -264,8 +264,8 @@ double VoiceModel::meanLogLikelihood(const FrameStats &stats) const
     double quadratic = 0;
     for (size_t a = 0; a < n; ++a) {
         for (size_t b = 0; b < n; ++b) {
-            const double scatter = stats.m_products[a * n + b] - m_mean[a] * stats.m_sum[b]
-                - stats.m_sum[a] * m_mean[b] + stats.m_count * m_mean[a] * m_mean[b];
+            const double scatter = stats.m_products[a * n + b] - m_mean[a] * stats.m_sum[b] - stats.m_sum[a] * m_mean[b]
+                + stats.m_count * m_mean[a] * m_mean[b];
             quadratic += m_precision[a * n + b] * scatter;
         }
     }
@@ -281,7 +281,9 @@ VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<boo
 {
     const size_t count = dims == 0 ? 0 : std::min(m_voiced.size(), m_frames.size() / dims);
     m_voiced.resize(count);
-    auto frame = [&](size_t k) { return std::span<const float>(m_frames).subspan(k * dims, dims); };
+    auto frame = [&](size_t k) {
+        return std::span<const float>(m_frames).subspan(k * dims, dims);
+    };
     m_stats.reserve(m_windows.size());
     for (auto &[first, end] : m_windows) {
         end = std::min(end, count);
@@ -376,7 +378,8 @@ VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<boo
             if (classCount[c] <= 0)
                 continue;
             classMean[i] /= classCount[c];
-            const double deviation = std::sqrt(std::max(0.0, classScale[i] / classCount[c] - classMean[i] * classMean[i]));
+            const double deviation
+                = std::sqrt(std::max(0.0, classScale[i] / classCount[c] - classMean[i] * classMean[i]));
             classScale[i] = deviation > 1e-9 ? 1.0 / deviation : 0.0;
         }
     }

@@ -85,8 +85,10 @@ inline VoiceBank makeVoiceBank(const QString &directory, const QStringList &name
     QDir().mkpath(directory);
     for (int v = 0; v < voices; ++v) {
         for (int s = 0; s < sentences; ++s) {
-            const QString path = QDir(directory).filePath(
-                QStringLiteral("%1-%2.wav").arg(QString(names.at(v)).replace(QLatin1Char('+'), QLatin1Char('_'))).arg(s));
+            const QString path
+                = QDir(directory).filePath(QStringLiteral("%1-%2.wav")
+                                               .arg(QString(names.at(v)).replace(QLatin1Char('+'), QLatin1Char('_')))
+                                               .arg(s));
             auto process = std::make_unique<QProcess>();
             const int speed = 150 + 12 * ((s + v) % 4);
             process->start(QStringLiteral("espeak-ng"),

@@ -321,8 +321,7 @@ private slots:
         QTest::newRow("blip inside a turn")
             << QString(40, 'a') + QString(3, 'b') + QString(40, 'a') << QString(83, '0');
         QTest::newRow("unvoiced frames keep the speaker")
-            << QString(30, 'a') + QString(20, '-') + QString(30, 'b')
-            << QString(50, '0') + QString(30, '1');
+            << QString(30, 'a') + QString(20, '-') + QString(30, 'b') << QString(50, '0') + QString(30, '1');
         QTest::newRow("quiet left alone") << QString(30, 'a') + QString(10, '.') + QString(30, 'b')
                                           << QString(30, '0') + QString(10, '.') + QString(30, '1');
     }
