@@ -25,6 +25,7 @@ public:
         : m_options(options)
         , m_rate(sampleRate)
         , m_cepstrum(cepstrumOptions(options, sampleRate))
+        , m_pitchTracker(pitchOptions(options, sampleRate))
         , m_levelFrame(size_t(std::max(1, sampleRate * options.activity.frameMs / 1000)))
         , m_frameSamples(size_t(sampleRate) * size_t(std::max(1, options.cepstrum.frameMs)) / 1000)
     { }
@@ -66,6 +67,9 @@ public:
         m_sampledPowers = {};
         m_cepstra.assign(m_frames * size_t(m_cepstrum.options().coefficients), 0.0f);
         m_cepstrum.reset();
+        m_pitchTracker.reset();
+        m_pitches.clear();
+        m_pitches.reserve(m_frames);
         m_frame = 0;
     }
 
@@ -80,6 +84,7 @@ public:
             if (m_speech[m_frame])
                 m_cepstrum.cepstrum(m_block.data() + at, m_noise.data(), m_cepstra.data() + m_frame * dims);
         }
+        m_pitchTracker.feed(samples, m_pitches);
     }
 
     Diarization finish()
@@ -88,20 +93,36 @@ public:
         const size_t dims = size_t(m_cepstrum.options().coefficients);
         const int frameHopMs = int(hop * 1000 / size_t(m_rate));
         std::vector<VoiceWindow> windows = voiceWindows(m_cepstra, dims, m_speech, frameHopMs, m_options.embedding);
-        m_cepstra = {};
         if (windows.empty())
             return {};
-
         std::vector<Embedding> embeddings;
+        std::vector<std::pair<size_t, size_t>> ranges;
         embeddings.reserve(windows.size());
-        for (VoiceWindow &window : windows)
+        ranges.reserve(windows.size());
+        for (VoiceWindow &window : windows) {
             embeddings.push_back(std::move(window.embedding));
+            ranges.emplace_back(window.firstFrame, window.endFrame);
+        }
+        std::vector<bool> voiced = voicedSpeech();
+        std::vector<float> frames = voiceFrames(voiced);
+        m_cepstra = {};
+        m_pitches = {};
+        const VoiceFrames voices(std::move(frames), kFrameDims, std::move(voiced), std::move(ranges));
+
         const std::vector<Embedding> scaled = standardized(embeddings);
         std::vector<int> clusters = clusterByCosine(scaled, m_options.similarityThreshold);
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
         clusters = mergeCloseClusters(clusters, embeddings, m_options.minSpeakerDistance);
+        clusters = splitMixedClusters(clusters, voices, embeddings, m_options.voices);
+        clusters = reassignWindows(std::move(clusters), voices.stats());
+        clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
 
-        const std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);
+        std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);
+        if (m_options.resegment) {
+            frameSpeakers = resegmentFrames(frameSpeakers, voices.values(), kFrameDims, voices.voiced(),
+                                            clusterModels(clusters, voices.stats()), m_options.switchPenalty,
+                                            size_t(std::max(1, m_options.pauseMs / frameHopMs)));
+        }
         const std::int64_t offsetMs = std::int64_t(m_frameSamples / 2) * 1000 / m_rate - frameHopMs / 2;
         std::vector<SpeakerSpan> spans
             = spansFromFrames(frameSpeakers, frameHopMs, std::max<std::int64_t>(0, offsetMs));
@@ -110,6 +131,32 @@ public:
     }
 
 private:
+    // A voiced speech frame's features: its cepstrum and log pitch.
+    static constexpr size_t kFrameDims = 20;
+
+    std::vector<bool> voicedSpeech() const
+    {
+        std::vector<bool> voiced(m_frames, false);
+        for (size_t k = 0; k < m_frames && k < m_pitches.size(); ++k)
+            voiced[k] = m_speech[k] && m_pitches[k] > 0;
+        return voiced;
+    }
+
+    // Features of every frame (zeros where not voiced speech), kFrameDims each.
+    std::vector<float> voiceFrames(const std::vector<bool> &voiced) const
+    {
+        const size_t dims = size_t(m_cepstrum.options().coefficients);
+        const size_t kept = std::min(dims, kFrameDims - 1);
+        std::vector<float> frames(m_frames * kFrameDims, 0.0f);
+        for (size_t k = 0; k < m_frames; ++k) {
+            if (!voiced[k])
+                continue;
+            std::copy_n(m_cepstra.data() + k * dims, kept, frames.data() + k * kFrameDims);
+            frames[k * kFrameDims + kFrameDims - 1] = std::log(m_pitches[k]);
+        }
+        return frames;
+    }
+
     // The steady noise of the recording, the median band powers of its
     // sampled quiet frames, so that hiss or hum under every voice does not
     // make the voices alike. None when too little of it is quiet.
@@ -132,6 +179,14 @@ private:
             noise[b] = band[band.size() / 2];
         }
         return noise;
+    }
+
+    static PitchOptions pitchOptions(const DiarizerOptions &options, int sampleRate)
+    {
+        PitchOptions pitch = options.pitch;
+        pitch.sampleRate = sampleRate;
+        pitch.hopMs = options.cepstrum.hopMs;
+        return pitch;
     }
 
     static CepstrumOptions cepstrumOptions(const DiarizerOptions &options, int sampleRate)
@@ -210,6 +265,7 @@ private:
     const DiarizerOptions &m_options;
     const int m_rate;
     MelCepstrum m_cepstrum;
+    PitchTracker m_pitchTracker;
     const size_t m_levelFrame;
     const size_t m_frameSamples;
     std::vector<float> m_block; // band powers of the frames of one block
@@ -222,6 +278,7 @@ private:
     std::vector<bool> m_speech; // per feature frame
     std::vector<float> m_noise;
     std::vector<float> m_cepstra; // per feature frame; zeros outside speech
+    std::vector<float> m_pitches; // per feature frame, Hz; 0 unvoiced
 };
 
 Diarizer::Diarizer(const DiarizerOptions &options)

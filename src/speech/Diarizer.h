@@ -4,10 +4,16 @@
 // in a recording. Energy voice activity on 30 ms frames, mel-cepstral
 // means and deviations over 1.5 s windows (0.75 s apart) as voice
 // embeddings, with the recording's steady noise taken off first,
-// agglomerative clustering on their cosine similarity, then short turns
-// smoothed away. Speakers are labelled "S1", "S2", ... in order of their
-// first turn. A file is read twice (speech and noise first, then the
-// voices), so memory grows with the frames' cepstra, not with the samples.
+// agglomerative clustering on their cosine similarity; then every group is
+// tested for two voices alike, with Gaussian models of its voiced frames'
+// cepstra and pitch, and split when its halves differ sound by sound, the
+// sounds being the recording's own (VoiceModels.h); windows move to the
+// voice that fits them best, the
+// frames are re-segmented along the Viterbi path through the voices'
+// models, and short turns are smoothed away. Speakers are labelled "S1",
+// "S2", ... in order of their first turn. A file is read twice (speech and
+// noise first, then the voices), so memory grows with the frames' cepstra
+// and pitch, not with the samples.
 //
 // A Diarizer holds only its options: calls may run on any thread, at once.
 
@@ -15,6 +21,7 @@
 #include "speech/SpeakerTurns.h"
 #include "speech/VoiceActivity.h"
 #include "speech/VoiceFeatures.h"
+#include "speech/VoiceModels.h"
 
 #include <QString>
 
@@ -57,6 +64,14 @@ struct DiarizerOptions
     // voice from being split by what it says, since the similarity above
     // is relative to the voices of the recording.
     double minSpeakerDistance = 0.85;
+    PitchOptions pitch;
+    // When a group holds two voices that sound alike.
+    VoiceSplitOptions voices;
+    // The frame by frame pass after clustering: changing speakers costs
+    // this much log-likelihood, a quarter of it after a pause of `pauseMs`.
+    bool resegment = true;
+    double switchPenalty = 30.0;
+    int pauseMs = 500;
     SmoothingOptions smoothing;
 };
 

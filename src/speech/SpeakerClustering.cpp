@@ -54,9 +54,7 @@ std::vector<Embedding> standardized(const std::vector<Embedding> &embeddings)
     return out;
 }
 
-namespace {
-
-std::vector<int> numberedByFirstAppearance(const std::vector<int> &labels)
+std::vector<int> renumbered(const std::vector<int> &labels)
 {
     std::map<int, int> numbers;
     std::vector<int> out;
@@ -67,8 +65,6 @@ std::vector<int> numberedByFirstAppearance(const std::vector<int> &labels)
     }
     return out;
 }
-
-} // namespace
 
 namespace {
 
@@ -152,7 +148,7 @@ std::vector<int> clusterAll(const std::vector<Embedding> &embeddings, double thr
             root = parent[root];
         labels[i] = int(root);
     }
-    return numberedByFirstAppearance(labels);
+    return renumbered(labels);
 }
 
 } // namespace
@@ -178,7 +174,7 @@ std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, doubl
             }
         }
     }
-    return numberedByFirstAppearance(labels);
+    return renumbered(labels);
 }
 
 std::vector<Embedding> clusterCentroids(const std::vector<int> &labels, const std::vector<Embedding> &embeddings)
@@ -237,7 +233,7 @@ std::vector<int> foldSmallClusters(const std::vector<int> &labels, const std::ve
         }
         out[i] = best;
     }
-    return numberedByFirstAppearance(out);
+    return renumbered(out);
 }
 
 std::vector<int> mergeCloseClusters(const std::vector<int> &labels, const std::vector<Embedding> &embeddings,
@@ -266,12 +262,12 @@ std::vector<int> mergeCloseClusters(const std::vector<int> &labels, const std::v
             }
         }
         if (a == b)
-            return numberedByFirstAppearance(out);
+            return renumbered(out);
         for (int &label : out) {
             if (label == int(b))
                 label = int(a);
         }
-        out = numberedByFirstAppearance(out);
+        out = renumbered(out);
     }
 }
 

@@ -39,6 +39,9 @@ std::vector<int> foldSmallClusters(const std::vector<int> &labels, const std::ve
 std::vector<int> mergeCloseClusters(const std::vector<int> &labels, const std::vector<Embedding> &embeddings,
                                     double minDistance);
 
+// The same clusters numbered 0, 1, ... in order of first appearance.
+std::vector<int> renumbered(const std::vector<int> &labels);
+
 // The mean embedding of each cluster, indexed by cluster number.
 std::vector<Embedding> clusterCentroids(const std::vector<int> &labels, const std::vector<Embedding> &embeddings);
 

@@ -203,6 +203,102 @@ void MelCepstrum::feed(std::span<const float> samples, std::vector<float> &out)
     }
 }
 
+struct PitchTracker::Fft
+{
+    explicit Fft(size_t size)
+        : size(size)
+    {
+        real = fftwf_alloc_real(size);
+        spectrum = fftwf_alloc_complex(size / 2 + 1);
+        std::lock_guard lock(plannerLock());
+        forward = fftwf_plan_dft_r2c_1d(int(size), real, spectrum, FFTW_ESTIMATE);
+        backward = fftwf_plan_dft_c2r_1d(int(size), spectrum, real, FFTW_ESTIMATE);
+    }
+    ~Fft()
+    {
+        {
+            std::lock_guard lock(plannerLock());
+            fftwf_destroy_plan(forward);
+            fftwf_destroy_plan(backward);
+        }
+        fftwf_free(real);
+        fftwf_free(spectrum);
+    }
+    size_t size;
+    float *real = nullptr;
+    fftwf_complex *spectrum = nullptr;
+    fftwf_plan forward = nullptr;
+    fftwf_plan backward = nullptr;
+};
+
+PitchTracker::PitchTracker(const PitchOptions &options)
+    : m_options(options)
+{
+    const int rate = std::max(1'000, options.sampleRate);
+    m_window = size_t(std::max(16, rate * options.windowMs / 1000));
+    m_hop = size_t(std::max(1, rate * options.hopMs / 1000));
+    m_minLag = size_t(std::max(2.0, std::floor(rate / std::max(1.0, options.maxHz))));
+    m_maxLag = std::min(m_window - 1, size_t(std::ceil(rate / std::max(1.0, options.minHz))));
+    m_minLag = std::min(m_minLag, m_maxLag);
+    // Long enough that the circular autocorrelation equals the linear one up to the longest lag.
+    size_t size = 1;
+    while (size < m_window + m_maxLag)
+        size *= 2;
+    m_fft = std::make_unique<Fft>(size);
+}
+
+PitchTracker::~PitchTracker() = default;
+
+void PitchTracker::reset()
+{
+    m_pending.clear();
+}
+
+float PitchTracker::pitch(std::span<const float> window)
+{
+    const size_t n = std::min(window.size(), m_window);
+    double mean = 0;
+    for (size_t i = 0; i < n; ++i)
+        mean += window[i];
+    mean /= double(std::max<size_t>(1, n));
+    std::fill(m_fft->real, m_fft->real + m_fft->size, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        m_fft->real[i] = float(window[i] - mean);
+    fftwf_execute(m_fft->forward);
+    for (size_t k = 0; k <= m_fft->size / 2; ++k) {
+        const float re = m_fft->spectrum[k][0];
+        const float im = m_fft->spectrum[k][1];
+        m_fft->spectrum[k][0] = re * re + im * im;
+        m_fft->spectrum[k][1] = 0;
+    }
+    fftwf_execute(m_fft->backward);
+    const float energy = m_fft->real[0];
+    if (!(energy > 0))
+        return 0;
+    size_t best = 0;
+    float peak = -1;
+    for (size_t lag = m_minLag; lag <= m_maxLag; ++lag) {
+        if (m_fft->real[lag] > peak) {
+            peak = m_fft->real[lag];
+            best = lag;
+        }
+    }
+    if (best == 0 || peak / energy < float(m_options.voicing))
+        return 0;
+    return float(std::max(1'000, m_options.sampleRate)) / float(best);
+}
+
+void PitchTracker::feed(std::span<const float> samples, std::vector<float> &out)
+{
+    m_pending.insert(m_pending.end(), samples.begin(), samples.end());
+    size_t start = 0;
+    while (start + m_window <= m_pending.size()) {
+        out.push_back(pitch(std::span<const float>(m_pending).subspan(start, m_window)));
+        start += m_hop;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(start));
+}
+
 std::vector<VoiceWindow> voiceWindows(std::span<const float> cepstra, size_t dimensions,
                                       const std::vector<bool> &speech, int frameHopMs, const EmbeddingOptions &options)
 {

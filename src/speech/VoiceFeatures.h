@@ -1,8 +1,8 @@
 #pragma once
 
-// The voice features the diarizer compares: mel-frequency cepstra of short
-// frames, and per window the means and deviations of the cepstra of its
-// speech frames.
+// The voice features the diarizer compares: mel-frequency cepstra and the
+// pitch of short frames, and per window the means and deviations of the
+// cepstra of its speech frames.
 
 #include <cstddef>
 #include <memory>
@@ -76,6 +76,47 @@ private:
     std::vector<float> m_dct; // coefficients × melBands
     std::vector<float> m_power;
     std::vector<float> m_mel;
+};
+
+struct PitchOptions
+{
+    int sampleRate = 16'000;
+    int windowMs = 40; // two periods of the lowest pitch
+    int hopMs = 10; // the cepstra's hop, so that frame k is the same frame
+    double minHz = 60.0;
+    double maxHz = 400.0;
+    // A frame is voiced when its normalised autocorrelation peaks at least
+    // this high within the pitch range.
+    double voicing = 0.5;
+};
+
+// Frame by frame pitch of a stream fed in chunks of any size, from the
+// autocorrelation of each window (FFTW). Frame k starts at sample k·hop,
+// like the cepstra's, and reads 0 when unvoiced. Not thread-safe.
+class PitchTracker
+{
+public:
+    explicit PitchTracker(const PitchOptions &options = {});
+    ~PitchTracker();
+    PitchTracker(const PitchTracker &) = delete;
+    PitchTracker &operator=(const PitchTracker &) = delete;
+
+    // The next feed starts a new stream.
+    void reset();
+    // Appends the pitch in Hz (0 when unvoiced) of every frame the samples complete.
+    void feed(std::span<const float> samples, std::vector<float> &out);
+    // The pitch of one window's samples (`windowMs`, zero-padded).
+    float pitch(std::span<const float> window);
+
+private:
+    PitchOptions m_options;
+    size_t m_window = 0;
+    size_t m_hop = 0;
+    size_t m_minLag = 0;
+    size_t m_maxLag = 0;
+    std::vector<float> m_pending;
+    struct Fft;
+    std::unique_ptr<Fft> m_fft;
 };
 
 struct EmbeddingOptions

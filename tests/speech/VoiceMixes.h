@@ -71,8 +71,10 @@ inline std::vector<float> trimmedQuiet(const std::vector<float> &samples)
                               samples.begin() + std::ptrdiff_t(std::min(samples.size(), last * kBlock)));
 }
 
-inline VoiceBank makeVoiceBank(const QString &directory, int voices, int sentences)
+// The bank of the given espeak-ng voices ("en+m3", ...), in that order.
+inline VoiceBank makeVoiceBank(const QString &directory, const QStringList &names, int sentences)
 {
+    const int voices = int(names.size());
     struct Job
     {
         int voice;
@@ -83,11 +85,14 @@ inline VoiceBank makeVoiceBank(const QString &directory, int voices, int sentenc
     QDir().mkpath(directory);
     for (int v = 0; v < voices; ++v) {
         for (int s = 0; s < sentences; ++s) {
-            const QString path = QDir(directory).filePath(QStringLiteral("voice%1-%2.wav").arg(v).arg(s));
+            const QString path
+                = QDir(directory).filePath(QStringLiteral("%1-%2.wav")
+                                               .arg(QString(names.at(v)).replace(QLatin1Char('+'), QLatin1Char('_')))
+                                               .arg(s));
             auto process = std::make_unique<QProcess>();
             const int speed = 150 + 12 * ((s + v) % 4);
             process->start(QStringLiteral("espeak-ng"),
-                           {QStringLiteral("-v"), mixVoiceNames().at(v), QStringLiteral("-s"), QString::number(speed),
+                           {QStringLiteral("-v"), names.at(v), QStringLiteral("-s"), QString::number(speed),
                             QStringLiteral("-w"), path, mixSentences().at(s % mixSentences().size())});
             jobs.push_back({v, std::move(process), path});
         }
@@ -112,6 +117,12 @@ inline VoiceBank makeVoiceBank(const QString &directory, int voices, int sentenc
     return bank;
 }
 
+// The bank of the first `voices` of mixVoiceNames().
+inline VoiceBank makeVoiceBank(const QString &directory, int voices, int sentences)
+{
+    return makeVoiceBank(directory, mixVoiceNames().mid(0, voices), sentences);
+}
+
 struct MixTurn
 {
     QString speaker; // "voice0", "voice1", ...
@@ -127,44 +138,95 @@ struct VoiceMix
     std::int64_t durationMs() const { return std::int64_t(samples.size() / 16); }
 };
 
+// How the voices of a mix take turns.
+struct MixStyle
+{
+    // Sentences per turn (150 ms apart), drawn evenly from this range.
+    int minSentences = 1;
+    int maxSentences = 2;
+    // The share of turns (in percent) that start before the previous one
+    // ends, by up to `maxOverlapMs` (never more than half of it).
+    int overlapPercent = 0;
+    int maxOverlapMs = 0;
+};
+
 // The voices of the bank take turns, in a seeded order, until the mix lasts
-// `minimumMs`: each turn one or two sentences (150 ms apart), turns 250 to
-// 700 ms apart, a voice never following itself. Every voice speaks early.
-inline VoiceMix mixVoices(const VoiceBank &bank, int voices, std::int64_t minimumMs, unsigned seed)
+// `minimumMs`: each turn a few sentences, turns 250 to 700 ms apart unless
+// they overlap, a voice never following itself. Every voice speaks early.
+inline VoiceMix mixVoices(const VoiceBank &bank, int voices, std::int64_t minimumMs, unsigned seed,
+                          const MixStyle &style = {})
 {
     VoiceMix mix;
     mix.voices = voices;
     std::mt19937 random(seed);
+    size_t cursor = 0; // where the next sound goes, in samples
+    auto place = [&](const std::vector<float> &sound, float gain) {
+        if (mix.samples.size() < cursor + sound.size())
+            mix.samples.resize(cursor + sound.size(), 0.0f);
+        for (size_t i = 0; i < sound.size(); ++i)
+            mix.samples[cursor + i] += sound[i] * gain;
+        cursor += sound.size();
+    };
     auto silence = [&](int ms) {
-        mix.samples.insert(mix.samples.end(), size_t(ms) * 16, 0.0f);
+        cursor += size_t(ms) * 16;
+        if (mix.samples.size() < cursor)
+            mix.samples.resize(cursor, 0.0f);
     };
     silence(400);
     int previous = -1;
     int turn = 0;
+    const int sentenceChoices = std::max(1, style.maxSentences - style.minSentences + 1);
     while (mix.durationMs() < minimumMs) {
         int voice = turn < voices ? turn : int(random() % unsigned(voices));
         if (voice == previous)
             voice = (voice + 1 + int(random() % unsigned(std::max(1, voices - 1)))) % voices;
         if (voices == 1)
             voice = 0;
+        if (style.overlapPercent > 0 && turn > 0 && int(random() % 100) < style.overlapPercent) {
+            // Back from the end of the previous turn, at most half of it.
+            const std::int64_t previousMs = mix.turns.back().endMs - mix.turns.back().startMs;
+            const std::int64_t back = std::min<std::int64_t>(
+                previousMs / 2, 200 + std::int64_t(random() % unsigned(std::max(1, style.maxOverlapMs - 200))));
+            cursor = size_t(mix.turns.back().endMs - back) * 16;
+        }
         const auto &sentences = bank[size_t(voice)];
-        const int count = 1 + int(random() % 2);
-        MixTurn mixTurn {QStringLiteral("voice%1").arg(voice), mix.durationMs(), 0};
+        const int count = style.minSentences + int(random() % unsigned(sentenceChoices));
+        MixTurn mixTurn {QStringLiteral("voice%1").arg(voice), std::int64_t(cursor / 16), 0};
         for (int i = 0; i < count; ++i) {
             if (i > 0)
                 silence(150);
             const auto &sentence = sentences[random() % sentences.size()];
             const float gain = 0.6f + 0.4f * float(random() % 100) / 100.0f;
-            for (const float x : sentence)
-                mix.samples.push_back(x * gain);
+            place(sentence, gain);
         }
-        mixTurn.endMs = mix.durationMs();
+        mixTurn.endMs = std::int64_t(cursor / 16);
         mix.turns.push_back(mixTurn);
+        cursor = std::max(cursor, mix.samples.size());
         silence(250 + int(random() % 450));
         previous = voice;
         ++turn;
     }
     return mix;
+}
+
+// White noise `belowSpeechDb` under the mean power of the mix's turns.
+inline void addNoise(VoiceMix &mix, double belowSpeechDb, unsigned seed)
+{
+    double power = 0;
+    size_t count = 0;
+    for (const MixTurn &turn : mix.turns) {
+        for (size_t i = size_t(turn.startMs) * 16; i < size_t(turn.endMs) * 16 && i < mix.samples.size(); ++i) {
+            power += double(mix.samples[i]) * mix.samples[i];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    const double deviation = std::sqrt(power / double(count) * std::pow(10.0, -belowSpeechDb / 10.0));
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, float(deviation));
+    for (float &x : mix.samples)
+        x += noise(random);
 }
 
 // Diarization error rate with a collar: missed speech, false alarm and

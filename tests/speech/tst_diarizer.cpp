@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 #include <set>
@@ -62,8 +63,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_bank = test::makeVoiceBank(m_dir.path(), 3, 8);
-        QVERIFY2(!m_bank.empty(), "espeak-ng could not speak the fixtures");
+        const test::VoiceBank usual = test::makeVoiceBank(m_dir.path(), 3, 8);
+        QVERIFY2(!usual.empty(), "espeak-ng could not speak the fixtures");
+        for (qsizetype v = 0; v < test::mixVoiceNames().size(); ++v)
+            m_voices.emplace(test::mixVoiceNames().at(v), usual[size_t(v)]);
     }
 
     // Voice activity: levels in dBFS, one per 30 ms frame.
@@ -159,6 +162,196 @@ private slots:
         // Window 225-375 has speech frames 225-299 only: mean 3, no spread.
         QCOMPARE(windows[3].embedding[0], 3.0f);
         QCOMPARE(windows[3].embedding[2], 0.0f);
+    }
+
+    // The pitch of voiced sounds, and none in noise or silence.
+    void pitch_data()
+    {
+        QTest::addColumn<std::vector<float>>("sound");
+        QTest::addColumn<float>("hz"); // 0: unvoiced
+        // A voice-like tone: the fundamental and four weaker harmonics.
+        auto voice = [](double hz) {
+            std::vector<float> out(size_t(16'000 / 2));
+            for (size_t i = 0; i < out.size(); ++i) {
+                double x = 0;
+                for (int h = 1; h <= 5; ++h)
+                    x += std::sin(2.0 * std::numbers::pi * hz * h * double(i) / 16'000) / h;
+                out[i] = float(0.2 * x);
+            }
+            return out;
+        };
+        QTest::newRow("low male") << voice(85) << 85.0f;
+        QTest::newRow("male") << voice(120) << 120.0f;
+        QTest::newRow("female") << voice(210) << 210.0f;
+        std::mt19937 random(5);
+        std::normal_distribution<float> hiss(0.0f, 0.1f);
+        std::vector<float> noise(8'000);
+        for (float &x : noise)
+            x = hiss(random);
+        QTest::newRow("noise") << noise << 0.0f;
+        QTest::newRow("silence") << std::vector<float>(8'000, 0.0f) << 0.0f;
+    }
+    void pitch()
+    {
+        QFETCH(std::vector<float>, sound);
+        QFETCH(float, hz);
+        PitchTracker tracker;
+        std::vector<float> pitches;
+        // Fed in odd chunks: frames every 10 ms whatever the chunks.
+        for (size_t at = 0; at < sound.size(); at += 777)
+            tracker.feed(std::span(sound).subspan(at, std::min<size_t>(777, sound.size() - at)), pitches);
+        QCOMPARE(pitches.size(), size_t((8'000 - 640) / 160 + 1));
+        for (const float p : pitches) {
+            if (hz == 0)
+                QCOMPARE(p, 0.0f);
+            else
+                QVERIFY2(std::abs(p - hz) < 0.03f * hz, qPrintable(QString::number(p)));
+        }
+    }
+
+    // A model made from sums scores a set of frames as the frames one by one do.
+    void voiceModel()
+    {
+        std::mt19937 random(3);
+        std::normal_distribution<float> normal;
+        FrameStats stats(3);
+        std::vector<std::vector<float>> frames;
+        for (int i = 0; i < 200; ++i) {
+            const float a = normal(random);
+            frames.push_back({a, 0.5f * a + normal(random), 2.0f + 3.0f * normal(random)});
+            stats.add(frames.back());
+        }
+        const auto model = VoiceModel::fit(stats);
+        QVERIFY(model);
+        double sum = 0;
+        for (const auto &frame : frames)
+            sum += model->logLikelihood(frame);
+        QVERIFY(std::abs(model->meanLogLikelihood(stats) - sum / 200) < 1e-6);
+        // Its own frames fit it better than shifted ones.
+        FrameStats shifted(3);
+        for (auto frame : frames) {
+            frame[2] += 6.0f;
+            shifted.add(frame);
+        }
+        QVERIFY(model->meanLogLikelihood(shifted) < model->meanLogLikelihood(stats) - 1.0);
+        // Too few frames for three dimensions: no model.
+        FrameStats few(3);
+        few.add(frames[0]);
+        QVERIFY(!VoiceModel::fit(few));
+    }
+
+    // Windows of frames of a few sounds, each window saying two of them
+    // (what is said changes from window to window), by one voice or by
+    // voices `apart` deviations from each other in one dimension, in turns
+    // of `turn` windows: only voices are told apart, never what they say.
+    void splittingVoices_data()
+    {
+        QTest::addColumn<int>("voices");
+        QTest::addColumn<float>("apart");
+        QTest::addColumn<int>("turn");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("one voice") << 1 << 0.0f << 6 << 1;
+        QTest::newRow("two voices two deviations apart") << 2 << 2.0f << 6 << 2;
+        QTest::newRow("two voices in short turns") << 2 << 2.0f << 2 << 2;
+        QTest::newRow("two voices hardly apart") << 2 << 0.05f << 6 << 1;
+        QTest::newRow("three voices") << 3 << 2.0f << 5 << 3;
+    }
+    void splittingVoices()
+    {
+        QFETCH(int, voices);
+        QFETCH(float, apart);
+        QFETCH(int, turn);
+        QFETCH(int, expected);
+        constexpr size_t kDims = 4;
+        constexpr size_t kWindows = 160;
+        constexpr size_t kFrames = 100; // per window
+        std::mt19937 random(unsigned(voices * 100 + turn));
+        std::normal_distribution<float> normal;
+        std::vector<Embedding> sounds;
+        for (int s = 0; s < 6; ++s) {
+            Embedding sound(kDims);
+            for (float &v : sound)
+                v = 0.5f * normal(random);
+            sounds.push_back(sound);
+        }
+        std::vector<float> frames;
+        std::vector<Embedding> embeddings;
+        std::vector<std::pair<size_t, size_t>> ranges;
+        std::vector<int> truth;
+        for (size_t w = 0; w < kWindows; ++w) {
+            const int voice = int(w / size_t(turn)) % voices;
+            const size_t said[2] = {random() % sounds.size(), random() % sounds.size()};
+            Embedding mean(kDims, 0.0f);
+            for (size_t f = 0; f < kFrames; ++f) {
+                const Embedding &sound = sounds[said[f % 2]];
+                for (size_t d = 0; d < kDims; ++d) {
+                    float v = sound[d] + normal(random);
+                    if (d == size_t(voice) % kDims)
+                        v += apart * float(voice);
+                    frames.push_back(v);
+                    mean[d] += v / float(kFrames);
+                }
+            }
+            embeddings.push_back(mean);
+            ranges.emplace_back(w * kFrames, (w + 1) * kFrames);
+            truth.push_back(voice);
+        }
+        const VoiceFrames voicesOf(std::move(frames), kDims, std::vector<bool>(kWindows * kFrames, true),
+                                   std::move(ranges));
+        std::vector<int> labels = splitMixedClusters(std::vector<int>(kWindows, 0), voicesOf, embeddings);
+        const std::set<int> found(labels.begin(), labels.end());
+        QCOMPARE(int(found.size()), expected);
+        if (expected == voices && voices > 1) {
+            // Each voice is one speaker, every window but a few on it.
+            const std::vector<int> truthNumbered = renumbered(truth);
+            int wrong = 0;
+            for (size_t w = 0; w < kWindows; ++w)
+                wrong += labels[w] != truthNumbered[w] ? 1 : 0;
+            QVERIFY2(wrong <= int(kWindows) / 20, qPrintable(QString::number(wrong)));
+        }
+    }
+
+    // The Viterbi pass keeps a speaker through a short stretch that fits
+    // another a little better, follows a long one, and leaves quiet frames be.
+    void resegmenting_data()
+    {
+        QTest::addColumn<QString>("voiceOfFrames"); // per frame: 'a', 'b', '.' quiet, '-' unvoiced speech
+        QTest::addColumn<QString>("expected"); // per frame: '0', '1' or '.'
+        QTest::newRow("long turns") << QString(40, 'a') + QString(40, 'b') << QString(40, '0') + QString(40, '1');
+        QTest::newRow("blip inside a turn")
+            << QString(40, 'a') + QString(3, 'b') + QString(40, 'a') << QString(83, '0');
+        QTest::newRow("unvoiced frames keep the speaker")
+            << QString(30, 'a') + QString(20, '-') + QString(30, 'b') << QString(50, '0') + QString(30, '1');
+        QTest::newRow("quiet left alone") << QString(30, 'a') + QString(10, '.') + QString(30, 'b')
+                                          << QString(30, '0') + QString(10, '.') + QString(30, '1');
+    }
+    void resegmenting()
+    {
+        QFETCH(QString, voiceOfFrames);
+        QFETCH(QString, expected);
+        // Two one-dimensional voices at -1 and +1 with unit spread; frames
+        // sit at ±0.6, where each frame favours its voice by 1.2.
+        std::vector<std::optional<VoiceModel>> models;
+        for (const float centre : {-1.0f, 1.0f}) {
+            FrameStats stats(1);
+            for (const float x : {centre - 1.0f, centre + 1.0f})
+                stats.add(std::vector<float> {x});
+            stats += stats;
+            models.push_back(VoiceModel::fit(stats));
+        }
+        std::vector<float> frames;
+        std::vector<bool> voiced;
+        std::vector<int> initial;
+        for (const QChar c : voiceOfFrames) {
+            frames.push_back(c == u'a' ? -0.6f : c == u'b' ? 0.6f : 0.0f);
+            voiced.push_back(c == u'a' || c == u'b');
+            initial.push_back(c == u'.' ? -1 : 0);
+        }
+        const std::vector<int> speakers = resegmentFrames(initial, frames, 1, voiced, models, 10.0, 20);
+        QString got;
+        for (const int s : speakers)
+            got.append(s < 0 ? QChar(u'.') : QChar(u'0' + s));
+        QCOMPARE(got, expected);
     }
 
     void clustering_data()
@@ -269,28 +462,52 @@ private slots:
     }
 
     // The diarizer on meetings of espeak-ng voices: the number of voices
-    // and the error rate against the known turns.
+    // and the error rate against the known turns. A conversation lasts three
+    // minutes with turns of one to five sentences (about 2 to 20 s), a
+    // quarter of them overlapping the one before by up to a second, over
+    // white noise 20 dB under the speech.
     void mixes_data()
     {
-        QTest::addColumn<int>("voices");
+        QTest::addColumn<QStringList>("voices"); // espeak-ng voices
         QTest::addColumn<unsigned>("seed");
         QTest::addColumn<double>("maxErrorRate");
         QTest::addColumn<float>("hiss"); // deviation of white noise over the whole mix
-        QTest::newRow("one voice") << 1 << 7u << 0.05 << 0.0f;
-        QTest::newRow("two voices") << 2 << 11u << 0.15 << 0.0f;
-        QTest::newRow("two voices, other order") << 2 << 12u << 0.15 << 0.0f;
-        QTest::newRow("three voices") << 3 << 21u << 0.15 << 0.0f;
-        QTest::newRow("three voices, other order") << 3 << 22u << 0.15 << 0.0f;
-        QTest::newRow("three voices over hiss") << 3 << 23u << 0.15 << 0.004f; // about -48 dBFS
-        QTest::newRow("two voices over louder hiss") << 2 << 24u << 0.15 << 0.01f; // -40 dBFS
+        QTest::addColumn<bool>("conversation");
+        const QStringList usual = test::mixVoiceNames();
+        QTest::newRow("one voice") << usual.mid(0, 1) << 7u << 0.05 << 0.0f << false;
+        QTest::newRow("two voices") << usual.mid(0, 2) << 11u << 0.15 << 0.0f << false;
+        QTest::newRow("two voices, other order") << usual.mid(0, 2) << 12u << 0.15 << 0.0f << false;
+        QTest::newRow("three voices") << usual << 21u << 0.15 << 0.0f << false;
+        QTest::newRow("three voices, other order") << usual << 22u << 0.15 << 0.0f << false;
+        QTest::newRow("three voices over hiss") << usual << 23u << 0.15 << 0.004f << false; // about -48 dBFS
+        QTest::newRow("two voices over louder hiss") << usual.mid(0, 2) << 24u << 0.15 << 0.01f << false; // -40 dBFS
+        // Voices that sound alike: the same pitch range, or nearly, and
+        // formants a few percent apart.
+        QTest::newRow("two close male voices") << QStringList {"en+m6", "en"} << 31u << 0.15 << 0.0f << true;
+        QTest::newRow("two other close male voices") << QStringList {"en+m3", "en+m6"} << 32u << 0.15 << 0.0f << true;
+        QTest::newRow("two close female voices") << QStringList {"en+f2", "en+f5"} << 33u << 0.15 << 0.0f << true;
+        QTest::newRow("three voices overlapping")
+            << QStringList {"en+m3", "en+m6", "en+f2"} << 34u << 0.15 << 0.0f << true;
+        // One voice is one speaker however long it talks and whatever it says.
+        QTest::newRow("one male voice alone") << QStringList {"en+m6"} << 35u << 0.15 << 0.0f << true;
+        QTest::newRow("one female voice alone") << QStringList {"en+f5"} << 36u << 0.15 << 0.0f << true;
+        QTest::newRow("one other voice alone") << QStringList {"en"} << 37u << 0.15 << 0.0f << true;
     }
     void mixes()
     {
-        QFETCH(int, voices);
+        QFETCH(QStringList, voices);
         QFETCH(unsigned, seed);
         QFETCH(double, maxErrorRate);
         QFETCH(float, hiss);
-        test::VoiceMix mix = test::mixVoices(m_bank, voices, 90'000, seed);
+        QFETCH(bool, conversation);
+        const test::VoiceBank bank = bankOf(voices);
+        QVERIFY2(!bank.empty(), "espeak-ng could not speak the voices");
+        const int count = int(voices.size());
+        test::VoiceMix mix = conversation
+            ? test::mixVoices(bank, count, 180'000, seed, test::MixStyle {1, 5, 25, 1'000})
+            : test::mixVoices(bank, count, 90'000, seed);
+        if (conversation)
+            test::addNoise(mix, 20.0, seed);
         std::mt19937 random(seed);
         std::normal_distribution<float> noise(0.0f, hiss);
         if (hiss > 0) {
@@ -305,13 +522,13 @@ private slots:
         }
         const Diarization result = Diarizer().diarizeFile(path);
         const double errorRate = test::diarizationErrorRate(test::referenceOf(mix), labelsOf(result));
-        qInfo("%s: %d voices, %zu found, error rate %.3f", QTest::currentDataTag(), voices, speakersOf(result).size(),
+        qInfo("%s: %d voices, %zu found, error rate %.3f", QTest::currentDataTag(), count, speakersOf(result).size(),
               errorRate);
-        QCOMPARE(int(speakersOf(result).size()), voices);
+        QCOMPARE(int(speakersOf(result).size()), count);
         QVERIFY2(errorRate < maxErrorRate, qPrintable(QString::number(errorRate)));
         // Labels in order of first turn, each with its voice.
         QCOMPARE(result.turns.front().speakerId, QStringLiteral("S1"));
-        QCOMPARE(int(result.embeddings.size()), voices);
+        QCOMPARE(int(result.embeddings.size()), count);
         for (size_t i = 1; i < result.turns.size(); ++i)
             QVERIFY(result.turns[i - 1].endMs <= result.turns[i].startMs);
         // The same samples in memory give the same turns; a stopped run none.
@@ -348,8 +565,30 @@ private slots:
     }
 
 private:
+    // The sentences of the voices, spoken once per voice (ten sentences for
+    // a voice the first mixes do not use); empty when espeak-ng failed.
+    test::VoiceBank bankOf(const QStringList &names)
+    {
+        QStringList missing;
+        for (const QString &name : names) {
+            if (!m_voices.contains(name))
+                missing.append(name);
+        }
+        if (!missing.isEmpty()) {
+            const test::VoiceBank spoken = test::makeVoiceBank(m_dir.filePath(QStringLiteral("voices")), missing, 10);
+            if (spoken.empty())
+                return {};
+            for (qsizetype v = 0; v < missing.size(); ++v)
+                m_voices.emplace(missing.at(v), spoken[size_t(v)]);
+        }
+        test::VoiceBank bank;
+        for (const QString &name : names)
+            bank.push_back(m_voices.at(name));
+        return bank;
+    }
+
     QTemporaryDir m_dir;
-    test::VoiceBank m_bank;
+    std::map<QString, std::vector<std::vector<float>>> m_voices;
 };
 
 QTEST_GUILESS_MAIN(TestDiarizer)

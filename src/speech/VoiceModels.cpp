@@ -1,0 +1,669 @@
+#include "speech/VoiceModels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+namespace ph::speech {
+
+namespace {
+
+// A frame's log-likelihood counts at most this far below the best model's,
+// so that one odd frame (a pitch an octave off) cannot outvote a second of speech.
+constexpr double kFrameFloor = 6.0;
+// Each side of a split gets a model only with this many frames per dimension.
+constexpr double kFramesPerDimension = 4.0;
+
+// Cholesky factor of a symmetric positive matrix (row-major, n × n), in place
+// in the lower triangle; false when it is not positive.
+bool cholesky(std::vector<double> &a, size_t n)
+{
+    for (size_t j = 0; j < n; ++j) {
+        double diagonal = a[j * n + j];
+        for (size_t k = 0; k < j; ++k)
+            diagonal -= a[j * n + k] * a[j * n + k];
+        if (!(diagonal > 0))
+            return false;
+        const double root = std::sqrt(diagonal);
+        a[j * n + j] = root;
+        for (size_t i = j + 1; i < n; ++i) {
+            double value = a[i * n + j];
+            for (size_t k = 0; k < j; ++k)
+                value -= a[i * n + k] * a[j * n + k];
+            a[i * n + j] = value / root;
+        }
+    }
+    return true;
+}
+
+// The inverse of A from its Cholesky factor L (A = L·Lᵀ).
+std::vector<double> inverseFromCholesky(const std::vector<double> &l, size_t n)
+{
+    // L⁻¹ column by column, then A⁻¹ = L⁻ᵀ·L⁻¹.
+    std::vector<double> li(n * n, 0.0);
+    for (size_t c = 0; c < n; ++c) {
+        li[c * n + c] = 1.0 / l[c * n + c];
+        for (size_t i = c + 1; i < n; ++i) {
+            double sum = 0;
+            for (size_t k = c; k < i; ++k)
+                sum += l[i * n + k] * li[k * n + c];
+            li[i * n + c] = -sum / l[i * n + i];
+        }
+    }
+    std::vector<double> inverse(n * n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j <= i; ++j) {
+            double sum = 0;
+            for (size_t k = i; k < n; ++k)
+                sum += li[k * n + i] * li[k * n + j];
+            inverse[i * n + j] = sum;
+            inverse[j * n + i] = sum;
+        }
+    }
+    return inverse;
+}
+
+std::vector<size_t> membersOf(const std::vector<int> &labels, int cluster)
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i] == cluster)
+            out.push_back(i);
+    }
+    return out;
+}
+
+// How much each dimension of the embeddings varies between windows two
+// apart (robustly: from the median difference), the spread within a voice,
+// since most such pairs are the same speaker's.
+std::vector<double> spreadWithinVoice(const std::vector<const Embedding *> &rows)
+{
+    const size_t dims = rows.empty() ? 0 : rows.front()->size();
+    std::vector<double> spread(dims, 1.0);
+    if (rows.size() < 4)
+        return spread;
+    std::vector<double> differences(rows.size() - 2);
+    for (size_t d = 0; d < dims; ++d) {
+        for (size_t i = 0; i + 2 < rows.size(); ++i)
+            differences[i] = std::abs(double((*rows[i + 2])[d]) - (*rows[i])[d]);
+        const auto middle = differences.begin() + std::ptrdiff_t(differences.size() / 2);
+        std::nth_element(differences.begin(), middle, differences.end());
+        // The median absolute difference of a normal variable is 0.6745·σ·√2.
+        const double sigma = *middle / (0.6745 * std::sqrt(2.0));
+        spread[d] = sigma > 1e-9 ? sigma : 1.0;
+    }
+    return spread;
+}
+
+// The first split of a group: the sign of each window's projection on the
+// main direction of its scaled embeddings, then a few rounds of two-means.
+std::vector<bool> splitAlongMainDirection(const std::vector<const Embedding *> &rows)
+{
+    const size_t n = rows.size();
+    const size_t dims = rows.front()->size();
+    const std::vector<double> spread = spreadWithinVoice(rows);
+    std::vector<double> mean(dims, 0.0);
+    for (const Embedding *row : rows) {
+        for (size_t d = 0; d < dims; ++d)
+            mean[d] += (*row)[d];
+    }
+    for (double &m : mean)
+        m /= double(n);
+    std::vector<double> z(n * dims);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t d = 0; d < dims; ++d)
+            z[i * dims + d] = ((*rows[i])[d] - mean[d]) / spread[d];
+    }
+    std::vector<double> covariance(dims * dims, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double *row = z.data() + i * dims;
+        for (size_t a = 0; a < dims; ++a) {
+            for (size_t b = 0; b < dims; ++b)
+                covariance[a * dims + b] += row[a] * row[b];
+        }
+    }
+    // Power iteration from the window farthest from the mean.
+    size_t farthest = 0;
+    double farthestNorm = -1;
+    for (size_t i = 0; i < n; ++i) {
+        double norm = 0;
+        for (size_t d = 0; d < dims; ++d)
+            norm += z[i * dims + d] * z[i * dims + d];
+        if (norm > farthestNorm) {
+            farthestNorm = norm;
+            farthest = i;
+        }
+    }
+    std::vector<double> direction(z.begin() + std::ptrdiff_t(farthest * dims),
+                                  z.begin() + std::ptrdiff_t((farthest + 1) * dims));
+    std::vector<double> next(dims);
+    for (int round = 0; round < 60; ++round) {
+        for (size_t a = 0; a < dims; ++a)
+            next[a] = std::inner_product(direction.begin(), direction.end(),
+                                         covariance.begin() + std::ptrdiff_t(a * dims), 0.0);
+        const double norm = std::sqrt(std::inner_product(next.begin(), next.end(), next.begin(), 0.0));
+        if (!(norm > 0))
+            break;
+        for (size_t a = 0; a < dims; ++a)
+            direction[a] = next[a] / norm;
+    }
+    std::vector<bool> side(n);
+    for (size_t i = 0; i < n; ++i)
+        side[i] = std::inner_product(direction.begin(), direction.end(), z.begin() + std::ptrdiff_t(i * dims), 0.0) > 0;
+    // Two-means in the scaled space.
+    for (int round = 0; round < 10; ++round) {
+        std::vector<double> centre[2] = {std::vector<double>(dims, 0.0), std::vector<double>(dims, 0.0)};
+        size_t count[2] = {0, 0};
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t d = 0; d < dims; ++d)
+                centre[side[i]][d] += z[i * dims + d];
+            ++count[side[i]];
+        }
+        if (count[0] == 0 || count[1] == 0)
+            break;
+        for (int s = 0; s < 2; ++s) {
+            for (double &c : centre[s])
+                c /= double(count[s]);
+        }
+        bool moved = false;
+        for (size_t i = 0; i < n; ++i) {
+            double distance[2] = {0, 0};
+            for (int s = 0; s < 2; ++s) {
+                for (size_t d = 0; d < dims; ++d)
+                    distance[s] += std::pow(z[i * dims + d] - centre[s][d], 2);
+            }
+            const bool nearer = distance[1] < distance[0];
+            moved = moved || nearer != side[i];
+            side[i] = nearer;
+        }
+        if (!moved)
+            break;
+    }
+    return side;
+}
+
+} // namespace
+
+FrameStats::FrameStats(size_t dims)
+    : m_dims(dims)
+    , m_sum(dims, 0.0)
+    , m_products(dims * dims, 0.0)
+{ }
+
+void FrameStats::add(std::span<const float> frame)
+{
+    const size_t n = std::min(frame.size(), m_dims);
+    m_count += 1;
+    for (size_t a = 0; a < n; ++a) {
+        m_sum[a] += frame[a];
+        for (size_t b = 0; b < n; ++b)
+            m_products[a * m_dims + b] += double(frame[a]) * frame[b];
+    }
+}
+
+FrameStats &FrameStats::operator+=(const FrameStats &other)
+{
+    if (other.m_dims != m_dims)
+        return *this;
+    m_count += other.m_count;
+    for (size_t i = 0; i < m_sum.size(); ++i)
+        m_sum[i] += other.m_sum[i];
+    for (size_t i = 0; i < m_products.size(); ++i)
+        m_products[i] += other.m_products[i];
+    return *this;
+}
+
+std::optional<VoiceModel> VoiceModel::fit(const FrameStats &stats)
+{
+    const size_t n = stats.m_dims;
+    if (n == 0 || stats.m_count < kFramesPerDimension * double(n))
+        return std::nullopt;
+    VoiceModel model;
+    model.m_mean.resize(n);
+    for (size_t a = 0; a < n; ++a)
+        model.m_mean[a] = stats.m_sum[a] / stats.m_count;
+    std::vector<double> covariance(n * n);
+    for (size_t a = 0; a < n; ++a) {
+        for (size_t b = 0; b < n; ++b)
+            covariance[a * n + b] = stats.m_products[a * n + b] / stats.m_count - model.m_mean[a] * model.m_mean[b];
+    }
+    // A little ridge keeps a dimension that hardly varies from ruling the model.
+    for (size_t a = 0; a < n; ++a)
+        covariance[a * n + a] += 1e-4 * std::abs(covariance[a * n + a]) + 1e-8;
+    if (!cholesky(covariance, n))
+        return std::nullopt;
+    model.m_logDeterminant = 0;
+    for (size_t a = 0; a < n; ++a)
+        model.m_logDeterminant += 2.0 * std::log(covariance[a * n + a]);
+    model.m_precision = inverseFromCholesky(covariance, n);
+    return model;
+}
+
+double VoiceModel::logLikelihood(std::span<const float> frame) const
+{
+    const size_t n = m_mean.size();
+    double quadratic = 0;
+    for (size_t a = 0; a < n && a < frame.size(); ++a) {
+        const double da = frame[a] - m_mean[a];
+        double row = 0;
+        for (size_t b = 0; b < n && b < frame.size(); ++b)
+            row += m_precision[a * n + b] * (frame[b] - m_mean[b]);
+        quadratic += da * row;
+    }
+    return -0.5 * (quadratic + m_logDeterminant);
+}
+
+double VoiceModel::meanLogLikelihood(const FrameStats &stats) const
+{
+    const size_t n = m_mean.size();
+    if (stats.m_dims != n || stats.m_count <= 0)
+        return 0;
+    // Σ (x - μ)ᵀ P (x - μ) = Σ_ab P_ab (Σxxᵀ - μ sᵀ - s μᵀ + n μ μᵀ)_ab
+    double quadratic = 0;
+    for (size_t a = 0; a < n; ++a) {
+        for (size_t b = 0; b < n; ++b) {
+            const double scatter = stats.m_products[a * n + b] - m_mean[a] * stats.m_sum[b] - stats.m_sum[a] * m_mean[b]
+                + stats.m_count * m_mean[a] * m_mean[b];
+            quadratic += m_precision[a * n + b] * scatter;
+        }
+    }
+    return -0.5 * (quadratic / stats.m_count + m_logDeterminant);
+}
+
+VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<bool> voiced,
+                         std::vector<std::pair<size_t, size_t>> windows, size_t soundClasses)
+    : m_frames(std::move(frames))
+    , m_dims(dims)
+    , m_voiced(std::move(voiced))
+    , m_windows(std::move(windows))
+{
+    const size_t count = dims == 0 ? 0 : std::min(m_voiced.size(), m_frames.size() / dims);
+    m_voiced.resize(count);
+    auto frame = [&](size_t k) {
+        return std::span<const float>(m_frames).subspan(k * dims, dims);
+    };
+    m_stats.reserve(m_windows.size());
+    for (auto &[first, end] : m_windows) {
+        end = std::min(end, count);
+        first = std::min(first, end);
+        FrameStats stats(dims);
+        for (size_t k = first; k < end; ++k) {
+            if (m_voiced[k])
+                stats.add(frame(k));
+        }
+        m_stats.push_back(std::move(stats));
+    }
+
+    // Sound classes: k-means over the voiced frames, each dimension scaled
+    // to unit deviation, started from frames evenly spread over the recording.
+    m_classes.assign(count, -1);
+    std::vector<size_t> voicedFrames;
+    for (size_t k = 0; k < count; ++k) {
+        if (m_voiced[k])
+            voicedFrames.push_back(k);
+    }
+    m_classCount = std::min(soundClasses, voicedFrames.size());
+    if (m_classCount == 0)
+        return;
+    std::vector<double> mean(dims, 0.0);
+    std::vector<double> scale(dims, 0.0);
+    for (const size_t k : voicedFrames) {
+        for (size_t d = 0; d < dims; ++d) {
+            mean[d] += frame(k)[d];
+            scale[d] += double(frame(k)[d]) * frame(k)[d];
+        }
+    }
+    for (size_t d = 0; d < dims; ++d) {
+        mean[d] /= double(voicedFrames.size());
+        const double deviation = std::sqrt(std::max(0.0, scale[d] / double(voicedFrames.size()) - mean[d] * mean[d]));
+        scale[d] = deviation > 1e-9 ? 1.0 / deviation : 0.0;
+    }
+    std::vector<double> centres(m_classCount * dims);
+    for (size_t c = 0; c < m_classCount; ++c) {
+        const size_t k = voicedFrames[(2 * c + 1) * voicedFrames.size() / (2 * m_classCount)];
+        for (size_t d = 0; d < dims; ++d)
+            centres[c * dims + d] = (frame(k)[d] - mean[d]) * scale[d];
+    }
+    std::vector<double> sums(centres.size());
+    std::vector<size_t> members(m_classCount);
+    for (int round = 0; round < 10; ++round) {
+        bool moved = false;
+        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(members.begin(), members.end(), 0);
+        for (const size_t k : voicedFrames) {
+            int best = 0;
+            double bestDistance = std::numeric_limits<double>::infinity();
+            for (size_t c = 0; c < m_classCount; ++c) {
+                double distance = 0;
+                for (size_t d = 0; d < dims; ++d)
+                    distance += std::pow((frame(k)[d] - mean[d]) * scale[d] - centres[c * dims + d], 2);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = int(c);
+                }
+            }
+            moved = moved || m_classes[k] != best;
+            m_classes[k] = best;
+            ++members[size_t(best)];
+            for (size_t d = 0; d < dims; ++d)
+                sums[size_t(best) * dims + d] += (frame(k)[d] - mean[d]) * scale[d];
+        }
+        if (!moved)
+            break;
+        for (size_t c = 0; c < m_classCount; ++c) {
+            if (members[c] == 0)
+                continue;
+            for (size_t d = 0; d < dims; ++d)
+                centres[c * dims + d] = sums[c * dims + d] / double(members[c]);
+        }
+    }
+
+    // Each class's mean and spread, then each window's mean difference from them.
+    std::vector<double> classMean(m_classCount * dims, 0.0);
+    std::vector<double> classScale(m_classCount * dims, 0.0);
+    std::vector<double> classCount(m_classCount, 0.0);
+    for (const size_t k : voicedFrames) {
+        const size_t c = size_t(m_classes[k]);
+        classCount[c] += 1;
+        for (size_t d = 0; d < dims; ++d) {
+            classMean[c * dims + d] += frame(k)[d];
+            classScale[c * dims + d] += double(frame(k)[d]) * frame(k)[d];
+        }
+    }
+    for (size_t c = 0; c < m_classCount; ++c) {
+        for (size_t d = 0; d < dims; ++d) {
+            const size_t i = c * dims + d;
+            if (classCount[c] <= 0)
+                continue;
+            classMean[i] /= classCount[c];
+            const double deviation
+                = std::sqrt(std::max(0.0, classScale[i] / classCount[c] - classMean[i] * classMean[i]));
+            classScale[i] = deviation > 1e-9 ? 1.0 / deviation : 0.0;
+        }
+    }
+    m_residuals.reserve(m_windows.size());
+    for (const auto &[first, end] : m_windows) {
+        Embedding residual(dims, 0.0f);
+        size_t used = 0;
+        std::vector<double> sum(dims, 0.0);
+        for (size_t k = first; k < end; ++k) {
+            if (m_classes[k] < 0)
+                continue;
+            const size_t c = size_t(m_classes[k]);
+            for (size_t d = 0; d < dims; ++d)
+                sum[d] += (frame(k)[d] - classMean[c * dims + d]) * classScale[c * dims + d];
+            ++used;
+        }
+        for (size_t d = 0; d < dims && used > 0; ++d)
+            residual[d] = float(sum[d] / double(used));
+        m_residuals.push_back(std::move(residual));
+    }
+}
+
+double voiceShift(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    // A class counts only with this many frames of each group.
+    constexpr double kMinFrames = 20;
+    const size_t dims = voices.dims();
+    const size_t classes = voices.soundClasses();
+    if (dims == 0 || classes == 0)
+        return 0;
+    // Per group and class: count, then sums and sums of squares per dimension.
+    std::vector<double> count[2] = {std::vector<double>(classes), std::vector<double>(classes)};
+    std::vector<double> sum[2] = {std::vector<double>(classes * dims), std::vector<double>(classes * dims)};
+    std::vector<double> squares[2] = {std::vector<double>(classes * dims), std::vector<double>(classes * dims)};
+    const std::vector<size_t> *groups[2] = {&first, &second};
+    for (int g = 0; g < 2; ++g) {
+        for (const size_t w : *groups[g]) {
+            if (w >= voices.windows().size())
+                continue;
+            const auto [begin, end] = voices.windows()[w];
+            const size_t quarter = (end - begin) / 4;
+            for (size_t k = begin + quarter; k < end - quarter; ++k) {
+                const int c = voices.soundClass(k);
+                if (c < 0)
+                    continue;
+                count[g][size_t(c)] += 1;
+                const std::span<const float> frame = voices.values().subspan(k * dims, dims);
+                for (size_t d = 0; d < dims; ++d) {
+                    sum[g][size_t(c) * dims + d] += frame[d];
+                    squares[g][size_t(c) * dims + d] += double(frame[d]) * frame[d];
+                }
+            }
+        }
+    }
+    double shift = 0;
+    double weight = 0;
+    for (size_t c = 0; c < classes; ++c) {
+        const double na = count[0][c];
+        const double nb = count[1][c];
+        if (na < kMinFrames || nb < kMinFrames)
+            continue;
+        double squared = 0;
+        for (size_t d = 0; d < dims; ++d) {
+            const size_t i = c * dims + d;
+            const double ma = sum[0][i] / na;
+            const double mb = sum[1][i] / nb;
+            // Spread within each group around its own mean, pooled.
+            const double within = (squares[0][i] - na * ma * ma + squares[1][i] - nb * mb * mb) / (na + nb);
+            squared += (ma - mb) * (ma - mb) / (std::max(within, 0.0) + 1e-9);
+        }
+        const double w = std::min(na, nb);
+        shift += w * (squared / double(dims) - (1.0 / na + 1.0 / nb));
+        weight += w;
+    }
+    return weight > 0 ? shift / weight : 0.0;
+}
+
+namespace {
+
+// A split of the windows from a first guess: each window then goes to the
+// side whose voice model fits it better.
+VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> side, const VoiceFrames &voices,
+                        const VoiceSplitOptions &options)
+{
+    const std::vector<FrameStats> &stats = voices.stats();
+    for (int round = 0; round < options.refinements; ++round) {
+        FrameStats sums[2] = {FrameStats(voices.dims()), FrameStats(voices.dims())};
+        for (size_t i = 0; i < windows.size(); ++i)
+            sums[side[i]] += stats[windows[i]];
+        const auto first = VoiceModel::fit(sums[0]);
+        const auto second = VoiceModel::fit(sums[1]);
+        if (!first || !second)
+            break;
+        bool moved = false;
+        for (size_t i = 0; i < windows.size(); ++i) {
+            const FrameStats &own = stats[windows[i]];
+            if (own.count() <= 0)
+                continue;
+            const bool better = second->meanLogLikelihood(own) > first->meanLogLikelihood(own);
+            moved = moved || better != side[i];
+            side[i] = better;
+        }
+        if (!moved)
+            break;
+    }
+    VoiceSplit split;
+    for (size_t i = 0; i < windows.size(); ++i)
+        (side[i] ? split.second : split.first).push_back(windows[i]);
+    if (!split.first.empty() && !split.second.empty()) {
+        split.shift = voiceShift(voices, split.first, split.second);
+        split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
+    }
+    return split;
+}
+
+} // namespace
+
+std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
+                                     const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options)
+{
+    const size_t minWindows = std::max<size_t>(1, options.minWindows);
+    if (windows.size() < 2 * minWindows || windows.size() > options.maxWindows)
+        return std::nullopt;
+    // Two first guesses: along the windows' voices with what was said taken
+    // out, and along their embeddings; the split whose voices stand further
+    // above chance wins.
+    std::optional<VoiceSplit> best;
+    for (const std::vector<Embedding> *rowsOf : {&voices.residuals(), &embeddings}) {
+        std::vector<const Embedding *> rows;
+        rows.reserve(windows.size());
+        for (const size_t w : windows) {
+            if (w >= rowsOf->size() || w >= voices.stats().size() || (*rowsOf)[w].empty())
+                return std::nullopt;
+            rows.push_back(&(*rowsOf)[w]);
+        }
+        VoiceSplit split = refinedSplit(windows, splitAlongMainDirection(rows), voices, options);
+        if (split.first.size() < minWindows || split.second.size() < minWindows)
+            continue;
+        if (!best || split.shift / split.chance > best->shift / best->chance)
+            best = std::move(split);
+    }
+    return best;
+}
+
+std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceFrames &voices,
+                                    const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options)
+{
+    // No recording holds this many voices told apart by splitting alone.
+    constexpr int kMaxClusters = 16;
+    std::vector<int> out = labels;
+    int clusters = 0;
+    for (const int label : labels)
+        clusters = std::max(clusters, label + 1);
+    std::vector<std::vector<size_t>> pending;
+    for (int c = 0; c < clusters; ++c)
+        pending.push_back(membersOf(labels, c));
+    while (!pending.empty() && clusters < kMaxClusters) {
+        const std::vector<size_t> group = std::move(pending.back());
+        pending.pop_back();
+        const auto split = splitInTwo(group, voices, embeddings, options);
+        if (!split || split->shift < options.minShift * split->chance)
+            continue;
+        for (const size_t w : split->second)
+            out[w] = clusters;
+        ++clusters;
+        pending.push_back(split->first);
+        pending.push_back(split->second);
+    }
+    return renumbered(out);
+}
+
+std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
+                                                     const std::vector<FrameStats> &stats)
+{
+    int clusters = 0;
+    for (const int label : labels)
+        clusters = std::max(clusters, label + 1);
+    const size_t dims = stats.empty() ? 0 : stats.front().dims();
+    std::vector<FrameStats> sums(static_cast<size_t>(clusters), FrameStats(dims));
+    for (size_t w = 0; w < labels.size() && w < stats.size(); ++w) {
+        if (labels[w] >= 0)
+            sums[size_t(labels[w])] += stats[w];
+    }
+    std::vector<std::optional<VoiceModel>> models;
+    models.reserve(sums.size());
+    for (const FrameStats &sum : sums)
+        models.push_back(VoiceModel::fit(sum));
+    return models;
+}
+
+std::vector<int> reassignWindows(std::vector<int> labels, const std::vector<FrameStats> &stats, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<std::optional<VoiceModel>> models = clusterModels(labels, stats);
+        bool moved = false;
+        for (size_t w = 0; w < labels.size() && w < stats.size(); ++w) {
+            if (stats[w].count() <= 0 || labels[w] < 0 || !models[size_t(labels[w])])
+                continue;
+            int best = labels[w];
+            double bestScore = models[size_t(best)]->meanLogLikelihood(stats[w]);
+            for (size_t c = 0; c < models.size(); ++c) {
+                if (!models[c])
+                    continue;
+                const double score = models[c]->meanLogLikelihood(stats[w]);
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = int(c);
+                }
+            }
+            moved = moved || best != labels[w];
+            labels[w] = best;
+        }
+        if (!moved)
+            break;
+    }
+    return renumbered(labels);
+}
+
+std::vector<int> resegmentFrames(const std::vector<int> &initial, std::span<const float> frames, size_t dims,
+                                 const std::vector<bool> &voiced, const std::vector<std::optional<VoiceModel>> &models,
+                                 double switchPenalty, size_t pauseFrames)
+{
+    const size_t speakers = models.size();
+    if (speakers < 2 || speakers > std::numeric_limits<std::uint16_t>::max() || dims == 0
+        || std::any_of(models.begin(), models.end(), [](const auto &m) { return !m; }))
+        return initial;
+    const size_t count = std::min({initial.size(), voiced.size(), frames.size() / dims});
+    // The path runs over the voiced speech frames only.
+    std::vector<size_t> path;
+    for (size_t t = 0; t < count; ++t) {
+        if (initial[t] >= 0 && voiced[t])
+            path.push_back(t);
+    }
+    std::vector<int> out = initial;
+    if (path.empty())
+        return out;
+    std::vector<double> score(speakers, -switchPenalty);
+    if (size_t(initial[path.front()]) < speakers)
+        score[size_t(initial[path.front()])] = 0; // it starts where the votes put it
+    std::vector<double> next(speakers);
+    std::vector<double> likelihood(speakers);
+    std::vector<std::uint16_t> from(path.size() * speakers);
+    for (size_t i = 0; i < path.size(); ++i) {
+        const size_t t = path[i];
+        if (i > 0) {
+            size_t quiet = 0;
+            for (size_t u = path[i - 1] + 1; u < t; ++u)
+                quiet += initial[u] < 0 ? 1 : 0;
+            const double penalty = quiet >= pauseFrames ? switchPenalty / 4 : switchPenalty;
+            const size_t leader = size_t(std::max_element(score.begin(), score.end()) - score.begin());
+            for (size_t k = 0; k < speakers; ++k) {
+                const bool stays = k == leader || score[k] >= score[leader] - penalty;
+                next[k] = stays ? score[k] : score[leader] - penalty;
+                from[i * speakers + k] = std::uint16_t(stays ? k : leader);
+            }
+            score.swap(next);
+        }
+        const std::span<const float> frame = frames.subspan(t * dims, dims);
+        for (size_t k = 0; k < speakers; ++k)
+            likelihood[k] = models[k]->logLikelihood(frame);
+        const double best = *std::max_element(likelihood.begin(), likelihood.end());
+        for (size_t k = 0; k < speakers; ++k)
+            score[k] += std::max(likelihood[k] - best, -kFrameFloor);
+        const double top = *std::max_element(score.begin(), score.end());
+        for (double &s : score)
+            s -= top;
+    }
+    size_t state = size_t(std::max_element(score.begin(), score.end()) - score.begin());
+    for (size_t i = path.size(); i-- > 0;) {
+        out[path[i]] = int(state);
+        state = from[i * speakers + state];
+    }
+    // Speech without pitch keeps the speaker of the voiced frame before it
+    // (the first voiced frame's, before any).
+    int speaker = out[path.front()];
+    for (size_t t = 0; t < count; ++t) {
+        if (initial[t] < 0)
+            continue;
+        if (voiced[t])
+            speaker = out[t];
+        else
+            out[t] = speaker;
+    }
+    return out;
+}
+
+} // namespace ph::speech

@@ -1,0 +1,169 @@
+#pragma once
+
+// Voices as Gaussians (full covariance) over the features of voiced speech
+// frames: the cepstra and the log pitch. A group of windows is modelled from
+// the sums of its windows' frames, so the models that decide whether a group
+// holds one voice or two, and which voice each window is, never pass over
+// the frames again; only the frame by frame re-segmentation does.
+//
+// Whether a group holds two voices is judged against the recording itself:
+// splitting a group in two always finds halves that differ, if only in what
+// was said. So the halves are compared sound by sound: the recording's
+// voiced frames are grouped into sound classes (k-means), and within each
+// class the halves' mean frames are compared in units of the class's own
+// spread. One voice split by what it says has the same frames for the same
+// sound; two voices differ in every sound.
+
+#include "speech/SpeakerClustering.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace ph::speech {
+
+// The count, sum and sum of outer products of a set of frames.
+class FrameStats
+{
+public:
+    explicit FrameStats(size_t dims = 0);
+
+    size_t dims() const { return m_dims; }
+    double count() const { return m_count; }
+    void add(std::span<const float> frame);
+    FrameStats &operator+=(const FrameStats &other);
+
+private:
+    friend class VoiceModel;
+    size_t m_dims = 0;
+    double m_count = 0;
+    std::vector<double> m_sum;
+    std::vector<double> m_products; // dims × dims, row-major, full
+};
+
+class VoiceModel
+{
+public:
+    // None when there are too few frames for the dimensions.
+    static std::optional<VoiceModel> fit(const FrameStats &stats);
+
+    size_t dims() const { return m_mean.size(); }
+    double logDeterminant() const { return m_logDeterminant; }
+    // Log-likelihood of one frame, without the constant all models share.
+    double logLikelihood(std::span<const float> frame) const;
+    // The mean log-likelihood of the frames behind `stats`, from their sums alone.
+    double meanLogLikelihood(const FrameStats &stats) const;
+
+private:
+    std::vector<double> m_mean;
+    std::vector<double> m_precision; // inverse covariance, dims × dims
+    double m_logDeterminant = 0;
+};
+
+// The voiced frames of a recording and its windows, as the decisions on
+// voices read them: each window's frame sums, and each frame's sound class.
+class VoiceFrames
+{
+public:
+    // `frames` holds `dims` values per frame; `voiced` flags the frames that
+    // count; each window is a range [first, end) of frames.
+    VoiceFrames(std::vector<float> frames, size_t dims, std::vector<bool> voiced,
+                std::vector<std::pair<size_t, size_t>> windows, size_t soundClasses = 16);
+
+    size_t dims() const { return m_dims; }
+    size_t frameCount() const { return m_voiced.size(); }
+    std::span<const float> values() const { return m_frames; }
+    const std::vector<bool> &voiced() const { return m_voiced; }
+    int soundClass(size_t frame) const { return m_classes[frame]; } // -1 when not voiced
+    size_t soundClasses() const { return m_classCount; }
+    const std::vector<std::pair<size_t, size_t>> &windows() const { return m_windows; }
+    const std::vector<FrameStats> &stats() const { return m_stats; }
+    // Per window, the mean of its voiced frames' differences from their
+    // sound classes' means, in units of the classes' spreads: the voice
+    // with what was said taken out (zeros without voiced frames).
+    const std::vector<Embedding> &residuals() const { return m_residuals; }
+
+private:
+    std::vector<float> m_frames;
+    size_t m_dims = 0;
+    std::vector<bool> m_voiced;
+    std::vector<std::pair<size_t, size_t>> m_windows;
+    std::vector<FrameStats> m_stats;
+    std::vector<int> m_classes;
+    size_t m_classCount = 0;
+    std::vector<Embedding> m_residuals;
+};
+
+// How far apart the voiced frames of two groups of windows lie within the
+// same sound classes: per class, the mean over the dimensions of the squared
+// difference of the groups' means over the class's spread (less what chance
+// gives), averaged over the classes both groups use, weighted by the smaller
+// group's frames. Each window counts its middle half, so that overlapping
+// windows give every frame to one group only. 0 when no class is shared.
+double voiceShift(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
+
+struct VoiceSplitOptions
+{
+    // Each side of a split needs this many windows.
+    size_t minWindows = 8;
+    // Rounds of moving windows to the side whose model fits them better.
+    int refinements = 10;
+    // A split is two voices when its halves' voiceShift is at least this
+    // many times its chance level (1/a + 1/b for halves of a and b windows,
+    // since the best split of a few windows finds more by chance): one voice
+    // split by what it says stays well under it, two voices that sound
+    // alike stand well over it.
+    double minShift = 6.5;
+    // Larger groups (five minutes of one voice's speech) are left whole:
+    // over that much speech, how fast and what one voice says moves its
+    // frames as far as a second voice that sounds alike would.
+    size_t maxWindows = 400;
+};
+
+// The best split of a group of windows (in time order) in two, and how far
+// its halves' voices lie apart. Two first guesses, each along the main
+// direction of the windows' residuals or of their embeddings (each
+// dimension scaled by how much it varies between windows two apart, the
+// spread within a voice) and two-means, then windows moved to the side
+// whose voice model fits them better; the guess whose halves stand further
+// above chance wins. None when a side would have too few windows or the
+// group is larger than `maxWindows`.
+struct VoiceSplit
+{
+    std::vector<size_t> first;
+    std::vector<size_t> second;
+    double shift = 0; // voiceShift of the halves
+    double chance = 1; // 1/a + 1/b
+};
+std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
+                                     const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
+
+// Splits every cluster whose best split holds two voices (see minShift),
+// again and again while the halves do; clusters renumbered in order of
+// first appearance.
+std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceFrames &voices,
+                                    const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
+
+// The voice model of every cluster (none for a cluster that cannot be modelled).
+std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
+                                                     const std::vector<FrameStats> &stats);
+
+// Moves each window to the cluster whose model fits its frames best, until
+// nothing moves (at most `rounds` times). Windows without voiced frames and
+// clusters that cannot be modelled stay as they are.
+std::vector<int> reassignWindows(std::vector<int> labels, const std::vector<FrameStats> &stats, int rounds = 10);
+
+// Frame by frame speakers by the Viterbi path through the models: each
+// voiced frame scores its log-likelihood under every speaker's model,
+// changing speakers costs `switchPenalty` (a quarter of it after a pause of
+// `pauseFrames` or more), and frames without pitch keep the speaker.
+// `initial` gives each frame's speaker before (below 0: not speech) and is
+// what frames keep when no model can be made; `frames` holds `dims` values
+// per frame, and `voiced` flags the frames whose values count.
+std::vector<int> resegmentFrames(const std::vector<int> &initial, std::span<const float> frames, size_t dims,
+                                 const std::vector<bool> &voiced, const std::vector<std::optional<VoiceModel>> &models,
+                                 double switchPenalty, size_t pauseFrames);
+
+} // namespace ph::speech
