@@ -41,7 +41,7 @@ bool moveFile(const QString &source, const QString &destination)
         return true;
     const QString partial = destination + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(source, partial)) {
+    if (!QFile::copy(source, partial) || QFileInfo(partial).size() != QFileInfo(source).size()) {
         QFile::remove(partial);
         return false;
     }
@@ -159,7 +159,9 @@ void OrvoDiarizationStep::retainAnalysisAudio(const QString &analysisPath, const
     platform::Folders::ensurePrivateDirectory(m_store.directory());
     QFile::remove(destination);
     if (!moveFile(analysisPath, destination)) {
-        QFile::remove(analysisPath);
+        // Kept where it lies: the only copy of the recording's audio.
+        qCWarning(lcDiarization).noquote()
+            << "the analysis audio could not be moved beside its meeting; it stays at" << analysisPath;
         return;
     }
     QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <future>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace ph::recorder {
@@ -174,8 +176,11 @@ bool OrvoHistoryStore::save(const OrvoMeeting &meeting)
     }
     keepOriginal(meeting.id);
     const QString path = meetingFilePath(meeting.id);
-    if (!writeStoreFile(path, bytes))
+    m_lastWrite = writeStoreFileChecked(path, bytes);
+    if (!m_lastWrite) {
+        qCWarning(lcHistory).noquote() << "could not write" << QFileInfo(path).fileName() << "-" << m_lastWrite.error;
         return false;
+    }
     // A meeting read under another name now has its own file; the old one
     // would list it twice at the next launch.
     const QString loadedFrom = m_loadedFrom.value(meeting.id);
@@ -191,6 +196,17 @@ bool OrvoHistoryStore::save(const OrvoMeeting &meeting)
 }
 
 namespace {
+
+// Flushes the file's data to the disk; false when that failed.
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 // Removes the file when it is there; the reason when it stays.
 std::optional<QString> removeFile(const QString &path)
@@ -272,7 +288,11 @@ std::optional<QString> OrvoHistoryStore::attachAudio(const QString &sourcePath, 
     // system (a tmpfs), where a rename cannot work.
     const QString partial = QDir(m_dir).filePath(QStringLiteral(".") + uuidText(id) + QStringLiteral(".m4a.part"));
     QFile::remove(partial);
-    if (!QFile::copy(sourcePath, partial)) {
+    const qint64 size = QFileInfo(sourcePath).size();
+    // The copy counts only when every byte reached the disk; until then the
+    // source is the only copy and stays.
+    if (!QFile::copy(sourcePath, partial) || !syncFile(partial) || QFileInfo(partial).size() != size) {
+        qCWarning(lcHistory).noquote() << "could not copy the audio in for" << uuidText(id) << "- its source stays";
         QFile::remove(partial);
         return std::nullopt;
     }
@@ -282,7 +302,8 @@ std::optional<QString> OrvoHistoryStore::attachAudio(const QString &sourcePath, 
         QFile::remove(partial);
         return std::nullopt;
     }
-    QFile::remove(sourcePath);
+    if (QFileInfo(destination).size() == size)
+        QFile::remove(sourcePath);
     return QFileInfo(destination).fileName();
 }
 

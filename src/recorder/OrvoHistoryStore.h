@@ -7,6 +7,7 @@
 
 #include "core/Expected.h"
 #include "recorder/OrvoMeeting.h"
+#include "recorder/StoreFiles.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,6 +37,9 @@ public:
     // Writes the meeting file and lists the meeting; false when it could not
     // be written (the list and the earlier file stay as they were).
     bool save(const OrvoMeeting &meeting);
+    // What the last save's write came to (why it failed, whether the disk
+    // was full).
+    const StoreWrite &lastWrite() const { return m_lastWrite; }
     // Removes the meeting's analysis audio, the audio file it names (only one
     // inside the folder: a name leading out of it is left alone), its meeting
     // file (also one read under another name) and its list entry; tells
@@ -49,8 +53,9 @@ public:
     // when the name leads out of the folder.
     std::optional<QString> namedAudioFilePath(const OrvoMeeting &meeting) const;
     // Copies the file in as "<UUID>.m4a" (replacing an earlier one only once
-    // the copy is complete) and then deletes the source. Returns the file
-    // name to record, or none when it failed; the earlier audio then stays.
+    // the copy is complete and synced) and then deletes the source. Returns
+    // the file name to record, or none when it failed; the source and the
+    // earlier audio then stay.
     std::optional<QString> attachAudio(const QString &sourcePath, const QUuid &id);
     qint64 totalAudioBytes() const;
 
@@ -80,6 +85,7 @@ private:
     QHash<QUuid, QString> m_loadedFrom; // the file each listed meeting was read from
     QSet<QUuid> m_partial; // read with elements left out; original not yet copied aside
     qint64 m_droppedAtLoad = 0;
+    StoreWrite m_lastWrite;
 };
 
 } // namespace ph::recorder

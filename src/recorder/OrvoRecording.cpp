@@ -51,10 +51,29 @@ void OrvoRecording::appendLine(const TranscriptLine &line)
     emit linesChanged();
 }
 
-void OrvoRecording::windowLanded()
+void OrvoRecording::audioOpened(std::optional<QString> keptAudioPath, std::optional<QString> analysisAudioPath)
+{
+    m_keptAudioPath = std::move(keptAudioPath);
+    m_analysisAudioPath = std::move(analysisAudioPath);
+    m_capturing = true;
+    emit audioFilesOpened();
+}
+
+void OrvoRecording::windowStarted(const UntranscribedWindow &where)
+{
+    ++m_pending;
+    if (where.startMs && where.endMs) {
+        m_inFlight.append(where);
+        emit windowsInFlightChanged();
+    }
+}
+
+void OrvoRecording::windowLanded(const UntranscribedWindow &where)
 {
     if (m_pending > 0)
         --m_pending;
+    if (m_inFlight.removeOne(where))
+        emit windowsInFlightChanged();
     notifyIfDrained();
 }
 
@@ -62,7 +81,7 @@ void OrvoRecording::windowGivenUp(const UntranscribedWindow &window)
 {
     m_untranscribed.append(window);
     emit windowGivenUpChanged();
-    windowLanded();
+    windowLanded(window);
 }
 
 void OrvoRecording::windowTranscribedLater(const UntranscribedWindow &window, const std::optional<TranscriptLine> &line)
@@ -93,6 +112,7 @@ void OrvoRecording::restore(const QUuid &id, const QList<TranscriptLine> &lines,
     m_id = id;
     m_lines = lines;
     m_untranscribed = untranscribed;
+    m_inFlight.clear();
     m_pending = 0;
     m_restored = true;
 }
@@ -102,6 +122,7 @@ void OrvoRecording::finish(const QDateTime &endedAt, qint64 durationSeconds, std
 {
     m_endedAt = endedAt;
     m_durationSeconds = durationSeconds;
+    m_capturing = false;
     m_keptAudioPath = std::move(keptAudioPath);
     m_analysisAudioPath = std::move(analysisAudioPath);
     emit finished();

@@ -54,8 +54,12 @@ public:
     std::optional<QString> analysisAudioPath() const { return m_analysisAudioPath; }
     // The competitor names the recording listened for (the prompt's).
     const QStringList &competitors() const { return m_competitors; }
-    // Window transcriptions that have not landed yet.
+    // Window transcriptions that have not landed yet, and where those with
+    // a known place lie in the audio.
     int pendingTranscriptions() const { return m_pending; }
+    const QList<UntranscribedWindow> &inFlightWindows() const { return m_inFlight; }
+    // Still capturing: its audio files are open and being written.
+    bool isCapturing() const { return m_capturing; }
     const QList<UntranscribedWindow> &untranscribedWindows() const { return m_untranscribed; }
     bool isFinished() const { return m_endedAt.has_value(); }
     // Read back from its saved state by a later process.
@@ -74,8 +78,15 @@ public:
     void clearLines();
     void appendLine(const TranscriptLine &line);
     void setCompetitors(const QStringList &names) { m_competitors = names; }
-    void windowStarted() { ++m_pending; }
-    void windowLanded();
+    // The recording's audio files were opened: written from now on, named
+    // here at once so that they outlive a process that ends mid-recording.
+    void audioOpened(std::optional<QString> keptAudioPath, std::optional<QString> analysisAudioPath);
+    // A window went to the recognizer; `where` is its place in the audio.
+    void windowStarted(const UntranscribedWindow &where);
+    void windowLanded(const UntranscribedWindow &where);
+    // A window whose place is not known.
+    void windowStarted() { windowStarted(UntranscribedWindow()); }
+    void windowLanded() { windowLanded(UntranscribedWindow()); }
     // A window given up: it lands without a line.
     void windowGivenUp(const UntranscribedWindow &window);
     // A window given up earlier was transcribed from its kept audio: it is
@@ -91,6 +102,10 @@ signals:
     void linesChanged();
     // A window was given up (untranscribedWindows grew).
     void windowGivenUpChanged();
+    // A window went to the recognizer or landed (inFlightWindows changed).
+    void windowsInFlightChanged();
+    // audioOpened() was called.
+    void audioFilesOpened();
     // finish() was called.
     void finished();
     // Every pending window has landed.
@@ -109,7 +124,9 @@ private:
     std::optional<QString> m_analysisAudioPath;
     QStringList m_competitors;
     QList<UntranscribedWindow> m_untranscribed;
+    QList<UntranscribedWindow> m_inFlight;
     int m_pending = 0;
+    bool m_capturing = false;
     bool m_restored = false;
     std::vector<std::function<void()>> m_drainWaiters;
 };

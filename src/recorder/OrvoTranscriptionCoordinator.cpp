@@ -905,13 +905,14 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
         if (recorder)
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
+    QString keptPath;
     if (keepAudioEnabled()) {
-        const QString path
+        keptPath
             = QDir(m_tempFolder)
                   .filePath(QStringLiteral("orvo-capture-")
                             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
-        m_audioRecorder = speech::OrvoAudioRecorder::create(path, start, false);
-        restrict(m_audioRecorder, path);
+        m_audioRecorder = speech::OrvoAudioRecorder::create(keptPath, start, false);
+        restrict(m_audioRecorder, keptPath);
         if (!m_audioRecorder)
             note(QStringLiteral("ORVO audio retention: could not open recorder — continuing without"));
     }
@@ -923,6 +924,11 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
     restrict(m_analysisRecorder, path);
     if (!m_analysisRecorder)
         note(QStringLiteral("ORVO analysis capture: could not open recorder — diarization will be skipped"));
+    if (m_current) {
+        m_current->audioOpened(m_audioRecorder ? std::optional(keptPath) : std::nullopt,
+                               m_analysisRecorder ? std::optional(path) : std::nullopt);
+        emit recordingBegan(m_current);
+    }
 }
 
 // Intake ---------------------------------------------------------------------
@@ -1048,7 +1054,6 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
         = speech::OrvoAudioRecorder::spanMs(origin, m_captureStartedAt, qint64(samples.size()), double(kRate));
     std::shared_ptr<OrvoRecording> recording = m_current;
     std::shared_ptr<speech::SpeechRecognizer> recognizer = m_stt;
-    recording->windowStarted();
     auto job = std::make_shared<WindowJob>();
     job->recording = recording;
     job->where.side = side;
@@ -1056,6 +1061,7 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
         job->where.startMs = span->first;
         job->where.endMs = span->second;
     }
+    recording->windowStarted(job->where);
     job->audio = std::chrono::milliseconds(qint64(samples.size()) * 1000 / kRate);
     job->recognizer = recognizer;
     DecodeQueue &queue = decodeQueue(recognizer);
@@ -1107,7 +1113,7 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
                       if (self && self->m_current == recording)
                           emit self->linesChanged();
                   }
-                  recording->windowLanded();
+                  recording->windowLanded(job->where);
               })
         .onCanceled(recording.get(), [self, job, key] {
             // Given up by the recognizer (shut down): the audio holds it.

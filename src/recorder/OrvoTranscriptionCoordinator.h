@@ -204,6 +204,8 @@ signals:
     void awaitingSpeechChanged();
     void sessionCompetitorsChanged();
     void linesChanged();
+    // A recording's audio files were opened: it records from now on.
+    void recordingBegan(std::shared_ptr<ph::recorder::OrvoRecording> recording);
     // A recording was handed over at stop; its windows may still land.
     void recordingFinished(std::shared_ptr<ph::recorder::OrvoRecording> recording);
 

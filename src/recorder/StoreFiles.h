@@ -40,7 +40,26 @@ StoreFileRead readJsonFile(const QString &path);
 // empty text when the rename failed.
 QString setAsideUnreadable(const QString &path);
 
-// Writes through platform::Folders::writePrivateFile (atomic, 0600, folders 0700).
+// What writing a store file came to: written, flushed, committed and read
+// back whole, or why not (and whether the disk was full).
+struct StoreWrite
+{
+    bool written = false;
+    bool diskFull = false;
+    QString error;
+    explicit operator bool() const { return written; }
+};
+
+// Writes the file privately (0600, missing folders 0700) and atomically: a
+// temporary file beside it is written unbuffered, flushed, synced and renamed
+// over it, and the result read back. On any failure the earlier file stays
+// as it was.
+StoreWrite writeStoreFileChecked(const QString &path, const QByteArray &data);
 bool writeStoreFile(const QString &path, const QByteArray &data);
+
+// Whether `path` lies inside `folder` (after resolving links in both, so a
+// link inside the folder that leads out does not count). A path that does not
+// exist yet is judged by its parent folder.
+bool isInsideFolder(const QString &path, const QString &folder);
 
 } // namespace ph::recorder

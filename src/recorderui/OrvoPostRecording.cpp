@@ -61,6 +61,13 @@ Json textOrNull(const std::optional<QString> &text)
 }
 
 constexpr char kHeldSuffix[] = ".recording.json";
+// Bounds on what is read back from a kept file: a week of audio, windows of
+// a week's recording, 64 MB of text.
+constexpr qint64 kLongestRecordingMs = qint64(7) * 24 * 3600 * 1000;
+constexpr qint64 kMostWindows = kLongestRecordingMs / 1000;
+constexpr qint64 kLargestRecord = qint64(64) * 1024 * 1024;
+// The windows the audio after a recording's last window is cut into.
+constexpr qint64 kTailWindowMs = 5'000;
 
 Json untranscribedJson(const recorder::OrvoRecording::UntranscribedWindow &window)
 {
@@ -77,6 +84,14 @@ recorder::OrvoRecording::UntranscribedWindow untranscribedFrom(const Json &value
               .value_or(recorder::TranscriptLine::Speaker::Me);
     window.startMs = json::optionalMember<qint64>(value, "startMs");
     window.endMs = json::optionalMember<qint64>(value, "endMs");
+    // A place no recording has: the window is one whose place is not known.
+    const auto sane = [](const std::optional<qint64> &ms) {
+        return ms && *ms >= 0 && *ms <= kLongestRecordingMs;
+    };
+    if (!sane(window.startMs) || !sane(window.endMs)) {
+        window.startMs.reset();
+        window.endMs.reset();
+    }
     return window;
 }
 
@@ -122,6 +137,10 @@ struct OrvoPostRecording::Run
     std::optional<QString> keptAudio; // to move in once the meeting is written
     std::optional<recorder::OrvoCompany> company;
     std::optional<QList<records::MeetingAttendee>> attendees;
+    // A window could not be transcribed for want of a speech model.
+    bool noModel = false;
+    // Neither audio file is there: what was transcribed is all there is.
+    bool audioGone = false;
 };
 
 OrvoPostRecording::OrvoPostRecording(Dependencies dependencies, QObject *parent)
@@ -173,6 +192,8 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     if (!recording)
         return done(PostRecordingOutcome {});
     hold(recording);
+    if (m_waiting.erase(recording->id()) > 0)
+        emit keptRecordingsChanged();
     auto run = std::make_shared<Run>();
     run->recording = recording;
     run->durationSeconds = recording->isFinished() ? recording->durationSeconds() : durationSeconds;
@@ -181,7 +202,7 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     QPointer<OrvoPostRecording> owner(this);
     run->done = [owner, id = recording->id(), done = std::move(done)](const PostRecordingOutcome &outcome) {
         if (owner)
-            owner->release(id);
+            owner->runEnded(id, outcome);
         done(outcome);
     };
     QPointer<OrvoPostRecording> self(this);
@@ -203,7 +224,14 @@ void OrvoPostRecording::catchUp(const std::shared_ptr<Run> &run)
         if (window.startMs && window.endMs && *window.endMs > *window.startMs)
             windows.append(window);
     }
-    const std::optional<QString> audio = recording.analysisAudioPath();
+    // Cut from the analysis recording, else from the kept one; with neither
+    // there is no audio left that a transcript could come from.
+    std::optional<QString> audio = recording.analysisAudioPath();
+    if (!audio)
+        audio = recording.keptAudioPath();
+    run->audioGone = !audio;
+    if (!m_transcribeLater && !windows.isEmpty() && audio)
+        run->noModel = true;
     if (!m_transcribeLater || windows.isEmpty() || !audio)
         return transcriptReady(run);
     noteSave(QStringLiteral("catch-up: %1 windows given up during the recording").arg(windows.size()));
@@ -216,10 +244,12 @@ void OrvoPostRecording::catchUp(const std::shared_ptr<Run> &run)
             for (const Window &window : windows) {
                 const auto first = size_t(std::min<qint64>(*window.startMs * 16, qint64(samples.size())));
                 const auto last = size_t(std::min<qint64>(*window.endMs * 16, qint64(samples.size())));
-                if (last > first)
-                    cuts->emplace_back(
-                        window,
-                        std::vector<float>(samples.begin() + qsizetype(first), samples.begin() + qsizetype(last)));
+                // A window past the audio's end holds nothing to transcribe:
+                // it goes through empty.
+                cuts->emplace_back(window,
+                                   last > first ? std::vector<float>(samples.begin() + qsizetype(first),
+                                                                     samples.begin() + qsizetype(last))
+                                                : std::vector<float>());
             }
         }
         if (!self)
@@ -244,9 +274,19 @@ void OrvoPostRecording::catchUpNext(
         return transcriptReady(run);
     auto [window, samples] = std::move(windows->front());
     windows->pop_front();
+    if (samples.empty()) {
+        run->recording->windowTranscribedLater(window, std::nullopt);
+        return catchUpNext(run, windows);
+    }
     m_transcribeLater(std::move(samples), this, [this, run, windows, window](const LaterText &text) {
         recorder::OrvoRecording &recording = *run->recording;
-        if (!text) {
+        if (!text && text.error() == speech::TranscriptionError::NoModel) {
+            // No window after it can be transcribed either: the recording
+            // waits for a model, its windows as they are.
+            noteSave(QStringLiteral("catch-up: no speech model — %1 windows wait").arg(windows->size() + 1));
+            run->noModel = true;
+            windows->clear();
+        } else if (!text) {
             noteSave(QStringLiteral("catch-up: a window stays untranscribed — ")
                      + speech::transcriptionErrorText(text.error()));
         } else {
@@ -277,7 +317,15 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
             ++you;
     }
     const qint64 duration = run->durationSeconds;
-    if (const auto reason = recorder::insufficientTranscriptReason(duration, texts)) {
+    const std::optional<QString> reason = recorder::insufficientTranscriptReason(duration, texts);
+    // Judged on what was heard only once every window of the audio was
+    // transcribed; a transcript that waits for a model waits whole.
+    const bool whole = recording.untranscribedWindows().isEmpty() || run->audioGone;
+    if (run->noModel)
+        return wait(run, QStringLiteral("Waiting for the speech model"));
+    if (reason && !whole)
+        return wait(run, QStringLiteral("Not all of it could be transcribed yet"));
+    if (reason) {
         noteSave(QStringLiteral("DISCARDED %1 — lines=%2 duration=%3s; no summary, no meeting, audio dropped")
                      .arg(*reason)
                      .arg(lines.size())
@@ -380,7 +428,12 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
     PostRecordingOutcome outcome;
     if (saveMeeting(meeting, run->keptAudio, analysisAudio) == Saved::No) {
         outcome.kind = PostRecordingOutcome::Kind::SaveFailed;
-        outcome.message = QString::fromLatin1(kSaveFailedMessage);
+        outcome.message = saveFailureMessage();
+        outcome.keptAt = m_recoveryDir;
+        qCWarning(lcPostRecording).noquote() << outcome.message << "- it is kept with its audio in" << m_recoveryDir;
+        // Not kept apart: the recording's own file keeps it, audio and all.
+        if (!QFileInfo::exists(QDir(m_recoveryDir).filePath(recorder::uuidText(meeting.id) + QStringLiteral(".json"))))
+            m_journalOnly.insert(run->recording->id());
         return run->done(outcome);
     }
     if (m_publishSummary)
@@ -398,6 +451,7 @@ OrvoPostRecording::Saved OrvoPostRecording::saveMeeting(OrvoMeeting &meeting, st
 {
     if (!m_history.save(meeting)) {
         qCWarning(lcPostRecording, "A recorded meeting could not be written");
+        noteUnsaved(meeting, saveFailureMessage());
         const bool kept = keepForRecovery(meeting, keptAudio, analysisAudio);
         noteSave(QStringLiteral("save FAILED: meeting %1 %2")
                      .arg(recorder::uuidText(meeting.id),
@@ -423,12 +477,21 @@ OrvoPostRecording::Saved OrvoPostRecording::saveMeeting(OrvoMeeting &meeting, st
                 meeting.audioFileName.reset();
                 saved = Saved::WithoutAudio;
             }
+            keptAudio.reset();
         } else {
-            qCWarning(lcPostRecording, "The kept audio could not be moved in; the meeting is stored without it");
-            QFile::remove(*keptAudio);
+            // The audio stays where it lies, and the meeting is kept apart
+            // with it so that the next try moves it in.
+            qCWarning(lcPostRecording).noquote()
+                << "The kept audio could not be moved in; the meeting is stored without it for now and its audio "
+                   "stays at"
+                << *keptAudio;
+            keepForRecovery(meeting, keptAudio, std::nullopt);
+            noteUnsaved(meeting, QStringLiteral("Saved without its audio for now"));
+            saved = Saved::WithoutAudio;
         }
-        keptAudio.reset();
     }
+    if (saved == Saved::Yes && m_unsaved.erase(meeting.id) > 0)
+        emit keptRecordingsChanged();
     noteSave(QStringLiteral("saved: meeting %1 lines=%2 audio=%3")
                  .arg(recorder::uuidText(meeting.id))
                  .arg(meeting.lines.size())
@@ -470,9 +533,17 @@ void OrvoPostRecording::hold(const std::shared_ptr<recorder::OrvoRecording> &rec
     };
     connect(raw, &recorder::OrvoRecording::linesChanged, this, rewrite);
     connect(raw, &recorder::OrvoRecording::windowGivenUpChanged, this, rewrite);
+    connect(raw, &recorder::OrvoRecording::windowsInFlightChanged, this, rewrite);
+    connect(raw, &recorder::OrvoRecording::audioFilesOpened, this, rewrite);
     connect(raw, &recorder::OrvoRecording::finished, this, rewrite);
     connect(raw, &recorder::OrvoRecording::drained, this, rewrite);
     writeHeld(*raw);
+}
+
+void OrvoPostRecording::forget(const std::shared_ptr<recorder::OrvoRecording> &recording)
+{
+    if (recording)
+        release(recording->id());
 }
 
 void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
@@ -483,6 +554,9 @@ void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
     Json untranscribed = Json::array();
     for (const auto &window : recording.untranscribedWindows())
         untranscribed.push_back(untranscribedJson(window));
+    Json pending = Json::array();
+    for (const auto &window : recording.inFlightWindows())
+        pending.push_back(untranscribedJson(window));
     Json competitors = Json::array();
     for (const QString &name : recording.competitors())
         competitors.push_back(name.toStdString());
@@ -492,17 +566,22 @@ void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
     const Json record {{"recording",
                         {{"id", recorder::uuidText(recording.id()).toStdString()},
                          {"sessionApp", recording.sessionApp().toStdString()},
+                         {"capturing", recording.isCapturing()},
                          {"startedAt", time(recording.startedAt())},
                          {"endedAt", time(recording.endedAt())},
+                         {"writtenAt", time(m_clock.now())},
                          {"durationSeconds", recording.durationSeconds()},
                          {"competitors", competitors},
                          {"lines", lines},
                          {"untranscribed", untranscribed},
+                         {"pending", pending},
                          {"pendingWindows", recording.pendingTranscriptions()},
                          {"keptAudio", textOrNull(recording.keptAudioPath())},
                          {"analysisAudio", textOrNull(recording.analysisAudioPath())}}}};
-    if (!platform::Folders::writePrivateFile(heldRecordingPath(recording.id()), json::dumpPretty(record)))
-        qCWarning(lcPostRecording, "A stopped recording could not be kept on disk");
+    if (const recorder::StoreWrite written
+        = recorder::writeStoreFileChecked(heldRecordingPath(recording.id()), json::dumpPretty(record));
+        !written)
+        qCWarning(lcPostRecording).noquote() << "A recording could not be kept on disk:" << written.error;
 }
 
 void OrvoPostRecording::release(const QUuid &recordingId)
@@ -512,7 +591,86 @@ void OrvoPostRecording::release(const QUuid &recordingId)
         return;
     disconnect(it->second.get(), nullptr, this, nullptr);
     m_held.erase(it);
+    m_journalOnly.erase(recordingId);
+    const bool listed = m_waiting.erase(recordingId) > 0;
     QFile::remove(heldRecordingPath(recordingId));
+    if (listed)
+        emit keptRecordingsChanged();
+}
+
+void OrvoPostRecording::runEnded(const QUuid &recordingId, const PostRecordingOutcome &outcome)
+{
+    using Kind = PostRecordingOutcome::Kind;
+    if (outcome.kind == Kind::WaitingForModel
+        || (outcome.kind == Kind::SaveFailed && m_journalOnly.count(recordingId))) {
+        // Kept whole on disk until it can be finished.
+        m_waiting[recordingId] = outcome.message;
+        if (const auto it = m_held.find(recordingId); it != m_held.end())
+            writeHeld(*it->second);
+        emit keptRecordingsChanged();
+        return;
+    }
+    release(recordingId);
+}
+
+void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, const QString &why)
+{
+    recorder::OrvoRecording &recording = *run->recording;
+    qCInfo(lcPostRecording).noquote() << "A recording is kept until it can be transcribed (" << why
+                                      << "):" << heldRecordingPath(recording.id());
+    noteSave(QStringLiteral("kept: recording %1 %2 — lines=%3 untranscribed=%4; audio kept")
+                 .arg(recorder::uuidText(recording.id()), why)
+                 .arg(recording.lines().size())
+                 .arg(recording.untranscribedWindows().size()));
+    PostRecordingOutcome outcome;
+    outcome.kind = PostRecordingOutcome::Kind::WaitingForModel;
+    outcome.message = why;
+    outcome.keptAt = m_recoveryDir;
+    run->done(outcome);
+}
+
+void OrvoPostRecording::retry()
+{
+    if (m_closing)
+        return;
+    recoverUnsaved();
+    std::vector<std::shared_ptr<recorder::OrvoRecording>> again;
+    for (const auto &[id, state] : m_waiting) {
+        if (const auto it = m_held.find(id); it != m_held.end())
+            again.push_back(it->second);
+    }
+    for (const auto &recording : again) {
+        QPointer<OrvoPostRecording> self(this);
+        process(recording, recording->durationSeconds(), [self](const PostRecordingOutcome &outcome) {
+            if (self)
+                emit self->interruptedRecordingFinished(outcome);
+        });
+    }
+}
+
+QString OrvoPostRecording::saveFailureMessage() const
+{
+    return QString::fromLatin1(m_history.lastWrite().diskFull ? kDiskFullMessage : kSaveFailedMessage);
+}
+
+void OrvoPostRecording::noteUnsaved(const OrvoMeeting &meeting, const QString &state)
+{
+    m_unsaved[meeting.id] = {meeting.id, meeting.startedAt, meeting.durationSeconds, state};
+    emit keptRecordingsChanged();
+}
+
+QList<KeptRecording> OrvoPostRecording::keptRecordings() const
+{
+    QList<KeptRecording> kept;
+    for (const auto &[id, meeting] : m_unsaved)
+        kept.append(meeting);
+    for (const auto &[id, state] : m_waiting) {
+        const auto it = m_held.find(id);
+        if (it == m_held.end())
+            continue;
+        kept.append({id, it->second->startedAt(), it->second->durationSeconds(), state});
+    }
+    return kept;
 }
 
 void OrvoPostRecording::close()
@@ -525,12 +683,58 @@ void OrvoPostRecording::close()
     qCInfo(lcPostRecording, "Closing with %d recordings kept for the next start", int(m_held.size()));
 }
 
+std::optional<QString> OrvoPostRecording::ownPath(const std::optional<QString> &path, bool &refused) const
+{
+    if (!path)
+        return std::nullopt;
+    if (recorder::isInsideFolder(*path, m_workingAudioDir) || recorder::isInsideFolder(*path, m_history.directory()))
+        return path;
+    qCWarning(lcPostRecording).noquote() << "Refused a path outside the application's folders:" << *path;
+    refused = true;
+    return std::nullopt;
+}
+
+void OrvoPostRecording::refuse(const QString &file, const QString &why)
+{
+    const QString aside = recorder::setAsideUnreadable(file);
+    qCWarning(lcPostRecording).noquote() << "Refused" << QFileInfo(file).fileName() << "among the unsaved meetings ("
+                                         << why << "); set aside as"
+                                         << (aside.isEmpty() ? QStringLiteral("(it stays)")
+                                                             : QFileInfo(aside).fileName());
+    noteSave(QStringLiteral("refused: %1 (%2)").arg(QFileInfo(file).fileName(), why));
+}
+
+namespace {
+
+// Where the audio of a recording that was still capturing ends, in ms: the
+// 16-bit, 16 kHz analysis file's length (its header was never completed).
+std::optional<qint64> capturedAudioMs(const std::optional<QString> &analysisAudio)
+{
+    if (!analysisAudio)
+        return std::nullopt;
+    const qint64 bytes = QFileInfo(*analysisAudio).size() - 44;
+    if (bytes <= 0)
+        return std::nullopt;
+    return bytes / 32; // 32 bytes a millisecond
+}
+
+} // namespace
+
 bool OrvoPostRecording::restartKept(const Json &value)
 {
     const Json &kept = value.at("recording");
+    if (!kept.is_object())
+        throw std::runtime_error("not a recording");
     const auto id = QUuid::fromString(optionalText(kept.value("id", Json())).value_or(QString()));
-    if (id.isNull() || m_held.count(id))
+    if (id.isNull())
+        throw std::runtime_error("no id");
+    if (m_held.count(id))
         return false;
+    bool refused = false;
+    const std::optional<QString> keptAudio = ownPath(optionalText(kept.value("keptAudio", Json())), refused);
+    const std::optional<QString> analysisAudio = ownPath(optionalText(kept.value("analysisAudio", Json())), refused);
+    if (refused)
+        throw std::runtime_error("names a file outside the application's folders");
     QList<TranscriptLine> lines;
     for (const Json &line : kept.value("lines", Json::array())) {
         try {
@@ -541,10 +745,38 @@ bool OrvoPostRecording::restartKept(const Json &value)
     for (const Json &window : kept.value("untranscribed", Json::array()))
         untranscribed.append(untranscribedFrom(window));
     // Windows that had not landed when the process ended were never
-    // transcribed: their audio is what remains of them.
-    const qint64 pending = json::optionalMember<qint64>(kept, "pendingWindows").value_or(0);
-    for (qint64 i = 0; i < pending; ++i)
+    // transcribed: their place in the audio is what remains of them.
+    qint64 untimed = json::optionalMember<qint64>(kept, "pendingWindows").value_or(0);
+    for (const Json &window : kept.value("pending", Json::array())) {
+        untranscribed.append(untranscribedFrom(window));
+        --untimed;
+    }
+    for (qint64 i = 0; i < std::min(untimed, kMostWindows); ++i)
         untranscribed.append(recorder::OrvoRecording::UntranscribedWindow {});
+    const auto time = [&](const char *key) {
+        return json::parseIsoDate(optionalText(kept.value(key, Json())).value_or(QString()));
+    };
+    const std::optional<QDateTime> startedAt = time("startedAt");
+    std::optional<QDateTime> endedAt = time("endedAt");
+    qint64 duration = json::optionalMember<qint64>(kept, "durationSeconds").value_or(0);
+    if (kept.value("capturing", false) || !endedAt) {
+        // Ended while it was still recording: it lasts as long as its audio,
+        // and the audio after the last window sent to the recognizer is
+        // transcribed in windows of its own.
+        const std::optional<qint64> audioMs = capturedAudioMs(analysisAudio);
+        qint64 covered = 0;
+        for (const TranscriptLine &line : lines)
+            covered = std::max(covered, line.endMs.value_or(0));
+        for (const auto &window : untranscribed)
+            covered = std::max(covered, window.endMs.value_or(0));
+        if (audioMs && *audioMs <= kLongestRecordingMs) {
+            for (qint64 from = covered; *audioMs - from >= 1'000; from += kTailWindowMs)
+                untranscribed.append({TranscriptLine::Speaker::Me, from, std::min(*audioMs, from + kTailWindowMs)});
+            duration = *audioMs / 1000;
+        }
+        if (!endedAt)
+            endedAt = startedAt ? startedAt->addSecs(duration) : time("writtenAt");
+    }
     auto recording
         = std::make_shared<recorder::OrvoRecording>(optionalText(kept.value("sessionApp", Json())).value_or(QString()));
     recording->restore(id, lines, untranscribed);
@@ -554,18 +786,13 @@ bool OrvoPostRecording::restartKept(const Json &value)
             competitors.append(QString::fromStdString(name.get<std::string>()));
     }
     recording->setCompetitors(competitors);
-    const auto time = [&](const char *key) {
-        return json::parseIsoDate(optionalText(kept.value(key, Json())).value_or(QString()));
-    };
-    if (const auto started = time("startedAt"))
-        recording->setStartedAt(*started);
+    if (startedAt)
+        recording->setStartedAt(*startedAt);
     auto existing = [](std::optional<QString> path) {
         return path && QFileInfo::exists(*path) ? path : std::nullopt;
     };
-    const qint64 duration = json::optionalMember<qint64>(kept, "durationSeconds").value_or(0);
-    recording->finish(time("endedAt").value_or(m_clock.now()), duration,
-                      existing(optionalText(kept.value("keptAudio", Json()))),
-                      existing(optionalText(kept.value("analysisAudio", Json()))));
+    recording->finish(endedAt.value_or(m_clock.now()), duration, existing(keptAudio), existing(analysisAudio));
+    qCInfo(lcPostRecording).noquote() << "Finishing a recording kept by an earlier process:" << recorder::uuidText(id);
     noteSave(QStringLiteral("resumed: recording %1 kept by a process that ended mid-run — lines=%2 untranscribed=%3")
                  .arg(recorder::uuidText(id))
                  .arg(lines.size())
@@ -598,6 +825,8 @@ QStringList OrvoPostRecording::namedAudioFiles() const
         if (!record || !record->is_object())
             continue;
         const Json &holder = record->contains("recording") ? record->at("recording") : *record;
+        if (!holder.is_object())
+            continue;
         for (const char *key : {"keptAudio", "analysisAudio"}) {
             if (const auto path = optionalText(holder.value(key, Json())))
                 named.append(QFileInfo(*path).absoluteFilePath());
@@ -612,22 +841,22 @@ QStringList OrvoPostRecording::namedAudioFiles() const
     return named;
 }
 
-int OrvoPostRecording::sweepWorkingAudio(const QDateTime &before)
+QStringList OrvoPostRecording::unclaimedWorkingAudio(const QDateTime &before) const
 {
     const QDir dir(m_workingAudioDir);
     if (!dir.exists())
-        return 0;
+        return {};
     const QStringList named = namedAudioFiles();
-    int removed = 0;
+    QStringList unclaimed;
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
         if (named.contains(file.absoluteFilePath()) || file.lastModified() >= before)
             continue;
-        if (QFile::remove(file.filePath()))
-            ++removed;
+        unclaimed.append(file.absoluteFilePath());
     }
-    if (removed > 0)
-        qCInfo(lcPostRecording, "Removed %d audio files left by a recording that never stopped", removed);
-    return removed;
+    if (!unclaimed.isEmpty())
+        qCWarning(lcPostRecording).noquote()
+            << "Audio no kept recording names stays in" << m_workingAudioDir << ":" << unclaimed.size() << "files";
+    return unclaimed;
 }
 
 // Recovery ------------------------------------------------------------------
@@ -644,8 +873,11 @@ bool OrvoPostRecording::keepForRecovery(const OrvoMeeting &meeting, const std::o
         return false;
     }
     const QString path = QDir(m_recoveryDir).filePath(recorder::uuidText(meeting.id) + QStringLiteral(".json"));
-    if (!platform::Folders::writePrivateFile(path, QByteArray::fromStdString(record.dump(2)))) {
-        qCWarning(lcPostRecording, "An unsaved meeting could not be kept for recovery either");
+    if (const recorder::StoreWrite written
+        = recorder::writeStoreFileChecked(path, QByteArray::fromStdString(record.dump(2)));
+        !written) {
+        qCWarning(lcPostRecording).noquote()
+            << "An unsaved meeting could not be kept for recovery either:" << written.error;
         return false;
     }
     return true;
@@ -663,30 +895,35 @@ int OrvoPostRecording::recoverUnsaved()
         return 0;
     int stored = 0;
     for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        QFile in(file.filePath());
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
         OrvoMeeting meeting;
         std::optional<QString> keptAudio;
         std::optional<QString> analysisAudio;
+        if (file.size() > kLargestRecord) {
+            refuse(file.filePath(), QStringLiteral("larger than any record the application writes"));
+            continue;
+        }
+        const recorder::StoreFileRead read = recorder::readJsonFile(file.filePath());
+        if (read.status == recorder::StoreFileRead::Status::Missing)
+            continue;
         try {
-            const std::optional<Json> parsed = json::parse(in.readAll());
-            if (!parsed)
-                throw std::runtime_error("not JSON");
-            const Json &record = *parsed;
+            if (read.status != recorder::StoreFileRead::Status::Parsed || !read.json.is_object())
+                throw std::runtime_error("not a JSON object");
+            const Json &record = read.json;
             if (record.contains("recording")) {
                 if (restartKept(record))
                     ++stored;
                 continue;
             }
             meeting = OrvoMeeting::fromJson(record.at("meeting"));
-            keptAudio = optionalText(record.value("keptAudio", Json()));
-            analysisAudio = optionalText(record.value("analysisAudio", Json()));
-        } catch (const std::exception &) {
-            qCWarning(lcPostRecording, "An unreadable file among the unsaved meetings was left alone");
+            bool refused = false;
+            keptAudio = ownPath(optionalText(record.value("keptAudio", Json())), refused);
+            analysisAudio = ownPath(optionalText(record.value("analysisAudio", Json())), refused);
+            if (refused)
+                throw std::runtime_error("names a file outside the application's folders");
+        } catch (const std::exception &error) {
+            refuse(file.filePath(), QString::fromUtf8(error.what()));
             continue;
         }
-        in.close();
         if (keptAudio && !QFileInfo::exists(*keptAudio))
             keptAudio.reset();
         if (analysisAudio && !QFileInfo::exists(*analysisAudio))
@@ -707,6 +944,36 @@ int OrvoPostRecording::recoverUnsaved()
     return stored;
 }
 
+RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
+{
+    using Kind = PostRecordingOutcome::Kind;
+    const QString interrupted = QStringLiteral("A recording interrupted when Parleyhound last closed ");
+    switch (outcome.kind) {
+    case Kind::Stored:
+        return {QStringLiteral("Recording recovered"),
+                interrupted + QStringLiteral("has been finished and saved with your meetings.")};
+    case Kind::WaitingForModel:
+        return {QStringLiteral("Recording kept"),
+                interrupted
+                    + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as "
+                                     "the model is ready.")};
+    case Kind::SaveFailed:
+        return {QStringLiteral("Recording not saved yet"),
+                interrupted + QStringLiteral("could not be saved")
+                    + (outcome.message.startsWith(QLatin1String(OrvoPostRecording::kSaveFailedMessage))
+                           ? outcome.message.mid(qsizetype(sizeof(OrvoPostRecording::kSaveFailedMessage) - 1))
+                           : QString())
+                    + QStringLiteral(". It is kept with its audio in %1 and tried again.").arg(outcome.keptAt)};
+    case Kind::Refused:
+        return {QStringLiteral("Recording discarded"),
+                interrupted + QStringLiteral("was transcribed in full and held too little speech to keep.")};
+    case Kind::FillerOnly:
+        return {QStringLiteral("Recording discarded"),
+                interrupted + QStringLiteral("was transcribed in full and held no speech, only noise.")};
+    }
+    return {};
+}
+
 // The application's processing --------------------------------------------
 
 std::unique_ptr<PostRecordingProcessor>
@@ -723,7 +990,7 @@ makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSumm
     const QDateTime launched = QDateTime::currentDateTime();
     QTimer::singleShot(0, made, [made, launched] {
         made->recoverUnsaved();
-        made->sweepWorkingAudio(launched);
+        made->unclaimedWorkingAudio(launched);
     });
     return processor;
 }

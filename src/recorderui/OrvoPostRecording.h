@@ -20,13 +20,22 @@
 // recoverUnsaved() try to store it again (makePostRecording, called once at
 // launch, schedules that).
 //
-// A recording is kept there too from the moment it stops ("<id>.recording.json":
-// its lines so far, windows given up, duration, times and the places of its
-// audio files), rewritten as its windows land and removed once its run ends;
-// so a process that is killed or quits mid-run loses nothing: the next start
-// finishes the recording from that file (recoverUnsaved) and says so
-// (interruptedRecordingFinished). Audio files left in the working-audio
-// folder that no kept file names are removed at that start.
+// A recording is kept there too from the moment its audio files open
+// ("<id>.recording.json": its lines so far, the windows being transcribed and
+// those given up with their places in the audio, duration, times and the
+// places of its audio files), rewritten as its windows start and land and
+// removed once its meeting is stored (or its transcript, read over the whole
+// audio, held too little speech); so a process that is killed or quits while
+// recording or mid-run loses nothing: the next start finishes the recording
+// from that file (recoverUnsaved), transcribing the windows it lacks from
+// their places in the audio, and says so (interruptedRecordingFinished). A
+// recording that cannot be transcribed yet (no speech model) waits, kept,
+// until a model is there (retry). Audio files in the working-audio folder
+// are never removed unless their meeting was stored or the user's word.
+//
+// Paths read back from these files are followed only inside the working-audio
+// and meetings folders; a file naming anything else, or one that cannot be
+// read, is refused: set aside beside itself and never followed.
 //
 // Main thread; the calendar is read and the summary written on workers.
 
@@ -46,6 +55,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace ph {
 class Clock;
@@ -117,6 +127,7 @@ public:
 
     static constexpr int kCalendarWindowSeconds = 900;
     static constexpr char kSaveFailedMessage[] = "Couldn't save the meeting";
+    static constexpr char kDiskFullMessage[] = "Couldn't save the meeting: the disk is full";
 
     explicit OrvoPostRecording(Dependencies dependencies, QObject *parent = nullptr);
     // Waits for a calendar read in progress; runs still waiting end silently.
@@ -124,6 +135,9 @@ public:
 
     void process(std::shared_ptr<recorder::OrvoRecording> recording, qint64 durationSeconds, Done done) override;
     void hold(const std::shared_ptr<recorder::OrvoRecording> &recording) override;
+    void forget(const std::shared_ptr<recorder::OrvoRecording> &recording) override;
+    void retry() override;
+    QList<KeptRecording> keptRecordings() const override;
     void close() override;
 
     // Stores the meetings kept after a failed save (their audio moved in,
@@ -132,17 +146,19 @@ public:
     // start their run again. Returns how many meetings were stored and
     // recordings restarted.
     int recoverUnsaved();
-    // Removes the audio files in the working-audio folder that no kept file
-    // names and that were last written before `before` (files of a recording
-    // that never reached its stop). Returns how many went.
-    int sweepWorkingAudio(const QDateTime &before);
+    // The audio files in the working-audio folder that no kept file names
+    // and that were last written before `before`: logged and left where they
+    // are (the only copy of something recorded).
+    QStringList unclaimedWorkingAudio(const QDateTime &before) const;
     QString recoveryDirectory() const { return m_recoveryDir; }
     // The recording kept file of a held recording.
     QString heldRecordingPath(const QUuid &recordingId) const;
 
 signals:
-    // A recording kept by an earlier process has been finished.
+    // A recording kept by an earlier process has been dealt with (stored,
+    // refused after its whole transcript, kept waiting, or not storable).
     void interruptedRecordingFinished(const ph::recorderui::PostRecordingOutcome &outcome);
+    void keptRecordingsChanged();
 
 private:
     struct Run;
@@ -171,7 +187,18 @@ private:
     void forgetRecovery(const QUuid &id);
     void writeHeld(const recorder::OrvoRecording &recording);
     void release(const QUuid &recordingId);
+    // A run is over: what it kept on disk goes only when nothing is left to do.
+    void runEnded(const QUuid &recordingId, const PostRecordingOutcome &outcome);
+    // Ends a run whose transcript is not whole yet: kept, waiting.
+    void wait(const std::shared_ptr<Run> &run, const QString &why);
     bool restartKept(const Json &record);
+    // The path when it lies in the working-audio or meetings folder; else
+    // none, with a log line (and `refused` set).
+    std::optional<QString> ownPath(const std::optional<QString> &path, bool &refused) const;
+    void refuse(const QString &file, const QString &why);
+    // The sentence for the last failed save: the disk is full, or not.
+    QString saveFailureMessage() const;
+    void noteUnsaved(const recorder::OrvoMeeting &meeting, const QString &state);
     QStringList namedAudioFiles() const;
 
     recorder::OrvoHistoryStore &m_history;
@@ -191,6 +218,14 @@ private:
     bool m_closing = false;
     // The stopped recordings kept on disk until their run ends.
     std::map<QUuid, std::shared_ptr<recorder::OrvoRecording>> m_held;
+    // Held recordings whose run ended without a meeting, and why (the state
+    // the menus show); run again by retry().
+    std::map<QUuid, QString> m_waiting;
+    // Meetings that failed to save and could not be kept apart either: their
+    // recording's own file keeps them.
+    std::set<QUuid> m_journalOnly;
+    // Meetings kept apart because they (or their audio) could not be stored.
+    std::map<QUuid, KeptRecording> m_unsaved;
     std::unique_ptr<intelligence::MeetingSummarizer> m_ownSummarizer;
     QThreadPool m_calendarPool;
 };

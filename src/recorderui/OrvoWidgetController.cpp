@@ -4,10 +4,12 @@
 #include "core/Diagnostics.h"
 #include "recorder/OrvoRecording.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorderui/OrvoPostRecording.h"
 #include "recorderui/PostRecording.h"
 #include "shell/AppEvents.h"
 #include "speech/OrvoModelManager.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -29,6 +31,7 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
     : recorder::RecorderWidget(parent)
     , m_deps(std::move(dependencies))
     , m_cardActionRows(new design::TextRowsModel(this))
+    , m_keptRows(new design::TextRowsModel(this))
 {
     connect(this, &OrvoWidgetController::cardChanged, this, [this] { m_cardActionRows->setTexts(cardActions()); });
     for (int i = 0; i < kLevelCount; ++i)
@@ -47,12 +50,26 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
     if (speech::OrvoModelManager *models = m_deps.models) {
         connect(models, &speech::OrvoModelManager::progressChanged, this, &OrvoWidgetController::modelChanged);
         connect(models, &speech::OrvoModelManager::upgradeErrorChanged, this, &OrvoWidgetController::modelChanged);
+        // Recordings kept for want of a model are finished once one is there.
+        connect(models, &speech::OrvoModelManager::hasModelChanged, this, [this, models] {
+            if (models->hasModel() && m_deps.processor)
+                m_deps.processor->retry();
+        });
     }
+    if (auto *processing = dynamic_cast<OrvoPostRecording *>(m_deps.processor))
+        connect(processing, &OrvoPostRecording::keptRecordingsChanged, this, &OrvoWidgetController::refreshKept);
+    refreshKept();
     recorder::OrvoTranscriptionCoordinator *coordinator = m_deps.coordinator;
     if (!coordinator)
         return;
     connect(coordinator, &recorder::RecordingControl::isRunningChanged, this,
             [this, coordinator] { handleRunningChange(coordinator->isRunning()); });
+    // From its first sample on, what a recording holds outlives the process.
+    connect(coordinator, &recorder::OrvoTranscriptionCoordinator::recordingBegan, this,
+            [this](const std::shared_ptr<recorder::OrvoRecording> &recording) {
+                if (m_deps.processor)
+                    m_deps.processor->hold(recording);
+            });
     connect(coordinator, &recorder::OrvoTranscriptionCoordinator::recordingFinished, this,
             [this](const std::shared_ptr<recorder::OrvoRecording> &recording) {
                 // Only the stop that this recording ends (a stop is always
@@ -209,8 +226,54 @@ void OrvoWidgetController::openCardMeeting()
         m_deps.openMeeting(id);
 }
 
+QString OrvoWidgetController::errorTitle() const
+{
+    if (m_mode.kind != Kind::Error || !m_shown || !m_shown->failed)
+        return QStringLiteral("Not capturing");
+    return m_shown->waitsForModel ? QStringLiteral("Recording kept") : QStringLiteral("Not saved");
+}
+
+QString OrvoWidgetController::errorAction() const
+{
+    const bool saveFailed = m_mode.kind == Kind::Error && m_shown && m_shown->failed && !m_shown->waitsForModel;
+    return saveFailed ? QStringLiteral("Retry") : QStringLiteral("Fix");
+}
+
+void OrvoWidgetController::retryKept()
+{
+    if (m_deps.processor)
+        m_deps.processor->retry();
+}
+
+QString OrvoWidgetController::keptRecordingLine(const KeptRecording &recording)
+{
+    const QString when = recording.startedAt
+        ? QLocale::c().toString(recording.startedAt->toLocalTime(), QStringLiteral("d MMM, HH:mm"))
+        : QStringLiteral("an unknown time");
+    return QStringLiteral("Recording of %1 (%2 min): %3")
+        .arg(when)
+        .arg(std::max<qint64>(1, (recording.durationSeconds + 59) / 60))
+        .arg(recording.state);
+}
+
+void OrvoWidgetController::refreshKept()
+{
+    QStringList lines;
+    if (m_deps.processor) {
+        for (const KeptRecording &recording : m_deps.processor->keptRecordings())
+            lines.append(keptRecordingLine(recording));
+    }
+    m_keptRows->setTexts(lines);
+}
+
 void OrvoWidgetController::fixError()
 {
+    if (m_mode.kind == Kind::Error && m_shown && m_shown->failed && !m_shown->waitsForModel) {
+        // A meeting that could not be stored: try again.
+        retryKept();
+        setMode(OrvoWidgetMode::off());
+        return;
+    }
     speech::OrvoModelManager *models = m_deps.models;
     if (models && (!models->hasModel() || models->upgradeError())) {
         // What is missing is the model: fetch it (again).
@@ -309,6 +372,8 @@ void OrvoWidgetController::handleStopped(const std::shared_ptr<recorder::OrvoRec
                                .arg(kMinimumRecording.count()));
         recording->discardKeptAudio();
         recording->discardAnalysisAudio();
+        if (m_deps.processor)
+            m_deps.processor->forget(recording);
         settle();
         return;
     }
@@ -361,6 +426,8 @@ void OrvoWidgetController::finishRun(quint64 order, const PostRecordingOutcome &
         keep({order, false, outcome.card, outcome.meetingId, outcome.summary, {}});
     } else if (outcome.kind == OutcomeKind::SaveFailed) {
         keep({order, true, {}, std::nullopt, std::nullopt, outcome.message.isEmpty() ? kSaveFailed : outcome.message});
+    } else if (outcome.kind == OutcomeKind::WaitingForModel) {
+        keep({order, true, {}, std::nullopt, std::nullopt, kKeptForModel, true});
     }
     settle();
 }
@@ -414,6 +481,8 @@ void OrvoWidgetController::present(const Shown &outcome)
 {
     clearCard();
     m_presenting = true;
+    // Known before the mode changes: the error bar's title and action read it.
+    m_shown = outcome;
     if (outcome.failed) {
         setSummary(std::nullopt);
         setMode(OrvoWidgetMode::error(outcome.message));
@@ -425,7 +494,6 @@ void OrvoWidgetController::present(const Shown &outcome)
         setMode(OrvoWidgetMode::of(Kind::SummaryReady));
     }
     m_presenting = false;
-    m_shown = outcome;
     scheduleCollapse();
 }
 

@@ -62,6 +62,7 @@ namespace ph::recorderui {
 
 class PostRecordingProcessor;
 struct PostRecordingOutcome;
+struct KeptRecording;
 
 class OrvoWidgetController : public recorder::RecorderWidget
 {
@@ -74,6 +75,13 @@ class OrvoWidgetController : public recorder::RecorderWidget
     Q_PROPERTY(QString armedApp READ armedApp NOTIFY modeChanged)
     Q_PROPERTY(bool hasBrief READ hasBrief NOTIFY modeChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY modeChanged)
+    // The error bar's title and action: "Not capturing" with "Fix", or, for
+    // a meeting that could not be stored, "Not saved" with "Retry".
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY modeChanged)
+    Q_PROPERTY(QString errorAction READ errorAction NOTIFY modeChanged)
+    // Recordings kept on disk that are not stored meetings yet, one line
+    // each with what they wait for (the tray menu and the settings list them).
+    Q_PROPERTY(ph::design::TextRowsModel *keptRecordings READ keptRecordingRows CONSTANT)
     // The newest input level, which the waveform shows.
     Q_PROPERTY(qreal level READ level NOTIFY levelsChanged)
     Q_PROPERTY(bool hasCard READ hasCard NOTIFY cardChanged)
@@ -102,6 +110,9 @@ public:
     static inline const QString kCoachingRunning = QStringLiteral("A live-coach call is running. End it first.");
     static inline const QString kSignInToRecord = QStringLiteral("Sign in to record");
     static inline const QString kCheckMicrophone = QStringLiteral("Check microphone access");
+    // A recording that waits for the speech model before it can be finished.
+    static inline const QString kKeptForModel
+        = QStringLiteral("Recording kept: it is transcribed and saved once the speech model is ready");
     // A failed save whose outcome carries no sentence of its own.
     static inline const QString kSaveFailed = QStringLiteral("Couldn't save the meeting");
     // A live-coached call's card whose summary gave no headline nor action.
@@ -142,6 +153,11 @@ public:
     bool hasBrief() const { return m_mode.brief.has_value(); }
     const std::optional<recorder::OrvoBrief> &armedBrief() const { return m_mode.brief; }
     QString errorMessage() const { return m_mode.message; }
+    QString errorTitle() const;
+    QString errorAction() const;
+    design::TextRowsModel *keptRecordingRows() const { return m_keptRows; }
+    // One kept recording's line: "Recording of 6 Jan, 10:00 (30 min): Waiting for the speech model".
+    static QString keptRecordingLine(const KeptRecording &recording);
     // The last 11 input levels, oldest first.
     QList<qreal> levels() const { return m_levels; }
     qreal level() const { return m_levels.isEmpty() ? 0 : m_levels.last(); }
@@ -165,10 +181,12 @@ public:
     Q_INVOKABLE void setShareHidden(bool hidden);
     Q_INVOKABLE void dismissCard();
     Q_INVOKABLE void openCardMeeting();
-    // The error bar's Fix: without a speech model (or after its download
-    // failed) starts or retries the download; otherwise posts
-    // "ph.openWidgetSettings". The mode stays.
+    // The error bar's Fix: for a meeting that could not be stored, tries
+    // again; without a speech model (or after its download failed) starts or
+    // retries the download; otherwise posts "ph.openWidgetSettings".
     Q_INVOKABLE void fixError();
+    // Tries the kept recordings and unsaved meetings again.
+    Q_INVOKABLE void retryKept();
     // The processing bar's Retry of a failed model download.
     Q_INVOKABLE void retryModel();
     void setCardHovered(bool hovered);
@@ -210,6 +228,9 @@ private:
         std::optional<QUuid> meetingId;
         std::optional<recorder::OrvoSummary> summary;
         QString message;
+        // What the failure keeps: a meeting not stored (Retry) or a
+        // recording waiting for a model (Fix fetches it).
+        bool waitsForModel = false;
     };
     static bool outranks(const Shown &candidate, const Shown &other);
 
@@ -250,6 +271,8 @@ private:
     std::optional<Shown> m_shown; // the outcome on screen (card or failure)
     bool m_presenting = false;
     QString m_processingNote;
+    design::TextRowsModel *m_keptRows;
+    void refreshKept();
 };
 
 } // namespace ph::recorderui

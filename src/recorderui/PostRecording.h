@@ -9,6 +9,8 @@
 #include "recorder/OrvoSummary.h"
 #include "speech/SpeechRecognizer.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -30,15 +32,38 @@ struct PostRecordingOutcome
 {
     enum class Kind {
         Stored, // the meeting is stored: its summary and card
-        Refused, // the transcript was too thin; nothing stored, audio gone
+        Refused, // the whole audio was transcribed and held too little speech; nothing stored, audio gone
         FillerOnly, // only recogniser filler; nothing stored, audio gone
-        SaveFailed, // the meeting could not be written; kept for recovery
+        SaveFailed, // the meeting could not be written; kept with its audio for another try
+        WaitingForModel, // not all of it could be transcribed yet; kept, finished once a speech model is there
     };
     Kind kind = Kind::Refused;
     std::optional<QUuid> meetingId; // Stored
     std::optional<recorder::OrvoSummary> summary; // Stored
     intelligence::SummaryCardContent card; // Stored
     QString message; // SaveFailed: the error bar's sentence
+    QString keptAt; // SaveFailed, WaitingForModel: the folder that keeps it
+};
+
+// What the user is told of a recording that an earlier process left
+// unfinished, once this start has dealt with it: a title and one sentence
+// that say truthfully what became of it.
+struct RecoveryNotice
+{
+    QString title;
+    QString sentence;
+};
+RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome);
+
+// A recording kept on disk that is not a stored meeting yet, as the tray
+// menu and the settings list it.
+struct KeptRecording
+{
+    QUuid id;
+    std::optional<QDateTime> startedAt;
+    qint64 durationSeconds = 0;
+    QString state; // one short sentence: what it waits for
+    bool operator==(const KeptRecording &) const = default;
 };
 
 class PostRecordingProcessor
@@ -54,6 +79,17 @@ public:
     // A stopped recording that will be processed once its windows have
     // landed: from now on what it holds must survive the process ending.
     virtual void hold(const std::shared_ptr<recorder::OrvoRecording> &recording) { (void)recording; }
+
+    // A recording let go without being processed (too short to keep): what
+    // was kept on disk for it goes.
+    virtual void forget(const std::shared_ptr<recorder::OrvoRecording> &recording) { (void)recording; }
+
+    // A speech model is there now, or the user asked to try again: kept
+    // recordings and meetings that could not be stored are run again.
+    virtual void retry() { }
+
+    // The recordings kept on disk that are not stored meetings yet.
+    virtual QList<KeptRecording> keptRecordings() const { return {}; }
 
     // The application quits: runs stop where they are and what they hold is
     // kept, to be finished at the next start.

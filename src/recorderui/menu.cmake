@@ -8,6 +8,7 @@ list(APPEND RECORDERUI_SOURCES
 )
 list(APPEND RECORDERUI_QML_FILES
     qml/OrvoAideNowSection.qml
+    qml/OrvoKeptRecordings.qml
     qml/OrvoMenuBullet.qml
     qml/OrvoMenuContent.qml
     qml/OrvoMenuSwitch.qml

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,6 +311,97 @@ private slots:
         QCOMPARE(store.attachAudio(shm.filePath(QStringLiteral("missing.m4a")), kAcme), std::nullopt);
         QCOMPARE(readAll(store.audioFilePath(kAcme)), QByteArray("second take"));
         QCOMPARE(filesMatching(m_meetings, QStringLiteral("*.part")), QStringList());
+    }
+
+    // A disk that fills up: a meeting that cannot be written whole is not
+    // written at all (never an empty or cut-short file), the earlier file
+    // stays, the store says the disk is full; audio that cannot be copied in
+    // stays where it was.
+    void fullDiskFailsTheWriteAndKeepsWhatWasThere()
+    {
+        const QString disk = m_home.path() + QStringLiteral("/small");
+        QDir().mkpath(disk);
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                    QStringLiteral("size=256k"), QStringLiteral("tmpfs"), disk}),
+                 0);
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), disk});
+        });
+        OrvoHistoryStore store(disk + QStringLiteral("/Meetings"));
+        OrvoMeeting meeting = builtMeeting(QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC));
+        QVERIFY(store.save(meeting));
+        const QByteArray saved = readAll(store.meetingFilePath(meeting.id));
+        QVERIFY(!saved.isEmpty());
+        const QString source = QDir::temp().filePath(QStringLiteral("ph-full-disk-audio.m4a"));
+        const QByteArray audio(96 * 1024, 'a');
+        writeAll(source, audio);
+        const auto removeSource = qScopeGuard([&] { QFile::remove(source); });
+
+        // Full to the last byte.
+        {
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(1024, 'x');
+            while (filler.write(block) == block.size()) { }
+            while (filler.write("x", 1) == 1) { }
+        }
+        meeting.lines.append(meeting.lines.first());
+        QVERIFY(!store.save(meeting));
+        QVERIFY(store.lastWrite().diskFull);
+        QCOMPARE(store.lastWrite().error, QStringLiteral("the disk is full"));
+        QCOMPARE(readAll(store.meetingFilePath(meeting.id)), saved);
+        QCOMPARE(store.meeting(meeting.id)->lines.size(), 1);
+        QCOMPARE(store.attachAudio(source, meeting.id), std::nullopt);
+        QCOMPARE(readAll(source), audio);
+        QCOMPARE(filesMatching(store.directory(), QStringLiteral("*.m4a*")), QStringList());
+        for (const QString &name : filesMatching(store.directory(), QStringLiteral("*")))
+            QVERIFY2(QFileInfo(store.directory() + u'/' + name).size() > 0, qPrintable(name));
+
+        // With room again, both go through.
+        QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+        QVERIFY(store.save(meeting));
+        QCOMPARE(store.attachAudio(source, meeting.id), std::optional(uuidText(meeting.id) + QStringLiteral(".m4a")));
+        QCOMPARE(readAll(store.audioFilePath(meeting.id)), audio);
+        QVERIFY(!QFile::exists(source));
+    }
+
+    // Whether a path read back from a file lies inside a folder of the
+    // application's: links are followed, names that climb out and folders
+    // that merely share a prefix are not inside.
+    void pathsInsideAFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("a file in it") << QStringLiteral("in/audio.m4a") << true;
+        QTest::newRow("a file not written yet") << QStringLiteral("in/later.m4a") << true;
+        QTest::newRow("in a subfolder") << QStringLiteral("in/sub/audio.wav") << true;
+        QTest::newRow("the folder itself") << QStringLiteral("in") << false;
+        QTest::newRow("climbing out") << QStringLiteral("in/../out/secret.txt") << false;
+        QTest::newRow("a folder sharing the prefix") << QStringLiteral("in2/audio.m4a") << false;
+        QTest::newRow("outside") << QStringLiteral("out/secret.txt") << false;
+        QTest::newRow("a link leading out") << QStringLiteral("in/link.m4a") << false;
+        QTest::newRow("a link to nowhere") << QStringLiteral("in/dangling.m4a") << false;
+        QTest::newRow("a folder link leading out") << QStringLiteral("in/outlink/secret.txt") << false;
+        QTest::newRow("relative") << QStringLiteral("relative") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void pathsInsideAFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        const QDir root(m_home.path());
+        for (const char *folder : {"in/sub", "in2", "out"})
+            root.mkpath(QString::fromLatin1(folder));
+        writeAll(root.filePath(QStringLiteral("in/audio.m4a")), "a");
+        writeAll(root.filePath(QStringLiteral("in/sub/audio.wav")), "a");
+        writeAll(root.filePath(QStringLiteral("in2/audio.m4a")), "a");
+        writeAll(root.filePath(QStringLiteral("out/secret.txt")), "s");
+        QFile::link(root.filePath(QStringLiteral("out/secret.txt")), root.filePath(QStringLiteral("in/link.m4a")));
+        QFile::link(root.filePath(QStringLiteral("out/gone.txt")), root.filePath(QStringLiteral("in/dangling.m4a")));
+        QFile::link(root.filePath(QStringLiteral("out")), root.filePath(QStringLiteral("in/outlink")));
+        const QString full = path.isEmpty() || path == u"relative" ? path : root.filePath(path);
+        QCOMPARE(isInsideFolder(full, root.filePath(QStringLiteral("in"))), inside);
     }
 
     void speakerNames()

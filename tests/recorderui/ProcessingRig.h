@@ -102,6 +102,7 @@ struct ProcessingRig
             published << summary;
         };
         deps.recoveryDirectory = recoveryFolder();
+        deps.workingAudioDirectory = tmp();
         deps.transcribeLater = transcribeLater;
         processor = std::make_unique<recorderui::OrvoPostRecording>(std::move(deps));
         return *processor;

@@ -581,32 +581,224 @@ private slots:
     }
 
     // Audio files in the working folder that no kept recording or meeting
-    // names (a recording that never reached its stop) go at the next start;
-    // those a kept one names stay for it.
-    void leftoverWorkingAudioIsRemovedUnlessKept()
+    // names (a recording that never reached its stop) are noted at the next
+    // start and left where they are: they may be the only copy of something
+    // recorded.
+    void unclaimedWorkingAudioStays()
     {
         Pipeline p;
-        const QString folder = workingAudioDirectory();
+        const QString folder = p.tmp();
         const QString named = folder + QStringLiteral("/orvo-analysis-named.wav");
         const QString orphan = folder + QStringLiteral("/orvo-analysis-orphan.wav");
         writeFile(named, "named");
         writeFile(orphan, "orphan");
         auto recording = p.recording(salesCall(), 900);
+        const QStringList own {*recording->keptAudioPath(), *recording->analysisAudioPath()};
         recording->finish(p.clock.now(), 900, std::nullopt, named);
         recording->windowStarted();
         p.make().hold(recording);
         p.processor.reset();
         const QDateTime later = QDateTime::currentDateTime().addSecs(60);
-        QCOMPARE(p.make().sweepWorkingAudio(later), 1);
+        QStringList unclaimed = p.make().unclaimedWorkingAudio(later);
+        unclaimed.sort();
+        QStringList expected = own + QStringList {QFileInfo(orphan).absoluteFilePath()};
+        for (QString &path : expected)
+            path = QFileInfo(path).absoluteFilePath();
+        expected.sort();
+        QCOMPARE(unclaimed, expected);
         QVERIFY(QFile::exists(named));
-        QVERIFY(!QFile::exists(orphan));
+        QCOMPARE(fileText(orphan), QStringLiteral("orphan"));
         // Files written since the launch are a running recording's.
-        writeFile(orphan, "running");
-        QCOMPARE(p.make().sweepWorkingAudio(QDateTime::currentDateTime().addSecs(-60)), 0);
-        QVERIFY(QFile::exists(orphan));
-        QFile::remove(orphan);
-        QFile::remove(p.make().heldRecordingPath(recording->id()));
-        QFile::remove(named);
+        QVERIFY(p.make().unclaimedWorkingAudio(QDateTime::currentDateTime().addSecs(-60)).isEmpty());
+    }
+
+    // A recording is kept on disk from its first sample, with the windows
+    // still with the recognizer and their places in the audio: a process
+    // killed while it records loses nothing. The next start transcribes
+    // those windows, and the audio after the last of them, from the audio;
+    // without a speech model the recording waits whole (its transcript,
+    // thin so far, is not judged) and is stored once a model is there.
+    void aRecordingIsKeptFromItsFirstSample_data()
+    {
+        QTest::addColumn<bool>("model");
+        QTest::newRow("a speech model") << true;
+        QTest::newRow("no speech model yet") << false;
+    }
+    void aRecordingIsKeptFromItsFirstSample()
+    {
+        using Window = OrvoRecording::UntranscribedWindow;
+        QFETCH(bool, model);
+        Pipeline p;
+        p.keepAudio = true;
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString kept = p.tmp() + QStringLiteral("/orvo-capture-") + id + QStringLiteral(".m4a");
+        const QString analysis = p.tmp() + QStringLiteral("/orvo-analysis-") + id + QStringLiteral(".wav");
+        writeFile(kept, "kept audio");
+        // 23 s of audio whose header was never completed: the WAV as its
+        // writer leaves it while still open.
+        std::unique_ptr<speech::AudioFileWriter> open = speech::AudioFileWriter::create(
+            analysis + QStringLiteral(".open"), speech::AudioFileWriter::Format::Wav16, 16'000);
+        QVERIFY(open);
+        const std::vector<float> quiet(16'000 * 23, 0.05f);
+        QVERIFY(open->write(quiet.data(), quiet.size()));
+        QVERIFY(QFile::copy(analysis + QStringLiteral(".open"), analysis));
+
+        auto recording = std::make_shared<OrvoRecording>(QStringLiteral("Zoom"));
+        recording->setStartedAt(p.clock.now());
+        recording->audioOpened(kept, analysis);
+        p.make().hold(recording);
+        const QString held = p.make().heldRecordingPath(recording->id());
+        QVERIFY(fileText(held).contains(QStringLiteral("\"capturing\": true")));
+        recording->appendLine(
+            TranscriptLine::make(Speaker::Them, QStringLiteral("Shall we start?"), p.clock.now(), 0, 4'000));
+        const Window me {Speaker::Me, qint64(5'000), qint64(10'000)};
+        const Window them {Speaker::Them, qint64(10'000), qint64(15'000)};
+        recording->windowStarted(me);
+        recording->windowStarted(them);
+        QVERIFY(fileText(held).contains(QStringLiteral("\"startMs\": 10000")));
+
+        // Killed: the next start, over the same folders.
+        p.processor.reset();
+        bool haveModel = model;
+        QList<size_t> asked;
+        QStringList answers {kPricing, kCommitment, kZenith, QString()};
+        p.transcribeLater = [&](std::vector<float> samples, QObject *, std::function<void(const LaterText &)> done) {
+            if (!haveModel)
+                return done(speech::TranscriptionError::NoModel);
+            asked << samples.size();
+            done(answers.takeFirst());
+        };
+        QList<PostRecordingOutcome> outcomes;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { outcomes << o; });
+        QCOMPARE(p.make().recoverUnsaved(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, kWait);
+        if (!model) {
+            QCOMPARE(outcomes.first().kind, Kind::WaitingForModel);
+            QCOMPARE(outcomes.first().keptAt, p.recoveryFolder());
+            QVERIFY(p.history.meetings().isEmpty());
+            QVERIFY(QFile::exists(held));
+            QCOMPARE(fileText(kept), QStringLiteral("kept audio"));
+            QVERIFY(QFile::exists(analysis));
+            QCOMPARE(p.make().keptRecordings().size(), 1);
+            QCOMPARE(p.make().keptRecordings().first().state, QStringLiteral("Waiting for the speech model"));
+            QVERIFY(!diagnostics().contains(QStringLiteral("DISCARDED")));
+            // The model arrives.
+            haveModel = true;
+            p.make().retry();
+            QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, kWait);
+        }
+        QCOMPARE(outcomes.last().kind, Kind::Stored);
+        // The two windows in flight, then the audio after them: 15-20 s and
+        // 20-23 s (the audio's end, which held no speech).
+        QCOMPARE(asked, (QList<size_t> {5'000 * 16, 5'000 * 16, 5'000 * 16, 3'000 * 16}));
+        const OrvoMeeting meeting = *p.history.meeting(*outcomes.last().meetingId);
+        QCOMPARE(texts(meeting.lines),
+                 (QStringList {QStringLiteral("Shall we start?"), kPricing, kCommitment, kZenith}));
+        QCOMPARE(meeting.durationSeconds, 23);
+        QCOMPARE(fileText(*p.history.audioPath(meeting)), QStringLiteral("kept audio"));
+        QVERIFY(!QFile::exists(held));
+        QVERIFY(p.make().keptRecordings().isEmpty());
+    }
+
+    // Records among the unsaved meetings that name files outside the
+    // application's folders, or that cannot be read: refused and set aside,
+    // never followed; the files they name stay as they were.
+    void hostileRecordsAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("record");
+        const QString meeting = QStringLiteral(R"({"meeting": %1, "keptAudio": %2, "analysisAudio": null})");
+        QTest::newRow("meeting, audio outside") << QStringLiteral("m.json") << meeting;
+        QTest::newRow("meeting, analysis outside")
+            << QStringLiteral("m.json") << QStringLiteral(R"({"meeting": %1, "keptAudio": null, "analysisAudio": %2})");
+        QTest::newRow("recording, audio outside")
+            << QStringLiteral("r.recording.json")
+            << QStringLiteral(R"({"recording": {"id": "%3", "lines": [], "durationSeconds": 900,)"
+                              R"( "endedAt": "2025-01-06T10:30:00.000Z", "keptAudio": %2, "analysisAudio": %2}})");
+        QTest::newRow("recording, a link in the working folder")
+            << QStringLiteral("r.recording.json")
+            << QStringLiteral(R"({"recording": {"id": "%3", "lines": [], "keptAudio": %4, "analysisAudio": null}})");
+        QTest::newRow("truncated") << QStringLiteral("t.recording.json") << QStringLiteral(R"({"recording": {"id": )");
+        QTest::newRow("not an object") << QStringLiteral("n.json") << QStringLiteral(R"([[[[{"recording": 1}]]]])");
+        QTest::newRow("recording of the wrong type")
+            << QStringLiteral("w.json") << QStringLiteral(R"({"recording": [[[[]]]]})");
+    }
+    void hostileRecordsAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, record);
+        Pipeline p;
+        const QString canary = p.dir.filePath(QStringLiteral("Documents/thesis.m4a"));
+        writeFile(canary, "the user's own");
+        const QString link = p.tmp() + QStringLiteral("/orvo-capture-link.m4a");
+        QVERIFY(QFile::link(canary, link));
+        const auto quoted = [](const QString &text) {
+            return QString::fromStdString(Json(text.toStdString()).dump());
+        };
+        const QString meeting = QString::fromStdString(
+            OrvoMeeting::make(QUuid::createUuid(), kNow.addSecs(-900), kNow, 900, QStringLiteral("Zoom"),
+                              {TranscriptLine::make(Speaker::Them, kPricing, kNow, 0, 4'000)})
+                .toJson()
+                .dump());
+        writeFile(p.recoveryFolder() + u'/' + name,
+                  record.arg(meeting, quoted(canary), uuidText(QUuid::createUuid()), quoted(link)).toUtf8());
+
+        QCOMPARE(p.make().recoverUnsaved(), 0);
+        QTest::qWait(50);
+        QVERIFY(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+        QCOMPARE(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(), 1);
+        QCOMPARE(fileText(canary), QStringLiteral("the user's own"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(p.history.meetings().isEmpty());
+        QVERIFY(QDir(p.history.directory()).entryList(QDir::Files).isEmpty());
+        QVERIFY(p.diarized.isEmpty());
+        QVERIFY(diagnostics().contains(QStringLiteral("refused: ") + name));
+    }
+
+    // The notice of a recording an earlier process left says what became of it.
+    void recoveryNoticeSaysWhatHappened_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sentence");
+        const QString interrupted = QStringLiteral("A recording interrupted when Parleyhound last closed ");
+        QTest::newRow("stored") << Kind::Stored << QString() << QStringLiteral("Recording recovered")
+                                << interrupted + QStringLiteral("has been finished and saved with your meetings.");
+        QTest::newRow("waiting") << Kind::WaitingForModel << QString() << QStringLiteral("Recording kept")
+                                 << interrupted
+                + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as the "
+                                 "model is ready.");
+        QTest::newRow("disk full") << Kind::SaveFailed << QStringLiteral("Couldn't save the meeting: the disk is full")
+                                   << QStringLiteral("Recording not saved yet")
+                                   << interrupted
+                + QStringLiteral("could not be saved: the disk is full. It is kept with its audio in /kept and tried "
+                                 "again.");
+        QTest::newRow("not written") << Kind::SaveFailed << QStringLiteral("Couldn't save the meeting")
+                                     << QStringLiteral("Recording not saved yet")
+                                     << interrupted
+                + QStringLiteral("could not be saved. It is kept with its audio in /kept and tried again.");
+        QTest::newRow("too little speech")
+            << Kind::Refused << QString() << QStringLiteral("Recording discarded")
+            << interrupted + QStringLiteral("was transcribed in full and held too little speech to keep.");
+        QTest::newRow("filler") << Kind::FillerOnly << QString() << QStringLiteral("Recording discarded")
+                                << interrupted
+                + QStringLiteral("was transcribed in full and held no speech, only noise.");
+    }
+    void recoveryNoticeSaysWhatHappened()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, sentence);
+        PostRecordingOutcome outcome;
+        outcome.kind = kind;
+        outcome.message = message;
+        outcome.keptAt = QStringLiteral("/kept");
+        const recorderui::RecoveryNotice notice = recorderui::recoveryNotice(outcome);
+        QCOMPARE(notice.title, title);
+        QCOMPARE(notice.sentence, sentence);
     }
 
     // End to end on the recording coordinator: the recording is stored once
@@ -665,11 +857,20 @@ private slots:
             return QTest::qWaitFor([&] { return coordinator.isRunning() && !coordinator.isStarting(); }, kWait);
         };
 
+        // Each recording is kept on disk from its first sample on, with the
+        // windows the recognizer holds and their places in the audio.
+        connect(&coordinator, &OrvoTranscriptionCoordinator::recordingBegan, &p.make(),
+                [&](const std::shared_ptr<OrvoRecording> &recording) { p.make().hold(recording); });
+
         // The first recording stops with its windows still being transcribed.
         stt->hold = true;
         p.holdSummaries = true;
         QVERIFY(startAndWait());
         coordinator.ingest(Speaker::Them, tone(80'000), t0);
+        const QString held = p.make().heldRecordingPath(coordinator.currentRecording()->id());
+        QTRY_VERIFY_WITH_TIMEOUT(fileText(held).contains(QStringLiteral("\"endMs\": 5000")), kWait);
+        QVERIFY(fileText(held).contains(QStringLiteral("\"capturing\": true")));
+        QVERIFY(fileText(held).contains(*coordinator.currentRecording()->analysisAudioPath()));
         p.clock.advance(30s);
         coordinator.stop();
         const std::shared_ptr<OrvoRecording> first = coordinator.lastRecording();
@@ -716,6 +917,7 @@ private slots:
         QVERIFY(!QFile::exists(firstKept) && !QFile::exists(secondKept));
         QVERIFY(QDir(p.tmp()).entryList({QStringLiteral("orvo-capture-*")}, QDir::Files).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(p.diarized.size(), 2, kWait);
+        QVERIFY(!QFile::exists(held));
     }
 };
 

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ph;
@@ -39,6 +40,7 @@ using Mode = OrvoWidgetController::Mode;
 using OutcomeKind = PostRecordingOutcome::Kind;
 
 Q_DECLARE_METATYPE(ph::records::CallSummary)
+Q_DECLARE_METATYPE(ph::recorderui::PostRecordingOutcome)
 
 namespace {
 
@@ -106,8 +108,17 @@ struct HeldProcessing : PostRecordingProcessor
     {
         runs.push_back({std::move(recording), durationSeconds, std::move(done)});
     }
-    void hold(const std::shared_ptr<OrvoRecording> &recording) override { held.push_back(recording); }
+    // Each recording once, however often it is held.
+    void hold(const std::shared_ptr<OrvoRecording> &recording) override
+    {
+        if (std::find(held.begin(), held.end(), recording) == held.end())
+            held.push_back(recording);
+    }
+    void forget(const std::shared_ptr<OrvoRecording> &recording) override { forgotten.push_back(recording); }
+    void retry() override { ++retries; }
     std::vector<std::shared_ptr<OrvoRecording>> held;
+    std::vector<std::shared_ptr<OrvoRecording>> forgotten;
+    int retries = 0;
     void end(int index, const PostRecordingOutcome &outcome)
     {
         QVERIFY(index < int(runs.size()) && runs[size_t(index)].done);
@@ -437,6 +448,9 @@ private slots:
             QVERIFY(diagnostics().contains(discarded));
             QVERIFY(!recording->keptAudioPath() && !recording->analysisAudioPath());
             QCOMPARE(QDir(rig.tmp()).entryList({QStringLiteral("orvo-*")}, QDir::Files), QStringList());
+            // What was kept of it from its first sample goes too.
+            QCOMPARE(rig.processing.held, std::vector {recording});
+            QCOMPARE(rig.processing.forgotten, std::vector {recording});
             rig.stt->release();
             QTest::qWait(50);
             QVERIFY(rig.processing.runs.empty());
@@ -454,15 +468,17 @@ private slots:
         QVERIFY(recording->analysisAudioPath() && QFile::exists(*recording->analysisAudioPath()));
     }
 
-    // The processing holds the recording from its stop (before its last
-    // window lands); a window that takes far longer than its audio is given
-    // up and the processing form says so, then the recording goes on to its
-    // processing.
-    void aSlowWindowIsSaidAndTheRecordingHeldFromItsStop()
+    // The processing holds the recording from its first sample (long before
+    // its last window lands); a window that takes far longer than its audio
+    // is given up and the processing form says so, then the recording goes
+    // on to its processing.
+    void aSlowWindowIsSaidAndTheRecordingHeldFromItsStart()
     {
         Rig rig;
         rig.stt->hold = true;
         QVERIFY(rig.startRecording());
+        QCOMPARE(rig.processing.held.size(), size_t(1));
+        QCOMPARE(rig.processing.held[0], rig.coordinator->currentRecording());
         rig.stopAfter(20);
         QCOMPARE(rig.mode(), Mode::Processing);
         QCOMPARE(rig.processing.held.size(), size_t(1));
@@ -473,6 +489,74 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);
         QCOMPARE(rig.processing.runs[0].recording, rig.processing.held[0]);
         QCOMPARE(rig.processing.held[0]->untranscribedWindows().size(), 1);
+    }
+
+    // A meeting that could not be stored, and a recording kept until a
+    // speech model is there, are said on the error bar: "Not saved" with
+    // Retry, which tries again; "Recording kept" with Fix. A model that
+    // arrives runs the kept recordings again.
+    void keptOutcomesAreSaid_data()
+    {
+        QTest::addColumn<PostRecordingOutcome>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("disk full") << ended(OutcomeKind::SaveFailed,
+                                            QStringLiteral("Couldn't save the meeting: the disk is full"))
+                                   << QStringLiteral("Couldn't save the meeting: the disk is full")
+                                   << QStringLiteral("Not saved") << QStringLiteral("Retry");
+        QTest::newRow("not written") << ended(OutcomeKind::SaveFailed) << OrvoWidgetController::kSaveFailed
+                                     << QStringLiteral("Not saved") << QStringLiteral("Retry");
+        QTest::newRow("waiting for a model")
+            << ended(OutcomeKind::WaitingForModel) << OrvoWidgetController::kKeptForModel
+            << QStringLiteral("Recording kept") << QStringLiteral("Fix");
+    }
+    void keptOutcomesAreSaid()
+    {
+        QFETCH(PostRecordingOutcome, outcome);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, action);
+        Rig rig;
+        QVERIFY(rig.recordFor(25));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);
+        rig.processing.end(0, outcome);
+        QCOMPARE(rig.mode(), Mode::Error);
+        QCOMPARE(rig.widget->errorMessage(), message);
+        QCOMPARE(rig.widget->errorTitle(), title);
+        QCOMPARE(rig.widget->errorAction(), action);
+        if (action == QLatin1String("Retry")) {
+            rig.widget->fixError();
+            QCOMPARE(rig.processing.retries, 1);
+            QCOMPARE(rig.mode(), Mode::Off);
+        }
+        // An error of another kind later is the capture's own again.
+        rig.widget->setMode(OrvoWidgetMode::error(QStringLiteral("Couldn't start capture")));
+        QCOMPARE(rig.widget->errorTitle(), QStringLiteral("Not capturing"));
+        QCOMPARE(rig.widget->errorAction(), QStringLiteral("Fix"));
+
+        // The speech model arrives: kept recordings are run again.
+        OrvoWidgetController::Dependencies deps;
+        deps.processor = &rig.processing;
+        deps.models = rig.models.get();
+        OrvoWidgetController withModels(std::move(deps));
+        const int before = rig.processing.retries;
+        emit rig.models->hasModelChanged();
+        QCOMPARE(rig.processing.retries, before + 1);
+    }
+
+    void keptRecordingLines()
+    {
+        KeptRecording kept;
+        kept.startedAt = QDateTime(QDate(2025, 1, 6), QTime(10, 0), Qt::LocalTime);
+        kept.durationSeconds = 1'790;
+        kept.state = QStringLiteral("Waiting for the speech model");
+        QCOMPARE(OrvoWidgetController::keptRecordingLine(kept),
+                 QStringLiteral("Recording of 6 Jan, 10:00 (30 min): Waiting for the speech model"));
+        kept.startedAt.reset();
+        kept.durationSeconds = 5;
+        QCOMPARE(OrvoWidgetController::keptRecordingLine(kept),
+                 QStringLiteral("Recording of an unknown time (1 min): Waiting for the speech model"));
     }
 
     // The card stays while the pointer is on it, however long, and goes 8 s

@@ -125,6 +125,11 @@ Rectangle {
                     }
                 }
             }
+            // Recordings kept that are not stored meetings yet.
+            OrvoKeptRecordings {
+                objectName: "menuKeptRecordings"
+                width: body.width
+            }
         }
 
         Rectangle {

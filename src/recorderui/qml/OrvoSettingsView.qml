@@ -332,6 +332,11 @@ Rectangle {
                             onToggled: on => settings.diagnostics = on
                         }
                     }
+                    // Recordings kept that are not stored meetings yet.
+                    OrvoKeptRecordings {
+                        objectName: "settingsKeptRecordings"
+                        width: parent.width
+                    }
                 }
 
                 PHSection {

@@ -176,6 +176,8 @@ Item {
         form: OrvoErrorBar {
             objectName: "errorBar"
             message: root.controller ? root.controller.errorMessage : ""
+            title: root.controller ? root.controller.errorTitle : qsTr("Not capturing")
+            actionLabel: root.controller ? root.controller.errorAction : qsTr("Fix")
             onFix: root.controller.fixError()
         }
     }
