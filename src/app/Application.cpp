@@ -183,8 +183,8 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     // The application's own screens first; every feature module then adds its
     // screens and its launch and terminate steps.
     registerScreens(shell::ScreenRegistry::instance());
-    shell::FeatureContext features {*m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance(),
-                                    m_options.harnessLaunch};
+    shell::FeatureContext features {
+        *m_session, m_launch, *m_terminate, m_hooks, shell::ScreenRegistry::instance(), m_options.harnessLaunch};
     registerFeatures(features);
     if (m_options.developer && m_options.developer->registerHarnesses)
         m_options.developer->registerHarnesses(*this, features);
@@ -478,25 +478,17 @@ void Application::createRecorderWidget()
     deps.processor = m_postRecording.get();
     deps.models = &m_orvo->models();
     m_recorderWidget = std::make_unique<recorderui::OrvoWidgetController>(std::move(deps));
-    // A recording kept by a process that ended mid-run is finished at this
-    // start: said in the log and the tray, its card shown as after any run.
+    // A recording kept by a process that ended mid-run is taken up at this
+    // start: what became of it is said in the log and the tray, and a stored
+    // one's card shown as after any run.
     if (auto *processing = dynamic_cast<recorderui::OrvoPostRecording *>(m_postRecording.get())) {
         connect(processing, &recorderui::OrvoPostRecording::interruptedRecordingFinished, this,
                 [this](const recorderui::PostRecordingOutcome &outcome) {
-                    using Kind = recorderui::PostRecordingOutcome::Kind;
-                    const bool stored = outcome.kind == Kind::Stored;
-                    const QString sentence = stored
-                        ? QStringLiteral("A recording interrupted when Parleyhound last closed has been finished "
-                                         "and saved with your meetings.")
-                        : outcome.kind == Kind::SaveFailed
-                        ? QStringLiteral("A recording interrupted when Parleyhound last closed could not be saved "
-                                         "yet; it is kept and tried again.")
-                        : QStringLiteral("A recording interrupted when Parleyhound last closed held too little "
-                                         "speech to keep.");
-                    qCInfo(lcApp).noquote() << sentence;
+                    const recorderui::RecoveryNotice notice = recorderui::recoveryNotice(outcome);
+                    qCInfo(lcApp).noquote() << notice.sentence;
                     if (m_tray)
-                        m_tray->notify(QStringLiteral("Recording recovered"), sentence);
-                    if (stored && m_recorderWidget
+                        m_tray->notify(notice.title, notice.sentence);
+                    if (outcome.kind == recorderui::PostRecordingOutcome::Kind::Stored && m_recorderWidget
                         && m_recorderWidget->modeKind() == recorderui::OrvoWidgetController::Off)
                         m_recorderWidget->showCard(outcome.card, outcome.meetingId);
                 });

@@ -18,8 +18,7 @@ namespace ph::app {
 
 TrayIcon::TrayIcon(QObject *parent)
     : TrayIcon(SoftwareUpdater::shared(), parent)
-{
-}
+{ }
 
 TrayIcon::TrayIcon(SoftwareUpdater &updater, QObject *parent)
     : QObject(parent)
@@ -108,6 +107,11 @@ void TrayIcon::showUpdateResult(const platform::UpdateCheckResult &result)
         window->addButton(QMessageBox::Ok);
     }
     window->open();
+}
+
+QMessageBox *TrayIcon::updateWindow() const
+{
+    return m_updateWindow.data();
 }
 
 void TrayIcon::followRecorderMenu()

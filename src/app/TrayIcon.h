@@ -58,7 +58,7 @@ public:
     // The menu's window, once a click built it.
     recorderui::OrvoMenuPopup *recorderMenu() const { return m_recorderMenu.get(); }
     // The window of the last update check's result while it is open.
-    QMessageBox *updateWindow() const { return m_updateWindow; }
+    QMessageBox *updateWindow() const;
 
 signals:
     void quitRequested();

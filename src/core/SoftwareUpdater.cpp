@@ -30,8 +30,9 @@ SoftwareUpdater::~SoftwareUpdater() = default;
 
 SoftwareUpdater &SoftwareUpdater::shared()
 {
-    static auto *updater = new SoftwareUpdater(std::make_unique<ReleaseFeedUpdates>(
-        &AppConfig::releaseFeedURL, QStringLiteral(PH_APP_VERSION), platform::UserDefaults::standard(), Clock::shared()));
+    static auto *updater = new SoftwareUpdater(
+        std::make_unique<ReleaseFeedUpdates>(&AppConfig::releaseFeedURL, QStringLiteral(PH_APP_VERSION),
+                                             platform::UserDefaults::standard(), Clock::shared()));
     return *updater;
 }
 

@@ -104,8 +104,7 @@ std::optional<int> compareVersions(const QString &a, const QString &b)
 ReleaseFeedUpdates::ReleaseFeedUpdates(const QUrl &feed, QString currentVersion, platform::UserDefaults &defaults,
                                        Clock &clock, QObject *parent)
     : ReleaseFeedUpdates([feed] { return feed; }, std::move(currentVersion), defaults, clock, parent)
-{
-}
+{ }
 
 ReleaseFeedUpdates::ReleaseFeedUpdates(std::function<QUrl()> feed, QString currentVersion,
                                        platform::UserDefaults &defaults, Clock &clock, QObject *parent)
@@ -162,7 +161,8 @@ void ReleaseFeedUpdates::schedule()
         return;
     const QDateTime now = m_clock.now();
     const qint64 last = m_defaults.integer(kLastCheck);
-    QDateTime due = QDateTime::fromMSecsSinceEpoch(last, Qt::UTC).addMSecs(std::chrono::milliseconds(ReleaseFeed::kInterval).count());
+    QDateTime due = QDateTime::fromMSecsSinceEpoch(last, Qt::UTC)
+                        .addMSecs(std::chrono::milliseconds(ReleaseFeed::kInterval).count());
     // An overdue check, or a last check in the future (the clock was set
     // back), waits out the launch instead.
     if (last <= 0 || due <= now || QDateTime::fromMSecsSinceEpoch(last, Qt::UTC) > now)
@@ -241,9 +241,9 @@ UpdateCheckResult ReleaseFeedUpdates::resultOf(const QByteArray &body, bool user
 void ReleaseFeedUpdates::finish(UpdateCheckResult result)
 {
     qCInfo(lcUpdates, "update check finished: %s",
-           result.kind == UpdateCheckResult::Kind::Available  ? "newer release"
-           : result.kind == UpdateCheckResult::Kind::UpToDate ? "up to date"
-                                                              : "failed");
+           result.kind == UpdateCheckResult::Kind::Available      ? "newer release"
+               : result.kind == UpdateCheckResult::Kind::UpToDate ? "up to date"
+                                                                  : "failed");
     m_defaults.set(kLastCheck, m_clock.now().toMSecsSinceEpoch());
     schedule();
     emit canCheckForUpdatesChanged(true);

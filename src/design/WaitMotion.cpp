@@ -98,8 +98,8 @@ void WaitMotion::watchWindow(QWindow *window)
 
 bool WaitMotion::isShowing() const
 {
-    return m_item && m_item->isVisible() && m_window && m_window->isExposed() && m_window->visibility() != QWindow::Minimized
-        && m_window->visibility() != QWindow::Hidden;
+    return m_item && m_item->isVisible() && m_window && m_window->isExposed()
+        && m_window->visibility() != QWindow::Minimized && m_window->visibility() != QWindow::Hidden;
 }
 
 void WaitMotion::update()

@@ -24,7 +24,9 @@ namespace ph::design {
 // first `limit` ms of the wait (on ph::Clock), after which the view stays
 // still, `expired` true, with its sentence. A new wait (`active` false, then
 // true) moves again.
-class WaitMotion : public QObject, public QQmlParserStatus
+class WaitMotion
+    : public QObject
+    , public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

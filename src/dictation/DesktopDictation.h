@@ -24,8 +24,8 @@ class PreferencesStore;
 // Dictation on the X11 desktop: the global hotkey, the heads-up display by
 // the pointer with its mode wheel, the start and stop sounds, the alert of a
 // missing microphone, and pasting the text into the window the take began
-// in, all wired into one dictation session over the given transcriber. The application makes one at launch; the end-to-end
-// test makes its own over the devserver. Main thread only.
+// in, all wired into one dictation session over the given transcriber. The application makes one at launch; the
+// end-to-end test makes its own over the devserver. Main thread only.
 class DesktopDictation : public QObject
 {
     Q_OBJECT

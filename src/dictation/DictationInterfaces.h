@@ -62,7 +62,10 @@ struct DictationFeedbackState
 
     static DictationFeedbackState error(QString message) { return {Kind::Error, std::move(message)}; }
     static DictationFeedbackState recording() { return {Kind::Recording, {}}; }
-    static DictationFeedbackState transcribing(QString message = {}) { return {Kind::Transcribing, std::move(message)}; }
+    static DictationFeedbackState transcribing(QString message = {})
+    {
+        return {Kind::Transcribing, std::move(message)};
+    }
     bool operator==(const DictationFeedbackState &) const = default;
 };
 

@@ -8,9 +8,9 @@
 #include "harness/Feature.h"
 #include "harness/HarnessSession.h"
 #include "harness/MenuBarProbe.h"
-#include "harness/RecorderSelfTest.h"
 #include "harness/preview/FixtureRouteHost.h"
 #include "harness/preview/PreviewLaunch.h"
+#include "harness/RecorderSelfTest.h"
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/ModelStatus.h"
@@ -58,8 +58,8 @@ Outcome runResummarize(app::Application &application)
         return Outcome::Continue;
     // The model server is looked for (off this thread) before the first
     // meeting, so the report's engine line names what answers.
-    intelligence::LocalModelServer::shared()->setAddress(platform::UserDefaults::standard().string(
-        QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey)));
+    intelligence::LocalModelServer::shared()->setAddress(
+        platform::UserDefaults::standard().string(QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey)));
     {
         intelligence::ModelStatus status;
         QEventLoop looking;
@@ -93,8 +93,7 @@ QList<StatusWindow> statusWindows(const QPointer<app::TrayIcon> &tray)
         StatusWindow menu {QStringLiteral("OrvoMenuPopup"), popup->isVisible(), popup->geometry(), {}};
         if (QQuickItem *content = popup->rootObject())
             menu.content = StatusWindow::Content {QString::fromLatin1(content->metaObject()->className()),
-                                                  content->boundingRect().toRect(),
-                                                  int(content->childItems().size())};
+                                                  content->boundingRect().toRect(), int(content->childItems().size())};
         windows.append(menu);
     }
     return windows;

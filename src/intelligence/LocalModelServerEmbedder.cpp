@@ -79,7 +79,7 @@ std::optional<LocalModelServerEmbedder::Model> LocalModelServerEmbedder::findMod
 }
 
 Expected<std::vector<SentenceEmbedder::Vector>, QString> LocalModelServerEmbedder::decodeReply(const QByteArray &body,
-                                                                                              qsizetype count)
+                                                                                               qsizetype count)
 {
     const std::optional<Json> reply = ph::json::parse(body);
     if (!reply || !reply->is_object())
@@ -129,12 +129,13 @@ Expected<std::vector<SentenceEmbedder::Vector>, QString> LocalModelServerEmbedde
 }
 
 std::optional<std::vector<SentenceEmbedder::Vector>> LocalModelServerEmbedder::request(const Model &model,
-                                                                                      const QStringList &texts)
+                                                                                       const QStringList &texts)
 {
     Json input = Json::array();
     for (const QString &text : texts)
         input.push_back(text.toStdString());
-    const QByteArray body = QByteArray::fromStdString(Json {{"model", model.name.toStdString()}, {"input", input}}.dump());
+    const QByteArray body
+        = QByteArray::fromStdString(Json {{"model", model.name.toStdString()}, {"input", input}}.dump());
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString route = m_ollamaRoute ? QStringLiteral("api/embed") : QStringLiteral("v1/embeddings");
         const auto reply = m_server->send(model.base.resolved(QUrl(route)), "POST", body,
@@ -159,8 +160,8 @@ std::optional<std::vector<SentenceEmbedder::Vector>> LocalModelServerEmbedder::r
     return std::nullopt;
 }
 
-std::optional<std::vector<std::optional<SentenceEmbedder::Vector>>> LocalModelServerEmbedder::embedAll(
-    const QStringList &texts)
+std::optional<std::vector<std::optional<SentenceEmbedder::Vector>>>
+LocalModelServerEmbedder::embedAll(const QStringList &texts)
 {
     if (m_server->isClosing())
         return std::nullopt;

@@ -511,8 +511,8 @@ std::optional<LocalWorkMemoryStore::IndexEmbedder> LocalWorkMemoryStore::indexEm
     return indexEmbedderLocked(dayFolder(day));
 }
 
-std::optional<LocalWorkMemoryStore::IndexEmbedder> LocalWorkMemoryStore::indexEmbedderLocked(
-    const QString &dayFolder) const
+std::optional<LocalWorkMemoryStore::IndexEmbedder>
+LocalWorkMemoryStore::indexEmbedderLocked(const QString &dayFolder) const
 {
     if (!QFile::exists(dayFolder + u'/' + kIndexName))
         return std::nullopt;

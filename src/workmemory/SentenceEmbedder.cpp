@@ -137,7 +137,8 @@ QList<QByteArray> offsetsOf(QByteArrayView line)
 QList<QByteArray> baseForms(const QByteArray &word)
 {
     static const std::pair<const char *, const char *> kRules[] = {
-        {"ies", "y"}, {"es", ""}, {"s", ""}, {"ing", ""}, {"ing", "e"}, {"ed", ""}, {"ed", "e"}, {"er", ""}, {"est", ""},
+        {"ies", "y"}, {"es", ""},  {"s", ""},  {"ing", ""}, {"ing", "e"},
+        {"ed", ""},   {"ed", "e"}, {"er", ""}, {"est", ""},
     };
     QList<QByteArray> forms {word};
     for (const auto &[suffix, replacement] : kRules) {

@@ -7,10 +7,10 @@
 
 #include "accounts/Fixtures.h"
 
-#include "harness/preview/boards/AccountsPreview.h"
 #include "accounts/AccountsViewState.h"
 #include "accounts/AccountText.h"
 #include "core/Clock.h"
+#include "harness/preview/boards/AccountsPreview.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "support/ReadOnlyFolder.h"

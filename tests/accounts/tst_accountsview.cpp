@@ -6,10 +6,10 @@
 
 #include "accounts/Fixtures.h"
 
-#include "harness/preview/boards/AccountsPreview.h"
 #include "accounts/AccountsViewState.h"
 #include "core/Clock.h"
 #include "design/Theme.h"
+#include "harness/preview/boards/AccountsPreview.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
 #include "support/QuickItems.h"

@@ -38,8 +38,7 @@ class TestTrayIcon : public QObject
             : updates(owned.get())
             , updater(std::move(owned))
             , tray(updater)
-        {
-        }
+        { }
         QAction *checkAction() const
         {
             return tray.menu()->findChild<QAction *>(QStringLiteral("checkForUpdatesAction"));
@@ -98,8 +97,8 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
         Rig rig;
         const QUrl page(QStringLiteral("https://parleyhound.invalid/download"));
-        platform::UpdateCheckResult result {Kind(kind), userInitiated, QStringLiteral("Headline"),
-                                            QStringLiteral("Message"), {}, {}};
+        platform::UpdateCheckResult result {
+            Kind(kind), userInitiated, QStringLiteral("Headline"), QStringLiteral("Message"), {}, {}};
         if (Kind(kind) == Kind::Available) {
             result.headline = QStringLiteral("Parleyhound 0.2.0 is available");
             result.releaseNotes = QStringLiteral("Faster <b>recall</b>\nand more");

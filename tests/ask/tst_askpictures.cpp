@@ -2,10 +2,10 @@
 // in the screenshots' "chat" folder: none blank, no QML warning. The
 // answer's links: only web addresses become links.
 
-#include "harness/preview/boards/AskOverlayPreview.h"
 #include "AskRig.h"
 #include "design/TextRowsModel.h"
 #include "design/Theme.h"
+#include "harness/preview/boards/AskOverlayPreview.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 

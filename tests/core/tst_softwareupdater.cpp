@@ -129,7 +129,8 @@ private slots:
             {"a numeric version", body({{"version", 2}, {"url", "https://parleyhound.invalid/download"}})},
             {"a version of words", body({{"version", "next"}, {"url", "https://parleyhound.invalid/download"}})},
             {"no download page", body({{"version", "0.2.0"}})},
-            {"a plain http page off this computer", body({{"version", "0.2.0"}, {"url", "http://parleyhound.invalid/"}})},
+            {"a plain http page off this computer",
+             body({{"version", "0.2.0"}, {"url", "http://parleyhound.invalid/"}})},
             {"a script page", body({{"version", "0.2.0"}, {"url", "javascript:alert(1)"}})},
             {"notes of another type",
              body({{"version", "0.2.0"}, {"notes", Json::array({"a"})}, {"url", "https://p.invalid/"}})},
@@ -138,8 +139,8 @@ private slots:
             {"larger than the bound", feedWith("pad", QByteArray(ReleaseFeed::kMaxReplyBytes, ' '))},
         };
         for (const auto &[name, body] : malformed)
-            QTest::newRow(name) << answer(200, body) << int(Kind::Failed) << QStringLiteral("Couldn't check for updates")
-                                << unreadable;
+            QTest::newRow(name) << answer(200, body) << int(Kind::Failed)
+                                << QStringLiteral("Couldn't check for updates") << unreadable;
         QTest::newRow("server error") << answer(503, body({{"detail", "down"}})) << int(Kind::Failed)
                                       << QStringLiteral("Couldn't check for updates")
                                       << QStringLiteral("The update server answered with status 503.");
@@ -157,8 +158,9 @@ private slots:
         serve(server);
         platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
         ManualClock clock;
-        SoftwareUpdater updater(std::make_unique<ReleaseFeedUpdates>(server.baseUrl().resolved(QUrl(QString::fromLatin1(kFeedPath + 1))),
-                                                                     QStringLiteral("0.1.0"), defaults, clock));
+        SoftwareUpdater updater(
+            std::make_unique<ReleaseFeedUpdates>(server.baseUrl().resolved(QUrl(QString::fromLatin1(kFeedPath + 1))),
+                                                 QStringLiteral("0.1.0"), defaults, clock));
         QSignalSpy canCheck(&updater, &SoftwareUpdater::canCheckForUpdatesChanged);
         QSignalSpy finished(&updater, &SoftwareUpdater::checkFinished);
         QVERIFY(updater.canCheckForUpdates());
@@ -189,9 +191,9 @@ private slots:
     {
         QTest::addColumn<QUrl>("feed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing listens")
-            << QUrl(QStringLiteral("http://127.0.0.1:%1/releases/linux.json").arg(closedPort()))
-            << QStringLiteral("The update server could not be reached.");
+        QTest::newRow("nothing listens") << QUrl(
+            QStringLiteral("http://127.0.0.1:%1/releases/linux.json").arg(closedPort()))
+                                         << QStringLiteral("The update server could not be reached.");
         QTest::newRow("plain http off this computer") << QUrl(QStringLiteral("http://updates.invalid/feed.json"))
                                                       << QStringLiteral("The update address is not a secure (https) "
                                                                         "address.");

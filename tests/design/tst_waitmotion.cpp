@@ -1,9 +1,9 @@
 // The motion of a wait moves only while someone can see it, and only for the
 // first seconds of the wait: an idle window draws nothing.
 
-#include "SnippetView.h"
 #include "core/Clock.h"
 #include "design/WaitMotion.h"
+#include "SnippetView.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>

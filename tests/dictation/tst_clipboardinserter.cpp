@@ -228,13 +228,27 @@ private slots:
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("after a sentence") << "That was fair." << "We met" << " ";
-        QTest::newRow("after a word") << "fair" << "we met" << " ";
-        QTest::newRow("after a line break") << "Dear Anna,\n" << "Thanks" << "";
-        QTest::newRow("after a blank") << "fair " << "We met" << "";
-        QTest::newRow("before punctuation") << "fair" << ", we met" << "";
-        QTest::newRow("after an opening bracket") << "(" << "see above" << "";
-        QTest::newRow("nothing before") << "" << "We met" << "";
+        QTest::newRow("after a sentence") << "That was fair."
+                                          << "We met"
+                                          << " ";
+        QTest::newRow("after a word") << "fair"
+                                      << "we met"
+                                      << " ";
+        QTest::newRow("after a line break") << "Dear Anna,\n"
+                                            << "Thanks"
+                                            << "";
+        QTest::newRow("after a blank") << "fair "
+                                       << "We met"
+                                       << "";
+        QTest::newRow("before punctuation") << "fair"
+                                            << ", we met"
+                                            << "";
+        QTest::newRow("after an opening bracket") << "("
+                                                  << "see above"
+                                                  << "";
+        QTest::newRow("nothing before") << ""
+                                        << "We met"
+                                        << "";
     }
     void takesAreJoined()
     {

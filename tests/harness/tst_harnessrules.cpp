@@ -28,9 +28,9 @@ using Tab = dashboard::DashboardTab;
 namespace {
 
 const char *const kSwitches[] = {
-    "PH_SURFACE_PREVIEW", "PH_SURFACE_PREVIEW_FIXTURE", "PH_SURFACE_PREVIEW_TAB", "PH_SURFACE_PREVIEW_EXPANDED",
-    "PH_ORVO_SELFTEST",   "PH_MENUBAR_PROBE",           "PH_SURFACE_COMMITMENTS",
-    "PH_ASK_PROBE",       "PH_ORVO_RESUMMARIZE",        "PH_ORVO_AUTOSTART",           "PH_ONBOARDING_WALK",
+    "PH_SURFACE_PREVIEW",  "PH_SURFACE_PREVIEW_FIXTURE", "PH_SURFACE_PREVIEW_TAB", "PH_SURFACE_PREVIEW_EXPANDED",
+    "PH_ORVO_SELFTEST",    "PH_MENUBAR_PROBE",           "PH_SURFACE_COMMITMENTS", "PH_ASK_PROBE",
+    "PH_ORVO_RESUMMARIZE", "PH_ORVO_AUTOSTART",          "PH_ONBOARDING_WALK",
 };
 
 // Sets "NAME=value" entries ("NAME" alone: absent) after clearing every switch.

@@ -52,9 +52,9 @@ private slots:
         QVERIFY2(nm.waitForFinished(60000) && nm.exitCode() == 0, qPrintable(nm.readAllStandardError()));
         const QByteArray symbols = nm.readAllStandardOutput();
         QVERIFY(symbols.contains("ph::app::run("));
-        for (const char *harness : {"ph::harness::", "Parleyhound_HarnessPlugin", "Parleyhound_PreviewPlugin",
-                                    "AskOverlayPreviewBoardModel", "AccountsPreviewBoardModel", "OrvoAidePreviewModel",
-                                    "AskOverlayProbe"})
+        for (const char *harness :
+             {"ph::harness::", "Parleyhound_HarnessPlugin", "Parleyhound_PreviewPlugin", "AskOverlayPreviewBoardModel",
+              "AccountsPreviewBoardModel", "OrvoAidePreviewModel", "AskOverlayProbe"})
             QVERIFY2(symbols.contains(harness) == developer, harness);
     }
 };

@@ -8,10 +8,10 @@
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/LocalModelServerEmbedder.h"
 #include "support/OffThread.h"
-#include "workmemory/WorkMemoryTestRecords.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemorySemantic.h"
+#include "workmemory/WorkMemoryTestRecords.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,20 +137,25 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("openai") << QByteArray(R"json({"data":[{"index":1,"embedding":[0,1]},{"index":0,"embedding":[1,0]}]})json")
+        QTest::newRow("openai") << QByteArray(
+            R"json({"data":[{"index":1,"embedding":[0,1]},{"index":0,"embedding":[1,0]}]})json")
                                 << 2 << true;
         QTest::newRow("ollama") << QByteArray(R"json({"embeddings":[[1,2,3]]})json") << 1 << true;
         QTest::newRow("one vector short") << QByteArray(R"json({"embeddings":[[1,2,3]]})json") << 2 << false;
-        QTest::newRow("index out of range") << QByteArray(R"json({"data":[{"index":3,"embedding":[1]}]})json") << 1 << false;
-        QTest::newRow("index twice")
-            << QByteArray(R"json({"data":[{"index":0,"embedding":[1]},{"index":0,"embedding":[2]}]})json") << 2 << false;
+        QTest::newRow("index out of range")
+            << QByteArray(R"json({"data":[{"index":3,"embedding":[1]}]})json") << 1 << false;
+        QTest::newRow("index twice") << QByteArray(
+            R"json({"data":[{"index":0,"embedding":[1]},{"index":0,"embedding":[2]}]})json")
+                                     << 2 << false;
         QTest::newRow("text in a vector") << QByteArray(R"json({"embeddings":[[1,"2"]]})json") << 1 << false;
         QTest::newRow("widths differ") << QByteArray(R"json({"embeddings":[[1,2],[1,2,3]]})json") << 2 << false;
         QTest::newRow("empty vector") << QByteArray(R"json({"embeddings":[[]]})json") << 1 << false;
-        QTest::newRow("too wide") << QByteArray(R"json({"embeddings":[[)json" + QByteArray("0,").repeated(9000) + "0]]}")
+        QTest::newRow("too wide") << QByteArray(R"json({"embeddings":[[)json" + QByteArray("0,").repeated(9000)
+                                                + "0]]}")
                                   << 1 << false;
         QTest::newRow("nested too deeply")
-            << QByteArray(R"json({"embeddings":)json" + QByteArray(300, '[') + QByteArray(300, ']') + "}") << 1 << false;
+            << QByteArray(R"json({"embeddings":)json" + QByteArray(300, '[') + QByteArray(300, ']') + "}") << 1
+            << false;
         QTest::newRow("no vectors") << QByteArray(R"json({"object":"list"})json") << 1 << false;
         QTest::newRow("not JSON") << QByteArray("<html>") << 1 << false;
     }

@@ -395,21 +395,18 @@ END:VEVENT
         QTest::addColumn<QDateTime>("from");
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
-        QTest::newRow("file's New York zone")
-            << kNewYork
+        QTest::newRow("file's New York zone") << kNewYork
                 + "BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=America/New_York:20250309T023000\n"
                   "DTEND;TZID=America/New_York:20250309T040000\nEND:VEVENT\n"
-            << utc(3, 9, 0) << utc(3, 9, 7, 30) << utc(3, 9, 8);
-        QTest::newRow("file's Berlin zone")
-            << kBerlin
+                                              << utc(3, 9, 0) << utc(3, 9, 7, 30) << utc(3, 9, 8);
+        QTest::newRow("file's Berlin zone") << kBerlin
                 + "BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=Europe/Berlin:20250330T021500\n"
                   "DTEND;TZID=Europe/Berlin:20250330T033000\nEND:VEVENT\n"
-            << utc(3, 30, 0) << utc(3, 30, 1, 15) << utc(3, 30, 1, 30);
-        QTest::newRow("daily series in the file's zone")
-            << kBerlin
+                                            << utc(3, 30, 0) << utc(3, 30, 1, 15) << utc(3, 30, 1, 30);
+        QTest::newRow("daily series in the file's zone") << kBerlin
                 + "BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=Europe/Berlin:20250328T023000\n"
                   "DTEND;TZID=Europe/Berlin:20250328T024500\nRRULE:FREQ=DAILY;COUNT=4\nEND:VEVENT\n"
-            << utc(3, 30, 0) << utc(3, 30, 1, 30) << utc(3, 30, 1, 45);
+                                                         << utc(3, 30, 0) << utc(3, 30, 1, 30) << utc(3, 30, 1, 45);
         QTest::newRow("zone named alone")
             << QByteArray("BEGIN:VEVENT\nUID:g\nSUMMARY:Gap\nDTSTART;TZID=America/Chicago:20250309T023000\n"
                           "DTEND;TZID=America/Chicago:20250309T040000\nEND:VEVENT\n")
@@ -445,9 +442,8 @@ END:VEVENT
         const QByteArray open = "BEGIN:VEVENT\nUID:d\nSUMMARY:D\nDTSTART:20250106T100000Z\n";
         const QByteArray close = "END:VEVENT\n";
         const QByteArray folded = QByteArray("\n ").append(QByteArray(70, 'x'));
-        QTest::newRow("a line with many parameters")
-            << open + "ATTENDEE" + QByteArray(";X-P=1").repeated(9) + ":mailto:a@b.example\n" + close
-            << "more than 8 parameters";
+        QTest::newRow("a line with many parameters") << open + "ATTENDEE" + QByteArray(";X-P=1").repeated(9)
+                + ":mailto:a@b.example\n" + close << "more than 8 parameters";
         QTest::newRow("semicolons quoted or in the value")
             << open + "ATTENDEE;CN=\"A;B;C;D;E;F;G;H;I;J\":mailto:a@b.example;x;y;z;w;v;u;t;s;r\n" + close << "";
         QTest::newRow("a folded line too long")
@@ -459,9 +455,8 @@ END:VEVENT
         QTest::newRow("components nested deep")
             << open + QByteArray("BEGIN:X-A\n").repeated(5) + QByteArray("END:X-A\n").repeated(5) + close
             << "nest deeper than 4";
-        QTest::newRow("BEGIN folded across lines still nests")
-            << open + QByteArray("BEG\n IN:X-A\n").repeated(5) + QByteArray("END:X-A\n").repeated(5) + close
-            << "nest deeper than 4";
+        QTest::newRow("BEGIN folded across lines still nests") << open + QByteArray("BEG\n IN:X-A\n").repeated(5)
+                + QByteArray("END:X-A\n").repeated(5) + close << "nest deeper than 4";
         QTest::newRow("a file too large")
             << open + QByteArray("DESCRIPTION:" + QByteArray(3'500, 'x') + "\n").repeated(5) + close
             << "larger than 16000 bytes";
@@ -474,8 +469,9 @@ END:VEVENT
         QTemporaryDir dir;
         const QString good = dir.filePath(QStringLiteral("a-good.ics"));
         const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
-        QVERIFY(writeFile(good, calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\n"
-                                         "DTEND:20250106T093000Z\nEND:VEVENT\n")));
+        QVERIFY(writeFile(good,
+                          calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\n"
+                                   "DTEND:20250106T093000Z\nEND:VEVENT\n")));
         QVERIFY(writeFile(damaged, calendar(body)));
         IcsLimits limits;
         limits.fileBytes = 16'000;

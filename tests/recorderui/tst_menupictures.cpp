@@ -22,6 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Parleyhound_PreviewPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_RecorderUIPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_WorkMemoryUIPlugin)
 
@@ -230,7 +231,7 @@ private slots:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral("qrc:/Parleyhound/RecorderUI/OrvoAidePreviewBoard.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/OrvoAidePreviewBoard.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(1360, 460);
         view.show();

@@ -288,7 +288,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(Index::decode(file.readAll())->size(), 1);
         const auto scanned = [&](const QString &embedder) {
-            return day.store.scanDayIndex(kNow, embedder, [](const uchar *, qsizetype) { });
+            return day.store.scanDayIndex(kNow, embedder, [](const uchar *, qsizetype) {});
         };
         QVERIFY(!scanned(QStringLiteral("a")));
         QVERIFY(!scanned(QStringLiteral("b")));

@@ -139,7 +139,8 @@ Reply FakeModelServer::embeddings(const Request &request, bool ollama)
                 if (group.contains(meaning))
                     meaning = group.first();
             const QByteArray digest = QCryptographicHash::hash(meaning.toUtf8(), QCryptographicHash::Sha1);
-            const quint32 at = (quint32(quint8(digest[0])) << 16) | (quint32(quint8(digest[1])) << 8) | quint8(digest[2]);
+            const quint32 at
+                = (quint32(quint8(digest[0])) << 16) | (quint32(quint8(digest[1])) << 8) | quint8(digest[2]);
             vector[at % size_t(m_embeddingWidth)] += (digest[3] & 1) ? 1.0 : -1.0;
         }
         vectors.push_back(vector);

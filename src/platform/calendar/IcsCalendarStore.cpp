@@ -707,7 +707,8 @@ QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to
             if (info.size() > m_limits.fileBytes)
                 refusal = tooLarge(m_limits);
             else if (!file.open(QIODevice::ReadOnly))
-                qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file could not be opened:") << file.errorString();
+                qCWarning(lcCalendar).noquote()
+                    << QStringLiteral("A calendar file could not be opened:") << file.errorString();
             else
                 cached->root = parseWithin(file.readAll(), m_limits, m_parseBound, &refusal);
             if (refusal) {

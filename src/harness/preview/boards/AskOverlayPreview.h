@@ -25,6 +25,7 @@ class AskOverlayPreviewBoardModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("ask/AskOverlayState.h")
     QML_UNCREATABLE("Made by the preview window")
 public:
     static constexpr int kColumns = 3;
