@@ -128,7 +128,9 @@ class TestIntegrationsPage : public QObject
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(PH_APP_BINARY), {url});
-        QVERIFY(second.waitForFinished(15000));
+        // The running copy is this process: it must go on answering (its
+        // greeting, then the link) while the second start waits for it.
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0);
     }
 
