@@ -161,21 +161,14 @@ private slots:
         defaults().set(QStringLiteral("meetingSyncEnabled"), true);
         QCOMPARE(rowValue(QStringLiteral("sync")), QStringLiteral("On"));
         defaults().remove(QStringLiteral("meetingSyncEnabled"));
-        // The update section: the build's version, and "Check Now" asks the
-        // development backend's release feed, greyed while the check runs.
+        // The update section: the build's version, no check possible here.
         QVERIFY(textOf(QStringLiteral("versionText")).startsWith(QStringLiteral("Version ")));
         QVERIFY(!textOf(QStringLiteral("versionText")).endsWith(u'?'));
         QQuickItem *checkNow = item(QStringLiteral("checkNowButton"));
-        QVERIFY(checkNow->property("enabled").toBool()); // a MouseArea's own flag
-        QCOMPARE(checkNow->opacity(), 1.0);
-        QVERIFY(!item(QStringLiteral("updateCaption")));
-        const QString feed = QStringLiteral("/releases/linux.json");
-        const qsizetype asked = fixture().server.requestsTo(feed).size();
-        click(checkNow);
+        QVERIFY(!checkNow->property("enabled").toBool()); // a MouseArea's own flag
         QCOMPARE(checkNow->opacity(), 0.5);
-        QTRY_COMPARE(fixture().server.requestsTo(feed).size(), asked + 1);
-        QTRY_VERIFY(checkNow->property("enabled").toBool());
-        QCOMPARE(checkNow->opacity(), 1.0);
+        QCOMPARE(textOf(QStringLiteral("updateCaption")),
+                 QStringLiteral("Updates come with your installation's package manager."));
         picture(QStringLiteral("signed-out"));
     }
 
