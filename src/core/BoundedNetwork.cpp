@@ -13,6 +13,7 @@ namespace {
 constexpr auto kMaxBytesAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x150);
 constexpr auto kDeadlineAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x151);
 constexpr auto kSilenceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x152);
+constexpr qint64 kReadBufferMargin = 256 * 1024;
 constexpr const char *kCutProperty = "ph_replyCut";
 constexpr const char *kBoundedProperty = "ph_replyBounded";
 
@@ -39,9 +40,20 @@ public:
         , m_silenceLimit(limits.silence)
     {
         // Qt stops reading from the connection once this much waits unread,
-        // so a reply read only when it ends never holds more than its bound
-        // (and one byte to tell it passed).
-        reply->setReadBufferSize(m_maxBytes + 1);
+        // so a reply read only when it ends never holds much more than its
+        // bound, chunked or not. (Qt may stop a little short of the buffer's
+        // size and wait for a read: the margin lets what waits pass the bound
+        // all the same, so the reply is cut at once.) Qt hands the size
+        // to the connection only once the transfer has begun (one set on a
+        // request still waiting to go out, as a body waits, is not passed
+        // on), so it is set again as the connection opens and the request
+        // leaves, always before the answer.
+        const auto limitReadBuffer = [this] {
+            m_reply->setReadBufferSize(m_maxBytes + kReadBufferMargin);
+        };
+        limitReadBuffer();
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, limitReadBuffer);
+        connect(reply, &QNetworkReply::requestSent, this, limitReadBuffer);
         m_deadline.setSingleShot(true);
         m_silence.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { cut(ReplyCut::TooSlow); });
@@ -78,12 +90,9 @@ private:
 
     void cut(ReplyCut why)
     {
-        if (m_reply->isFinished() || m_reply->property(kCutProperty).isValid())
-            return;
         m_deadline.stop();
         m_silence.stop();
-        m_reply->setProperty(kCutProperty, int(why));
-        m_reply->abort();
+        cutReply(*m_reply, why);
     }
 
     QNetworkReply *m_reply;
@@ -94,6 +103,14 @@ private:
 };
 
 } // namespace
+
+void cutReply(QNetworkReply &reply, ReplyCut why)
+{
+    if (reply.isFinished() || reply.property(kCutProperty).isValid())
+        return;
+    reply.setProperty(kCutProperty, int(why));
+    reply.abort();
+}
 
 void boundReply(QNetworkReply &reply, const ReplyLimits &limits)
 {

@@ -40,6 +40,10 @@ enum class ReplyCut { None, TooLarge, TooSlow };
 // request's limits and calls this gets the same bounds from any manager.
 void boundReply(QNetworkReply &reply, const ReplyLimits &limits);
 
+// Aborts `reply` as cut for `why` (what cutOf tells afterwards), for a
+// reader that counts what it takes itself; nothing once it has ended.
+void cutReply(QNetworkReply &reply, ReplyCut why);
+
 class BoundedNetworkAccessManager : public QNetworkAccessManager
 {
 public:

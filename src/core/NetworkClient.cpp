@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <memory>
+
 namespace ph {
 namespace {
 
@@ -25,35 +27,44 @@ QNetworkReply *transfer(QNetworkAccessManager &network, QNetworkRequest request,
     QNetworkReply *reply
         = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
     boundReply(*reply, limits.replyLimits());
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply, [reply, maxBytes = limits.maxReplyBytes, done = std::move(done)] {
-            reply->deleteLater();
-            Transfer result;
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            result.networkError = reply->error();
-            switch (BoundedNetworkAccessManager::cutOf(*reply)) {
-            case ReplyCut::TooLarge:
-                result.transportError
-                    = APIError::decodingError(QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
-                result.cutShort = true;
-                break;
-            case ReplyCut::TooSlow:
-                result.transportError = APIError::timedOut();
-                result.cutShort = true;
-                break;
-            case ReplyCut::None:
-                if (status.isValid()) {
-                    result.status = status.toInt();
-                    result.body = reply->readAll();
-                } else if (reply->error() != QNetworkReply::NoError) {
-                    result.transportError = APIError::networkError(reply->errorString());
-                } else {
-                    result.body = reply->readAll();
-                }
-                break;
-            }
-            done(std::move(result));
-        });
+    // The body is taken as it arrives, so Qt's read buffer never fills and
+    // stalls the transfer, and counted exactly.
+    auto received = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, maxBytes = limits.maxReplyBytes] {
+        received->append(reply->readAll());
+        if (received->size() > maxBytes)
+            cutReply(*reply, ReplyCut::TooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, received, maxBytes = limits.maxReplyBytes, done = std::move(done)] {
+                         reply->deleteLater();
+                         received->append(reply->readAll());
+                         Transfer result;
+                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         result.networkError = reply->error();
+                         switch (BoundedNetworkAccessManager::cutOf(*reply)) {
+                         case ReplyCut::TooLarge:
+                             result.transportError = APIError::decodingError(
+                                 QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
+                             result.cutShort = true;
+                             break;
+                         case ReplyCut::TooSlow:
+                             result.transportError = APIError::timedOut();
+                             result.cutShort = true;
+                             break;
+                         case ReplyCut::None:
+                             if (status.isValid()) {
+                                 result.status = status.toInt();
+                                 result.body = std::move(*received);
+                             } else if (reply->error() != QNetworkReply::NoError) {
+                                 result.transportError = APIError::networkError(reply->errorString());
+                             } else {
+                                 result.body = std::move(*received);
+                             }
+                             break;
+                         }
+                         done(std::move(result));
+                     });
     return reply;
 }
 

@@ -146,9 +146,11 @@ int imageStatus(QQmlEngine &engine, const QUrl &url)
     if (!image)
         return -1;
     QDeadlineTimer deadline(60'000);
+    QTimer tick; // wakes the loop to see the deadline
+    tick.start(50);
     // 1: Ready, 2: Loading
     while (image->property("status").toInt() == 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     return image->property("status").toInt();
 }
 
@@ -272,7 +274,7 @@ private slots:
         QFETCH(int, deadlineMs);
         QFETCH(int, silenceMs);
         SessionFixture f;
-        ScriptedServer server(shape);
+        ScriptedServer server(shape, 1000);
         NetworkClient client(f.auth, server.url(QString()));
         client.setLimits({std::chrono::milliseconds(deadlineMs), 4 * kMebibyte, std::chrono::milliseconds(silenceMs)});
         const std::chrono::milliseconds before = processorTime();
