@@ -76,7 +76,7 @@ QString accordion(QQuickView &view, const QString &term)
     };
     count(item);
     return QStringLiteral("%1 %2 %3")
-        .arg(item->property("isExpanded").toBool() ? u"open" : u"closed",
+        .arg(item->property("isExpanded").toBool() ? QStringLiteral("open") : QStringLiteral("closed"),
              findItem(item, QStringLiteral("termChevron"))->property("name").toString())
         .arg(items);
 }
