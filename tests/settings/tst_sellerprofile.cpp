@@ -217,10 +217,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         // 4 March 2026, 23:30 UTC: already the 5th in Berlin.
         const double at = double(QDateTime(QDate(2026, 3, 4), QTime(23, 30), QTimeZone::utc()).toSecsSinceEpoch());
-        QTest::newRow("US English") << at << "en_US" << QByteArray("UTC") << "Updated Mar 4, 2026";
-        QTest::newRow("British English") << at << "en_GB" << QByteArray("UTC") << "Updated 4 Mar 2026";
-        QTest::newRow("German, in Berlin") << at << "de_DE" << QByteArray("Europe/Berlin") << "Updated 05.03.2026";
-        QTest::newRow("never") << 0.0 << "en_US" << QByteArray("UTC") << "Not yet refreshed";
+        QTest::newRow("US English") << at << QStringLiteral("en_US") << QByteArray("UTC")
+                                    << QStringLiteral("Updated Mar 4, 2026");
+        QTest::newRow("British English") << at << QStringLiteral("en_GB") << QByteArray("UTC")
+                                         << QStringLiteral("Updated 4 Mar 2026");
+        QTest::newRow("German, in Berlin") << at << QStringLiteral("de_DE") << QByteArray("Europe/Berlin")
+                                           << QStringLiteral("Updated 05.03.2026");
+        QTest::newRow("never") << 0.0 << QStringLiteral("en_US") << QByteArray("UTC")
+                               << QStringLiteral("Not yet refreshed");
     }
     void refreshedLine()
     {
