@@ -227,11 +227,11 @@ private slots:
         QTest::addColumn<QString>("problem");
         const QString save = QStringLiteral("Couldn't save this conversation. It stays here until Parleyhound quits.");
         const QString remove = QStringLiteral("Couldn't delete this conversation: its file could not be removed.");
-        const QString folder = QStringLiteral("folder");
-        const QString file = QStringLiteral("file");
-        QTest::newRow("save into a file for a folder") << folder << false << save;
-        QTest::newRow("save over a folder") << file << false << save;
-        QTest::newRow("delete of a folder") << file << true << remove;
+        const QString theFolder = QStringLiteral("folder");
+        const QString theFile = QStringLiteral("file");
+        QTest::newRow("save into a file for a folder") << theFolder << false << save;
+        QTest::newRow("save over a folder") << theFile << false << save;
+        QTest::newRow("delete of a folder") << theFile << true << remove;
     }
     void refusedWritesAndRemovals()
     {
