@@ -197,7 +197,8 @@ bool OrvoHistoryStore::save(const OrvoMeeting &meeting)
 
 namespace {
 
-// Flushes the file's data to the disk; false when that failed.
+// Flushes the file's data (or a folder's entries) to the disk; false when
+// that failed.
 bool syncFile(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -302,7 +303,9 @@ std::optional<QString> OrvoHistoryStore::attachAudio(const QString &sourcePath, 
         QFile::remove(partial);
         return std::nullopt;
     }
-    if (QFileInfo(destination).size() == size)
+    // The source goes only once the rename itself is on the disk (the
+    // folder's entry synced): a crash before that keeps it.
+    if (QFileInfo(destination).size() == size && syncFile(m_dir))
         QFile::remove(sourcePath);
     return QFileInfo(destination).fileName();
 }
