@@ -34,29 +34,46 @@ constexpr float kNoiseFloorShare = 0.01f;
 
 } // namespace
 
-struct MelCepstrum::Fft
+// A real FFT of one size with its buffers: the forward plan, and the inverse
+// one over the same buffers when asked for. FFTW's planner is not thread-safe.
+struct RealFft
 {
-    explicit Fft(size_t size)
+    RealFft(size_t size, bool withInverse)
         : size(size)
     {
-        in = fftwf_alloc_real(size);
-        out = fftwf_alloc_complex(size / 2 + 1);
+        real = fftwf_alloc_real(size);
+        spectrum = fftwf_alloc_complex(size / 2 + 1);
         std::lock_guard lock(plannerLock());
-        plan = fftwf_plan_dft_r2c_1d(int(size), in, out, FFTW_ESTIMATE);
+        forward = fftwf_plan_dft_r2c_1d(int(size), real, spectrum, FFTW_ESTIMATE);
+        if (withInverse)
+            backward = fftwf_plan_dft_c2r_1d(int(size), spectrum, real, FFTW_ESTIMATE);
     }
-    ~Fft()
+    ~RealFft()
     {
         {
             std::lock_guard lock(plannerLock());
-            fftwf_destroy_plan(plan);
+            fftwf_destroy_plan(forward);
+            if (backward)
+                fftwf_destroy_plan(backward);
         }
-        fftwf_free(in);
-        fftwf_free(out);
+        fftwf_free(real);
+        fftwf_free(spectrum);
     }
+    RealFft(const RealFft &) = delete;
+    RealFft &operator=(const RealFft &) = delete;
+
     size_t size;
-    float *in = nullptr;
-    fftwf_complex *out = nullptr;
-    fftwf_plan plan = nullptr;
+    float *real = nullptr;
+    fftwf_complex *spectrum = nullptr;
+    fftwf_plan forward = nullptr;
+    fftwf_plan backward = nullptr;
+};
+
+struct MelCepstrum::Fft : RealFft
+{
+    explicit Fft(size_t size)
+        : RealFft(size, false)
+    { }
 };
 
 MelCepstrum::MelCepstrum(const CepstrumOptions &options)
@@ -122,13 +139,13 @@ MelCepstrum::~MelCepstrum() = default;
 
 void MelCepstrum::melPowers(const float *frame, float *out)
 {
-    std::fill(m_fft->in, m_fft->in + m_fftSize, 0.0f);
+    std::fill(m_fft->real, m_fft->real + m_fftSize, 0.0f);
     for (size_t i = 0; i < m_frame; ++i)
-        m_fft->in[i] = frame[i] * m_window[i];
-    fftwf_execute(m_fft->plan);
+        m_fft->real[i] = frame[i] * m_window[i];
+    fftwf_execute(m_fft->forward);
     for (size_t k = 0; k < m_power.size(); ++k) {
-        const float re = m_fft->out[k][0];
-        const float im = m_fft->out[k][1];
+        const float re = m_fft->spectrum[k][0];
+        const float im = m_fft->spectrum[k][1];
         m_power[k] = re * re + im * im;
     }
     for (size_t b = 0; b < m_filters.size(); ++b) {
@@ -203,32 +220,11 @@ void MelCepstrum::feed(std::span<const float> samples, std::vector<float> &out)
     }
 }
 
-struct PitchTracker::Fft
+struct PitchTracker::Fft : RealFft
 {
     explicit Fft(size_t size)
-        : size(size)
-    {
-        real = fftwf_alloc_real(size);
-        spectrum = fftwf_alloc_complex(size / 2 + 1);
-        std::lock_guard lock(plannerLock());
-        forward = fftwf_plan_dft_r2c_1d(int(size), real, spectrum, FFTW_ESTIMATE);
-        backward = fftwf_plan_dft_c2r_1d(int(size), spectrum, real, FFTW_ESTIMATE);
-    }
-    ~Fft()
-    {
-        {
-            std::lock_guard lock(plannerLock());
-            fftwf_destroy_plan(forward);
-            fftwf_destroy_plan(backward);
-        }
-        fftwf_free(real);
-        fftwf_free(spectrum);
-    }
-    size_t size;
-    float *real = nullptr;
-    fftwf_complex *spectrum = nullptr;
-    fftwf_plan forward = nullptr;
-    fftwf_plan backward = nullptr;
+        : RealFft(size, true)
+    { }
 };
 
 PitchTracker::PitchTracker(const PitchOptions &options)
