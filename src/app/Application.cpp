@@ -7,57 +7,24 @@
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
-#include "ask/AskOverlayController.h"
 #include "calls/MeetingsRouter.h"
-#include "capture/AudioCaptureService.h"
 #include "core/AuthManager.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
-#include "core/CompanyDomain.h"
 #include "core/CrashReporter.h"
-#include "core/Diagnostics.h"
 #include "core/Log.h"
-#include "core/NetworkClient.h"
 #include "core/TelemetryClient.h"
 #include "design/Theme.h"
 #include "integrationsui/Feature.h"
-#include "intelligence/LocalModelServer.h"
-#include "intelligence/MeetingSummarizer.h"
-#include "intelligence/MeetingSyncUploader.h"
-#include "intelligence/ModelStatus.h"
-#include "intelligence/OrvoSignalsModel.h"
-#include "intelligence/RankingMeetingKnowledge.h"
-#include "intelligence/Resummarize.h"
-#include "intelligence/ResummarizeMarks.h"
-#include "listen/ListenOrchestrator.h"
 #include "livecoachwindows/Feature.h"
-#include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
-#include "meetings/AudioAssertionMonitor.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
-#include "onboarding/SellerVocabulary.h"
-#include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
-#include "platform/x11/RawKeyMonitor.h"
-#include "platform/x11/WindowStates.h"
-#include "recorder/CallKindStore.h"
-#include "recorder/OrvoAutoStartController.h"
-#include "recorder/OrvoHistoryStore.h"
-#include "recorder/OrvoSession.h"
-#include "recorder/OrvoStores.h"
-#include "recorder/OrvoTranscriptionCoordinator.h"
-#include "recorder/OrvoUpcomingMonitor.h"
-#include "recorderui/OrvoMenuPopup.h"
-#include "recorderui/OrvoPostRecording.h"
-#include "recorderui/OrvoWidgetController.h"
-#include "recorderui/PostRecording.h"
-#include "recorderui/RecorderUi.h"
+#include "recorderui/RecorderDesktop.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
-#include "speech/OrvoModelManager.h"
-#include "workmemoryui/WorkMemoryDesktop.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -129,15 +96,14 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         if (m_urls->resetPending())
             showMainWindow();
     });
-    connect(m_urls.get(), &UrlHandler::openMeetingsRequested, this, [this] {
-        if (m_router)
-            m_router->openMeetings();
-    });
+    connect(m_urls.get(), &UrlHandler::openMeetingsRequested, this, &Application::openMeetings);
     connect(&shell::AppEvents::instance(), &shell::AppEvents::urlOpened, m_urls.get(), &UrlHandler::handle);
     connect(m_urls.get(), &UrlHandler::oauthCallbackReceived, this, &integrationsui::handleOAuthCallback);
     connect(&shell::AppEvents::instance(), &shell::AppEvents::posted, this, [this](const QString &name) {
         if (name == shell::AppEvents::openMainWindow || name == shell::AppEvents::openSignIn)
             showMainWindow();
+        else if (name == shell::AppEvents::openMeetings)
+            openMeetings();
     });
 
     // The signed-in account's address is one of the user's own in calendars
@@ -159,10 +125,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     // them out. A request to open the stored meetings (the menu's "Open
     // meetings", a summary card) shows them in the main window.
     m_tray->followRecorderMenu();
-    connect(&calls::MeetingsRouter::instance(), &calls::MeetingsRouter::requested, this, [this] {
-        if (m_router)
-            m_router->openMeetings();
-    });
+    connect(&calls::MeetingsRouter::instance(), &calls::MeetingsRouter::requested, this, &Application::openMeetings);
     // (end of the tray menu)
     connect(m_tray.get(), &TrayIcon::toggleWidgetRequested, this, [this] {
         if (m_hooks.toggleWidget)
@@ -204,16 +167,14 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
         },
     });
 
-    // The window manager is built when monitoring first starts: it learns
-    // then whether a recording runs (a live call does not start beside one).
-    if (auto startMonitoring = m_hooks.startMonitoring) {
-        m_hooks.startMonitoring = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
-            // A developer harness runs beside the user's copy: it watches no meetings.
-            if (m_options.harnessLaunch)
-                return;
-            startMonitoring(client, onboardingComplete);
-            shareRecorderState();
-        };
+    // A developer harness runs beside the user's copy: it watches no meetings.
+    if (m_options.harnessLaunch)
+        m_hooks.startMonitoring = nullptr;
+    // The recorder's news reaches the tray: the next meeting worth a brief,
+    // and what became of a recording kept by an earlier run.
+    if (recorderui::RecorderDesktop *recorder = recorderui::RecorderDesktop::shared()) {
+        connect(recorder, &recorderui::RecorderDesktop::nextMeetingChanged, m_tray.get(), &TrayIcon::setNextMeeting);
+        connect(recorder, &recorderui::RecorderDesktop::notice, m_tray.get(), &TrayIcon::notify);
     }
 }
 
@@ -223,9 +184,6 @@ Application::~Application()
     // the controllers they show.
     m_engine.reset();
     m_router.reset();
-    // The recorder's views of a later application must not find these.
-    if (m_recorderWidget && recorderui::RecorderUi::instance().controller() == m_recorderWidget.get())
-        recorderui::RecorderUi::instance().install({});
 }
 
 void Application::registerScreens(shell::ScreenRegistry &screens)
@@ -278,266 +236,16 @@ void Application::buildLaunchSequence()
             {QStringLiteral("liveCoachAutoStart"), true},
         });
     });
-    // Stored meetings and the user's verdicts go to the backend while sync is
-    // on, from the first signed-in moment on.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("meeting-sync"), [this] {
-        const auto startWhenSignedIn = [this] {
-            if (m_session->isAuthenticated())
-                intelligence::MeetingSyncUploader::shared().start(*m_session);
-        };
-        connect(m_session, &AuthManager::isAuthenticatedChanged, this, startWhenSignedIn);
-        startWhenSignedIn();
-    });
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("upcoming-meetings"), [this] {
-        // A deleted meeting takes its verdicts along.
-        recorder::OrvoDecisionStore::shared().followDeletions(recorder::OrvoHistoryStore::shared());
-        m_upcoming = std::make_unique<recorder::OrvoUpcomingMonitor>(
-            meetings::OrvoCalendarService::shared(),
-            std::make_shared<intelligence::RankingMeetingKnowledge>(recorder::OrvoHistoryStore::shared(),
-                                                                    recorder::OrvoThreadStore::shared()));
-        connect(m_upcoming.get(), &recorder::OrvoUpcomingMonitor::refreshed, m_tray.get(), [this] {
-            const auto nudge = m_upcoming->nextBrief();
-            m_tray->setNextMeeting(nudge ? recorder::nudgeLine(*nudge) : QString());
-        });
-        m_upcoming->start();
-    });
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("model-server"), [this] { startModelServer(); });
-    // The recorder's diagnostics file notes each launch while the switch is on.
-    m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("recorder-diagnostics"), [] {
-        orvoDiagnosticsLog(QStringLiteral("launch"), QStringLiteral("Parleyhound " PH_APP_VERSION " started"));
-        // The capture's own lines ("livecoach-tap") go to the same file.
-        capture::AudioCaptureService::setDiagnosticsLog(
-            [](const QString &tag, const QString &line) { orvoDiagnosticsLog(tag, line); });
-    });
-    // The recorder: one session for the life of the process, its recognizer
-    // warmed so that a recording starts at once. The speech model is fetched
-    // on the first need (a recording or the voice sample), not at launch.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("speech-model"), [this] {
-        createRecorderSession();
-        m_orvo->coordinator().prewarm();
-    });
-    // Meetings start and stop by themselves: another application taking the
-    // microphone goes to live coaching, a recording or the recorder's chip.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("recorder-auto-start"), [this] {
-        createRecorderWidget();
-        recorder::OrvoAutoStartController::Services services;
-        services.monitor = &meetings::AudioAssertionMonitor::shared();
-        services.calendar = &meetings::OrvoCalendarService::shared();
-        // The recording that auto-start starts and stops (made by the
-        // "speech-model" step before this one).
-        services.recording = &m_orvo->coordinator();
-        services.widget = m_recorderWidget.get();
-        m_autoStart = std::make_unique<recorder::OrvoAutoStartController>(services);
-        m_autoStart->setStartGuidance(m_hooks.startGuidance);
-        m_autoStart->setStopGuidance(m_hooks.stopGuidance);
-        // A harness launch beside the user's copy never records by itself.
-        if (m_options.harnessLaunch)
-            return;
-        m_autoStart->arm();
-        if (recorder::OrvoDeveloperSwitches::fromEnvironment().autotest)
-            m_autoStart->runEdgeDrill();
-    });
-    // The recorder's views (the floating widget, the tray menu, the settings
-    // page) read the process's objects, all made by the steps above.
-    m_launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("recorder-ui"), [this] {
-        recorderui::RecorderUi::Services services;
-        services.controller = m_recorderWidget.get();
-        services.coordinator = &m_orvo->coordinator();
-        services.callKind = &recorder::CallKindStore::shared();
-        services.liveSignals = m_orvo->liveSignals();
-        services.session = m_session;
-        services.models = &m_orvo->models();
-        services.upcoming = m_upcoming.get();
-        recorderui::RecorderUi::instance().install(services);
-    });
-    // The Ask overlay: a double tap of either Alt anywhere on the desktop
-    // shows it over the application in front. It reads that application's
-    // window through work memory's accessibility source, and is armed with
-    // the session as soon as the desktop's accessibility is on.
-    m_launch.add(shell::LaunchPhase::Dictation, QStringLiteral("ask-overlay"), [this] {
-        ask::AskOverlayController::Dependencies deps;
-        deps.keys = platform::x11::RawKeyMonitor::create();
-        workmemoryui::WorkMemoryDesktop *desktop = workmemoryui::WorkMemoryDesktop::shared();
-        deps.windows = desktop ? desktop->desktop() : nullptr;
-        m_askWindowStates = platform::x11::WindowStates::create();
-        deps.states = m_askWindowStates.get();
-        deps.windowSource = desktop ? desktop->windows() : nullptr;
-        deps.workMemory = desktop ? desktop->coordinator() : nullptr;
-        m_askOverlay = std::make_unique<ask::AskOverlayController>(std::move(deps));
-        ask::AskOverlayController::setShared(m_askOverlay.get());
-        m_askOverlay->arm(m_session);
-    });
 }
 
-void Application::createRecorderSession()
+// The stored meetings in the main window, which comes to the front. The main
+// window exists for the whole life of the application, so there is nothing
+// to wait for before raising it.
+void Application::openMeetings()
 {
-    m_orvo = std::make_unique<recorder::OrvoSession>(recorder::OrvoSession::Dependencies());
-    recorder::OrvoTranscriptionCoordinator &coordinator = m_orvo->coordinator();
-    // The chips of a running recording follow its lines and competitors.
-    m_orvo->setLiveSignals(&intelligence::OrvoSignalsModel::of(coordinator));
-    // The onboarding's permissions step loads the model once the microphone
-    // is allowed, so the first recording starts without the wait.
-    // Without a model in place that warm-up is its first need: the download
-    // starts, and the voice sample shows it and reads once it is in place.
-    onboarding::SetupServices::current().warmUpRecorder = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())] {
-        if (!orvo)
-            return;
-        orvo->models().ensureModel();
-        orvo->coordinator().prewarm();
-    };
-    onboarding::SetupServices::current().models = &m_orvo->models();
-    // Only a fully signed-in user records.
-    coordinator.setRecordGate(
-        [session = QPointer<AuthManager>(m_session)] { return session && session->isFullySignedIn(); });
-    // What primes the recognizer and lights the competitor chips: the user's
-    // first name, and the seller's company, competitors, products and names
-    // to hear as the onboarding learnt them for this account.
-    coordinator.setPromptSourcesProvider([session = QPointer<AuthManager>(m_session)] {
-        return QtFuture::makeReadyFuture(onboarding::SellerVocabulary::promptSources(
-            session ? session->firstName() : QString(), platform::UserDefaults::standard()));
-    });
-    connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &Application::shareRecorderState);
-    // Quitting ends the recorder in order: a running recording stops and is
-    // handed over (kept on disk from that moment), every transcription is
-    // given up and its worker joined before any model goes, and the runs
-    // still going stop where they are, kept for the next start.
-    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
-        if (m_orvo)
-            m_orvo->coordinator().shutDown();
-        if (m_postRecording)
-            m_postRecording->close();
-    });
-    // Signing out ends a running recording the same way; its transcription
-    // and processing go on and store it.
-    connect(m_session, &AuthManager::isAuthenticatedChanged, this, [this] {
-        if (m_orvo && m_session && !m_session->isAuthenticated())
-            m_orvo->coordinator().stop();
-    });
-}
-
-// The on-device model: the local model server at the user's address (the
-// usual loopback ones unless set), looked for at start, on the settings
-// page's "Check again", after the address changes and before each summary.
-// Whenever it answers, the meetings whose summary its absence cut short get
-// the model's summary. Quitting ends any generation at once.
-void Application::startModelServer()
-{
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    const QString key = QString::fromLatin1(intelligence::ModelServerAddress::kSettingKey);
-    intelligence::LocalModelServer::shared()->setAddress(defaults.string(key));
-    connect(&defaults, &platform::UserDefaults::changed, this, [key](const QString &changed) {
-        if (changed == key)
-            intelligence::LocalModelServer::shared()->setAddress(platform::UserDefaults::standard().string(key));
-    });
-    m_markedSummaries = std::make_unique<intelligence::MeetingSummarizer>();
-    m_markedResummarizer
-        = std::make_unique<intelligence::OrvoResummarizer>(recorder::OrvoHistoryStore::shared(), *m_markedSummaries);
-    intelligence::ModelStatus &status = intelligence::ModelStatus::shared();
-    connect(&status, &intelligence::ModelStatus::changed, this, [this] {
-        intelligence::ResummarizeMarks &marks = intelligence::ResummarizeMarks::shared();
-        if (intelligence::ModelStatus::shared().availability().available() && !marks.ids().isEmpty())
-            m_markedResummarizer->resummarizeMarked(marks);
-    });
-    status.checkAgain();
-    m_terminate->add(shell::TerminatePhase::StopCalls, QStringLiteral("model-server"),
-                     [] { intelligence::LocalModelServer::shared()->close(); });
-}
-
-// The recorder widget's state machine over the session's recording: every
-// stopped recording goes to the post-recording processing, which publishes
-// each new summary as the session's last one.
-void Application::createRecorderWidget()
-{
-    const auto publishSummary
-        = [orvo = QPointer<recorder::OrvoSession>(m_orvo.get())](const recorder::OrvoSummary &summary) {
-              if (orvo)
-                  orvo->setLastSummary(summary);
-          };
-    // Windows given up during a recording are transcribed again from their
-    // kept audio by the recorder's own recognizer.
-    const auto transcribeLater
-        = [coordinator = QPointer<recorder::OrvoTranscriptionCoordinator>(&m_orvo->coordinator())](
-              std::vector<float> samples, QObject *context, std::function<void(const recorderui::LaterText &)> done) {
-              if (coordinator)
-                  coordinator->transcribeLater(std::move(samples), context, std::move(done));
-              else
-                  done(speech::TranscriptionError::GivenUp);
-          };
-    m_postRecording = m_options.makePostRecording ? m_options.makePostRecording(publishSummary)
-                                                  : recorderui::makePostRecording(publishSummary, transcribeLater);
-    recorderui::OrvoWidgetController::Dependencies deps;
-    deps.coordinator = &m_orvo->coordinator();
-    // An on-device recording never runs beside a live-coached call.
-    deps.isCoaching = [] {
-        livecoachwindows::WindowManager *manager = livecoachwindows::sharedWindowManager();
-        return manager && manager->listenOrchestrator() && manager->listenOrchestrator()->isListening();
-    };
-    deps.openMeeting = [this](std::optional<QUuid> meetingId) {
-        openMeeting(meetingId);
-    };
-    deps.processor = m_postRecording.get();
-    deps.models = &m_orvo->models();
-    m_recorderWidget = std::make_unique<recorderui::OrvoWidgetController>(std::move(deps));
-    // A recording kept by a process that ended mid-run is taken up at this
-    // start: what became of it is said in the log and the tray, and a stored
-    // one's card shown as after any run.
-    if (auto *processing = dynamic_cast<recorderui::OrvoPostRecording *>(m_postRecording.get())) {
-        connect(processing, &recorderui::OrvoPostRecording::interruptedRecordingFinished, this,
-                [this](const recorderui::PostRecordingOutcome &outcome) {
-                    const recorderui::RecoveryNotice notice = recorderui::recoveryNotice(outcome);
-                    qCInfo(lcApp).noquote() << notice.sentence;
-                    if (m_tray)
-                        m_tray->notify(notice.title, notice.sentence);
-                    if (outcome.kind == recorderui::PostRecordingOutcome::Kind::Stored && m_recorderWidget
-                        && m_recorderWidget->modeKind() == recorderui::OrvoWidgetController::Off)
-                        m_recorderWidget->showCard(outcome.card, outcome.meetingId);
-                });
-    }
-    connect(m_recorderWidget.get(), &recorder::RecorderWidget::modeChanged, this, &Application::shareRecorderState);
-}
-
-// A stored meeting (or the meetings list) in the main window, which comes to
-// the front. The main window exists for the whole life of the application, so
-// there is nothing to wait for before raising it.
-void Application::openMeeting(std::optional<QUuid> meetingId)
-{
-    if (meetingId && !meetingId->isNull()) {
-        // Raises the main window; the request shows the meetings (tray block).
-        calls::MeetingsRouter::instance().open(*meetingId);
-        return;
-    }
     if (m_router)
         m_router->openMeetings();
-    else
-        shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
-}
-
-// The live coach learns whether a recording runs (no live call beside it) and
-// whether the recorder widget is up (its floating panel comes to the front);
-// a live call's summary reaches the recorder widget. The window manager may
-// be made late (when monitoring starts), so this runs again then.
-void Application::shareRecorderState()
-{
-    if (!m_orvo)
-        return;
-    const bool widgetOn = m_recorderWidget && m_recorderWidget->modeKind() != recorderui::OrvoWidgetController::Off;
-    livecoachwindows::WindowManager *manager
-        = widgetOn ? livecoachwindows::windowManager() : livecoachwindows::sharedWindowManager();
-    if (!manager)
-        return;
-    livecoachwindows::RecorderStatus &status = manager->recorder();
-    if (m_recorderWidget && m_wiredManager != manager) {
-        m_wiredManager = manager;
-        recorderui::OrvoWidgetController *widget = m_recorderWidget.get();
-        connect(&status, &livecoachwindows::RecorderStatus::remoteProcessingBegan, widget,
-                &recorderui::OrvoWidgetController::beginRemoteProcessing);
-        connect(&status, &livecoachwindows::RecorderStatus::remoteSummaryArrived, widget,
-                &recorderui::OrvoWidgetController::showRemoteSummaryCard);
-        connect(&status, &livecoachwindows::RecorderStatus::remoteProcessingFinished, widget,
-                &recorderui::OrvoWidgetController::finishRemoteProcessing);
-    }
-    status.setRunning(m_orvo->coordinator().isRunning());
-    status.setWidgetOn(widgetOn);
+    showMainWindow();
 }
 
 void Application::buildTerminateSequence()

@@ -5,13 +5,10 @@
 #include "shell/Sequences.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QUrl>
-#include <QUuid>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,35 +19,6 @@ namespace ph {
 class AuthManager;
 class NetworkClient;
 } // namespace ph
-
-namespace ph::recorder {
-class OrvoAutoStartController;
-class OrvoSession;
-class OrvoUpcomingMonitor;
-struct OrvoSummary;
-} // namespace ph::recorder
-
-namespace ph::intelligence {
-class MeetingSummarizer;
-class OrvoResummarizer;
-} // namespace ph::intelligence
-
-namespace ph::recorderui {
-class OrvoWidgetController;
-class PostRecordingProcessor;
-} // namespace ph::recorderui
-
-namespace ph::livecoachwindows {
-class WindowManager;
-}
-
-namespace ph::platform::x11 {
-class WindowStates;
-}
-
-namespace ph::ask {
-class AskOverlayController;
-}
 
 namespace ph::shell {
 class ScreenRegistry;
@@ -88,11 +56,6 @@ public:
         std::optional<bool> systemTray;
         // How long the terminate steps may take before the process exits.
         std::chrono::milliseconds terminateBound {3000};
-        // What follows each stopped recording, given the function that
-        // publishes a new summary; recorderui::makePostRecording when unset.
-        std::function<std::unique_ptr<recorderui::PostRecordingProcessor>(
-            std::function<void(const recorder::OrvoSummary &)>)>
-            makePostRecording;
         // Developer builds: "--preview aide" shows a design-review board in
         // place of the application.
         QString preview;
@@ -131,13 +94,6 @@ public:
     // What the shell asks of the live-call window manager; filled before start().
     shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
     shell::TerminateSequence &terminateSequence() { return *m_terminate; }
-    // Meeting auto-start and the recorder widget's state machine; none
-    // before launch().
-    recorder::OrvoAutoStartController *autoStart() const { return m_autoStart.get(); }
-    recorderui::OrvoWidgetController *recorderWidget() const { return m_recorderWidget.get(); }
-    // The on-device recorder, once the launch made it.
-    recorder::OrvoSession *orvoSession() const { return m_orvo.get(); }
-    // The application's integration manager, once the launch made it.
 
     // Shows and raises the main window (the tray icon's click, a second start).
     void showMainWindow();
@@ -156,11 +112,7 @@ private:
     void buildLaunchSequence();
     void buildTerminateSequence();
     void mainWindowTask();
-    void createRecorderSession();
-    void createRecorderWidget();
-    void startModelServer();
-    void shareRecorderState();
-    void openMeeting(std::optional<QUuid> meetingId);
+    void openMeetings();
 
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;
@@ -174,21 +126,6 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
-    std::unique_ptr<recorder::OrvoUpcomingMonitor> m_upcoming;
-    // Rewrites the summaries the model server's absence cut short.
-    std::unique_ptr<intelligence::MeetingSummarizer> m_markedSummaries;
-    std::unique_ptr<intelligence::OrvoResummarizer> m_markedResummarizer;
-    // In the order they depend on each other: each goes before what it uses.
-    std::unique_ptr<recorder::OrvoSession> m_orvo;
-    std::unique_ptr<recorderui::PostRecordingProcessor> m_postRecording;
-    std::unique_ptr<recorderui::OrvoWidgetController> m_recorderWidget;
-    std::unique_ptr<recorder::OrvoAutoStartController> m_autoStart;
-    // The Ask overlay reads work memory's desktop and windows (children of the
-    // terminate sequence), so it goes first.
-    std::unique_ptr<platform::x11::WindowStates> m_askWindowStates;
-    std::unique_ptr<ask::AskOverlayController> m_askOverlay;
-    // The window manager whose recorder hand-overs reach the widget.
-    QPointer<livecoachwindows::WindowManager> m_wiredManager;
     QQuickWindow *m_mainWindow = nullptr;
     int m_exitStatus = 0;
 };

@@ -18,6 +18,8 @@ public:
     static inline const QString openMainWindow = QStringLiteral("ph.orvoOpenMainWindow");
     static inline const QString openSignIn = QStringLiteral("ph.orvoOpenSignIn");
     static inline const QString openWidgetSettings = QStringLiteral("ph.openWidgetSettings");
+    // The stored meetings in the main window.
+    static inline const QString openMeetings = QStringLiteral("ph.openMeetings");
 
     static AppEvents &instance();
 

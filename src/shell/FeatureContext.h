@@ -14,7 +14,8 @@ struct MonitoringHooks;
 // What a feature module gets when the application starts: the places where it
 // adds its screens, its launch and terminate steps, and the hooks it fills.
 // What a feature makes at launch lives as long as the application: as a
-// child of `terminate`, which the application owns.
+// child of `terminate`, which the application owns and which deletes its
+// children last made first.
 // Each feature that declares REGISTER in its CMakeLists defines
 //     void ph::<feature>::registerFeature(ph::shell::FeatureContext &);
 // and the application calls every one of them before the launch sequence runs.

@@ -69,7 +69,14 @@ TerminateSequence::TerminateSequence(QObject *parent)
     : QObject(parent)
 { }
 
-TerminateSequence::~TerminateSequence() = default;
+// What the features made lives as the sequence's children; each goes before
+// what was made ahead of it, which it may use (the Ask overlay reads work
+// memory's desktop).
+TerminateSequence::~TerminateSequence()
+{
+    while (!children().isEmpty())
+        delete children().constLast();
+}
 
 void TerminateSequence::add(TerminatePhase phase, const QString &name, std::function<void()> step)
 {

@@ -18,6 +18,7 @@
 #include "recorder/OrvoSession.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
+#include "recorderui/RecorderDesktop.h"
 #include "recorderui/RecorderUi.h"
 #include "shell/AppEvents.h"
 
@@ -29,6 +30,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,7 @@
 using namespace ph::app;
 using namespace ph::dashboard;
 using namespace ph::shell;
+using ph::recorderui::RecorderDesktop;
 using ph::test::AppFixture;
 using ph::test::hasContent;
 using ph::test::QmlWarnings;
@@ -142,15 +145,18 @@ private slots:
     {
         AppFixture fixture;
         Application app(Application::Options {}, &fixture.auth);
-        QCOMPARE(app.autoStart(), nullptr);
+        RecorderDesktop *recorder = RecorderDesktop::shared();
+        QVERIFY(recorder);
+        QCOMPARE(recorder->autoStart(), nullptr);
         QVERIFY(app.launch());
-        QVERIFY(app.autoStart());
-        QVERIFY(app.autoStart()->isArmed());
-        QSignalSpy handled(app.autoStart(), &ph::recorder::OrvoAutoStartController::meetingHandled);
-        app.autoStart()->handleMeetingEdge(true);
+        ph::recorder::OrvoAutoStartController *autoStart = recorder->autoStart();
+        QVERIFY(autoStart);
+        QVERIFY(autoStart->isArmed());
+        QSignalSpy handled(autoStart, &ph::recorder::OrvoAutoStartController::meetingHandled);
+        autoStart->handleMeetingEdge(true);
         QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 1, 10'000);
-        QVERIFY(!app.autoStart()->startedListeningByAuto());
-        QCOMPARE(app.recorderWidget()->mode(), ph::recorder::OrvoWidgetMode::off());
+        QVERIFY(!autoStart->startedListeningByAuto());
+        QCOMPARE(recorder->widget()->mode(), ph::recorder::OrvoWidgetMode::off());
     }
 
     // The launch makes the one recorder of the process; it records only for
@@ -160,8 +166,9 @@ private slots:
         AppFixture fixture;
         Application app(Application::Options {}, &fixture.auth);
         QVERIFY(app.launch());
-        QVERIFY(app.orvoSession());
-        ph::recorder::OrvoTranscriptionCoordinator &coordinator = app.orvoSession()->coordinator();
+        ph::recorder::OrvoSession *session = RecorderDesktop::shared()->session();
+        QVERIFY(session);
+        ph::recorder::OrvoTranscriptionCoordinator &coordinator = session->coordinator();
         QVERIFY(!fixture.auth.isFullySignedIn());
         QVERIFY(!coordinator.recordAllowed());
         coordinator.start(false);
@@ -184,22 +191,23 @@ private slots:
             void process(std::shared_ptr<OrvoRecording>, qint64, Done) override { }
         };
         std::function<void(const OrvoSummary &)> publish;
-        Application::Options options;
-        options.makePostRecording = [&](std::function<void(const OrvoSummary &)> publishSummary) {
+        RecorderDesktop::setPostRecordingFactory([&](std::function<void(const OrvoSummary &)> publishSummary) {
             publish = std::move(publishSummary);
             return std::unique_ptr<PostRecordingProcessor>(new Idle);
-        };
+        });
+        const auto restoreFactory = qScopeGuard([] { RecorderDesktop::setPostRecordingFactory({}); });
         AppFixture fixture;
-        Application app(options, &fixture.auth);
+        Application app(Application::Options {}, &fixture.auth);
         QVERIFY(app.launch());
-        OrvoWidgetController *widget = app.recorderWidget();
+        OrvoWidgetController *widget = RecorderDesktop::shared()->widget();
+        OrvoSession *session = RecorderDesktop::shared()->session();
         QVERIFY(widget);
         const ph::recorderui::RecorderUi &ui = ph::recorderui::RecorderUi::instance();
         QCOMPARE(ui.controller(), widget);
-        QCOMPARE(ui.coordinator(), &app.orvoSession()->coordinator());
+        QCOMPARE(ui.coordinator(), &session->coordinator());
         QCOMPARE(ui.session(), &fixture.auth);
-        QCOMPARE(ui.models(), &app.orvoSession()->models());
-        QCOMPARE(ui.liveSignals(), app.orvoSession()->liveSignals());
+        QCOMPARE(ui.models(), &session->models());
+        QCOMPARE(ui.liveSignals(), session->liveSignals());
         QVERIFY(ui.upcoming());
 
         QVERIFY(publish);
@@ -207,7 +215,7 @@ private slots:
         summary.bullets = {QStringLiteral("The pilot starts with twenty seats in March.")};
         summary.source = QStringLiteral("on-device");
         publish(summary);
-        QCOMPARE(app.orvoSession()->lastSummary(), std::optional(summary));
+        QCOMPARE(session->lastSummary(), std::optional(summary));
 
         QSignalSpy posted(&AppEvents::instance(), &AppEvents::posted);
         widget->record();

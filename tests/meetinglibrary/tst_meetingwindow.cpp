@@ -42,6 +42,7 @@
 #include "recorder/StoreFiles.h"
 #include "recorderui/OrvoMenuPopup.h"
 #include "recorderui/OrvoWidgetController.h"
+#include "recorderui/RecorderDesktop.h"
 #include "shell/AppEvents.h"
 #include "speech/AudioFiles.h"
 
@@ -479,7 +480,7 @@ private slots:
         QTRY_COMPARE(detail()->meetingIdText(), kOther.toString(QUuid::WithoutBraces));
         leaveCalls();
 
-        recorderui::OrvoWidgetController *widget = m_app->recorderWidget();
+        recorderui::OrvoWidgetController *widget = recorderui::RecorderDesktop::shared()->widget();
         QVERIFY(widget);
         widget->showCard(intelligence::SummaryCardContent::make(QStringLiteral("Pricing review with Acme"), {}),
                          test::kMeetingId);
