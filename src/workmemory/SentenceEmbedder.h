@@ -1,24 +1,40 @@
 #pragma once
 
 // Sentence vectors for recall by meaning. A `SentenceEmbedder` turns a text
-// into a vector; `WorkMemoryEmbedding` owns one and runs every call into it
-// on its own thread, one at a time, and gives unit-length 512-value vectors
-// (none when the model gives none, the wrong width, or all zeros).
+// into a vector; `WorkMemoryEmbedding` owns them and runs every call into
+// them on its own thread, one at a time, and gives unit-length 512-value
+// vectors (none when the model gives none, the wrong width, or all zeros),
+// each with the name of the embedder that made it.
 //
-// The embedder that ships, `HashedSentenceEmbedder`, needs no model file: it
-// hashes the text's words (less stop words, weight 1), adjacent word pairs
-// (0.5) and the character trigrams of each space-padded word (0.25) into 512
-// signed dimensions. It matches shared words, their near spellings and word
-// order; it does not know synonyms or paraphrases without shared words. Its
-// constants are frozen: stored rows stay comparable with new questions.
+// Three embedders: the user's local model server when it offers an
+// embedding model (intelligence/LocalModelServerEmbedder.h, set as the
+// preferred one at launch); without it, `SynonymSentenceEmbedder`, the
+// hashed vectors below with the word senses of the WordNet dictionary on
+// this computer; and `HashedSentenceEmbedder` when that dictionary is not
+// installed. Vectors of different embedders are never compared: each is
+// stored under its embedder's name (LocalWorkMemoryStore.h), and a day whose
+// rows another embedder made is embedded again before a question reads it.
+//
+// `HashedSentenceEmbedder` needs no model file: it hashes the text's words
+// (less stop words, weight 1), adjacent word pairs (0.5) and the character
+// trigrams of each space-padded word (0.25) into 512 signed dimensions. It
+// matches shared words, their near spellings and word order; it does not
+// know synonyms or paraphrases without shared words. Its constants are
+// frozen: stored rows stay comparable with new questions.
 
+#include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryRecord.h"
 #include "workmemory/WorkMemoryVectorIndex.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -29,13 +45,23 @@ namespace ph::workmemory {
 class SentenceEmbedder
 {
 public:
+    using Vector = std::vector<double>;
+
     virtual ~SentenceEmbedder() = default;
     virtual int dimension() const = 0;
     // The text's vector, or none.
-    virtual std::optional<std::vector<double>> embed(const QString &text) = 0;
+    virtual std::optional<Vector> embed(const QString &text) = 0;
+    // The texts' vectors in order (none for a text that gives none), or
+    // nothing at all when the embedder cannot work now (a server gone): the
+    // fallback takes over. One text after another unless overridden.
+    virtual std::optional<std::vector<std::optional<Vector>>> embedAll(const QStringList &texts);
+    // The name the vectors are stored under, read after an embedding: two
+    // vectors are compared only when their names are equal. "" is the
+    // built-in hashed embedder's.
+    virtual QString name() const { return {}; }
 };
 
-class HashedSentenceEmbedder final : public SentenceEmbedder
+class HashedSentenceEmbedder : public SentenceEmbedder
 {
 public:
     static constexpr int kDimension = 512;
@@ -44,33 +70,126 @@ public:
     static constexpr double kTrigramWeight = 0.25;
 
     int dimension() const override { return kDimension; }
-    std::optional<std::vector<double>> embed(const QString &text) override;
+    std::optional<Vector> embed(const QString &text) override;
 
     // 64-bit FNV-1a of the bytes.
     static quint64 fnv1a(QByteArrayView bytes);
+
+protected:
+    // Adds `feature` at `weight` to its hashed dimension.
+    static void add(Vector &vector, QByteArrayView feature, double weight);
 };
+
+// The word senses of the WordNet dictionary (Debian's "wordnet-base"): the
+// synsets a word belongs to, read from the sorted "index.<pos>" files by a
+// binary search over their memory mappings, so nothing is loaded up front.
+// Thread-safe once open.
+class WordNetSenses
+{
+public:
+    static constexpr int kSensesPerPartOfSpeech = 3;
+
+    // The dictionary under `folder`; it is opened on first use.
+    explicit WordNetSenses(QString folder = QStringLiteral("/usr/share/wordnet"));
+    ~WordNetSenses();
+    WordNetSenses(const WordNetSenses &) = delete;
+    WordNetSenses &operator=(const WordNetSenses &) = delete;
+
+    bool isAvailable();
+    // The most common senses of a lower-case word, as "n05145118" (part of
+    // speech and synset offset), up to three per part of speech, nouns
+    // first; a plural or inflected form is found through its base form
+    // ("prices", "bought" is not). Empty for an unknown word.
+    QStringList senses(const QString &word);
+
+private:
+    struct Index;
+    bool open();
+    QStringList lookUp(const QByteArray &lemma) const;
+
+    QString m_folder;
+    std::once_flag m_opened;
+    std::vector<std::unique_ptr<Index>> m_indexes;
+};
+
+// The hashed vectors with each word's senses added: two words that share a
+// sense share dimensions ("cost" and "price", "buy" and "purchase"). A
+// word's senses together weigh four times the word itself (norm 4 against
+// 1), so a paraphrase weighs nearly as much as the word it replaces.
+class SynonymSentenceEmbedder final : public HashedSentenceEmbedder
+{
+public:
+    static constexpr double kSenseNorm = 4.0;
+
+    explicit SynonymSentenceEmbedder(std::shared_ptr<WordNetSenses> senses);
+
+    std::optional<Vector> embed(const QString &text) override;
+    QString name() const override { return QStringLiteral("hashed+wordnet/1"); }
+
+private:
+    std::shared_ptr<WordNetSenses> m_senses;
+};
+
+// A vector of any width brought to the index's 512 values: a narrower one is
+// padded with zeros, a wider one reduced by a fixed random projection (signs
+// from a hash of row and column), which keeps cosines close. The same for
+// every call and every process.
+SentenceEmbedder::Vector projectToIndexWidth(const SentenceEmbedder::Vector &values);
 
 class WorkMemoryEmbedding
 {
 public:
+    // A preferred embedder that failed is tried again after this long.
+    static constexpr std::chrono::minutes kRetryPreferred {5};
+
+    struct Embedded
+    {
+        std::vector<float> vector; // 512 unit-length values
+        QString embedder;
+    };
+
     // None: nothing is embedded.
     explicit WorkMemoryEmbedding(std::unique_ptr<SentenceEmbedder> model);
     ~WorkMemoryEmbedding();
     WorkMemoryEmbedding(const WorkMemoryEmbedding &) = delete;
     WorkMemoryEmbedding &operator=(const WorkMemoryEmbedding &) = delete;
 
-    // The process's embedding, with the shipped embedder.
+    // The process's embedding: the WordNet embedder where the dictionary is
+    // installed, else the hashed one; the launch adds the model server.
     static WorkMemoryEmbedding &shared();
 
+    // Tried first from now on; when it cannot work the model given at
+    // construction serves until kRetryPreferred has passed.
+    void setPreferred(std::unique_ptr<SentenceEmbedder> preferred);
+
     bool hasModel() const { return m_model != nullptr; }
-    // 512 unit-length floats, or none. Blocks its caller while the model
-    // thread works: not for the GUI thread.
+    // 512 unit-length floats and their embedder, or none. Blocks its caller
+    // while the model thread works: not for the GUI thread.
+    std::optional<Embedded> embed(const QString &text);
     std::optional<std::vector<float>> embedText(const QString &text);
-    // The rows of the record's chunks that could be embedded, in chunk order.
+    // The rows of the record's chunks that could be embedded, in chunk
+    // order, all by one embedder (named in each row).
     QList<WorkMemoryVectorIndex::Row> embedRecord(const WorkMemoryRecord &record);
+    // Embeds every record of `day`'s folder again with the current
+    // embedder and replaces the day's index with the rows. The embedder's
+    // name, or none when nothing could be embedded or stored.
+    std::optional<QString> reembedDay(LocalWorkMemoryStore &store, const QDateTime &day);
 
 private:
+    struct Batch
+    {
+        std::vector<std::optional<SentenceEmbedder::Vector>> vectors;
+        QString embedder;
+    };
+    // On the model thread: the texts by the preferred embedder when it
+    // works, else by the fallback; nothing without a model.
+    std::optional<Batch> run(const QStringList &texts);
+    std::optional<Batch> runOnThisThread(const QStringList &texts);
+    static std::optional<std::vector<float>> unit(const std::optional<SentenceEmbedder::Vector> &values);
+
     std::unique_ptr<SentenceEmbedder> m_model;
+    std::unique_ptr<SentenceEmbedder> m_preferred; // used on the model thread only
+    std::optional<std::chrono::steady_clock::time_point> m_preferredFailedAt;
     std::unique_ptr<QThreadPool> m_thread;
 };
 

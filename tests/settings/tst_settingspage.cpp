@@ -161,14 +161,21 @@ private slots:
         defaults().set(QStringLiteral("meetingSyncEnabled"), true);
         QCOMPARE(rowValue(QStringLiteral("sync")), QStringLiteral("On"));
         defaults().remove(QStringLiteral("meetingSyncEnabled"));
-        // The update section: the build's version, no check possible here.
+        // The update section: the build's version, and "Check Now" asks the
+        // development backend's release feed, greyed while the check runs.
         QVERIFY(textOf(QStringLiteral("versionText")).startsWith(QStringLiteral("Version ")));
         QVERIFY(!textOf(QStringLiteral("versionText")).endsWith(u'?'));
         QQuickItem *checkNow = item(QStringLiteral("checkNowButton"));
-        QVERIFY(!checkNow->property("enabled").toBool()); // a MouseArea's own flag
+        QVERIFY(checkNow->property("enabled").toBool()); // a MouseArea's own flag
+        QCOMPARE(checkNow->opacity(), 1.0);
+        QVERIFY(!item(QStringLiteral("updateCaption")));
+        const QString feed = QStringLiteral("/releases/linux.json");
+        const qsizetype asked = fixture().server.requestsTo(feed).size();
+        click(checkNow);
         QCOMPARE(checkNow->opacity(), 0.5);
-        QCOMPARE(textOf(QStringLiteral("updateCaption")),
-                 QStringLiteral("Updates come with your installation's package manager."));
+        QTRY_COMPARE(fixture().server.requestsTo(feed).size(), asked + 1);
+        QTRY_VERIFY(checkNow->property("enabled").toBool());
+        QCOMPARE(checkNow->opacity(), 1.0);
         picture(QStringLiteral("signed-out"));
     }
 

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -39,6 +40,47 @@ public:
         vector[0] = 1.0;
         return vector;
     }
+};
+
+// Answers every text with one axis of its own, under a name of its own.
+class NamedAxisEmbedder final : public SentenceEmbedder
+{
+public:
+    NamedAxisEmbedder(QString name, int axis)
+        : m_name(std::move(name))
+        , m_axis(axis)
+    { }
+    int dimension() const override { return 512; }
+    std::optional<Vector> embed(const QString &) override
+    {
+        Vector vector(512, 0.0);
+        vector[size_t(m_axis)] = 1.0;
+        return vector;
+    }
+    QString name() const override { return m_name; }
+
+private:
+    QString m_name;
+    int m_axis;
+};
+
+double cosineOf(const std::vector<float> &a, const std::vector<float> &b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        sum += double(a[i]) * double(b[i]);
+    return sum;
+}
+
+// Pairs that mean the same and share no word.
+const QList<QPair<QString, QString>> kParaphrases {
+    {QStringLiteral("cost"), QStringLiteral("price")},
+    {QStringLiteral("buy"), QStringLiteral("purchase")},
+    {QStringLiteral("car"), QStringLiteral("automobile")},
+    {QStringLiteral("begin"), QStringLiteral("start")},
+    {QStringLiteral("help"), QStringLiteral("assist")},
+    {QStringLiteral("client"), QStringLiteral("customers")},
+    {QStringLiteral("big mistake"), QStringLiteral("large error")},
 };
 
 std::vector<float> atCosine(double cosine)
@@ -153,6 +195,148 @@ private slots:
                     QVERIFY2(cosine(q) > cosine(c) + 0.1, qPrintable(questions[q]));
             }
         }
+    }
+
+    // Without a model server, the dictionary's word senses bring words of
+    // one meaning together: each pair is far closer than with the hashed
+    // words alone, and than to the other pairs' words.
+    void wordNetParaphrases_data()
+    {
+        QTest::addColumn<int>("pair");
+        for (int i = 0; i < kParaphrases.size(); ++i)
+            QTest::newRow(qPrintable(kParaphrases[i].first + QStringLiteral(" / ") + kParaphrases[i].second)) << i;
+    }
+
+    void wordNetParaphrases()
+    {
+        QFETCH(int, pair);
+        auto senses = std::make_shared<WordNetSenses>();
+        QVERIFY2(senses->isAvailable(), "the WordNet dictionary (wordnet-base) is not installed");
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(senses));
+        WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
+        const auto &[question, capture] = kParaphrases[pair];
+        const auto asked = synonyms.embed(question);
+        QVERIFY(asked);
+        QCOMPARE(asked->embedder, QStringLiteral("hashed+wordnet/1"));
+        const double meant = cosineOf(asked->vector, *synonyms.embedText(capture));
+        QVERIFY2(meant >= 0.2, qPrintable(QString::number(meant)));
+        QVERIFY(cosineOf(*hashed.embedText(question), *hashed.embedText(capture)) < 0.1);
+        for (int other = 0; other < kParaphrases.size(); ++other) {
+            if (other != pair)
+                QVERIFY(cosineOf(asked->vector, *synonyms.embedText(kParaphrases[other].second)) < meant - 0.15);
+        }
+    }
+
+    void wordNetSenses()
+    {
+        WordNetSenses senses;
+        QVERIFY(senses.isAvailable());
+        const QStringList price = senses.senses(QStringLiteral("price"));
+        QVERIFY(!price.isEmpty());
+        QVERIFY(price.size() <= 3 * 4);
+        QCOMPARE(senses.senses(QStringLiteral("prices")), price); // a plural finds its word
+        QVERIFY(senses.senses(QStringLiteral("xqzvtrw")).isEmpty());
+        QVERIFY(senses.senses(QString()).isEmpty());
+        // A dictionary that is not there gives no senses and no failure.
+        WordNetSenses missing(QStringLiteral("/nonexistent"));
+        QVERIFY(!missing.isAvailable());
+        QVERIFY(missing.senses(QStringLiteral("price")).isEmpty());
+    }
+
+    // Vectors of a server of any width come to 512 values; cosines stay
+    // close to the original ones.
+    void projection()
+    {
+        for (const size_t width : {size_t(384), size_t(512), size_t(768), size_t(1024)}) {
+            SentenceEmbedder::Vector a(width), b(width);
+            for (size_t i = 0; i < width; ++i) {
+                a[i] = std::sin(double(i) * 0.37);
+                b[i] = a[i] + 0.6 * std::cos(double(i) * 1.91);
+            }
+            const auto pa = projectToIndexWidth(a);
+            const auto pb = projectToIndexWidth(b);
+            QCOMPARE(pa.size(), size_t(512));
+            QCOMPARE(projectToIndexWidth(a), pa); // fixed
+            const auto cosine = [](const SentenceEmbedder::Vector &x, const SentenceEmbedder::Vector &y) {
+                double dot = 0, xx = 0, yy = 0;
+                for (size_t i = 0; i < x.size(); ++i)
+                    dot += x[i] * y[i], xx += x[i] * x[i], yy += y[i] * y[i];
+                return dot / std::sqrt(xx * yy);
+            };
+            QVERIFY2(std::abs(cosine(pa, pb) - cosine(a, b)) < 0.08, qPrintable(QString::number(width)));
+        }
+    }
+
+    // An index holds one embedder's rows: another's are not mixed in, the
+    // day is marked for re-embedding instead, and nothing is read until it is.
+    void oneEmbedderPerIndex()
+    {
+        Day day;
+        const WorkMemoryRecord first = record(QStringLiteral("pricing sheet"), kNow.addSecs(-60));
+        const WorkMemoryRecord second = record(QStringLiteral("seat counts"), kNow.addSecs(-30));
+        day.store.write(first);
+        day.store.write(second);
+        Index::Row row {first.id, captureMillis(first.capturedAt), 0, 5, atCosine(0.5), QStringLiteral("a")};
+        QVERIFY(day.store.appendRecordVectors(first, {row}));
+        using Recorded = LocalWorkMemoryStore::IndexEmbedder;
+        QCOMPARE(day.store.indexEmbedder(kNow), Recorded({QStringLiteral("a"), false}));
+        row.captureID = second.id;
+        row.embedder = QStringLiteral("b");
+        QVERIFY(day.store.appendRecordVectors(second, {row}));
+        QCOMPARE(day.store.indexEmbedder(kNow), Recorded({QStringLiteral("a"), true}));
+        QFile file(day.indexPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Index::decode(file.readAll())->size(), 1);
+        const auto scanned = [&](const QString &embedder) {
+            return day.store.scanDayIndex(kNow, embedder, [](const uchar *, qsizetype) {});
+        };
+        QVERIFY(!scanned(QStringLiteral("a")));
+        QVERIFY(!scanned(QStringLiteral("b")));
+
+        // Re-embedded: every record of the day under one name.
+        WorkMemoryEmbedding embedding(std::make_unique<NamedAxisEmbedder>(QStringLiteral("b"), 3));
+        QCOMPARE(embedding.reembedDay(day.store, kNow), QStringLiteral("b"));
+        QCOMPARE(day.store.indexEmbedder(kNow), Recorded({QStringLiteral("b"), false}));
+        QVERIFY(scanned(QStringLiteral("b")));
+        QVERIFY(!scanned(QStringLiteral("a")));
+
+        // The last row gone, the index and its record go too.
+        QVERIFY(day.store.remove(first));
+        QVERIFY(day.store.remove(second));
+        QVERIFY(!day.store.indexEmbedder(kNow));
+        QVERIFY(!QFile::exists(QFileInfo(day.indexPath()).path() + QStringLiteral("/index.embedder")));
+    }
+
+    // A question finds only rows of its own embedder: a day made by
+    // another is embedded again before it is read, and again when the
+    // embedder changes back.
+    void aChangeOfEmbedderReembeds()
+    {
+        Day day;
+        WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
+        QList<Candidate> candidates;
+        for (const QString &text : {QStringLiteral("price list for the renewal"), QStringLiteral("lunch order")}) {
+            const WorkMemoryRecord r = record(text, kNow.addSecs(-600 + int(candidates.size())));
+            day.store.write(r);
+            QVERIFY(day.store.appendRecordVectors(r, hashed.embedRecord(r)));
+            candidates.append(candidateOf(r));
+        }
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QString());
+
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(std::make_shared<WordNetSenses>()));
+        const QString question = QStringLiteral("what does the renewal cost");
+        auto hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, synonyms, {}, kUtc);
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QStringLiteral("hashed+wordnet/1"));
+        QCOMPARE(hits.size(), 2);
+        auto best = WorkMemorySemantic::bestPerCapture(hits);
+        const double withSenses = best[candidates[0].id].cosine;
+        QVERIFY(withSenses > best[candidates[1].id].cosine + 0.2);
+
+        hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, hashed, {}, kUtc);
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QString());
+        QCOMPARE(hits.size(), 2);
+        best = WorkMemorySemantic::bestPerCapture(hits);
+        QVERIFY(best[candidates[0].id].cosine < withSenses - 0.1); // "cost" is not "price" here
     }
 
     void embedRecordRows()
