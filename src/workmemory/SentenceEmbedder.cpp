@@ -4,6 +4,7 @@
 #include "workmemory/WorkMemoryRetrieval.h"
 
 #include <QFile>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -26,6 +27,18 @@ std::optional<std::vector<std::optional<SentenceEmbedder::Vector>>> SentenceEmbe
     return vectors;
 }
 
+namespace {
+
+quint64 splitMix(quint64 x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
 // HashedSentenceEmbedder ----------------------------------------------------
 
 quint64 HashedSentenceEmbedder::fnv1a(QByteArrayView bytes)
@@ -45,12 +58,8 @@ void HashedSentenceEmbedder::add(Vector &vector, QByteArrayView feature, double 
     vector[dimension] += (hash >> 63) ? -weight : weight;
 }
 
-std::optional<SentenceEmbedder::Vector> HashedSentenceEmbedder::embed(const QString &text)
+void HashedSentenceEmbedder::addWordFeatures(Vector &vector, const QStringList &words, Adder add)
 {
-    const QStringList words = WorkMemoryRetrieval::terms(text);
-    if (words.isEmpty())
-        return std::nullopt;
-    Vector vector(kDimension, 0.0);
     for (qsizetype i = 0; i < words.size(); ++i) {
         add(vector, words[i].toUtf8(), kWordWeight);
         if (i + 1 < words.size())
@@ -59,17 +68,93 @@ std::optional<SentenceEmbedder::Vector> HashedSentenceEmbedder::embed(const QStr
         for (size_t k = 0; k + 3 <= padded.size(); ++k)
             add(vector, QString::fromUcs4(padded.data() + k, 3).toUtf8(), kTrigramWeight);
     }
+}
+
+std::optional<SentenceEmbedder::Vector> HashedSentenceEmbedder::embed(const QString &text)
+{
+    const QStringList words = WorkMemoryRetrieval::terms(text);
+    if (words.isEmpty())
+        return std::nullopt;
+    Vector vector(kDimension, 0.0);
+    addWordFeatures(vector, words, &HashedSentenceEmbedder::add);
     return vector;
 }
 
 // WordNetSenses -------------------------------------------------------------
 
-struct WordNetSenses::Index
+namespace {
+
+// A dictionary file mapped into memory; empty when missing.
+struct MappedFile
+{
+    QFile file;
+    QByteArrayView bytes;
+
+    bool map(const QString &path)
+    {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+            return false;
+        const uchar *mapped = file.map(0, file.size());
+        if (!mapped)
+            return false;
+        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), file.size());
+        return true;
+    }
+};
+
+QByteArrayView lineAt(QByteArrayView bytes, qsizetype at)
+{
+    while (at > 0 && bytes[at - 1] != '\n')
+        --at;
+    const qsizetype end = bytes.indexOf('\n', at);
+    return bytes.sliced(at, (end < 0 ? bytes.size() : end) - at);
+}
+
+// The line of a sorted dictionary file whose first field is `key`, by a
+// binary search; the licence lines at the top of the index files start
+// with spaces and sort before every word.
+std::optional<QByteArrayView> findLine(QByteArrayView bytes, QByteArrayView key)
+{
+    qsizetype low = 0;
+    qsizetype high = bytes.size();
+    while (low < high) {
+        const QByteArrayView line = lineAt(bytes, low + (high - low) / 2);
+        const qsizetype start = line.data() - bytes.data();
+        const qsizetype space = line.indexOf(' ');
+        const int order = line.startsWith(' ') ? -1 : line.first(space < 0 ? line.size() : space).compare(key);
+        if (order == 0)
+            return line;
+        if (order < 0)
+            low = start + line.size() + 1;
+        else
+            high = start;
+    }
+    return std::nullopt;
+}
+
+QList<QByteArrayView> fieldsOf(QByteArrayView line)
+{
+    QList<QByteArrayView> fields;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || line[i] == ' ') {
+            if (i > start)
+                fields.append(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+struct WordNetSenses::Part
 {
     char partOfSpeech;
-    QFile file;
-    const char *begin = nullptr;
-    const char *end = nullptr;
+    MappedFile index;
+    MappedFile data;
+    MappedFile exceptions;
 };
 
 WordNetSenses::WordNetSenses(QString folder)
@@ -81,22 +166,21 @@ WordNetSenses::~WordNetSenses() = default;
 bool WordNetSenses::open()
 {
     std::call_once(m_opened, [this] {
-        using Part = std::pair<char, const char *>;
-        for (const auto &[pos, name] : {Part {'n', "noun"}, Part {'v', "verb"}, Part {'a', "adj"}, Part {'r', "adv"}}) {
-            auto index = std::make_unique<Index>();
-            index->partOfSpeech = pos;
-            index->file.setFileName(m_folder + QStringLiteral("/index.") + QLatin1String(name));
-            if (!index->file.open(QIODevice::ReadOnly) || index->file.size() == 0)
+        using Name = std::pair<char, const char *>;
+        for (const auto &[pos, name] : {Name {'n', "noun"}, Name {'v', "verb"}, Name {'a', "adj"}, Name {'r', "adv"}}) {
+            auto part = std::make_unique<Part>();
+            part->partOfSpeech = pos;
+            const QString suffix = QLatin1String(name);
+            if (!part->index.map(m_folder + QStringLiteral("/index.") + suffix))
                 continue;
-            const uchar *mapped = index->file.map(0, index->file.size());
-            if (!mapped)
-                continue;
-            index->begin = reinterpret_cast<const char *>(mapped);
-            index->end = index->begin + index->file.size();
-            m_indexes.push_back(std::move(index));
+            // Without its data file a part of speech still gives senses;
+            // without its exception list, regular endings only.
+            part->data.map(m_folder + QStringLiteral("/data.") + suffix);
+            part->exceptions.map(m_folder + u'/' + suffix + QStringLiteral(".exc"));
+            m_parts.push_back(std::move(part));
         }
     });
-    return !m_indexes.empty();
+    return !m_parts.empty();
 }
 
 bool WordNetSenses::isAvailable()
@@ -104,79 +188,63 @@ bool WordNetSenses::isAvailable()
     return open();
 }
 
-namespace {
-
-// The start of the line that holds `at`.
-const char *lineStart(const char *begin, const char *at)
+const WordNetSenses::Part *WordNetSenses::part(QChar partOfSpeech) const
 {
-    while (at > begin && at[-1] != '\n')
-        --at;
-    return at;
+    for (const auto &candidate : m_parts) {
+        if (partOfSpeech == QLatin1Char(candidate->partOfSpeech))
+            return candidate.get();
+    }
+    return nullptr;
 }
 
-const char *lineEnd(const char *at, const char *end)
+// An index line: "lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt
+// tagsense_cnt synset_offset...", the offsets most frequent first and the
+// first tagsense_cnt of them seen in use.
+QStringList WordNetSenses::lookUp(const QByteArray &lemma) const
 {
-    const void *found = std::memchr(at, '\n', size_t(end - at));
-    return found ? static_cast<const char *>(found) : end;
+    QStringList tagged;
+    QStringList firsts;
+    for (const auto &part : m_parts) {
+        const std::optional<QByteArrayView> line = findLine(part->index.bytes, lemma);
+        if (!line)
+            continue;
+        const QList<QByteArrayView> fields = fieldsOf(*line);
+        bool ok = false;
+        const qsizetype count = fields.value(2).toInt(&ok);
+        const qsizetype pointers = ok ? fields.value(3).toInt(&ok) : 0;
+        const qsizetype inUse = ok ? fields.value(5 + pointers).toInt(&ok) : 0;
+        if (!ok || count <= 0 || pointers < 0 || fields.size() != 6 + pointers + count)
+            continue;
+        const QList<QByteArrayView> offsets = fields.last(count);
+        const QString pos = QChar::fromLatin1(part->partOfSpeech);
+        firsts.append(pos + QString::fromLatin1(offsets.first()));
+        for (qsizetype i = 0; i < std::min<qsizetype>(inUse, kSensesPerPartOfSpeech); ++i)
+            tagged.append(pos + QString::fromLatin1(offsets[i]));
+    }
+    return tagged.isEmpty() ? firsts : tagged;
 }
 
-// The senses an index line lists: "lemma pos synset_cnt p_cnt [ptr...]
-// sense_cnt tagsense_cnt offset...", the offsets most common first.
-QList<QByteArray> offsetsOf(QByteArrayView line)
-{
-    const QList<QByteArray> fields = line.toByteArray().simplified().split(' ');
-    bool ok = false;
-    const int count = fields.value(2).toInt(&ok);
-    if (!ok || count <= 0 || count > fields.size() - 3)
-        return {};
-    return fields.mid(fields.size() - count);
-}
-
-// Base forms to try for an inflected word, as the dictionary's own
-// morphology does for regular endings.
-QList<QByteArray> baseForms(const QByteArray &word)
+// Base forms to try for an inflected word: the word itself, the forms the
+// exception lists give, then regular endings as the dictionary's own
+// morphology strips them.
+QList<QByteArray> WordNetSenses::baseForms(const QByteArray &word) const
 {
     static const std::pair<const char *, const char *> kRules[] = {
         {"ies", "y"}, {"es", ""},  {"s", ""},  {"ing", ""}, {"ing", "e"},
         {"ed", ""},   {"ed", "e"}, {"er", ""}, {"est", ""},
     };
     QList<QByteArray> forms {word};
+    for (const auto &part : m_parts) {
+        if (const std::optional<QByteArrayView> line = findLine(part->exceptions.bytes, word)) {
+            for (QByteArrayView base : fieldsOf(*line).sliced(1))
+                forms.append(base.toByteArray());
+        }
+    }
     for (const auto &[suffix, replacement] : kRules) {
         if (word.size() > qsizetype(std::strlen(suffix)) + 2 && word.endsWith(suffix))
             forms.append(word.chopped(qsizetype(std::strlen(suffix))) + replacement);
     }
     return forms;
-}
-
-} // namespace
-
-QStringList WordNetSenses::lookUp(const QByteArray &lemma) const
-{
-    QStringList senses;
-    for (const auto &index : m_indexes) {
-        // Binary search over the lines; the licence lines at the top start
-        // with spaces and sort before every word.
-        const char *low = index->begin;
-        const char *high = index->end;
-        while (low < high) {
-            const char *line = lineStart(index->begin, low + (high - low) / 2);
-            const char *stop = lineEnd(line, index->end);
-            const char *space = static_cast<const char *>(std::memchr(line, ' ', size_t(stop - line)));
-            const QByteArrayView word(line, (space ? space : stop) - line);
-            const int order = line[0] == ' ' ? -1 : word.compare(lemma);
-            if (order == 0) {
-                const QList<QByteArray> offsets = offsetsOf(QByteArrayView(line, stop - line));
-                for (qsizetype i = 0; i < offsets.size() && i < kSensesPerPartOfSpeech; ++i)
-                    senses.append(QLatin1Char(index->partOfSpeech) + QString::fromLatin1(offsets[i]));
-                break;
-            }
-            if (order < 0)
-                low = stop + 1;
-            else
-                high = line;
-        }
-    }
-    return senses;
 }
 
 QStringList WordNetSenses::senses(const QString &word)
@@ -191,39 +259,72 @@ QStringList WordNetSenses::senses(const QString &word)
     return {};
 }
 
+// A data line: "synset_offset lex_filenum ss_type w_cnt word lex_id [word
+// lex_id...] p_cnt ...", w_cnt in two hexadecimal digits; an adjective may
+// carry a marker such as "(a)" after its word.
+QMap<QString, int> WordNetSenses::synonyms(const QString &word)
+{
+    QMap<QString, int> counts;
+    for (const QString &sense : senses(word)) {
+        const Part *found = part(sense.front());
+        bool ok = false;
+        const qsizetype offset = sense.sliced(1).toLongLong(&ok);
+        if (!found || !ok || offset < 0 || offset >= found->data.bytes.size())
+            continue;
+        const QList<QByteArrayView> fields = fieldsOf(lineAt(found->data.bytes, offset));
+        const qsizetype words = fields.value(3).toInt(&ok, 16);
+        if (!ok || fields.value(0).toLongLong() != offset || words <= 0 || words > kMaxWordsPerSense
+            || fields.size() < 4 + 2 * words)
+            continue;
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < words; ++i) {
+            QString lemma = QString::fromLatin1(fields[4 + 2 * i]).toLower();
+            if (const qsizetype marker = lemma.indexOf(u'('); marker > 0)
+                lemma.truncate(marker);
+            if (!seen.contains(lemma)) {
+                seen.insert(lemma);
+                ++counts[lemma];
+            }
+        }
+    }
+    return counts;
+}
+
 // SynonymSentenceEmbedder ---------------------------------------------------
 
 SynonymSentenceEmbedder::SynonymSentenceEmbedder(std::shared_ptr<WordNetSenses> senses)
     : m_senses(std::move(senses))
 { }
 
+void SynonymSentenceEmbedder::spread(Vector &vector, QByteArrayView feature, double weight)
+{
+    const double share = weight / std::sqrt(double(kSlotsPerFeature));
+    quint64 hash = fnv1a(feature);
+    for (int slot = 0; slot < kSlotsPerFeature; ++slot) {
+        hash = splitMix(hash);
+        vector[size_t(hash % kDimension)] += (hash >> 63) ? -share : share;
+    }
+}
+
 std::optional<SentenceEmbedder::Vector> SynonymSentenceEmbedder::embed(const QString &text)
 {
-    std::optional<Vector> vector = HashedSentenceEmbedder::embed(text);
-    if (!vector)
-        return vector;
-    for (const QString &word : WorkMemoryRetrieval::terms(text)) {
-        const QStringList senses = m_senses->senses(word);
-        const double weight = kSenseNorm / std::sqrt(double(senses.size()));
-        for (const QString &sense : senses)
-            add(*vector, QByteArray("sense:") + sense.toLatin1(), weight);
+    const QStringList words = WorkMemoryRetrieval::terms(text);
+    if (words.isEmpty())
+        return std::nullopt;
+    Vector vector(kDimension, 0.0);
+    addWordFeatures(vector, words, &SynonymSentenceEmbedder::spread);
+    for (const QString &word : words) {
+        const QMap<QString, int> synonyms = m_senses->synonyms(word);
+        double squares = 0;
+        for (const int count : synonyms)
+            squares += double(count) * count;
+        for (auto it = synonyms.cbegin(); it != synonyms.cend(); ++it)
+            spread(vector, QByteArray("syn:") + it.key().toUtf8(), kSynonymNorm * it.value() / std::sqrt(squares));
     }
     return vector;
 }
 
 // Projection ----------------------------------------------------------------
-
-namespace {
-
-quint64 splitMix(quint64 x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-} // namespace
 
 SentenceEmbedder::Vector projectToIndexWidth(const SentenceEmbedder::Vector &values)
 {

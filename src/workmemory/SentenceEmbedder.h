@@ -8,12 +8,12 @@
 //
 // Three embedders: the user's local model server when it offers an
 // embedding model (intelligence/LocalModelServerEmbedder.h, set as the
-// preferred one at launch); without it, `SynonymSentenceEmbedder`, the
-// hashed vectors below with the word senses of the WordNet dictionary on
-// this computer; and `HashedSentenceEmbedder` when that dictionary is not
-// installed. Vectors of different embedders are never compared: each is
-// stored under its embedder's name (LocalWorkMemoryStore.h), and a day whose
-// rows another embedder made is embedded again before a question reads it.
+// preferred one at launch); without it, `SynonymSentenceEmbedder`, hashed
+// words with their synonyms from the WordNet dictionary on this computer;
+// and `HashedSentenceEmbedder` when that dictionary is not installed.
+// Vectors of different embedders are never compared: each is stored under
+// its embedder's name (LocalWorkMemoryStore.h), and a day whose rows another
+// embedder made is embedded again before a question reads it.
 //
 // `HashedSentenceEmbedder` needs no model file: it hashes the text's words
 // (less stop words, weight 1), adjacent word pairs (0.5) and the character
@@ -28,6 +28,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -76,18 +77,26 @@ public:
     static quint64 fnv1a(QByteArrayView bytes);
 
 protected:
-    // Adds `feature` at `weight` to its hashed dimension.
+    // Adds `feature` at `weight` to the vector.
+    using Adder = void (*)(Vector &vector, QByteArrayView feature, double weight);
+
+    // Adds every word, word pair and trigram of `words` through `add`.
+    static void addWordFeatures(Vector &vector, const QStringList &words, Adder add);
+    // Adds `feature` at `weight` to its one hashed dimension.
     static void add(Vector &vector, QByteArrayView feature, double weight);
 };
 
-// The word senses of the WordNet dictionary (Debian's "wordnet-base"): the
-// synsets a word belongs to, read from the sorted "index.<pos>" files by a
-// binary search over their memory mappings, so nothing is loaded up front.
-// Thread-safe once open.
+// The WordNet dictionary (Debian's "wordnet-base"): the senses (synsets) a
+// word belongs to, from the sorted "index.<pos>" files by a binary search,
+// and the words of each sense, from "data.<pos>" at the synset's offset; all
+// over memory mappings, so nothing is loaded up front. Irregular forms
+// ("bought", "paid", "mice") are brought to their base form through the
+// "<pos>.exc" lists, regular endings by rule. Thread-safe once open.
 class WordNetSenses
 {
 public:
     static constexpr int kSensesPerPartOfSpeech = 3;
+    static constexpr int kMaxWordsPerSense = 64;
 
     // The dictionary under `folder`; it is opened on first use.
     explicit WordNetSenses(QString folder = QStringLiteral("/usr/share/wordnet"));
@@ -96,37 +105,56 @@ public:
     WordNetSenses &operator=(const WordNetSenses &) = delete;
 
     bool isAvailable();
-    // The most common senses of a lower-case word, as "n05145118" (part of
-    // speech and synset offset), up to three per part of speech, nouns
-    // first; a plural or inflected form is found through its base form
-    // ("prices", "bought" is not). Empty for an unknown word.
+    // The common senses of a lower-case word, as "n05145118" (part of speech
+    // and synset offset), nouns first: per part of speech up to three of the
+    // senses the dictionary saw in use (its tagged senses, most frequent
+    // first), so that rare senses (the noun "begin", a surname) stay out;
+    // a word none of whose senses was seen in use gets the first sense of
+    // each part of speech. A plural or inflected form ("prices", "bought")
+    // is found through its base form. Empty for an unknown word.
     QStringList senses(const QString &word);
+    // The words of those senses, the word itself among them, each with the
+    // number of senses that hold it: "cost" gives cost 5, price 2, toll 1,
+    // monetary_value 1, ... (lower case, the words of a phrase joined by
+    // "_").
+    QMap<QString, int> synonyms(const QString &word);
 
 private:
-    struct Index;
+    struct Part;
     bool open();
     QStringList lookUp(const QByteArray &lemma) const;
+    QList<QByteArray> baseForms(const QByteArray &word) const;
+    const Part *part(QChar partOfSpeech) const;
 
     QString m_folder;
     std::once_flag m_opened;
-    std::vector<std::unique_ptr<Index>> m_indexes;
+    std::vector<std::unique_ptr<Part>> m_parts;
 };
 
-// The hashed vectors with each word's senses added: two words that share a
-// sense share dimensions ("cost" and "price", "buy" and "purchase"). A
-// word's senses together weigh four times the word itself (norm 4 against
-// 1), so a paraphrase weighs nearly as much as the word it replaces.
+// The hashed words with each word's synonyms: two words that share a sense
+// share most of their synonyms ("cost" and "price", "buy" and "purchase"),
+// so a paraphrase that replaces a word by its synonym stays close to the
+// original. A word's synonyms, weighted by how many of its senses hold
+// them, together weigh four times the word itself (norm 4 against 1). Each
+// feature is spread over eight signed dimensions: a single shared dimension
+// of two unrelated words then moves their cosine by an eighth of what it
+// would, where one dimension per feature made unrelated words look alike.
 class SynonymSentenceEmbedder final : public HashedSentenceEmbedder
 {
 public:
-    static constexpr double kSenseNorm = 4.0;
+    static constexpr double kSynonymNorm = 4.0;
+    static constexpr int kSlotsPerFeature = 8;
 
     explicit SynonymSentenceEmbedder(std::shared_ptr<WordNetSenses> senses);
 
     std::optional<Vector> embed(const QString &text) override;
-    QString name() const override { return QStringLiteral("hashed+wordnet/1"); }
+    // Changes whenever the vectors do, so that stored days are embedded again.
+    QString name() const override { return QStringLiteral("hashed+wordnet/2"); }
 
 private:
+    // Adds `feature` at `weight` over kSlotsPerFeature hashed dimensions.
+    static void spread(Vector &vector, QByteArrayView feature, double weight);
+
     std::shared_ptr<WordNetSenses> m_senses;
 };
 

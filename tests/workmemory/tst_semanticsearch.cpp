@@ -1,6 +1,7 @@
 // Recall by meaning on real index files: the shipped embedder's pinned
 // vector, the same on every thread; paraphrases that share words find their
-// capture; and the search over a day's index: the raise of a keyword hit,
+// capture, and with the WordNet dictionary's synonyms those that share none;
+// and the search over a day's index: the raise of a keyword hit,
 // similar captures loaded after the keyword hits, the limit, the time scope,
 // a damaged index deleted and a torn one kept.
 
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <span>
 
 using namespace ph::workmemory;
 using Candidate = WorkMemoryRetrieval::Candidate;
@@ -72,15 +74,39 @@ double cosineOf(const std::vector<float> &a, const std::vector<float> &b)
     return sum;
 }
 
-// Pairs that mean the same and share no word.
-const QList<QPair<QString, QString>> kParaphrases {
-    {QStringLiteral("cost"), QStringLiteral("price")},
-    {QStringLiteral("buy"), QStringLiteral("purchase")},
-    {QStringLiteral("car"), QStringLiteral("automobile")},
-    {QStringLiteral("begin"), QStringLiteral("start")},
-    {QStringLiteral("help"), QStringLiteral("assist")},
-    {QStringLiteral("client"), QStringLiteral("customers")},
-    {QStringLiteral("big mistake"), QStringLiteral("large error")},
+// Pairs that mean the same and share no word, and pairs of different
+// meanings.
+struct Pair
+{
+    const char *question;
+    const char *capture;
+};
+const Pair kParaphrases[] = {
+    {"cost", "price"},
+    {"buy", "purchase"},
+    {"car", "automobile"},
+    {"begin", "start"},
+    {"help", "assist"},
+    {"client", "customers"},
+    {"answer", "reply"},
+    {"talk", "speak"},
+    {"salary", "wage"},
+    {"bill", "invoice"},
+    {"big mistake", "large error"},
+    {"how much did the car cost", "automobile price"},
+    {"when does the trial begin", "the test starts"},
+    {"which client bought automobiles", "the customer purchased two cars"}, // an irregular past
+};
+const Pair kUnrelated[] = {
+    {"cost", "lunch"},
+    {"buy", "weather"},
+    {"car", "invoice"},
+    {"client", "error"},
+    {"price", "start"},
+    {"call", "deadline"},
+    {"meeting notes", "price list"},
+    {"renewal cost", "lunch order"},
+    {"quarterly revenue", "dentist appointment"},
 };
 
 std::vector<float> atCosine(double cosine)
@@ -197,34 +223,68 @@ private slots:
         }
     }
 
-    // Without a model server, the dictionary's word senses bring words of
-    // one meaning together: each pair is far closer than with the hashed
-    // words alone, and than to the other pairs' words.
+    // Without a model server, the dictionary's synonyms bring words of one
+    // meaning together: each paraphrase reaches the cosine at which a
+    // capture is found by meaning alone (where the hashed words alone stay
+    // near 0), and texts of different meanings stay below the cosine that
+    // raises a keyword hit.
     void wordNetParaphrases_data()
     {
-        QTest::addColumn<int>("pair");
-        for (int i = 0; i < kParaphrases.size(); ++i)
-            QTest::newRow(qPrintable(kParaphrases[i].first + QStringLiteral(" / ") + kParaphrases[i].second)) << i;
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("capture");
+        QTest::addColumn<bool>("alike");
+        const auto add = [](std::span<const Pair> pairs, bool alike) {
+            for (const Pair &pair : pairs) {
+                QTest::addRow("%s / %s", pair.question, pair.capture)
+                    << QString::fromLatin1(pair.question) << QString::fromLatin1(pair.capture) << alike;
+            }
+        };
+        add(kParaphrases, true);
+        add(kUnrelated, false);
     }
 
     void wordNetParaphrases()
     {
-        QFETCH(int, pair);
+        QFETCH(QString, question);
+        QFETCH(QString, capture);
+        QFETCH(bool, alike);
         auto senses = std::make_shared<WordNetSenses>();
         QVERIFY2(senses->isAvailable(), "the WordNet dictionary (wordnet-base) is not installed");
         WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(senses));
-        WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
-        const auto &[question, capture] = kParaphrases[pair];
         const auto asked = synonyms.embed(question);
         QVERIFY(asked);
-        QCOMPARE(asked->embedder, QStringLiteral("hashed+wordnet/1"));
-        const double meant = cosineOf(asked->vector, *synonyms.embedText(capture));
-        QVERIFY2(meant >= 0.2, qPrintable(QString::number(meant)));
-        QVERIFY(cosineOf(*hashed.embedText(question), *hashed.embedText(capture)) < 0.1);
-        for (int other = 0; other < kParaphrases.size(); ++other) {
-            if (other != pair)
-                QVERIFY(cosineOf(asked->vector, *synonyms.embedText(kParaphrases[other].second)) < meant - 0.15);
+        QCOMPARE(asked->embedder, QStringLiteral("hashed+wordnet/2"));
+        const double cosine = cosineOf(asked->vector, *synonyms.embedText(capture));
+        if (alike) {
+            QVERIFY2(cosine >= WorkMemorySemantic::kExtraCosine, qPrintable(QString::number(cosine)));
+            WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
+            QVERIFY(cosineOf(*hashed.embedText(question), *hashed.embedText(capture)) < 0.1);
+        } else {
+            QVERIFY2(cosine < WorkMemorySemantic::kRaiseCosine, qPrintable(QString::number(cosine)));
         }
+    }
+
+    // A question in other words finds its capture by meaning alone, after
+    // the keyword hits, and leaves an unrelated capture of the same day out.
+    void wordNetRecall()
+    {
+        Day day;
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(std::make_shared<WordNetSenses>()));
+        QList<Candidate> candidates;
+        for (const QString &text : {QStringLiteral("The customer purchased two cars"),
+                                    QStringLiteral("Lunch menu: tomato soup and green salad")}) {
+            const WorkMemoryRecord r = record(text, kNow.addSecs(-600 + int(candidates.size())));
+            day.store.write(r);
+            QVERIFY(day.store.appendRecordVectors(r, synonyms.embedRecord(r)));
+            candidates.append(candidateOf(r));
+        }
+        const QString question = QStringLiteral("which client bought automobiles");
+        QVERIFY(WorkMemoryRetrieval::rank(question, candidates, kNow, 5).isEmpty());
+        const auto hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, synonyms, {}, kUtc);
+        const auto merged = WorkMemorySemantic::merge({}, hits, candidates, 5);
+        QCOMPARE(merged.size(), 1);
+        QCOMPARE(merged[0].candidate.id, candidates[0].id);
+        QCOMPARE(merged[0].score, 0.0);
     }
 
     void wordNetSenses()
@@ -235,12 +295,23 @@ private slots:
         QVERIFY(!price.isEmpty());
         QVERIFY(price.size() <= 3 * 4);
         QCOMPARE(senses.senses(QStringLiteral("prices")), price); // a plural finds its word
+        QCOMPARE(senses.senses(QStringLiteral("bought")), senses.senses(QStringLiteral("buy"))); // an irregular form
         QVERIFY(senses.senses(QStringLiteral("xqzvtrw")).isEmpty());
         QVERIFY(senses.senses(QString()).isEmpty());
+        // Only senses seen in use: not the surname "Begin", a noun.
+        for (const QString &sense : senses.senses(QStringLiteral("begin")))
+            QVERIFY2(sense.startsWith(u'v'), qPrintable(sense));
+        // The words of the senses, the word itself in all of them.
+        const QMap<QString, int> cost = senses.synonyms(QStringLiteral("cost"));
+        QCOMPARE(cost.value(QStringLiteral("cost")), int(senses.senses(QStringLiteral("cost")).size()));
+        QVERIFY(cost.value(QStringLiteral("price")) >= 1);
+        QVERIFY(cost.contains(QStringLiteral("monetary_value")));
+        QVERIFY(senses.synonyms(QStringLiteral("xqzvtrw")).isEmpty());
         // A dictionary that is not there gives no senses and no failure.
         WordNetSenses missing(QStringLiteral("/nonexistent"));
         QVERIFY(!missing.isAvailable());
         QVERIFY(missing.senses(QStringLiteral("price")).isEmpty());
+        QVERIFY(missing.synonyms(QStringLiteral("price")).isEmpty());
     }
 
     // Vectors of a server of any width come to 512 values; cosines stay
@@ -326,7 +397,7 @@ private slots:
         WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(std::make_shared<WordNetSenses>()));
         const QString question = QStringLiteral("what does the renewal cost");
         auto hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, synonyms, {}, kUtc);
-        QCOMPARE(day.store.indexEmbedder(kNow)->name, QStringLiteral("hashed+wordnet/1"));
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QStringLiteral("hashed+wordnet/2"));
         QCOMPARE(hits.size(), 2);
         auto best = WorkMemorySemantic::bestPerCapture(hits);
         const double withSenses = best[candidates[0].id].cosine;
