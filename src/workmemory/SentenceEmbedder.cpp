@@ -58,8 +58,11 @@ void HashedSentenceEmbedder::add(Vector &vector, QByteArrayView feature, double 
     vector[dimension] += (hash >> 63) ? -weight : weight;
 }
 
-void HashedSentenceEmbedder::addWordFeatures(Vector &vector, const QStringList &words, Adder add)
+std::optional<SentenceEmbedder::Vector> HashedSentenceEmbedder::hashWords(const QStringList &words, Adder add)
 {
+    if (words.isEmpty())
+        return std::nullopt;
+    Vector vector(kDimension, 0.0);
     for (qsizetype i = 0; i < words.size(); ++i) {
         add(vector, words[i].toUtf8(), kWordWeight);
         if (i + 1 < words.size())
@@ -68,16 +71,12 @@ void HashedSentenceEmbedder::addWordFeatures(Vector &vector, const QStringList &
         for (size_t k = 0; k + 3 <= padded.size(); ++k)
             add(vector, QString::fromUcs4(padded.data() + k, 3).toUtf8(), kTrigramWeight);
     }
+    return vector;
 }
 
 std::optional<SentenceEmbedder::Vector> HashedSentenceEmbedder::embed(const QString &text)
 {
-    const QStringList words = WorkMemoryRetrieval::terms(text);
-    if (words.isEmpty())
-        return std::nullopt;
-    Vector vector(kDimension, 0.0);
-    addWordFeatures(vector, words, &HashedSentenceEmbedder::add);
-    return vector;
+    return hashWords(WorkMemoryRetrieval::terms(text), &HashedSentenceEmbedder::add);
 }
 
 // WordNetSenses -------------------------------------------------------------
@@ -309,17 +308,16 @@ void SynonymSentenceEmbedder::spread(Vector &vector, QByteArrayView feature, dou
 std::optional<SentenceEmbedder::Vector> SynonymSentenceEmbedder::embed(const QString &text)
 {
     const QStringList words = WorkMemoryRetrieval::terms(text);
-    if (words.isEmpty())
-        return std::nullopt;
-    Vector vector(kDimension, 0.0);
-    addWordFeatures(vector, words, &SynonymSentenceEmbedder::spread);
+    std::optional<Vector> vector = hashWords(words, &SynonymSentenceEmbedder::spread);
+    if (!vector)
+        return vector;
     for (const QString &word : words) {
         const QMap<QString, int> synonyms = m_senses->synonyms(word);
         double squares = 0;
         for (const int count : synonyms)
             squares += double(count) * count;
         for (auto it = synonyms.cbegin(); it != synonyms.cend(); ++it)
-            spread(vector, QByteArray("syn:") + it.key().toUtf8(), kSynonymNorm * it.value() / std::sqrt(squares));
+            spread(*vector, QByteArray("syn:") + it.key().toUtf8(), kSynonymNorm * it.value() / std::sqrt(squares));
     }
     return vector;
 }

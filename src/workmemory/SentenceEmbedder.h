@@ -80,8 +80,9 @@ protected:
     // Adds `feature` at `weight` to the vector.
     using Adder = void (*)(Vector &vector, QByteArrayView feature, double weight);
 
-    // Adds every word, word pair and trigram of `words` through `add`.
-    static void addWordFeatures(Vector &vector, const QStringList &words, Adder add);
+    // A vector of every word, word pair and trigram of `words`, each added
+    // through `add`; none without words.
+    static std::optional<Vector> hashWords(const QStringList &words, Adder add);
     // Adds `feature` at `weight` to its one hashed dimension.
     static void add(Vector &vector, QByteArrayView feature, double weight);
 };
