@@ -7,13 +7,20 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 
 namespace ph::app {
 
 TrayIcon::TrayIcon(QObject *parent)
+    : TrayIcon(SoftwareUpdater::shared(), parent)
+{ }
+
+TrayIcon::TrayIcon(SoftwareUpdater &updater, QObject *parent)
     : QObject(parent)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/Parleyhound/App/resources/parleyhound.svg")), this))
@@ -24,15 +31,14 @@ TrayIcon::TrayIcon(QObject *parent)
     m_nextMeeting->setVisible(false);
     connect(m_nextMeeting, &QAction::triggered, this, &TrayIcon::activated);
 
-    // Disabled while no update check can start (always, when the package
-    // manager updates the application).
-    SoftwareUpdater &updater = SoftwareUpdater::shared();
+    // Disabled while a check runs.
     QAction *check = m_menu->addAction(SoftwareUpdater::checkForUpdatesTitle());
     check->setObjectName(QStringLiteral("checkForUpdatesAction"));
     check->setEnabled(updater.canCheckForUpdates());
     connect(&updater, &SoftwareUpdater::canCheckForUpdatesChanged, check,
             [check, &updater] { check->setEnabled(updater.canCheckForUpdates()); });
     connect(check, &QAction::triggered, &updater, &SoftwareUpdater::checkForUpdates);
+    connect(&updater, &SoftwareUpdater::checkFinished, this, &TrayIcon::showUpdateResult);
     m_menu->addSeparator();
 
     // The live coach's floating windows.
@@ -66,7 +72,46 @@ TrayIcon::TrayIcon(QObject *parent)
 TrayIcon::~TrayIcon()
 {
     m_recorderMenu.reset();
+    delete m_updateWindow;
     delete m_menu;
+}
+
+// A check the user asked for shows its result whatever it is; a scheduled
+// one only a newer release. One window at a time: a new result replaces it.
+void TrayIcon::showUpdateResult(const platform::UpdateCheckResult &result)
+{
+    using Kind = platform::UpdateCheckResult::Kind;
+    if (!result.userInitiated && result.kind != Kind::Available)
+        return;
+    delete m_updateWindow;
+    auto *window = new QMessageBox(result.kind == Kind::Failed ? QMessageBox::Warning : QMessageBox::Information,
+                                   QStringLiteral("Software Update"), result.headline);
+    m_updateWindow = window;
+    window->setObjectName(QStringLiteral("updateWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setTextFormat(Qt::PlainText);
+    // The notes come from outside: escaped, so they show as the text they are.
+    const auto paragraph = [](const QString &text) {
+        return QStringLiteral("<p>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
+            + QStringLiteral("</p>");
+    };
+    window->setInformativeText(paragraph(result.message)
+                               + (result.releaseNotes.isEmpty() ? QString() : paragraph(result.releaseNotes)));
+    if (result.kind == Kind::Available) {
+        QPushButton *download = window->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
+        download->setObjectName(QStringLiteral("downloadButton"));
+        window->addButton(tr("Later"), QMessageBox::RejectRole);
+        const QUrl page = result.downloadPage;
+        connect(download, &QPushButton::clicked, this, [page] { QDesktopServices::openUrl(page); });
+    } else {
+        window->addButton(QMessageBox::Ok);
+    }
+    window->open();
+}
+
+QMessageBox *TrayIcon::updateWindow() const
+{
+    return m_updateWindow.data();
 }
 
 void TrayIcon::followRecorderMenu()

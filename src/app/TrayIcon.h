@@ -2,13 +2,22 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <memory>
 
 class QIcon;
 class QAction;
 class QMenu;
+class QMessageBox;
 class QSystemTrayIcon;
+
+namespace ph {
+class SoftwareUpdater;
+}
+namespace ph::platform {
+struct UpdateCheckResult;
+}
 
 namespace ph::recorderui {
 class OrvoMenuModel;
@@ -23,7 +32,11 @@ class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
+    // The menu's "Check for Updates…" drives SoftwareUpdater::shared(), or
+    // `updater` (tests). The update window that shows each check's result
+    // belongs to the icon too, since it is there for the whole run.
     explicit TrayIcon(QObject *parent = nullptr);
+    explicit TrayIcon(SoftwareUpdater &updater, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     QMenu *menu() const { return m_menu; }
@@ -44,6 +57,8 @@ public:
     QSystemTrayIcon *systemTrayIcon() const { return m_icon; }
     // The menu's window, once a click built it.
     recorderui::OrvoMenuPopup *recorderMenu() const { return m_recorderMenu.get(); }
+    // The window of the last update check's result while it is open.
+    QMessageBox *updateWindow() const;
 
 signals:
     void quitRequested();
@@ -54,11 +69,14 @@ signals:
     void clicked(QPoint at);
 
 private:
+    void showUpdateResult(const platform::UpdateCheckResult &result);
+
     QMenu *m_menu;
     QAction *m_nextMeeting;
     QSystemTrayIcon *m_icon;
     std::unique_ptr<recorderui::OrvoMenuModel> m_recorderModel;
     std::unique_ptr<recorderui::OrvoMenuPopup> m_recorderMenu;
+    QPointer<QMessageBox> m_updateWindow;
 };
 
 } // namespace ph::app

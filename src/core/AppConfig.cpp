@@ -135,6 +135,11 @@ QUrl AppConfig::openAIAPIURL()
     return readURL("OPENAI_API_URL", PH_DEFAULT_OPENAI_API_URL, "openai/");
 }
 
+QUrl AppConfig::releaseFeedURL()
+{
+    return readURL("RELEASE_FEED_URL", PH_DEFAULT_RELEASE_FEED_URL, "releases/linux.json");
+}
+
 std::optional<QUrl> AppConfig::developmentBackendURL()
 {
     auto url = readOptionalURL(*dictionary(), "DEVELOPMENT_BACKEND_URL");

@@ -36,12 +36,17 @@ public:
     // own key; the development backend serves them at "groq/" and "openai/".
     static QUrl groqAPIURL();
     static QUrl openAIAPIURL();
+    // The release feed the software update reads (a JSON document naming the
+    // newest release); the development backend serves one at
+    // "releases/linux.json".
+    static QUrl releaseFeedURL();
 
     // A development backend that stands in for every outside address: when
     // the key "DEVELOPMENT_BACKEND_URL" holds one, each address above whose
     // own key is not set takes its place on that backend (the backend, the
     // live coach and the legacy socket host at its root, the logo service at
-    // "logos", the favicon service at its root) instead of the built-in
+    // "logos", the favicon service at its root, the release feed at
+    // "releases/linux.json") instead of the built-in
     // production default. `make run` and the tests set it.
     static std::optional<QUrl> developmentBackendURL();
 

@@ -1,7 +1,9 @@
 #include "core/SoftwareUpdater.h"
 
+#include "core/AppConfig.h"
+#include "core/Clock.h"
+#include "core/SoftwareUpdaterFeed.h"
 #include "platform/Autostart.h"
-#include "platform/SoftwareUpdates.h"
 #include "platform/UserDefaults.h"
 
 #include <QLoggingCategory>
@@ -21,14 +23,16 @@ SoftwareUpdater::SoftwareUpdater(std::unique_ptr<platform::SoftwareUpdates> upda
         m_canCheck = canCheck;
         emit canCheckForUpdatesChanged();
     });
+    connect(m_updates.get(), &platform::SoftwareUpdates::checkFinished, this, &SoftwareUpdater::checkFinished);
 }
 
 SoftwareUpdater::~SoftwareUpdater() = default;
 
 SoftwareUpdater &SoftwareUpdater::shared()
 {
-    static auto *updater
-        = new SoftwareUpdater(platform::SoftwareUpdates::packageManager(platform::UserDefaults::standard()));
+    static auto *updater = new SoftwareUpdater(
+        std::make_unique<ReleaseFeedUpdates>(&AppConfig::releaseFeedURL, QStringLiteral(PH_APP_VERSION),
+                                             platform::UserDefaults::standard(), Clock::shared()));
     return *updater;
 }
 

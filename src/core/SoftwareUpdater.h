@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Expected.h"
+#include "platform/SoftwareUpdates.h"
 
 #include <QObject>
 #include <QString>
@@ -9,16 +10,15 @@
 
 namespace ph::platform {
 class Autostart;
-class SoftwareUpdates;
 } // namespace ph::platform
 
 namespace ph {
 
 // The application's update hook: whether a check can start now (the
 // "Check for Updates…" command and the settings' "Check Now" are disabled
-// while it cannot), a check on demand and the automatic-check setting.
-// On Linux the package manager updates the application, so no check is ever
-// possible; the setting is kept. Main thread.
+// while it cannot, that is while a check runs), a check on demand, the
+// automatic-check setting, and each check's result, which the update window
+// shows. Main thread.
 class SoftwareUpdater : public QObject
 {
     Q_OBJECT
@@ -31,7 +31,8 @@ public:
     explicit SoftwareUpdater(std::unique_ptr<platform::SoftwareUpdates> updates, QObject *parent = nullptr);
     ~SoftwareUpdater() override;
 
-    // The package-manager updater over the standard settings.
+    // The release-feed updater (AppConfig::releaseFeedURL()) over the
+    // standard settings and the shared clock.
     static SoftwareUpdater &shared();
 
     bool canCheckForUpdates() const { return m_canCheck; }
@@ -45,6 +46,7 @@ public:
 signals:
     void canCheckForUpdatesChanged();
     void automaticallyChecksForUpdatesChanged();
+    void checkFinished(const ph::platform::UpdateCheckResult &result);
 
 private:
     std::unique_ptr<platform::SoftwareUpdates> m_updates;

@@ -418,6 +418,14 @@ Expected<int, GenerationError> LocalModelServer::countTokens(const QString &text
     return int((*value)["tokens"].size());
 }
 
+NetworkClient::Transfer LocalModelServer::send(const QUrl &url, const QByteArray &method,
+                                               const std::optional<QByteArray> &body,
+                                               std::chrono::milliseconds deadline, qint64 maxBytes,
+                                               const std::atomic_bool &interrupted)
+{
+    return exchange(url, method, body, deadline, maxBytes, Stop {interrupted, m_closing});
+}
+
 QByteArray LocalModelServer::jsonSchema(const GenerationSchema &schema)
 {
     return QByteArray::fromStdString(schemaObject(schema).dump());

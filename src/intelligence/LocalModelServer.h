@@ -21,6 +21,7 @@
 // the summarizer's static character cap applies, and counts are estimated at
 // three characters a token, more tokens than English text takes.
 
+#include "core/NetworkClient.h"
 #include "intelligence/LanguageModel.h"
 
 #include <QByteArray>
@@ -96,6 +97,13 @@ public:
                                              const GenerationSchema &schema, int maximumResponseTokens,
                                              const std::atomic_bool &interrupted);
     Expected<int, GenerationError> countTokens(const QString &text, const std::atomic_bool &interrupted);
+
+    // One request to the server at `url` (loopback only), blocking until
+    // the reply, the deadline, the caller's interruption or quit. For the
+    // embeddings client (LocalModelServerEmbedder.h).
+    NetworkClient::Transfer send(const QUrl &url, const QByteArray &method, const std::optional<QByteArray> &body,
+                                 std::chrono::milliseconds deadline, qint64 maxBytes,
+                                 const std::atomic_bool &interrupted);
 
     // The request and the answer, without the network: what one generation
     // costs us besides the model.

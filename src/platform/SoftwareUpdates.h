@@ -1,16 +1,33 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QUrl>
 
 #include <memory>
 
 namespace ph::platform {
 
-class UserDefaults;
+// What one update check found, in the words the update window shows.
+struct UpdateCheckResult
+{
+    enum class Kind { Available, UpToDate, Failed };
 
-// The software-update mechanism. On Linux updates come from the package
-// manager, so packageManager() never offers a check; it keeps the user's
-// automatic-check setting all the same. Tests use memory().
+    Kind kind = Kind::Failed;
+    // The user asked for it ("Check for Updates…", "Check Now"); a check of
+    // the daily schedule is shown only when it finds a newer release.
+    bool userInitiated = false;
+    QString headline; // "Parleyhound 0.2.0 is available", "You're up to date", ...
+    QString message;
+    QString releaseNotes; // Available only; plain text
+    QUrl downloadPage; // Available only
+};
+
+// The software-update mechanism: whether a check can start now, a check on
+// demand, the automatic-check setting, and each check's result for the
+// update window. Installing stays with the user (their package manager or
+// the release's download page). The application's mechanism is the release
+// feed (core/SoftwareUpdaterFeed.h); tests use memory().
 class SoftwareUpdates : public QObject
 {
     Q_OBJECT
@@ -23,12 +40,11 @@ public:
     virtual bool automaticallyChecksForUpdates() const = 0;
     virtual void setAutomaticallyChecksForUpdates(bool enabled) = 0;
 
-    // Keeps the setting under "automaticallyChecksForUpdates" of `defaults`.
-    static std::unique_ptr<SoftwareUpdates> packageManager(UserDefaults &defaults);
     static std::unique_ptr<class MemorySoftwareUpdates> memory();
 
 signals:
     void canCheckForUpdatesChanged(bool canCheck);
+    void checkFinished(const ph::platform::UpdateCheckResult &result);
 };
 
 class MemorySoftwareUpdates final : public SoftwareUpdates
@@ -54,6 +70,8 @@ public:
         emit canCheckForUpdatesChanged(canCheck);
     }
 
+    void finish(const UpdateCheckResult &result) { emit checkFinished(result); }
+
     int checks = 0;
     int settingWrites = 0;
 
@@ -63,3 +81,5 @@ private:
 };
 
 } // namespace ph::platform
+
+Q_DECLARE_METATYPE(ph::platform::UpdateCheckResult)

@@ -29,6 +29,9 @@ namespace {
 namespace Index = WorkMemoryVectorIndex;
 
 const QString kIndexName = QStringLiteral("index.svec");
+const QString kEmbedderName = QStringLiteral("index.embedder");
+constexpr qint64 kMaxEmbedderRecordBytes = 1024;
+const QByteArray kStaleMark = QByteArrayLiteral("stale");
 constexpr auto kFileMode = QFile::ReadOwner | QFile::WriteOwner;
 
 bool isRecordFileName(const QString &name)
@@ -193,11 +196,36 @@ qsizetype unlinkAll(const std::vector<FolderHandle> &folders, const std::vector<
 // they were; removes it when no row remains or its header is wrong. A file
 // whose last row was torn keeps its whole rows. Only the rows' ids and times
 // are read.
+QString embedderRecordBeside(const QString &indexPath)
+{
+    return QFileInfo(indexPath).path() + u'/' + kEmbedderName;
+}
+
+// An index goes with the record of its embedder.
+void removeIndex(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(embedderRecordBeside(path));
+}
+
+// Writes the embedder record of `dayFolder`'s index; the built-in hashed
+// vectors without a mark need none.
+bool writeEmbedderRecord(const QString &dayFolder, const QString &name, bool stale)
+{
+    const QString path = dayFolder + u'/' + kEmbedderName;
+    if (name.isEmpty() && !stale)
+        return !QFile::exists(path) || QFile::remove(path);
+    QByteArray text = name.toUtf8() + '\n';
+    if (stale)
+        text += kStaleMark + '\n';
+    return platform::Folders::writePrivateFile(path, text);
+}
+
 void dropRows(const QString &path, const QByteArray &bytes, const std::function<bool(const Index::RowKey &)> &drop)
 {
     const auto keys = Index::wholeRowKeys(bytes);
     if (!keys) {
-        QFile::remove(path);
+        removeIndex(path);
         return;
     }
     QByteArray kept = Index::header();
@@ -211,7 +239,7 @@ void dropRows(const QString &path, const QByteArray &bytes, const std::function<
     if (keptRows == keys->size())
         return;
     if (keptRows == 0)
-        QFile::remove(path);
+        removeIndex(path);
     else
         platform::Folders::writePrivateFile(path, kept);
 }
@@ -323,7 +351,7 @@ bool LocalWorkMemoryStore::appendVectorsLocked(const QList<WorkMemoryVectorIndex
     const QString folder = dayFolder(day);
     const QString path = folder + u'/' + kIndexName;
     ensureFolders(folder);
-    const QByteArray bytes = Index::encodeRows(rows);
+    const QString embedder = rows.first().embedder;
 
     QFile file(path);
     if (file.exists()) {
@@ -334,15 +362,23 @@ bool LocalWorkMemoryStore::appendVectorsLocked(const QList<WorkMemoryVectorIndex
             file.close();
         }
         if (size < Index::kHeaderSize || head != Index::header()) {
-            QFile::remove(path);
+            removeIndex(path);
+        } else if (const auto recorded = indexEmbedderLocked(folder); recorded && recorded->name != embedder) {
+            // Another embedder's rows are never mixed in: the day waits for
+            // its re-embedding with whichever embedder is current then.
+            return recorded->stale || writeEmbedderRecord(folder, recorded->name, true);
         } else if (const qint64 torn = (size - Index::kHeaderSize) % Index::kRowSize; torn != 0) {
             // An append that was cut short: keep the whole rows before it.
             if (!file.resize(size - torn))
                 return false;
         }
     }
-    if (!file.exists())
-        return platform::Folders::writePrivateFile(path, Index::header() + bytes);
+    const QByteArray bytes = Index::encodeRows(rows);
+    if (!file.exists()) {
+        // The record first: an index is never read under another's name.
+        return writeEmbedderRecord(folder, embedder, false)
+            && platform::Folders::writePrivateFile(path, Index::header() + bytes);
+    }
 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
@@ -394,6 +430,23 @@ QStringList LocalWorkMemoryStore::recordFiles(std::optional<qsizetype> limit, co
     return recordFilesLocked(limit, from, to);
 }
 
+QStringList LocalWorkMemoryStore::dayRecordFiles(const QDateTime &day)
+{
+    const QString folder = dayFolder(day);
+    QMutexLocker locker(&m_lock);
+    QStringList files;
+    for (const QString &name : filesIn(folder)) {
+        if (isRecordFileName(name))
+            files.append(folder + u'/' + name);
+    }
+    return files;
+}
+
+std::optional<WorkMemoryRecord> LocalWorkMemoryStore::readRecordFile(const QString &path)
+{
+    return readRecord(path);
+}
+
 QList<WorkMemoryRecord> LocalWorkMemoryStore::records(qsizetype limit, const std::optional<QDateTime> &from,
                                                       const std::optional<QDateTime> &to)
 {
@@ -412,13 +465,30 @@ bool LocalWorkMemoryStore::scanDayIndex(const QDateTime &day,
 {
     const QString path = indexPath(day);
     QMutexLocker locker(&m_lock);
+    return scanLocked(path, scan);
+}
+
+bool LocalWorkMemoryStore::scanDayIndex(const QDateTime &day, const QString &embedder,
+                                        const std::function<void(const uchar *rows, qsizetype count)> &scan)
+{
+    const QString folder = dayFolder(day);
+    QMutexLocker locker(&m_lock);
+    const auto recorded = indexEmbedderLocked(folder);
+    if (!recorded || recorded->name != embedder || recorded->stale)
+        return false;
+    return scanLocked(folder + u'/' + kIndexName, scan);
+}
+
+bool LocalWorkMemoryStore::scanLocked(const QString &path,
+                                      const std::function<void(const uchar *rows, qsizetype count)> &scan)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
     if (size < Index::kHeaderSize) {
         file.close();
-        QFile::remove(path);
+        removeIndex(path);
         return false;
     }
     uchar *mapped = file.map(0, size);
@@ -427,12 +497,54 @@ bool LocalWorkMemoryStore::scanDayIndex(const QDateTime &day,
     if (QByteArrayView(reinterpret_cast<const char *>(mapped), Index::kHeaderSize) != QByteArrayView(Index::header())) {
         file.unmap(mapped);
         file.close();
-        QFile::remove(path);
+        removeIndex(path);
         return false;
     }
     scan(mapped + Index::kHeaderSize, (size - Index::kHeaderSize) / Index::kRowSize);
     file.unmap(mapped);
     return true;
+}
+
+std::optional<LocalWorkMemoryStore::IndexEmbedder> LocalWorkMemoryStore::indexEmbedder(const QDateTime &day)
+{
+    QMutexLocker locker(&m_lock);
+    return indexEmbedderLocked(dayFolder(day));
+}
+
+std::optional<LocalWorkMemoryStore::IndexEmbedder>
+LocalWorkMemoryStore::indexEmbedderLocked(const QString &dayFolder) const
+{
+    if (!QFile::exists(dayFolder + u'/' + kIndexName))
+        return std::nullopt;
+    QFile file(dayFolder + u'/' + kEmbedderName);
+    if (!file.open(QIODevice::ReadOnly))
+        return IndexEmbedder {};
+    const QList<QByteArray> lines = file.read(kMaxEmbedderRecordBytes).split('\n');
+    return IndexEmbedder {QString::fromUtf8(lines.value(0)), lines.value(1) == kStaleMark};
+}
+
+bool LocalWorkMemoryStore::replaceDayVectors(const QDateTime &day, const QList<FileRows> &files,
+                                             const QString &embedder)
+{
+    const QString folder = dayFolder(day);
+    QMutexLocker locker(&m_lock);
+    QList<Index::Row> rows;
+    QSet<QString> seen;
+    for (const FileRows &entry : files) {
+        seen.insert(QFileInfo(entry.file).fileName());
+        if (QFile::exists(entry.file))
+            rows += entry.rows;
+    }
+    bool stale = false;
+    for (const QString &name : filesIn(folder))
+        stale = stale || (isRecordFileName(name) && !seen.contains(name));
+    const QString path = folder + u'/' + kIndexName;
+    removeIndex(path);
+    if (rows.isEmpty() && !stale)
+        return true;
+    ensureFolders(folder);
+    return writeEmbedderRecord(folder, embedder, stale)
+        && platform::Folders::writePrivateFile(path, Index::header() + Index::encodeRows(rows));
 }
 
 QList<WorkMemoryRecord> LocalWorkMemoryStore::recordsOnDay(const QSet<qint64> &times, const QDateTime &day)

@@ -1,7 +1,12 @@
 #pragma once
 
 // The work-memory folder on disk: one folder per local day holding a JSON
-// file per capture and the day's vector index "index.svec". The folder is
+// file per capture, the day's vector index "index.svec" and, beside it,
+// "index.embedder", the record of which embedder made the index's rows (its
+// name on the first line, and "stale" on the second while records of the
+// day lack rows). No record file: the built-in hashed vectors (the name "").
+// An index holds one embedder's rows only, so a question is compared with
+// rows of its own embedder and nothing else. The folder is
 // the only state; one mutex serialises scans and changes. Files are 0600 and
 // folders 0700. Failures come back as false or a smaller count, never as a
 // message, and nothing here logs.
@@ -45,18 +50,51 @@ public:
     bool remove(const WorkMemoryRecord &record);
     // Appends rows to the index of `day`'s folder. A file with a wrong
     // header is replaced; one whose last row was torn is cut back to its
-    // whole rows first. True for an empty list.
+    // whole rows first. Rows of another embedder than the index's (the rows'
+    // `embedder`) are not mixed in: the day is marked stale instead, for its
+    // re-embedding. True for an empty list.
     bool appendVectors(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day);
     // The same for the rows of one record, only while its file is there (a
     // record deleted meanwhile gets no rows, and its folder does not come
     // back). False when the file is gone or the append failed.
     bool appendRecordVectors(const WorkMemoryRecord &record, const QList<WorkMemoryVectorIndex::Row> &rows);
 
+    // Which embedder made the rows of `day`'s index; none without an index.
+    struct IndexEmbedder
+    {
+        QString name; // "" for the built-in hashed vectors
+        bool stale = false; // records of the day lack rows: re-embed it
+        friend bool operator==(const IndexEmbedder &, const IndexEmbedder &) = default;
+    };
+    std::optional<IndexEmbedder> indexEmbedder(const QDateTime &day);
+
+    // What a re-embedding of one day found: each record file with its rows.
+    struct FileRows
+    {
+        QString file;
+        QList<WorkMemoryVectorIndex::Row> rows;
+    };
+    // Replaces `day`'s index by the rows of the files still there, all made
+    // by `embedder`. The day is left stale when it holds a record file the
+    // re-embedding did not see (stored meanwhile). False when nothing could
+    // be written.
+    bool replaceDayVectors(const QDateTime &day, const QList<FileRows> &files, const QString &embedder);
+
     // Maps `day`'s index and hands its whole rows (a torn last row left for
     // the next append to cut) to `scan`, under the lock so that no append
     // cuts the file while it is read. A file whose header is wrong is
     // deleted. False when there is no readable index.
     bool scanDayIndex(const QDateTime &day, const std::function<void(const uchar *rows, qsizetype count)> &scan);
+    // The same, only when the index's rows are `embedder`'s and none is
+    // missing (false otherwise, nothing scanned).
+    bool scanDayIndex(const QDateTime &day, const QString &embedder,
+                      const std::function<void(const uchar *rows, qsizetype count)> &scan);
+
+    // The record files of `day`'s folder, in no particular order.
+    QStringList dayRecordFiles(const QDateTime &day);
+    // One record file (a name recordFiles() gave), or none when it cannot be
+    // read or decoded.
+    static std::optional<WorkMemoryRecord> readRecordFile(const QString &path);
 
     // The newest records, at most `limit`, captured in [from, to). Files
     // that do not decode are skipped and still use up their place.
@@ -98,6 +136,8 @@ private:
     void removeVectorsLocked(const std::function<bool(const WorkMemoryVectorIndex::RowKey &)> &drop);
     bool ensureFolders(const QString &dayFolder) const;
     bool appendVectorsLocked(const QList<WorkMemoryVectorIndex::Row> &rows, const QDateTime &day);
+    std::optional<IndexEmbedder> indexEmbedderLocked(const QString &dayFolder) const;
+    bool scanLocked(const QString &path, const std::function<void(const uchar *rows, qsizetype count)> &scan);
 
     std::optional<QString> m_root;
     double m_retention;

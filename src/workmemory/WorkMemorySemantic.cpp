@@ -125,8 +125,8 @@ QList<ChunkHit> chunkHits(const QString &question, const QList<Candidate> &candi
 {
     if (candidates.isEmpty())
         return {};
-    const std::optional<std::vector<float>> vector = embedding.embedText(question);
-    if (!vector)
+    const std::optional<WorkMemoryEmbedding::Embedded> embedded = embedding.embed(question);
+    if (!embedded)
         return {};
     // Candidates come newest first: one day's bounds serve its run.
     QMap<qint64, QDateTime> days;
@@ -144,8 +144,15 @@ QList<ChunkHit> chunkHits(const QString &question, const QList<Candidate> &candi
         window = MillisWindow {scope->first.toMSecsSinceEpoch(), scope->second.toMSecsSinceEpoch()};
     QList<ChunkHit> hits;
     for (const QDateTime &day : std::as_const(days)) {
-        store.scanDayIndex(
-            day, [&](const uchar *rows, qsizetype count) { scoreRows(vector->data(), rows, count, window, hits); });
+        // A day whose rows another embedder made, or that lacks rows, is
+        // embedded again first: vectors of two embedders are never compared.
+        const auto recorded = store.indexEmbedder(day);
+        if (recorded && (recorded->name != embedded->embedder || recorded->stale)
+            && embedding.reembedDay(store, day) != embedded->embedder)
+            continue;
+        store.scanDayIndex(day, embedded->embedder, [&](const uchar *rows, qsizetype count) {
+            scoreRows(embedded->vector.data(), rows, count, window, hits);
+        });
     }
     return hits;
 }

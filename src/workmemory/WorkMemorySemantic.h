@@ -56,8 +56,10 @@ void scoreRows(const float *question, const uchar *rows, qsizetype count, const 
                QList<ChunkHit> &best, bool vectorUnits = usesVectorUnits());
 
 // The best chunk of each capture of the candidates' days in the scope (the
-// whole days without one). A day index with a wrong header is deleted; a
-// torn last row is left to the store's next append.
+// whole days without one), compared only with rows of the question's own
+// embedder: a day whose rows another embedder made is embedded again first
+// (WorkMemoryEmbedding::reembedDay). A day index with a wrong header is
+// deleted; a torn last row is left to the store's next append.
 QList<ChunkHit> chunkHits(const QString &question, const QList<Candidate> &candidates, LocalWorkMemoryStore &store,
                           WorkMemoryEmbedding &embedding, const std::optional<std::pair<QDateTime, QDateTime>> &scope,
                           const WorkMemoryCalendar &calendar);

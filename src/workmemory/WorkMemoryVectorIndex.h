@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -27,6 +28,10 @@ struct Row
     qint32 start = 0;
     qint32 count = 0;
     std::vector<float> vector; // 512 unit-length values
+    // Which embedder made the vector ("" for the built-in hashed vectors).
+    // Not part of the row's bytes: the store keeps it for the whole index
+    // (LocalWorkMemoryStore.h), and decoded rows leave it empty.
+    QString embedder = {};
     friend bool operator==(const Row &, const Row &) = default;
 };
 

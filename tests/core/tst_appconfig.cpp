@@ -61,20 +61,22 @@ private slots:
     void outsideAddresses_data()
     {
         QTest::addColumn<QByteArray>("dictionary");
-        QTest::addColumn<QStringList>("expected"); // api, live coach, legacy sockets, logos, favicons
-        const QStringList defaults {PH_TEST_DEFAULT_API, PH_TEST_DEFAULT_LIVE_COACH, PH_TEST_DEFAULT_LEGACY_SOCKETS,
-                                    PH_TEST_DEFAULT_LOGOS, PH_TEST_DEFAULT_FAVICONS};
+        // api, live coach, legacy sockets, logos, favicons, release feed
+        QTest::addColumn<QStringList>("expected");
+        const QStringList defaults {PH_TEST_DEFAULT_API,   PH_TEST_DEFAULT_LIVE_COACH, PH_TEST_DEFAULT_LEGACY_SOCKETS,
+                                    PH_TEST_DEFAULT_LOGOS, PH_TEST_DEFAULT_FAVICONS,   PH_TEST_DEFAULT_RELEASE_FEED};
         QTest::newRow("nothing set") << QByteArray("{}") << defaults;
         QTest::newRow("development backend")
             << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"http://127.0.0.1:18080/\"}")
-            << QStringList {"http://127.0.0.1:18080/", "http://127.0.0.1:18080/", "ws://127.0.0.1:18080/",
-                            "http://127.0.0.1:18080/logos", "http://127.0.0.1:18080/"};
+            << QStringList {"http://127.0.0.1:18080/", "http://127.0.0.1:18080/",
+                            "ws://127.0.0.1:18080/",   "http://127.0.0.1:18080/logos",
+                            "http://127.0.0.1:18080/", "http://127.0.0.1:18080/releases/linux.json"};
         QTest::newRow("development backend with a path, own keys win")
             << QByteArray(
                    "{\"DEVELOPMENT_BACKEND_URL\":\"https://dev.test/base?x=1\",\"API_BASE_URL\":\"http://api.test/\","
-                   "\"LOGO_SERVICE_URL\":\"https://logos.test\"}")
-            << QStringList {"http://api.test/", "https://dev.test/base/", "wss://dev.test/base/", "https://logos.test",
-                            "https://dev.test/base/"};
+                   "\"LOGO_SERVICE_URL\":\"https://logos.test\",\"RELEASE_FEED_URL\":\"https://feed.test/f.json\"}")
+            << QStringList {"http://api.test/",   "https://dev.test/base/", "wss://dev.test/base/",
+                            "https://logos.test", "https://dev.test/base/", "https://feed.test/f.json"};
         QTest::newRow("relative development backend")
             << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"here\"}") << defaults;
         QTest::newRow("empty development backend") << QByteArray("{\"DEVELOPMENT_BACKEND_URL\":\"\"}") << defaults;
@@ -85,9 +87,9 @@ private slots:
         QFETCH(QByteArray, dictionary);
         QFETCH(QStringList, expected);
         AppConfig::setInfoDictionary(*ph::json::parse(dictionary));
-        const QStringList actual {AppConfig::apiBaseURL().toString(), AppConfig::liveCoachBaseURL().toString(),
+        const QStringList actual {AppConfig::apiBaseURL().toString(),          AppConfig::liveCoachBaseURL().toString(),
                                   AppConfig::legacySocketBaseURL().toString(), AppConfig::logoServiceURL().toString(),
-                                  AppConfig::faviconServiceURL().toString()};
+                                  AppConfig::faviconServiceURL().toString(),   AppConfig::releaseFeedURL().toString()};
         QCOMPARE(actual, expected);
     }
 

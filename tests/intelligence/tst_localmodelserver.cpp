@@ -12,6 +12,7 @@
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/ResummarizeMarks.h"
+#include "support/OffThread.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,15 +42,7 @@ constexpr int kWait = 20000;
 // Runs `work` on another thread while this one serves the fake server.
 template<typename Work> auto offThread(Work work)
 {
-    auto future = std::async(std::launch::async, std::move(work));
-    QElapsedTimer timer;
-    timer.start();
-    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (timer.elapsed() > kWait * 3)
-            qFatal("work on the worker thread did not end");
-    }
-    return future.get();
+    return ph::test::offThread(std::move(work), std::chrono::milliseconds(kWait * 3));
 }
 
 QString golden(const QString &name)

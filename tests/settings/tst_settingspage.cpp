@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
+#include "app/TrayIcon.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "dashboard/NavigationHistory.h"
@@ -22,9 +23,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace ph;
 using namespace ph::app;
@@ -89,12 +93,17 @@ class TestSettingsPage : public QObject
         return QTest::qWaitFor([&] { return controller() && !loading(); }, 10000);
     }
 
+    // Clicks the middle of `target` as a person would: on the page as laid
+    // out (a page that appeared a moment ago may have its rows still piled
+    // at the top, and the click would open a pane), scrolled into view.
     void click(QQuickItem *target)
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
+        QVERIFY(QQuickTest::qWaitForPolish(window()));
         if (QQuickItem *scroller = item(QStringLiteral("settingsScroller")))
             test::scrollIntoView(scroller, target);
+        QVERIFY(QQuickTest::qWaitForPolish(window()));
         QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
 
@@ -161,14 +170,27 @@ private slots:
         defaults().set(QStringLiteral("meetingSyncEnabled"), true);
         QCOMPARE(rowValue(QStringLiteral("sync")), QStringLiteral("On"));
         defaults().remove(QStringLiteral("meetingSyncEnabled"));
-        // The update section: the build's version, no check possible here.
+        // The update section: the build's version, and "Check Now" asks the
+        // development backend's release feed, greyed while the check runs.
         QVERIFY(textOf(QStringLiteral("versionText")).startsWith(QStringLiteral("Version ")));
         QVERIFY(!textOf(QStringLiteral("versionText")).endsWith(u'?'));
-        QQuickItem *checkNow = item(QStringLiteral("checkNowButton"));
-        QVERIFY(!checkNow->property("enabled").toBool()); // a MouseArea's own flag
+        const QPointer<QQuickItem> checkNow = item(QStringLiteral("checkNowButton"));
+        QVERIFY(checkNow);
+        QVERIFY(checkNow->property("enabled").toBool()); // a MouseArea's own flag
+        QCOMPARE(checkNow->opacity(), 1.0);
+        QVERIFY(!item(QStringLiteral("updateCaption")));
+        const QString feed = QStringLiteral("/releases/linux.json");
+        const qsizetype asked = fixture().server.requestsTo(feed).size();
+        click(checkNow);
+        QVERIFY(checkNow); // the click stayed on the page
         QCOMPARE(checkNow->opacity(), 0.5);
-        QCOMPARE(textOf(QStringLiteral("updateCaption")),
-                 QStringLiteral("Updates come with your installation's package manager."));
+        QTRY_COMPARE(fixture().server.requestsTo(feed).size(), asked + 1);
+        QTRY_VERIFY(checkNow->property("enabled").toBool());
+        QCOMPARE(checkNow->opacity(), 1.0);
+        // The result in the update window: the feed names a newer release.
+        QTRY_VERIFY(m_app->trayIcon()->updateWindow());
+        QCOMPARE(m_app->trayIcon()->updateWindow()->text(), QStringLiteral("Parleyhound 0.2.0 is available"));
+        m_app->trayIcon()->updateWindow()->close();
         picture(QStringLiteral("signed-out"));
     }
 

@@ -1,6 +1,7 @@
 // Recall by meaning on real index files: the shipped embedder's pinned
 // vector, the same on every thread; paraphrases that share words find their
-// capture; and the search over a day's index: the raise of a keyword hit,
+// capture, and with the WordNet dictionary's synonyms those that share none;
+// and the search over a day's index: the raise of a keyword hit,
 // similar captures loaded after the keyword hits, the limit, the time scope,
 // a damaged index deleted and a torn one kept.
 
@@ -10,11 +11,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <cmath>
+#include <span>
 
 using namespace ph::workmemory;
 using Candidate = WorkMemoryRetrieval::Candidate;
@@ -39,6 +42,71 @@ public:
         vector[0] = 1.0;
         return vector;
     }
+};
+
+// Answers every text with one axis of its own, under a name of its own.
+class NamedAxisEmbedder final : public SentenceEmbedder
+{
+public:
+    NamedAxisEmbedder(QString name, int axis)
+        : m_name(std::move(name))
+        , m_axis(axis)
+    { }
+    int dimension() const override { return 512; }
+    std::optional<Vector> embed(const QString &) override
+    {
+        Vector vector(512, 0.0);
+        vector[size_t(m_axis)] = 1.0;
+        return vector;
+    }
+    QString name() const override { return m_name; }
+
+private:
+    QString m_name;
+    int m_axis;
+};
+
+double cosineOf(const std::vector<float> &a, const std::vector<float> &b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        sum += double(a[i]) * double(b[i]);
+    return sum;
+}
+
+// Pairs that mean the same and share no word, and pairs of different
+// meanings.
+struct Pair
+{
+    const char *question;
+    const char *capture;
+};
+const Pair kParaphrases[] = {
+    {"cost", "price"},
+    {"buy", "purchase"},
+    {"car", "automobile"},
+    {"begin", "start"},
+    {"help", "assist"},
+    {"client", "customers"},
+    {"answer", "reply"},
+    {"talk", "speak"},
+    {"salary", "wage"},
+    {"bill", "invoice"},
+    {"big mistake", "large error"},
+    {"how much did the car cost", "automobile price"},
+    {"when does the trial begin", "the test starts"},
+    {"which client bought automobiles", "the customer purchased two cars"}, // an irregular past
+};
+const Pair kUnrelated[] = {
+    {"cost", "lunch"},
+    {"buy", "weather"},
+    {"car", "invoice"},
+    {"client", "error"},
+    {"price", "start"},
+    {"call", "deadline"},
+    {"meeting notes", "price list"},
+    {"renewal cost", "lunch order"},
+    {"quarterly revenue", "dentist appointment"},
 };
 
 std::vector<float> atCosine(double cosine)
@@ -153,6 +221,193 @@ private slots:
                     QVERIFY2(cosine(q) > cosine(c) + 0.1, qPrintable(questions[q]));
             }
         }
+    }
+
+    // Without a model server, the dictionary's synonyms bring words of one
+    // meaning together: each paraphrase reaches the cosine at which a
+    // capture is found by meaning alone (where the hashed words alone stay
+    // near 0), and texts of different meanings stay below the cosine that
+    // raises a keyword hit.
+    void wordNetParaphrases_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("capture");
+        QTest::addColumn<bool>("alike");
+        const auto add = [](std::span<const Pair> pairs, bool alike) {
+            for (const Pair &pair : pairs) {
+                QTest::addRow("%s / %s", pair.question, pair.capture)
+                    << QString::fromLatin1(pair.question) << QString::fromLatin1(pair.capture) << alike;
+            }
+        };
+        add(kParaphrases, true);
+        add(kUnrelated, false);
+    }
+
+    void wordNetParaphrases()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, capture);
+        QFETCH(bool, alike);
+        auto senses = std::make_shared<WordNetSenses>();
+        QVERIFY2(senses->isAvailable(), "the WordNet dictionary (wordnet-base) is not installed");
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(senses));
+        const auto asked = synonyms.embed(question);
+        QVERIFY(asked);
+        QCOMPARE(asked->embedder, QStringLiteral("hashed+wordnet/2"));
+        const double cosine = cosineOf(asked->vector, *synonyms.embedText(capture));
+        if (alike) {
+            QVERIFY2(cosine >= WorkMemorySemantic::kExtraCosine, qPrintable(QString::number(cosine)));
+            WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
+            QVERIFY(cosineOf(*hashed.embedText(question), *hashed.embedText(capture)) < 0.1);
+        } else {
+            QVERIFY2(cosine < WorkMemorySemantic::kRaiseCosine, qPrintable(QString::number(cosine)));
+        }
+    }
+
+    // A question in other words finds its capture by meaning alone, after
+    // the keyword hits, and leaves an unrelated capture of the same day out.
+    void wordNetRecall()
+    {
+        Day day;
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(std::make_shared<WordNetSenses>()));
+        QList<Candidate> candidates;
+        for (const QString &text : {QStringLiteral("The customer purchased two cars"),
+                                    QStringLiteral("Lunch menu: tomato soup and green salad")}) {
+            const WorkMemoryRecord r = record(text, kNow.addSecs(-600 + int(candidates.size())));
+            day.store.write(r);
+            QVERIFY(day.store.appendRecordVectors(r, synonyms.embedRecord(r)));
+            candidates.append(candidateOf(r));
+        }
+        const QString question = QStringLiteral("which client bought automobiles");
+        QVERIFY(WorkMemoryRetrieval::rank(question, candidates, kNow, 5).isEmpty());
+        const auto hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, synonyms, {}, kUtc);
+        const auto merged = WorkMemorySemantic::merge({}, hits, candidates, 5);
+        QCOMPARE(merged.size(), 1);
+        QCOMPARE(merged[0].candidate.id, candidates[0].id);
+        QCOMPARE(merged[0].score, 0.0);
+    }
+
+    void wordNetSenses()
+    {
+        WordNetSenses senses;
+        QVERIFY(senses.isAvailable());
+        const QStringList price = senses.senses(QStringLiteral("price"));
+        QVERIFY(!price.isEmpty());
+        QVERIFY(price.size() <= 3 * 4);
+        QCOMPARE(senses.senses(QStringLiteral("prices")), price); // a plural finds its word
+        QCOMPARE(senses.senses(QStringLiteral("bought")), senses.senses(QStringLiteral("buy"))); // an irregular form
+        QVERIFY(senses.senses(QStringLiteral("xqzvtrw")).isEmpty());
+        QVERIFY(senses.senses(QString()).isEmpty());
+        // Only senses seen in use: not the surname "Begin", a noun.
+        for (const QString &sense : senses.senses(QStringLiteral("begin")))
+            QVERIFY2(sense.startsWith(u'v'), qPrintable(sense));
+        // The words of the senses, the word itself in all of them.
+        const QMap<QString, int> cost = senses.synonyms(QStringLiteral("cost"));
+        QCOMPARE(cost.value(QStringLiteral("cost")), int(senses.senses(QStringLiteral("cost")).size()));
+        QVERIFY(cost.value(QStringLiteral("price")) >= 1);
+        QVERIFY(cost.contains(QStringLiteral("monetary_value")));
+        QVERIFY(senses.synonyms(QStringLiteral("xqzvtrw")).isEmpty());
+        // A dictionary that is not there gives no senses and no failure.
+        WordNetSenses missing(QStringLiteral("/nonexistent"));
+        QVERIFY(!missing.isAvailable());
+        QVERIFY(missing.senses(QStringLiteral("price")).isEmpty());
+        QVERIFY(missing.synonyms(QStringLiteral("price")).isEmpty());
+    }
+
+    // Vectors of a server of any width come to 512 values; cosines stay
+    // close to the original ones.
+    void projection()
+    {
+        for (const size_t width : {size_t(384), size_t(512), size_t(768), size_t(1024)}) {
+            SentenceEmbedder::Vector a(width), b(width);
+            for (size_t i = 0; i < width; ++i) {
+                a[i] = std::sin(double(i) * 0.37);
+                b[i] = a[i] + 0.6 * std::cos(double(i) * 1.91);
+            }
+            const auto pa = projectToIndexWidth(a);
+            const auto pb = projectToIndexWidth(b);
+            QCOMPARE(pa.size(), size_t(512));
+            QCOMPARE(projectToIndexWidth(a), pa); // fixed
+            const auto cosine = [](const SentenceEmbedder::Vector &x, const SentenceEmbedder::Vector &y) {
+                double dot = 0, xx = 0, yy = 0;
+                for (size_t i = 0; i < x.size(); ++i)
+                    dot += x[i] * y[i], xx += x[i] * x[i], yy += y[i] * y[i];
+                return dot / std::sqrt(xx * yy);
+            };
+            QVERIFY2(std::abs(cosine(pa, pb) - cosine(a, b)) < 0.08, qPrintable(QString::number(width)));
+        }
+    }
+
+    // An index holds one embedder's rows: another's are not mixed in, the
+    // day is marked for re-embedding instead, and nothing is read until it is.
+    void oneEmbedderPerIndex()
+    {
+        Day day;
+        const WorkMemoryRecord first = record(QStringLiteral("pricing sheet"), kNow.addSecs(-60));
+        const WorkMemoryRecord second = record(QStringLiteral("seat counts"), kNow.addSecs(-30));
+        day.store.write(first);
+        day.store.write(second);
+        Index::Row row {first.id, captureMillis(first.capturedAt), 0, 5, atCosine(0.5), QStringLiteral("a")};
+        QVERIFY(day.store.appendRecordVectors(first, {row}));
+        using Recorded = LocalWorkMemoryStore::IndexEmbedder;
+        QCOMPARE(day.store.indexEmbedder(kNow), Recorded({QStringLiteral("a"), false}));
+        row.captureID = second.id;
+        row.embedder = QStringLiteral("b");
+        QVERIFY(day.store.appendRecordVectors(second, {row}));
+        QCOMPARE(day.store.indexEmbedder(kNow), Recorded({QStringLiteral("a"), true}));
+        QFile file(day.indexPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(Index::decode(file.readAll())->size(), 1);
+        const auto scanned = [&](const QString &embedder) {
+            return day.store.scanDayIndex(kNow, embedder, [](const uchar *, qsizetype) {});
+        };
+        QVERIFY(!scanned(QStringLiteral("a")));
+        QVERIFY(!scanned(QStringLiteral("b")));
+
+        // Re-embedded: every record of the day under one name.
+        WorkMemoryEmbedding embedding(std::make_unique<NamedAxisEmbedder>(QStringLiteral("b"), 3));
+        QCOMPARE(embedding.reembedDay(day.store, kNow), QStringLiteral("b"));
+        QCOMPARE(day.store.indexEmbedder(kNow), Recorded({QStringLiteral("b"), false}));
+        QVERIFY(scanned(QStringLiteral("b")));
+        QVERIFY(!scanned(QStringLiteral("a")));
+
+        // The last row gone, the index and its record go too.
+        QVERIFY(day.store.remove(first));
+        QVERIFY(day.store.remove(second));
+        QVERIFY(!day.store.indexEmbedder(kNow));
+        QVERIFY(!QFile::exists(QFileInfo(day.indexPath()).path() + QStringLiteral("/index.embedder")));
+    }
+
+    // A question finds only rows of its own embedder: a day made by
+    // another is embedded again before it is read, and again when the
+    // embedder changes back.
+    void aChangeOfEmbedderReembeds()
+    {
+        Day day;
+        WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
+        QList<Candidate> candidates;
+        for (const QString &text : {QStringLiteral("price list for the renewal"), QStringLiteral("lunch order")}) {
+            const WorkMemoryRecord r = record(text, kNow.addSecs(-600 + int(candidates.size())));
+            day.store.write(r);
+            QVERIFY(day.store.appendRecordVectors(r, hashed.embedRecord(r)));
+            candidates.append(candidateOf(r));
+        }
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QString());
+
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(std::make_shared<WordNetSenses>()));
+        const QString question = QStringLiteral("what does the renewal cost");
+        auto hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, synonyms, {}, kUtc);
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QStringLiteral("hashed+wordnet/2"));
+        QCOMPARE(hits.size(), 2);
+        auto best = WorkMemorySemantic::bestPerCapture(hits);
+        const double withSenses = best[candidates[0].id].cosine;
+        QVERIFY(withSenses > best[candidates[1].id].cosine + 0.2);
+
+        hits = WorkMemorySemantic::chunkHits(question, candidates, day.store, hashed, {}, kUtc);
+        QCOMPARE(day.store.indexEmbedder(kNow)->name, QString());
+        QCOMPARE(hits.size(), 2);
+        best = WorkMemorySemantic::bestPerCapture(hits);
+        QVERIFY(best[candidates[0].id].cosine < withSenses - 0.1); // "cost" is not "price" here
     }
 
     void embedRecordRows()

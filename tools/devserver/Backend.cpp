@@ -5,6 +5,7 @@
 #include "devserver/IntegrationRoutes.h"
 #include "devserver/KnowledgeRoutes.h"
 #include "devserver/LogoRoutes.h"
+#include "devserver/ReleaseFeedRoutes.h"
 #include "devserver/SignInRoutes.h"
 #include "devserver/SyncRoutes.h"
 #include "devserver/TranscriptionRoutes.h"
@@ -147,6 +148,7 @@ Backend::Backend(DevServer &server, QObject *parent)
     m_chat = std::make_unique<ChatRoutes>(server, *this);
     m_knowledge = std::make_unique<KnowledgeRoutes>(server, *this);
     serveLogos(server);
+    serveReleaseFeed(server);
 }
 
 Backend::~Backend() = default;

@@ -1,5 +1,7 @@
 #include "devserver/FakeModelServer.h"
 
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cmath>
@@ -85,6 +87,70 @@ FakeModelServer::FakeModelServer(QObject *parent)
     });
     m_server->route("POST", QStringLiteral("/v1/chat/completions"),
                     [this](const Request &request) { return chat(request); });
+    m_server->route("POST", QStringLiteral("/v1/embeddings"), [this](const Request &request) {
+        if (!m_openAIEmbeddings)
+            return Reply::json(404, "404 page not found");
+        return embeddings(request, false);
+    });
+    m_server->route("POST", QStringLiteral("/api/embed"),
+                    [this](const Request &request) { return embeddings(request, true); });
+}
+
+QList<QStringList> FakeModelServer::meaningGroups()
+{
+    return {
+        {QStringLiteral("cost"), QStringLiteral("price"), QStringLiteral("fee"), QStringLiteral("expense")},
+        {QStringLiteral("buy"), QStringLiteral("purchase"), QStringLiteral("acquire")},
+        {QStringLiteral("car"), QStringLiteral("automobile"), QStringLiteral("vehicle")},
+        {QStringLiteral("begin"), QStringLiteral("start"), QStringLiteral("kickoff")},
+        {QStringLiteral("client"), QStringLiteral("customer"), QStringLiteral("buyer")},
+        {QStringLiteral("contract"), QStringLiteral("agreement")},
+        {QStringLiteral("problem"), QStringLiteral("issue"), QStringLiteral("bug")},
+    };
+}
+
+Reply FakeModelServer::embeddings(const Request &request, bool ollama)
+{
+    ++m_embeddingRequests;
+    if (m_loading)
+        return Reply::json(503, dumped(errorBody(503, "unavailable_error", "Loading model")));
+    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    const QString model = textOf(body, "model");
+    if (!m_models.contains(model) || !model.contains(QStringLiteral("embed")))
+        return Reply::json(400, dumped(errorBody(400, "invalid_request_error", "the model does not embed")));
+    if (m_embeddingReply)
+        return Reply::json(200, *m_embeddingReply);
+    QStringList texts;
+    if (body.contains("input") && body["input"].is_string())
+        texts.append(textOf(body, "input"));
+    else if (body.contains("input") && body["input"].is_array())
+        for (const Json &text : body["input"])
+            texts.append(text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString());
+    // Each word lands on the dimension of its meaning group (or of itself),
+    // with a sign: a stand-in for a model, alike for alike meanings only.
+    static const QRegularExpression word(QStringLiteral("[a-z0-9]+"));
+    const QList<QStringList> groups = meaningGroups();
+    Json vectors = Json::array();
+    for (const QString &text : texts) {
+        std::vector<double> vector(size_t(m_embeddingWidth), 0.0);
+        for (const auto &match : word.globalMatch(text.toLower())) {
+            QString meaning = match.captured();
+            for (const QStringList &group : groups)
+                if (group.contains(meaning))
+                    meaning = group.first();
+            const QByteArray digest = QCryptographicHash::hash(meaning.toUtf8(), QCryptographicHash::Sha1);
+            const quint32 at
+                = (quint32(quint8(digest[0])) << 16) | (quint32(quint8(digest[1])) << 8) | quint8(digest[2]);
+            vector[at % size_t(m_embeddingWidth)] += (digest[3] & 1) ? 1.0 : -1.0;
+        }
+        vectors.push_back(vector);
+    }
+    if (ollama)
+        return Reply::json(200, dumped(Json {{"model", model.toStdString()}, {"embeddings", vectors}}));
+    Json data = Json::array();
+    for (size_t i = 0; i < vectors.size(); ++i)
+        data.push_back(Json {{"object", "embedding"}, {"index", i}, {"embedding", vectors[i]}});
+    return Reply::json(200, dumped(Json {{"object", "list"}, {"model", model.toStdString()}, {"data", data}}));
 }
 
 FakeModelServer::~FakeModelServer() = default;

@@ -75,6 +75,19 @@ public:
     void setContextSize(int tokens) { m_contextSize = tokens; }
     void setCharactersPerToken(double ratio) { m_charactersPerToken = ratio; }
 
+    // Sentence vectors of an embedding model among the models (a name with
+    // "embed" in it): "POST /v1/embeddings" and Ollama's "POST /api/embed"
+    // (the first answers 404 while OpenAI-style embeddings are off). The
+    // vectors are `width` wide and stand for meaning: the words of one of
+    // meaningGroups() share their dimensions, so paraphrases without a shared
+    // word come out alike. A reply body set here is answered instead
+    // (malformed replies); nullopt returns to the vectors.
+    void setOpenAIEmbeddings(bool on) { m_openAIEmbeddings = on; }
+    void setEmbeddingWidth(int width) { m_embeddingWidth = width; }
+    void setEmbeddingReply(std::optional<QByteArray> body) { m_embeddingReply = std::move(body); }
+    int embeddingRequests() const { return m_embeddingRequests; }
+    static QList<QStringList> meaningGroups();
+
     // The next chat calls' steps, in order; then the responder.
     void queue(const Step &step) { m_script.push_back(step); }
     // Default: a generic complete instance of the requested schema.
@@ -93,6 +106,7 @@ public:
 private:
     Reply chat(const Request &request);
     Reply reply(const Step &step, const Chat &chat);
+    Reply embeddings(const Request &request, bool ollama);
 
     std::unique_ptr<DevServer> m_server;
     quint16 m_port = 0;
@@ -106,6 +120,10 @@ private:
     QList<Chat> m_chats;
     int m_tokenizeRequests = 0;
     int m_modelRequests = 0;
+    bool m_openAIEmbeddings = true;
+    int m_embeddingWidth = 768;
+    std::optional<QByteArray> m_embeddingReply;
+    int m_embeddingRequests = 0;
 };
 
 } // namespace ph::devserver

@@ -4,9 +4,9 @@ import Parleyhound.Design
 import Parleyhound.Settings
 
 // The software-update card: the product and its version with "Check Now"
-// (disabled at half opacity while no check can start, which on Linux is
-// always: the package manager updates the application), and the
-// automatic-check switch, written only when the user changes it.
+// (disabled at half opacity while a check runs; the update window shows the
+// result), and the automatic-check switch, written only when the user
+// changes it.
 ShellCard {
     id: root
 
@@ -62,15 +62,5 @@ ShellCard {
             checked: root.page.autoCheckForUpdates
             onToggled: on => root.page.autoCheckForUpdates = on
         }
-    }
-    Text {
-        objectName: "updateCaption"
-        x: 16
-        width: parent.width - 32
-        bottomPadding: 12
-        text: qsTr("Updates come with your installation's package manager.")
-        font: Theme.app(12)
-        color: Theme.phShellDim
-        wrapMode: Text.WordWrap
     }
 }
