@@ -11,6 +11,7 @@
 #include "calls/MeetingsRouter.h"
 #include "capture/AudioCaptureService.h"
 #include "core/AuthManager.h"
+#include "core/BoundedNetwork.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
 #include "core/CompanyDomain.h"
@@ -116,6 +117,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     , m_tray(std::make_unique<TrayIcon>())
     , m_signals(std::make_unique<SignalWatcher>())
 {
+    installBoundedNetworkAccess(*m_engine);
     m_urls = std::make_unique<UrlHandler>(UrlHandler::Session {
         [this] { return m_session->isAuthenticated(); },
         [this] {
