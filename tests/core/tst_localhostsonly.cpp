@@ -1,7 +1,7 @@
 // Every test and benchmark refuses to look up or reach hosts off this
 // computer, and a program that tried fails: this one runs itself as such a
-// program, and other programs as children of a test, through the harness
-// tests' environment helper.
+// program. Other programs a test starts (here through the harness tests'
+// environment helper) are refused the same hosts and carry on.
 
 #include "harness/HarnessChild.h"
 
@@ -80,21 +80,23 @@ private slots:
     }
 
     // A program that is no test, started with the environment the harness
-    // tests give their children, carries the guard all the same.
+    // tests give their children, carries the guard all the same: an outside
+    // host is refused and named, and the program carries on (getent tells
+    // a name it could not find by its status 2).
     void childrenInheritTheGuard_data()
     {
         QTest::addColumn<QString>("host");
-        QTest::addColumn<int>("exitCode");
-        QTest::newRow("outside address") << "192.0.2.1" << 3;
-        QTest::newRow("outside name") << "img.logo.dev" << 3;
-        QTest::newRow("loopback address") << "127.0.0.1" << 0;
-        QTest::newRow("localhost") << "localhost" << 0;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("outside address") << "192.0.2.1" << true;
+        QTest::newRow("outside name") << "img.logo.dev" << true;
+        QTest::newRow("loopback address") << "127.0.0.1" << false;
+        QTest::newRow("localhost") << "localhost" << false;
     }
 
     void childrenInheritTheGuard()
     {
         QFETCH(QString, host);
-        QFETCH(int, exitCode);
+        QFETCH(bool, refused);
         const QString getent = QStandardPaths::findExecutable(QStringLiteral("getent"));
         QVERIFY2(!getent.isEmpty(), "getent (libc-bin) is missing");
         QTemporaryDir home;
@@ -104,8 +106,9 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == exitCode, qPrintable(errors));
-        QCOMPARE(errors.contains(QStringLiteral("a host off this computer")), exitCode != 0);
+        QVERIFY2(child.exitCode() == (refused ? 2 : 0), qPrintable(errors));
+        QCOMPARE(errors.contains(QStringLiteral("refused: this program asked to resolve \"%1\"").arg(host)),
+                 refused);
     }
 };
 

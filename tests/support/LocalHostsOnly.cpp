@@ -7,7 +7,11 @@
 // address outside loopback, are refused (a lookup as unknown, a connection as
 // unreachable) and named on standard error. A test then ends with a failing
 // status once it exits, so the test that asked fails even when it copes with
-// the refusal; a child started by a test ends at once with that status.
+// the refusal. A child started by a test is only refused and carries on: it
+// is a program of its own (the application, a command-line tool) that may
+// well ask for an outside host in its ordinary work, such as a download it
+// starts by itself, and it copes with the refusal as with a host it cannot
+// reach; ending it would fail whatever the test checks of it instead.
 //
 // The guard is inherited: at load it puts its own preloadable build into
 // LD_PRELOAD, so every child a test starts (whatever environment helper made
@@ -35,7 +39,9 @@ namespace {
 using GetAddrInfo = int (*)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
 using Connect = int (*)(int, const struct sockaddr *, socklen_t);
 
+#ifndef PH_GUARD_PRELOADED
 std::atomic<bool> g_outsideAsked {false};
+#endif
 
 bool endsWith(const std::string &text, const std::string &tail)
 {
@@ -95,19 +101,20 @@ bool onThisComputer(const struct sockaddr *address, socklen_t length)
     return true; // local sockets, netlink, and the like
 }
 
+#ifndef PH_GUARD_PRELOADED
 void failAtExit()
 {
     if (g_outsideAsked.load())
         _exit(3);
 }
+#endif
 
 void refused(const char *verb, const char *what)
 {
-    std::fprintf(stderr, "FAIL: this test asked to %s \"%s\", a host off this computer\n", verb, what);
 #ifdef PH_GUARD_PRELOADED
-    // A child of a test: its own way out may skip exit handlers.
-    _exit(3);
+    std::fprintf(stderr, "refused: this program asked to %s \"%s\", a host off this computer\n", verb, what);
 #else
+    std::fprintf(stderr, "FAIL: this test asked to %s \"%s\", a host off this computer\n", verb, what);
     static std::once_flag registered;
     std::call_once(registered, [] { std::atexit(failAtExit); });
     g_outsideAsked.store(true);
