@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "calls/MeetingsRouter.h"
 #include "core/AuthManager.h"
+#include "core/BoundedNetwork.h"
 #include "core/BuildKind.h"
 #include "core/Clock.h"
 #include "core/CrashReporter.h"
@@ -83,6 +84,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     , m_tray(std::make_unique<TrayIcon>())
     , m_signals(std::make_unique<SignalWatcher>())
 {
+    installBoundedNetworkAccess(*m_engine);
     m_urls = std::make_unique<UrlHandler>(UrlHandler::Session {
         [this] { return m_session->isAuthenticated(); },
         [this] {

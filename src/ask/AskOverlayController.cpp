@@ -4,6 +4,7 @@
 #include "ask/AskOverlaySession.h"
 #include "ask/AskWindowContext.h"
 #include "core/AuthManager.h"
+#include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/NetworkClient.h"
@@ -290,6 +291,7 @@ void AskOverlayController::buildPanel()
     m_panel->setMaximumSize(QSize(kWidth, kHeight));
     m_panel->resize(kWidth, kHeight);
     m_panel->engine()->addImportPath(QStringLiteral(":/"));
+    installBoundedNetworkAccess(*m_panel->engine());
     installAppIcons(*m_panel->engine());
     m_panel->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(m_state.get())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Ask/AskOverlay.qml")));

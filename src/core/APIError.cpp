@@ -20,6 +20,8 @@ QString APIError::description() const
         }
     case Kind::DecodingError: return QStringLiteral("We couldn't read the server's response. Please try again.");
     case Kind::NetworkError:
+        if (m_timedOut)
+            return QStringLiteral("The server is taking too long to answer. Please try again.");
         return QStringLiteral("Couldn't reach the server. Check your internet connection and try again.");
     case Kind::InvalidURL: return somethingWrong;
     case Kind::SessionExpired:

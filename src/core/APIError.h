@@ -38,6 +38,13 @@ public:
     {
         return APIError(Kind::NetworkError, {}, {}, std::move(underlying));
     }
+    // A transfer cut for time: past its deadline, or silent too long.
+    static APIError timedOut()
+    {
+        APIError error(Kind::NetworkError, {}, {}, QStringLiteral("The request timed out."));
+        error.m_timedOut = true;
+        return error;
+    }
     static APIError invalidURL() { return APIError(Kind::InvalidURL); }
     static APIError sessionExpired() { return APIError(Kind::SessionExpired); }
     static APIError refreshFailed() { return APIError(Kind::RefreshFailed); }
@@ -50,6 +57,7 @@ public:
     Kind kind() const { return m_kind; }
     bool isHttpError(int status) const { return m_kind == Kind::HttpError && m_statusCode == status; }
     int statusCode() const { return m_statusCode; } // HttpError only; 0 otherwise
+    bool isTimedOut() const { return m_timedOut; } // a NetworkError of time
     const QByteArray &data() const { return m_data; } // HttpError only: the raw reply body
     // The underlying failure, for diagnostics only: never shown to the user.
     const QString &underlying() const { return m_underlying; }
@@ -60,7 +68,8 @@ public:
 
     bool operator==(const APIError &other) const
     {
-        return m_kind == other.m_kind && m_statusCode == other.m_statusCode && m_data == other.m_data;
+        return m_kind == other.m_kind && m_statusCode == other.m_statusCode && m_data == other.m_data
+            && m_timedOut == other.m_timedOut;
     }
 
 private:
@@ -75,6 +84,7 @@ private:
     int m_statusCode = 0;
     QByteArray m_data;
     QString m_underlying;
+    bool m_timedOut = false;
 };
 
 // A decoded reply or the REST client's error.

@@ -9,9 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 namespace ph {
@@ -19,59 +17,54 @@ namespace {
 
 using Transfer = NetworkClient::Transfer;
 
-QNetworkReply *transfer(QNetworkAccessManager &network, const QNetworkRequest &request, const QByteArray &method,
+QNetworkReply *transfer(QNetworkAccessManager &network, QNetworkRequest request, const QByteArray &method,
                         const std::optional<QByteArray> &body, const NetworkClient::Limits &limits,
                         std::function<void(Transfer)> done)
 {
+    // The bounds ride on the request; a manager that is not the bounded kind
+    // (one a caller made itself) gets them on the reply all the same.
+    BoundedNetworkAccessManager::setLimits(request, limits.replyLimits());
     QNetworkReply *reply
         = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
-    // Why the exchange was cut short, when it was.
-    auto cutShort = std::make_shared<std::optional<APIError>>();
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, cutShort] {
-        *cutShort = APIError::networkError(QStringLiteral("The request timed out."));
-        reply->abort();
+    boundReply(*reply, limits.replyLimits());
+    // The body is taken as it arrives, so Qt's read buffer never fills and
+    // stalls the transfer, and counted exactly.
+    auto received = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, maxBytes = limits.maxReplyBytes] {
+        received->append(reply->readAll());
+        if (received->size() > maxBytes)
+            cutReply(*reply, ReplyCut::TooLarge);
     });
-    deadline->start(limits.deadline);
-    const qint64 maxBytes = limits.maxReplyBytes;
-    auto refuseIfLarger = [reply, cutShort, maxBytes](qint64 size) {
-        if (!*cutShort && size > maxBytes) {
-            *cutShort = APIError::decodingError(QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
-            reply->abort();
-        }
-    };
-    // An announced length is refused before the body comes; any other reply
-    // (chunked, or ended by closing the connection) as soon as what has
-    // arrived passes the bound. Progress reports are rate-limited by Qt, so
-    // the arriving bytes are counted as they come.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseIfLarger] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            refuseIfLarger(length.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                     [reply, refuseIfLarger] { refuseIfLarger(reply->bytesAvailable()); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [refuseIfLarger](qint64 received, qint64 total) { refuseIfLarger(std::max(received, total)); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, cutShort, done = std::move(done)] {
-        reply->deleteLater();
-        Transfer result;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.networkError = reply->error();
-        if (*cutShort) {
-            result.transportError = **cutShort;
-            result.cutShort = true;
-        } else if (status.isValid()) {
-            result.status = status.toInt();
-            result.body = reply->readAll();
-        } else if (reply->error() != QNetworkReply::NoError) {
-            result.transportError = APIError::networkError(reply->errorString());
-        } else {
-            result.body = reply->readAll();
-        }
-        done(std::move(result));
-    });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, received, maxBytes = limits.maxReplyBytes, done = std::move(done)] {
+                         reply->deleteLater();
+                         received->append(reply->readAll());
+                         Transfer result;
+                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         result.networkError = reply->error();
+                         switch (BoundedNetworkAccessManager::cutOf(*reply)) {
+                         case ReplyCut::TooLarge:
+                             result.transportError = APIError::decodingError(
+                                 QStringLiteral("The reply is larger than %1 bytes.").arg(maxBytes));
+                             result.cutShort = true;
+                             break;
+                         case ReplyCut::TooSlow:
+                             result.transportError = APIError::timedOut();
+                             result.cutShort = true;
+                             break;
+                         case ReplyCut::None:
+                             if (status.isValid()) {
+                                 result.status = status.toInt();
+                                 result.body = std::move(*received);
+                             } else if (reply->error() != QNetworkReply::NoError) {
+                                 result.transportError = APIError::networkError(reply->errorString());
+                             } else {
+                                 result.body = std::move(*received);
+                             }
+                             break;
+                         }
+                         done(std::move(result));
+                     });
     return reply;
 }
 
@@ -149,7 +142,8 @@ void releaseSharedNetwork()
 QNetworkAccessManager &NetworkClient::sharedNetwork()
 {
     if (!g_sharedNetwork) {
-        g_sharedNetwork = new QNetworkAccessManager(QCoreApplication::instance());
+        g_sharedNetwork
+            = new BoundedNetworkAccessManager(NetworkClient::Limits().replyLimits(), QCoreApplication::instance());
         qAddPostRoutine(releaseSharedNetwork);
     }
     return *g_sharedNetwork;

@@ -2,6 +2,7 @@
 
 #include "core/APIEndpoint.h"
 #include "core/APIError.h"
+#include "core/BoundedNetwork.h"
 #include "core/Json.h"
 
 #include <QByteArray>
@@ -41,12 +42,17 @@ public:
 
     // What one request may take: the whole exchange must end within
     // `deadline` (a server that keeps sending a byte now and then cannot hold
-    // it open), and a reply body past `maxReplyBytes` is refused as a
-    // decoding error without being read whole.
+    // it open), no wait for the next byte may pass `silence`, and a reply
+    // body past `maxReplyBytes` is refused as a decoding error while it
+    // arrives, without being read whole. A reply cut for time fails as
+    // APIError::timedOut().
     struct Limits
     {
         std::chrono::milliseconds deadline {60'000};
         qint64 maxReplyBytes = 64 * 1024 * 1024;
+        std::chrono::milliseconds silence {30'000};
+
+        ReplyLimits replyLimits() const { return {maxReplyBytes, deadline, silence}; }
     };
 
     // baseURL: AppConfig::backendBaseURL() unless given.
@@ -124,7 +130,8 @@ public:
                                    const QByteArray &method, const std::optional<QByteArray> &body,
                                    const Limits &limits, std::function<void(Transfer)> done);
 
-    // The network manager every client shares (main thread).
+    // The network manager every client shares (main thread), bounded as
+    // every other in the process (core/BoundedNetwork.h).
     static QNetworkAccessManager &sharedNetwork();
 
 private:

@@ -150,6 +150,8 @@ private:
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         NetworkClient::Limits limits;
         limits.deadline = m_deadline;
+        // The service answers once the whole recording is transcribed.
+        limits.silence = m_deadline;
         limits.maxReplyBytes = 16 * 1024 * 1024;
         ++m_attempt;
         ++m_sent;

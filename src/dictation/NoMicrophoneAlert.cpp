@@ -1,5 +1,6 @@
 #include "dictation/NoMicrophoneAlert.h"
 
+#include "core/BoundedNetwork.h"
 #include "core/Log.h"
 
 #include <QFileInfo>
@@ -90,6 +91,7 @@ void NoMicrophoneAlert::ensureWindow()
     m_view->setFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
     m_view->engine()->addImportPath(QStringLiteral(":/"));
+    installBoundedNetworkAccess(*m_view->engine());
     m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dictation/NoMicrophoneAlert.qml")));
     QQuickItem *root = m_view->rootObject();
     if (!root) {

@@ -1,5 +1,6 @@
 #include "dictation/PHDictationHUD.h"
 
+#include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "dictation/DictationMode.h"
@@ -129,6 +130,7 @@ void PHDictationHUD::ensureWindow()
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
     m_view->setColor(Qt::transparent);
     m_view->engine()->addImportPath(QStringLiteral(":/"));
+    installBoundedNetworkAccess(*m_view->engine());
     m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dictation/DictationPill.qml")));
     if (!m_view->errors().isEmpty())
         Log::dictation().error(QStringLiteral("The dictation display could not be loaded"));

@@ -4,8 +4,11 @@
 // each written and flushed at once (so nothing is lost when the process ends
 // right after), and an exit that skips the application's terminate steps.
 
+#include <QByteArray>
 #include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 namespace ph::harness {
 
@@ -22,6 +25,15 @@ public:
     // Flushes both streams and ends the process at once with `status`: no
     // terminate step, exit handler or destructor runs.
     [[noreturn]] static void exitNow(int status);
+
+    // A new folder only this user can enter, named `prefix` and six random
+    // characters, in the runtime folder ($XDG_RUNTIME_DIR) or else the
+    // temporary one; empty when it could not be made.
+    static QString privateFolder(const QString &prefix);
+    // Writes `bytes` at `path`, replacing the contents of a plain file of
+    // this user there; a symbolic link, a pipe or anything else is refused
+    // and left as it is. Nothing on success, else why not.
+    static std::optional<QString> writeFile(const QString &path, const QByteArray &bytes);
 };
 
 } // namespace ph::harness

@@ -3,6 +3,7 @@
 #include "capture/PermissionService.h"
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
+#include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Loopback.h"
 #include "harness/Env.h"
@@ -13,7 +14,6 @@
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingState.h"
 #include "platform/audio/AudioServer.h"
-#include "platform/Folders.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -76,11 +76,19 @@ void OnboardingWalk::startIfRequested()
     const std::optional<QString> website = Env::value("PH_ONBOARDING_WALK");
     if (!website)
         return;
-    const QString folder = Env::value("PH_WALK_OUT").value_or(platform::Folders::temporary());
-    QDir().mkpath(folder); // a failure shows as missing shots
+    const QString folder = outputFolder(Env::value("PH_WALK_OUT"));
+    HarnessOutput::errorLine(QStringLiteral("WALK out: ") + folder);
     // Lives until the walk ends the process.
     auto *walk = new OnboardingWalk(folder, *website);
     QTimer::singleShot(0, walk, [walk] { walk->begin(); });
+}
+
+QString OnboardingWalk::outputFolder(const std::optional<QString> &chosen)
+{
+    if (!chosen)
+        return HarnessOutput::privateFolder(QStringLiteral("parleyhound-walk-"));
+    QDir().mkpath(*chosen); // a failure shows as missing shots
+    return *chosen;
 }
 
 OnboardingWalk::OnboardingWalk(QString folder, QString website)
@@ -108,6 +116,7 @@ void OnboardingWalk::begin()
     m_view = std::make_unique<QQuickView>();
     m_view->setFlags(Qt::Window | Qt::FramelessWindowHint);
     m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*m_view->engine());
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setInitialProperties({{QStringLiteral("onboarding"), QVariant::fromValue(m_flow->state())},
                                   {QStringLiteral("flow"), QVariant::fromValue(m_flow)}});
@@ -295,8 +304,7 @@ void OnboardingWalk::pause(std::chrono::milliseconds duration, std::function<voi
 
 void OnboardingWalk::finish()
 {
-    platform::Folders::writePrivateFile(QDir(m_folder).filePath(QStringLiteral("walk.log")),
-                                        m_lines.join(u'\n').toUtf8());
+    HarnessOutput::writeFile(QDir(m_folder).filePath(QStringLiteral("walk.log")), m_lines.join(u'\n').toUtf8());
     HarnessOutput::exitNow(0);
 }
 

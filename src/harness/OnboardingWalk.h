@@ -4,8 +4,10 @@
 // the first-run onboarding from the website to the proof step without a
 // person, in a window of its own, and records what it saw: a numbered PNG of
 // the onboarding page after every step and "walk.log" with every decision,
-// in the folder "PH_WALK_OUT" (the temporary folder when absent). Each line
-// also goes to the system log as "WALK <line>".
+// in the folder "PH_WALK_OUT" (a new private folder in the runtime or
+// temporary folder when absent, named on standard error as "WALK out: ...").
+// No file is written through a link. Each line also goes to the system log
+// as "WALK <line>".
 //
 // It signs in with a harness session (never the user's) and writes the
 // account's onboarding at the backend, so it walks only against a backend on
@@ -51,6 +53,9 @@ public:
     // Whether the walk may write the onboarding of the backend at `base`:
     // its host is this computer, or the developer allowed any with "1".
     static bool mayWalkAgainst(const QUrl &base, const std::optional<QString> &allowRemote);
+    // Where the pictures and the log go: the folder the developer chose
+    // ("PH_WALK_OUT", made when missing), else a new private one.
+    static QString outputFolder(const std::optional<QString> &chosen);
     // A shot's number: the cycle + 2, at least two digits.
     static QString shotNumber(int cycle);
 

@@ -1,5 +1,7 @@
 #include "intelligence/LocalModelServer.h"
 
+#include "core/BoundedNetwork.h"
+#include "core/Json.h"
 #include "core/Loopback.h"
 #include "core/NetworkClient.h"
 
@@ -46,7 +48,7 @@ Transfer exchange(const QUrl &url, const QByteArray &method, const std::optional
         refused.transportError = APIError::invalidURL();
         return refused;
     }
-    QNetworkAccessManager network;
+    BoundedNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);
     network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest request(url);
@@ -58,6 +60,8 @@ Transfer exchange(const QUrl &url, const QByteArray &method, const std::optional
     std::optional<Transfer> result;
     NetworkClient::Limits limits;
     limits.deadline = deadline;
+    // A model writes its whole answer before the first byte of it comes.
+    limits.silence = deadline;
     limits.maxReplyBytes = maxBytes;
     QPointer<QNetworkReply> reply
         = NetworkClient::exchange(network, request, method, body, limits, [&result, &loop](Transfer transfer) {
@@ -103,12 +107,11 @@ GenerationError transportFailure(const Transfer &transfer)
     return GenerationError {GenerationError::Kind::Other, QStringLiteral("the local model server went away")};
 }
 
+// Bounded in depth as every JSON we read: a reply nested past the bound is
+// no JSON here.
 std::optional<Json> parsed(const QByteArray &body)
 {
-    Json value = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return json::parse(body);
 }
 
 QString textAt(const Json &object, const char *key)

@@ -14,6 +14,13 @@ namespace ph::intelligence {
 
 Q_LOGGING_CATEGORY(lcMarks, "com.Tarnwick.Mirel.intelligence.ResummarizeMarks", QtInfoMsg)
 
+namespace {
+
+// A list of meeting ids: far under this, unless the file is damaged.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+} // namespace
+
 ResummarizeMarks::ResummarizeMarks(QString path, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
@@ -21,8 +28,9 @@ ResummarizeMarks::ResummarizeMarks(QString path, QObject *parent)
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
-    const Json value = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    const std::optional<Json> parsed
+        = file.size() <= kMaxFileBytes ? json::parse(file.read(kMaxFileBytes)) : std::nullopt;
+    const Json value = parsed.value_or(Json());
     if (!value.is_object() || !value.contains("meetings") || !value["meetings"].is_array()) {
         qCWarning(lcMarks, "The list of meetings awaiting a new summary could not be read");
         return;

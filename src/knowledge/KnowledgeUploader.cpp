@@ -1,5 +1,6 @@
 #include "knowledge/KnowledgeUploader.h"
 
+#include "core/BoundedNetwork.h"
 #include "core/BuildKind.h"
 #include "core/Loopback.h"
 #include "knowledge/UploadForm.h"
@@ -22,7 +23,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKnowledgeUpload, "com.Tarnwick.Mirel.knowledge.KnowledgeUploader", QtInfoMsg)
 
-constexpr int kStorageTimeoutMs = 60'000;
+// The storage service's answer is a short status document; the file may
+// take minutes to go out on a slow line, but never a minute without progress.
+constexpr ReplyLimits kStorageLimits {1024 * 1024, std::chrono::minutes(10), std::chrono::seconds(60)};
 
 QString quotedName(const QString &fileName)
 {
@@ -132,16 +135,22 @@ private:
 
         QNetworkRequest request(form.url);
         request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-        request.setTransferTimeout(kStorageTimeoutMs);
+        BoundedNetworkAccessManager::setLimits(request, kStorageLimits);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         qCInfo(lcKnowledgeUpload) << "posting" << file->size() << "bytes and" << form.fields.size() << "fields to"
                                   << form.url.host();
         QNetworkReply *storage = m_network->post(request, multiPart);
+        boundReply(*storage, kStorageLimits);
         multiPart->setParent(storage);
         storage->setParent(this);
         connect(storage, &QNetworkReply::finished, this, [this, storage] {
             storage->deleteLater();
             const int status = storage->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (BoundedNetworkAccessManager::cutOf(*storage) != ReplyCut::None) {
+                qCInfo(lcKnowledgeUpload)
+                    << "the storage answer for record" << m_item->knowledgeUuid << "was too large or too slow";
+                return cleanUp();
+            }
             if (storage->error() != QNetworkReply::NoError && status == 0) {
                 qCInfo(lcKnowledgeUpload) << "the storage post of record" << m_item->knowledgeUuid
                                           << "failed in transport:" << storage->error();

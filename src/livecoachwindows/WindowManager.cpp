@@ -5,6 +5,7 @@
 #include "capture/AudioCaptureService.h"
 #include "capture/PermissionService.h"
 #include "core/AppConfig.h"
+#include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
 #include "design/PanelShape.h"
@@ -779,6 +780,7 @@ QQuickWindow *WindowManager::createPanel(const QUrl &url, const QVariantMap &pro
     if (!m_qml) {
         m_qml = std::make_unique<QQmlEngine>();
         m_qml->addImportPath(QStringLiteral(":/"));
+        installBoundedNetworkAccess(*m_qml);
     }
     auto *window = new QQuickWindow();
     QQmlComponent component(m_qml.get());

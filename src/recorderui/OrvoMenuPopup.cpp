@@ -1,5 +1,6 @@
 #include "recorderui/OrvoMenuPopup.h"
 
+#include "core/BoundedNetwork.h"
 #include "recorderui/OrvoMenuModel.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ OrvoMenuPopup::OrvoMenuPopup(OrvoMenuModel *model, QWindow *parent)
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setResizeMode(QQuickView::SizeViewToRootObject);
     engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*engine());
     connect(this, &QWindow::activeChanged, this, [this] {
         if (!isActive() && isVisible()) {
             m_hiddenByFocusLoss.start();

@@ -1,6 +1,7 @@
 #include "speech/OrvoModelManager.h"
 
 #include "core/BuildKind.h"
+#include "core/Loopback.h"
 #include "platform/Folders.h"
 
 #include <QDateTime>
@@ -277,8 +278,11 @@ void OrvoModelManager::upgradeToBase()
         emit upgradeErrorChanged();
 
     const QUrl url = m_settings.baseModelUrl;
-    if (!url.isValid() || (m_settings.requireHttps && url.scheme() != QLatin1String("https"))
-        || m_settings.baseModelSha256.size() != 64) {
+    // Plain http only from this computer (a development server), in every
+    // build; where https is required, not even from there.
+    const bool allowedAddress
+        = isAllowedWebAddress(url) && (!m_settings.requireHttps || url.scheme() == QLatin1String("https"));
+    if (!allowedAddress || m_settings.baseModelSha256.size() != 64) {
         fail(QStringLiteral("The model's download address or checksum is not set up."));
         return;
     }

@@ -60,7 +60,7 @@ public:
         QString modelsFolder; // where the larger model lives
         QUrl baseModelUrl;
         QByteArray baseModelSha256; // hex, lower or upper case
-        bool requireHttps = true;
+        bool requireHttps = true; // false: plain http too, but only from this computer
         QByteArray resourceModelSha256; // hex; empty: the small model is not checked
         int stallTimeoutMs = 30'000; // a download that receives nothing this long fails
     };

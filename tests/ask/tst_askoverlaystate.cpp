@@ -133,6 +133,9 @@ private slots:
         rig.state->appear();
         rig.ask(QStringLiteral("Slow one"));
         QVERIFY(rig.waitPhase(State::Phase::Streaming));
+        // The server takes a script when the question reaches it: a stop
+        // while the socket still connects would leave this one to the next.
+        QVERIFY(waitUntil([&] { return !rig.backend.backend.chat().receivedFrames().isEmpty(); }));
         rig.state->stop();
         QCOMPARE(rig.state->phase(), State::Phase::Answered);
         QCOMPARE(rig.state->answerText(), QStringLiteral("Stopped before anything came back."));

@@ -15,21 +15,25 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 namespace ph::test {
 
 // Runs the event loop until `done` is true; false after 10 s. Unlike
-// QTest::qWaitFor it wakes on every event instead of polling every 10 ms.
+// QTest::qWaitFor it wakes on every event instead of polling every 10 ms,
+// and sleeps in between (processEvents with a time limit would not wait for
+// events, and spin): a tick wakes it to see the deadline.
 template<typename Predicate> bool waitUntil(Predicate done)
 {
     QDeadlineTimer deadline(10000);
+    QTimer tick;
+    tick.start(50);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents,
-                                        int(std::min<qint64>(deadline.remainingTime(), 50)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;

@@ -7,7 +7,9 @@
 #include "harness/ChatFixtures.h"
 #include "harness/DiarizerSelfTest.h"
 #include "harness/Env.h"
+#include "harness/HarnessOutput.h"
 #include "harness/MenuBarProbe.h"
+#include "harness/OnboardingWalk.h"
 #include "harness/preview/boards/FixtureCues.h"
 #include "harness/preview/FixtureRoutes.h"
 #include "harness/preview/PreviewShot.h"
@@ -15,10 +17,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
+#include <sys/stat.h>
 
 using namespace ph;
 using namespace ph::harness;
@@ -339,6 +343,80 @@ private slots:
         QCOMPARE(PreviewShot::delay(QStringLiteral("3 ")), 800ms);
         QCOMPARE(PreviewShot::delay(QStringLiteral("nan")), 800ms);
         QCOMPARE(PreviewShot::delay(QStringLiteral("-1")), 0ms);
+    }
+
+    // Developer output never goes through what someone else planted at its
+    // path: a link (to a file or to nowhere) or a pipe is refused and left
+    // as it is, its target untouched; a plain file of ours is replaced.
+    void outputIsNeverWrittenThroughALink_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("a file of ours") << QStringLiteral("file") << true;
+        QTest::newRow("a link to a file") << QStringLiteral("link") << false;
+        QTest::newRow("a link to nowhere") << QStringLiteral("dangling") << false;
+        QTest::newRow("a pipe") << QStringLiteral("pipe") << false;
+    }
+
+    void outputIsNeverWrittenThroughALink()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("victim.txt"));
+        const QString missing = dir.filePath(QStringLiteral("made-by-a-link.txt"));
+        const QString path = dir.filePath(QStringLiteral("00-resume.png"));
+        QFile victim(target);
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.write("keep me");
+        victim.close();
+        if (planted == QLatin1String("file")) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older picture, longer than the new one");
+        } else if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(target, path));
+        } else if (planted == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(missing, path));
+        } else if (planted == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        const std::optional<QString> problem = HarnessOutput::writeFile(path, "picture");
+        QCOMPARE(!problem, written);
+        if (written) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::ReadOnly));
+            QCOMPARE(out.readAll(), QByteArray("picture"));
+        }
+        QFile again(target);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("keep me"));
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    // Without "PH_WALK_OUT" the walk writes into a new folder only this user
+    // can enter, in the runtime folder, never at fixed names in a shared one.
+    void walkOutputFolderIsPrivate()
+    {
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString first = OnboardingWalk::outputFolder(std::nullopt);
+        const QString second = OnboardingWalk::outputFolder(std::nullopt);
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(!first.isEmpty() && first != second);
+        for (const QString &folder : {first, second}) {
+            const QFileInfo info(folder);
+            QVERIFY2(info.isDir() && !info.isSymLink(), qPrintable(folder));
+            QCOMPARE(info.absolutePath(), QFileInfo(runtime.path()).absoluteFilePath());
+            QVERIFY(info.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(!(info.permissions()
+                      & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                         | QFile::ExeOther)));
+        }
+        const QString chosen = runtime.filePath(QStringLiteral("chosen/walk"));
+        QCOMPARE(OnboardingWalk::outputFolder(chosen), chosen);
+        QVERIFY(QFileInfo(chosen).isDir());
     }
 
     void recorderVerdict()

@@ -121,6 +121,8 @@ private slots:
     void everyFailureFallsBackToTheExtractiveSummary_data();
     void everyFailureFallsBackToTheExtractiveSummary();
     void serverDyingMidSummaryMarksTheMeeting();
+    void damagedMarksFileReadsAsEmpty_data();
+    void damagedMarksFileReadsAsEmpty();
 };
 
 void TestLocalModelServer::addresses_data()
@@ -244,6 +246,10 @@ void TestLocalModelServer::answersAndErrors_data()
     QTest::newRow("busy") << Step::of(StepKind::Busy) << int(ErrorKind::Concurrent);
     QTest::newRow("rate limited") << Step::of(StepKind::RateLimited) << int(ErrorKind::Throttled);
     QTest::newRow("server error") << Step::of(StepKind::ServerError) << int(ErrorKind::Other);
+    // Nested past every JSON reader's depth bound, yet under the size bound:
+    // refused as no JSON, never parsed or copied down to the bottom.
+    QTest::newRow("reply nested a million deep") << Step::of(StepKind::Deep) << int(ErrorKind::DecodingFailure);
+    QTest::newRow("answer nested a million deep") << Step::of(StepKind::DeepAnswer) << int(ErrorKind::DecodingFailure);
     QTest::newRow("slow past the deadline")
         << Step::answer(summaryAnswer(), std::chrono::milliseconds(3000)) << int(ErrorKind::Other);
 }
@@ -492,6 +498,37 @@ void TestLocalModelServer::serverDyingMidSummaryMarksTheMeeting()
     QCOMPARE(marks.serial(meeting.id), 1);
     // The mark is in the file.
     QCOMPARE(ResummarizeMarks(marks.path()).ids(), QList<QUuid> {meeting.id});
+}
+
+void TestLocalModelServer::damagedMarksFileReadsAsEmpty_data()
+{
+    const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("ids");
+    QTest::newRow("whole") << QByteArray("{\"meetings\": [\"" + id + "\"]}") << 1;
+    QTest::newRow("nested a million deep") << QByteArray("{\"meetings\": [\"" + id + "\", " + QByteArray(1'000'000, '[')
+                                                         + QByteArray(1'000'000, ']') + "]}")
+                                           << 0;
+    QTest::newRow("past the size bound") << QByteArray("{\"meetings\": [\"" + id + "\""
+                                                       + QByteArray(8 * 1024 * 1024, ' ') + "]}")
+                                         << 0;
+}
+
+// The marks file is read within the bounds of every file we read: a damaged
+// one, however deep or large, reads as no marks.
+void TestLocalModelServer::damagedMarksFileReadsAsEmpty()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, ids);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("marks.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    if (ids == 0)
+        QTest::ignoreMessage(QtWarningMsg, "The list of meetings awaiting a new summary could not be read");
+    QCOMPARE(ResummarizeMarks(path).ids().size(), ids);
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelServer)

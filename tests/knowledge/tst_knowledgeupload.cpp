@@ -221,6 +221,21 @@ private slots:
         QCOMPARE(rig.knowledge().files().size(), size_t(1));
     }
 
+    // The storage service's answer is a short document: a 2xx answer past
+    // its bound is no success, and the record that got no file is deleted.
+    void storageAnswerPastItsBound()
+    {
+        test::KnowledgeRig rig;
+        rig.server.enqueue("POST", QString::fromLatin1(KnowledgeRoutes::kStoragePath),
+                           devserver::Reply::json(200, QByteArray(2 * 1024 * 1024, ' ')));
+        const auto result = upload(rig, writeFile(QStringLiteral("notes.txt"), "notes"));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error(), QStringLiteral("Couldn't upload “notes.txt”."));
+        QCOMPARE(rig.knowledgeRequests(),
+                 (QStringList {"POST /api/knowledge/", "POST /storage/knowledge/", "DELETE /api/knowledge/k-1/"}));
+        QVERIFY(rig.knowledge().files().empty());
+    }
+
     // The caller went away: the upload still ends on the backend, and its
     // result lands nowhere.
     void callerGoneMidway()

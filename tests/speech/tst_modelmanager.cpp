@@ -165,11 +165,26 @@ private slots:
         QVERIFY(!stale.exists());
     }
 
+    // Plain http is refused where https is required, and from any host off
+    // this computer in every build: nothing is asked of anyone.
+    void plainHttpRefusedWhereHttpsIsRequired_data()
+    {
+        QTest::addColumn<bool>("requireHttps");
+        QTest::addColumn<QString>("host");
+        QTest::newRow("https required, loopback") << true << QString();
+        QTest::newRow("outside address") << false << QStringLiteral("192.0.2.7");
+        QTest::newRow("outside name") << false << QStringLiteral("models.example.org");
+    }
+
     void plainHttpRefusedWhereHttpsIsRequired()
     {
+        QFETCH(bool, requireHttps);
+        QFETCH(QString, host);
         m_server->route("GET", kRoute, Reply::file(modelBytes(1)));
         OrvoModelManager::Settings s = settings();
-        s.requireHttps = true;
+        s.requireHttps = requireHttps;
+        if (!host.isEmpty())
+            s.baseModelUrl.setHost(host);
         OrvoModelManager manager(s);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
         manager.upgradeToBase();

@@ -17,6 +17,12 @@ QByteArray dumped(const Json &value)
     return QByteArray::fromStdString(value.dump());
 }
 
+// Arrays inside each other, `depth` deep.
+QByteArray nested(qsizetype depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
 QString textOf(const Json &value, const char *key)
 {
     if (!value.is_object() || !value.contains(key) || !value[key].is_string())
@@ -240,6 +246,10 @@ Reply FakeModelServer::reply(const Step &step, const Chat &chat)
     }
     case Kind::Malformed:
         out = Reply::json(200, dumped(completion(chat.model, "Sure! Here is the summary you asked for.", "stop")));
+        break;
+    case Kind::Deep: out = Reply::json(200, nested(1'000'000)); break;
+    case Kind::DeepAnswer:
+        out = Reply::json(200, dumped(completion(chat.model, nested(1'000'000).toStdString(), "stop")));
         break;
     case Kind::ContextExceeded:
         out = Reply::json(400,

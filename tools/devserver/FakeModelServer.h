@@ -44,7 +44,21 @@ public:
 
     struct Step
     {
-        enum class Kind { Answer, Malformed, Partial, ContextExceeded, Busy, RateLimited, ServerError, GoAway, Cut };
+        // Deep: the reply itself nested a million deep (2 MB); DeepAnswer: a
+        // whole reply whose answer text is so nested.
+        enum class Kind {
+            Answer,
+            Malformed,
+            Partial,
+            ContextExceeded,
+            Busy,
+            RateLimited,
+            ServerError,
+            GoAway,
+            Cut,
+            Deep,
+            DeepAnswer
+        };
         Kind kind = Kind::Answer;
         Json object; // Answer and Partial: the instance (Partial drops its last property)
         std::chrono::milliseconds delay {0};

@@ -48,14 +48,17 @@ Item {
                 sweepAngle: 100
             }
         }
+    }
 
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-            running: motion.running
-        }
+    // Turns in twelve steps a revolution (0.9 s), not a smooth animation:
+    // a continuous one redraws the window every frame for as long as a
+    // request waits, which costs whole processor cores where the scene is
+    // drawn without a graphics card; twelve frames a turn cost a fraction.
+    Timer {
+        interval: 75
+        repeat: true
+        running: motion.running
+        onTriggered: arc.rotation = (arc.rotation + 30) % 360
     }
 
     WaitMotion {

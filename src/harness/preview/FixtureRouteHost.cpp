@@ -4,6 +4,7 @@
 #include "capture/PermissionService.h"
 #include "chat/ChatHistoryStore.h"
 #include "core/AuthManager.h"
+#include "core/BoundedNetwork.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/CallListModel.h"
 #include "dashboard/DashboardState.h"
@@ -66,6 +67,7 @@ std::unique_ptr<QQuickView> makeView(const QString &route)
 {
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setTitle(FixtureRoutes::windowTitle(route));
     view->resize(FixtureRoutes::windowSize(route));

@@ -1,5 +1,6 @@
 #include "harness/preview/LiveCanvasPreview.h"
 
+#include "core/BoundedNetwork.h"
 #include "harness/Env.h"
 #include "harness/preview/CanvasFixtures.h"
 #include "livecall/CanvasStore.h"
@@ -52,6 +53,7 @@ std::unique_ptr<QQuickView> LiveCanvasPreview::makeWindow(livecall::CanvasStore 
 {
     auto window = std::make_unique<QQuickView>();
     window->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*window->engine());
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setInitialProperties({{QStringLiteral("canvas"), QVariant::fromValue(store)},
                                   {QStringLiteral("contentWidth"), kContentWidth},

@@ -4,7 +4,6 @@
 #include "harness/HarnessOutput.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
@@ -50,13 +49,10 @@ QString PreviewShot::write(QQuickWindow *window, const QString &path)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG") || png.isEmpty())
         return QStringLiteral("PH_SURFACE_SHOT: PNG encode failed");
-    // A plain write at exactly this path: no folder is made, no name changed.
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size()) {
-        const QString reason = path.isEmpty() ? QStringLiteral("no file path given") : file.errorString();
-        return QStringLiteral("PH_SURFACE_SHOT: write failed \u2014 ") + reason;
-    }
-    file.close();
+    // A plain write at exactly this path: no folder is made, no name changed,
+    // no link followed.
+    if (const std::optional<QString> problem = HarnessOutput::writeFile(path, png))
+        return QStringLiteral("PH_SURFACE_SHOT: write failed \u2014 ") + *problem;
     return QStringLiteral("PH_SURFACE_SHOT: wrote %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height());
 }
 

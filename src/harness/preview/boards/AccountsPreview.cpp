@@ -1,5 +1,6 @@
 #include "harness/preview/boards/AccountsPreview.h"
 
+#include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "recorder/OrvoStores.h"
 
@@ -115,6 +116,7 @@ std::unique_ptr<QQuickView> makeAccountsPreviewWindow()
     auto view = std::make_unique<QQuickView>();
     view->setTitle(QStringLiteral("Surface Preview (fixtures)"));
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/AccountsPreviewBoard.qml")));
     if (view->status() != QQuickView::Ready) {

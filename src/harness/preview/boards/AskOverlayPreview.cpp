@@ -4,6 +4,7 @@
 #include "ask/AskOverlaySession.h"
 #include "ask/AskOverlayState.h"
 #include "core/AuthManager.h"
+#include "core/BoundedNetwork.h"
 #include "core/NetworkClient.h"
 
 #include <QLoggingCategory>
@@ -94,6 +95,7 @@ std::unique_ptr<QQuickView> makeAskPreviewWindow()
     auto view = std::make_unique<QQuickView>();
     view->setTitle(QStringLiteral("Surface Preview (fixtures)"));
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*view->engine());
     installAppIcons(*view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     auto *board = new AskOverlayPreviewBoardModel(view.get());

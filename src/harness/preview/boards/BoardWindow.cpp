@@ -1,5 +1,7 @@
 #include "harness/preview/boards/BoardWindow.h"
 
+#include "core/BoundedNetwork.h"
+
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -13,6 +15,7 @@ std::unique_ptr<QQuickView> BoardWindow::make(const QString &type)
 {
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/%1.qml").arg(type)));
     if (view->status() != QQuickView::Ready) {

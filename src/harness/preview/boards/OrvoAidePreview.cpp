@@ -1,5 +1,6 @@
 #include "harness/preview/boards/OrvoAidePreview.h"
 
+#include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "intelligence/AideRanking.h"
 #include "recorder/OrvoCompany.h"
@@ -144,6 +145,7 @@ std::unique_ptr<QQuickView> makeAidePreviewWindow()
     auto view = std::make_unique<QQuickView>();
     view->setTitle(QStringLiteral("What matters now: preview"));
     view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    installBoundedNetworkAccess(*view->engine());
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Preview/OrvoAidePreviewBoard.qml")));
     if (view->status() != QQuickView::Ready) {
