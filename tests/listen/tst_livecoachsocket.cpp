@@ -1,8 +1,8 @@
 // The live-coach socket client and the legacy transcription socket against
 // the development backend, their timers on a manual clock: the bounded
-// summary wait and its one extension, the ping and a missing pong, where each
-// scripted frame type is handed, and the transcription socket's reconnect
-// with a fresh session.
+// summary wait and its one extension, a lost connection dialled again, the
+// ping and a missing pong, where each scripted frame type is handed, and the
+// transcription socket's reconnect with a fresh session.
 
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
@@ -106,6 +106,59 @@ private slots:
         QVERIFY(again);
         QTest::qWait(50);
         QCOMPARE(f.coach.stops(), 1);
+    }
+
+    // A connection the backend drops, or closes going away or restarting,
+    // is dialled again after a pause and the service says it is lost until
+    // it is back; a close of any other kind is the owner's to act on and no
+    // dial follows.
+    void aLostConnectionIsDialledAgain_data()
+    {
+        QTest::addColumn<int>("code"); // 0: dropped without a close frame
+        QTest::addColumn<bool>("dialled");
+        QTest::newRow("dropped") << 0 << true;
+        QTest::newRow("1001 going away") << 1001 << true;
+        QTest::newRow("1012 restarting") << 1012 << true;
+        QTest::newRow("1011 session ended") << 1011 << false;
+        QTest::newRow("4401 token refused") << 4401 << false;
+        QTest::newRow("1000 normal") << 1000 << false;
+    }
+
+    void aLostConnectionIsDialledAgain()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, dialled);
+        ListenFixture f(true, true);
+        f.coach.scenario().script.clear();
+        LiveCoachWebSocketService ws(f.clock, true);
+        Routed routed;
+        routed.wire(ws);
+        QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
+        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
+
+        QCOMPARE(code == 0 ? f.coach.dropAllSockets() : f.coach.closeCoachSockets(code), 1);
+        if (!dialled) {
+            QTRY_COMPARE(routed.closes.size(), 1);
+            QCOMPARE(routed.closes.first().code(), code);
+            f.manualClock->advance(20s);
+            QTest::qWait(50);
+            QCOMPARE(f.coach.connections(), 1);
+            QVERIFY(lost.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(ws.isConnectionLost());
+        QVERIFY(!ws.isReady());
+        QVERIFY(routed.closes.isEmpty());
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
+        QVERIFY(!ws.isConnectionLost());
+        QCOMPARE(f.coach.connections(), 2);
+        QCOMPARE(lost.size(), 2);
+        bool stopped = false;
+        ws.stop(3s, [&] { stopped = true; });
+        QTRY_VERIFY(stopped);
+        QVERIFY(ws.didReceiveSummary());
     }
 
     // Pings every 25 s; a missing pong is only reported, the socket stays
