@@ -45,6 +45,16 @@ std::optional<records::CallSummary> summaryOf(const Json &frame)
     }
 }
 
+// Qt refuses the close codes from 1012 to 2999 and reports them as a
+// protocol error of its own (1002, "Invalid close code …"). The registered
+// ones there, 1012 service restart, 1013 try again later and 1014 bad
+// gateway, all say the backend is going away.
+bool isRefusedRestartCode(int code, const std::optional<QString> &reason)
+{
+    return code == QWebSocketProtocol::CloseCodeProtocolError && reason
+        && reason->startsWith(QLatin1String("Invalid close code"));
+}
+
 } // namespace
 
 LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional<bool> v2, QObject *parent)
@@ -195,7 +205,8 @@ void LiveCoachWebSocketService::handleClose(int code, const std::optional<QStrin
          closeCode.kind() != LiveCoachCloseCode::Normal);
     m_sendGate->close();
     setReady(false);
-    if (closeCode.isBackendAway() && loseConnection(QStringLiteral("close code %1").arg(code)))
+    if ((closeCode.isBackendAway() || isRefusedRestartCode(code, reason))
+        && loseConnection(QStringLiteral("close code %1").arg(code)))
         return;
     emit closedByPeer(closeCode, reason.value_or(QString()));
 }

@@ -123,8 +123,9 @@ private slots:
         QVERIFY(!f.session->coachConnectionLost());
         QCOMPARE(f.session->unfinishedCalls(), QStringList {QStringLiteral("call:1")});
         QVERIFY(f.coach.endedCalls().isEmpty());
-        QVERIFY(f.runUntil([&] { return f.coach.endedCalls() == QStringList {"1"}; }, 10s));
-        QVERIFY(f.session->unfinishedCalls().isEmpty());
+        // The backend takes the end before its answer reaches the session.
+        QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
+        QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("1")});
         QTRY_VERIFY(f.nothingOpen());
     }
 
@@ -140,8 +141,8 @@ private slots:
         QCOMPARE(f.session->unfinishedCalls(), QStringList {QStringLiteral("call:7")});
         f.server.enqueue("PATCH", QStringLiteral("/api/calls/7/"), devserver::Reply::empty(503));
         f.session->resumeUnfinished(f.client());
-        QVERIFY(f.runUntil([&] { return f.coach.endedCalls() == QStringList {"7"}; }, 10s));
-        QVERIFY(f.session->unfinishedCalls().isEmpty());
+        QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
+        QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("7")});
     }
 
     // The coach's connection lost while the call ends: the stop does not

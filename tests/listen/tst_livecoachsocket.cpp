@@ -111,7 +111,8 @@ private slots:
     // A connection the backend drops, or closes going away or restarting,
     // is dialled again after a pause and the service says it is lost until
     // it is back; a close of any other kind is the owner's to act on and no
-    // dial follows.
+    // dial follows. Qt hands on 1012 and 1013 as a protocol error of its own,
+    // which a protocol error the backend sends is told apart from.
     void aLostConnectionIsDialledAgain_data()
     {
         QTest::addColumn<int>("code"); // 0: dropped without a close frame
@@ -119,6 +120,8 @@ private slots:
         QTest::newRow("dropped") << 0 << true;
         QTest::newRow("1001 going away") << 1001 << true;
         QTest::newRow("1012 restarting") << 1012 << true;
+        QTest::newRow("1013 try again later") << 1013 << true;
+        QTest::newRow("1002 protocol error") << 1002 << false;
         QTest::newRow("1011 session ended") << 1011 << false;
         QTest::newRow("4401 token refused") << 4401 << false;
         QTest::newRow("1000 normal") << 1000 << false;
