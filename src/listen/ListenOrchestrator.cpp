@@ -132,6 +132,10 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
         if (m_liveCoachMode)
             setCoachConnectionLost(lost);
     });
+    // A backend that froze says nothing: the call's plain sockets end a
+    // connection that went quiet, and their redial takes over.
+    m_liveCallWebSocket->watchSilence = true;
+    m_progressionWebSocket->watchSilence = true;
     m_legacyRedial = std::make_unique<SocketRedial>(QStringLiteral("LiveCall WebSocket"), *m_liveCallWebSocket,
                                                     m_clock);
     m_legacyRedial->onLostChanged = [this](bool lost) {

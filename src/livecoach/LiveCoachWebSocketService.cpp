@@ -65,6 +65,7 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
     , m_redialTimer(m_clock.createTimer())
 {
     m_webSocket->autoReconnect = false;
+    m_webSocket->watchSilence = true;
     m_redialTimer->setSingleShot(true);
     QObject::connect(m_redialTimer.get(), &Timer::timeout, this, [this] { redial(); });
     WebSocketClient *socket = m_webSocket.get();

@@ -10,8 +10,9 @@
 // signals of its own. One instance is reused for every call; connect() resets
 // the per-call state.
 //
-// A call whose connection was up and is lost (the backend gone, restarting
-// or unreachable) is not ended: the service says so (connectionLostChanged)
+// A call whose connection was up and is lost (the backend gone, restarting,
+// unreachable, or silent for 20 s: see WebSocketClient::watchSilence) is not
+// ended: the service says so (connectionLostChanged)
 // and dials the call's socket again, waiting 1, 2, 4, 8 and then 15 s between
 // tries for as long as the call runs; the send gate keeps the newest audio
 // meanwhile. stop() ends the tries.

@@ -1,11 +1,12 @@
 // The live-coach socket client and the legacy transcription socket against
 // the development backend, their timers on a manual clock: the bounded
-// summary wait and its one extension, a lost connection dialled again, the
-// ping and a missing pong, where each scripted frame type is handed, and the
+// summary wait and its one extension, a lost connection dialled again, a
+// frozen backend told from its silence, the ping and a missing pong, where each scripted frame type is handed, and the
 // transcription socket's reconnect with a fresh session.
 
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
+#include "support/FreezingRelay.h"
 
 #include <QSignalSpy>
 
@@ -158,6 +159,59 @@ private slots:
         QVERIFY(!ws.isConnectionLost());
         QCOMPARE(f.coach.connections(), 2);
         QCOMPARE(lost.size(), 2);
+        bool stopped = false;
+        ws.stop(3s, [&] { stopped = true; });
+        QTRY_VERIFY(stopped);
+        QVERIFY(ws.didReceiveSummary());
+    }
+
+    // The backend's process stops (the connection stays up, nothing comes
+    // back): after 20 to 25 s of silence the connection counts as lost and is
+    // dialled again; a dial to the still-frozen backend gives up as soon, and
+    // the next one, once it goes on, brings the session back.
+    void aFrozenBackendIsDialledAgain()
+    {
+        ListenFixture f(true, true);
+        f.coach.scenario().script.clear();
+        test::FreezingRelay relay(f.server.port());
+        f.configure(true, relay.url(f.server.baseUrl()).toString());
+        LiveCoachWebSocketService ws(f.clock, true);
+        Routed routed;
+        routed.wire(ws);
+        QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
+        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
+
+        relay.freeze();
+        // Ticks of the silence watch, with a pass of the event loop after each.
+        const auto ticksUntil = [&](auto condition) {
+            int ticks = 0;
+            while (!condition() && ticks <= WebSocketClient::kSilentTicks) {
+                f.manualClock->advance(WebSocketClient::kSilenceTick);
+                QCoreApplication::processEvents();
+                ++ticks;
+            }
+            return ticks;
+        };
+        const int silent = ticksUntil([&] { return ws.isConnectionLost(); });
+        QVERIFY(ws.isConnectionLost());
+        QVERIFY(silent >= WebSocketClient::kSilentTicks);
+        QVERIFY(!ws.isReady());
+        QVERIFY(routed.closes.isEmpty());
+
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QTRY_COMPARE(relay.connections(), 2);
+        const int dialling = ticksUntil([&] { return relay.connections() == 3; });
+        QVERIFY(dialling >= WebSocketClient::kSilentTicks);
+        QTRY_COMPARE(relay.connections(), 3); // the next dial, after the second pause
+        QVERIFY(!ws.isReady());
+        QCOMPARE(lost.size(), 1);
+
+        relay.thaw(); // the dial under way goes through
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
+        QVERIFY(!ws.isConnectionLost());
+        QCOMPARE(lost.size(), 2);
+        QVERIFY(routed.closes.isEmpty());
         bool stopped = false;
         ws.stop(3s, [&] { stopped = true; });
         QTRY_VERIFY(stopped);
