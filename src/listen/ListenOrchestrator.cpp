@@ -136,8 +136,8 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     // connection that went quiet, and their redial takes over.
     m_liveCallWebSocket->watchSilence = true;
     m_progressionWebSocket->watchSilence = true;
-    m_legacyRedial = std::make_unique<SocketRedial>(QStringLiteral("LiveCall WebSocket"), *m_liveCallWebSocket,
-                                                    m_clock);
+    m_legacyRedial
+        = std::make_unique<SocketRedial>(QStringLiteral("LiveCall WebSocket"), *m_liveCallWebSocket, m_clock);
     m_legacyRedial->onLostChanged = [this](bool lost) {
         if (!m_liveCoachMode)
             setCoachConnectionLost(lost);

@@ -485,8 +485,8 @@ void WindowManager::ensureListenSession()
 {
     if (m_listen)
         return;
-    m_listen = m_options.makeListenSession ? m_options.makeListenSession()
-                                           : std::make_unique<listen::ListenOrchestrator>();
+    m_listen
+        = m_options.makeListenSession ? m_options.makeListenSession() : std::make_unique<listen::ListenOrchestrator>();
     wireSession();
 }
 
@@ -523,8 +523,7 @@ void WindowManager::wireSession()
             showToast(QStringLiteral("The live coach is not answering. Your call goes on; guidance resumes when "
                                      "it answers again."),
                       WidgetToast::Kind::Error);
-        } else if (m_listen && m_listen->isListening() && !m_listen->isStopping()
-                   && !m_listen->coachConnectionLost()) {
+        } else if (m_listen && m_listen->isListening() && !m_listen->isStopping() && !m_listen->coachConnectionLost()) {
             // A stall that ends because the connection is lost is not an answer:
             // the bar says the connection is lost instead.
             showToast(QStringLiteral("The live coach is answering again."), WidgetToast::Kind::Info);

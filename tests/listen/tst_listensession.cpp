@@ -83,10 +83,12 @@ private slots:
         const auto coachConnections = [&] {
             return liveCoachMode ? f.coach.connections() : f.coach.legacyConnections();
         };
-        QVERIFY(f.runUntil([&] {
-            return coachConnections() == 1 && (!liveCoachMode || f.coach.progressionConnections() == 1)
-                && (!liveCoachMode || f.session->liveCoachSocket().isReady());
-        }, 100ms));
+        QVERIFY(f.runUntil(
+            [&] {
+                return coachConnections() == 1 && (!liveCoachMode || f.coach.progressionConnections() == 1)
+                    && (!liveCoachMode || f.session->liveCoachSocket().isReady());
+            },
+            100ms));
 
         f.server.refuseWebSockets(QStringLiteral("/"));
         QVERIFY(f.coach.dropAllSockets() >= 2);

@@ -43,6 +43,14 @@ struct Routed
                          [this](const LiveCoachCloseCode &code, const QString &) { closes << code; });
     }
     int routed(FrameRouter::Route route) const { return router.count(route); }
+
+    // Wires `ws`, connects it for call 42 and waits for its session.
+    bool open(LiveCoachWebSocketService &ws)
+    {
+        wire(ws);
+        return ws.connect(QStringLiteral("42"), QStringLiteral("any token"))
+            && QTest::qWaitFor([&] { return ws.isReady() && counts["sessionReady"] == 1; }, 5'000);
+    }
 };
 
 } // namespace
@@ -72,9 +80,7 @@ private slots:
         f.coach.scenario().onStop = LiveCoachService::OnStop(onStop);
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
-        routed.wire(ws);
-        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
-        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
+        QVERIFY(routed.open(ws));
         QCOMPARE(f.coach.lastCallId(), QStringLiteral("42"));
 
         bool stopped = false;
@@ -136,10 +142,8 @@ private slots:
         f.coach.scenario().script.clear();
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
-        routed.wire(ws);
+        QVERIFY(routed.open(ws));
         QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
-        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
-        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
 
         QCOMPARE(code == 0 ? f.coach.dropAllSockets() : f.coach.closeCoachSockets(code), 1);
         if (!dialled) {
@@ -177,10 +181,8 @@ private slots:
         f.configure(true, relay.url(f.server.baseUrl()).toString());
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
-        routed.wire(ws);
+        QVERIFY(routed.open(ws));
         QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
-        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
-        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
 
         relay.freeze();
         // Ticks of the silence watch, with a pass of the event loop after each.

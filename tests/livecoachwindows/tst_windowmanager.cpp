@@ -440,8 +440,9 @@ private slots:
         }
         QVERIFY(session.coachConnectionLost());
         QCOMPARE(f.manager->liveCallState().sessionBanner().kind, livecall::LiveCallState::BannerKind::ConnectionLost);
-        QCOMPARE(toasts, QStringList {QStringLiteral("The live coach is not answering. Your call goes on; guidance "
-                                                     "resumes when it answers again.")});
+        QCOMPARE(toasts,
+                 QStringList {QStringLiteral("The live coach is not answering. Your call goes on; guidance "
+                                             "resumes when it answers again.")});
         QCOMPARE(f.widget().widgetMode(), Mode::ActiveCall);
 
         relay.thaw();
