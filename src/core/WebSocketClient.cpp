@@ -28,12 +28,14 @@ WebSocketClient::WebSocketClient(Clock *clock, QObject *parent)
     , m_clock(clock ? clock : &Clock::shared())
     , m_reconnectTimer(m_clock->createTimer())
     , m_jitter([] { return std::chrono::milliseconds(QRandomGenerator::global()->bounded(int(kJitter.count()) + 1)); })
+    , m_silenceTimer(m_clock->createTimer())
 {
     m_reconnectTimer->setSingleShot(true);
     QObject::connect(m_reconnectTimer.get(), &Timer::timeout, this, [this] {
         if (!m_manualDisconnect)
             open(m_url, true);
     });
+    QObject::connect(m_silenceTimer.get(), &Timer::timeout, this, &WebSocketClient::silenceTick);
 }
 
 WebSocketClient::~WebSocketClient()
@@ -72,17 +74,22 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     QObject::connect(socket, &QWebSocket::connected, this, [this, connection] {
         if (connection != m_connection)
             return;
+        m_heard = true;
         m_reconnectAttempt = 0;
         setState({State::Connected});
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, connection](const QString &text) {
+        m_heard = true;
         if (connection == m_connection && !m_manualDisconnect)
             emit messageReceived(text);
     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, connection](const QByteArray &data) {
+        m_heard = true;
         if (connection == m_connection && !m_manualDisconnect)
             emit messageReceived(data);
     });
+    // The answer to the silence watch's ping.
+    QObject::connect(socket, &QWebSocket::pong, this, [this] { m_heard = true; });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, connection, socket] {
                          if (connection != m_connection)
@@ -91,13 +98,68 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
                          m_failure = socket->errorString();
                      });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, connection] { socketEnded(connection); });
+    m_heard = false;
+    m_silentTicks = 0;
+    if (watchSilence) {
+        m_silenceTimer->start(kSilenceTick);
+        noteLoopRan();
+    }
     socket->open(url);
+}
+
+// Marks the next pass of the event loop, on which whatever the socket
+// received so far has been read.
+void WebSocketClient::noteLoopRan()
+{
+    m_loopRan = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, connection = m_connection] {
+            if (connection == m_connection)
+                m_loopRan = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void WebSocketClient::silenceTick()
+{
+    if (!m_socket) {
+        m_silenceTimer->stop();
+        return;
+    }
+    // Only a tick with the event loop run since the one before counts: ticks
+    // that come in a burst (a machine waking from sleep, a test's clock
+    // jumping) had no chance to hear an answer.
+    const bool heard = std::exchange(m_heard, false);
+    if (heard)
+        m_silentTicks = 0;
+    else if (m_loopRan)
+        ++m_silentTicks;
+    if (m_silentTicks < kSilentTicks) {
+        if (!heard && m_state.kind == State::Connected)
+            m_socket->ping();
+        noteLoopRan();
+        return;
+    }
+    // The connection is dropped at once: a frozen server would never answer
+    // a close.
+    m_failure = QStringLiteral("No answer from the server for %1 s")
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(kSilenceTick * kSilentTicks).count());
+    qCWarning(lcWebSocket).noquote() << "[WebSocket] ⏱ " + m_failure + QStringLiteral(" — dropping the connection");
+    m_silenceTimer->stop();
+    QWebSocket *socket = std::exchange(m_socket, nullptr);
+    ++m_connection;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+    failed();
 }
 
 void WebSocketClient::closeSocket()
 {
     if (!m_socket)
         return;
+    m_silenceTimer->stop();
     QWebSocket *socket = std::exchange(m_socket, nullptr);
     ++m_connection; // whatever the old socket still reports is stale
     QObject::disconnect(socket, nullptr, this, nullptr);
@@ -122,6 +184,7 @@ void WebSocketClient::socketEnded(quint64 connection)
 {
     if (connection != m_connection || !m_socket)
         return;
+    m_silenceTimer->stop();
     QWebSocket *socket = std::exchange(m_socket, nullptr);
     ++m_connection;
     socket->deleteLater();
@@ -144,8 +207,13 @@ void WebSocketClient::socketEnded(quint64 connection)
             setState({State::Disconnected});
         return;
     }
-    if (m_manualDisconnect)
-        return;
+    if (!m_manualDisconnect)
+        failed();
+}
+
+// The connection broke without a close: the owner hears the error.
+void WebSocketClient::failed()
+{
     emit messageReceived(Error {m_failure});
     if (autoReconnect)
         scheduleReconnect();

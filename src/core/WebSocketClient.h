@@ -30,6 +30,13 @@ class Timer;
 // Every event carries the connection it concerns: late events of a connection
 // that connect() or disconnect() has replaced are dropped, and at most one
 // reconnect is pending at any time.
+//
+// A server that stops without closing (its process frozen, a network path
+// gone quiet) says nothing at all. When its owner asks for it (watchSilence),
+// the client pings a connection that has been quiet for a tick (5 s) and ends
+// one that heard nothing, no frame and no answer to a ping, for four ticks in
+// a row (20 s), while it opens or is open, as a failure: the owner sees the
+// error and the client reconnects when it may.
 class WebSocketClient : public QObject
 {
     Q_OBJECT
@@ -57,11 +64,16 @@ public:
     static constexpr std::chrono::milliseconds kBaseDelay {1000};
     static constexpr std::chrono::milliseconds kMaxDelay {15000};
     static constexpr std::chrono::milliseconds kJitter {300};
+    static constexpr std::chrono::milliseconds kSilenceTick {5000};
+    static constexpr int kSilentTicks = 4;
 
     explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
     ~WebSocketClient() override;
 
     bool autoReconnect = true;
+    // Ends a connection that hears nothing for kSilentTicks ticks (see above);
+    // set before connecting.
+    bool watchSilence = false;
 
     State state() const { return m_state; }
     QUrl url() const { return m_url; }
@@ -92,6 +104,9 @@ private:
     void sendFrame(const std::variant<QString, QByteArray> &frame);
     void closeSocket();
     void socketEnded(quint64 connection);
+    void failed();
+    void silenceTick();
+    void noteLoopRan();
     void scheduleReconnect();
     void setState(State state);
 
@@ -106,6 +121,10 @@ private:
     QString m_failure;
     bool m_manualDisconnect = false;
     int m_reconnectAttempt = 0;
+    std::unique_ptr<Timer> m_silenceTimer;
+    bool m_heard = false; // something came since the last tick
+    bool m_loopRan = false; // the event loop ran since the last tick
+    int m_silentTicks = 0;
 };
 
 } // namespace ph

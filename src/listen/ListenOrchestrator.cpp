@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
 #include "core/WebSocketClient.h"
+#include "listen/SocketRedial.h"
 #include "livecall/FrameRouter.h"
 #include "livecall/LiveCallState.h"
 #include "livecall/PreCallState.h"
@@ -127,6 +128,22 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
                 qCWarning(lcListen) << "[LC-Orch] live-coach socket closed, code" << code.code();
                 emit liveCoachClosed(code, reason);
             });
+    connect(ws, &LiveCoachWebSocketService::connectionLostChanged, this, [this](bool lost) {
+        if (m_liveCoachMode)
+            setCoachConnectionLost(lost);
+    });
+    // A backend that froze says nothing: the call's plain sockets end a
+    // connection that went quiet, and their redial takes over.
+    m_liveCallWebSocket->watchSilence = true;
+    m_progressionWebSocket->watchSilence = true;
+    m_legacyRedial
+        = std::make_unique<SocketRedial>(QStringLiteral("LiveCall WebSocket"), *m_liveCallWebSocket, m_clock);
+    m_legacyRedial->onLostChanged = [this](bool lost) {
+        if (!m_liveCoachMode)
+            setCoachConnectionLost(lost);
+    };
+    m_progressionRedial
+        = std::make_unique<SocketRedial>(QStringLiteral("Progression WS"), *m_progressionWebSocket, m_clock);
     connect(ws, &LiveCoachWebSocketService::summaryReceived, this, [this](const records::CallSummary &summary) {
         qCInfo(lcListen) << "[LC-Orch] call_summary received";
         emit callSummaryReady(summary);
@@ -158,6 +175,7 @@ void ListenOrchestrator::setListening(bool listening)
     if (!listening) {
         m_coachSilence->stop();
         setCoachStalled(false);
+        setCoachConnectionLost(false);
     }
     emit isListeningChanged(listening);
 }
@@ -183,6 +201,32 @@ void ListenOrchestrator::noteCoachHeard()
     if (m_isListening || m_starting)
         m_coachSilence->start(kCoachSilence);
     setCoachStalled(false);
+}
+
+void ListenOrchestrator::setCoachConnectionLost(bool lost)
+{
+    // Only a running call's connection is told; the end of a call clears it.
+    if (lost && ((!m_isListening && !m_starting) || m_stopping))
+        return;
+    if (m_coachConnectionLost == lost)
+        return;
+    m_coachConnectionLost = lost;
+    qCInfo(lcListen) << "[LC-Orch] the coach's connection is" << (lost ? "lost; dialling again" : "back");
+    if (lost) {
+        // Nothing can be heard while the connection is down: the lost
+        // connection is what is shown, not a stall.
+        m_coachSilence->stop();
+        setCoachStalled(false);
+    }
+    if (m_liveCallState)
+        m_liveCallState->setCoachConnectionLost(lost);
+    emit coachConnectionLostChanged(lost);
+}
+
+void ListenOrchestrator::disarmRedials()
+{
+    m_legacyRedial->disarm();
+    m_progressionRedial->disarm();
 }
 
 void ListenOrchestrator::setCoachStalled(bool stalled)
@@ -413,6 +457,7 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     m_capture->stopCapture();
     QObject::disconnect(m_transcripts);
     m_gladia->disconnect();
+    disarmRedials();
     m_liveCallWebSocket->disconnect();
     m_progressionWebSocket->disconnect();
     if (run->liveCoachMode)
@@ -597,6 +642,7 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
     QObject::connect(socket, &WebSocketClient::stateChanged, this, onState);
     QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_liveCallWebSocket->connectTo(*url);
+    m_legacyRedial->arm(*url);
 }
 
 void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session)
@@ -691,6 +737,7 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
     QObject::connect(socket, &WebSocketClient::closed, this, onClose);
     QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_progressionWebSocket->connectTo(*url);
+    m_progressionRedial->arm(*url);
 }
 
 // ---- Stop ----------------------------------------------------------------------
@@ -716,6 +763,7 @@ void ListenOrchestrator::stopListening(std::function<void()> done)
     qCInfo(lcListen) << "[1/5] Stopping audio capture...";
     m_capture->stopCapture();
     clearCaptureCallbacks();
+    disarmRedials();
 
     if (!m_liveCoachMode) {
         qCInfo(lcListen) << "[2/5] Disconnecting Gladia (legacy)...";
@@ -870,6 +918,13 @@ QStringList ListenOrchestrator::unfinishedCalls() const
             out << QStringLiteral("session:") + id;
     }
     return out;
+}
+
+void ListenOrchestrator::resumeUnfinished(const NetworkClient &client)
+{
+    m_unfinishedClient = client;
+    if (!m_retryingUnfinished && !unfinishedCalls().isEmpty())
+        m_unfinishedRetry->start(std::chrono::milliseconds(0));
 }
 
 void ListenOrchestrator::keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId)

@@ -21,7 +21,14 @@
 // The session hears the capture's health: a side lost while the other goes
 // on, or the wait for a sound server that went away, is shown on the
 // live-call state; when the capture cannot go on at all the session ends the
-// call itself and tells its owner why (captureLost). Main thread only; every timer (the socket's
+// call itself and tells its owner why (captureLost).
+//
+// The backend going away mid-call does not end the call: the call's coach
+// socket (the live-coach socket, or the legacy live-call socket in legacy
+// mode) is dialled again with growing pauses while the live-call state shows
+// the lost connection (coachConnectionLost), and the progression socket is
+// dialled again as well. The end of the call is asked of the backend again
+// until it answers (unfinishedCalls). Main thread only; every timer (the socket's
 // ping and summary wait, the 60 s rule and the 30 s summary recovery) runs on
 // the given Clock.
 
@@ -73,6 +80,8 @@ class LiveCoachWebSocketService;
 
 namespace ph::listen {
 
+class SocketRedial;
+
 using recorder::CallKind;
 using recorder::CallKindStore;
 
@@ -119,6 +128,7 @@ class ListenOrchestrator : public QObject
     Q_PROPERTY(bool isListening READ isListening NOTIFY isListeningChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
     Q_PROPERTY(bool coachStalled READ coachStalled NOTIFY coachStalledChanged)
+    Q_PROPERTY(bool coachConnectionLost READ coachConnectionLost NOTIFY coachConnectionLostChanged)
 public:
     static constexpr std::chrono::milliseconds kLongSession {60'000};
     // The live coach said nothing (not a frame, not a pong) for this long
@@ -169,9 +179,15 @@ public:
     CallKind callKind() const { return m_callKind; }
     bool isRecoveringSummary() const { return m_recoveryRunning; }
     bool coachStalled() const { return m_coachStalled; }
+    // The call's coach socket lost its connection and is being dialled again.
+    bool coachConnectionLost() const { return m_coachConnectionLost; }
     // The calls kept for another try: "call:<id>" for an end not heard,
     // "session:<id>" for a summary not had.
     QStringList unfinishedCalls() const;
+    // Asks the backend again, through `client`, about the calls an earlier
+    // run kept (at once, then every kUnfinishedRetry until it answers); the
+    // owner calls it once it has a signed-in client, before any call.
+    void resumeUnfinished(const NetworkClient &client);
     const ProspectVAD &prospectVAD() const { return m_prospectVAD; }
 
     // The owned services (for the owner's views and for tests).
@@ -203,6 +219,8 @@ signals:
     void captureLost(const QString &message);
     // The live coach went silent mid-call (true), or spoke again (false).
     void coachStalledChanged(bool stalled);
+    // The call's coach socket lost its connection (true), or it is back.
+    void coachConnectionLostChanged(bool lost);
 
 private:
     struct StartRun;
@@ -233,6 +251,8 @@ private:
     void cancelRecovery();
     void noteCoachHeard();
     void setCoachStalled(bool stalled);
+    void setCoachConnectionLost(bool lost);
+    void disarmRedials();
     void keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId);
     void retryUnfinished();
     void armUnfinishedRetry();
@@ -279,6 +299,9 @@ private:
     std::optional<QString> m_recoverySessionId;
 
     bool m_coachStalled = false;
+    bool m_coachConnectionLost = false;
+    std::unique_ptr<SocketRedial> m_legacyRedial;
+    std::unique_ptr<SocketRedial> m_progressionRedial;
     std::unique_ptr<Timer> m_coachSilence;
     // The client that asks again for unfinished calls (the last call's).
     std::optional<NetworkClient> m_unfinishedClient;

@@ -512,6 +512,16 @@ void LiveCallState::clearSessionBanner()
     setSessionBanner({});
 }
 
+void LiveCallState::setCoachConnectionLost(bool lost)
+{
+    if (lost) {
+        m_bannerClear->stop(); // shown until the connection is back
+        setSessionBanner({BannerKind::ConnectionLost, std::nullopt});
+    } else if (m_sessionBanner.kind == BannerKind::ConnectionLost) {
+        setSessionBanner({});
+    }
+}
+
 // ---- Stage coverage and in-call questions -----------------------------------
 
 QList<TermGroup> LiveCallState::currentStageCoverage() const

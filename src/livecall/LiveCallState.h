@@ -69,7 +69,9 @@ class LiveCallState : public QObject
     Q_PROPERTY(QString captureNotice READ captureNotice NOTIFY captureProblemChanged)
 
 public:
-    enum class BannerKind { None, ApproachingHandoff, Rotating };
+    // ConnectionLost: the coach's connection went away mid-call and is being
+    // dialled again; it stays until the connection is back.
+    enum class BannerKind { None, ApproachingHandoff, Rotating, ConnectionLost };
     Q_ENUM(BannerKind)
 
     // What the call's audio capture lacks: one side lost while the other goes
@@ -132,6 +134,9 @@ public:
     void scheduleSessionBannerClear(std::chrono::milliseconds delay);
     void setSessionBanner(const SessionBanner &banner);
     Q_INVOKABLE void clearSessionBanner();
+    // The coach's connection is lost (the ConnectionLost banner) or back
+    // (the banner goes, if it is still that one).
+    void setCoachConnectionLost(bool lost);
 
     // The call panel's taps on the cue pill.
     Q_INVOKABLE void tapCuePill() { applyCuePillEvent(livecoach::CuePillEvent::tap()); }

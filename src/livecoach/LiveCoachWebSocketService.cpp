@@ -45,6 +45,16 @@ std::optional<records::CallSummary> summaryOf(const Json &frame)
     }
 }
 
+// Qt refuses the close codes from 1012 to 2999 and reports them as a
+// protocol error of its own (1002, "Invalid close code …"). The registered
+// ones there, 1012 service restart, 1013 try again later and 1014 bad
+// gateway, all say the backend is going away.
+bool isRefusedRestartCode(int code, const std::optional<QString> &reason)
+{
+    return code == QWebSocketProtocol::CloseCodeProtocolError && reason
+        && reason->startsWith(QLatin1String("Invalid close code"));
+}
+
 } // namespace
 
 LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional<bool> v2, QObject *parent)
@@ -52,8 +62,12 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
     , m_clock(clock ? *clock : Clock::shared())
     , m_isV2(v2.value_or(AppConfig::useLiveCoachV2()))
     , m_webSocket(std::make_unique<WebSocketClient>(&m_clock))
+    , m_redialTimer(m_clock.createTimer())
 {
     m_webSocket->autoReconnect = false;
+    m_webSocket->watchSilence = true;
+    m_redialTimer->setSingleShot(true);
+    QObject::connect(m_redialTimer.get(), &Timer::timeout, this, [this] { redial(); });
     WebSocketClient *socket = m_webSocket.get();
     // The gate's sends run on its own thread; the client hands them over to
     // its thread itself.
@@ -131,13 +145,18 @@ bool LiveCoachWebSocketService::connect(const QString &callId, const QString &ac
     m_stopWaitPolicy.reset();
     m_sendGate->reset();
     stopPingTimer();
+    m_redialTimer->stop();
+    m_redialAttempt = 0;
+    m_wasConnected = false;
     m_webSocket->disconnect();
     setReady(false);
+    setConnectionLost(false);
     m_sessionUUID.reset();
     emit sessionUUIDChanged();
     m_connectStartedAt = m_clock.elapsed();
 
     const std::optional<QUrl> url = AppConfig::liveCoachSocketURL(callId, accessToken);
+    m_callURL = url;
     if (!url) {
         step(QStringLiteral("❌ Failed to build live-coach WS URL (callId=%1)").arg(callId), true);
         return false;
@@ -157,6 +176,9 @@ void LiveCoachWebSocketService::handleStateChange(int kind)
         // Buffered audio flows before the service calls itself ready.
         m_sendGate->open();
         setReady(true);
+        m_wasConnected = true;
+        m_redialAttempt = 0;
+        setConnectionLost(false);
         step(QStringLiteral("✅ [LC-WS] TCP/TLS connected in %1 — send gate open").arg(elapsedText()));
         startPingTimer();
         break;
@@ -184,6 +206,9 @@ void LiveCoachWebSocketService::handleClose(int code, const std::optional<QStrin
          closeCode.kind() != LiveCoachCloseCode::Normal);
     m_sendGate->close();
     setReady(false);
+    if ((closeCode.isBackendAway() || isRefusedRestartCode(code, reason))
+        && loseConnection(QStringLiteral("close code %1").arg(code)))
+        return;
     emit closedByPeer(closeCode, reason.value_or(QString()));
 }
 
@@ -191,12 +216,49 @@ void LiveCoachWebSocketService::handleTransportFailure(const QString &why)
 {
     qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] connection failed:" << why;
     // A call that loses its connection without a close frame (the server went
-    // away, the network was lost) ends like one the server closed: the owner
-    // hears a fatal close of its own kind. While a stop waits for the
-    // summary, the end of the connection is expected.
-    if (m_manualDisconnect || m_awaitingSummary || !m_isReady)
+    // away, the network was lost) is dialled again. While a stop waits for
+    // the summary, the end of the connection is expected; a call that never
+    // connected is the start's to fail.
+    if (m_manualDisconnect || m_awaitingSummary || (!m_isReady && !m_wasConnected))
         return;
-    handleClose(QWebSocketProtocol::CloseCodeAbnormalDisconnection, std::nullopt);
+    if (!loseConnection(why))
+        handleClose(QWebSocketProtocol::CloseCodeAbnormalDisconnection, std::nullopt);
+}
+
+// Schedules the next dial of a call whose connection was up; false when the
+// call is not one to dial again (it never connected, or it is ending).
+bool LiveCoachWebSocketService::loseConnection(const QString &why)
+{
+    if (m_manualDisconnect || m_awaitingSummary || !m_wasConnected || !m_callURL)
+        return false;
+    m_sendGate->close();
+    setReady(false);
+    stopPingTimer();
+    const milliseconds delay = redialDelay(m_redialAttempt++);
+    step(QStringLiteral("🔌 [LC-WS] connection lost (%1) — dialling again in %2 ms (attempt %3)")
+             .arg(why)
+             .arg(delay.count())
+             .arg(m_redialAttempt),
+         true);
+    setConnectionLost(true);
+    m_redialTimer->start(delay);
+    return true;
+}
+
+void LiveCoachWebSocketService::redial()
+{
+    if (m_manualDisconnect || m_awaitingSummary || !m_callURL)
+        return;
+    step(QStringLiteral("🔌 [LC-WS] Connecting again to: %1").arg(redactedURL(*m_callURL)));
+    m_webSocket->connectTo(*m_callURL);
+}
+
+void LiveCoachWebSocketService::setConnectionLost(bool lost)
+{
+    if (m_connectionLost == lost)
+        return;
+    m_connectionLost = lost;
+    emit connectionLostChanged(lost);
 }
 
 void LiveCoachWebSocketService::handleServerFrame(const QByteArray &bytes)
@@ -386,6 +448,7 @@ void LiveCoachWebSocketService::stop(milliseconds timeout, std::function<void()>
     // Dropped by the client when the transport is not open.
     m_webSocket->sendString(QString::fromUtf8(client::stop()));
     step(QStringLiteral("→ stop (awaiting call_summary, timeout=%1 ms)").arg(timeout.count()));
+    m_redialTimer->stop();
     m_stopDone = std::move(done);
     m_awaitingSummary = true;
     m_stopWaitPolicy = StopSummaryWaitPolicy {timeout, StopSummaryWaitPolicy {}.extensionInterval, false};
@@ -436,6 +499,7 @@ void LiveCoachWebSocketService::finishStop()
     m_sendGate->close();
     m_webSocket->disconnect();
     setReady(false);
+    setConnectionLost(false);
     if (auto done = std::exchange(m_stopDone, nullptr))
         done();
 }

@@ -10,6 +10,13 @@
 // signals of its own. One instance is reused for every call; connect() resets
 // the per-call state.
 //
+// A call whose connection was up and is lost (the backend gone, restarting,
+// unreachable, or silent for 20 s: see WebSocketClient::watchSilence) is not
+// ended: the service says so (connectionLostChanged)
+// and dials the call's socket again, waiting 1, 2, 4, 8 and then 15 s between
+// tries for as long as the call runs; the send gate keeps the newest audio
+// meanwhile. stop() ends the tries.
+//
 // Main thread only, except the send gate, whose builders and sends run on its
 // own thread. Every timer (the 25 s ping, the summary wait) runs on the Clock.
 
@@ -22,7 +29,9 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -57,6 +66,13 @@ public:
     static constexpr std::chrono::milliseconds kPingInterval {25'000};
     static constexpr std::chrono::milliseconds kStalePong {60'000};
     static constexpr std::chrono::milliseconds kInboundReportInterval {30'000};
+    static constexpr std::chrono::milliseconds kRedialBase {1'000};
+    static constexpr std::chrono::milliseconds kRedialMax {15'000};
+    // The pause before dial number `attempt` (from 0) of a lost connection.
+    static std::chrono::milliseconds redialDelay(int attempt)
+    {
+        return std::min(kRedialBase * (1 << std::min(attempt, 4)), kRedialMax);
+    }
 
     // `v2`: AppConfig::useLiveCoachV2() unless given.
     explicit LiveCoachWebSocketService(Clock *clock = nullptr, std::optional<bool> v2 = std::nullopt,
@@ -85,6 +101,8 @@ public:
     void stop(std::chrono::milliseconds timeout, std::function<void()> done);
 
     bool isReady() const { return m_isReady; }
+    // The call's connection was lost and is being dialled again.
+    bool isConnectionLost() const { return m_connectionLost; }
     const std::optional<QString> &sessionUUID() const { return m_sessionUUID; }
     bool didReceiveSummary() const { return m_didReceiveSummary; }
     const std::optional<QString> &lastSessionId() const { return m_lastSessionId; }
@@ -115,13 +133,20 @@ signals:
     void summaryReceived(const ph::records::CallSummary &summary);
     // Every close frame from the peer, the normal 1000 included, and a
     // connection lost without one mid-call (code 1006, ConnectionLost).
+    // A close of another kind than the backend going away (see
+    // LiveCoachCloseCode::isBackendAway), and the normal 1000.
     void closedByPeer(const ph::livecoach::LiveCoachCloseCode &code, const QString &reason);
+    // The call's connection was lost (true) or is back (false).
+    void connectionLostChanged(bool lost);
 
 private:
     void handleStateChange(int kind);
     void handleClose(int code, const std::optional<QString> &reason);
     void handleServerFrame(const QByteArray &bytes);
     void handleTransportFailure(const QString &why);
+    bool loseConnection(const QString &why);
+    void redial();
+    void setConnectionLost(bool lost);
     void takeSessionFrame(const ServerFrame &frame);
     void reportInbound(const QString &key);
     void handleGateEvent(const LiveCoachSendGate::Event &event);
@@ -157,6 +182,11 @@ private:
     QHash<QString, int> m_inboundCounts;
     std::optional<std::chrono::milliseconds> m_lastInboundReport;
     int m_unreadableFrames = 0;
+    std::optional<QUrl> m_callURL;
+    bool m_wasConnected = false; // the call's connection was up once
+    bool m_connectionLost = false;
+    int m_redialAttempt = 0;
+    std::unique_ptr<Timer> m_redialTimer;
 };
 
 } // namespace ph::livecoach

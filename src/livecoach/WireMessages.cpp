@@ -192,6 +192,11 @@ LiveCoachCloseCode::LiveCoachCloseCode(int code)
     }
 }
 
+bool LiveCoachCloseCode::isBackendAway() const
+{
+    return m_kind == ConnectionLost || m_code == 1001 || (m_code >= 1012 && m_code <= 1014);
+}
+
 std::optional<QString> LiveCoachCloseCode::userMessage() const
 {
     switch (m_kind) {

@@ -202,6 +202,11 @@ public:
     int code() const { return m_code; }
     // The sentence the user sees; nothing for a normal close.
     std::optional<QString> userMessage() const;
+    // The backend went away or is restarting (the connection lost, 1001
+    // going away, 1012 restart, 1013 try later, 1014 bad gateway): the call's
+    // socket is dialled again rather than the call ended. Qt never hands on
+    // 1012 to 1014 as they are (see LiveCoachWebSocketService::handleClose).
+    bool isBackendAway() const;
 
     // Named cases compare by case, `Other` by code.
     bool operator==(const LiveCoachCloseCode &other) const

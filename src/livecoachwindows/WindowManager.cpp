@@ -228,6 +228,10 @@ void WindowManager::startMonitoring(const NetworkClient &client, bool onboarding
     m_calendar->setNetworkClient(client);
     m_addContext->setNetworkClient(client);
     updateWidgetReadiness(onboardingComplete, false);
+    // Calls whose end or summary an earlier run could not deliver are asked
+    // again now, not only at the next call.
+    ensureListenSession();
+    m_listen->resumeUnfinished(client);
     if (!m_micMonitor->isMonitoring()) {
         qCInfo(lcWindowManager) << "[MicMonitor] Starting mic monitoring";
         m_micMonitor->start();
@@ -406,11 +410,7 @@ void WindowManager::startListening(StartDone done)
         done = [](bool) {
         };
     const bool prepared = std::exchange(m_preparedStart, false);
-    if (!m_listen) {
-        m_listen = m_options.makeListenSession ? m_options.makeListenSession()
-                                               : std::make_unique<listen::ListenOrchestrator>();
-        wireSession();
-    }
+    ensureListenSession();
     if (m_recorder->isRunning()) {
         showToast(kRecorderRunning, WidgetToast::Kind::Info);
         return done(false);
@@ -482,6 +482,15 @@ void WindowManager::handleListenFailure(const listen::ListenStartError &error)
     showToast(backendError && !error.message.isEmpty() ? error.message : kStartFailed, WidgetToast::Kind::Error);
 }
 
+void WindowManager::ensureListenSession()
+{
+    if (m_listen)
+        return;
+    m_listen
+        = m_options.makeListenSession ? m_options.makeListenSession() : std::make_unique<listen::ListenOrchestrator>();
+    wireSession();
+}
+
 void WindowManager::wireSession()
 {
     listen::ListenOrchestrator *session = m_listen.get();
@@ -515,7 +524,9 @@ void WindowManager::wireSession()
             showToast(QStringLiteral("The live coach is not answering. Your call goes on; guidance resumes when "
                                      "it answers again."),
                       WidgetToast::Kind::Error);
-        } else if (m_listen && m_listen->isListening() && !m_listen->isStopping()) {
+        } else if (m_listen && m_listen->isListening() && !m_listen->isStopping() && !m_listen->coachConnectionLost()) {
+            // A stall that ends because the connection is lost is not an answer:
+            // the bar says the connection is lost instead.
             showToast(QStringLiteral("The live coach is answering again."), WidgetToast::Kind::Info);
         }
     });

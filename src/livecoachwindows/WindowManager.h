@@ -235,6 +235,7 @@ private:
     void handleMeetingPanelOpen(bool open);
     void handlePanelOpenChange(bool open);
     void observeGuidanceFlags();
+    void ensureListenSession();
     void wireSession();
     void handleListenFailure(const listen::ListenStartError &error);
     void fetchCallOpener(qint64 callId, quint64 call);

@@ -72,6 +72,7 @@ QString sessionBannerText(livecall::LiveCallState::BannerKind kind, std::optiona
         if (secondsRemaining && *secondsRemaining >= 1)
             return QStringLiteral("Session refreshing in %1s - coaching continues").arg(*secondsRemaining);
         return QStringLiteral("Session refreshing soon - coaching continues");
+    case Kind::ConnectionLost: return QStringLiteral("Lost the connection to the coach \u2014 reconnecting\u2026");
     }
     return {};
 }

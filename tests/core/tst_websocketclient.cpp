@@ -2,6 +2,7 @@
 #include "core/WebSocketClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
+#include "support/FreezingRelay.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -284,6 +285,90 @@ private slots:
             }
         }
         QCOMPARE(f.clock.activeTimerCount(), 0);
+    }
+
+    // A connection that goes quiet is pinged, and kept while its server
+    // answers: ticks pass without a failure.
+    void aQuietConnectionThatAnswersIsKept()
+    {
+        Fixture f;
+        f.client.watchSilence = true;
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/")));
+        QVERIFY(f.waitFor(connected()));
+        auto *socket = f.client.findChild<QWebSocket *>();
+        QVERIFY(socket);
+        int pongs = 0;
+        connect(socket, &QWebSocket::pong, this, [&] { ++pongs; });
+        for (int tick = 0; tick < 3 * WebSocketClient::kSilentTicks; ++tick) {
+            const int before = pongs;
+            f.clock.advance(WebSocketClient::kSilenceTick);
+            // A tick that pinged hears its answer before the next one.
+            (void)QTest::qWaitFor([&] { return pongs > before; }, 100);
+        }
+        QVERIFY(pongs > 0);
+        QCOMPARE(f.client.state(), connected());
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    // A server that stops answering without closing (its process frozen:
+    // the connection stays up, nothing comes back) ends the connection,
+    // open or opening, after four to five silent ticks, as a failure that
+    // the client reconnects from once the server goes on. Ticks that come
+    // in a burst, with no pass of the event loop between them, never count.
+    void aFrozenServerEndsTheConnection_data()
+    {
+        QTest::addColumn<bool>("opening"); // frozen before the handshake
+        QTest::addColumn<bool>("burst"); // the time passes in one jump
+        QTest::newRow("open") << false << false;
+        QTest::newRow("opening") << true << false;
+        QTest::newRow("a burst of ticks") << false << true;
+    }
+
+    void aFrozenServerEndsTheConnection()
+    {
+        QFETCH(bool, opening);
+        QFETCH(bool, burst);
+        Fixture f;
+        test::FreezingRelay relay(f.server.port());
+        f.client.watchSilence = true;
+        if (opening)
+            relay.freeze();
+        f.client.connectTo(relay.url(f.url(QStringLiteral("/ws/test/"))));
+        QVERIFY(QTest::qWaitFor([&] { return relay.connections() == 1; }, 10000));
+        QVERIFY(opening || f.waitFor(connected()));
+        relay.freeze();
+        const State before = f.client.state();
+        if (burst) {
+            f.clock.advance(WebSocketClient::kSilenceTick * WebSocketClient::kSilentTicks * 3);
+            QTest::qWait(50);
+            QCOMPARE(f.client.state(), before);
+            QVERIFY(f.messages.isEmpty());
+            return;
+        }
+        const auto tick = [&] {
+            f.clock.advance(WebSocketClient::kSilenceTick);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 1; i < WebSocketClient::kSilentTicks; ++i)
+            tick();
+        QCOMPARE(f.client.state(), before);
+        QVERIFY(f.messages.isEmpty());
+        tick();
+        if (f.messages.isEmpty())
+            tick();
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(std::get<WebSocketClient::Error>(f.messages.first()).description,
+                 QStringLiteral("No answer from the server for 20 s"));
+        QCOMPARE(f.client.state(), State::reconnecting(1));
+        QVERIFY(f.closes.isEmpty());
+
+        relay.thaw();
+        f.clock.advance(1300ms);
+        QVERIFY(f.waitFor(connected()));
+        QCOMPARE(relay.connections(), 2);
+        f.client.sendString(QStringLiteral("back"));
+        QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == 2; }, 10000));
+        QCOMPARE(std::get<QString>(f.messages.last()), QStringLiteral("back"));
     }
 
     void refusedHandshake()

@@ -1,7 +1,7 @@
 // The listen session against the development backend with an in-memory sound
 // server: a live-coached call from start to summary, the scenario table of
 // the live-coach service (late open, missed summary, closes, PLEASE_WAIT,
-// malformed frame), starts that fail and release everything they opened, the
+// malformed frame), the backend gone mid-call and back, starts that fail and release everything they opened, the
 // legacy mode with the fake transcription socket, pause, and the call record.
 
 #include "ListenFixture.h"
@@ -58,26 +58,118 @@ private slots:
         QVERIFY(f.stop());
     }
 
-    // The coach's connection lost without a close frame (the server gone):
-    // the owner hears a fatal close of its own kind with its sentence, ends
-    // the call, and the summary is recovered over REST as on any stop.
-    void aLostConnectionEndsTheCall()
+    // The backend dies mid-call (every socket dropped without a close frame,
+    // new connections refused for a while): the call goes on, the live-call
+    // state shows the lost connection, the coach socket and the side socket
+    // are dialled again with growing pauses until the backend is back, and
+    // the bar's line goes. An end of the call that the backend does not hear
+    // is kept and asked again until it is.
+    void theBackendGoneMidCallIsToldAndDialledAgain_data()
+    {
+        QTest::addColumn<bool>("liveCoachMode");
+        QTest::newRow("live coach") << true;
+        QTest::newRow("legacy") << false;
+    }
+
+    void theBackendGoneMidCallIsToldAndDialledAgain()
+    {
+        QFETCH(bool, liveCoachMode);
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(liveCoachMode, true);
+        f.signIn();
+        f.coach.scenario().script.clear();
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QVERIFY(!f.start());
+        const auto coachConnections = [&] {
+            return liveCoachMode ? f.coach.connections() : f.coach.legacyConnections();
+        };
+        QVERIFY(f.runUntil(
+            [&] {
+                return coachConnections() == 1 && (!liveCoachMode || f.coach.progressionConnections() == 1)
+                    && (!liveCoachMode || f.session->liveCoachSocket().isReady());
+            },
+            100ms));
+
+        f.server.refuseWebSockets(QStringLiteral("/"));
+        QVERIFY(f.coach.dropAllSockets() >= 2);
+        QVERIFY(f.runUntil([&] { return f.session->coachConnectionLost(); }, 100ms));
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::ConnectionLost);
+        // Dials meet a backend that is still away.
+        for (int i = 0; i < 3; ++i) {
+            f.manualClock->advance(5s);
+            QTest::qWait(50);
+        }
+        QVERIFY(f.session->isListening());
+        QVERIFY(f.session->coachConnectionLost());
+        QVERIFY(f.owner.closes.isEmpty());
+        QVERIFY(f.owner.shown.isEmpty());
+        QCOMPARE(coachConnections(), 1);
+
+        f.server.refuseWebSockets(QStringLiteral("/"), false);
+        QVERIFY(f.runUntil([&] { return !f.session->coachConnectionLost(); }, 1s));
+        QCOMPARE(coachConnections(), 2);
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
+        QCOMPARE(lost.size(), 2);
+        if (liveCoachMode) {
+            QVERIFY(f.runUntil([&] { return f.coach.progressionConnections() == 2; }, 1s));
+            // Audio flows to the new connection.
+            QVERIFY(f.runUntil([&] { return f.session->liveCoachSocket().isReady(); }, 100ms));
+            const int before = f.coach.side(QStringLiteral("rep")).frames;
+            f.feedAudio(3);
+            QVERIFY(f.runUntil([&] { return f.coach.side(QStringLiteral("rep")).frames > before; }, 100ms));
+        }
+
+        // The end of the call is not heard the first time: kept and asked again.
+        f.server.enqueue("PATCH", QStringLiteral("/api/calls/1/"), devserver::Reply::empty(503));
+        QVERIFY(f.stop());
+        QVERIFY(!f.session->coachConnectionLost());
+        QCOMPARE(f.session->unfinishedCalls(), QStringList {QStringLiteral("call:1")});
+        QVERIFY(f.coach.endedCalls().isEmpty());
+        // The backend takes the end before its answer reaches the session.
+        QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
+        QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("1")});
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // Calls a run before this one kept (the application quit while the
+    // backend was away) are asked again as soon as the owner has a client,
+    // before any call starts.
+    void callsKeptByAnEarlierRunAreAskedAgain()
+    {
+        ListenFixture f(true, true);
+        f.signIn();
+        f.defaults.set(QString::fromLatin1(ListenOrchestrator::kUnfinishedCallsKey),
+                       QVariantList {QVariantMap {{QStringLiteral("callId"), QStringLiteral("7")}}});
+        QCOMPARE(f.session->unfinishedCalls(), QStringList {QStringLiteral("call:7")});
+        f.server.enqueue("PATCH", QStringLiteral("/api/calls/7/"), devserver::Reply::empty(503));
+        f.session->resumeUnfinished(f.client());
+        QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
+        QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("7")});
+    }
+
+    // The coach's connection lost while the call ends: the stop does not
+    // wait for a connection that is not there, and no dial follows.
+    void aStopWhileTheConnectionIsLostEndsAtOnce()
     {
         ListenFixture f(true, true);
         f.signIn();
         auto &scenario = f.coach.scenario();
         scenario.script.clear();
-        scenario.onStop = devserver::LiveCoachService::OnStop::CloseOnly;
         scenario.dropAfterAudioFrames = 6;
         QVERIFY(!f.start());
         f.manualClock->advance(61s); // a call long enough to have a summary
         f.feedAudio(5);
-        QVERIFY(f.runUntil([&] { return f.owner.closes.size() == 1; }, 100ms));
-        QCOMPARE(f.owner.closes.first().kind(), LiveCoachCloseCode::ConnectionLost);
-        QCOMPARE(f.owner.shown, QStringList {*LiveCoachCloseCode(1006).userMessage()});
-        QVERIFY(f.runUntil([&] { return !f.session->isListening(); }));
+        QVERIFY(f.runUntil([&] { return f.session->coachConnectionLost(); }, 100ms));
+        QVERIFY(f.owner.closes.isEmpty());
+        QVERIFY(f.stop(100ms));
+        QVERIFY(!f.session->coachConnectionLost());
+        QCOMPARE(f.liveCall.sessionBanner().kind, livecall::LiveCallState::BannerKind::None);
+        // The summary the socket could not bring is recovered over REST.
         QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
         QCOMPARE(f.owner.summaries.size(), 1);
+        f.manualClock->advance(30s);
+        QTest::qWait(50);
+        QCOMPARE(f.coach.connections(), 1);
     }
 
     // The coach's connection drops mid-call and the backend does not answer
@@ -96,7 +188,8 @@ private slots:
         QVERIFY(!f.start());
         f.manualClock->advance(61s);
         f.feedAudio(5);
-        QVERIFY(f.runUntil([&] { return !f.session->isListening(); }, 100ms));
+        QVERIFY(f.runUntil([&] { return f.session->coachConnectionLost(); }, 100ms));
+        QVERIFY(f.stop(100ms));
         QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
         QCOMPARE(f.owner.summaries.size(), 0);
         QCOMPARE(f.session->unfinishedCalls().filter(QStringLiteral("session:")).size(), 1);

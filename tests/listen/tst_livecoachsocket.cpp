@@ -1,11 +1,12 @@
 // The live-coach socket client and the legacy transcription socket against
 // the development backend, their timers on a manual clock: the bounded
-// summary wait and its one extension, the ping and a missing pong, where each
-// scripted frame type is handed, and the transcription socket's reconnect
-// with a fresh session.
+// summary wait and its one extension, a lost connection dialled again, a
+// frozen backend told from its silence, the ping and a missing pong, where each scripted frame type is handed, and the
+// transcription socket's reconnect with a fresh session.
 
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
+#include "support/FreezingRelay.h"
 
 #include <QSignalSpy>
 
@@ -42,6 +43,14 @@ struct Routed
                          [this](const LiveCoachCloseCode &code, const QString &) { closes << code; });
     }
     int routed(FrameRouter::Route route) const { return router.count(route); }
+
+    // Wires `ws`, connects it for call 42 and waits for its session.
+    bool open(LiveCoachWebSocketService &ws)
+    {
+        wire(ws);
+        return ws.connect(QStringLiteral("42"), QStringLiteral("any token"))
+            && QTest::qWaitFor([&] { return ws.isReady() && counts["sessionReady"] == 1; }, 5'000);
+    }
 };
 
 } // namespace
@@ -71,9 +80,7 @@ private slots:
         f.coach.scenario().onStop = LiveCoachService::OnStop(onStop);
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
-        routed.wire(ws);
-        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
-        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
+        QVERIFY(routed.open(ws));
         QCOMPARE(f.coach.lastCallId(), QStringLiteral("42"));
 
         bool stopped = false;
@@ -106,6 +113,111 @@ private slots:
         QVERIFY(again);
         QTest::qWait(50);
         QCOMPARE(f.coach.stops(), 1);
+    }
+
+    // A connection the backend drops, or closes going away or restarting,
+    // is dialled again after a pause and the service says it is lost until
+    // it is back; a close of any other kind is the owner's to act on and no
+    // dial follows. Qt hands on 1012 and 1013 as a protocol error of its own,
+    // which a protocol error the backend sends is told apart from.
+    void aLostConnectionIsDialledAgain_data()
+    {
+        QTest::addColumn<int>("code"); // 0: dropped without a close frame
+        QTest::addColumn<bool>("dialled");
+        QTest::newRow("dropped") << 0 << true;
+        QTest::newRow("1001 going away") << 1001 << true;
+        QTest::newRow("1012 restarting") << 1012 << true;
+        QTest::newRow("1013 try again later") << 1013 << true;
+        QTest::newRow("1002 protocol error") << 1002 << false;
+        QTest::newRow("1011 session ended") << 1011 << false;
+        QTest::newRow("4401 token refused") << 4401 << false;
+        QTest::newRow("1000 normal") << 1000 << false;
+    }
+
+    void aLostConnectionIsDialledAgain()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, dialled);
+        ListenFixture f(true, true);
+        f.coach.scenario().script.clear();
+        LiveCoachWebSocketService ws(f.clock, true);
+        Routed routed;
+        QVERIFY(routed.open(ws));
+        QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
+
+        QCOMPARE(code == 0 ? f.coach.dropAllSockets() : f.coach.closeCoachSockets(code), 1);
+        if (!dialled) {
+            QTRY_COMPARE(routed.closes.size(), 1);
+            QCOMPARE(routed.closes.first().code(), code);
+            f.manualClock->advance(20s);
+            QTest::qWait(50);
+            QCOMPARE(f.coach.connections(), 1);
+            QVERIFY(lost.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(ws.isConnectionLost());
+        QVERIFY(!ws.isReady());
+        QVERIFY(routed.closes.isEmpty());
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
+        QVERIFY(!ws.isConnectionLost());
+        QCOMPARE(f.coach.connections(), 2);
+        QCOMPARE(lost.size(), 2);
+        bool stopped = false;
+        ws.stop(3s, [&] { stopped = true; });
+        QTRY_VERIFY(stopped);
+        QVERIFY(ws.didReceiveSummary());
+    }
+
+    // The backend's process stops (the connection stays up, nothing comes
+    // back): after 20 to 25 s of silence the connection counts as lost and is
+    // dialled again; a dial to the still-frozen backend gives up as soon, and
+    // the next one, once it goes on, brings the session back.
+    void aFrozenBackendIsDialledAgain()
+    {
+        ListenFixture f(true, true);
+        f.coach.scenario().script.clear();
+        test::FreezingRelay relay(f.server.port());
+        f.configure(true, relay.url(f.server.baseUrl()).toString());
+        LiveCoachWebSocketService ws(f.clock, true);
+        Routed routed;
+        QVERIFY(routed.open(ws));
+        QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
+
+        relay.freeze();
+        // Ticks of the silence watch, with a pass of the event loop after each.
+        const auto ticksUntil = [&](auto condition) {
+            int ticks = 0;
+            while (!condition() && ticks <= WebSocketClient::kSilentTicks) {
+                f.manualClock->advance(WebSocketClient::kSilenceTick);
+                QCoreApplication::processEvents();
+                ++ticks;
+            }
+            return ticks;
+        };
+        const int silent = ticksUntil([&] { return ws.isConnectionLost(); });
+        QVERIFY(ws.isConnectionLost());
+        QVERIFY(silent >= WebSocketClient::kSilentTicks);
+        QVERIFY(!ws.isReady());
+        QVERIFY(routed.closes.isEmpty());
+
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QTRY_COMPARE(relay.connections(), 2);
+        const int dialling = ticksUntil([&] { return relay.connections() == 3; });
+        QVERIFY(dialling >= WebSocketClient::kSilentTicks);
+        QTRY_COMPARE(relay.connections(), 3); // the next dial, after the second pause
+        QVERIFY(!ws.isReady());
+        QCOMPARE(lost.size(), 1);
+
+        relay.thaw(); // the dial under way goes through
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
+        QVERIFY(!ws.isConnectionLost());
+        QCOMPARE(lost.size(), 2);
+        QVERIFY(routed.closes.isEmpty());
+        bool stopped = false;
+        ws.stop(3s, [&] { stopped = true; });
+        QTRY_VERIFY(stopped);
+        QVERIFY(ws.didReceiveSummary());
     }
 
     // Pings every 25 s; a missing pong is only reported, the socket stays

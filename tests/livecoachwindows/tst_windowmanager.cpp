@@ -1,6 +1,7 @@
 // The window manager against the development backend's live-coach service and
 // an in-memory sound server: readiness, the offered meeting, starting calls,
-// the service's closes over the three ways a call ends, and the widget model.
+// the service's closes over the three ways a call ends, a backend that froze
+// mid-call, calls kept by an earlier run, and the widget model.
 // Against the test services' PulseAudio: a copy of parecord named "zoom"
 // recording from the microphone brings up the widget and its meeting panel,
 // and a call leaves no recording of ours behind.
@@ -17,6 +18,7 @@
 #include "meetings/MicMonitorService.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
+#include "support/FreezingRelay.h"
 #include "widget/WidgetViewModel.h"
 
 #include <QQuickItem>
@@ -409,6 +411,59 @@ private slots:
         QCOMPARE(f.start(), std::optional<bool>(true));
         QVERIFY(f.stop());
         QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+    }
+
+    // The backend's process stops mid-call: the coach is said not to answer,
+    // then the bar says the connection is lost, with no word of an answer in
+    // between; once the backend goes on the call's connection comes back.
+    void aBackendFrozenMidCall()
+    {
+        Fixture f(true, nullptr, true);
+        test::FreezingRelay relay(f.listen.server.port());
+        f.listen.configure(true, relay.url(f.listen.server.baseUrl()).toString());
+        f.listen.coach.scenario().script.clear();
+        f.monitor();
+        QStringList toasts;
+        connect(&f.widget(), &WidgetViewModel::currentToastChanged, this, [&] {
+            if (!f.widget().toastMessage().isEmpty())
+                toasts << f.widget().toastMessage();
+        });
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        listen::ListenOrchestrator &session = *f.manager->listenOrchestrator();
+        QTRY_VERIFY(session.liveCoachSocket().isReady());
+
+        relay.freeze();
+        f.listen.feedAudio(3);
+        for (int tick = 0; tick <= WebSocketClient::kSilentTicks && !session.coachConnectionLost(); ++tick) {
+            f.listen.manualClock->advance(WebSocketClient::kSilenceTick);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(session.coachConnectionLost());
+        QCOMPARE(f.manager->liveCallState().sessionBanner().kind, livecall::LiveCallState::BannerKind::ConnectionLost);
+        QCOMPARE(toasts,
+                 QStringList {QStringLiteral("The live coach is not answering. Your call goes on; guidance "
+                                             "resumes when it answers again.")});
+        QCOMPARE(f.widget().widgetMode(), Mode::ActiveCall);
+
+        relay.thaw();
+        QVERIFY(f.listen.runUntil([&] { return !session.coachConnectionLost(); }, std::chrono::seconds(1)));
+        QCOMPARE(f.manager->liveCallState().sessionBanner().kind, livecall::LiveCallState::BannerKind::None);
+        QCOMPARE(f.widget().widgetMode(), Mode::ActiveCall);
+        QVERIFY(f.stop());
+        QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+    }
+
+    // Calls whose end an earlier run could not deliver are asked again as
+    // soon as monitoring starts, before any call.
+    void monitoringAsksAgainForUnfinishedCalls()
+    {
+        Fixture f;
+        f.listen.defaults.set(QString::fromLatin1(listen::ListenOrchestrator::kUnfinishedCallsKey),
+                              QVariantList {QVariantMap {{QStringLiteral("callId"), QStringLiteral("7")}}});
+        f.monitor();
+        QTRY_COMPARE(f.listen.coach.endedCalls(), QStringList {QStringLiteral("7")});
+        QVERIFY(f.manager->listenOrchestrator()->unfinishedCalls().isEmpty());
+        QVERIFY(!f.listen.defaults.contains(QString::fromLatin1(listen::ListenOrchestrator::kUnfinishedCallsKey)));
     }
 
     // The close button hides the widget at once; the end-call action leaves

@@ -489,6 +489,13 @@ private slots:
         QCOMPARE(tipPanel->opacity(), 1.0);
         m.live.setSessionBanner({livecall::LiveCallState::BannerKind::Rotating, std::nullopt});
         snapshot(*view, QStringLiteral("banner-rotating"));
+        // The coach's connection lost mid-call: said under the bar until it is back.
+        m.live.setCoachConnectionLost(true);
+        QTRY_COMPARE(item(*view, QStringLiteral("sessionBannerText"))->property("text").toString(),
+                     QStringLiteral("Lost the connection to the coach \u2014 reconnecting\u2026"));
+        snapshot(*view, QStringLiteral("banner-connection-lost"));
+        m.live.setCoachConnectionLost(false);
+        QTRY_VERIFY(!shown(*view, QStringLiteral("sessionBanner")));
         m.live.setSessionBanner({});
         QTRY_VERIFY(!shown(*view, QStringLiteral("sessionBanner")));
     }

@@ -138,6 +138,30 @@ int LiveCoachService::sendFrame(const QByteArray &frame)
     return sent;
 }
 
+int LiveCoachService::dropAllSockets()
+{
+    int dropped = 0;
+    for (const auto &socket : m_coachSockets + m_legacySockets) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->abort();
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+int LiveCoachService::closeCoachSockets(int code)
+{
+    int closed = 0;
+    for (const auto &socket : std::as_const(m_coachSockets)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            closeWebSocket(socket, code, QStringLiteral("closed by the test"));
+            ++closed;
+        }
+    }
+    return closed;
+}
+
 int LiveCoachService::openLegacySockets() const
 {
     int open = 0;

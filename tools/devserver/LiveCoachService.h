@@ -90,6 +90,12 @@ public:
     int openSockets() const;
     // Sends one text frame on every open live-coach socket now; how many got it.
     int sendFrame(const QByteArray &frame);
+    // The backend dies: every open socket of this service (live-coach,
+    // legacy, progression, transcription) is dropped without a close frame.
+    // How many were open.
+    int dropAllSockets();
+    // Closes every open live-coach socket with `code`; how many.
+    int closeCoachSockets(int code);
     int pings() const { return m_pings; }
     int stops() const { return m_stops; }
     QStringList callKinds() const { return m_callKinds; }

@@ -3,8 +3,8 @@ import Parleyhound.Design
 import Parleyhound.LiveCall
 import Parleyhound.Widget
 
-// The line under the bar while the live coach's session is being refreshed;
-// nothing at all for no banner.
+// The line under the bar while the live coach's session is being refreshed
+// or its lost connection is dialled again; nothing at all for no banner.
 Rectangle {
     id: root
 

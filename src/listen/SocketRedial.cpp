@@ -1,0 +1,81 @@
+#include "listen/SocketRedial.h"
+
+#include "core/Clock.h"
+#include "livecoach/LiveCoachWebSocketService.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRedial, "com.Tarnwick.Mirel.listen.SocketRedial", QtInfoMsg)
+
+namespace ph::listen {
+
+SocketRedial::SocketRedial(QString name, WebSocketClient &socket, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_name(std::move(name))
+    , m_socket(socket)
+    , m_timer(clock.createTimer())
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer.get(), &Timer::timeout, this, [this] {
+        if (!m_url.isEmpty())
+            m_socket.connectTo(m_url);
+    });
+    connect(&m_socket, &WebSocketClient::stateChanged, this, &SocketRedial::stateChanged);
+}
+
+SocketRedial::~SocketRedial() = default;
+
+void SocketRedial::arm(const QUrl &url)
+{
+    m_url = url;
+    m_attempt = 0;
+    m_timer->stop();
+    setLost(false);
+}
+
+void SocketRedial::disarm()
+{
+    m_url.clear();
+    m_timer->stop();
+    setLost(false);
+}
+
+void SocketRedial::stateChanged(const WebSocketClient::State &state)
+{
+    if (m_url.isEmpty())
+        return;
+    switch (state.kind) {
+    case WebSocketClient::State::Connected:
+        m_attempt = 0;
+        m_timer->stop();
+        setLost(false);
+        break;
+    case WebSocketClient::State::Connecting:
+        // A dial of the client's own or of ours is under way.
+        m_timer->stop();
+        break;
+    case WebSocketClient::State::Reconnecting: setLost(true); break;
+    case WebSocketClient::State::Disconnected: {
+        // The client gave up (or never retries): dial again after a pause.
+        const auto delay = livecoach::LiveCoachWebSocketService::redialDelay(m_attempt++);
+        qCInfo(lcRedial).noquote() << QStringLiteral("%1 lost; dialling again in %2 ms (attempt %3)")
+                                          .arg(m_name)
+                                          .arg(delay.count())
+                                          .arg(m_attempt);
+        setLost(true);
+        m_timer->start(delay);
+        break;
+    }
+    }
+}
+
+void SocketRedial::setLost(bool lost)
+{
+    if (m_lost == lost)
+        return;
+    m_lost = lost;
+    if (onLostChanged)
+        onLostChanged(lost);
+}
+
+} // namespace ph::listen

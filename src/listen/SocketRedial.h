@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/WebSocketClient.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace ph {
+class Clock;
+class Timer;
+} // namespace ph
+
+namespace ph::listen {
+
+// Dials one of the call's plain sockets again when its connection ended by
+// itself: once its client's own retries are spent (the legacy socket's
+// client makes six), or at once for a client that makes none, after the
+// live-coach socket's pauses (1 s growing to 15 s), for as long as it is
+// armed. Says when the connection is lost and when it is back.
+class SocketRedial final : public QObject
+{
+public:
+    // `name` names the socket in the log.
+    SocketRedial(QString name, WebSocketClient &socket, Clock &clock, QObject *parent = nullptr);
+    ~SocketRedial() override;
+
+    // Watches the socket's connection to `url`; call it once the socket has
+    // been dialled.
+    void arm(const QUrl &url);
+    // Stops watching and dialling (before the owner closes the socket).
+    void disarm();
+    bool isLost() const { return m_lost; }
+
+    // The connection was lost (true) or is back (false).
+    std::function<void(bool lost)> onLostChanged;
+
+private:
+    void stateChanged(const WebSocketClient::State &state);
+    void setLost(bool lost);
+
+    const QString m_name;
+    WebSocketClient &m_socket;
+    std::unique_ptr<Timer> m_timer;
+    QUrl m_url; // empty while disarmed
+    int m_attempt = 0;
+    bool m_lost = false;
+};
+
+} // namespace ph::listen
