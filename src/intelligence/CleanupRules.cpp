@@ -92,24 +92,18 @@ template<typename Visit> void forEachMatchWord(const QString &text, Visit &&visi
     const QString lowered = text.toLower();
     const QStringView all(lowered);
     qsizetype start = -1;
-    for (qsizetype i = 0; i < all.size();) {
-        char32_t c = all[i].unicode();
-        qsizetype n = 1;
-        if (QChar::isHighSurrogate(c) && i + 1 < all.size() && all[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(all[i], all[i + 1]);
-            n = 2;
-        }
+    bool going = true;
+    forEachCodePoint(all, [&](char32_t c, QStringView piece) {
+        const qsizetype at = piece.data() - all.data();
         if (isWordCharacter(c)) {
             if (start < 0)
-                start = i;
+                start = at;
         } else if (start >= 0) {
-            if (!visit(all.mid(start, i - start)))
-                return;
+            going = going && visit(all.mid(start, at - start));
             start = -1;
         }
-        i += n;
-    }
-    if (start >= 0)
+    });
+    if (going && start >= 0)
         visit(all.mid(start));
 }
 
