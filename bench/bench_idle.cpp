@@ -6,11 +6,14 @@
 // loopback, with the software renderer; offscreen, then again on the test
 // services' X server when there is one. Each screen first gets the seconds a
 // wait may move (WaitMotion's limit), then is measured. Budget: under 1 % of
-// a core (user and system time of the whole process) on every screen.
+// a core (user and system time of the whole process) on every screen. Each
+// screen also reports the process's resident memory at its end.
 //
 // PH_IDLE_SECONDS sets the measured seconds (10).
 
 #include "support/IdleRig.h"
+
+#include "Resident.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +95,7 @@ void BM_Idle(benchmark::State &state, ph::test::WaitState wait, const ph::test::
     state.counters["main_thread_pct"] = mainPercent;
     state.counters["frames"] = frames;
     state.counters["moving"] = double(moving.size());
+    state.counters["rss_MB"] = ph::bench::residentMegabytes();
     if (!moving.isEmpty())
         std::cerr << "still moving: " << moving.join(QStringLiteral("; ")).toStdString() << '\n';
     if (percent >= kBudgetPercent)
