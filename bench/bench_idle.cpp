@@ -99,9 +99,9 @@ void BM_Idle(benchmark::State &state, ph::test::WaitState wait, const ph::test::
     if (!moving.isEmpty())
         std::cerr << "still moving: " << moving.join(QStringLiteral("; ")).toStdString() << '\n';
     if (percent >= kBudgetPercent)
-        state.SkipWithError(("over budget: " + std::to_string(percent) + " % of a core, " + std::to_string(frames)
-                             + " frames")
-                                .c_str());
+        state.SkipWithError(
+            ("over budget: " + std::to_string(percent) + " % of a core, " + std::to_string(frames) + " frames")
+                .c_str());
 }
 
 // The offscreen run goes on with the same selection on the X server, in a
@@ -142,8 +142,8 @@ int main(int argc, char **argv)
         for (ph::test::WaitState wait : ph::test::waitStates()) {
             for (const ph::test::IdleScreen &screen : ph::test::idleScreens()) {
                 benchmark::RegisterBenchmark(
-                    ("BM_Idle/" + platform + "/" + ph::test::waitStateName(wait) + "/" + screen.name).c_str(),
-                    BM_Idle, wait, screen)
+                    ("BM_Idle/" + platform + "/" + ph::test::waitStateName(wait) + "/" + screen.name).c_str(), BM_Idle,
+                    wait, screen)
                     ->UseManualTime()
                     ->Iterations(1)
                     ->Unit(benchmark::kSecond);

@@ -69,7 +69,8 @@ const codecs::Table *loadedCodecs()
         return nullptr;
     }();
     if (!table)
-        qCWarning(lcAudioFiles, "The audio codecs module could not be loaded: no AAC file is written or audio file read");
+        qCWarning(lcAudioFiles,
+                  "The audio codecs module could not be loaded: no AAC file is written or audio file read");
     return table;
 }
 

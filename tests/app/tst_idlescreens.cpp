@@ -35,8 +35,8 @@ private slots:
         for (ph::test::WaitState state : waitStates()) {
             QVERIFY2(rig.enter(state), waitStateName(state));
             for (const ph::test::IdleScreen &screen : idleScreens()) {
-                const QString where = QStringLiteral("%1 on %2").arg(QLatin1String(waitStateName(state)),
-                                                                    QLatin1String(screen.name));
+                const QString where
+                    = QStringLiteral("%1 on %2").arg(QLatin1String(waitStateName(state)), QLatin1String(screen.name));
                 QVERIFY2(rig.show(screen), qPrintable(where));
                 // Screens and their parts load over a few turns of the event
                 // loop; whatever started a wait meanwhile has had its seconds

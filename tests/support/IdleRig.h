@@ -262,8 +262,8 @@ private:
                     return false;
                 m_application->recorderWidget()->retryKept();
             }
-            return QTest::qWaitFor(
-                [&] { return m_application->recorderWidget()->keptRecordingRows()->rowCount() > 0; }, 10000);
+            return QTest::qWaitFor([&] { return m_application->recorderWidget()->keptRecordingRows()->rowCount() > 0; },
+                                   10000);
         case WaitState::BackendOffline: m_fixture.server.close(); return true;
         }
         return false;
