@@ -3,8 +3,9 @@
 // where it waits for something (no speech model, its download running or
 // failed, a recording kept for the model, the backend gone). The real
 // application in this process, signed in against the development backend on
-// loopback, with the software renderer; offscreen, then again on the test
-// services' X server when there is one. Each screen first gets the seconds a
+// loopback, with the software renderer; offscreen, and beside it, in a second
+// process, on the test services' X server when there is one (some 20 minutes
+// for both). Each screen first gets the seconds a
 // wait may move (WaitMotion's limit), then is measured. Budget: under 1 % of
 // a core (user and system time of the whole process) on every screen. Each
 // screen also reports the process's resident memory at its end.
@@ -104,18 +105,18 @@ void BM_Idle(benchmark::State &state, ph::test::WaitState wait, const ph::test::
                 .c_str());
 }
 
-// The offscreen run goes on with the same selection on the X server, in a
-// process of its own (the platform is chosen once per process).
-int runOnXServer(const QString &program, const QStringList &arguments)
+// The same selection on the X server, in a process of its own (the platform
+// is chosen once per process) that runs beside the offscreen one: both only
+// wait, and the whole takes half as long. Its lines follow the offscreen run's.
+std::unique_ptr<QProcess> startOnXServer(const QString &program, const QStringList &arguments)
 {
-    QProcess child;
+    auto child = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, arguments);
-    child.waitForFinished(-1);
-    return child.exitCode();
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(program, arguments);
+    return child;
 }
 
 } // namespace
@@ -135,6 +136,9 @@ int main(int argc, char **argv)
     int status = 0;
     {
         QApplication application(argc, argv);
+        std::unique_ptr<QProcess> onXServer;
+        if (offscreen && !qEnvironmentVariableIsEmpty("DISPLAY"))
+            onXServer = startOnXServer(program, arguments);
         ph::test::IdleRig idle;
         rig = &idle;
         started = idle.start();
@@ -153,8 +157,11 @@ int main(int argc, char **argv)
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         rig = nullptr;
+        if (onXServer) {
+            onXServer->waitForFinished(-1);
+            std::cout << onXServer->readAll().toStdString() << std::flush;
+            status = onXServer->exitCode();
+        }
     }
-    if (offscreen && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        status = runOnXServer(program, arguments);
     return status;
 }
