@@ -2,29 +2,18 @@
 // the process to the main window's first drawn frame, and the resident memory
 // of the idle application two seconds later.
 
+#include "Resident.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 namespace {
-
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 void BM_StartupToFirstFrame(benchmark::State &state)
 {
@@ -54,7 +43,7 @@ void BM_StartupToFirstFrame(benchmark::State &state)
         }
         state.SetIterationTime(seconds);
         QThread::msleep(2000);
-        idleMegabytes = residentMegabytes(app.processId());
+        idleMegabytes = ph::bench::residentMegabytes(app.processId());
         app.terminate();
         app.waitForFinished(5000);
     }

@@ -154,7 +154,7 @@ int registerBundledFonts()
     static std::once_flag once;
     std::call_once(once, [] {
         QStringList files;
-        QDirIterator it(QStringLiteral(":/Parleyhound/Design/fonts"), {QStringLiteral("*.woff2")}, QDir::Files);
+        QDirIterator it(QStringLiteral(":/Parleyhound/Design/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
         while (it.hasNext())
             files << it.next();
         std::sort(files.begin(), files.end());

@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <vector>
 
 namespace ph::intelligence {
 
@@ -81,6 +82,29 @@ QSet<QString> matchWordSet(const QString &text)
 {
     const QStringList words = matchWords(text);
     return QSet<QString>(words.begin(), words.end());
+}
+
+// Calls `visit` with each word of `text` as matchWords gives them (runs of
+// word characters, lower case), each a view into one lowered copy, until
+// `visit` returns false.
+template<typename Visit> void forEachMatchWord(const QString &text, Visit &&visit)
+{
+    const QString lowered = text.toLower();
+    const QStringView all(lowered);
+    qsizetype start = -1;
+    bool going = true;
+    forEachCodePoint(all, [&](char32_t c, QStringView piece) {
+        const qsizetype at = piece.data() - all.data();
+        if (isWordCharacter(c)) {
+            if (start < 0)
+                start = at;
+        } else if (start >= 0) {
+            going = going && visit(all.mid(start, at - start));
+            start = -1;
+        }
+    });
+    if (going && start >= 0)
+        visit(all.mid(start));
 }
 
 bool setsNest(const QSet<QString> &a, const QSet<QString> &b)
@@ -421,12 +445,12 @@ bool looksLikeProse(const QString &candidate)
 
 QStringList groundedSystems(const QStringList &candidates, const QString &transcript)
 {
-    const QSet<QString> said = matchWordSet(transcript);
-    if (said.isEmpty())
-        return {};
     static const QStringList webMarks {QStringLiteral("www."), QStringLiteral("http"), QStringLiteral(".com"),
                                        QStringLiteral(".org"), QStringLiteral(".gov"), QStringLiteral(".net")};
-    QStringList kept;
+    // The candidates that may name a system, each with the words of it the
+    // transcript has to hold.
+    std::vector<std::pair<QString, QStringList>> possible;
+    QStringList wanted;
     for (const QString &candidate : candidates) {
         const QString lowered = candidate.toLower();
         if (std::any_of(webMarks.begin(), webMarks.end(), [&](const QString &m) { return lowered.contains(m); }))
@@ -436,8 +460,34 @@ QStringList groundedSystems(const QStringList &candidates, const QString &transc
         const QStringList words = matchWords(candidate);
         if (words.isEmpty())
             continue;
-        if (std::all_of(words.begin(), words.end(),
-                        [&](const QString &w) { return graphemeLength(w) < 2 || said.contains(w); }))
+        QStringList needed;
+        for (const QString &word : words) {
+            if (graphemeLength(word) < 2)
+                continue;
+            needed.append(word);
+            if (!wanted.contains(word))
+                wanted.append(word);
+        }
+        possible.emplace_back(candidate, needed);
+    }
+    // One pass over the transcript's words that looks only for those (a
+    // meeting of hours is never split into a list or a set of its words),
+    // over as soon as each was found. A transcript without a word grounds
+    // nothing.
+    bool saidAnything = false;
+    QSet<QString> said;
+    forEachMatchWord(transcript, [&](QStringView word) {
+        saidAnything = true;
+        const auto it = std::find(wanted.begin(), wanted.end(), word);
+        if (it != wanted.end())
+            said.insert(*it);
+        return said.size() < wanted.size();
+    });
+    if (!saidAnything)
+        return {};
+    QStringList kept;
+    for (const auto &[candidate, needed] : possible) {
+        if (std::all_of(needed.begin(), needed.end(), [&](const QString &w) { return said.contains(w); }))
             kept.append(candidate);
     }
     return kept;

@@ -458,8 +458,25 @@ void OrvoTranscriptionCoordinator::prewarm()
                     return;
                 m_stt = recognizer;
                 qCInfo(lcCoordinator, "ORVO model prewarmed — Record is now instant");
+                releasePrewarmedLater();
             });
     });
+}
+
+void OrvoTranscriptionCoordinator::releasePrewarmedLater()
+{
+    if (!m_prewarmRelease) {
+        m_prewarmRelease = m_clock.createTimer();
+        m_prewarmRelease->setSingleShot(true);
+        connect(m_prewarmRelease.get(), &Timer::timeout, this, [this] {
+            // A recording, or its start, holds a recognizer of its own.
+            if (!m_stt || m_isRunning || m_starting)
+                return;
+            m_stt.reset();
+            qCInfo(lcCoordinator, "ORVO prewarmed model released after %d min unused", int(kPrewarmHold.count()));
+        });
+    }
+    m_prewarmRelease->start(kPrewarmHold);
 }
 
 // Shut-down ------------------------------------------------------------------

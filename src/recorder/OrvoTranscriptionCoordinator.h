@@ -28,6 +28,7 @@
 #include <QFuture>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -107,6 +108,9 @@ public:
     // counted from when it is the one being decoded; past that it is given up
     // (its audio stays in the recording's files) and the next one goes on.
     static constexpr int kSlowWindowFactor = 10;
+    // A prewarmed recognizer (whisper's context: 100 MB and more) is let go
+    // after this long unused, so an application left alone does not hold it.
+    static constexpr std::chrono::minutes kPrewarmHold {2};
 
     // Where a start is: the step it waits on (tests stop it there).
     enum class StartStep { None, LoadingModel, WarmingModel, PromptSources, Permission, CaptureStart, FeedFile };
@@ -224,6 +228,9 @@ private:
     void failStart(const QString &status);
     void cancelStart();
     void warmModel(quint64 token, std::shared_ptr<speech::SpeechRecognizer> recognizer);
+    // Lets the prewarmed recognizer go after kPrewarmHold unless a recording
+    // took over.
+    void releasePrewarmedLater();
     void buildInitialPrompt(quint64 token);
     void finishPrompt(quint64 token, std::optional<OrvoPromptBuilder::Sources> sources);
     void runFeedFile(quint64 token, const QString &path);
@@ -301,6 +308,7 @@ private:
     std::unique_ptr<speech::OrvoAudioRecorder> m_audioRecorder;
     std::unique_ptr<speech::OrvoAudioRecorder> m_analysisRecorder;
     std::unique_ptr<Timer> m_elapsedTimer;
+    std::unique_ptr<Timer> m_prewarmRelease;
 
     std::vector<float> m_micBuffer;
     std::vector<float> m_sysBuffer;

@@ -1,31 +1,20 @@
 #include "speech/AudioFiles.h"
 
+#include "speech/AudioCodecs.h"
+
 #include <QFile>
+#include <QLibrary>
+#include <QLoggingCategory>
 
 #include <sndfile.h>
-#include <soxr.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
-
-#include <algorithm>
-#include <cstring>
-#include <optional>
 
 namespace ph::speech {
 namespace {
 
-std::vector<float> clamped(const float *samples, size_t count)
-{
-    std::vector<float> out(samples, samples + count);
-    for (float &x : out)
-        x = std::clamp(x, -1.0f, 1.0f);
-    return out;
-}
+Q_LOGGING_CATEGORY(lcAudioFiles, "com.Tarnwick.Mirel.speech.AudioFiles", QtInfoMsg)
+
+using codecs::clamped;
+using codecs::plausibleRate;
 
 class WavWriter final : public AudioFileWriter
 {
@@ -64,349 +53,40 @@ private:
     SNDFILE *m_file;
 };
 
-class AacWriter final : public AudioFileWriter
+// The codecs module, loaded at the first need and kept to the end of the
+// process (its writers and readers may live that long); null, with a log
+// line each time it is needed, when it cannot be loaded.
+const codecs::Table *loadedCodecs()
 {
-public:
-    static std::unique_ptr<AudioFileWriter> open(const QString &path, int sampleRate)
-    {
-        std::unique_ptr<AacWriter> writer(new AacWriter);
-        if (!writer->start(QFile::encodeName(path), sampleRate))
-            return nullptr;
-        return writer;
-    }
-    ~AacWriter() override
-    {
-        close();
-        release();
-    }
-
-    bool write(const float *samples, size_t count) override
-    {
-        if (!m_open)
-            return false;
-        const std::vector<float> block = clamped(samples, count);
-        m_pending.insert(m_pending.end(), block.begin(), block.end());
-        const size_t frameSize = size_t(m_codec->frame_size);
-        size_t used = 0;
-        bool ok = true;
-        while (m_pending.size() - used >= frameSize) {
-            ok = encode(m_pending.data() + used, frameSize) && ok;
-            used += frameSize;
+    static const codecs::Table *const table = []() -> const codecs::Table * {
+        for (const char *path : {PH_SPEECH_CODECS_INSTALLED, PH_SPEECH_CODECS_BUILT}) {
+            QLibrary module(QString::fromUtf8(path));
+            module.setLoadHints(QLibrary::PreventUnloadHint);
+            const auto entry = reinterpret_cast<codecs::Entry>(module.resolve(codecs::kEntryName));
+            if (const codecs::Table *found = entry ? entry() : nullptr; found && found->version == codecs::kVersion)
+                return found;
         }
-        m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(used));
-        return ok;
-    }
-
-    void close() override
-    {
-        if (!m_open)
-            return;
-        m_open = false;
-        if (!m_pending.empty())
-            encode(m_pending.data(), m_pending.size());
-        m_pending.clear();
-        avcodec_send_frame(m_codec, nullptr);
-        drain();
-        av_write_trailer(m_format);
-        avio_closep(&m_format->pb);
-    }
-
-private:
-    bool start(const QByteArray &path, int sampleRate)
-    {
-        // FFmpeg's own lines (encoder statistics) stay out of the output.
-        static const bool quiet = [] {
-            av_log_set_level(AV_LOG_ERROR);
-            return true;
-        }();
-        Q_UNUSED(quiet);
-        if (avformat_alloc_output_context2(&m_format, nullptr, "ipod", path.constData()) < 0 || !m_format)
-            return false;
-        const AVCodec *codec = avcodec_find_encoder_by_name("aac");
-        if (!codec)
-            return false;
-        m_codec = avcodec_alloc_context3(codec);
-        if (!m_codec)
-            return false;
-        m_codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        m_codec->sample_rate = sampleRate;
-        av_channel_layout_default(&m_codec->ch_layout, 1);
-        m_codec->bit_rate = 48'000;
-        m_codec->time_base = AVRational {1, sampleRate};
-        if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
-            m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(m_codec, codec, nullptr) < 0)
-            return false;
-        m_stream = avformat_new_stream(m_format, nullptr);
-        if (!m_stream || avcodec_parameters_from_context(m_stream->codecpar, m_codec) < 0)
-            return false;
-        m_stream->time_base = m_codec->time_base;
-        if (avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
-            return false;
-        if (avformat_write_header(m_format, nullptr) < 0) {
-            avio_closep(&m_format->pb);
-            return false;
-        }
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        m_open = m_frame && m_packet;
-        return m_open;
-    }
-
-    bool encode(const float *samples, size_t count)
-    {
-        av_frame_unref(m_frame);
-        m_frame->format = m_codec->sample_fmt;
-        m_frame->sample_rate = m_codec->sample_rate;
-        m_frame->nb_samples = int(count);
-        av_channel_layout_copy(&m_frame->ch_layout, &m_codec->ch_layout);
-        if (av_frame_get_buffer(m_frame, 0) < 0)
-            return false;
-        std::memcpy(m_frame->data[0], samples, count * sizeof(float));
-        m_frame->pts = m_nextPts;
-        m_nextPts += qint64(count);
-        if (avcodec_send_frame(m_codec, m_frame) < 0)
-            return false;
-        return drain();
-    }
-
-    bool drain()
-    {
-        for (;;) {
-            const int status = avcodec_receive_packet(m_codec, m_packet);
-            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
-                return true;
-            if (status < 0)
-                return false;
-            av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
-            m_packet->stream_index = m_stream->index;
-            if (av_interleaved_write_frame(m_format, m_packet) < 0)
-                return false;
-        }
-    }
-
-    void release()
-    {
-        av_packet_free(&m_packet);
-        av_frame_free(&m_frame);
-        avcodec_free_context(&m_codec);
-        if (m_format) {
-            if (m_format->pb)
-                avio_closep(&m_format->pb);
-            avformat_free_context(m_format);
-            m_format = nullptr;
-        }
-    }
-
-    AVFormatContext *m_format = nullptr;
-    AVCodecContext *m_codec = nullptr;
-    AVStream *m_stream = nullptr;
-    AVFrame *m_frame = nullptr;
-    AVPacket *m_packet = nullptr;
-    qint64 m_nextPts = 0;
-    bool m_open = false;
-    std::vector<float> m_pending;
-};
-
-// Rates audio files use, from telephone speech to studio masters.
-constexpr int kMinRate = 1'000;
-constexpr int kMaxRate = 768'000;
-
-bool plausibleRate(int rate)
-{
-    return rate >= kMinRate && rate <= kMaxRate;
-}
-
-// The samples of one channel layout in `frame`, mixed down into `out`.
-template<typename Sample, typename Convert>
-void mixDown(const AVFrame *frame, int channels, bool planar, float *out, Convert convert)
-{
-    const int n = frame->nb_samples;
-    if (planar) {
-        for (int c = 0; c < channels; ++c) {
-            const auto *data = reinterpret_cast<const Sample *>(frame->extended_data[c]);
-            if (c == 0) {
-                for (int i = 0; i < n; ++i)
-                    out[i] = convert(data[i]);
-            } else {
-                for (int i = 0; i < n; ++i)
-                    out[i] += convert(data[i]);
-            }
-        }
-    } else {
-        const auto *data = reinterpret_cast<const Sample *>(frame->extended_data[0]);
-        for (int i = 0; i < n; ++i) {
-            float sum = 0;
-            for (int c = 0; c < channels; ++c)
-                sum += convert(data[i * channels + c]);
-            out[i] = sum;
-        }
-    }
-    if (channels > 1) {
-        const float scale = 1.0f / float(channels);
-        for (int i = 0; i < n; ++i)
-            out[i] *= scale;
-    }
-}
-
-// One decoded frame's samples, mixed down to mono, appended to `out` (whose
-// own doubling keeps appending cheap).
-void appendMono(const AVFrame *frame, int channels, std::vector<float> &out)
-{
-    const auto format = AVSampleFormat(frame->format);
-    const bool planar = av_sample_fmt_is_planar(format);
-    const size_t at = out.size();
-    out.resize(at + size_t(std::max(0, frame->nb_samples)));
-    float *target = out.data() + at;
-    switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8:
-        mixDown<uint8_t>(frame, channels, planar, target, [](uint8_t x) { return (float(x) - 128.0f) / 128.0f; });
-        break;
-    case AV_SAMPLE_FMT_S16:
-        mixDown<int16_t>(frame, channels, planar, target, [](int16_t x) { return float(x) / 32768.0f; });
-        break;
-    case AV_SAMPLE_FMT_S32:
-        mixDown<int32_t>(frame, channels, planar, target, [](int32_t x) { return float(double(x) / 2147483648.0); });
-        break;
-    case AV_SAMPLE_FMT_FLT: mixDown<float>(frame, channels, planar, target, [](float x) { return x; }); break;
-    case AV_SAMPLE_FMT_DBL: mixDown<double>(frame, channels, planar, target, [](double x) { return float(x); }); break;
-    default: std::fill(target, target + frame->nb_samples, 0.0f); break;
-    }
+        return nullptr;
+    }();
+    if (!table)
+        qCWarning(lcAudioFiles,
+                  "The audio codecs module could not be loaded: no AAC file is written or audio file read");
+    return table;
 }
 
 } // namespace
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const QString &path, Format format, int sampleRate)
 {
-    return format == Format::Wav16 ? WavWriter::open(path, sampleRate) : AacWriter::open(path, sampleRate);
+    if (format == Format::Wav16)
+        return WavWriter::open(path, sampleRate);
+    const codecs::Table *table = loadedCodecs();
+    return table ? table->openAac(path, sampleRate) : nullptr;
 }
 
 struct AudioFileReader::State
 {
-    AVFormatContext *input = nullptr;
-    AVCodecContext *decoder = nullptr;
-    AVPacket *packet = nullptr;
-    AVFrame *frame = nullptr;
-    soxr_t resampler = nullptr;
-    int streamIndex = -1;
-    int askedRate = 0; // 0: the stream's own
-    int streamRate = 0; // of the decoded frames, once one came
-    bool inputDone = false; // the demuxer is through and the decoder flushed
-    bool finished = false; // nothing more will come
-    std::optional<QString> failure; // reported once the pending samples are out
-    std::vector<float> mono; // one frame, mixed down
-    std::vector<float> pending; // made, not yet handed out
-    size_t pendingAt = 0;
-
-    ~State()
-    {
-        if (resampler)
-            soxr_delete(resampler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&decoder);
-        if (input)
-            avformat_close_input(&input);
-    }
-
-    void fail(const QString &why)
-    {
-        failure = why;
-        finished = true;
-    }
-
-    // Resamples `count` samples (none: the resampler's tail) into `pending`.
-    bool resample(const float *samples, size_t count)
-    {
-        const double ratio = double(askedRate) / double(streamRate);
-        size_t used = 0;
-        for (;;) {
-            const size_t room = size_t(double(count - used) * ratio) + 256;
-            const size_t at = pending.size();
-            pending.resize(at + room);
-            size_t consumed = 0;
-            size_t made = 0;
-            if (soxr_error_t error = soxr_process(resampler, samples ? samples + used : nullptr, count - used,
-                                                  &consumed, pending.data() + at, room, &made)) {
-                pending.resize(at);
-                fail(QStringLiteral("cannot resample: %1").arg(QString::fromUtf8(error)));
-                return false;
-            }
-            pending.resize(at + made);
-            used += consumed;
-            // Input is taken while there is room for its output; the tail
-            // comes out in as many calls as it needs.
-            if (samples ? used >= count : made == 0)
-                return true;
-        }
-    }
-
-    // The frame just decoded, into `pending`.
-    bool take()
-    {
-        const int rate = frame->sample_rate > 0 ? frame->sample_rate : decoder->sample_rate;
-        if (!plausibleRate(rate)) {
-            fail(QStringLiteral("the audio stream's sample rate (%1 Hz) is not plausible").arg(rate));
-            return false;
-        }
-        if (streamRate != 0 && rate != streamRate && resampler) {
-            fail(QStringLiteral("the audio stream changes its sample rate"));
-            return false;
-        }
-        if (streamRate == 0 && askedRate != 0 && rate != askedRate) {
-            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-            soxr_error_t error = nullptr;
-            resampler = soxr_create(rate, askedRate, 1, &error, &io, &quality, nullptr);
-            if (error || !resampler) {
-                fail(QStringLiteral("cannot resample: %1").arg(QString::fromUtf8(error ? error : "no resampler")));
-                return false;
-            }
-        }
-        streamRate = rate;
-        if (!resampler) {
-            appendMono(frame, std::max(1, frame->ch_layout.nb_channels), pending);
-            return true;
-        }
-        mono.clear();
-        appendMono(frame, std::max(1, frame->ch_layout.nb_channels), mono);
-        return resample(mono.data(), mono.size());
-    }
-
-    // Decodes until `pending` holds samples or the file is through.
-    void refill()
-    {
-        pending.clear();
-        pendingAt = 0;
-        while (!finished && pending.empty()) {
-            const int received = avcodec_receive_frame(decoder, frame);
-            if (received == 0) {
-                const bool taken = take();
-                av_frame_unref(frame);
-                if (!taken)
-                    return;
-                continue;
-            }
-            if (inputDone) {
-                // The decoder is drained (or broken): the resampler's tail ends it.
-                if (resampler)
-                    resample(nullptr, 0);
-                finished = true;
-                return;
-            }
-            // The decoder wants more: the next packet of the stream. A read
-            // error is a file cut short: what came before it stands.
-            if (av_read_frame(input, packet) < 0) {
-                inputDone = true;
-                avcodec_send_packet(decoder, nullptr);
-                continue;
-            }
-            // A packet the decoder refuses (damage) is left out.
-            if (packet->stream_index == streamIndex)
-                avcodec_send_packet(decoder, packet);
-            av_packet_unref(packet);
-        }
-    }
+    std::unique_ptr<codecs::Decoder> decoder;
 };
 
 AudioFileReader::AudioFileReader(std::unique_ptr<State> state)
@@ -419,87 +99,25 @@ Expected<std::unique_ptr<AudioFileReader>, QString> AudioFileReader::open(const 
 {
     if (sampleRate != 0 && !plausibleRate(sampleRate))
         return QStringLiteral("the sample rate asked for (%1 Hz) is not plausible").arg(sampleRate);
-    av_log_set_level(AV_LOG_ERROR);
+    const codecs::Table *table = loadedCodecs();
+    if (!table)
+        return QStringLiteral("the audio decoders could not be loaded");
+    auto decoder = table->openDecoder(path, sampleRate);
+    if (!decoder)
+        return decoder.error();
     auto state = std::make_unique<State>();
-    state->askedRate = sampleRate;
-    if (avformat_open_input(&state->input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return QStringLiteral("cannot open the file");
-    AVFormatContext *input = state->input;
-    if (avformat_find_stream_info(input, nullptr) < 0)
-        return QStringLiteral("cannot read the file's streams");
-    const AVCodec *codec = nullptr;
-    const int streamIndex = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    // A header that declares no channels or no sample size (the reader
-    // knows no encoding for it) holds nothing that can be read, and a rate
-    // outside what audio uses is damage: errors, not an empty recording.
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVCodecParameters *declared = input->streams[i]->codecpar;
-        if (declared->codec_type != AVMEDIA_TYPE_AUDIO || (streamIndex >= 0 && int(i) != streamIndex))
-            continue;
-        if (declared->codec_id == AV_CODEC_ID_NONE)
-            return QStringLiteral("the audio stream's encoding is unknown (no sample size)");
-        if (declared->ch_layout.nb_channels <= 0)
-            return QStringLiteral("the audio stream declares no channels");
-        if (declared->sample_rate != 0 && !plausibleRate(declared->sample_rate))
-            return QStringLiteral("the audio stream's sample rate (%1 Hz) is not plausible").arg(declared->sample_rate);
-    }
-    if (streamIndex < 0 || !codec) {
-        // A file closed before any audio was written holds an audio track
-        // without a single frame, which the MPEG-4 reader leaves out: an
-        // empty recording.
-        bool audioTrack = input->nb_streams == 0;
-        for (unsigned i = 0; i < input->nb_streams; ++i)
-            audioTrack = audioTrack || input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
-        if (!audioTrack)
-            return QStringLiteral("no audio stream");
-        state->finished = true;
-        return std::unique_ptr<AudioFileReader>(new AudioFileReader(std::move(state)));
-    }
-    state->streamIndex = streamIndex;
-    state->decoder = avcodec_alloc_context3(codec);
-    if (!state->decoder || avcodec_parameters_to_context(state->decoder, input->streams[streamIndex]->codecpar) < 0
-        || avcodec_open2(state->decoder, codec, nullptr) < 0)
-        return QStringLiteral("cannot decode the audio stream");
-    state->packet = av_packet_alloc();
-    state->frame = av_frame_alloc();
-    if (!state->packet || !state->frame)
-        return QStringLiteral("out of memory");
-    // Only the audio stream is demuxed.
-    for (unsigned i = 0; i < input->nb_streams; ++i)
-        input->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    state->decoder = std::move(decoder.value());
     return std::unique_ptr<AudioFileReader>(new AudioFileReader(std::move(state)));
 }
 
 int AudioFileReader::sampleRate() const
 {
-    if (d->askedRate != 0)
-        return d->askedRate;
-    if (d->streamRate != 0)
-        return d->streamRate;
-    return d->decoder ? d->decoder->sample_rate : 0;
+    return d->decoder->sampleRate();
 }
 
 Expected<size_t, QString> AudioFileReader::read(float *out, size_t capacity)
 {
-    size_t written = 0;
-    while (written < capacity) {
-        if (d->pendingAt == d->pending.size()) {
-            if (d->finished)
-                break;
-            d->refill();
-            continue;
-        }
-        const size_t count = std::min(capacity - written, d->pending.size() - d->pendingAt);
-        std::copy_n(d->pending.data() + d->pendingAt, count, out + written);
-        d->pendingAt += count;
-        written += count;
-    }
-    if (written == 0 && d->failure) {
-        const QString why = *d->failure;
-        d->failure.reset();
-        return why;
-    }
-    return written;
+    return d->decoder->read(out, capacity);
 }
 
 Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate)

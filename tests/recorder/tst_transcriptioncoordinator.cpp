@@ -442,6 +442,27 @@ private slots:
         QVERIFY(!rig.coordinator->holdsRecognizer());
     }
 
+    // The prewarmed recognizer is let go once it has gone unused a while, so
+    // an application left alone does not hold whisper's memory; a recording
+    // started meanwhile keeps the one it loaded.
+    void aPrewarmedRecognizerIsLetGoUnused()
+    {
+        Rig rig;
+        rig.coordinator->prewarm();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->holdsRecognizer(), kWait);
+        rig.clock.advance(OrvoTranscriptionCoordinator::kPrewarmHold - 1s);
+        QVERIFY(rig.coordinator->holdsRecognizer());
+        rig.clock.advance(1s);
+        QVERIFY(!rig.coordinator->holdsRecognizer());
+
+        rig.coordinator->prewarm();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->holdsRecognizer(), kWait);
+        QVERIFY(rig.startAndWait(false));
+        rig.clock.advance(OrvoTranscriptionCoordinator::kPrewarmHold);
+        QVERIFY(rig.coordinator->isRunning());
+        QVERIFY(rig.coordinator->holdsRecognizer());
+    }
+
     // A recording's working audio is the user's alone: written under the
     // state folder in a folder only they can open, each file readable by
     // them only (it was once the shared temporary folder, mode 0644).

@@ -100,6 +100,17 @@ DevServer::DevServer(QObject *parent)
 
 DevServer::~DevServer() = default;
 
+void DevServer::close()
+{
+    // The listeners and the HTTP connections belong to the HTTP server; the
+    // accepted WebSockets to this object.
+    m_server = std::make_unique<HttpServer>(this);
+    connect(m_server.get(), &QAbstractHttpServer::newWebSocketConnection, this, &DevServer::acceptWebSocket);
+    for (QWebSocket *socket : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly))
+        socket->abort();
+    m_port = 0;
+}
+
 bool DevServer::listen(quint16 port)
 {
     m_port = m_server->listen(QHostAddress::LocalHost, port);

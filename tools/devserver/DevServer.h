@@ -79,6 +79,9 @@ public:
 
     // Port 0 picks a free port. Returns false when it cannot listen.
     bool listen(quint16 port = 0);
+    // Stops listening and drops every connection, sockets included, as a
+    // backend that went away; the routes stay for a later listen().
+    void close();
     quint16 port() const;
     // "http://127.0.0.1:<port>/"
     QUrl baseUrl() const;
