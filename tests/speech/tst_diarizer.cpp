@@ -473,25 +473,44 @@ private slots:
         QTest::addColumn<double>("maxErrorRate");
         QTest::addColumn<float>("hiss"); // deviation of white noise over the whole mix
         QTest::addColumn<bool>("conversation");
+        QTest::addColumn<int>("seconds"); // at least
         const QStringList usual = test::mixVoiceNames();
-        QTest::newRow("one voice") << usual.mid(0, 1) << 7u << 0.05 << 0.0f << false;
-        QTest::newRow("two voices") << usual.mid(0, 2) << 11u << 0.15 << 0.0f << false;
-        QTest::newRow("two voices, other order") << usual.mid(0, 2) << 12u << 0.15 << 0.0f << false;
-        QTest::newRow("three voices") << usual << 21u << 0.15 << 0.0f << false;
-        QTest::newRow("three voices, other order") << usual << 22u << 0.15 << 0.0f << false;
-        QTest::newRow("three voices over hiss") << usual << 23u << 0.15 << 0.004f << false; // about -48 dBFS
-        QTest::newRow("two voices over louder hiss") << usual.mid(0, 2) << 24u << 0.15 << 0.01f << false; // -40 dBFS
+        QTest::newRow("one voice") << usual.mid(0, 1) << 7u << 0.05 << 0.0f << false << 90;
+        QTest::newRow("two voices") << usual.mid(0, 2) << 11u << 0.15 << 0.0f << false << 90;
+        QTest::newRow("two voices, other order") << usual.mid(0, 2) << 12u << 0.15 << 0.0f << false << 90;
+        QTest::newRow("three voices") << usual << 21u << 0.15 << 0.0f << false << 90;
+        QTest::newRow("three voices, other order") << usual << 22u << 0.15 << 0.0f << false << 90;
+        QTest::newRow("three voices over hiss") << usual << 23u << 0.15 << 0.004f << false << 90; // about -48 dBFS
+        QTest::newRow("two voices over louder hiss")
+            << usual.mid(0, 2) << 24u << 0.15 << 0.01f << false << 90; // -40 dBFS
         // Voices that sound alike: the same pitch range, or nearly, and
         // formants a few percent apart.
-        QTest::newRow("two close male voices") << QStringList {"en+m6", "en"} << 31u << 0.15 << 0.0f << true;
-        QTest::newRow("two other close male voices") << QStringList {"en+m3", "en+m6"} << 32u << 0.15 << 0.0f << true;
-        QTest::newRow("two close female voices") << QStringList {"en+f2", "en+f5"} << 33u << 0.15 << 0.0f << true;
+        QTest::newRow("two close male voices") << QStringList {"en+m6", "en"} << 31u << 0.15 << 0.0f << true << 180;
+        QTest::newRow("two other close male voices")
+            << QStringList {"en+m3", "en+m6"} << 32u << 0.15 << 0.0f << true << 180;
+        QTest::newRow("two close female voices")
+            << QStringList {"en+f2", "en+f5"} << 33u << 0.15 << 0.0f << true << 180;
         QTest::newRow("three voices overlapping")
-            << QStringList {"en+m3", "en+m6", "en+f2"} << 34u << 0.15 << 0.0f << true;
+            << QStringList {"en+m3", "en+m6", "en+f2"} << 34u << 0.15 << 0.0f << true << 180;
+        // A rough, fluttering voice (m1) beside a close one.
+        QTest::newRow("two close male voices, one rough")
+            << QStringList {"en+m1", "en+m4"} << 55u << 0.15 << 0.0f << true << 180;
+        // The benchmark's mix of the two (23.7 % by md-eval): the rough
+        // voice is split in two, a known fault (see mixes()).
+        QTest::newRow("two close male voices, one rough, as in the benchmark")
+            << QStringList {"en+m1", "en+m4"} << 43u << 0.15 << 0.0f << true << 240;
+        // Three close male voices.
+        QTest::newRow("three close male voices")
+            << QStringList {"en+m3", "en+m6", "en"} << 56u << 0.15 << 0.0f << true << 180;
+        // Over five minutes of each voice's speech: such a group is not
+        // tested for a second voice, a known fault (see mixes()).
+        QTest::newRow("two close male voices for fifteen minutes")
+            << QStringList {"en+m6", "en"} << 53u << 0.15 << 0.0f << true << 900;
         // One voice is one speaker however long it talks and whatever it says.
-        QTest::newRow("one male voice alone") << QStringList {"en+m6"} << 35u << 0.15 << 0.0f << true;
-        QTest::newRow("one female voice alone") << QStringList {"en+f5"} << 36u << 0.15 << 0.0f << true;
-        QTest::newRow("one other voice alone") << QStringList {"en"} << 37u << 0.15 << 0.0f << true;
+        QTest::newRow("one male voice alone") << QStringList {"en+m6"} << 35u << 0.15 << 0.0f << true << 180;
+        QTest::newRow("one female voice alone") << QStringList {"en+f5"} << 36u << 0.15 << 0.0f << true << 180;
+        QTest::newRow("one other voice alone") << QStringList {"en"} << 37u << 0.15 << 0.0f << true << 180;
+        QTest::newRow("one rough voice for ten minutes") << QStringList {"en+m1"} << 52u << 0.15 << 0.0f << true << 600;
     }
     void mixes()
     {
@@ -500,12 +519,13 @@ private slots:
         QFETCH(double, maxErrorRate);
         QFETCH(float, hiss);
         QFETCH(bool, conversation);
+        QFETCH(int, seconds);
         const test::VoiceBank bank = bankOf(voices);
         QVERIFY2(!bank.empty(), "espeak-ng could not speak the voices");
         const int count = int(voices.size());
         test::VoiceMix mix = conversation
-            ? test::mixVoices(bank, count, 180'000, seed, test::MixStyle {1, 5, 25, 1'000})
-            : test::mixVoices(bank, count, 90'000, seed);
+            ? test::mixVoices(bank, count, std::int64_t(seconds) * 1'000, seed, test::MixStyle {1, 5, 25, 1'000})
+            : test::mixVoices(bank, count, std::int64_t(seconds) * 1'000, seed);
         if (conversation)
             test::addNoise(mix, 20.0, seed);
         std::mt19937 random(seed);
@@ -524,6 +544,10 @@ private slots:
         const double errorRate = test::diarizationErrorRate(test::referenceOf(mix), labelsOf(result));
         qInfo("%s: %d voices, %zu found, error rate %.3f", QTest::currentDataTag(), count, speakersOf(result).size(),
               errorRate);
+        // Known faults: a rough voice whose halves stand further apart than
+        // the split's chance level allows, and groups too large to be tested.
+        QEXPECT_FAIL("two close male voices, one rough, as in the benchmark", "one voice split in two", Abort);
+        QEXPECT_FAIL("two close male voices for fifteen minutes", "a group over five minutes left whole", Abort);
         QCOMPARE(int(speakersOf(result).size()), count);
         QVERIFY2(errorRate < maxErrorRate, qPrintable(QString::number(errorRate)));
         // Labels in order of first turn, each with its voice.
