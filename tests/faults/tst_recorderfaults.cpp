@@ -326,6 +326,42 @@ private:
     QStringList m_mounts;
 };
 
+// A well-known name on the session bus, with the object that answers for
+// it, held for as long as this lives.
+class BusName
+{
+public:
+    BusName() = default;
+    BusName(const BusName &) = delete;
+    BusName &operator=(const BusName &) = delete;
+    ~BusName()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!m_service.isEmpty())
+            bus.unregisterService(m_service);
+        if (!m_path.isEmpty())
+            bus.unregisterObject(m_path);
+    }
+    bool take(QObject *object, const char *service, const char *path)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()
+            || !bus.registerObject(QLatin1String(path), object,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                       | QDBusConnection::ExportAllSignals))
+            return false;
+        m_path = QLatin1String(path);
+        if (!bus.registerService(QLatin1String(service)))
+            return false;
+        m_service = QLatin1String(service);
+        return true;
+    }
+
+private:
+    QString m_service;
+    QString m_path;
+};
+
 // The desktop's tray host: a StatusNotifierWatcher on the session bus, with
 // which the application's tray icon registers, and which drives the icon's
 // menu (exported over com.canonical.dbusmenu) as a desktop panel does.
@@ -343,24 +379,7 @@ public:
     static constexpr char kService[] = "org.kde.StatusNotifierWatcher";
     static constexpr char kPath[] = "/StatusNotifierWatcher";
 
-    bool listen()
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        m_listening = bus.isConnected()
-            && bus.registerObject(QLatin1String(kPath), this,
-                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                                      | QDBusConnection::ExportAllSignals)
-            && bus.registerService(QLatin1String(kService));
-        return m_listening;
-    }
-    ~TrayHost() override
-    {
-        if (!m_listening)
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(QLatin1String(kService));
-        bus.unregisterObject(QLatin1String(kPath));
-    }
+    bool listen() { return m_name.take(this, kService, kPath); }
 
     bool isStatusNotifierHostRegistered() const { return true; }
     int protocolVersion() const { return 0; }
@@ -429,7 +448,7 @@ private:
         return found;
     }
 
-    bool m_listening = false;
+    BusName m_name;
     QStringList m_items;
 };
 
@@ -446,23 +465,7 @@ public:
     static constexpr char kService[] = "org.freedesktop.Notifications";
     static constexpr char kPath[] = "/org/freedesktop/Notifications";
 
-    bool listen()
-    {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        m_listening = bus.isConnected()
-            && bus.registerObject(QLatin1String(kPath), this,
-                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
-            && bus.registerService(QLatin1String(kService));
-        return m_listening;
-    }
-    ~NotificationHost() override
-    {
-        if (!m_listening)
-            return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(QLatin1String(kService));
-        bus.unregisterObject(QLatin1String(kPath));
-    }
+    bool listen() { return m_name.take(this, kService, kPath); }
     // "title: sentence" of each notification shown so far.
     QStringList shown() const { return m_shown; }
 
@@ -488,7 +491,7 @@ signals:
     void ActionInvoked(uint id, const QString &action);
 
 private:
-    bool m_listening = false;
+    BusName m_name;
     QStringList m_shown;
 };
 
