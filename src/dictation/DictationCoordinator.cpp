@@ -62,8 +62,9 @@ DictationCoordinator::DictationCoordinator(Dependencies dependencies, QObject *p
     if (!m_deps.history) {
         m_deps.history = [](const QString &text, const DictationTarget &target) {
             TranscriptHistory history(&platform::UserDefaults::standard());
-            history.append(TranscriptHistory::Entry::make(text, optionalText(target.applicationId),
-                                                          optionalText(target.name), QDateTime::currentDateTime()));
+            if (!history.append(TranscriptHistory::Entry::make(
+                    text, optionalText(target.applicationId), optionalText(target.name), QDateTime::currentDateTime())))
+                Log::dictation().error(QStringLiteral("A dictated text could not be kept in the history"));
         };
     }
     if (!m_deps.activeModeName)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -70,20 +71,58 @@ bool ensurePrivateDirectory(const QString &path)
     return QFile::setPermissions(clean, kOwnerDir);
 }
 
+namespace {
+
+FileWrite failedWrite(const QString &folder, qint64 size, int error, const QString &why)
+{
+    FileWrite result;
+    // The error of the failed call, or a folder without room for the file.
+    const QStorageInfo volume(folder);
+    result.diskFull = error == ENOSPC || error == EDQUOT
+        || (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < size + 4096);
+    result.error = result.diskFull ? QStringLiteral("the disk is full") : why;
+    return result;
+}
+
+} // namespace
+
+FileWrite writePrivateFileChecked(const QString &path, const QByteArray &data)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && !ensurePrivateDirectory(folder))
+        return failedWrite(QFileInfo(folder).absolutePath(), data.size(), errno,
+                           QStringLiteral("its folder could not be made"));
+    QSaveFile file(path);
+    // Unbuffered: a full disk fails the write itself, not a flush that the
+    // commit would not look at.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failedWrite(folder, data.size(), errno, file.errorString());
+    // Restricted before any content is written.
+    if (!file.setPermissions(kOwnerFile)) {
+        file.cancelWriting();
+        return failedWrite(folder, data.size(), errno, file.errorString());
+    }
+    errno = 0;
+    if (file.write(data) != data.size() || !file.flush()) {
+        const int error = errno;
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return failedWrite(folder, data.size(), error, why);
+    }
+    errno = 0;
+    if (!file.commit())
+        return failedWrite(folder, data.size(), errno, file.errorString());
+    QFile back(path);
+    if (!back.open(QIODevice::ReadOnly) || back.readAll() != data)
+        return failedWrite(folder, data.size(), 0, QStringLiteral("the file read back differs from what was written"));
+    FileWrite result;
+    result.written = true;
+    return result;
+}
+
 bool writePrivateFile(const QString &path, const QByteArray &data)
 {
-    const QString parent = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(parent) && !ensurePrivateDirectory(parent))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Restrict before any content is written.
-    if (!file.setPermissions(kOwnerFile))
-        return false;
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return bool(writePrivateFileChecked(path, data));
 }
 
 } // namespace ph::platform::Folders

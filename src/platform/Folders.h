@@ -29,8 +29,22 @@ QString appData();
 // existed before (the XDG base folders, the home folder) keep their mode.
 bool ensurePrivateDirectory(const QString &path);
 
-// Writes `data` to `path` atomically (temporary file, then rename) with mode
-// 0600, creating the parent folder 0700 when missing.
+// What writing a file came to: written, flushed, committed and read back
+// whole, or why not (and whether the disk was full).
+struct FileWrite
+{
+    bool written = false;
+    bool diskFull = false;
+    QString error;
+    explicit operator bool() const { return written; }
+};
+
+// Writes `data` to `path` privately (0600, missing folders 0700) and
+// atomically: a temporary file beside it is written unbuffered, flushed,
+// synced and renamed over it, and the result read back. On any failure the
+// earlier file stays as it was.
+FileWrite writePrivateFileChecked(const QString &path, const QByteArray &data);
+// The same, when only whether it was stored matters.
 bool writePrivateFile(const QString &path, const QByteArray &data);
 
 } // namespace ph::platform::Folders

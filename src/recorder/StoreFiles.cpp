@@ -7,10 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
-
-#include <cerrno>
 
 namespace ph::recorder {
 
@@ -59,52 +55,9 @@ QString setAsideUnreadable(const QString &path)
     return QFile::rename(path, aside) ? aside : QString();
 }
 
-namespace {
-
-StoreWrite failedWrite(const QString &folder, qint64 size, int error, const QString &why)
-{
-    StoreWrite result;
-    // The error of the failed call, or a folder without room for the file.
-    const QStorageInfo volume(folder);
-    result.diskFull = error == ENOSPC || error == EDQUOT
-        || (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < size + 4096);
-    result.error = result.diskFull ? QStringLiteral("the disk is full") : why;
-    return result;
-}
-
-} // namespace
-
 StoreWrite writeStoreFileChecked(const QString &path, const QByteArray &data)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder) && !platform::Folders::ensurePrivateDirectory(folder))
-        return failedWrite(QFileInfo(folder).absolutePath(), data.size(), errno,
-                           QStringLiteral("its folder could not be made"));
-    QSaveFile file(path);
-    // Unbuffered: a full disk fails the write itself, not a flush that the
-    // commit would not look at.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failedWrite(folder, data.size(), errno, file.errorString());
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return failedWrite(folder, data.size(), errno, file.errorString());
-    }
-    errno = 0;
-    if (file.write(data) != data.size() || !file.flush()) {
-        const int error = errno;
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failedWrite(folder, data.size(), error, why);
-    }
-    errno = 0;
-    if (!file.commit())
-        return failedWrite(folder, data.size(), errno, file.errorString());
-    QFile back(path);
-    if (!back.open(QIODevice::ReadOnly) || back.readAll() != data)
-        return failedWrite(folder, data.size(), 0, QStringLiteral("the file read back differs from what was written"));
-    StoreWrite result;
-    result.written = true;
-    return result;
+    return platform::Folders::writePrivateFileChecked(path, data);
 }
 
 bool writeStoreFile(const QString &path, const QByteArray &data)

@@ -5,6 +5,7 @@
 // replaced, and private atomic writes.
 
 #include "core/Json.h"
+#include "platform/Folders.h"
 
 #include <QString>
 
@@ -40,20 +41,12 @@ StoreFileRead readJsonFile(const QString &path);
 // empty text when the rename failed.
 QString setAsideUnreadable(const QString &path);
 
-// What writing a store file came to: written, flushed, committed and read
-// back whole, or why not (and whether the disk was full).
-struct StoreWrite
-{
-    bool written = false;
-    bool diskFull = false;
-    QString error;
-    explicit operator bool() const { return written; }
-};
+// What writing a store file came to (platform::Folders::FileWrite).
+using StoreWrite = platform::Folders::FileWrite;
 
-// Writes the file privately (0600, missing folders 0700) and atomically: a
-// temporary file beside it is written unbuffered, flushed, synced and renamed
-// over it, and the result read back. On any failure the earlier file stays
-// as it was.
+// Writes the file through platform::Folders::writePrivateFileChecked:
+// private, atomic, flushed, committed and read back; on any failure the
+// earlier file stays as it was.
 StoreWrite writeStoreFileChecked(const QString &path, const QByteArray &data);
 bool writeStoreFile(const QString &path, const QByteArray &data);
 

@@ -426,7 +426,8 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
                             summary, run->competitorMentions, std::nullopt, run->company, run->attendees);
     const std::optional<QString> analysisAudio = run->recording->analysisAudioPath();
     PostRecordingOutcome outcome;
-    if (saveMeeting(meeting, run->keptAudio, analysisAudio) == Saved::No) {
+    const Saved saved = saveMeeting(meeting, run->keptAudio, analysisAudio);
+    if (saved == Saved::No) {
         outcome.kind = PostRecordingOutcome::Kind::SaveFailed;
         outcome.message = saveFailureMessage();
         outcome.keptAt = m_recoveryDir;
@@ -440,6 +441,10 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
         m_publishSummary(summary);
     followUp(meeting, analysisAudio);
     outcome.kind = PostRecordingOutcome::Kind::Stored;
+    // Its audio could not be moved in: it stays where it lies until a later
+    // try moves it.
+    if (saved == Saved::WithoutAudio && run->keptAudio)
+        outcome.keptAt = QFileInfo(*run->keptAudio).absolutePath();
     outcome.meetingId = meeting.id;
     outcome.summary = summary;
     outcome.card = intelligence::SummaryCardContent::fromOrvoSummary(summary);
@@ -950,6 +955,12 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
     const QString interrupted = QStringLiteral("A recording interrupted when Parleyhound last closed ");
     switch (outcome.kind) {
     case Kind::Stored:
+        if (!outcome.keptAt.isEmpty())
+            return {QStringLiteral("Recording recovered"),
+                    interrupted
+                        + QStringLiteral("has been finished and saved with your meetings, without its audio for now: "
+                                         "the audio could not be moved in. It stays in %1 and is tried again.")
+                              .arg(outcome.keptAt)};
         return {QStringLiteral("Recording recovered"),
                 interrupted + QStringLiteral("has been finished and saved with your meetings.")};
     case Kind::WaitingForModel:

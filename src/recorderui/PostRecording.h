@@ -42,7 +42,9 @@ struct PostRecordingOutcome
     std::optional<recorder::OrvoSummary> summary; // Stored
     intelligence::SummaryCardContent card; // Stored
     QString message; // SaveFailed: the error bar's sentence
-    QString keptAt; // SaveFailed, WaitingForModel: the folder that keeps it
+    // SaveFailed, WaitingForModel: the folder that keeps it; Stored: the
+    // folder where its audio stays when it could not be moved in
+    QString keptAt;
 };
 
 // What the user is told of a recording that an earlier process left

@@ -157,6 +157,10 @@ OrvoModelManager::Settings OrvoModelManager::buildSettings()
     settings.modelsFolder = models;
     settings.baseModelUrl = url;
     settings.baseModelSha256 = QByteArrayLiteral(PH_WHISPER_BASE_MODEL_SHA256);
+    // A developer's own model (the generated test model the development
+    // backend serves) is pinned to its own digest.
+    if (developerBuild() && qEnvironmentVariableIsSet("PH_SPEECH_MODEL_SHA256"))
+        settings.baseModelSha256 = qgetenv("PH_SPEECH_MODEL_SHA256");
     settings.requireHttps = !developerBuild();
     settings.resourceModelSha256 = QByteArrayLiteral(PH_WHISPER_SMALL_MODEL_SHA256);
     return settings;

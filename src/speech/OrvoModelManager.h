@@ -68,7 +68,8 @@ public:
     // application's data folder (or where the build installs it), the
     // download's address and the pinned checksums. Developer builds accept a
     // plain-http loopback address and take "PH_SPEECH_MODEL_URL" in place of
-    // the build's address.
+    // the build's address and "PH_SPEECH_MODEL_SHA256" in place of the larger
+    // model's pinned checksum.
     static Settings buildSettings();
 
     explicit OrvoModelManager(QObject *parent = nullptr);

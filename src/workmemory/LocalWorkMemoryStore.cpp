@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
@@ -23,6 +24,8 @@
 #include <unistd.h>
 
 namespace ph::workmemory {
+
+Q_LOGGING_CATEGORY(lcStore, "com.Tarnwick.Mirel.workmemory.LocalWorkMemoryStore", QtInfoMsg)
 
 namespace {
 
@@ -238,10 +241,14 @@ void dropRows(const QString &path, const QByteArray &bytes, const std::function<
     }
     if (keptRows == keys->size())
         return;
-    if (keptRows == 0)
+    if (keptRows == 0) {
         removeIndex(path);
-    else
-        platform::Folders::writePrivateFile(path, kept);
+    } else if (const platform::Folders::FileWrite written = platform::Folders::writePrivateFileChecked(path, kept);
+               !written) {
+        // The index stays as it was, the dropped rows still in it.
+        qCWarning(lcStore).noquote() << "A work-memory index could not be rewritten without removed rows:"
+                                     << written.error;
+    }
 }
 
 } // namespace

@@ -1,10 +1,16 @@
-// The recorder under faults, on the real application (the user build) as a
-// child process over a private home: a process killed or told to quit while
-// a recording is transcribed, or killed while it records; a disk that is
-// full, or nearly, when the meeting is stored; records among the unsaved
-// meetings that lead outside the application's folders. What counts is what
-// lies on disk afterwards: the recording's audio is never deleted, a meeting
-// is stored whole or kept to be stored, and nothing outside is touched.
+// The recorder under faults, on the real application as a child process over
+// a private home: a process killed, or quit from its tray menu, while a
+// recording is transcribed, or killed while it records; a disk that is full,
+// or nearly, when the meeting is stored; records among the unsaved meetings
+// that lead outside the application's folders. What counts is what lies on
+// disk afterwards: the recording's audio is never deleted, a meeting is
+// stored whole or kept to be stored, and nothing outside is touched.
+//
+// The user build runs every start that needs no speech model. A user build
+// loads only the published models (pinned to their digests), which these
+// machines do not have; a start that must transcribe runs the developer
+// build of the same application with the generated test model pinned by its
+// digest ("PH_SPEECH_MODEL_SHA256").
 
 #include "../harness/HarnessChild.h"
 #include "core/Json.h"
@@ -13,6 +19,15 @@
 #include "recorder/TranscriptLine.h"
 #include "speech/AudioFiles.h"
 
+#include <QCryptographicHash>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -35,12 +50,32 @@ constexpr int kWait = 180'000;
 const QStringList kSpoken {QStringLiteral("Our team compared Zenith and your offer on price for the whole rollout."),
                            QStringLiteral("I'll send the pricing sheet to your security team by Friday."),
                            QStringLiteral("Zenith quoted us less, but their onboarding took three months.")};
-const QDateTime kStarted(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+const QDateTime kStarted(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 constexpr qint64 kSeconds = 30;
+
+// What interrupts the application.
+enum class Fault { Kill, TrayQuit };
+
+// Which build of the application a start runs.
+enum class Build { User, WithTestModel };
+
+// The generated test model's SHA-256 (hex), what the developer build pins.
+QByteArray testModelDigest()
+{
+    static const QByteArray digest = [] {
+        QFile file(qEnvironmentVariable("PH_WHISPER_TEST_MODEL"));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray();
+    }();
+    return digest;
+}
 
 // Log lines the application writes.
 const QString kResumed = QStringLiteral("Finishing a recording kept by an earlier process");
 const QString kKept = QStringLiteral("kept until it can be transcribed");
+// The recorder's diagnostics: the windows the recording lacks are being
+// transcribed.
+const QString kTranscribing = QStringLiteral("windows given up during the recording");
 
 QByteArray bytesOf(const QString &path)
 {
@@ -83,13 +118,16 @@ public:
     QString working() const { return state() + QStringLiteral("/working-audio"); }
     QString unsaved() const { return state() + QStringLiteral("/unsaved-meetings"); }
 
-    // The user keeps audio recordings (the kept file goes with the meeting).
+    // The user keeps audio recordings (the kept file goes with the meeting)
+    // and has the recorder's diagnostics written.
     bool keepAudio() const
     {
         return writeBytes(home(QStringLiteral("XDG_CONFIG_HOME/Parleyhound/settings.json")),
-                          R"({"orvoKeepAudio": true})");
+                          "{\"orvoKeepAudio\": true, \"orvoDiagnostics\": true}");
     }
 
+    // The test model where the larger model lives (only the developer
+    // build, pinned to it, loads it).
     bool installModel() const
     {
         const QString model = qEnvironmentVariable("PH_WHISPER_TEST_MODEL");
@@ -97,33 +135,38 @@ public:
         return !model.isEmpty() && QFile::copy(model, data() + QStringLiteral("/Models/ggml-base.en.bin"));
     }
 
-    // A tmpfs of `bytes` over the application's data folder, filled up to
-    // `leave` free bytes.
+    // A tmpfs of `bytes` over the meetings folder, filled up to `leave` free
+    // bytes. Mounting needs root (CAP_SYS_ADMIN): without it the test fails
+    // and says so.
     bool mountSmallDisk(qint64 bytes, qint64 leave)
     {
-        QDir().mkpath(data());
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), data()})
-            != 0)
-            return false;
-        m_mounts << data();
         QDir().mkpath(meetings());
-        QFile filler(data() + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        QProcess mount;
+        mount.setProcessChannelMode(QProcess::MergedChannels);
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=%1,mode=0700").arg(bytes), QStringLiteral("tmpfs"), meetings()});
+        if (!mount.waitForFinished(30'000) || mount.exitCode() != 0) {
+            qWarning().noquote() << "A small disk could not be mounted (the test needs root):" << mount.readAll();
+            return false;
+        }
+        m_mounts << meetings();
+        QFile file(filler());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         const QByteArray block(4096, 'x');
-        while (QStorageInfo(data()).bytesAvailable() > leave + qint64(block.size())) {
-            if (filler.write(block) != block.size())
+        while (QStorageInfo(meetings()).bytesAvailable() > leave + qint64(block.size())) {
+            if (file.write(block) != block.size())
                 break;
         }
-        while (QStorageInfo(data()).bytesAvailable() > leave) {
-            if (filler.write("x", 1) != 1)
+        while (QStorageInfo(meetings()).bytesAvailable() > leave) {
+            if (file.write("x", 1) != 1)
                 break;
         }
         return true;
     }
-    void freeSmallDisk() const { QFile::remove(data() + QStringLiteral("/filler")); }
+    QString filler() const { return meetings() + QStringLiteral("/.filler"); }
+    void freeSmallDisk() const { QFile::remove(filler()); }
 
     // The two audio files of a recording in the working-audio folder. A
     // recording still running has its WAV header unfinished: the file is
@@ -159,8 +202,9 @@ public:
     }
 
     // The record the application keeps of a recording from its first sample:
-    // its lines so far and the windows still with the recognizer.
-    QString writeJournal(const Audio &audio, bool running) const
+    // its lines so far and, with `pendingWindows`, two windows still with
+    // the recognizer.
+    QString writeJournal(const Audio &audio, bool running, bool pendingWindows = true) const
     {
         const QUuid id = QUuid::createUuid();
         Json lines = Json::array();
@@ -175,7 +219,8 @@ public:
                          {"startMs", from},
                          {"endMs", from + 5'000}};
         };
-        const Json pending = Json::array({window(Speaker::Them, 15'000), window(Speaker::Me, 20'000)});
+        const Json pending = pendingWindows ? Json::array({window(Speaker::Them, 15'000), window(Speaker::Me, 20'000)})
+                                            : Json::array();
         const Json record {
             {"recording",
              {{"id", recorder::uuidText(id).toStdString()},
@@ -190,29 +235,52 @@ public:
               {"lines", lines},
               {"untranscribed", Json::array()},
               {"pending", pending},
-              {"pendingWindows", 2},
+              {"pendingWindows", pending.size()},
               {"keptAudio", audio.kept.toStdString()},
               {"analysisAudio", audio.analysis.toStdString()}}}};
         const QString path = unsaved() + u'/' + recorder::uuidText(id) + QStringLiteral(".recording.json");
         return writeBytes(path, QByteArray::fromStdString(record.dump(2))) ? path : QString();
     }
 
-    void start()
+    // Starts the application over this home, offscreen, or on the test
+    // services' X server ("xcb") where its tray icon is to be seen.
+    void start(Build build, const QString &platform = QStringLiteral("offscreen"))
     {
         stop();
         m_log.clear();
+        QStringList switches;
+        if (build == Build::WithTestModel) {
+            // Any download goes to a closed loopback port.
+            switches << QStringLiteral("PH_SPEECH_MODEL_SHA256=") + QString::fromLatin1(testModelDigest())
+                     << QStringLiteral("PH_SPEECH_MODEL_URL=http://127.0.0.1:9/ggml-base.en.bin");
+        }
         m_app = std::make_unique<QProcess>();
-        m_app->setProcessEnvironment(test::harnessEnvironment(QDir(home()), {}));
+        m_app->setProcessEnvironment(
+            test::harnessEnvironment(QDir(home()), switches, test::ChildRuntime::Private, platform));
         m_app->setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(m_app.get(), &QProcess::readyRead, m_app.get(), [this] { m_log += m_app->readAll(); });
-        m_app->start(QStringLiteral(PH_APP_BINARY), {});
+        m_app->start(build == Build::User ? QStringLiteral(PH_APP_BINARY) : QStringLiteral(PH_DEVELOPER_APP_BINARY),
+                     {});
         QVERIFY2(m_app->waitForStarted(), qPrintable(m_app->errorString()));
+    }
+    // Whether the last start ended of its own accord, with status 0.
+    bool endedCleanly() const
+    {
+        return m_app && m_app->state() == QProcess::NotRunning && m_app->exitStatus() == QProcess::NormalExit
+            && m_app->exitCode() == 0;
     }
     bool waitForLog(const QString &line)
     {
         return QTest::qWaitFor([&] { return log().contains(line) || !running(); }, kWait) && log().contains(line);
     }
     QString log() const { return QString::fromUtf8(m_log); }
+    // Waits for a line of the recorder's diagnostics file.
+    bool waitForDiagnostic(const QString &line) const
+    {
+        const QString path = state() + QStringLiteral("/orvo-diagnostics.log");
+        return QTest::qWaitFor([&] { return QString::fromUtf8(bytesOf(path)).contains(line) || !running(); }, kWait)
+            && QString::fromUtf8(bytesOf(path)).contains(line);
+    }
     bool running() const { return m_app && m_app->state() == QProcess::Running; }
     void signal(int number) const
     {
@@ -258,6 +326,175 @@ private:
     QStringList m_mounts;
 };
 
+// A well-known name on the session bus, with the object that answers for
+// it, held for as long as this lives.
+class BusName
+{
+public:
+    BusName() = default;
+    BusName(const BusName &) = delete;
+    BusName &operator=(const BusName &) = delete;
+    ~BusName()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!m_service.isEmpty())
+            bus.unregisterService(m_service);
+        if (!m_path.isEmpty())
+            bus.unregisterObject(m_path);
+    }
+    bool take(QObject *object, const char *service, const char *path)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()
+            || !bus.registerObject(QLatin1String(path), object,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                       | QDBusConnection::ExportAllSignals))
+            return false;
+        m_path = QLatin1String(path);
+        if (!bus.registerService(QLatin1String(service)))
+            return false;
+        m_service = QLatin1String(service);
+        return true;
+    }
+
+private:
+    QString m_service;
+    QString m_path;
+};
+
+// The desktop's tray host: a StatusNotifierWatcher on the session bus, with
+// which the application's tray icon registers, and which drives the icon's
+// menu (exported over com.canonical.dbusmenu) as a desktop panel does.
+class TrayHost
+    : public QObject
+    , protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isStatusNotifierHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredStatusNotifierItems)
+
+public:
+    static constexpr char kService[] = "org.kde.StatusNotifierWatcher";
+    static constexpr char kPath[] = "/StatusNotifierWatcher";
+
+    bool listen() { return m_name.take(this, kService, kPath); }
+
+    bool isStatusNotifierHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList registeredStatusNotifierItems() const { return m_items; }
+
+    // Clicks the item of the icon's menu labelled `label`; false when the
+    // icon, its menu or the item is not there.
+    bool click(const QString &label) const
+    {
+        if (m_items.isEmpty())
+            return false;
+        const QString service = m_items.last();
+        QDBusInterface item(service, QStringLiteral("/StatusNotifierItem"),
+                            QStringLiteral("org.kde.StatusNotifierItem"));
+        const QString menu = qvariant_cast<QDBusObjectPath>(item.property("Menu")).path();
+        if (menu.isEmpty())
+            return false;
+        QDBusMessage layout = QDBusMessage::createMethodCall(service, menu, QStringLiteral("com.canonical.dbusmenu"),
+                                                             QStringLiteral("GetLayout"));
+        layout << 0 << -1 << QStringList {QStringLiteral("label")};
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(layout, QDBus::Block, 30'000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+            return false;
+        const std::optional<int> id = findItem(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), label);
+        if (!id)
+            return false;
+        QDBusMessage event = QDBusMessage::createMethodCall(service, menu, QStringLiteral("com.canonical.dbusmenu"),
+                                                            QStringLiteral("Event"));
+        event << *id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0))) << uint(0);
+        return QDBusConnection::sessionBus().call(event, QDBus::Block, 30'000).type() == QDBusMessage::ReplyMessage;
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &service)
+    {
+        // An item may name its object path only: it is then its sender's.
+        m_items << (service.startsWith(u'/') ? message().service() : service);
+        emit StatusNotifierItemRegistered(m_items.last());
+    }
+    void RegisterStatusNotifierHost(const QString &) { }
+
+signals:
+    void StatusNotifierItemRegistered(const QString &service);
+
+private:
+    // A layout node is (id, properties, children as variants of nodes).
+    static std::optional<int> findItem(const QDBusArgument &node, const QString &label)
+    {
+        int id = 0;
+        QVariantMap properties;
+        std::optional<int> found;
+        node.beginStructure();
+        node >> id >> properties;
+        if (properties.value(QStringLiteral("label")).toString() == label)
+            found = id;
+        node.beginArray();
+        while (!node.atEnd()) {
+            QDBusVariant child;
+            node >> child;
+            const std::optional<int> below = findItem(qvariant_cast<QDBusArgument>(child.variant()), label);
+            if (!found)
+                found = below;
+        }
+        node.endArray();
+        node.endStructure();
+        return found;
+    }
+
+    BusName m_name;
+    QStringList m_items;
+};
+
+// The desktop's notification server on the session bus: what the
+// application's tray icon shows the user lands here.
+class NotificationHost
+    : public QObject
+    , protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    static constexpr char kService[] = "org.freedesktop.Notifications";
+    static constexpr char kPath[] = "/org/freedesktop/Notifications";
+
+    bool listen() { return m_name.take(this, kService, kPath); }
+    // "title: sentence" of each notification shown so far.
+    QStringList shown() const { return m_shown; }
+
+public slots:
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &, int)
+    {
+        m_shown << summary + QStringLiteral(": ") + body;
+        return uint(m_shown.size());
+    }
+    QStringList GetCapabilities() const { return {QStringLiteral("body")}; }
+    void CloseNotification(uint) { }
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion) const
+    {
+        vendor = QStringLiteral("tests");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("faults");
+    }
+
+signals:
+    void NotificationClosed(uint id, uint reason);
+    void ActionInvoked(uint id, const QString &action);
+
+private:
+    BusName m_name;
+    QStringList m_shown;
+};
+
 // The one stored meeting holds what was heard and the kept audio, byte for byte.
 void verifyStored(const AppHome &app, const QByteArray &keptAudio)
 {
@@ -280,24 +517,26 @@ class TestRecorderFaults : public QObject
 
 private slots:
     // A recording interrupted while its windows were transcribed, or while
-    // it was still recording: the next start finishes and stores it when a
-    // speech model is there, and keeps it waiting, whole, when none is;
-    // a model that comes later finishes it. Its audio is never deleted.
+    // it was still recording, by a kill or by Quit from the tray menu: the
+    // next start finishes and stores it when a speech model is there, and
+    // keeps it waiting, whole, when none is; a model that comes later
+    // finishes it. Its audio is never deleted.
     void interruptedRecordingIsFinishedOrKept_data()
     {
         QTest::addColumn<bool>("running");
-        QTest::addColumn<int>("fault");
+        QTest::addColumn<Fault>("fault");
         QTest::addColumn<bool>("model");
-        QTest::newRow("stopped, killed during transcription, model") << false << SIGKILL << true;
-        QTest::newRow("stopped, killed during transcription, no model") << false << SIGKILL << false;
-        QTest::newRow("stopped, quit during transcription, model") << false << SIGTERM << true;
-        QTest::newRow("killed while recording, model") << true << SIGKILL << true;
-        QTest::newRow("killed while recording, no model") << true << SIGKILL << false;
+        QTest::newRow("stopped, killed during transcription, model") << false << Fault::Kill << true;
+        QTest::newRow("stopped, killed during transcription, no model") << false << Fault::Kill << false;
+        QTest::newRow("stopped, tray Quit during transcription, model") << false << Fault::TrayQuit << true;
+        QTest::newRow("stopped, tray Quit while waiting, no model") << false << Fault::TrayQuit << false;
+        QTest::newRow("killed while recording, model") << true << Fault::Kill << true;
+        QTest::newRow("killed while recording, no model") << true << Fault::Kill << false;
     }
     void interruptedRecordingIsFinishedOrKept()
     {
         QFETCH(bool, running);
-        QFETCH(int, fault);
+        QFETCH(Fault, fault);
         QFETCH(bool, model);
         AppHome app;
         QVERIFY(app.keepAudio());
@@ -309,15 +548,33 @@ private slots:
         QVERIFY(!journal.isEmpty());
         if (model)
             QVERIFY(app.installModel());
+        const Build build = model ? Build::WithTestModel : Build::User;
 
         // The first start takes the recording up, and the fault strikes
         // while it transcribes what the recording lacks.
-        app.start();
+        std::unique_ptr<TrayHost> tray;
+        if (fault == Fault::TrayQuit) {
+            tray = std::make_unique<TrayHost>();
+            QVERIFY2(tray->listen(), "the tray host could not take its name on the session bus");
+            app.start(build, QStringLiteral("xcb"));
+            QTRY_VERIFY_WITH_TIMEOUT(!tray->registeredStatusNotifierItems().isEmpty() || !app.running(), kWait);
+            QVERIFY2(app.running(), qPrintable(app.log()));
+        } else {
+            app.start(build);
+        }
         QVERIFY2(app.waitForLog(kResumed), qPrintable(app.log()));
-        if (!model)
+        if (model)
+            QVERIFY2(app.waitForDiagnostic(kTranscribing), qPrintable(app.log()));
+        else
             QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
-        app.signal(fault);
+        if (fault == Fault::TrayQuit)
+            QVERIFY(tray->click(QStringLiteral("Quit Parleyhound")));
+        else
+            app.signal(SIGKILL);
         app.waitForEnd();
+        tray.reset();
+        if (fault == Fault::TrayQuit)
+            QVERIFY2(app.endedCleanly(), qPrintable(app.log()));
         // Nothing is lost: the audio lies where it was, or beside its meeting.
         QVERIFY(QFile::exists(journal) || app.storedMeetings().size() == 1);
         if (QFile::exists(journal)) {
@@ -327,7 +584,7 @@ private slots:
 
         if (!model) {
             // Started again without a model: still waiting, still whole.
-            app.start();
+            app.start(Build::User);
             QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
             app.stop();
             QVERIFY(QFile::exists(journal));
@@ -337,7 +594,7 @@ private slots:
             QVERIFY(app.installModel());
         }
         // The next start with a model stores it.
-        app.start();
+        app.start(Build::WithTestModel);
         QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 1; }, kWait), qPrintable(app.log()));
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(journal), kWait);
         app.stop();
@@ -352,34 +609,53 @@ private slots:
     void fullDiskKeepsTheMeeting_data()
     {
         QTest::addColumn<qint64>("left");
-        QTest::addColumn<QString>("said");
-        QTest::newRow("full") << qint64(0) << QStringLiteral("Couldn't save the meeting: the disk is full");
-        QTest::newRow("64 KB left") << qint64(
-            64 * 1024) << QStringLiteral("the meeting is stored without it for now and its audio stays at");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full") << qint64(0) << QStringLiteral("Couldn't save the meeting: the disk is full")
+                              << QStringLiteral("Recording not saved yet: A recording interrupted when Parleyhound "
+                                                "last closed could not be saved: the disk is full. It is kept with "
+                                                "its audio in ");
+        QTest::newRow("64 KB left") << qint64(64 * 1024)
+                                    << QStringLiteral("the meeting is stored without it for now and its audio stays at")
+                                    << QStringLiteral("Recording recovered: A recording interrupted when Parleyhound "
+                                                      "last closed has been finished and saved with your meetings, "
+                                                      "without its audio for now: the audio could not be moved in.");
     }
     void fullDiskKeepsTheMeeting()
     {
         QFETCH(qint64, left);
-        QFETCH(QString, said);
+        QFETCH(QString, logged);
+        QFETCH(QString, shown);
         AppHome app;
         QVERIFY(app.keepAudio());
         const AppHome::Audio audio = app.writeAudio(false);
         QVERIFY(QFileInfo(audio.kept).size() > 2 * 64 * 1024);
         const QByteArray keptBytes = bytesOf(audio.kept);
-        const QString journal = app.writeJournal(audio, false);
-        QVERIFY(app.installModel());
+        // Every window landed before the process ended: the meeting is
+        // stored with no transcription left to do.
+        const QString journal = app.writeJournal(audio, false, false);
         QVERIFY(app.mountSmallDisk(4 * 1024 * 1024, left));
 
-        app.start();
-        QVERIFY2(app.waitForLog(said), qPrintable(app.log()));
+        // On the desktop, where the tray icon tells the user.
+        TrayHost tray;
+        QVERIFY2(tray.listen(), "the tray host could not take its name on the session bus");
+        NotificationHost notifications;
+        QVERIFY2(notifications.listen(), "the notification server could not take its name on the session bus");
+        app.start(Build::User, QStringLiteral("xcb"));
+        QVERIFY2(app.waitForLog(logged), qPrintable(app.log()));
+        QTRY_VERIFY2_WITH_TIMEOUT(notifications.shown().join(u'\n').contains(shown),
+                                  qPrintable(notifications.shown().join(u'\n') + app.log()), kWait);
         app.stop();
         for (const QString &name : app.files(app.meetings(), QStringLiteral("*")))
             QVERIFY2(QFileInfo(app.meetings() + u'/' + name).size() > 0, qPrintable(name));
         QCOMPARE(bytesOf(audio.kept), keptBytes);
         QVERIFY(!app.files(app.unsaved(), QStringLiteral("*.json")).isEmpty());
 
+        for (const QString &name : app.files(app.unsaved(), QStringLiteral("*")))
+            QVERIFY2(QFileInfo(app.unsaved() + u'/' + name).size() > 0, qPrintable(name));
+
         app.freeSmallDisk();
-        app.start();
+        app.start(Build::User);
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          const QStringList stored = app.storedMeetings();
@@ -419,10 +695,10 @@ private slots:
                            QByteArray::fromStdString(unsaved.dump())));
         const AppHome::Audio audio {canaries.at(1), link};
         QVERIFY(!app.writeJournal(audio, false).isEmpty());
-        QVERIFY(writeBytes(app.unsaved() + QStringLiteral("/truncated.recording.json"), R"({"recording": {"id": ")"));
-        QVERIFY(writeBytes(app.unsaved() + QStringLiteral("/nested.json"), R"({"recording": [[[[[]]]]]})"));
+        QVERIFY(writeBytes(app.unsaved() + QStringLiteral("/truncated.recording.json"), "{\"recording\": {\"id\": \""));
+        QVERIFY(writeBytes(app.unsaved() + QStringLiteral("/nested.json"), "{\"recording\": [[[[[]]]]]}"));
 
-        app.start();
+        app.start(Build::User);
         QVERIFY2(QTest::qWaitFor([&] { return app.files(app.unsaved(), QStringLiteral("*.json")).isEmpty(); }, kWait),
                  qPrintable(app.log() + app.files(app.unsaved(), QStringLiteral("*")).join(u' ')));
         app.stop();

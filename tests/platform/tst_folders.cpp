@@ -1,6 +1,9 @@
 #include "platform/Folders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +40,45 @@ private slots:
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(dir.filePath(QStringLiteral("a/b"))) & 0x0077, QFileDevice::Permissions());
         QCOMPARE(QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::Files), QStringList {"meeting.json"});
+    }
+
+    // A disk that fills up: a file that cannot be written whole is not
+    // written at all (never empty, never cut short), the earlier file stays,
+    // and the write says the disk is full.
+    void fullDiskFailsTheWriteAndKeepsTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString disk = dir.filePath(QStringLiteral("small"));
+        QDir().mkpath(disk);
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                    QStringLiteral("size=64k"), QStringLiteral("tmpfs"), disk}),
+                 0);
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), disk});
+        });
+        const QString path = disk + QStringLiteral("/history.json");
+        QVERIFY(Folders::writePrivateFile(path, "the earlier history"));
+        {
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(1024, 'x');
+            while (filler.write(block) == block.size()) { }
+            while (filler.write("x", 1) == 1) { }
+        }
+        const QByteArray longer(8 * 1024, 'h');
+        QVERIFY(!Folders::writePrivateFile(path, longer));
+        const Folders::FileWrite written = Folders::writePrivateFileChecked(path, longer);
+        QVERIFY(!written);
+        QVERIFY(written.diskFull);
+        QCOMPARE(written.error, QStringLiteral("the disk is full"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the earlier history"));
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), (QStringList {"filler", "history.json"}));
+
+        QVERIFY(QFile::remove(disk + QStringLiteral("/filler")));
+        QVERIFY(Folders::writePrivateFileChecked(path, longer));
     }
 
     // Every folder the application makes is private, from its own root folder

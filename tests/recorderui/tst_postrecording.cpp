@@ -761,28 +761,36 @@ private slots:
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("keptAt");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("sentence");
         const QString interrupted = QStringLiteral("A recording interrupted when Parleyhound last closed ");
-        QTest::newRow("stored") << Kind::Stored << QString() << QStringLiteral("Recording recovered")
+        QTest::newRow("stored") << Kind::Stored << QString() << QString() << QStringLiteral("Recording recovered")
                                 << interrupted + QStringLiteral("has been finished and saved with your meetings.");
-        QTest::newRow("waiting") << Kind::WaitingForModel << QString() << QStringLiteral("Recording kept")
+        QTest::newRow("stored, audio not moved in")
+            << Kind::Stored << QString() << QStringLiteral("/kept") << QStringLiteral("Recording recovered")
+            << interrupted
+                + QStringLiteral("has been finished and saved with your meetings, without its audio for now: the "
+                                 "audio could not be moved in. It stays in /kept and is tried again.");
+        QTest::newRow("waiting") << Kind::WaitingForModel << QString() << QStringLiteral("/kept")
+                                 << QStringLiteral("Recording kept")
                                  << interrupted
                 + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as the "
                                  "model is ready.");
         QTest::newRow("disk full") << Kind::SaveFailed << QStringLiteral("Couldn't save the meeting: the disk is full")
-                                   << QStringLiteral("Recording not saved yet")
+                                   << QStringLiteral("/kept") << QStringLiteral("Recording not saved yet")
                                    << interrupted
                 + QStringLiteral("could not be saved: the disk is full. It is kept with its audio in /kept and tried "
                                  "again.");
         QTest::newRow("not written") << Kind::SaveFailed << QStringLiteral("Couldn't save the meeting")
-                                     << QStringLiteral("Recording not saved yet")
+                                     << QStringLiteral("/kept") << QStringLiteral("Recording not saved yet")
                                      << interrupted
                 + QStringLiteral("could not be saved. It is kept with its audio in /kept and tried again.");
         QTest::newRow("too little speech")
-            << Kind::Refused << QString() << QStringLiteral("Recording discarded")
+            << Kind::Refused << QString() << QStringLiteral("/kept") << QStringLiteral("Recording discarded")
             << interrupted + QStringLiteral("was transcribed in full and held too little speech to keep.");
-        QTest::newRow("filler") << Kind::FillerOnly << QString() << QStringLiteral("Recording discarded")
+        QTest::newRow("filler") << Kind::FillerOnly << QString() << QStringLiteral("/kept")
+                                << QStringLiteral("Recording discarded")
                                 << interrupted
                 + QStringLiteral("was transcribed in full and held no speech, only noise.");
     }
@@ -790,12 +798,13 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(QString, message);
+        QFETCH(QString, keptAt);
         QFETCH(QString, title);
         QFETCH(QString, sentence);
         PostRecordingOutcome outcome;
         outcome.kind = kind;
         outcome.message = message;
-        outcome.keptAt = QStringLiteral("/kept");
+        outcome.keptAt = keptAt;
         const recorderui::RecoveryNotice notice = recorderui::recoveryNotice(outcome);
         QCOMPARE(notice.title, title);
         QCOMPARE(notice.sentence, sentence);
