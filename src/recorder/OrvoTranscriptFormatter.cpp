@@ -117,8 +117,8 @@ QString footerLine(Footer footer)
 {
     switch (footer) {
     case Footer::Local:
-        return QStringLiteral("Recorded with Parleyhound ORVO - meetings that never leave your computer");
-    case Footer::Synced: return QStringLiteral("Recorded with Parleyhound ORVO");
+        return QStringLiteral("Recorded with Parleyhound - meetings that never leave your computer");
+    case Footer::Synced: return QStringLiteral("Recorded with Parleyhound");
     case Footer::None: break;
     }
     return {};

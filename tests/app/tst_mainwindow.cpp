@@ -1,4 +1,5 @@
 #include "dashboard/AppFixture.h"
+#include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
 #include "app/Application.h"
@@ -255,6 +256,35 @@ private slots:
         QVERIFY(hasContent(image));
         QVERIFY(image.save(screenshotDir() + QStringLiteral("/restoring.png")));
         QVERIFY(QTest::qWaitFor([&] { return app.router()->route() != Route::Restoring; }, 10000));
+    }
+
+    // A locked keyring holds the restore: past the notice's delay the
+    // spinner is joined by the sentence saying what it waits for, which goes
+    // once the keyring answers.
+    void restoringBehindALockedKeyringSaysSo()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        fixture.keychain->setHolding(true);
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.start());
+        QCOMPARE(app.router()->route(), Route::Restoring);
+        QQuickItem *sentence = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (sentence = ph::test::findVisibleItem(app.mainWindow()->contentItem(), QStringLiteral("keyringWait")))
+                != nullptr,
+            10000);
+        QCOMPARE(sentence->property("text").toString(), fixture.auth.keyringWaitMessage());
+        QVERIFY(!fixture.auth.keyringWaitMessage().isEmpty());
+        app.mainWindow()->contentItem()->setSize(app.mainWindow()->size());
+        const QImage image = app.mainWindow()->grabWindow();
+        QVERIFY(hasContent(image));
+        QVERIFY(image.save(screenshotDir() + QStringLiteral("/restoring-keyring-locked.png")));
+        fixture.keychain->setHolding(false);
+        fixture.keychain->answer();
+        QVERIFY(QTest::qWaitFor([&] { return app.router()->route() != Route::Restoring; }, 10000));
+        QVERIFY(!fixture.auth.isWaitingForKeyring());
     }
 
     void screenshotOfEachRoute_data()

@@ -60,16 +60,18 @@ int main(int argc, char **argv)
     ph::devserver::serveModelFixtures(server);
     if (parser.isSet(speechModelOption))
         ph::devserver::serveSpeechModels(server, parser.value(speechModelOption));
-    // The live-coach service next: its session routes replace the fixtures'
-    // ones, and its sockets take their paths before the backend's.
+    // The generated calls in front of the fixtures' one.
+    std::unique_ptr<ph::devserver::CallsRoutes> calls;
+    if (const int count = parser.value(callsOption).toInt(); count > 0)
+        calls = std::make_unique<ph::devserver::CallsRoutes>(server, count);
+    // The live-coach service next: its session routes go in front of the
+    // fixtures' ones (the summary of a call that ended here is its own), and
+    // its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
     if (parser.isSet(sessionsOption) && !backend.keepSessionsIn(parser.value(sessionsOption)))
         std::fprintf(stderr, "parleyhound-devserver: %s holds no sessions; starting without them\n",
                      qPrintable(parser.value(sessionsOption)));
-    std::unique_ptr<ph::devserver::CallsRoutes> calls;
-    if (const int count = parser.value(callsOption).toInt(); count > 0)
-        calls = std::make_unique<ph::devserver::CallsRoutes>(server, count);
     ph::devserver::answerDictationSessions(liveCoach, backend.transcription());
     const QString demoOnboarding = parser.value(demoOnboardingOption);
     if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}
