@@ -12,6 +12,7 @@
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/WindowStates.h"
+#include "shell/PanelPlacement.h"
 #include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QCoreApplication>
@@ -212,12 +213,13 @@ void AskOverlayController::hide()
     emit hidden();
 }
 
-QRect AskOverlayController::placement(const QRect &available)
+QRect AskOverlayController::placement(const QRect &available, const QList<QRect> &keepClear)
 {
     // Centred; the lower edge at 62 % of the height, counted from the bottom.
     const int x = available.x() + available.width() / 2 - kWidth / 2;
     const int bottom = available.y() + available.height() - qRound(0.62 * available.height());
-    return {x, std::max(available.y(), bottom - kHeight), kWidth, kHeight};
+    const QRect centred(x, std::max(available.y(), bottom - kHeight), kWidth, kHeight);
+    return shell::placeClearOf(centred, keepClear, available, kKeepClearGap);
 }
 
 void AskOverlayController::show()
@@ -228,7 +230,7 @@ void AskOverlayController::show()
         buildPanel();
     if (m_panel)
         if (QScreen *screen = QGuiApplication::primaryScreen())
-            m_panel->setGeometry(placement(screen->availableGeometry()));
+            m_panel->setGeometry(placement(screen->availableGeometry(), shell::windowsToKeepClear()));
     m_session->renewShowToken();
     m_session->setBusy(false);
     if (!m_panel)

@@ -27,6 +27,7 @@
 #include "records/CallSummary.h"
 #include "records/LiveCallEndpoints.h"
 #include "shell/AppEvents.h"
+#include "shell/PanelPlacement.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -893,6 +894,8 @@ void WindowManager::buildWidgetPanel()
         new design::PanelShape(panel, view,
                                compositing ? design::PanelShape::Kind::Bounds : design::PanelShape::Kind::Drawn);
     }
+    // The Ask overlay opens beside it, not over it.
+    panel->setProperty(shell::kKeepClearProperty, true);
     m_widgetPanel = panel;
 }
 

@@ -28,6 +28,7 @@
 #include "EveryEndpoint.h"
 #include "HttpExchange.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -102,11 +103,16 @@ private slots:
         QVERIFY(created);
         const auto createdRecord = NetworkClient::decode<records::KnowledgeCreateResponse>(created.value());
         QVERIFY(createdRecord && createdRecord.value().knowledge);
+        // Dated when it was made, and indexed once uploaded.
+        const auto made = QDateTime::fromString(createdRecord.value().knowledge->timestamp, Qt::ISODate);
+        QVERIFY(qAbs(made.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+        QVERIFY(!createdRecord.value().knowledge->isIndexed);
         const auto updated = call(KnowledgeEndpoints::updateKnowledge(createdRecord.value().knowledge->id(), {true}));
         QVERIFY(updated);
         const auto item = NetworkClient::decode<records::KnowledgeItem>(updated.value());
         QVERIFY(item);
         QVERIFY(item.value().isUploaded);
+        QVERIFY(item.value().isIndexed);
     }
 
     // Beside the live-coach service (as the standalone server runs), a

@@ -17,6 +17,7 @@
 #include "meetings/MicMonitorService.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
+#include "shell/PanelPlacement.h"
 #include "widget/WidgetViewModel.h"
 
 #include <QQuickItem>
@@ -315,6 +316,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 15'000);
         QVERIFY(f.manager->isWidgetVisible());
         QVERIFY(f.manager->widgetPanel() && f.manager->widgetPanel()->isVisible());
+        // The Ask overlay keeps clear of it.
+        QCOMPARE(shell::windowsToKeepClear(), QList<QRect> {f.manager->widgetPanel()->frameGeometry()});
         QCOMPARE(f.widget().detectedMeetingApp(), std::optional(kZoom));
         QCOMPARE(f.widget().predictedMeetingTitle(), QStringLiteral("Weekly"));
         const auto asked = f.listen.server.requestsTo(kPredictPath);
@@ -508,6 +511,9 @@ private slots:
         Fixture f;
         f.monitor();
         QCOMPARE(f.start(), std::optional<bool>(true));
+        // The session is up (its call kind is sent once it is ready): the
+        // stop reaches the service, which answers with the summary.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.listen.coach.callKinds().isEmpty(), 15'000);
         QVERIFY(f.stop());
         QTRY_COMPARE_WITH_TIMEOUT(f.manager->recorder().summaryCards(), 1, 15'000);
         QVERIFY(!devserver::methodsAndPaths(f.listen.server.requests()).join(u' ').contains(u"live-summary"));
