@@ -105,7 +105,8 @@ void AskOverlayController::arm(AuthManager *auth)
     } else {
         Log::hotkey().error(QStringLiteral(
             "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
-            "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility permission)."));
+            "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "
+            "permission)."));
     }
     installRearm();
 }

@@ -733,16 +733,15 @@ void WindowManager::fetchCallSummary(const QString &callId)
         return;
     m_recorder->beginRemoteProcessing();
     QPointer<RecorderStatus> recorder(m_recorder.get());
-    m_networkClient->request<records::CallSummary>(
-        records::LiveCallEndpoints::callLiveSummary(callId), this,
-        [recorder](const APIResult<records::CallSummary> &result) {
-            if (!recorder)
-                return;
-            if (result)
-                recorder->showRemoteSummaryCard(result.value());
-            else
-                recorder->finishRemoteProcessing();
-        });
+    m_networkClient->request<records::CallSummary>(records::LiveCallEndpoints::callLiveSummary(callId), this,
+                                                   [recorder](const APIResult<records::CallSummary> &result) {
+                                                       if (!recorder)
+                                                           return;
+                                                       if (result)
+                                                           recorder->showRemoteSummaryCard(result.value());
+                                                       else
+                                                           recorder->finishRemoteProcessing();
+                                                   });
 }
 
 void WindowManager::finishStop()
@@ -1037,7 +1036,8 @@ void WindowManager::showLiveCanvas()
     for (const QMetaObject::Connection &earlier : std::as_const(m_canvasFraming))
         disconnect(earlier);
     m_canvasFraming = {
-        connect(canvas, &QQuickWindow::frameSwapped, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
+        connect(canvas, &QQuickWindow::frameSwapped, this, &WindowManager::keepCanvasOnScreen,
+                Qt::SingleShotConnection),
         connect(canvas, &QWindow::xChanged, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
         connect(canvas, &QWindow::yChanged, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
     };
@@ -1108,7 +1108,9 @@ QRect WindowManager::canvasPlacement(const QRect &area, const QRect &widget, QSi
         = widget.isEmpty() ? QRect() : widget.adjusted(-kCanvasGap, -kCanvasGap, kCanvasGap, kCanvasGap);
     if (restored && area.contains(*restored) && (keepOff.isNull() || !restored->intersects(keepOff)))
         return *restored;
-    const auto clampInto = [](const QRect &rect, const QRect &room) { return keptInside(rect, {}, room); };
+    const auto clampInto = [](const QRect &rect, const QRect &room) {
+        return keptInside(rect, {}, room);
+    };
     if (keepOff.isNull()) {
         QRect centred(QPoint(), wanted);
         centred.moveCenter(area.center());

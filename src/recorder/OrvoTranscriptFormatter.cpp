@@ -116,8 +116,7 @@ QString actionItemsText(const OrvoMeeting &meeting)
 QString footerLine(Footer footer)
 {
     switch (footer) {
-    case Footer::Local:
-        return QStringLiteral("Recorded with Parleyhound - meetings that never leave your computer");
+    case Footer::Local: return QStringLiteral("Recorded with Parleyhound - meetings that never leave your computer");
     case Footer::Synced: return QStringLiteral("Recorded with Parleyhound");
     case Footer::None: break;
     }

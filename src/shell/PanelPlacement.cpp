@@ -51,9 +51,8 @@ QList<QRect> windowsToKeepClear()
 QRect placeClearOf(const QRect &wanted, const QList<QRect> &keepClear, const QRect &area, int gap)
 {
     const auto covers = [&](const QRect &place) {
-        return std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect &clear) {
-            return place.intersects(clear.adjusted(-gap, -gap, gap, gap));
-        });
+        return std::any_of(keepClear.begin(), keepClear.end(),
+                           [&](const QRect &clear) { return place.intersects(clear.adjusted(-gap, -gap, gap, gap)); });
     };
     if (!covers(wanted))
         return wanted;
@@ -70,7 +69,9 @@ QRect placeClearOf(const QRect &wanted, const QList<QRect> &keepClear, const QRe
                 places.append(place);
         }
     }
-    const auto distance = [&](const QRect &place) { return (place.topLeft() - wanted.topLeft()).manhattanLength(); };
+    const auto distance = [&](const QRect &place) {
+        return (place.topLeft() - wanted.topLeft()).manhattanLength();
+    };
     const auto nearest = std::min_element(places.begin(), places.end(),
                                           [&](const QRect &a, const QRect &b) { return distance(a) < distance(b); });
     return nearest == places.end() ? wanted : *nearest;

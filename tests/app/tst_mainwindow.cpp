@@ -558,8 +558,9 @@ private slots:
         QTest::qWait(250);
         const QImage sheet = window(app)->grabWindow();
         const QPoint corner(4, sheet.height() - 4);
-        QVERIFY2(qGray(sheet.pixel(corner)) < qGray(shell.pixel(corner)) - 40,
-                 qPrintable(QStringLiteral("%1 over %2").arg(qGray(sheet.pixel(corner))).arg(qGray(shell.pixel(corner)))));
+        QVERIFY2(
+            qGray(sheet.pixel(corner)) < qGray(shell.pixel(corner)) - 40,
+            qPrintable(QStringLiteral("%1 over %2").arg(qGray(sheet.pixel(corner))).arg(qGray(shell.pixel(corner)))));
         // Beside the sheet no cut word of the screen behind stands out: the
         // strip along its right edge is close to one shade.
         QQuickItem *login = findItem(window(app), QStringLiteral("loginView"), true);

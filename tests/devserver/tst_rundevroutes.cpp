@@ -2,8 +2,9 @@
 // its own arguments for the devserver, in a build folder whose application
 // only waits for its input to close. Every operation of the application's
 // endpoint table must be answered (a 404 there shows as an error screen, as
-// "Couldn't load brief" did), and At a glance's walk to a prepared meeting's
-// brief must end in a ready brief.
+// "Couldn't load brief" did), At a glance's walk to a prepared meeting's
+// brief must end in a ready brief, and logos are left to the application's
+// letter tiles.
 
 #include "core/AuthEndpoints.h"
 #include "core/AuthManager.h"
@@ -22,6 +23,8 @@
 #include "EveryEndpoint.h"
 
 #include <QDate>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -65,8 +68,8 @@ class TestRunDevRoutes : public QObject
     // A knowledge file the backend holds, made as the application makes one.
     QString newKnowledgeFile(const QString &name)
     {
-        const auto created = fetch<KnowledgeCreateResponse>(
-            KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), name}));
+        const auto created
+            = fetch<KnowledgeCreateResponse>(KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), name}));
         return created && created->knowledge ? created->knowledge->id() : QString();
     }
 
@@ -99,8 +102,8 @@ private slots:
         m_runDev.setProcessEnvironment(env);
         const quint16 port = freePort();
         QVERIFY(port != 0);
-        m_runDev.start(QStringLiteral("bash"), {QStringLiteral(PH_RUN_DEV), build.path(), QString(),
-                                                QString::number(port)});
+        m_runDev.start(QStringLiteral("bash"),
+                       {QStringLiteral(PH_RUN_DEV), build.path(), QString(), QString::number(port)});
         QVERIFY2(m_runDev.waitForStarted(), qPrintable(m_runDev.errorString()));
         QString listening;
         QVERIFY(test::waitUntil([&] {
@@ -166,6 +169,25 @@ private slots:
             QVERIFY(brief->isReady);
             QVERIFY(brief->prospect && brief->companyOverview);
         }
+    }
+
+    // No sample pictures stand in for brand logos: the services answer not
+    // found, and the application draws its letter tiles.
+    void logosAreNotFound_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("favicon") << QStringLiteral("s2/favicons?domain=hubspot.com&sz=64");
+        QTest::newRow("company logo") << QStringLiteral("logos/acme.example?size=64");
+        QTest::newRow("calendar logo") << QStringLiteral("calendar/images/dynamiclogo_2020q4/calendar_16_2x.png");
+    }
+    void logosAreNotFound()
+    {
+        QFETCH(QString, path);
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(m_base.resolved(QUrl(path))));
+        QVERIFY(test::waitUntil([&] { return reply->isFinished(); }));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+        delete reply;
     }
 };
 

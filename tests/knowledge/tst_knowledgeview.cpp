@@ -128,7 +128,8 @@ private slots:
         QTRY_VERIFY(files()->files()->rowCount() >= 10);
         picture(QStringLiteral("list"));
         // The upload's file picker opens in the user's home folder.
-        QObject *picker = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
+        QObject *picker
+            = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
         QVERIFY(picker);
         QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
 

@@ -452,14 +452,14 @@ private slots:
                                       << QRect(100, 100, 600, 500);
         QTest::newRow("pushed below the bottom by its title bar")
             << QRect(160, 180, 1160, 840) << titleBar << screen << QRect(160, 160, 1160, 840);
-        QTest::newRow("title bar above the top") << QRect(300, 5, 600, 500) << titleBar << screen
-                                                 << QRect(300, 20, 600, 500);
-        QTest::newRow("border past the left") << QRect(-10, 100, 600, 500) << QMargins(4, 20, 4, 4) << screen
-                                              << QRect(4, 100, 600, 500);
+        QTest::newRow("title bar above the top")
+            << QRect(300, 5, 600, 500) << titleBar << screen << QRect(300, 20, 600, 500);
+        QTest::newRow("border past the left")
+            << QRect(-10, 100, 600, 500) << QMargins(4, 20, 4, 4) << screen << QRect(4, 100, 600, 500);
         QTest::newRow("taller than the room: made smaller")
             << QRect(0, 0, 1160, 1100) << titleBar << screen << QRect(0, 20, 1160, 980);
-        QTest::newRow("a second screen's area") << QRect(3000, 900, 600, 500) << titleBar
-                                                << QRect(1920, 0, 1280, 1024) << QRect(2600, 524, 600, 500);
+        QTest::newRow("a second screen's area")
+            << QRect(3000, 900, 600, 500) << titleBar << QRect(1920, 0, 1280, 1024) << QRect(2600, 524, 600, 500);
     }
     void keptInsideTheArea()
     {

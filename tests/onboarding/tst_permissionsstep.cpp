@@ -171,7 +171,9 @@ private slots:
         OnboardingPermissionsModel model;
         model.setOnboarding(f.state.get());
         model.begin();
-        const auto hearing = [&] { return f.state->capabilities()->capabilities().first(); };
+        const auto hearing = [&] {
+            return f.state->capabilities()->capabilities().first();
+        };
         QCOMPARE(hearing().id, QStringLiteral("hearing"));
         QVERIFY(!hearing().isArmed());
         model.turnOnMic();

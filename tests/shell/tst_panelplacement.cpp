@@ -71,8 +71,7 @@ private slots:
             << QList<QRect> {QRect(810, 40, 300, 60)} << QRect(650, 116, 620, 300);
         QTest::newRow("a tall widget at its right: beside it")
             << QList<QRect> {QRect(1200, 200, 200, 400)} << QRect(564, 80, 620, 300);
-        QTest::newRow("no free place: where it wanted")
-            << QList<QRect> {QRect(0, 0, 1920, 1000)} << wanted;
+        QTest::newRow("no free place: where it wanted") << QList<QRect> {QRect(0, 0, 1920, 1000)} << wanted;
     }
     void keptClear()
     {

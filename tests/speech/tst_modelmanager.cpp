@@ -16,8 +16,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "devserver/CallsRoutes.h"
 #include "devserver/DevServer.h"
 #include "devserver/LiveCoachService.h"
+#include "devserver/LogoRoutes.h"
 #include "devserver/ModelFixtures.h"
 #include "devserver/SignInRoutes.h"
 #include "devserver/SpeechModelRoutes.h"
@@ -53,6 +54,11 @@ int main(int argc, char **argv)
         QStringLiteral("Serve this whisper model file under /models/ (in place of the model host)."),
         QStringLiteral("file"));
     parser.addOption(speechModelOption);
+    const QCommandLineOption sampleLogosOption(
+        QStringLiteral("sample-logos"),
+        QStringLiteral("Answer company logos and favicons with sample pictures (a dot on a colour) instead of "
+                       "not found, which shows the application's letter tiles."));
+    parser.addOption(sampleLogosOption);
     parser.process(app);
 
     ph::devserver::DevServer server;
@@ -69,6 +75,8 @@ int main(int argc, char **argv)
     // its sockets take their paths before the backend's.
     ph::devserver::LiveCoachService liveCoach(server);
     ph::devserver::Backend backend(server);
+    if (!parser.isSet(sampleLogosOption))
+        ph::devserver::refuseLogos(server);
     if (parser.isSet(sessionsOption) && !backend.keepSessionsIn(parser.value(sessionsOption)))
         std::fprintf(stderr, "parleyhound-devserver: %s holds no sessions; starting without them\n",
                      qPrintable(parser.value(sessionsOption)));
