@@ -13,6 +13,7 @@
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/WindowStates.h"
+#include "shell/PanelPlacement.h"
 #include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,8 @@ void AskOverlayController::arm(AuthManager *auth)
     } else {
         Log::hotkey().error(QStringLiteral(
             "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
-            "accessibility (Settings > Work memory > Grant Accessibility permission)."));
+            "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "
+            "permission)."));
     }
     installRearm();
 }
@@ -213,12 +215,13 @@ void AskOverlayController::hide()
     emit hidden();
 }
 
-QRect AskOverlayController::placement(const QRect &available)
+QRect AskOverlayController::placement(const QRect &available, const QList<QRect> &keepClear)
 {
     // Centred; the lower edge at 62 % of the height, counted from the bottom.
     const int x = available.x() + available.width() / 2 - kWidth / 2;
     const int bottom = available.y() + available.height() - qRound(0.62 * available.height());
-    return {x, std::max(available.y(), bottom - kHeight), kWidth, kHeight};
+    const QRect centred(x, std::max(available.y(), bottom - kHeight), kWidth, kHeight);
+    return shell::placeClearOf(centred, keepClear, available, kKeepClearGap);
 }
 
 void AskOverlayController::show()
@@ -229,7 +232,7 @@ void AskOverlayController::show()
         buildPanel();
     if (m_panel)
         if (QScreen *screen = QGuiApplication::primaryScreen())
-            m_panel->setGeometry(placement(screen->availableGeometry()));
+            m_panel->setGeometry(placement(screen->availableGeometry(), shell::windowsToKeepClear()));
     m_session->renewShowToken();
     m_session->setBusy(false);
     if (!m_panel)

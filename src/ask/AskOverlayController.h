@@ -12,6 +12,7 @@
 #include "dictation/HotkeyInterpreter.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -46,6 +47,8 @@ class AskOverlayController : public QObject
 public:
     static constexpr int kWidth = 620;
     static constexpr int kHeight = 300;
+    // The space kept between the panel and a window it keeps clear of.
+    static constexpr int kKeepClearGap = 16;
     static constexpr double kMaxTapDuration = 0.3;
     static constexpr double kTapWindow = 0.45;
     static constexpr std::chrono::milliseconds kFrontPollInterval {250};
@@ -90,8 +93,9 @@ public:
     AskOverlaySession *session() const { return m_session.get(); }
     AskFrontAppTracker &frontApps() { return *m_front; }
     platform::x11::WindowStates *windowStates() const { return m_deps.states; }
-    // Where a show puts the panel on a screen's available area.
-    static QRect placement(const QRect &available);
+    // Where a show puts the panel on a screen's available area, beside the
+    // windows it keeps clear of (the live-coach widget) rather than over them.
+    static QRect placement(const QRect &available, const QList<QRect> &keepClear = {});
 
 signals:
     void shown();

@@ -37,6 +37,12 @@ PermissionService::PermissionService(platform::audio::AudioServer &server, platf
     , m_server(server)
     , m_defaults(defaults)
 {
+    // Another service over the same settings (the onboarding's switches, the
+    // widget's pill) may record an outcome: every one of them follows it.
+    connect(&m_defaults, &platform::UserDefaults::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(kMicGrantedKey) || key == QLatin1String(kAudioTapGrantedKey))
+            refresh();
+    });
     refresh();
 }
 

@@ -21,7 +21,8 @@ namespace ph::capture {
 // A plain Linux desktop has no per-application grant: the microphone counts
 // as authorised when a recording of the chosen microphone opens, the system
 // audio when a recording of the default sink's monitor opens. Both outcomes
-// are remembered in the user defaults. Main thread only.
+// are remembered in the user defaults, and every service over those defaults
+// follows what any of them records. Main thread only.
 class PermissionService : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "knowledge/KnowledgeService.h"
 #include "knowledge/KnowledgeUploader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -73,6 +74,11 @@ void KnowledgeFilesController::setSearchQuery(const QString &query)
     m_searchQuery = query;
     emit searchQueryChanged();
     m_searchTimer->start(kSearchDelay);
+}
+
+QUrl KnowledgeFilesController::pickerFolder()
+{
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void KnowledgeFilesController::reload()

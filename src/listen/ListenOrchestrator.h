@@ -175,6 +175,9 @@ public:
     bool isPaused() const { return m_isPaused; }
     bool isStarting() const { return m_starting; }
     bool isStopping() const { return m_stopping; }
+    // The running (or last) session streams to the live coach; otherwise it
+    // is a legacy session, whose socket sends no call summary.
+    bool isLiveCoachMode() const { return m_liveCoachMode; }
     const std::optional<records::CallSession> &callSession() const { return m_callSession; }
     CallKind callKind() const { return m_callKind; }
     bool isRecoveringSummary() const { return m_recoveryRunning; }

@@ -25,7 +25,10 @@
 #include "platform/x11/WindowStates.h"
 #include "records/CallBrief.h"
 #include "records/CallPrepEndpoints.h"
+#include "records/CallSummary.h"
+#include "records/LiveCallEndpoints.h"
 #include "shell/AppEvents.h"
+#include "shell/PanelPlacement.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -53,7 +56,7 @@ using Pill = WidgetViewModel::RightPillState;
 using Kind = livecoach::LiveCoachCloseCode::Kind;
 
 const QString kStartFailed = QStringLiteral("Couldn't start the call. Please try again.");
-const QString kRecorderRunning = QStringLiteral("Stop the ORVO recording first - they can't run together.");
+const QString kRecorderRunning = QStringLiteral("Stop the meeting recording first - they can't run together.");
 const QString kStillPreparing = QStringLiteral("Still preparing - please wait.");
 // 4401: nothing reconnects a live-coach session, so the call ends and the
 // user starts it again (signing in again if the session cannot be renewed).
@@ -715,10 +718,18 @@ void WindowManager::stopCall(std::function<void()> done)
 {
     m_stopRequested = true;
     ++m_callGeneration;
+    // A legacy session's socket brings no summary: the call's own is read
+    // from the backend once the call has ended, for the same summary card.
+    std::optional<QString> summaryOf;
+    if (m_listen && !m_listen->isLiveCoachMode() && m_listen->isListening() && m_listen->callSession())
+        summaryOf = m_listen->callSession()->callId;
     QPointer<WindowManager> self(this);
-    const auto finish = [self, done] {
-        if (self)
+    const auto finish = [self, done, summaryOf] {
+        if (self) {
             self->finishStop();
+            if (summaryOf)
+                self->fetchCallSummary(*summaryOf);
+        }
         if (done)
             done();
     };
@@ -726,6 +737,23 @@ void WindowManager::stopCall(std::function<void()> done)
         m_listen->stopListening(finish);
     else
         finish();
+}
+
+void WindowManager::fetchCallSummary(const QString &callId)
+{
+    if (!m_networkClient || callId.isEmpty())
+        return;
+    m_recorder->beginRemoteProcessing();
+    QPointer<RecorderStatus> recorder(m_recorder.get());
+    m_networkClient->request<records::CallSummary>(records::LiveCallEndpoints::callLiveSummary(callId), this,
+                                                   [recorder](const APIResult<records::CallSummary> &result) {
+                                                       if (!recorder)
+                                                           return;
+                                                       if (result)
+                                                           recorder->showRemoteSummaryCard(result.value());
+                                                       else
+                                                           recorder->finishRemoteProcessing();
+                                                   });
 }
 
 void WindowManager::finishStop()
@@ -878,6 +906,8 @@ void WindowManager::buildWidgetPanel()
         new design::PanelShape(panel, view,
                                compositing ? design::PanelShape::Kind::Bounds : design::PanelShape::Kind::Drawn);
     }
+    // The Ask overlay opens beside it, not over it.
+    panel->setProperty(shell::kKeepClearProperty, true);
     m_widgetPanel = panel;
 }
 
@@ -974,11 +1004,31 @@ void WindowManager::placeCanvasBesideWidget(QQuickWindow *canvas, std::optional<
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
+    // The frame is known once the window was shown (until then no room is
+    // kept for it, and keepCanvasOnScreen makes up for it).
+    const QRect area = screen->availableGeometry().marginsRemoved(canvas->frameMargins());
     const QRect widget
         = m_widgetPanel && m_widgetPanel->isVisible() ? m_widgetPanel->geometry() : QRect(area.topLeft(), QSize(0, 0));
     canvas->setGeometry(
         canvasPlacement(area, widget, restored ? restored->size() : kCanvasSize, kCanvasMinimumSize, restored));
+}
+
+void WindowManager::keepCanvasOnScreen()
+{
+    QScreen *screen = m_canvasPanel ? m_canvasPanel->screen() : nullptr;
+    if (!screen || !m_canvasPanel->isVisible())
+        return;
+    const QMargins frame = m_canvasPanel->frameMargins();
+    if (!frame.isNull()) {
+        // Framed: later moves are the user's own.
+        for (const QMetaObject::Connection &framing : std::as_const(m_canvasFraming))
+            disconnect(framing);
+        m_canvasFraming.clear();
+    }
+    const QRect geometry = m_canvasPanel->geometry();
+    const QRect kept = keptInside(geometry, frame, screen->availableGeometry());
+    if (kept != geometry)
+        m_canvasPanel->setGeometry(kept);
 }
 
 void WindowManager::showLiveCanvas()
@@ -993,6 +1043,17 @@ void WindowManager::showLiveCanvas()
              && m_canvasPanel->frameGeometry().intersects(m_widgetPanel->geometry()))
         placeCanvasBesideWidget(m_canvasPanel, m_canvasPanel->geometry());
     m_canvasPanel->setOpacity(1.0);
+    // Once framed: its first frame, or the move the window manager makes
+    // when it puts its title bar above it.
+    QQuickWindow *canvas = m_canvasPanel.data();
+    for (const QMetaObject::Connection &earlier : std::as_const(m_canvasFraming))
+        disconnect(earlier);
+    m_canvasFraming = {
+        connect(canvas, &QQuickWindow::frameSwapped, this, &WindowManager::keepCanvasOnScreen,
+                Qt::SingleShotConnection),
+        connect(canvas, &QWindow::xChanged, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
+        connect(canvas, &QWindow::yChanged, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
+    };
     m_canvasPanel->show();
     m_canvasPanel->raise();
     m_canvasPanel->requestActivate();
@@ -1044,6 +1105,15 @@ QPointF WindowManager::clampedOrigin(QPointF origin, QSizeF panelSize, const QRe
     return {x, y};
 }
 
+QRect WindowManager::keptInside(QRect geometry, QMargins frame, const QRect &area)
+{
+    const QRect room = area.marginsRemoved(frame);
+    geometry.setSize(geometry.size().boundedTo(room.size()));
+    geometry.moveLeft(std::max(room.left(), std::min(geometry.left(), room.right() + 1 - geometry.width())));
+    geometry.moveTop(std::max(room.top(), std::min(geometry.top(), room.bottom() + 1 - geometry.height())));
+    return geometry;
+}
+
 QRect WindowManager::canvasPlacement(const QRect &area, const QRect &widget, QSize wanted, QSize minimum,
                                      std::optional<QRect> restored)
 {
@@ -1051,11 +1121,8 @@ QRect WindowManager::canvasPlacement(const QRect &area, const QRect &widget, QSi
         = widget.isEmpty() ? QRect() : widget.adjusted(-kCanvasGap, -kCanvasGap, kCanvasGap, kCanvasGap);
     if (restored && area.contains(*restored) && (keepOff.isNull() || !restored->intersects(keepOff)))
         return *restored;
-    const auto clampInto = [](QRect rect, const QRect &room) {
-        rect.setSize(rect.size().boundedTo(room.size()));
-        rect.moveLeft(std::max(room.left(), std::min(rect.left(), room.right() + 1 - rect.width())));
-        rect.moveTop(std::max(room.top(), std::min(rect.top(), room.bottom() + 1 - rect.height())));
-        return rect;
+    const auto clampInto = [](const QRect &rect, const QRect &room) {
+        return keptInside(rect, {}, room);
     };
     if (keepOff.isNull()) {
         QRect centred(QPoint(), wanted);

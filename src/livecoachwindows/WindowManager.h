@@ -216,6 +216,10 @@ public:
     // widget and inside the area.
     static QRect canvasPlacement(const QRect &area, const QRect &widget, QSize wanted, QSize minimum,
                                  std::optional<QRect> restored = std::nullopt);
+    // The geometry of a window moved just enough for it and its frame (the
+    // window manager's title bar and borders, `frame` around it) to lie
+    // inside the area; made smaller only where it cannot fit.
+    static QRect keptInside(QRect geometry, QMargins frame, const QRect &area);
     // The space kept between the widget and the canvas (the canvas's frame
     // and title bar lie in it).
     static constexpr int kCanvasGap = 40;
@@ -240,11 +244,17 @@ private:
     void handleListenFailure(const listen::ListenStartError &error);
     void fetchCallOpener(qint64 callId, quint64 call);
     void finishStop();
+    // The ended call's summary from the backend, for the recorder's summary
+    // card (a legacy session's socket sends none).
+    void fetchCallSummary(const QString &callId);
     void buildWidgetPanel();
     void buildCanvasPanel();
     // Moves the canvas beside the shown widget (its restored frame when that
     // is clear of the widget).
     void placeCanvasBesideWidget(QQuickWindow *canvas, std::optional<QRect> restored);
+    // Once the canvas is on screen and its frame is known: moves it back
+    // inside its screen's available area when the frame pushed it out.
+    void keepCanvasOnScreen();
     // A panel window showing the QML of `url` (or `source`, read as if it
     // were there) built with `properties`.
     QQuickWindow *createPanel(const QUrl &url, const QVariantMap &properties, const QByteArray &source = {});
@@ -268,6 +278,7 @@ private:
     std::unique_ptr<QQmlEngine> m_qml;
     QPointer<QQuickWindow> m_widgetPanel;
     QPointer<QQuickWindow> m_canvasPanel;
+    QList<QMetaObject::Connection> m_canvasFraming; // until the shown canvas is framed
     std::unique_ptr<Timer> m_canvasFade;
     bool m_isWidgetVisible = false;
     std::optional<NetworkClient> m_networkClient;

@@ -139,7 +139,7 @@ QString OnboardingEnrollmentModel::primaryLabel() const
 {
     switch (m_phase) {
     case Phase::Intro: return isMicCheck() ? tr("Check my mic") : tr("Start reading");
-    case Phase::Recording: return tr("I’m done reading");
+    case Phase::Recording: return waitingForModel() ? tr("Stop waiting") : tr("I’m done reading");
     case Phase::Review: return tr("Sounds right, keep going");
     }
     return {};
@@ -165,8 +165,15 @@ bool OnboardingEnrollmentModel::isRecording() const
     return m_recorder->isRecording();
 }
 
+bool OnboardingEnrollmentModel::waitingForModel() const
+{
+    return m_phase == Phase::Recording && m_startWhenModelArrives && !isRecording();
+}
+
 QString OnboardingEnrollmentModel::listeningLabel() const
 {
+    if (waitingForModel())
+        return tr("Waiting for the speech model");
     return isRecording() ? tr("Listening…") : tr("What we heard");
 }
 
@@ -174,6 +181,8 @@ QString OnboardingEnrollmentModel::listeningText() const
 {
     if (!listeningEmpty())
         return m_recorder->heardText();
+    if (waitingForModel())
+        return tr("The reading starts once the speech model is in place.");
     return isRecording() ? tr("Go ahead, start reading.") : tr("Nothing yet.");
 }
 
@@ -285,6 +294,7 @@ void OnboardingEnrollmentModel::startReading()
         // No model yet: the reading starts once it is in place. While it
         // downloads the step shows its share rather than a start error.
         m_startWhenModelArrives = true;
+        emit changed();
         if (m_models->ensureModel())
             return;
     }
@@ -293,6 +303,13 @@ void OnboardingEnrollmentModel::startReading()
 
 void OnboardingEnrollmentModel::finishReading()
 {
+    // Still waiting for the model: nothing was read, so nothing is judged;
+    // the lines come back.
+    if (waitingForModel()) {
+        m_startWhenModelArrives = false;
+        setPhase(Phase::Intro);
+        return;
+    }
     m_startWhenModelArrives = false;
     QPointer<OnboardingEnrollmentModel> self(this);
     m_recorder->stop([self](const recorder::OrvoEnrollmentRecorder::StopResult &heard) {

@@ -90,6 +90,9 @@ public:
     // A reading asked for before the model was in place starts by itself
     // once the model arrives.
     bool waitsForModel() const { return m_startWhenModelArrives; }
+    // The reading was asked for and waits for the model ("Waiting for the
+    // speech model", "Stop waiting"); stopping it then judges nothing.
+    bool waitingForModel() const;
     const QList<recorder::OrvoEnrollment::Match> &matches() const { return m_matches; }
     const QSet<QString> &confirmed() const { return m_confirmed; }
     // What finishing or skipping hands to completeEnrollment.

@@ -116,9 +116,8 @@ QString actionItemsText(const OrvoMeeting &meeting)
 QString footerLine(Footer footer)
 {
     switch (footer) {
-    case Footer::Local:
-        return QStringLiteral("Recorded with Parleyhound ORVO - meetings that never leave your computer");
-    case Footer::Synced: return QStringLiteral("Recorded with Parleyhound ORVO");
+    case Footer::Local: return QStringLiteral("Recorded with Parleyhound - meetings that never leave your computer");
+    case Footer::Synced: return QStringLiteral("Recorded with Parleyhound");
     case Footer::None: break;
     }
     return {};

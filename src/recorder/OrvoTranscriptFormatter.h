@@ -29,7 +29,7 @@ inline constexpr std::chrono::seconds kTurnGap {45};
 enum class Footer {
     None,
     Local, // "... - meetings that never leave your computer"
-    Synced, // meeting sync is on: only "Recorded with Parleyhound ORVO"
+    Synced, // meeting sync is on: only "Recorded with Parleyhound"
 };
 
 QList<Turn> turns(const QList<TranscriptLine> &lines, std::chrono::seconds maximumGap = kTurnGap);

@@ -37,7 +37,9 @@ bool switchValue(const QString &key)
 
 QString OrvoMenuModel::modelNameFor(const QString &activeModel)
 {
-    return activeModel == QLatin1String("base.en") ? QStringLiteral("base.en") : QStringLiteral("tiny.en");
+    if (activeModel == QLatin1String("base.en") || activeModel == QLatin1String("tiny.en"))
+        return activeModel;
+    return {};
 }
 
 QString OrvoMenuModel::statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds,
@@ -46,9 +48,10 @@ QString OrvoMenuModel::statusLineFor(bool running, bool awaitingSpeech, qint64 e
     if (!running)
         return download.isEmpty() ? QStringLiteral("Local meeting transcription") : download;
     const QString model = download.isEmpty() ? modelNameFor(activeModel) : download;
+    const QString tail = model.isEmpty() ? QString() : QStringLiteral(" · ") + model;
     if (awaitingSpeech)
-        return QStringLiteral("Waiting for the call · ") + model;
-    return QStringLiteral("Recording · %1 · %2").arg(recorder::formatElapsed(elapsedSeconds), model);
+        return QStringLiteral("Waiting for the call") + tail;
+    return QStringLiteral("Recording · ") + recorder::formatElapsed(elapsedSeconds) + tail;
 }
 
 OrvoMenuModel::RecordButton OrvoMenuModel::recordButtonFor(bool running, bool fullySignedIn)
@@ -103,6 +106,7 @@ void OrvoMenuModel::follow()
     }
     if (speech::OrvoModelManager *models = ui.models()) {
         m_links << connect(models, &speech::OrvoModelManager::activeModelChanged, this, again)
+                << connect(models, &speech::OrvoModelManager::hasModelChanged, this, again)
                 << connect(models, &speech::OrvoModelManager::progressChanged, this, again)
                 << connect(models, &speech::OrvoModelManager::upgradeErrorChanged, this, again);
     }
@@ -150,7 +154,8 @@ void OrvoMenuModel::refresh()
     const bool isRunning = coordinator && coordinator->isRunning();
     const bool awaiting = coordinator && coordinator->awaitingSpeech();
     const qint64 elapsed = coordinator ? coordinator->elapsedSeconds() : 0;
-    const QString model = ui.models() ? ui.models()->activeModelName() : QString();
+    // No name without a model in place.
+    const QString model = ui.models() && ui.models()->hasModel() ? ui.models()->activeModelName() : QString();
     const QString download = ui.models() ? ui.models()->progressText() : QString();
     const QString modelError = ui.models() ? ui.models()->upgradeErrorText() : QString();
     const bool signedIn = ui.session() && ui.session()->isFullySignedIn();

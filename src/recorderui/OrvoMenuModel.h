@@ -65,10 +65,11 @@ public:
     // "Local meeting transcription" while idle; "Waiting for the call · tiny.en"
     // while a recording waits for speech; "Recording · 12:05 · tiny.en".
     // While the speech model downloads, `download` ("Downloading the speech
-    // model — 37 %") stands for the idle line and for the model's name.
+    // model — 37 %") stands for the idle line and for the model's name;
+    // without a model (an empty `activeModel`) no name follows.
     static QString statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds, const QString &activeModel,
                                  const QString &download = {});
-    // "base.en" for the base model, "tiny.en" for every other name.
+    // "base.en" or "tiny.en" for those models; empty for any other name.
     static QString modelNameFor(const QString &activeModel);
     // Stop while running; Record for a fully signed-in user; else Sign in to record.
     static RecordButton recordButtonFor(bool running, bool fullySignedIn);

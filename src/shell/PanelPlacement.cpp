@@ -1,5 +1,8 @@
 #include "shell/PanelPlacement.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <algorithm>
 
 namespace ph::shell {
@@ -33,6 +36,45 @@ QPointF placePanelNearCaret(QPointF caret, QSizeF size, QRectF availableGeometry
     const double mirror = availableGeometry.top() + availableGeometry.bottom();
     const QPointF bottomLeft = placePanelNearCaretYUp({caret.x(), mirror - caret.y()}, size, availableGeometry);
     return {bottomLeft.x(), mirror - bottomLeft.y() - size.height()};
+}
+
+QList<QRect> windowsToKeepClear()
+{
+    QList<QRect> frames;
+    for (const QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->property(kKeepClearProperty).toBool())
+            frames.append(window->frameGeometry());
+    }
+    return frames;
+}
+
+QRect placeClearOf(const QRect &wanted, const QList<QRect> &keepClear, const QRect &area, int gap)
+{
+    const auto covers = [&](const QRect &place) {
+        return std::any_of(keepClear.begin(), keepClear.end(),
+                           [&](const QRect &clear) { return place.intersects(clear.adjusted(-gap, -gap, gap, gap)); });
+    };
+    if (!covers(wanted))
+        return wanted;
+    // The places beside each window to keep clear, moved inside the area.
+    QList<QRect> places;
+    for (const QRect &clear : keepClear) {
+        for (QRect place : {wanted.translated(0, clear.bottom() + 1 + gap - wanted.top()),
+                            wanted.translated(0, clear.top() - gap - 1 - wanted.bottom()),
+                            wanted.translated(clear.right() + 1 + gap - wanted.left(), 0),
+                            wanted.translated(clear.left() - gap - 1 - wanted.right(), 0)}) {
+            place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+            place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+            if (!covers(place))
+                places.append(place);
+        }
+    }
+    const auto distance = [&](const QRect &place) {
+        return (place.topLeft() - wanted.topLeft()).manhattanLength();
+    };
+    const auto nearest = std::min_element(places.begin(), places.end(),
+                                          [&](const QRect &a, const QRect &b) { return distance(a) < distance(b); });
+    return nearest == places.end() ? wanted : *nearest;
 }
 
 } // namespace ph::shell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -21,5 +23,19 @@ QPointF placePanelNearCaretYUp(QPointF caret, QSizeF size, QRectF visibleFrame);
 // geometry in, the panel's top-left corner out. The one place where the axis
 // is turned over.
 QPointF placePanelNearCaret(QPointF caret, QSizeF size, QRectF availableGeometry);
+
+// A floating window that the other floating panels do not cover (the
+// live-coach widget) carries this dynamic property, true.
+inline constexpr char kKeepClearProperty[] = "phKeepClear";
+
+// The frames of the shown windows of this process that carry
+// kKeepClearProperty.
+QList<QRect> windowsToKeepClear();
+
+// `wanted` moved the least it takes to lie `gap` away from every rectangle of
+// `keepClear`, beside (above, below, left or right of) one of them, inside
+// `area`; `wanted` itself when it covers none of them or no such place is
+// free.
+QRect placeClearOf(const QRect &wanted, const QList<QRect> &keepClear, const QRect &area, int gap);
 
 } // namespace ph::shell

@@ -66,13 +66,15 @@ bool digestMatches(const QString &path, const QByteArray &hex)
 }
 
 // Moves a model file aside (".rejected"), so it is neither loaded nor found
-// again; an earlier one set aside is replaced.
+// again; it stays there for the user to look at. An earlier one set aside is
+// replaced. A file that cannot be moved stays where it is: its digest keeps
+// it from being loaded.
 void moveAside(const QString &path)
 {
     const QString aside = path + QStringLiteral(".rejected");
     QFile::remove(aside);
     if (!QFile::rename(path, aside))
-        QFile::remove(path);
+        qCWarning(lcModel) << "A refused model file could not be moved aside";
 }
 
 // One load through the manager's loader: the candidate files in order, with
@@ -83,7 +85,8 @@ struct LoadJob
     QStringList candidates;
     QList<QByteArray> digests;
     RecognizerLoader load;
-    std::function<void(const QString &)> setAside; // tells the manager
+    // Tells the manager; true: whisper refused the file, else its digest.
+    std::function<void(const QString &, bool refused)> setAside;
 };
 
 // Loads the first candidate from `index` on that exists and matches its
@@ -97,14 +100,14 @@ void tryCandidates(const std::shared_ptr<LoadJob> &job, qsizetype index)
             continue;
         if (!digestMatches(file, job->digests.at(index))) {
             moveAside(file);
-            job->setAside(file);
+            job->setAside(file, false);
             continue;
         }
         job->load(file).then([job, file, index](const RecognizerLoadResult &result) {
             if (!result && result.error() == LocalSTTError::CouldNotInitializeContext
                 && index + 1 < job->candidates.size()) {
                 moveAside(file);
-                job->setAside(file);
+                job->setAside(file, true);
                 QThreadPool::globalInstance()->start([job, index] { tryCandidates(job, index + 1); });
                 return;
             }
@@ -247,9 +250,25 @@ QString OrvoModelManager::progressText() const
     return QStringLiteral("Downloading the speech model — %1 %").arg(percent());
 }
 
-QString OrvoModelManager::setAsideText()
+QString OrvoModelManager::setAsideText(const QString &path, const QByteArray &publishedSha256, bool refused)
 {
-    return QStringLiteral("A speech model file was damaged and has been set aside; it will be downloaded again.");
+    const QFileInfo file(path);
+    const QString where = QStringLiteral("%1 in %2").arg(file.fileName(), QDir::toNativeSeparators(file.path()));
+    const QString aside = QStringLiteral(" It has been set aside as %1.rejected and is not used.").arg(file.fileName());
+    if (refused || publishedSha256.isEmpty())
+        return QStringLiteral("The speech model could not read %1.").arg(where) + aside;
+    return QStringLiteral("%1 is not the published model: its SHA-256 is not %2.")
+               .arg(where, QString::fromLatin1(publishedSha256.toLower()))
+        + aside;
+}
+
+QString OrvoModelManager::placeByHandText() const
+{
+    if (m_settings.baseModelSha256.size() != 64)
+        return {};
+    return QStringLiteral(" To set it up without the download, put %1 (SHA-256 %2) into %3.")
+        .arg(QLatin1String(kBaseFileName), QString::fromLatin1(m_settings.baseModelSha256.toLower()),
+             QDir::toNativeSeparators(m_settings.modelsFolder));
 }
 
 void OrvoModelManager::setProgress(qint64 received, qint64 expected)
@@ -372,7 +391,7 @@ void OrvoModelManager::onFinished()
     if (problem) {
         m_partial->remove();
         m_partial.reset();
-        fail(*problem);
+        fail(*problem + placeByHandText());
         return;
     }
     m_partial.reset();
@@ -408,12 +427,12 @@ QByteArray OrvoModelManager::expectedDigest(const QString &path) const
     return {};
 }
 
-void OrvoModelManager::setAside(const QString &path)
+void OrvoModelManager::setAside(const QString &path, bool refused)
 {
     qCWarning(lcModel) << (path == baseModelFilePath() ? "base.en" : "tiny.en") << "set aside";
     if (path == baseModelFilePath())
         setActiveModel(ActiveModel::Tiny);
-    m_upgradeError = setAsideText();
+    m_upgradeError = setAsideText(path, expectedDigest(path), refused);
     emit upgradeErrorChanged();
     emit hasModelChanged();
 }
@@ -441,10 +460,10 @@ RecognizerLoader OrvoModelManager::loader(RecognizerLoader load)
         QList<QByteArray> digests;
         for (const QString &candidate : candidates)
             digests.append(self->expectedDigest(candidate));
-        const auto setAside = [self](const QString &file) {
-            QMetaObject::invokeMethod(self.data(), [self, file] {
+        const auto setAside = [self](const QString &file, bool refused) {
+            QMetaObject::invokeMethod(self.data(), [self, file, refused] {
                 if (self)
-                    self->setAside(file);
+                    self->setAside(file, refused);
             });
         };
         auto job = std::make_shared<LoadJob>(LoadJob {promise, candidates, digests, load, setAside});

@@ -25,11 +25,14 @@ namespace ph::speech {
 // "ggml-base.en.bin" downloaded once into the "Models" folder of the
 // application's data folder. Both are checked against their pinned SHA-256
 // before whisper reads them: a file whose digest differs (truncated, empty,
-// of another format) is moved aside with a sentence and never loaded.
+// of another format) is not the published model; it is moved aside
+// (".rejected", where it stays) with a sentence and never loaded.
 //
 // The download lands in a temporary file beside its destination and is put in
-// place only when its size and SHA-256 match. Where no small model exists,
-// the first need (a recording, the calibration recorder) starts it too.
+// place only when its size and SHA-256 match; a failed one says, besides why,
+// which file with which SHA-256 can be put into which folder by hand (the way
+// to a model without the network). Where no small model exists, the first
+// need (a recording, the calibration recorder) starts it too.
 //
 // Lives on the GUI thread; the path accessors may be called from any thread.
 class OrvoModelManager : public QObject
@@ -113,8 +116,13 @@ public:
     // other model in its place when there is one. `load` does the loading.
     RecognizerLoader loader(RecognizerLoader load = LocalSTT::loader());
 
-    // The sentence for a model file set aside.
-    static QString setAsideText();
+    // The sentence for a model file set aside: where it was, why (whisper
+    // could not read it, or its digest is not the published one, which it
+    // names) and that it stays set aside.
+    static QString setAsideText(const QString &path, const QByteArray &publishedSha256, bool refused);
+    // After a failed download: the file, its published SHA-256 and the
+    // folder to put it into by hand (empty without a pinned checksum).
+    QString placeByHandText() const;
 
 signals:
     void activeModelChanged();
@@ -130,7 +138,7 @@ private:
     void onFinished();
     void fail(const QString &description);
     void setActiveModel(ActiveModel model);
-    void setAside(const QString &path);
+    void setAside(const QString &path, bool refused);
     void setProgress(qint64 received, qint64 expected);
     QString partialFilePath() const;
     QByteArray expectedDigest(const QString &path) const;

@@ -199,7 +199,7 @@ void OrvoSystemAudioTap::acquireInhibitor()
     login.setTimeout(2000);
     const QDBusReply<QDBusUnixFileDescriptor> reply
         = login.call(QStringLiteral("Inhibit"), QStringLiteral("idle"), QStringLiteral("Parleyhound"),
-                     QStringLiteral("ORVO system audio tap"), QStringLiteral("block"));
+                     QStringLiteral("Recording a meeting"), QStringLiteral("block"));
     if (reply.isValid() && reply.value().isValid())
         m_inhibitorFd = ::dup(reply.value().fileDescriptor());
 }

@@ -90,6 +90,12 @@ std::pair<QString, std::optional<QString>> nodeRole(const QList<ax::Value> &valu
 
 } // namespace
 
+bool isHidden(const QList<ax::Value> &values)
+{
+    const auto *state = std::get_if<QString>(&values.at(int(ax::WalkValue::Shown)));
+    return state && *state == ax::kHiddenState;
+}
+
 Walk walk(ax::Reader &reader, const ax::ElementPtr &root, const Clock &clock)
 {
     Walk state;
@@ -104,6 +110,10 @@ Walk walk(ax::Reader &reader, const ax::ElementPtr &root, const Clock &clock)
         const auto values = reader.walkValues(element, kElementLimit - state.count - 1);
         ++state.count;
         if (!values || values->size() != ax::kWalkValueCount)
+            continue;
+        // What is not on screen (a closed menu's items, a hidden page) is
+        // not read; the layer lists no children under it.
+        if (isHidden(*values))
             continue;
         const auto [role, subrole] = nodeRole(*values);
         if (role == kWebAreaRole) {

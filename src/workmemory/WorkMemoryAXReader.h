@@ -1,8 +1,9 @@
 #pragma once
 
 // Reads the text of an application's focused window through the desktop's
-// accessibility bus: the element tree walked in document order, each
-// element's value, title and description kept as a node, with the window's
+// accessibility bus: the element tree walked in document order, each shown
+// element's value, title and description kept as a node (what the window
+// does not show, such as a closed menu's items, is left out), with the window's
 // title and, for web browsers, the page's address. Blocking: it asks the
 // other process for every element, so callers run it on the capture thread.
 
@@ -77,8 +78,11 @@ std::optional<Reading> readFocusedWindow(const FrontApplication &application,
                                          platform::accessibility::Accessibility &accessibility,
                                          const Clock &clock = Clock::system());
 
-// Walks the tree under `root` in document order within the limits. Inside
-// a read job only.
+// The element's walk values say it is not on screen.
+bool isHidden(const QList<platform::accessibility::Value> &values);
+
+// Walks the tree under `root` in document order within the limits, reading
+// only what shows on screen. Inside a read job only.
 Walk walk(platform::accessibility::Reader &reader, const platform::accessibility::ElementPtr &root,
           const Clock &clock = Clock::system());
 

@@ -26,7 +26,8 @@ public:
     void observe(qint32 pid, std::function<void()> onEvent) override;
     void stopObserving() override;
 
-    // For the pane's "Grant Accessibility permission": turns the desktop's
+    // For the pane's "Open settings" and the menu's "Grant Accessibility
+    // permission": turns the desktop's
     // accessibility on; `done` says whether that could be done.
     void enable(std::function<void(bool)> done);
     platform::accessibility::Accessibility &accessibility() { return *m_accessibility; }

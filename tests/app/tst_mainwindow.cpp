@@ -1,4 +1,5 @@
 #include "dashboard/AppFixture.h"
+#include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
 #include "app/Application.h"
@@ -265,6 +266,35 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return app.router()->route() != Route::Restoring; }, 10000));
     }
 
+    // A locked keyring holds the restore: past the notice's delay the
+    // spinner is joined by the sentence saying what it waits for, which goes
+    // once the keyring answers.
+    void restoringBehindALockedKeyringSaysSo()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        fixture.keychain->setHolding(true);
+        Application app(Application::Options {}, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.start());
+        QCOMPARE(app.router()->route(), Route::Restoring);
+        QQuickItem *sentence = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (sentence = ph::test::findVisibleItem(app.mainWindow()->contentItem(), QStringLiteral("keyringWait")))
+                != nullptr,
+            10000);
+        QCOMPARE(sentence->property("text").toString(), fixture.auth.keyringWaitMessage());
+        QVERIFY(!fixture.auth.keyringWaitMessage().isEmpty());
+        app.mainWindow()->contentItem()->setSize(app.mainWindow()->size());
+        const QImage image = app.mainWindow()->grabWindow();
+        QVERIFY(hasContent(image));
+        QVERIFY(image.save(screenshotDir() + QStringLiteral("/restoring-keyring-locked.png")));
+        fixture.keychain->setHolding(false);
+        fixture.keychain->answer();
+        QVERIFY(QTest::qWaitFor([&] { return app.router()->route() != Route::Restoring; }, 10000));
+        QVERIFY(!fixture.auth.isWaitingForKeyring());
+    }
+
     void screenshotOfEachRoute_data()
     {
         QTest::addColumn<QString>("name");
@@ -527,9 +557,33 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !fixture.auth.isSessionExpired(); }, 5000));
         QCOMPARE(app->router()->route(), Route::SignedOut);
 
-        // Asking for sign-in opens the sheet over the signed-out shell.
+        // Asking for sign-in opens the sheet over the signed-out shell, which
+        // it dims.
+        QTest::qWait(250);
+        const QImage shell = window(app)->grabWindow();
         ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openSignIn);
         QVERIFY(QTest::qWaitFor([&] { return findItem(window(app), QStringLiteral("loginView"), true); }, 5000));
+        QTest::qWait(250);
+        const QImage sheet = window(app)->grabWindow();
+        const QPoint corner(4, sheet.height() - 4);
+        QVERIFY2(
+            qGray(sheet.pixel(corner)) < qGray(shell.pixel(corner)) - 40,
+            qPrintable(QStringLiteral("%1 over %2").arg(qGray(sheet.pixel(corner))).arg(qGray(shell.pixel(corner)))));
+        // Beside the sheet no cut word of the screen behind stands out: the
+        // strip along its right edge is close to one shade.
+        QQuickItem *login = findItem(window(app), QStringLiteral("loginView"), true);
+        const QRectF sheetArea = login->mapRectToScene(login->boundingRect());
+        const qreal scale = sheet.devicePixelRatio();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = int(sheetArea.top() * scale); y < int(sheetArea.bottom() * scale); ++y) {
+            for (int x = int((sheetArea.right() + 4) * scale); x < int((sheetArea.right() + 60) * scale); ++x) {
+                lightest = std::max(lightest, qGray(sheet.pixel(x, y)));
+                darkest = std::min(darkest, qGray(sheet.pixel(x, y)));
+            }
+        }
+        QVERIFY2(lightest - darkest < 40, qPrintable(QStringLiteral("shades %1 to %2").arg(darkest).arg(lightest)));
+        snapshot(*app, QStringLiteral("sign-in-sheet"));
     }
 
     void quitFromTheTrayMenuEndsTheLoop()

@@ -159,6 +159,9 @@ private slots:
         QCOMPARE(rig.controller->panel()->size(), QSize(620, 300));
         QCOMPARE(AskOverlayController::placement(QRect(0, 0, 1000, 1000)), QRect(190, 80, 620, 300));
         QCOMPARE(AskOverlayController::placement(QRect(100, 20, 1920, 1060)), QRect(750, 123, 620, 300));
+        // Below the live-coach widget rather than over it.
+        QCOMPARE(AskOverlayController::placement(QRect(0, 0, 1000, 1000), {QRect(350, 40, 300, 60)}),
+                 QRect(190, 116, 620, 300));
         // The window manager was asked to keep it above and on every desktop.
         QVERIFY(QTest::qWaitFor([&] { return rig.states.isOnAllDesktops(quint32(rig.controller->panel()->winId())); },
                                 5000));

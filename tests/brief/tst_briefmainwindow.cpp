@@ -3,7 +3,8 @@
 // shows the backend's meetings beside it, a prepared meeting's "View Prep"
 // opens its brief, whose "Join Live Coach" the live coach refuses without the
 // microphone, and Escape closes it; and the Calls tab's "New call" opens
-// the dialog, which Escape closes. Pictures go to build/screenshots/brief; a
+// the dialog, which Escape closes; beside the generated calls `make run`
+// serves, the brief still loads. Pictures go to build/screenshots/brief; a
 // blank picture or a QML warning fails.
 
 #include "accounts/Fixtures.h"
@@ -17,6 +18,7 @@
 #include "app/Application.h"
 #include "dashboard/DashboardTab.h"
 #include "design/Theme.h"
+#include "devserver/CallsRoutes.h"
 #include "devserver/IntegrationRoutes.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/StoreFiles.h"
@@ -46,6 +48,7 @@ class TestBriefMainWindow
     QmlWarnings m_warnings;
     std::unique_ptr<AppFixture> m_fixture;
     std::unique_ptr<Application> m_app;
+    std::unique_ptr<devserver::CallsRoutes> m_calls;
 
     void clickTab(dashboard::DashboardTab tab) { click(waitFor(QStringLiteral("tab:%1").arg(int(tab)))); }
 
@@ -142,6 +145,23 @@ private slots:
         snapshot(QStringLiteral("new-call"));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QVERIFY(waitGone(QStringLiteral("newCallModal")));
+    }
+
+    // With the team's generated calls `make run` serves in front of the
+    // backend's routes, a prepared meeting's brief still loads: "View Prep"
+    // shows the brief, not "Couldn't load brief".
+    void theBriefLoadsBesideTheGeneratedCalls()
+    {
+        // Its routes stay on the server for as long as the application runs.
+        m_calls = std::make_unique<devserver::CallsRoutes>(m_fixture->server, 240);
+        clickTab(dashboard::DashboardTab::Ask);
+        click(waitFor(QStringLiteral("viewPrep")));
+        QVERIFY(waitFor(QStringLiteral("sourcesSection")));
+        QVERIFY(!item(QStringLiteral("briefError")));
+        QVERIFY(!m_fixture->server.requestsTo(QStringLiteral("/api/calls/101/brief/")).isEmpty());
+        snapshot(QStringLiteral("brief-generated-calls"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QVERIFY(waitGone(QStringLiteral("callBriefView")));
     }
 };
 

@@ -402,10 +402,10 @@ private slots:
 
         using ph::recorder::OrvoTranscriptFormatter::exportFooter;
         QCOMPARE(withFooter(QStringLiteral("text"), exportFooter(true, false)),
-                 QStringLiteral("text\n\nRecorded with Parleyhound ORVO - meetings that never leave your computer"));
+                 QStringLiteral("text\n\nRecorded with Parleyhound - meetings that never leave your computer"));
         // While meeting sync is on the footer claims nothing about where meetings stay.
         QCOMPARE(withFooter(QStringLiteral("text"), exportFooter(true, true)),
-                 QStringLiteral("text\n\nRecorded with Parleyhound ORVO"));
+                 QStringLiteral("text\n\nRecorded with Parleyhound"));
         QCOMPARE(withFooter(QStringLiteral("text"), exportFooter(false, true)), QStringLiteral("text"));
         QCOMPARE(withFooter(QString(), exportFooter(true, false)), QString());
         QCOMPARE(presetFromLabel(QStringLiteral("Last week")), MeetingFilter::Preset::LastWeek);

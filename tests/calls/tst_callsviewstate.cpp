@@ -376,7 +376,7 @@ private slots:
         f.meetings.add(entry(kUuidB, utc("2026-03-17T10:00:00Z")));
         const QString a = QStringLiteral("local-") + kUuidA.toUpper();
         const QString footer
-            = QStringLiteral("\n\nRecorded with Parleyhound ORVO - meetings that never leave your computer");
+            = QStringLiteral("\n\nRecorded with Parleyhound - meetings that never leave your computer");
         f.state->copyTranscript(a);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[0:00] You: hi") + footer);
         f.defaults.set(QStringLiteral("orvoExportFooter"), false);

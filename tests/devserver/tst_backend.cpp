@@ -25,8 +25,10 @@
 #include "records/MeetingSyncEndpoints.h"
 #include "records/OnboardingEndpoints.h"
 
+#include "EveryEndpoint.h"
 #include "HttpExchange.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -78,58 +80,10 @@ private slots:
     void everyOperationIsRouted_data()
     {
         QTest::addColumn<APIEndpoint>("endpoint");
-        const Json record = Json::object();
-        const QString id = QStringLiteral("12");
         // Files the backend holds: it answers for its own files only.
         const QString updated = m_backend.knowledge().addFile(QStringLiteral("updated.pdf"));
         const QString deleted = m_backend.knowledge().addFile(QStringLiteral("deleted.pdf"));
-        const QList<QPair<const char *, APIEndpoint>> endpoints = {
-            {"verifyOTP", AuthEndpoints::verifyOTP({QString::fromLatin1(Backend::kDemoOtp)})},
-            {"resendOTP", AuthEndpoints::resendOTP()},
-            {"resetPassword", AuthEndpoints::resetPassword({{}, {}, {}, QStringLiteral("a@b.c")})},
-            {"predictMeeting", CallPrepEndpoints::predictMeeting({})},
-            {"prepareMeeting", CallPrepEndpoints::prepareMeeting({})},
-            {"meetingFromURL", CallPrepEndpoints::meetingFromURL({})},
-            {"startCall", LiveCallEndpoints::startCall({})},
-            {"endCall", LiveCallEndpoints::endCall({})},
-            {"gladiaSession", LiveCallEndpoints::gladiaSession(GladiaSessionRequest::forLiveCall())},
-            {"askAIQuick", LiveCallEndpoints::askAIQuick({})},
-            {"prepareFromMeeting", CallPrepEndpoints::prepareFromMeeting({})},
-            {"upcomingEvents", CallPrepEndpoints::upcomingEvents(QStringLiteral("2025-03-01"))},
-            {"listCalls", CallEndpoints::listCalls(2, 20, QStringLiteral("x"))},
-            {"createCall", CallEndpoints::createCall({})},
-            {"getCall", CallEndpoints::getCall(id)},
-            {"updateCall", CallEndpoints::updateCall(id, {})},
-            {"createContact", CallEndpoints::createContact({})},
-            {"createParticipant", CallEndpoints::createParticipant(id, {})},
-            {"sendTranscript", CallEndpoints::sendTranscript(id, QStringLiteral("3"), {})},
-            {"callByMeeting", CallEndpoints::callByMeeting(QStringLiteral("google"), QStringLiteral("e1"))},
-            {"callBrief", CallPrepEndpoints::callBrief(12)},
-            {"sessionSummary", LiveCallEndpoints::sessionSummary(QStringLiteral("s 1"))},
-            {"getCallInsights", CallEndpoints::getCallInsights(id)},
-            {"getCallTranscripts", CallEndpoints::getCallTranscripts(id, 1)},
-            {"getCallGuidance", CallEndpoints::getCallGuidance(id)},
-            {"callLiveSummary", LiveCallEndpoints::callLiveSummary(id)},
-            {"listKnowledge", KnowledgeEndpoints::listKnowledge(1, QStringLiteral("q"))},
-            {"createKnowledge",
-             KnowledgeEndpoints::createKnowledge({QStringLiteral("ask_ai"), QStringLiteral("a.pdf")})},
-            {"updateKnowledge", KnowledgeEndpoints::updateKnowledge(updated, {true})},
-            {"deleteKnowledge", KnowledgeEndpoints::deleteKnowledge(deleted)},
-            {"chat", KnowledgeEndpoints::chat(records::ChatRequest {})},
-            {"onboardingStatus", OnboardingEndpoints::status()},
-            {"onboardingSetStatus", OnboardingEndpoints::setStatus({QStringLiteral("step_two")})},
-            {"onboardingReport", OnboardingEndpoints::report()},
-            {"onboardingReportStart", OnboardingEndpoints::startReport({QStringLiteral("https://acme.example")})},
-            {"onboardingReportUpdate", OnboardingEndpoints::updateReport({})},
-            {"telemetryEvents", TelemetryEndpoints::events({})},
-            {"meetingSync", MeetingSyncEndpoints::meetingSync(record)},
-            {"meetingDecision", MeetingSyncEndpoints::meetingDecision(record)},
-            {"integrationStatus", IntegrationEndpoints::integrationStatus()},
-            {"oauthURL", IntegrationEndpoints::oauthURL(QStringLiteral("google"))},
-            {"oauthToken", IntegrationEndpoints::oauthToken(record)},
-            {"pipedreamConnectURL", IntegrationEndpoints::pipedreamConnectURL(record)},
-            {"disconnectIntegration", IntegrationEndpoints::disconnectIntegration(QStringLiteral("hubspot"))},
-        };
+        const auto endpoints = test::everyEndpoint(updated, deleted);
         for (const auto &[name, endpoint] : endpoints)
             QTest::newRow(name) << endpoint;
     }
@@ -149,11 +103,16 @@ private slots:
         QVERIFY(created);
         const auto createdRecord = NetworkClient::decode<records::KnowledgeCreateResponse>(created.value());
         QVERIFY(createdRecord && createdRecord.value().knowledge);
+        // Dated when it was made, and indexed once uploaded.
+        const auto made = QDateTime::fromString(createdRecord.value().knowledge->timestamp, Qt::ISODate);
+        QVERIFY(qAbs(made.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+        QVERIFY(!createdRecord.value().knowledge->isIndexed);
         const auto updated = call(KnowledgeEndpoints::updateKnowledge(createdRecord.value().knowledge->id(), {true}));
         QVERIFY(updated);
         const auto item = NetworkClient::decode<records::KnowledgeItem>(updated.value());
         QVERIFY(item);
         QVERIFY(item.value().isUploaded);
+        QVERIFY(item.value().isIndexed);
     }
 
     // Beside the live-coach service (as the standalone server runs), a

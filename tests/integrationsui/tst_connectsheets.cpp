@@ -178,7 +178,11 @@ private slots:
         QCOMPARE(fx().opened.first().path(), QStringLiteral("/connect/google_calendar"));
         QCOMPARE(textOf(QStringLiteral("sheetTitle")), QStringLiteral("Finish in your browser"));
         QVERIFY(shows(QStringLiteral("connectorProgress")));
-        QVERIFY(!shows(QStringLiteral("sheetAddress")));
+        // The address is there to copy all the same: a browser that started
+        // may never show the page.
+        QVERIFY(shows(QStringLiteral("sheetAddress")));
+        QVERIFY(shows(QStringLiteral("sheetAddressHint")));
+        QCOMPARE(textOf(QStringLiteral("sheetAddressText")), manager().connectorUrl().toString(QUrl::FullyEncoded));
         picture(QStringLiteral("connector-browser"));
         click(QStringLiteral("sheetReopenButton"));
         QCOMPARE(fx().opened.size(), 2);
@@ -263,7 +267,7 @@ private slots:
         QCOMPARE(fx().opened.size(), 0);
     }
 
-    // No browser took the page: the sheet says so and offers its address.
+    // No browser took the page: the sheet says so over its address.
     void connectorPageUnopened()
     {
         QVERIFY(show("PipedreamConnectSheet"));
@@ -271,11 +275,13 @@ private slots:
         manager().startConnector(IntegrationProvider::GoogleCalendar);
         QTRY_VERIFY(shows(QStringLiteral("sheetAddress")));
         QVERIFY(textOf(QStringLiteral("sheetBody")).contains(QLatin1String("could not open your browser")));
+        QVERIFY(!shows(QStringLiteral("sheetAddressHint")));
         QCOMPARE(textOf(QStringLiteral("sheetAddressText")), manager().connectorUrl().toString(QUrl::FullyEncoded));
         picture(QStringLiteral("connector-no-browser"));
         manager().setPageOpener([](const QUrl &) { return true; });
         click(QStringLiteral("sheetReopenButton"));
-        QTRY_VERIFY(!shows(QStringLiteral("sheetAddress")));
+        QTRY_VERIFY(shows(QStringLiteral("sheetAddressHint")));
+        QVERIFY(!textOf(QStringLiteral("sheetBody")).contains(QLatin1String("could not open your browser")));
         click(QStringLiteral("sheetCloseButton"));
     }
 

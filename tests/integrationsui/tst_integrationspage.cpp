@@ -2,7 +2,7 @@
 // development backend: the header's count and the summary before and after
 // the statuses, coming-soon cards, a connected Salesforce, a connection made
 // through the shell's connector sheet with a stand-in browser (spinner and
-// locked switch while it runs), a removal; and the OAuth sheet reached by
+// locked switch while it runs), a removal the user confirms; and the OAuth sheet reached by
 // the developer route, its redirects delivered by a second start of the real
 // binary. Pictures go to build/screenshots/integrations, each failing on a
 // blank picture or a QML warning.
@@ -214,7 +214,26 @@ private slots:
         QVERIFY(toggle->property("enabled").toBool());
         picture(QStringLiteral("grid-connected"));
 
+        // Removing it asks first: Cancel keeps it, Disconnect removes it.
+        const auto answer = [&](const QString &button) {
+            QTRY_VERIFY(visibleItem(button));
+            QQuickItem *shown = visibleItem(button);
+            QTest::mouseClick(window(), Qt::LeftButton, {},
+                              shown->mapToScene(shown->boundingRect().center()).toPoint());
+        };
         click(toggle);
+        QTRY_VERIFY(visibleItem(QStringLiteral("disconnectAlertAccept")));
+        QObject *alert = pane()->findChild<QObject *>(QStringLiteral("disconnectAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->property("title").toString(), QStringLiteral("Disconnect Google Calendar?"));
+        picture(QStringLiteral("disconnect-confirm"));
+        answer(QStringLiteral("disconnectAlertReject"));
+        QTRY_VERIFY(!visibleItem(QStringLiteral("disconnectAlertAccept")));
+        QTest::qWait(300);
+        QCOMPARE(routes().removals(), QStringList());
+        QCOMPARE(pillOf(QStringLiteral("googleCalendar")), QStringLiteral("Connected"));
+        click(toggle);
+        answer(QStringLiteral("disconnectAlertAccept"));
         QTRY_COMPARE(routes().removals(), QStringList {QStringLiteral("google_calendar")});
         QTRY_COMPARE(pillOf(QStringLiteral("googleCalendar")), QStringLiteral("Not connected"));
         QTRY_COMPARE(subtitle(), QStringLiteral("1 of 17 connected"));

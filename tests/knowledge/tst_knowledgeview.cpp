@@ -1,6 +1,7 @@
 // The Varoz Izove tab on screen (offscreen, development backend): the
 // segments, the file list and its states, the search without a match, the
-// delete dialog (backdrop, Cancel, Delete), the upload's states. Each state's
+// delete dialog (backdrop, Cancel, Delete), the upload's picker (in the home
+// folder) and states. Each state's
 // picture goes to screenshots/knowledge; a blank picture or a QML warning
 // fails the test.
 
@@ -16,6 +17,7 @@
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -125,6 +127,11 @@ private slots:
         openFiles();
         QTRY_VERIFY(files()->files()->rowCount() >= 10);
         picture(QStringLiteral("list"));
+        // The upload's file picker opens in the user's home folder.
+        QObject *picker
+            = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
+        QVERIFY(picker);
+        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
 
         // The dialog: the backdrop cancels, Cancel cancels, Delete deletes.
         const QString first = files()->files()->items().first().knowledgeUuid;

@@ -69,8 +69,11 @@ inline QByteArray guidanceFrame(const char *id, const char *timestamp, const cha
 class Replay
 {
 public:
-    Replay(const QString &name, ManualClock &clock, livecall::LiveCallState &state)
+    // `source`: the socket the frames come on.
+    Replay(const QString &name, ManualClock &clock, livecall::LiveCallState &state,
+           livecall::FrameRouter::Source source = livecall::FrameRouter::Source::LiveCoach)
         : m_clock(clock)
+        , m_source(source)
         , m_router(&state)
         , m_testers(state)
     {
@@ -89,7 +92,7 @@ public:
             const devserver::FrameScript::Frame &frame = m_script.frames().at(m_next);
             m_clock.advance(frame.at - m_clock.elapsed());
             if (const auto read = livecoach::ServerFrame::read(frame.json))
-                m_router.route(*read);
+                m_router.route(*read, m_source);
             else
                 ++m_unreadable;
         }
@@ -101,6 +104,7 @@ public:
 
 private:
     ManualClock &m_clock;
+    livecall::FrameRouter::Source m_source;
     livecall::FrameRouter m_router;
     ModelTesters m_testers;
     devserver::FrameScript m_script;

@@ -42,6 +42,8 @@ private slots:
                                    << "urgent-cleared";
         QTest::newRow("canvas-heavy call") << "canvas-heavy"
                                            << "second-pass";
+        QTest::newRow("legacy live-call socket") << "legacy-call"
+                                                 << "ended";
     }
     void bundledScriptsLoad()
     {
@@ -230,6 +232,42 @@ private slots:
         replay.runTo(QStringLiteral("urgent-cleared"));
         QVERIFY(!state.activeCuePill());
         QCOMPARE(effects, 0);
+    }
+
+    // What `make run` shows through a call: its legacy live-call socket fills
+    // the live canvas and moves the progression tab through every stage.
+    void legacyCallReplay()
+    {
+        ManualClock clock;
+        LiveCallState state(&clock);
+        state.setCallIds(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"));
+        CanvasStore &canvas = *state.canvas();
+        Replay replay(QStringLiteral("legacy-call"), clock, state, FrameRouter::Source::LegacyLiveCall);
+
+        replay.runTo(QStringLiteral("objection"));
+        QCOMPARE(state.objections().size(), 1);
+        QVERIFY(!canvas.stage());
+
+        replay.runTo(QStringLiteral("opened"));
+        QVERIFY(clock.elapsed() < 2s); // within the call's first seconds
+        QVERIFY(canvas.precall() && !canvas.precall()->isEmpty());
+        QCOMPARE(canvas.stage()->stage, QStringLiteral("start_call"));
+        QCOMPARE(canvas.director()->stageFit, QStringLiteral("on_track"));
+        QVERIFY(canvas.talkDynamics());
+        QCOMPARE(state.currentCallStage(), QStringLiteral("start_call"));
+
+        replay.runTo(QStringLiteral("insights"));
+        QCOMPARE(state.currentCallStage(), QStringLiteral("uncover_challenges"));
+        QCOMPARE(canvas.dealRisk()->evidencedGaps, QStringList {"economic_buyer"});
+        QCOMPARE(state.activeNudge()->id, QStringLiteral("n-1"));
+
+        replay.runTo(QStringLiteral("ended"));
+        QCOMPARE(state.stageUpdate()->stage, QStringLiteral("summarize_next_steps"));
+        QCOMPARE(state.currentCallStage(), QStringLiteral("summarize_next_steps"));
+        QCOMPARE(canvas.businessCase()->sunkTotal, 144000.0);
+        QCOMPARE(state.objections().size(), 1);
+        QCOMPARE(canvas.droppedUndecodableCount(), 0);
+        QCOMPARE(replay.unreadableCount(), 0);
     }
 
     void canvasHeavyReplay()

@@ -200,6 +200,32 @@ private slots:
         QCOMPARE(canvas->size(), QSize(600, 500));
     }
 
+    // A canvas remembered against the bottom of the screen: once the window
+    // manager has framed it, its title bar does not push it past the edge.
+    void canvasFrameStaysInsideTheArea()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        const QRect low(area.left() + 40, area.bottom() + 1 - 500, 600, 500);
+        defaults.set(QString::fromLatin1(WindowManager::kCanvasGeometryKey),
+                     QStringLiteral("%1 %2 %3 %4").arg(low.x()).arg(low.y()).arg(low.width()).arg(low.height()));
+        Panels panels(defaults, *m_states);
+        panels.manager->showLiveCanvas();
+        QQuickWindow *canvas = panels.manager->canvasPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000); // framed by openbox
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(canvas->frameGeometry()),
+                                  qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                                 .arg(canvas->frameGeometry().x())
+                                                 .arg(canvas->frameGeometry().y())
+                                                 .arg(canvas->frameGeometry().width())
+                                                 .arg(canvas->frameGeometry().height())
+                                                 .arg(area.width())
+                                                 .arg(area.height())),
+                                  10'000);
+        QCOMPARE(canvas->size(), low.size());
+    }
+
     void canvasTogglesHidesOnEscapeAndKeepsItsGeometry()
     {
         platform::UserDefaults defaults(platform::UserDefaults::memoryStore());

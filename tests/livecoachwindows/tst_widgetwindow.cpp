@@ -13,6 +13,7 @@
 #include "capture/PulseTestTools.h"
 #include "listen/ListenFixture.h"
 #include "livecall/LiveCallState.h"
+#include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
 #include "MeetingClients.h"
 #include "meetings/BrowserMeetings.h"
@@ -25,6 +26,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -204,7 +206,9 @@ private slots:
         w.click(QStringLiteral("contextChevron"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.manager->widgetViewModel().isContextOpen(), 10'000);
 
-        // A second call, ended by the close button that hovering shows.
+        // A second call, ended by the close button that hovering shows: it
+        // ends like a finished one, with its summary for the summary card.
+        QSignalSpy summaries(&w.manager->recorder(), &RecorderStatus::remoteSummaryArrived);
         w.click(QStringLiteral("listenButton"));
         QTRY_COMPARE_WITH_TIMEOUT(w.manager->widgetViewModel().widgetMode(), Mode::ActiveCall, 20'000);
         QTest::mouseMove(w.window(), w.centreOf(QStringLiteral("barCard")));
@@ -214,6 +218,7 @@ private slots:
         QVERIFY(!w.window()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(w.sessionClosed(), 30'000);
         QCOMPARE(w.manager->widgetViewModel().widgetMode(), Mode::Idle);
+        QTRY_COMPARE_WITH_TIMEOUT(summaries.size(), 1, 10'000);
         w.manager->stopMonitoring();
     }
 

@@ -18,12 +18,14 @@
 #include "meetings/MicMonitorService.h"
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
+#include "shell/PanelPlacement.h"
 #include "support/FreezingRelay.h"
 #include "widget/WidgetViewModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -36,6 +38,8 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_LiveCoachWindowsPlugin)
 
 using namespace ph;
 using namespace ph::livecoachwindows;
+
+Q_DECLARE_METATYPE(QMargins)
 using Mode = WidgetViewModel::WidgetMode;
 using Readiness = WidgetViewModel::WidgetReadiness;
 
@@ -224,7 +228,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("marked");
         QTest::newRow("recorder running")
-            << "recorder" << false << "Stop the ORVO recording first - they can't run together." << false;
+            << "recorder" << false << "Stop the meeting recording first - they can't run together." << false;
         QTest::newRow("not ready") << "not-ready" << false << "" << false;
         QTest::newRow("no client") << "no-client" << false << "" << false;
         QTest::newRow("call record refused") << "refused" << false << "*" << true;
@@ -314,6 +318,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.widget().isMeetingPanelOpen(), 15'000);
         QVERIFY(f.manager->isWidgetVisible());
         QVERIFY(f.manager->widgetPanel() && f.manager->widgetPanel()->isVisible());
+        // The Ask overlay keeps clear of it.
+        QCOMPARE(shell::windowsToKeepClear(), QList<QRect> {f.manager->widgetPanel()->frameGeometry()});
         QCOMPARE(f.widget().detectedMeetingApp(), std::optional(kZoom));
         QCOMPARE(f.widget().predictedMeetingTitle(), QStringLiteral("Weekly"));
         const auto asked = f.listen.server.requestsTo(kPredictPath);
@@ -484,6 +490,88 @@ private slots:
         QVERIFY(f.manager->isWidgetVisible());
         QCOMPARE(f.widget().rightPillState(), WidgetViewModel::RightPillState::Listen);
         QVERIFY(f.sessionClosed());
+    }
+
+    // A window and its frame (the window manager's title bar and borders)
+    // kept inside the area: moved just enough, made smaller only when the
+    // room is smaller than the window.
+    void keptInsideTheArea_data()
+    {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("kept");
+        const QRect screen(0, 0, 1920, 1000);
+        const QMargins titleBar(0, 20, 0, 0);
+        QTest::newRow("inside stays") << QRect(100, 100, 600, 500) << QMargins(4, 20, 4, 4) << screen
+                                      << QRect(100, 100, 600, 500);
+        QTest::newRow("pushed below the bottom by its title bar")
+            << QRect(160, 180, 1160, 840) << titleBar << screen << QRect(160, 160, 1160, 840);
+        QTest::newRow("title bar above the top")
+            << QRect(300, 5, 600, 500) << titleBar << screen << QRect(300, 20, 600, 500);
+        QTest::newRow("border past the left")
+            << QRect(-10, 100, 600, 500) << QMargins(4, 20, 4, 4) << screen << QRect(4, 100, 600, 500);
+        QTest::newRow("taller than the room: made smaller")
+            << QRect(0, 0, 1160, 1100) << titleBar << screen << QRect(0, 20, 1160, 980);
+        QTest::newRow("a second screen's area")
+            << QRect(3000, 900, 600, 500) << titleBar << QRect(1920, 0, 1280, 1024) << QRect(2600, 524, 600, 500);
+    }
+    void keptInsideTheArea()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, area);
+        QFETCH(QRect, kept);
+        QCOMPARE(WindowManager::keptInside(geometry, frame, area), kept);
+        QVERIFY(area.contains(kept.marginsAdded(frame)));
+    }
+
+    // A legacy session's socket sends no summary: however the call ends (the
+    // end-call action, or the close button, which also hides the widget), the
+    // ended call's summary is read from the backend for the summary card.
+    void aLegacyCallEndsWithItsSummary_data()
+    {
+        QTest::addColumn<bool>("closeButton");
+        QTest::newRow("end call") << false;
+        QTest::newRow("close button") << true;
+    }
+    void aLegacyCallEndsWithItsSummary()
+    {
+        QFETCH(bool, closeButton);
+        Fixture f;
+        f.listen.configure(false);
+        f.monitor();
+        QSignalSpy preparing(&f.manager->recorder(), &RecorderStatus::remoteProcessingBegan);
+        QSignalSpy arrived(&f.manager->recorder(), &RecorderStatus::remoteSummaryArrived);
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        const QString callId = f.manager->listenOrchestrator()->callSession()->callId;
+        if (closeButton) {
+            f.manager->resetAfterCall();
+            QVERIFY(!f.manager->isWidgetVisible());
+        } else {
+            QVERIFY(f.stop());
+            QVERIFY(f.manager->isWidgetVisible());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 15'000);
+        QCOMPARE(preparing.size(), 1);
+        QVERIFY(arrived.first().first().value<records::CallSummary>().hasContent());
+        QCOMPARE(f.listen.coach.endedCalls(), QStringList {callId});
+        QCOMPARE(f.listen.server.requestsTo(QStringLiteral("/api/coach/calls/%1/live-summary/").arg(callId)).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.sessionClosed(), 15'000);
+    }
+
+    // A live-coached call's summary comes on its socket: nothing is read.
+    void aLiveCoachedCallReadsNoSummary()
+    {
+        Fixture f;
+        f.monitor();
+        QCOMPARE(f.start(), std::optional<bool>(true));
+        // The session is up (its call kind is sent once it is ready): the
+        // stop reaches the service, which answers with the summary.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.listen.coach.callKinds().isEmpty(), 15'000);
+        QVERIFY(f.stop());
+        QTRY_COMPARE_WITH_TIMEOUT(f.manager->recorder().summaryCards(), 1, 15'000);
+        QVERIFY(!devserver::methodsAndPaths(f.listen.server.requests()).join(u' ').contains(u"live-summary"));
     }
 
     // Showing the widget mid-call (a meeting found while it was hidden) keeps

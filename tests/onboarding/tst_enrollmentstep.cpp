@@ -339,7 +339,8 @@ private slots:
         QVERIFY(model.modelNote().startsWith(QStringLiteral("Downloading the speech model — ")));
         QVERIFY(!model.modelFailed());
         QTRY_VERIFY_WITH_TIMEOUT(model.modelFailed(), 10'000);
-        QCOMPARE(model.modelNote(), QStringLiteral("The server answered the model download with status 404."));
+        QCOMPARE(model.modelNote(),
+                 QStringLiteral("The server answered the model download with status 404.") + models.placeByHandText());
 
         // "Start reading" tries the download again and waits for it.
         devserver::Reply good = devserver::Reply::file(bytes);
@@ -353,6 +354,10 @@ private slots:
         QCOMPARE(model.startError(), QString());
         QVERIFY(model.modelNote().startsWith(QStringLiteral("Downloading the speech model — ")));
         QVERIFY(!model.isRecording());
+        // It says what it waits for, and offers nothing to judge.
+        QCOMPARE(model.listeningLabel(), QStringLiteral("Waiting for the speech model"));
+        QCOMPARE(model.listeningText(), QStringLiteral("The reading starts once the speech model is in place."));
+        QCOMPARE(model.primaryLabel(), QStringLiteral("Stop waiting"));
 
         // The model arrives: the reading starts with no further press.
         QTRY_VERIFY_WITH_TIMEOUT(model.isRecording(), 10'000);
@@ -368,8 +373,9 @@ private slots:
         f.models = nullptr;
     }
 
-    // A reading that was given up before the model arrived does not start
-    // when it does.
+    // A reading that was given up before the model arrived is not judged
+    // (nothing was heard: no "Didn't quite catch", no "Sounds right"): the
+    // lines come back, and the reading does not start when the model does.
     void aReadingGivenUpDoesNotStartLater()
     {
         SetupFixture f;
@@ -390,8 +396,10 @@ private slots:
         Step step(f, QStringLiteral("Dana"));
         step.model.primaryAction();
         QVERIFY(step.model.waitsForModel());
-        step.model.primaryAction(); // "I’m done reading" before the model came
-        QTRY_COMPARE_WITH_TIMEOUT(step.model.phase(), OnboardingEnrollmentModel::Phase::Review, 10'000);
+        step.model.primaryAction(); // "Stop waiting" before the model came
+        QCOMPARE(step.model.phase(), OnboardingEnrollmentModel::Phase::Intro);
+        QVERIFY(!step.model.waitsForModel());
+        QCOMPARE(step.model.review()->rowCount(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(models.hasModel(), 10'000);
         QTest::qWait(200);
         QVERIFY(!step.model.isRecording());

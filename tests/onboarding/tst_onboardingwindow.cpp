@@ -330,6 +330,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stepTitle(), QStringLiteral("This is what you would have seen"), 10000);
         QCOMPARE(backend().status(kEmail), QStringLiteral("completed"));
         snapshot(QStringLiteral("prove"));
+        // "Take me in" lies inside the window, clear of its bottom edge (the
+        // button's own 8 and the column's 28 below it).
+        QQuickItem *takeMeIn = waitFor(QStringLiteral("takeMeInButton"));
+        const QRectF inWindow = takeMeIn->mapRectToScene(takeMeIn->boundingRect());
+        QVERIFY2(inWindow.bottom() <= m_window->height() - 36,
+                 qPrintable(QStringLiteral("bottom %1 of %2").arg(inWindow.bottom()).arg(m_window->height())));
         click(button(QStringLiteral("Take me in")));
         QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Main, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(m_app->router()->shell() != nullptr, 15000);

@@ -1,11 +1,13 @@
 // The permissions step's model and its microphone meter over the in-memory
 // sound server: the channels' captions and calls to action, probes run again
-// from the switches, the meter following the window, and a stop that always
-// closes the microphone.
+// from the switches (which the onboarding's readiness follows), the meter
+// following the window, and a stop that always closes the microphone.
 
 #include "SetupFixture.h"
 
 #include "capture/PermissionService.h"
+#include "onboarding/Capability.h"
+#include "onboarding/CapabilityListModel.h"
 #include "onboarding/OnboardingMicMeter.h"
 #include "onboarding/OnboardingPermissionsModel.h"
 
@@ -155,6 +157,31 @@ private slots:
             QVERIFY(f.app.defaults.boolValue(QString::fromLatin1(PermissionService::kAudioTapRequestedKey)));
             QVERIFY(f.app.defaults.boolValue(QString::fromLatin1(PermissionService::kAudioTapGrantedKey)));
         }
+        // The onboarding's own permissions (the dock's "Hearing the call")
+        // follow what the switch recorded.
+        QVERIFY(microphone ? f.permissions.hasMicPermission() : f.permissions.hasAudioCapturePermission());
+    }
+
+    // Both switches on: the dock's "Hearing the call" is armed.
+    void bothSwitchesArmHearing()
+    {
+        SetupFixture f;
+        QVERIFY(f.start());
+        f.setPermissions(false, false);
+        OnboardingPermissionsModel model;
+        model.setOnboarding(f.state.get());
+        model.begin();
+        const auto hearing = [&] {
+            return f.state->capabilities()->capabilities().first();
+        };
+        QCOMPARE(hearing().id, QStringLiteral("hearing"));
+        QVERIFY(!hearing().isArmed());
+        model.turnOnMic();
+        QTRY_VERIFY(model.micLive());
+        QCOMPARE(hearing().state.kind, Capability::Kind::Partial);
+        model.letItHearThem();
+        QTRY_VERIFY(model.systemLive());
+        QVERIFY(hearing().isArmed());
     }
 
     // The window goes to the background: the meter closes the microphone and

@@ -800,9 +800,9 @@ private slots:
         QTest::newRow("on, empty text") << int(F::Local) << ""
                                         << "";
         QTest::newRow("local") << int(F::Local) << "text"
-                               << "text\n\nRecorded with Parleyhound ORVO - meetings that never leave your computer";
+                               << "text\n\nRecorded with Parleyhound - meetings that never leave your computer";
         QTest::newRow("sync on") << int(F::Synced) << "text"
-                                 << "text\n\nRecorded with Parleyhound ORVO";
+                                 << "text\n\nRecorded with Parleyhound";
     }
     void footer()
     {

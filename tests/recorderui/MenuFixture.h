@@ -112,13 +112,15 @@ struct MenuRig : RecordingRig
         coordinator.reset();
     }
 
-    void install()
+    // `otherModels`: the menu reads this speech model manager in place of
+    // the rig's own.
+    void install(speech::OrvoModelManager *otherModels = nullptr)
     {
         recorderui::RecorderUi::Services services;
         services.controller = controller.get();
         services.coordinator = coordinator.get();
         services.session = session.get();
-        services.models = models.get();
+        services.models = otherModels ? otherModels : models.get();
         services.upcoming = upcoming.get();
         services.defaults = &defaults;
         services.clock = &clock;

@@ -5,7 +5,7 @@ ph_add_test(tst_menurules LABEL recorderui SOURCES tst_menurules.cpp MenuFixture
     LIBS ph_recorderui ph_preview ph_platform ENV TZ=America/New_York)
 ph_add_test(tst_menupictures LABEL recorderui SOURCES tst_menupictures.cpp MenuFixture.h ../support/RecordingRig.h
     ../support/ScriptedRecognizer.h ../support/WindowPictures.h
-    LIBS ph_recorderui ph_preview ph_platform Qt6::Quick ENV TZ=America/New_York)
+    LIBS ph_recorderui ph_preview ph_platform Qt6::Quick Qt6::Network ENV TZ=America/New_York)
 target_compile_definitions(tst_menupictures PRIVATE
     PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 # The menu's window and the focus on the test services' X server.

@@ -17,6 +17,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -164,6 +167,50 @@ private slots:
         QCOMPARE(find(*view, "menuRecordButton")->property("color").value<QColor>(), design::namedColor(u"fillHover"));
         picture(*view, QStringLiteral("menu-recording"));
         rig.coordinator->stop();
+    }
+
+    // Offline without a speech model: the failed download says why, which
+    // file with which published SHA-256 goes into which folder, with Retry;
+    // a recording meanwhile names no model.
+    void offlineWithoutAModel()
+    {
+        test::MenuRig rig;
+        QVERIFY(rig.signIn());
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = rig.dir.filePath(QStringLiteral("absent.bin"));
+        settings.modelsFolder = rig.dir.filePath(QStringLiteral("Models"));
+        settings.baseModelUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/ggml-base.en.bin").arg(closed.serverPort()));
+        settings.baseModelSha256 = QByteArray(64, 'a');
+        settings.requireHttps = false;
+        closed.close();
+        speech::OrvoModelManager offline(settings);
+        rig.install(&offline);
+        QSignalSpy finished(&offline, &speech::OrvoModelManager::upgradeFinished);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        offline.upgradeToBase();
+        QVERIFY(finished.wait(30'000));
+        QVERIFY(!offline.hasModel());
+
+        auto view = showMenu();
+        QVERIFY(view);
+        QQuickItem *error = find(*view, "menuModelError");
+        QVERIFY(error && error->isVisible());
+        const QString sentence = error->childItems().first()->property("text").toString();
+        QVERIFY2(sentence.startsWith(QStringLiteral("The model download broke off: ")), qPrintable(sentence));
+        QVERIFY2(sentence.contains(QStringLiteral("ggml-base.en.bin")) && sentence.contains(QString(64, u'a'))
+                     && sentence.contains(QDir::toNativeSeparators(settings.modelsFolder)),
+                 qPrintable(sentence));
+        QCOMPARE(textOf(*view, "menuStatusLine"), QStringLiteral("Local meeting transcription"));
+        picture(*view, QStringLiteral("menu-offline-no-model"));
+
+        QVERIFY(rig.startRecording(false));
+        rig.coordinator->setElapsedSeconds(13);
+        QTRY_COMPARE(textOf(*view, "menuStatusLine"), QStringLiteral("Recording · 0:13"));
+        picture(*view, QStringLiteral("menu-recording-no-model"));
+        rig.coordinator->stop();
+        rig.install();
     }
 
     // The next meeting 14 min away with three open threads (two show) and

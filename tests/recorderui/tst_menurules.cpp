@@ -137,8 +137,10 @@ private slots:
                                  << QStringLiteral("Recording · 1:00:00 · tiny.en");
         QTest::newRow("negative reads 0")
             << true << false << qint64(-5) << "tiny.en" << QStringLiteral("Recording · 0:00 · tiny.en");
-        QTest::newRow("unknown model reads tiny")
-            << true << false << qint64(61) << "" << QStringLiteral("Recording · 1:01 · tiny.en");
+        QTest::newRow("no model: no name") << true << false << qint64(61) << "" << QStringLiteral("Recording · 1:01");
+        QTest::newRow("waiting, no model") << true << true << qint64(0) << "" << QStringLiteral("Waiting for the call");
+        QTest::newRow("an unknown name is not shown")
+            << true << false << qint64(61) << "large-v3" << QStringLiteral("Recording · 1:01");
     }
 
     // While the speech model downloads, its share stands for the idle line and

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using ph::shell::placeClearOf;
 using ph::shell::placePanelNearCaret;
 using ph::shell::placePanelNearCaretYUp;
 
@@ -54,6 +55,29 @@ private slots:
         const QRectF screen(0, 1080 + 28, 1920, 1052);
         QCOMPARE(placePanelNearCaret({960, 1110}, {260, 52}, screen), QPointF(830, 1112));
         QCOMPARE(placePanelNearCaret({960, 1600}, {260, 52}, screen), QPointF(830, 1600 - 26 - 30));
+    }
+
+    // A panel kept 16 px clear of the windows it must not cover: where it
+    // wanted to be when it covers none, else the nearest free place beside
+    // one of them inside the area.
+    void keptClear_data()
+    {
+        QTest::addColumn<QList<QRect>>("keepClear");
+        QTest::addColumn<QRect>("placed");
+        const QRect wanted(650, 80, 620, 300);
+        QTest::newRow("nothing to keep clear") << QList<QRect>() << wanted;
+        QTest::newRow("a widget elsewhere") << QList<QRect> {QRect(1500, 800, 300, 100)} << wanted;
+        QTest::newRow("a widget at the top: below it")
+            << QList<QRect> {QRect(810, 40, 300, 60)} << QRect(650, 116, 620, 300);
+        QTest::newRow("a tall widget at its right: beside it")
+            << QList<QRect> {QRect(1200, 200, 200, 400)} << QRect(564, 80, 620, 300);
+        QTest::newRow("no free place: where it wanted") << QList<QRect> {QRect(0, 0, 1920, 1000)} << wanted;
+    }
+    void keptClear()
+    {
+        QFETCH(QList<QRect>, keepClear);
+        QFETCH(QRect, placed);
+        QCOMPARE(placeClearOf(QRect(650, 80, 620, 300), keepClear, QRect(0, 0, 1920, 1000), 16), placed);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,7 +116,7 @@ private slots:
         } else {
             QVERIFY(manager.upgradeError().has_value());
             if (error != QLatin1String("*"))
-                QCOMPARE(*manager.upgradeError(), error);
+                QCOMPARE(*manager.upgradeError(), error + manager.placeByHandText());
             QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Tiny);
             QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
         }
@@ -291,8 +292,37 @@ private slots:
         QVERIFY(!manager->isUpgrading());
         QVERIFY2(manager->upgradeErrorText().startsWith(QStringLiteral("The model download broke off: ")),
                  qPrintable(manager->upgradeErrorText()));
+        // Offline, the way by hand: which file, which checksum, which folder.
+        QVERIFY2(manager->upgradeErrorText().endsWith(manager->placeByHandText()),
+                 qPrintable(manager->upgradeErrorText()));
         QVERIFY(!QFile::exists(manager->baseModelFilePath()));
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("Models"))).entryList(QDir::Files), QStringList());
+    }
+
+    // No host answers (offline): the sentence says why, then which file with
+    // which published SHA-256 to put into which folder by hand.
+    void anOfflineDownloadNamesTheWayByHand()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        OrvoModelManager::Settings s = settings();
+        s.baseModelUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/model.bin").arg(closed.serverPort()));
+        closed.close();
+        OrvoModelManager manager(s);
+        QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        manager.upgradeToBase();
+        QVERIFY(finished.wait(30'000));
+        const QString text = manager.upgradeErrorText();
+        QVERIFY2(text.startsWith(QStringLiteral("The model download broke off: ")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(" To set it up without the download, put ggml-base.en.bin (SHA-256 %1) "
+                                              "into %2.")
+                                   .arg(QString::fromLatin1(s.baseModelSha256.toLower()),
+                                        QDir::toNativeSeparators(modelsFolder()))),
+                 qPrintable(text));
+        // A download without a pinned checksum has no way by hand to name.
+        s.baseModelSha256.clear();
+        QCOMPARE(OrvoModelManager(s).placeByHandText(), QString());
     }
 
     // A model file that is truncated, empty, of another format or of another
@@ -329,7 +359,14 @@ private slots:
         QCOMPARE(loaded, QStringList {ph::test::testModelPath()}); // never the bad file
         QVERIFY(!bad.exists());
         QVERIFY(QFile::exists(bad.fileName() + QStringLiteral(".rejected")));
-        QTRY_COMPARE(manager.upgradeErrorText(), OrvoModelManager::setAsideText());
+        QTRY_COMPARE(manager.upgradeErrorText(),
+                     OrvoModelManager::setAsideText(bad.fileName(), settings().baseModelSha256, false));
+        // Named as what it is: not the published model, which stays set aside.
+        QVERIFY(manager.upgradeErrorText().startsWith(
+            QStringLiteral("ggml-base.en.bin in %1 is not the published model: its SHA-256 is not ")
+                .arg(QDir::toNativeSeparators(modelsFolder()))));
+        QVERIFY(manager.upgradeErrorText().contains(QString::fromLatin1(settings().baseModelSha256.toLower())));
+        QVERIFY(!manager.upgradeErrorText().contains(QStringLiteral("downloaded again")));
         QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
     }
 

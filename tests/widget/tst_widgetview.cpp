@@ -427,7 +427,7 @@ private slots:
         QTest::newRow("error") << "error"
                                << "Couldn't start the call. Please try again." << true;
         QTest::newRow("info") << "info"
-                              << "Stop the ORVO recording first - they can't run together." << false;
+                              << "Stop the meeting recording first - they can't run together." << false;
         QTest::newRow("long") << "long"
                               << "Live coach AI is temporarily unavailable. Please retry. The service answers "
                                  "again in a moment; the call goes on without coaching until then, and nothing "

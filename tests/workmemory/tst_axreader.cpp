@@ -215,6 +215,22 @@ private slots:
             .elements = 3,
         };
 
+        QTest::newRow("hidden: skipped with its children, still counted") << Case {
+            .setUp =
+                [](FakeAccessibility &fake) {
+                    auto root = window();
+                    root->add(label(QStringLiteral("shown")));
+                    auto menu = root->add(std::make_shared<FakeElement>(QStringLiteral("menu"), Value {},
+                                                                        QStringLiteral("Recent files")));
+                    menu->hidden = true;
+                    menu->add(label(QStringLiteral("notes.txt")));
+                    root->add(label(QStringLiteral("after")));
+                    fake.addWindow(kPid, root, true);
+                },
+            .texts = {"shown", "after"},
+            .elements = 4,
+        };
+
         QTest::newRow("a failed request skips the element, numbers are ignored") << Case {
             .setUp =
                 [](FakeAccessibility &fake) {

@@ -139,6 +139,14 @@ private slots:
                        QCOMPARE(rows.at(i), QStringLiteral("row %1").arg(i));
                    QVERIFY(reading.stats.nodes > 2000);
                });
+        QTest::newRow("only what shows: no closed menu, no hidden panel")
+            << QStringList {"hidden"} << "window_fixture" << Check([](const Reading &reading) {
+                   const QStringList read = texts(reading.nodes);
+                   QVERIFY(read.contains("shown label"));
+                   QVERIFY(read.contains("File"));
+                   QVERIFY(!read.contains("Open recent file"));
+                   QVERIFY(!read.contains("hidden label"));
+               });
         QTest::newRow("web document in a browser: no address through Qt")
             << QStringList {"web", "-name", "google-chrome"} << "google-chrome" << Check([](const Reading &reading) {
                    QVERIFY(reading.stats.hasWebArea);

@@ -213,6 +213,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rowValue(QStringLiteral("rightNowRow")),
                                   QStringLiteral("Needs Accessibility permission to read your screen"), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(shows(QStringLiteral("permissionBlock")), kWaitMs);
+        // The button says what it does on this desktop.
+        QVERIFY(shows(QStringLiteral("openSettingsExplained")));
         picture(QStringLiteral("needs-permission"));
 
         click(QStringLiteral("openAccessibilitySettings"));
@@ -405,6 +407,47 @@ private slots:
         QCOMPARE(store().recordCount(), 0);
         QVERIFY(shows(QStringLiteral("refusedSection")));
         picture(QStringLiteral("everything-deleted"));
+    }
+
+    // The pane reads the store again whenever it comes back: after
+    // "< Settings" and back, and when its window is brought back to the
+    // front; what was captured meanwhile is listed without a reload.
+    void capturesAreListedOnReturn()
+    {
+        const auto listed = [this](const WorkMemoryRecord &record) {
+            const QString name = QStringLiteral("capture:") + record.id.toString(QUuid::WithoutBraces);
+            for (QQuickItem *shown : captureRows())
+                if (shown->objectName() == name)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+        const WorkMemoryRecord meanwhile
+            = storedRecord(QDateTime::currentDateTimeUtc().addSecs(-30), QStringLiteral("written meanwhile"));
+        QVERIFY(store().write(meanwhile));
+        QVERIFY(!listed(meanwhile));
+        click(QStringLiteral("backToSettings"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = test::findVisibleItem(m_window->contentItem(), "row:workmemory")) != nullptr,
+                                 kWaitMs);
+        QVERIFY(!pane());
+        test::scrollIntoView(test::findVisibleItem(m_window->contentItem(), QStringLiteral("settingsScroller")), row);
+        click(m_window, row);
+        QTRY_VERIFY_WITH_TIMEOUT(pane() && settled() && listed(meanwhile), kWaitMs);
+        QVERIFY(!shows(QStringLiteral("capturesEmpty")));
+        picture(QStringLiteral("returned"));
+
+        const WorkMemoryRecord whileAway
+            = storedRecord(QDateTime::currentDateTimeUtc().addSecs(-10), QStringLiteral("written while away"));
+        {
+            WindowFixture other({QStringLiteral("repeats")});
+            QVERIFY(other.waitReady());
+            other.activate();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window->isActive(), kWaitMs);
+            QVERIFY(store().write(whileAway));
+        }
+        activateMainWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(settled() && listed(whileAway), kWaitMs);
     }
 };
 

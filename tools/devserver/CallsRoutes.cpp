@@ -1,5 +1,7 @@
 #include "devserver/CallsRoutes.h"
 
+#include "devserver/ModelFixtures.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,7 +179,10 @@ Reply CallsRoutes::callResource(const Request &request)
     const QStringList parts = rest.split(u'/');
     bool ok = false;
     const qint64 id = parts.value(0).toLongLong(&ok);
-    if (!ok || id < 1 || id > m_count)
+    // Paths of no call ("api/calls/by-meeting/") are the backend's.
+    if (!ok)
+        return Reply::passOn();
+    if (id < 1 || id > m_count)
         return notFound();
     const QString resource = parts.size() > 2 ? parts.at(1) : QString();
     const int i = int(id);
@@ -202,7 +207,7 @@ Reply CallsRoutes::callResource(const Request &request)
     }
     if (kind == u"summary") {
         if (resource != u"live-summary")
-            return notFound();
+            return Reply::passOn();
         QJsonObject summary {{QStringLiteral("duration"), QStringLiteral("31:10")},
                              {QStringLiteral("durationSec"), 1870}};
         const int state = i % 4;
@@ -243,6 +248,8 @@ Reply CallsRoutes::callResource(const Request &request)
     }
     if (resource.isEmpty())
         return delayed(QStringLiteral("call"), Reply::json(200, callJson(id)));
+    if (resource == u"brief")
+        return delayed(resource, callBrief(id));
     if (resource == u"transcripts") {
         const int page = std::max(1, QUrlQuery(request.query).queryItemValue(QStringLiteral("page")).toInt());
         if (m_failTranscripts.contains(id))
@@ -281,7 +288,7 @@ Reply CallsRoutes::callResource(const Request &request)
                                          {QStringLiteral("size"), data.size()},
                                          {QStringLiteral("data"), data}}));
     }
-    return notFound();
+    return Reply::passOn();
 }
 
 } // namespace ph::devserver

@@ -17,8 +17,9 @@ namespace ph::devserver {
 class CallsRoutes
 {
 public:
-    // Serves "api/calls/", "api/calls/<id>/", its transcripts and guidance,
-    // "api/askai/<id>/" and "api/coach/calls/<id>/live-summary/".
+    // Serves "api/calls/", "api/calls/<id>/", its brief, transcripts and
+    // guidance, "api/askai/<id>/" and "api/coach/calls/<id>/live-summary/";
+    // other paths under them go on to the backend's defaults.
     CallsRoutes(DevServer &server, int count, QDateTime now = QDateTime::currentDateTimeUtc());
 
     int count() const { return m_count; }
@@ -32,8 +33,8 @@ public:
     void failTranscriptPage(qint64 callId, int page, int times = 1);
     // Every request of a call's transcripts fails with 500 while set.
     void setTranscriptsFail(qint64 callId, bool fail);
-    // Replies of one kind ("list", "call", "insights", "transcripts",
-    // "guidance", "summary") wait this long.
+    // Replies of one kind ("list", "call", "brief", "insights",
+    // "transcripts", "guidance", "summary") wait this long.
     void setDelay(const QString &kind, std::chrono::milliseconds delay);
 
     QByteArray callJson(qint64 callId) const;

@@ -141,7 +141,16 @@ DevServer::Route *DevServer::findRoute(const QByteArray &method, const QString &
 
 void DevServer::route(const QByteArray &method, const QString &path, Handler handler)
 {
-    findRoute(method, path, true)->handler = std::move(handler);
+    Route *route = findRoute(method, path, true);
+    if (!route->handler) {
+        route->handler = std::move(handler);
+        return;
+    }
+    // What the new handler passes on, the one it replaces answers.
+    route->handler = [handler = std::move(handler), replaced = std::move(route->handler)](const Request &request) {
+        Reply reply = handler(request);
+        return reply.passedOn ? replaced(request) : reply;
+    };
 }
 
 void DevServer::route(const QByteArray &method, const QString &path, const Reply &reply)
@@ -157,7 +166,8 @@ void DevServer::enqueue(const QByteArray &method, const QString &path, const Rep
 std::optional<Reply> DevServer::replyFor(const Request &request)
 {
     // Exact paths win over prefixes; among prefixes the longest wins. A route
-    // with nothing to answer (its queue drained, no handler) falls through.
+    // with nothing to answer (its queue drained, no handler, or a handler that
+    // passes the request on) falls through.
     QList<Route *> candidates;
     for (Route &route : m_routes) {
         if (route.method != request.method)
@@ -175,8 +185,11 @@ std::optional<Reply> DevServer::replyFor(const Request &request)
     for (Route *route : candidates) {
         if (!route->queued.isEmpty())
             return route->queued.takeFirst();
-        if (route->handler)
-            return route->handler(request);
+        if (!route->handler)
+            continue;
+        Reply reply = route->handler(request);
+        if (!reply.passedOn)
+            return reply;
     }
     return std::nullopt;
 }

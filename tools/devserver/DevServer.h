@@ -50,8 +50,18 @@ struct Reply
     // A Content-Length above the body's size: the connection closes after the
     // body, as when a transfer breaks off (tests of partial downloads).
     qint64 announcedLength = -1;
+    // Not this handler's request: the handler it replaced on the same route
+    // answers it, else the next route that matches (a shorter prefix), else
+    // the server's not-found.
+    bool passedOn = false;
 
     static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, {}}; }
+    static Reply passOn()
+    {
+        Reply reply;
+        reply.passedOn = true;
+        return reply;
+    }
     static Reply empty(int status) { return Reply {status, {}, {}, {}}; }
     // A file's bytes, served as a binary download.
     static Reply file(const QByteArray &bytes)
@@ -65,8 +75,11 @@ struct Reply
 
 // A local backend for tests and demos. Routes match a method and a path; a
 // path ending in "*" matches every path with that prefix. Queued replies
-// (enqueue) are served first, in order, before the route's handler. Every
-// request is recorded. Listens on 127.0.0.1 only.
+// (enqueue) are served first, in order, before the route's handler. Routing
+// a path again puts the new handler in front of the old one: a handler that
+// answers Reply::passOn() hands the request to the one it replaced, and the
+// last one to the next route that matches. Every request is recorded.
+// Listens on 127.0.0.1 only.
 class DevServer : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "devserver/Backend.h"
 
+#include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -44,7 +45,7 @@ QString KnowledgeRoutes::addFile(const QString &fileName, bool indexed)
                          {"file_name", json::array({fileName.toStdString()})},
                          {"is_uploaded", true},
                          {"is_indexed", indexed},
-                         {"timestamp", "2026-01-05T10:00:00Z"}});
+                         {"timestamp", QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()}});
     return uuid;
 }
 
@@ -202,8 +203,13 @@ Reply KnowledgeRoutes::update(const Request &request)
     if (index < 0)
         return Reply::json(404, R"({"detail":"not found"})");
     const json body = json::parse(request.body.toStdString(), nullptr, false);
-    if (body.is_object() && body.value("is_uploaded", json()).is_boolean())
+    if (body.is_object() && body.value("is_uploaded", json()).is_boolean()) {
         m_files[size_t(index)]["is_uploaded"] = body["is_uploaded"];
+        // The backend indexes what was uploaded; here at once, so the next
+        // reload of the list reports it.
+        if (body["is_uploaded"].get<bool>())
+            m_files[size_t(index)]["is_indexed"] = true;
+    }
     return jsonReply(200, m_files[size_t(index)]);
 }
 

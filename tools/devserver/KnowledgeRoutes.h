@@ -20,8 +20,9 @@ class Backend;
 // ("GET /api/knowledge/", pages of `limit`, newest first, narrowed by
 // "file_name__icontains"), the creation with its storage upload form
 // ("POST /api/knowledge/", the form's URL on this server's
-// "/storage/knowledge/"), the upload mark (PATCH) and the deletion (DELETE
-// "/api/knowledge/<uuid>/"). The storage route records the posted bodies
+// "/storage/knowledge/"), the upload mark (PATCH, which indexes the file)
+// and the deletion (DELETE "/api/knowledge/<uuid>/"). A file's timestamp is
+// the moment it was added. The storage route records the posted bodies
 // (DevServer::requestsTo) and answers `storageStatus`. Switches make a step
 // answer an error, and choose how the form is quoted. For uploads of many
 // megabytes, discardStorageBodies moves the storage route to a listener of

@@ -63,8 +63,9 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
     server.onWebSocket(QStringLiteral("/ws/transcribe/"),
                        [this](QWebSocket *socket, const QUrl &url) { acceptTranscription(socket, url); });
 
-    // The legacy socket host: the live-call socket at its root delivers an
-    // insight, the progression socket a stage and a frame of another kind.
+    // The legacy socket host: the live-call socket at its root plays its
+    // script (an insight first), the progression socket delivers a stage and
+    // a frame of another kind.
     auto legacy = [this](QWebSocket *socket, const QUrl &url, bool progression) {
         if (!m_tokenCheck(QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded))) {
             QTimer::singleShot(0, socket, [socket] { closeWebSocket(socket, 4401, QStringLiteral("bad token")); });
@@ -72,6 +73,13 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
         }
         m_legacySockets.append(socket);
         ++(progression ? m_progressionConnections : m_legacyConnections);
+        if (!progression && !m_scenario.legacyScript.isEmpty()) {
+            // Its first frame waits for the call record as well.
+            if (const auto script = FrameScript::named(m_scenario.legacyScript)) {
+                script->play(socket, m_scenario.legacySpeed);
+                return;
+            }
+        }
         // Once the call record exists (the live-call state drops insights
         // that belong to no call).
         QTimer::singleShot(std::chrono::milliseconds(300), socket, [socket, progression] {
@@ -101,6 +109,7 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
     server.onWebSocket(QStringLiteral("/"), [legacy](QWebSocket *s, const QUrl &u) { legacy(s, u, false); });
 
     server.route("GET", QStringLiteral("/api/coach/sessions/*"), [this](const Request &r) { return summaryReply(r); });
+    server.route("GET", QStringLiteral("/api/coach/calls/*"), [this](const Request &r) { return endedCallSummary(r); });
     server.route("PATCH", QStringLiteral("/api/calls/*"), [this](const Request &r) { return callUpdateReply(r); });
     server.route("POST", QStringLiteral("/api/integration/gladia/websocket/"), [this](const Request &request) {
         if (m_monoSessions) {
@@ -306,6 +315,17 @@ Reply LiveCoachService::summaryReply(const Request &request)
         const int status = m_scenario.summaryStatuses.takeFirst();
         return Reply::json(status, status == 404 ? R"({"detail":"Summary not ready"})" : R"({"detail":"Refused"})");
     }
+    return Reply::json(200, summaryJson());
+}
+
+Reply LiveCoachService::endedCallSummary(const Request &request) const
+{
+    // "/api/coach/calls/<id>/live-summary/"
+    const QStringList parts = request.path.split(u'/');
+    if (parts.size() != 7 || parts.at(5) != u"live-summary" || !m_endedCalls.contains(parts.at(4)))
+        return Reply::passOn();
+    if (!request.header("authorization").startsWith("Bearer "))
+        return Reply::json(401, R"({"detail":"Authentication credentials were not provided."})");
     return Reply::json(200, summaryJson());
 }
 

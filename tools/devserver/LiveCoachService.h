@@ -25,12 +25,16 @@ namespace ph::devserver {
 //    "audio" frame (payload key, source, size, energy) and counts it per side,
 //    answers "ping" with "pong", records "call_kind" and "cue_feedback", and
 //    on "stop" sends "summary_preparing" and "call_summary" and closes 1000;
-//  - the session summary ("GET /api/coach/sessions/<id>/summary/") and the
-//    end of a call ("PATCH /api/calls/<id>/" with "ended_at");
+//  - the session summary ("GET /api/coach/sessions/<id>/summary/"), the end
+//    of a call ("PATCH /api/calls/<id>/" with "ended_at") and the summary of
+//    a call it saw end ("GET /api/coach/calls/<id>/live-summary/"; other
+//    calls' summaries are left to the routes it was put in front of);
 //  - the legacy transcription service: its session ("POST
 //    /api/integration/gladia/websocket/") and its socket "/ws/transcribe/",
 //    which counts the binary stereo chunks and answers with transcripts;
-//  - the legacy live-call socket ("/") and the progression socket ("/prod").
+//  - the legacy live-call socket ("/"), which plays its own frame script
+//    (an objection, then canvas frames and the coach's stages through the
+//    call), and the progression socket ("/prod").
 // Scenario switches change what the service does; all counters are readable.
 class LiveCoachService : public QObject
 {
@@ -58,6 +62,10 @@ public:
         bool malformedFrame = false; // a frame that is not JSON after "session_ready"
         QList<int> summaryStatuses; // REST summary answers in order (404, 403, ...); then 200
         int pleaseWaitAnswers = 0; // end-of-call updates answered 400 PLEASE_WAIT first
+        // legacy: the frame script the live-call socket plays from its
+        // connection on, at this speed; empty: one objection and no more
+        QString legacyScript = QStringLiteral("legacy-call");
+        double legacySpeed = 1.0;
         int transcriptEvery = 10; // legacy: a transcript after every n-th chunk
         int dropTranscriptionAfter = 0; // legacy: close the transcription socket after this many chunks
     };
@@ -132,6 +140,7 @@ private:
     void acceptTranscription(QWebSocket *socket, const QUrl &url);
     void transcriptionChunk(QWebSocket *socket, const QByteArray &chunk);
     Reply summaryReply(const Request &request);
+    Reply endedCallSummary(const Request &request) const;
     Reply callUpdateReply(const Request &request);
 
     DevServer &m_server;

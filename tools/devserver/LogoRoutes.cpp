@@ -72,4 +72,12 @@ void serveLogos(DevServer &server)
     });
 }
 
+void refuseLogos(DevServer &server)
+{
+    const Reply unknown = Reply::json(404, R"({"detail":"Not found."})");
+    for (const QString &path : {QStringLiteral("/logos/*"), QStringLiteral("/calendar/images/dynamiclogo_2020q4/*"),
+                                QStringLiteral("/s2/favicons")})
+        server.route("GET", path, [unknown](const Request &) { return unknown; });
+}
+
 } // namespace ph::devserver

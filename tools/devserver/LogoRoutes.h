@@ -13,6 +13,11 @@ namespace ph::devserver {
 // calendar_<day>_2x.png") answer the picture of "calendar-<day>".
 void serveLogos(DevServer &server);
 
+// The same three services answering 404 for every picture, as they do for a
+// company they do not know: the application then draws its own letter tiles.
+// Routed after serveLogos, these answers win.
+void refuseLogos(DevServer &server);
+
 // The picture both routes answer for a domain (tests compare it).
 QByteArray logoPng(const QString &domain, int pixels);
 

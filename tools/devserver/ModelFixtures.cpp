@@ -23,11 +23,6 @@ QByteArray fixture(const char *name)
     return file.readAll();
 }
 
-Reply notFound()
-{
-    return Reply::json(404, R"({"detail":"Not found."})");
-}
-
 // A whole-number path segment, e.g. "101" of "/api/calls/101/brief/".
 bool isId(QStringView segment)
 {
@@ -45,12 +40,13 @@ int pageOf(const Request &request)
     return QUrlQuery(request.query).queryItemValue(QStringLiteral("page")).toInt();
 }
 
-// "/api/calls/<id>/...": one call's detail, brief, transcript or guidance.
+// "/api/calls/<id>/...": one call's detail, brief, transcript or guidance;
+// the backend's defaults answer the other paths under "/api/calls/".
 Reply callResource(const Request &request)
 {
     const QStringList parts = request.path.mid(qsizetype(sizeof("/api/calls/") - 1)).split(u'/');
     if (parts.size() < 2 || parts.size() > 3 || !isId(parts.at(0)) || !parts.last().isEmpty())
-        return notFound();
+        return Reply::passOn();
     if (parts.size() == 2) {
         QJsonObject call
             = QJsonDocument::fromJson(fixture("calls_page.json")).object()[u"results"].toArray().first().toObject();
@@ -59,7 +55,7 @@ Reply callResource(const Request &request)
     }
     const QString &resource = parts.at(1);
     if (resource == u"brief")
-        return Reply::json(200, fixture("call_brief.json"));
+        return callBrief(parts.at(0).toLongLong());
     if (resource == u"transcripts") {
         if (pageOf(request) > 1)
             return Reply::json(200, R"({"size":50,"count":4,"data":[]})");
@@ -67,10 +63,17 @@ Reply callResource(const Request &request)
     }
     if (resource == u"guidance")
         return Reply::json(200, fixture("call_guidance.json"));
-    return notFound();
+    return Reply::passOn();
 }
 
 } // namespace
+
+Reply callBrief(qint64 callId)
+{
+    QJsonObject brief = QJsonDocument::fromJson(fixture("call_brief.json")).object();
+    brief[u"call_id"] = callId;
+    return Reply::json(200, QJsonDocument(brief).toJson(QJsonDocument::Compact));
+}
 
 void serveModelFixtures(DevServer &server)
 {
@@ -100,10 +103,10 @@ void serveModelFixtures(DevServer &server)
 
     const Reply summary = Reply::json(200, fixture("call_summary.json"));
     server.route("GET", QStringLiteral("/api/coach/sessions/*"), [summary](const Request &request) {
-        return request.path.endsWith(u"/summary/") ? summary : notFound();
+        return request.path.endsWith(u"/summary/") ? summary : Reply::passOn();
     });
     server.route("GET", QStringLiteral("/api/coach/calls/*"), [summary](const Request &request) {
-        return request.path.endsWith(u"/live-summary/") ? summary : notFound();
+        return request.path.endsWith(u"/live-summary/") ? summary : Reply::passOn();
     });
 
     server.route("POST", QStringLiteral("/api/integration/gladia/websocket/"), [&server](const Request &) {

@@ -13,6 +13,7 @@
 #include "devserver/CallsRoutes.h"
 #include "devserver/DevServer.h"
 #include "devserver/LiveCoachService.h"
+#include "devserver/LogoRoutes.h"
 #include "devserver/ModelFixtures.h"
 #include "devserver/SignInRoutes.h"
 #include "devserver/SpeechModelRoutes.h"
@@ -53,6 +54,11 @@ int main(int argc, char **argv)
         QStringLiteral("Serve this whisper model file under /models/ (in place of the model host)."),
         QStringLiteral("file"));
     parser.addOption(speechModelOption);
+    const QCommandLineOption sampleLogosOption(
+        QStringLiteral("sample-logos"),
+        QStringLiteral("Answer company logos and favicons with sample pictures (a dot on a colour) instead of "
+                       "not found, which shows the application's letter tiles."));
+    parser.addOption(sampleLogosOption);
     parser.process(app);
 
     ph::devserver::DevServer server;
@@ -60,16 +66,20 @@ int main(int argc, char **argv)
     ph::devserver::serveModelFixtures(server);
     if (parser.isSet(speechModelOption))
         ph::devserver::serveSpeechModels(server, parser.value(speechModelOption));
-    // The live-coach service next: its session routes replace the fixtures'
-    // ones, and its sockets take their paths before the backend's.
-    ph::devserver::LiveCoachService liveCoach(server);
-    ph::devserver::Backend backend(server);
-    if (parser.isSet(sessionsOption) && !backend.keepSessionsIn(parser.value(sessionsOption)))
-        std::fprintf(stderr, "parleyhound-devserver: %s holds no sessions; starting without them\n",
-                     qPrintable(parser.value(sessionsOption)));
+    // The generated calls in front of the fixtures' one.
     std::unique_ptr<ph::devserver::CallsRoutes> calls;
     if (const int count = parser.value(callsOption).toInt(); count > 0)
         calls = std::make_unique<ph::devserver::CallsRoutes>(server, count);
+    // The live-coach service next: its session routes go in front of the
+    // fixtures' ones (the summary of a call that ended here is its own), and
+    // its sockets take their paths before the backend's.
+    ph::devserver::LiveCoachService liveCoach(server);
+    ph::devserver::Backend backend(server);
+    if (!parser.isSet(sampleLogosOption))
+        ph::devserver::refuseLogos(server);
+    if (parser.isSet(sessionsOption) && !backend.keepSessionsIn(parser.value(sessionsOption)))
+        std::fprintf(stderr, "parleyhound-devserver: %s holds no sessions; starting without them\n",
+                     qPrintable(parser.value(sessionsOption)));
     ph::devserver::answerDictationSessions(liveCoach, backend.transcription());
     const QString demoOnboarding = parser.value(demoOnboardingOption);
     if (!QStringList {QStringLiteral("completed"), QStringLiteral("not_started"), QStringLiteral("step_three")}

@@ -27,7 +27,14 @@ Item {
     // "Reload App") with the controllers of that moment.
     Item {
         id: screenHost
+        objectName: "routeScreenHost"
         anchors.fill: parent
+        // Behind the sign-in sheet the screen is drawn at an eighth of its
+        // size and stretched back, a blur: no word of it shows cut beside
+        // the sheet. Nothing is kept while the sheet is closed.
+        layer.enabled: signInSheet.visible
+        layer.smooth: true
+        layer.textureSize: Qt.size(Math.ceil(width / 8), Math.ceil(height / 8))
 
         Repeater {
             model: [root.router.screen]
@@ -67,6 +74,10 @@ Item {
         background: Rectangle {
             color: Theme.phShellContent
             radius: 12
+        }
+        // The window behind is dimmed, as behind every sheet.
+        Overlay.modal: Rectangle {
+            color: Theme.alpha("black", 0.5)
         }
         contentItem: Loader {
             focus: true

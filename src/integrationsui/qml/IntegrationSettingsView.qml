@@ -3,11 +3,12 @@ import QtQuick.Controls
 import Parleyhound.Dashboard
 import Parleyhound.Design
 import Parleyhound.IntegrationsUI
+import Parleyhound.Shell
 
 // Settings → Integrations: every connector by category with its state, the
 // count of connected ones and one count per category. A card's switch links
-// a connector through the hosted connector (whose sheet the shell shows) or
-// removes it. The OAuth sheet shows here while the manager holds an OAuth
+// a connector through the hosted connector (whose sheet the shell shows) or,
+// once the user confirms it, removes it. The OAuth sheet shows here while the manager holds an OAuth
 // flow. The statuses are loaded and polled by the shell; this pane reads them.
 Rectangle {
     id: root
@@ -127,7 +128,15 @@ Rectangle {
 
                             IntegrationCard {
                                 width: Math.max(10, (section.width - 28) / 3)
-                                onToggled: paneState.toggle(providerId)
+                                onToggled: {
+                                    if (!connected) {
+                                        paneState.toggle(providerId);
+                                        return;
+                                    }
+                                    disconnectAlert.providerId = providerId;
+                                    disconnectAlert.name = name;
+                                    disconnectAlert.open = true;
+                                }
                             }
                         }
                     }
@@ -139,5 +148,22 @@ Rectangle {
     OAuthFlowSheet {
         anchors.fill: parent
         manager: paneState.manager
+    }
+
+    // A connected switch asks first: removing a connector is not undone by
+    // switching it back on (that means signing in to it again).
+    AlertDialog {
+        id: disconnectAlert
+
+        property string providerId
+        property string name
+
+        objectName: "disconnectAlert"
+        title: qsTr("Disconnect %1?").arg(name)
+        message: qsTr("Parleyhound stops using %1 until you connect it again.").arg(name)
+        acceptText: qsTr("Disconnect")
+        rejectText: qsTr("Cancel")
+        onAccepted: paneState.toggle(providerId)
+        onFinished: open = false
     }
 }

@@ -5,8 +5,8 @@ import Parleyhound.IntegrationsUI
 // The hosted connector sheet, shown while the manager runs a connector flowState.
 // The connector page opens in the user's browser; the sheet follows the flow:
 // "Preparing …" while the page is fetched, "Finish in your browser" with a
-// running bar while the manager waits for the link (its address to copy when
-// no browser took it), success with "Closing in 3…" counted down on the
+// running bar while the manager waits for the link and the page's address to
+// copy (a browser that was started may still not show the page), success with "Closing in 3…" counted down on the
 // application's clock, or the failure's sentence as it stands. The close
 // button, "Done", "Close" and the end of the countdown all end the flowState.
 Item {
@@ -102,10 +102,20 @@ Item {
                             font: Theme.app(14)
                             color: Theme.alpha("black", 0.6)
                         }
-                        // The page's address, to select or copy, when no browser took it.
+                        Text {
+                            objectName: "sheetAddressHint"
+                            visible: !flowState.pageUnopened
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            text: qsTr("No page in your browser? Open this address in it.")
+                            font: Theme.app(12)
+                            color: Theme.alpha("black", 0.5)
+                        }
+                        // The page's address, to select or copy: the desktop
+                        // may start a browser that never shows the page.
                         Rectangle {
                             objectName: "sheetAddress"
-                            visible: flowState.pageUnopened
                             width: parent.width
                             height: addressText.implicitHeight + 16
                             radius: 8
@@ -134,7 +144,6 @@ Item {
 
                             PHPlainButton {
                                 objectName: "sheetCopyButton"
-                                visible: flowState.pageUnopened
                                 accessibleName: qsTr("Copy address")
                                 width: copyText.implicitWidth
                                 height: copyText.implicitHeight + 4

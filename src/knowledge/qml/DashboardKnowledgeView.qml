@@ -222,6 +222,8 @@ Rectangle {
         objectName: "knowledgePicker"
         title: qsTr("Choose a file for your knowledge base")
         fileMode: FileDialog.OpenFile
+        // The user's own files, not the folder the application started in.
+        currentFolder: filesController.pickerFolder
         nameFilters: [qsTr("PDF and text files (*.pdf *.txt)")]
         onAccepted: filesController.uploadFile(selectedFile)
     }

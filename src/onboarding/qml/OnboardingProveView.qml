@@ -33,7 +33,9 @@ OnboardingSplit {
     Item {
         id: content
         width: parent ? parent.width : 0
-        height: Math.max(420, root.height - (parent ? parent.y : 0) - y)
+        // The height left under the progress bar, above the split's own
+        // space at the bottom: the button sits inside the window.
+        height: Math.max(420, root.askHeight)
 
         ColumnLayout {
             anchors.fill: parent

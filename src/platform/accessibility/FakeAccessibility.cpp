@@ -35,12 +35,17 @@ public:
             return std::nullopt;
         QList<ElementPtr> children;
         for (const auto &child : fake->children) {
-            if (children.size() >= maxChildren)
+            if (children.size() >= maxChildren || fake->hidden)
                 break;
             children.append(child);
         }
-        QList<Value> values {fake->role,        fake->value, fake->title,
-                             fake->description, children,    fake->subrole ? Value(*fake->subrole) : Value()};
+        QList<Value> values {fake->role,
+                             fake->value,
+                             fake->title,
+                             fake->description,
+                             children,
+                             fake->subrole ? Value(*fake->subrole) : Value(),
+                             fake->hidden ? Value(kHiddenState) : Value()};
         values.resize(qMin(values.size(), qsizetype(fake->valueCount)));
         return values;
     }

@@ -41,6 +41,7 @@ public:
     std::optional<QString> subrole;
     QList<std::shared_ptr<FakeElement>> children;
     Value address; // Attribute::Address
+    bool hidden = false; // not on screen: its children are not listed
     bool fails = false; // every request fails
     int valueCount = kWalkValueCount; // fewer: a malformed answer
     std::chrono::milliseconds stall {0}; // how long a request waits before answering

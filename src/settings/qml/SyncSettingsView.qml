@@ -113,7 +113,7 @@ Rectangle {
                             objectName: "syncToggle"
                             width: parent.width
                             title: qsTr("Sync meetings to Parleyhound")
-                            caption: qsTr("Sync your meetings to Parleyhound so it can reason across your whole history. Transcripts, summaries and people leave your computer. Free ORVO stays fully on-device.")
+                            caption: qsTr("Sync your meetings to Parleyhound so it can reason across your whole history. Transcripts, summaries and people leave your computer. Without sync, recordings stay on this computer.")
                             isOn: sync.syncEnabled
                             onToggled: on => sync.syncEnabled = on
                         }

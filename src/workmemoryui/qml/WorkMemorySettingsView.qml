@@ -24,7 +24,25 @@ Rectangle {
     objectName: "workMemoryPane"
     color: Theme.phShellContent
 
+    // Read again every time the pane comes on screen: made, shown again, or
+    // its window brought back; what was captured meanwhile is listed.
     Component.onCompleted: pane.appear()
+    onVisibleChanged: {
+        if (root.visible)
+            pane.appear();
+    }
+
+    Connections {
+        target: root.Window.window
+        function onVisibleChanged() {
+            if (root.Window.window.visible && root.visible)
+                pane.appear();
+        }
+        function onActiveChanged() {
+            if (root.Window.window.active && root.visible)
+                pane.appear();
+        }
+    }
 
     WorkMemoryStatus {
         id: status
@@ -271,6 +289,15 @@ Rectangle {
                                         Text {
                                             width: parent.width
                                             text: qsTr("Work memory needs Accessibility permission. Until it is granted, capture is on but nothing is being read or stored.")
+                                            font: Theme.app(12)
+                                            color: Theme.phShellLabel
+                                            wrapMode: Text.Wrap
+                                        }
+                                        Text {
+                                            objectName: "openSettingsExplained"
+                                            width: parent.width
+                                            topPadding: 4
+                                            text: qsTr("Open settings turns on your desktop's accessibility, as a screen reader does, so that applications share the text of their windows.")
                                             font: Theme.app(12)
                                             color: Theme.phShellLabel
                                             wrapMode: Text.Wrap
