@@ -23,9 +23,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKnowledgeUpload, "com.Tarnwick.Mirel.knowledge.KnowledgeUploader", QtInfoMsg)
 
-// The storage service's answer is a short status document; the file may
-// take minutes to go out on a slow line, but never a minute without progress.
-constexpr ReplyLimits kStorageLimits {1024 * 1024, std::chrono::minutes(10), std::chrono::seconds(60)};
+// The storage service's answer is a short status document. The file may take
+// long to go out on a slow line, so the whole exchange may last ten minutes
+// and as long again as the file takes at 16 KiB a second (a 25 MB file: 36
+// minutes in all); never a minute without progress either way.
+ReplyLimits storageLimits(qint64 fileBytes)
+{
+    constexpr qint64 kSlowLineBytesPerSecond = 16 * 1024;
+    return {1024 * 1024, std::chrono::minutes(10) + std::chrono::seconds(fileBytes / kSlowLineBytesPerSecond),
+            std::chrono::seconds(60)};
+}
 
 QString quotedName(const QString &fileName)
 {
@@ -135,12 +142,13 @@ private:
 
         QNetworkRequest request(form.url);
         request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-        BoundedNetworkAccessManager::setLimits(request, kStorageLimits);
+        const ReplyLimits limits = storageLimits(file->size());
+        BoundedNetworkAccessManager::setLimits(request, limits);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         qCInfo(lcKnowledgeUpload) << "posting" << file->size() << "bytes and" << form.fields.size() << "fields to"
                                   << form.url.host();
         QNetworkReply *storage = m_network->post(request, multiPart);
-        boundReply(*storage, kStorageLimits);
+        boundReply(*storage, limits);
         multiPart->setParent(storage);
         storage->setParent(this);
         connect(storage, &QNetworkReply::finished, this, [this, storage] {

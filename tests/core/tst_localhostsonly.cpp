@@ -107,8 +107,7 @@ private slots:
         const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == (refused ? 2 : 0), qPrintable(errors));
-        QCOMPARE(errors.contains(QStringLiteral("refused: this program asked to resolve \"%1\"").arg(host)),
-                 refused);
+        QCOMPARE(errors.contains(QStringLiteral("refused: this program asked to resolve \"%1\"").arg(host)), refused);
     }
 };
 
