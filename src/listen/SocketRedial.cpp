@@ -17,8 +17,14 @@ SocketRedial::SocketRedial(QString name, WebSocketClient &socket, Clock &clock, 
 {
     m_timer->setSingleShot(true);
     connect(m_timer.get(), &Timer::timeout, this, [this] {
-        if (!m_url.isEmpty())
-            m_socket.connectTo(m_url);
+        if (m_url.isEmpty())
+            return;
+        const auto waited = livecoach::LiveCoachWebSocketService::redialDelay(m_attempt++);
+        qCInfo(lcRedial).noquote() << QStringLiteral("%1 still lost after %2 ms; dialling again (attempt %3)")
+                                          .arg(m_name)
+                                          .arg(waited.count())
+                                          .arg(m_attempt);
+        m_socket.connectTo(m_url);
     });
     connect(&m_socket, &WebSocketClient::stateChanged, this, &SocketRedial::stateChanged);
 }
@@ -55,17 +61,13 @@ void SocketRedial::stateChanged(const WebSocketClient::State &state)
         m_timer->stop();
         break;
     case WebSocketClient::State::Reconnecting: setLost(true); break;
-    case WebSocketClient::State::Disconnected: {
+    case WebSocketClient::State::Disconnected:
         // The client gave up (or never retries): dial again after a pause.
-        const auto delay = livecoach::LiveCoachWebSocketService::redialDelay(m_attempt++);
-        qCInfo(lcRedial).noquote() << QStringLiteral("%1 lost; dialling again in %2 ms (attempt %3)")
-                                          .arg(m_name)
-                                          .arg(delay.count())
-                                          .arg(m_attempt);
+        // Every dial, the client's own retries included, passes through
+        // Disconnected on its way to Connecting, which stops the pause again.
         setLost(true);
-        m_timer->start(delay);
+        m_timer->start(livecoach::LiveCoachWebSocketService::redialDelay(m_attempt));
         break;
-    }
     }
 }
 
