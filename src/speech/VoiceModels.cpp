@@ -495,32 +495,79 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     return split;
 }
 
+bool holdsTwoVoices(const VoiceSplit &split, const VoiceSplitOptions &options)
+{
+    return split.shift >= options.minShift * split.chance;
+}
+
+// At most `count` of the windows, evenly spread over them.
+std::vector<size_t> evenSample(const std::vector<size_t> &windows, size_t count)
+{
+    if (windows.size() <= count)
+        return windows;
+    std::vector<size_t> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(windows[i * windows.size() / count]);
+    return out;
+}
+
+// A split judged on a sample, carried to all the windows: each goes to the
+// side whose voice model fits it better (windows without voiced frames to
+// the first). The shift and chance stay the sample's.
+VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &sampled, const VoiceFrames &voices)
+{
+    const std::vector<FrameStats> &stats = voices.stats();
+    FrameStats sums[2] = {FrameStats(voices.dims()), FrameStats(voices.dims())};
+    for (const size_t w : sampled.first)
+        sums[0] += stats[w];
+    for (const size_t w : sampled.second)
+        sums[1] += stats[w];
+    const auto first = VoiceModel::fit(sums[0]);
+    const auto second = VoiceModel::fit(sums[1]);
+    if (!first || !second)
+        return sampled;
+    VoiceSplit split;
+    split.shift = sampled.shift;
+    split.chance = sampled.chance;
+    for (const size_t w : windows) {
+        const bool toSecond
+            = stats[w].count() > 0 && second->meanLogLikelihood(stats[w]) > first->meanLogLikelihood(stats[w]);
+        (toSecond ? split.second : split.first).push_back(w);
+    }
+    return split;
+}
+
 } // namespace
 
 std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options)
 {
     const size_t minWindows = std::max<size_t>(1, options.minWindows);
-    if (windows.size() < 2 * minWindows || windows.size() > options.maxWindows)
+    if (windows.size() < 2 * minWindows)
         return std::nullopt;
+    // A larger group is judged on an even sample of its windows.
+    const std::vector<size_t> judged = evenSample(windows, std::max(2 * minWindows, options.maxWindows));
     // Two first guesses: along the windows' voices with what was said taken
     // out, and along their embeddings; the split whose voices stand further
     // above chance wins.
     std::optional<VoiceSplit> best;
     for (const std::vector<Embedding> *rowsOf : {&voices.residuals(), &embeddings}) {
         std::vector<const Embedding *> rows;
-        rows.reserve(windows.size());
-        for (const size_t w : windows) {
+        rows.reserve(judged.size());
+        for (const size_t w : judged) {
             if (w >= rowsOf->size() || w >= voices.stats().size() || (*rowsOf)[w].empty())
                 return std::nullopt;
             rows.push_back(&(*rowsOf)[w]);
         }
-        VoiceSplit split = refinedSplit(windows, splitAlongMainDirection(rows), voices, options);
+        VoiceSplit split = refinedSplit(judged, splitAlongMainDirection(rows), voices, options);
         if (split.first.size() < minWindows || split.second.size() < minWindows)
             continue;
         if (!best || split.shift / split.chance > best->shift / best->chance)
             best = std::move(split);
     }
+    if (best && judged.size() < windows.size())
+        best = extendedSplit(windows, *best, voices);
     return best;
 }
 
@@ -540,7 +587,16 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
         const std::vector<size_t> group = std::move(pending.back());
         pending.pop_back();
         const auto split = splitInTwo(group, voices, embeddings, options);
-        if (!split || split->shift < options.minShift * split->chance)
+        if (!split || !holdsTwoVoices(*split, options))
+            continue;
+        // A group larger than `maxWindows` is judged on a sample, where what
+        // one voice says over that much speech can stand as far apart as a
+        // second voice: its split stands only when neither half splits again.
+        const auto splitsAgain = [&](const std::vector<size_t> &half) {
+            const auto again = splitInTwo(half, voices, embeddings, options);
+            return again && holdsTwoVoices(*again, options);
+        };
+        if (group.size() > options.maxWindows && (splitsAgain(split->first) || splitsAgain(split->second)))
             continue;
         for (const size_t w : split->second)
             out[w] = clusters;

@@ -116,9 +116,12 @@ struct VoiceSplitOptions
     // split by what it says stays well under it, two voices that sound
     // alike stand well over it.
     double minShift = 6.5;
-    // Larger groups (five minutes of one voice's speech) are left whole:
-    // over that much speech, how fast and what one voice says moves its
-    // frames as far as a second voice that sounds alike would.
+    // Larger groups (five minutes of one voice's speech) are judged on an
+    // even sample of this many windows, and their split stands only when
+    // neither half splits again: over that much speech, how fast and what
+    // one voice says moves its frames as far as a second voice that sounds
+    // alike would, but such a voice's halves split again by what they say
+    // while two voices' halves hold one voice each.
     size_t maxWindows = 400;
 };
 
@@ -128,8 +131,10 @@ struct VoiceSplitOptions
 // dimension scaled by how much it varies between windows two apart, the
 // spread within a voice) and two-means, then windows moved to the side
 // whose voice model fits them better; the guess whose halves stand further
-// above chance wins. None when a side would have too few windows or the
-// group is larger than `maxWindows`.
+// above chance wins. A group larger than `maxWindows` is split on an even
+// sample of that many windows, and every window then goes to the side
+// whose model fits it better (the shift and chance stay the sample's).
+// None when a side would have too few windows.
 struct VoiceSplit
 {
     std::vector<size_t> first;
@@ -140,9 +145,9 @@ struct VoiceSplit
 std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
 
-// Splits every cluster whose best split holds two voices (see minShift),
-// again and again while the halves do; clusters renumbered in order of
-// first appearance.
+// Splits every cluster whose best split holds two voices (see minShift and,
+// for groups over maxWindows, maxWindows), again and again while the halves
+// do; clusters renumbered in order of first appearance.
 std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceFrames &voices,
                                     const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
 

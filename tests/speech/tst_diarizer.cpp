@@ -502,14 +502,18 @@ private slots:
         // Three close male voices.
         QTest::newRow("three close male voices")
             << QStringList {"en+m3", "en+m6", "en"} << 56u << 0.15 << 0.0f << true << 180;
-        // Over five minutes of each voice's speech: such a group is not
-        // tested for a second voice, a known fault (see mixes()).
+        // Over five minutes of each voice's speech: the group is judged on a
+        // sample of its windows.
         QTest::newRow("two close male voices for fifteen minutes")
             << QStringList {"en+m6", "en"} << 53u << 0.15 << 0.0f << true << 900;
         // One voice is one speaker however long it talks and whatever it says.
         QTest::newRow("one male voice alone") << QStringList {"en+m6"} << 35u << 0.15 << 0.0f << true << 180;
         QTest::newRow("one female voice alone") << QStringList {"en+f5"} << 36u << 0.15 << 0.0f << true << 180;
         QTest::newRow("one other voice alone") << QStringList {"en"} << 37u << 0.15 << 0.0f << true << 180;
+        // The benchmark's half-hour meeting: ten minutes of each voice
+        // saying the same sentences again and again, groups judged on a
+        // sample whose halves split again by what was said.
+        QTest::newRow("three voices for half an hour") << usual << 2026u << 0.15 << 0.0f << false << 1800;
         QTest::newRow("one rough voice for ten minutes") << QStringList {"en+m1"} << 52u << 0.15 << 0.0f << true << 600;
     }
     void mixes()
@@ -544,10 +548,9 @@ private slots:
         const double errorRate = test::diarizationErrorRate(test::referenceOf(mix), labelsOf(result));
         qInfo("%s: %d voices, %zu found, error rate %.3f", QTest::currentDataTag(), count, speakersOf(result).size(),
               errorRate);
-        // Known faults: a rough voice whose halves stand further apart than
-        // the split's chance level allows, and groups too large to be tested.
+        // Known fault: a rough voice whose halves stand further apart than
+        // the split's chance level allows.
         QEXPECT_FAIL("two close male voices, one rough, as in the benchmark", "one voice split in two", Abort);
-        QEXPECT_FAIL("two close male voices for fifteen minutes", "a group over five minutes left whole", Abort);
         QCOMPARE(int(speakersOf(result).size()), count);
         QVERIFY2(errorRate < maxErrorRate, qPrintable(QString::number(errorRate)));
         // Labels in order of first turn, each with its voice.
