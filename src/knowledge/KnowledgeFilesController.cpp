@@ -7,6 +7,7 @@
 #include "knowledge/KnowledgeService.h"
 #include "knowledge/KnowledgeUploader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -53,6 +54,11 @@ std::optional<NetworkClient> KnowledgeFilesController::client() const
     if (!m_session)
         return std::nullopt;
     return NetworkClient(*m_session);
+}
+
+QUrl KnowledgeFilesController::pickerFolder() const
+{
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 QString KnowledgeFilesController::pendingDeleteName() const

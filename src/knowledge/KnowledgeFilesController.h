@@ -42,6 +42,9 @@ class KnowledgeFilesController : public QObject
     Q_PROPERTY(QString uploadError READ uploadError NOTIFY uploadChanged)
     Q_PROPERTY(bool hasPendingDelete READ hasPendingDelete NOTIFY pendingDeleteChanged)
     Q_PROPERTY(QString pendingDeleteName READ pendingDeleteName NOTIFY pendingDeleteChanged)
+    // Where the file picker opens: the user's home folder, never the folder
+    // the application happened to start in.
+    Q_PROPERTY(QUrl pickerFolder READ pickerFolder CONSTANT)
 public:
     static constexpr int kPageSize = 10;
     static constexpr std::chrono::milliseconds kSearchDelay {500};
@@ -64,6 +67,7 @@ public:
     QString uploadError() const { return m_uploadError; }
     bool hasPendingDelete() const { return m_pendingDelete.has_value(); }
     QString pendingDeleteName() const;
+    QUrl pickerFolder() const;
     // The last page shown of the current search (0: none yet).
     int loadedPage() const { return m_loadedPage; }
 

@@ -1,6 +1,7 @@
 // The Varoz Izove tab on screen (offscreen, development backend): the
 // segments, the file list and its states, the search without a match, the
-// delete dialog (backdrop, Cancel, Delete), the upload's states. Each state's
+// delete dialog (backdrop, Cancel, Delete), the Status heading's tooltip, the
+// file picker, the upload's states. Each state's
 // picture goes to screenshots/knowledge; a blank picture or a QML warning
 // fails the test.
 
@@ -16,6 +17,7 @@
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -162,6 +164,50 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("salesKnowledgeIntelligence")));
         openFiles();
         QCOMPARE(files()->searchQuery(), QString());
+    }
+
+    // The Status heading explains itself on hover. The Upload button and the
+    // empty list's "Choose Files" open the picker in the home folder (not
+    // where the application started); a cancelled pick changes nothing, a
+    // chosen file is uploaded.
+    void statusHeadingAndPicker()
+    {
+        QVERIFY(show());
+        openFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("knowledgeChooseFiles")) != nullptr, test::kWaitMs);
+        QQuickItem *status = item(QStringLiteral("tableHeader:Status"));
+        QVERIFY(status);
+        QCOMPARE(status->property("tip").toString(), QStringLiteral("Content availability for chatbot responses"));
+        QVERIFY(!status->property("tipShown").toBool());
+        QTest::mouseMove(m_view.get(), status->mapToScene(status->boundingRect().center()).toPoint());
+        QTRY_VERIFY(status->property("tipShown").toBool());
+        QVERIFY(item(QStringLiteral("tableHeader:File name"))->property("tip").toString().isEmpty());
+
+        QObject *picker = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
+        QVERIFY(picker);
+        const QUrl home = QUrl::fromLocalFile(QDir::homePath());
+        QVERIFY(QDir::homePath() != QDir::currentPath());
+        QCOMPARE(picker->property("currentFolder").toUrl(), home);
+        click(item(QStringLiteral("knowledgeUpload")));
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("currentFolder").toUrl(), home);
+        QVERIFY(QMetaObject::invokeMethod(picker, "reject"));
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QVERIFY(!files()->isUploading());
+        QCOMPARE(files()->files()->rowCount(), 0);
+
+        const QString path = QDir::home().filePath(QStringLiteral("Objections.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("what they say and what we answer");
+        file.close();
+        click(item(QStringLiteral("knowledgeChooseFiles")));
+        QTRY_VERIFY(picker->property("visible").toBool());
+        picker->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
+        QTRY_VERIFY_WITH_TIMEOUT(files()->files()->rowCount() == 1 && !files()->isUploading(), test::kWaitMs);
+        QCOMPARE(files()->files()->items().first().fileName.value(0), QStringLiteral("Objections.txt"));
+        QCOMPARE(m_rig->knowledge().files().size(), size_t(1));
     }
 
     void emptyLoadingAndUpload()

@@ -111,7 +111,7 @@ Rectangle {
                     width: card.width
                     columns: [
                         { label: qsTr("File name") },
-                        { label: qsTr("Status"), width: 120 },
+                        { label: qsTr("Status"), width: 120, tooltip: qsTr("Content availability for chatbot responses") },
                         { label: qsTr("Created"), width: 120 },
                         { label: "", width: 34 }
                     ]
@@ -222,6 +222,7 @@ Rectangle {
         objectName: "knowledgePicker"
         title: qsTr("Choose a file for your knowledge base")
         fileMode: FileDialog.OpenFile
+        currentFolder: filesController.pickerFolder
         nameFilters: [qsTr("PDF and text files (*.pdf *.txt)")]
         onAccepted: filesController.uploadFile(selectedFile)
     }
