@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace ph;
@@ -197,14 +198,21 @@ private slots:
         QCOMPARE(files()->files()->rowCount(), 0);
 
         const QString path = QDir::home().filePath(QStringLiteral("Objections.txt"));
+        const auto removeFile = qScopeGuard([path] { QFile::remove(path); });
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("what they say and what we answer");
         file.close();
         click(item(QStringLiteral("knowledgeChooseFiles")));
         QTRY_VERIFY(picker->property("visible").toBool());
-        picker->setProperty("selectedFile", QUrl::fromLocalFile(path));
-        QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
+        // The user double-clicks the file in the picker's own list.
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = test::findVisibleItem(m_view->contentItem(), QStringLiteral("Objections.txt"), "fileName"))
+                    != nullptr);
+        QTest::mouseDClick(m_view.get(), Qt::LeftButton, {},
+                           entry->mapToScene(entry->boundingRect().center()).toPoint());
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(picker->property("selectedFile").toUrl(), QUrl::fromLocalFile(path));
         QTRY_VERIFY_WITH_TIMEOUT(files()->files()->rowCount() == 1 && !files()->isUploading(), test::kWaitMs);
         QCOMPARE(files()->files()->items().first().fileName.value(0), QStringLiteral("Objections.txt"));
         QCOMPARE(m_rig->knowledge().files().size(), size_t(1));
