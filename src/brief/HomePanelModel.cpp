@@ -166,10 +166,9 @@ RowsModel *HomePanelModel::cardsFor(const QString &key)
 {
     RowsModel *&cards = m_cards[key];
     if (!cards) {
-        cards = new RowsModel(
-            {"key", "timeText", "title", "initials", "platformLabel", "platformLogo", "isNow", "isPast", "column",
-             "prepError"},
-            this);
+        cards = new RowsModel({"key", "timeText", "title", "initials", "platformLabel", "platformLogo", "isNow",
+                               "isPast", "column", "prepError"},
+                              this);
     }
     return cards;
 }

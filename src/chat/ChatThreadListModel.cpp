@@ -43,12 +43,8 @@ QVariant ChatThreadListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ChatThreadListModel::roleNames() const
 {
-    return {{IdRole, "threadId"},
-            {TitleRole, "title"},
-            {UpdatedAtRole, "updatedAt"},
-            {TurnCountRole, "turnCount"},
-            {IsActiveRole, "isActive"},
-            {IsSavedRole, "isSaved"}};
+    return {{IdRole, "threadId"},         {TitleRole, "title"},       {UpdatedAtRole, "updatedAt"},
+            {TurnCountRole, "turnCount"}, {IsActiveRole, "isActive"}, {IsSavedRole, "isSaved"}};
 }
 
 void ChatThreadListModel::setQuery(const QString &query)

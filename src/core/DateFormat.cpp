@@ -57,8 +57,7 @@ icu::SimpleDateFormat *formatter(const char *pattern, const QTimeZone &zone, con
     thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
     const std::string localeName = locale.bcp47Name().toStdString();
     const std::string zoneId = zone.isValid() ? zone.id().toStdString() : std::string("UTC");
-    const std::string key
-        = localeName + '|' + zoneId + '|' + std::to_string(int(kind)) + '|' + pattern;
+    const std::string key = localeName + '|' + zoneId + '|' + std::to_string(int(kind)) + '|' + pattern;
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second.get();

@@ -165,13 +165,14 @@ private slots:
         const auto texts = [&] {
             return QStringList {chip->property("toolTipText").toString(), chip->property("accessibleText").toString()};
         };
-        QCOMPARE(texts(), (QStringList {QStringLiteral("Reading Firefox for this question. Click to leave it out."),
-                                        QStringLiteral("Reading Firefox. Activate to exclude it.")}));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {},
-                          chip->mapToScene(chip->boundingRect().center()).toPoint());
+        QCOMPARE(texts(),
+                 (QStringList {QStringLiteral("Reading Firefox for this question. Click to leave it out."),
+                               QStringLiteral("Reading Firefox. Activate to exclude it.")}));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, chip->mapToScene(chip->boundingRect().center()).toPoint());
         QTRY_VERIFY(!rig.state->readsFrontApp());
-        QCOMPARE(texts(), (QStringList {QStringLiteral("Not reading Firefox. Click to include it."),
-                                        QStringLiteral("Not reading Firefox. Activate to include it.")}));
+        QCOMPARE(texts(),
+                 (QStringList {QStringLiteral("Not reading Firefox. Click to include it."),
+                               QStringLiteral("Not reading Firefox. Activate to include it.")}));
     }
 
     void previewBoard()

@@ -114,8 +114,8 @@ void pressKey(const QString &key)
 
 void movePointer(QPoint point)
 {
-    QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("mousemove"), QString::number(point.x()),
-                                           QString::number(point.y())}),
+    QCOMPARE(QProcess::execute(xdotool(),
+                               {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}),
              0);
 }
 
@@ -247,7 +247,9 @@ private slots:
         hud.show(DictationFeedbackState::recording());
         QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
         const QPoint pill = hud.window()->geometry().center();
-        const auto keysOf = [&field](const QString &name) { return field.lines().count(QStringLiteral("KEY ") + name); };
+        const auto keysOf = [&field](const QString &name) {
+            return field.lines().count(QStringLiteral("KEY ") + name);
+        };
 
         movePointer(fieldCentre);
         pressKey(QStringLiteral("Down"));

@@ -184,7 +184,8 @@ private slots:
         QTRY_VERIFY(status->property("tipShown").toBool());
         QVERIFY(item(QStringLiteral("tableHeader:File name"))->property("tip").toString().isEmpty());
 
-        QObject *picker = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
+        QObject *picker
+            = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
         QVERIFY(picker);
         const QUrl home = QUrl::fromLocalFile(QDir::homePath());
         QVERIFY(QDir::homePath() != QDir::currentPath());

@@ -221,8 +221,8 @@ private slots:
                                     << QStringLiteral("Updated Mar 4, 2026");
         QTest::newRow("British English") << at << QStringLiteral("en_GB") << QByteArray("UTC")
                                          << QStringLiteral("Updated 4 Mar 2026");
-        QTest::newRow("German, in Berlin") << at << QStringLiteral("de_DE") << QByteArray("Europe/Berlin")
-                                           << QStringLiteral("Updated 05.03.2026");
+        QTest::newRow("German, in Berlin")
+            << at << QStringLiteral("de_DE") << QByteArray("Europe/Berlin") << QStringLiteral("Updated 05.03.2026");
         QTest::newRow("never") << 0.0 << QStringLiteral("en_US") << QByteArray("UTC")
                                << QStringLiteral("Not yet refreshed");
     }
