@@ -119,6 +119,16 @@ void movePointer(QPoint point)
              0);
 }
 
+// A display whose pointer stands still at `pointer`.
+PHDictationHUD::Dependencies pointerAt(QPoint pointer)
+{
+    PHDictationHUD::Dependencies deps;
+    deps.pointer = [pointer] {
+        return QPointF(pointer);
+    };
+    return deps;
+}
+
 // Where the pill's window goes when it stands above `point`.
 QPoint pillAbove(QPointF point)
 {
@@ -238,10 +248,7 @@ private slots:
         ModeScroller scroller;
         scroller.setActive(true);
         QSignalSpy cycles(&scroller, &ModeScroller::cycle);
-        PHDictationHUD::Dependencies deps;
-        deps.pointer = [pointer] {
-            return QPointF(pointer);
-        };
+        PHDictationHUD::Dependencies deps = pointerAt(pointer);
         deps.scroller = &scroller;
         PHDictationHUD hud(deps);
         hud.show(DictationFeedbackState::recording());
@@ -333,10 +340,7 @@ private slots:
         // The pill comes by the pointer in a far corner, then above the caret.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
-        PHDictationHUD::Dependencies deps;
-        deps.pointer = [corner] {
-            return QPointF(corner);
-        };
+        PHDictationHUD::Dependencies deps = pointerAt(corner);
         deps.caret = &locator;
         PHDictationHUD hud(deps);
         hud.show(DictationFeedbackState::recording());
@@ -386,10 +390,7 @@ private slots:
 
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QPoint pointer(area.right() - 200, area.top() + 200);
-        PHDictationHUD::Dependencies deps;
-        deps.pointer = [pointer] {
-            return QPointF(pointer);
-        };
+        PHDictationHUD::Dependencies deps = pointerAt(pointer);
         deps.caret = &locator;
         PHDictationHUD hud(deps);
         hud.show(DictationFeedbackState::recording());
@@ -456,10 +457,7 @@ private slots:
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect area = screen->availableGeometry();
         for (const QPoint corner : {area.topLeft(), area.bottomRight()}) {
-            PHDictationHUD::Dependencies deps;
-            deps.pointer = [corner] {
-                return QPointF(corner);
-            };
+            PHDictationHUD::Dependencies deps = pointerAt(corner);
             PHDictationHUD hud(deps);
             hud.show(DictationFeedbackState::transcribing());
             const QRect frame = hud.window()->geometry();
