@@ -3,6 +3,7 @@
 #include "ask/AskFrontApp.h"
 #include "ask/AskOverlaySession.h"
 #include "ask/AskWindowContext.h"
+#include "chat/AskSummonHint.h"
 #include "core/AuthManager.h"
 #include "core/BoundedNetwork.h"
 #include "core/Clock.h"
@@ -96,6 +97,7 @@ void AskOverlayController::arm(AuthManager *auth)
         mapModifiers();
         m_armed = m_deps.keys->start();
         if (m_armed) {
+            chat::AskSummonHint::shared().setText(QString());
             disconnect(m_rearm);
             // The panel and its view are made a little after arming, so that
             // the first double tap only shows them.
@@ -103,7 +105,12 @@ void AskOverlayController::arm(AuthManager *auth)
             return;
         }
         Log::hotkey().error(QStringLiteral("Ask overlay: global monitor refused despite Accessibility trust."));
+        chat::AskSummonHint::shared().setText(
+            tr("Double Alt can't summon Ask: the desktop did not let Parleyhound watch the keyboard."));
     } else {
+        chat::AskSummonHint::shared().setText(
+            tr("Double Alt summons Ask over any window once the desktop's accessibility is on: "
+               "Settings > Work memory > Grant Accessibility permission."));
         Log::hotkey().error(QStringLiteral(
             "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
             "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "

@@ -85,6 +85,12 @@ void HomePanelModel::attach()
               &CalendarViewModel::connectedProviderChanged, &CalendarViewModel::errorMessageChanged,
               &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
+        connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
+        // A new request (from any caller) clears the day model's sentence.
+        connect(m_calendar, &CalendarViewModel::prepErrorChanged, this, [this] {
+            if (m_calendar && !m_calendar->prepError())
+                setPrepFailure(QString(), QString());
+        });
     }
     if (!m_liveCall && services.liveCall && (m_liveCall = services.liveCall()))
         connect(m_liveCall, &livecall::LiveCallState::currentCallIdChanged, this, &HomePanelModel::recompute);
@@ -160,9 +166,9 @@ RowsModel *HomePanelModel::cardsFor(const QString &key)
 {
     RowsModel *&cards = m_cards[key];
     if (!cards) {
-        cards = new RowsModel(
-            {"key", "timeText", "title", "initials", "platformLabel", "platformLogo", "isNow", "isPast", "column"},
-            this);
+        cards = new RowsModel({"key", "timeText", "title", "initials", "platformLabel", "platformLogo", "isNow",
+                               "isPast", "column", "prepError"},
+                              this);
     }
     return cards;
 }
@@ -211,7 +217,8 @@ void HomePanelModel::recompute()
                           {QStringLiteral("platformLogo"), platformLogoSource(logoAsset(event.conferenceProvider()))},
                           {QStringLiteral("isNow"), brief::isNow(start, end, now)},
                           {QStringLiteral("isPast"), input.isPast},
-                          {QStringLiteral("column"), cardColumnKey(cardColumn(input))}});
+                          {QStringLiteral("column"), cardColumnKey(cardColumn(input))},
+                          {QStringLiteral("prepError"), id == m_prepFailedId ? m_prepFailure : QString()}});
         }
         cardsFor(key)->setRows(cards);
         sectionRows.append({{QStringLiteral("key"), key},
@@ -235,14 +242,27 @@ std::optional<records::CalendarEvent> HomePanelModel::eventById(const QString &e
 
 void HomePanelModel::prepare(const QString &eventId)
 {
-    if (const auto event = eventById(eventId))
+    if (const auto event = eventById(eventId)) {
+        setPrepFailure(QString(), QString());
         m_calendar->prepareNow(*event, false);
+    }
 }
 
 void HomePanelModel::retry(const QString &eventId)
 {
-    if (const auto event = eventById(eventId))
+    if (const auto event = eventById(eventId)) {
+        setPrepFailure(QString(), QString());
         m_calendar->prepareNow(*event, true);
+    }
+}
+
+void HomePanelModel::setPrepFailure(const QString &eventId, const QString &message)
+{
+    if (eventId == m_prepFailedId && message == m_prepFailure)
+        return;
+    m_prepFailedId = eventId;
+    m_prepFailure = message;
+    recompute();
 }
 
 void HomePanelModel::startCall(const QString &eventId)

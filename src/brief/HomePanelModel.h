@@ -95,6 +95,7 @@ private:
     void attach();
     void setTick(const QDateTime &tick);
     void actOnCapability(const QString &id);
+    void setPrepFailure(const QString &eventId, const QString &message);
     std::optional<records::CalendarEvent> eventById(const QString &eventId) const;
     RowsModel *cardsFor(const QString &sectionKey);
 
@@ -108,6 +109,10 @@ private:
     QHash<QString, RowsModel *> m_cards; // by section key, kept for the panel's life
     SharpenModel *m_sharpen;
     bool m_reportAsked = false;
+    // The meeting whose preparation was last refused or failed, and why;
+    // shown on its card until a new request starts.
+    QString m_prepFailedId;
+    QString m_prepFailure;
 };
 
 } // namespace ph::brief

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimeZone>
 
@@ -86,20 +87,45 @@ void ChatHistoryStore::setActiveThread(const ChatThread &thread)
 
 bool ChatHistoryStore::save(const ChatThread &thread)
 {
-    if (!m_seeded && !platform::Folders::writePrivateFile(filePath(thread.id), thread.toFileBytes())) {
+    const bool written = m_seeded || platform::Folders::writePrivateFile(filePath(thread.id), thread.toFileBytes());
+    if (!written) {
         qCWarning(lcChatHistory) << "a chat thread could not be written";
-        return false;
+        m_unsaved.insert(thread.id);
+    } else {
+        m_unsaved.remove(thread.id);
     }
+    // Listed either way: the conversation stays on screen while the
+    // application runs, and the next save of it tries the file again.
+    list(thread);
+    settleProblem();
+    return written;
+}
+
+void ChatHistoryStore::list(const ChatThread &thread)
+{
     m_threads.removeIf([&](const ChatThread &each) { return each.id == thread.id; });
     m_threads.prepend(thread);
     sortThreads();
     emit threadsChanged();
     if (m_activeThread.id == thread.id)
         setActiveThread(thread);
-    return true;
 }
 
-void ChatHistoryStore::saveActiveThread(const QList<records::ChatStoredTurn> &turns, const QString &draft)
+void ChatHistoryStore::setProblem(const QString &problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}
+
+void ChatHistoryStore::settleProblem()
+{
+    setProblem(m_unsaved.isEmpty() ? QString()
+                                   : tr("Couldn't save this conversation. It stays here until Parleyhound quits."));
+}
+
+bool ChatHistoryStore::saveActiveThread(const QList<records::ChatStoredTurn> &turns, const QString &draft)
 {
     ChatThread thread = m_activeThread;
     thread.turns = turns;
@@ -109,7 +135,7 @@ void ChatHistoryStore::saveActiveThread(const QList<records::ChatStoredTurn> &tu
         if (const auto title = ChatThread::titleFromTurns(turns))
             thread.title = *title;
     }
-    save(thread);
+    return save(thread);
 }
 
 void ChatHistoryStore::renameThread(const QUuid &id, const QString &title)
@@ -124,14 +150,25 @@ void ChatHistoryStore::renameThread(const QUuid &id, const QString &title)
     save(renamed);
 }
 
-void ChatHistoryStore::deleteThread(const QUuid &id)
+bool ChatHistoryStore::deleteThread(const QUuid &id)
 {
-    if (!m_seeded)
-        QFile::remove(filePath(id));
+    if (!m_seeded) {
+        // A file that was never written (or is gone already) is no failure;
+        // one that stays would bring the thread back at the next start.
+        const QString path = filePath(id);
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            qCWarning(lcChatHistory) << "a chat thread's file could not be removed";
+            setProblem(tr("Couldn't delete this conversation: its file could not be removed."));
+            return false;
+        }
+    }
+    m_unsaved.remove(id);
     if (m_threads.removeIf([&](const ChatThread &each) { return each.id == id; }) > 0)
         emit threadsChanged();
     if (m_activeThread.id == id)
         setActiveThread(m_threads.isEmpty() ? ChatThread::blank(m_clock.now()) : m_threads.front());
+    settleProblem();
+    return true;
 }
 
 void ChatHistoryStore::selectThread(const QUuid &id)
@@ -177,6 +214,8 @@ QList<ChatThread> ChatHistoryStore::search(const QString &query) const
 void ChatHistoryStore::seed(const QList<ChatThread> &threads)
 {
     m_seeded = true;
+    m_unsaved.clear();
+    setProblem(QString());
     m_threads = threads;
     sortThreads();
     emit threadsChanged();

@@ -9,10 +9,17 @@
 // name differs from the id inside it, a name ending in another case of
 // ".json", a date without milliseconds or JSON that does not read is skipped
 // and counted, never repaired or removed.
+//
+// Nothing the user wrote is dropped for a disk that refuses it: a thread
+// whose file cannot be written stays listed (in memory, until the process
+// ends) and a thread whose file cannot be removed stays listed too; either
+// failure is told through `problem` until a later write or removal settles
+// it.
 
 #include "records/Chat.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -44,18 +51,20 @@ public:
     int skippedAtLoad() const { return m_skippedAtLoad; }
     QString filePath(const QUuid &id) const;
 
-    // Writes the thread and lists it in order; false (nothing changed) when
-    // the file could not be written.
+    // Writes the thread and lists it in order. When the file could not be
+    // written the thread is listed all the same, marked unsaved, and the
+    // answer is false.
     bool save(const records::ChatThread &thread);
     // The active thread with these turns and draft, updated now, titled from
     // its first question while it has no title; then saved.
-    void saveActiveThread(const QList<records::ChatStoredTurn> &turns, const QString &draft);
+    bool saveActiveThread(const QList<records::ChatStoredTurn> &turns, const QString &draft);
     // A listed thread's new title, trimmed; blank titles are refused. Its
     // place in the list does not change.
     void renameThread(const QUuid &id, const QString &title);
     // Removes the file and the entry; an active thread that goes is replaced
-    // by the first listed one, or a new blank one.
-    void deleteThread(const QUuid &id);
+    // by the first listed one, or a new blank one. A file that stays (it
+    // could not be removed) keeps its entry listed: false.
+    bool deleteThread(const QUuid &id);
     // Keeps the active draft in its list entry, then activates the thread.
     void selectThread(const QUuid &id);
     // Copies the active thread's draft into its list entry (memory only).
@@ -70,18 +79,31 @@ public:
     void seed(const QList<records::ChatThread> &threads);
     bool isSeeded() const { return m_seeded; }
 
+    // Whether the listed thread's file holds what the list shows.
+    bool isSaved(const QUuid &id) const { return !m_unsaved.contains(id); }
+    // The sentence of the last write or removal that failed; empty once every
+    // listed thread is on disk and no removal is left undone.
+    QString problem() const { return m_problem; }
+
 signals:
     void threadsChanged();
     void activeThreadChanged();
+    void problemChanged();
 
 private:
     void load();
     void sortThreads();
+    void list(const records::ChatThread &thread);
+    void setProblem(const QString &problem);
+    // After a write or removal that worked: what is still unsaved, if any.
+    void settleProblem();
 
     QString m_dir;
     Clock &m_clock;
     QList<records::ChatThread> m_threads;
     records::ChatThread m_activeThread;
+    QSet<QUuid> m_unsaved;
+    QString m_problem;
     int m_skippedAtLoad = 0;
     bool m_seeded = false;
 };

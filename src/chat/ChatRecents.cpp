@@ -12,6 +12,7 @@ ChatRecents::ChatRecents(QObject *parent)
     , m_threads(new ChatThreadListModel(m_store, this))
 {
     connect(&m_store, &ChatHistoryStore::threadsChanged, this, &ChatRecents::savedThreadsChanged);
+    connect(&m_store, &ChatHistoryStore::problemChanged, this, &ChatRecents::problemChanged);
 }
 
 bool ChatRecents::hasSavedThreads() const

@@ -22,6 +22,8 @@ class ChatRecents : public QObject
     Q_PROPERTY(ph::dashboard::DashboardState *dashState READ dashState WRITE setDashState NOTIFY dashStateChanged)
     // The store holds at least one saved thread (the search field shows).
     Q_PROPERTY(bool hasSavedThreads READ hasSavedThreads NOTIFY savedThreadsChanged)
+    // A conversation that could not be saved or deleted (the store's sentence).
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 public:
     explicit ChatRecents(QObject *parent = nullptr);
 
@@ -35,6 +37,7 @@ public:
         emit dashStateChanged();
     }
     bool hasSavedThreads() const;
+    QString problem() const { return m_store.problem(); }
 
     // Brings the dashboard to Ask and makes the thread the chat screen's.
     Q_INVOKABLE void open(const QString &id);
@@ -44,6 +47,7 @@ public:
 signals:
     void dashStateChanged();
     void savedThreadsChanged();
+    void problemChanged();
 
 private:
     ChatHistoryStore &m_store;

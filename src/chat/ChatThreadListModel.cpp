@@ -10,8 +10,13 @@ ChatThreadListModel::ChatThreadListModel(ChatHistoryStore &store, QObject *paren
 {
     connect(&store, &ChatHistoryStore::threadsChanged, this, &ChatThreadListModel::sync);
     connect(&store, &ChatHistoryStore::activeThreadChanged, this, &ChatThreadListModel::sync);
+    connect(&store, &ChatHistoryStore::problemChanged, this, &ChatThreadListModel::sync);
     m_rows = store.search(m_query);
     m_activeId = store.activeThread().id;
+    for (const ChatThread &thread : m_rows) {
+        if (!store.isSaved(thread.id))
+            m_unsaved.insert(thread.id);
+    }
 }
 
 int ChatThreadListModel::rowCount(const QModelIndex &parent) const
@@ -31,17 +36,15 @@ QVariant ChatThreadListModel::data(const QModelIndex &index, int role) const
     case UpdatedAtRole: return thread.updatedAt;
     case TurnCountRole: return int(thread.turns.size());
     case IsActiveRole: return thread.id == m_activeId;
+    case IsSavedRole: return !m_unsaved.contains(thread.id);
     default: return {};
     }
 }
 
 QHash<int, QByteArray> ChatThreadListModel::roleNames() const
 {
-    return {{IdRole, "threadId"},
-            {TitleRole, "title"},
-            {UpdatedAtRole, "updatedAt"},
-            {TurnCountRole, "turnCount"},
-            {IsActiveRole, "isActive"}};
+    return {{IdRole, "threadId"},         {TitleRole, "title"},       {UpdatedAtRole, "updatedAt"},
+            {TurnCountRole, "turnCount"}, {IsActiveRole, "isActive"}, {IsSavedRole, "isSaved"}};
 }
 
 void ChatThreadListModel::setQuery(const QString &query)
@@ -84,6 +87,7 @@ void ChatThreadListModel::sync()
     for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
         if (!wanted.contains(m_rows.at(row).id)) {
             beginRemoveRows({}, row, row);
+            m_unsaved.remove(m_rows.at(row).id);
             m_rows.removeAt(row);
             endRemoveRows();
         }
@@ -100,6 +104,8 @@ void ChatThreadListModel::sync()
         if (found < 0) {
             beginInsertRows({}, row, row);
             m_rows.insert(row, thread);
+            if (!m_store->isSaved(thread.id))
+                m_unsaved.insert(thread.id);
             endInsertRows();
             continue;
         }
@@ -109,8 +115,13 @@ void ChatThreadListModel::sync()
             endMoveRows();
         }
         const bool activeChanged = (thread.id == oldActive) != (thread.id == m_activeId);
-        if (!(m_rows.at(row) == thread) || activeChanged) {
+        const bool savedChanged = m_unsaved.contains(thread.id) == m_store->isSaved(thread.id);
+        if (!(m_rows.at(row) == thread) || activeChanged || savedChanged) {
             m_rows[row] = thread;
+            if (m_store->isSaved(thread.id))
+                m_unsaved.remove(thread.id);
+            else
+                m_unsaved.insert(thread.id);
             emit dataChanged(index(row), index(row));
         }
     }

@@ -26,6 +26,7 @@ public:
         UpdatedAtRole,
         TurnCountRole,
         IsActiveRole,
+        IsSavedRole, // false while its file does not hold what the row shows
     };
     Q_ENUM(Role)
 
@@ -53,6 +54,7 @@ private:
     QString m_query;
     QList<records::ChatThread> m_rows;
     QUuid m_activeId;
+    QSet<QUuid> m_unsaved; // the rows shown as unsaved
 };
 
 } // namespace ph::chat

@@ -1,5 +1,6 @@
 #include "chat/ChatViewModel.h"
 
+#include "chat/AskSummonHint.h"
 #include "chat/ChatContext.h"
 #include "chat/ChatHistoryStore.h"
 #include "chat/ChatService.h"
@@ -114,6 +115,8 @@ ChatViewModel::ChatViewModel(QObject *parent)
     connect(m_stream.get(), &ChatStreamService::textUpdated, this, &ChatViewModel::applyStreamText);
     connect(m_stream.get(), &ChatStreamService::dropped, this, &ChatViewModel::handleDropped);
     connect(&m_store, &ChatHistoryStore::activeThreadChanged, this, &ChatViewModel::loadActiveThread);
+    connect(&m_store, &ChatHistoryStore::problemChanged, this, &ChatViewModel::storageProblemChanged);
+    connect(&AskSummonHint::shared(), &AskSummonHint::textChanged, this, &ChatViewModel::summonHintChanged);
     connect(this, &ChatViewModel::stateChanged, this, &ChatViewModel::composerChanged);
     if (m_env.session)
         connect(m_env.session, &AuthManager::userDataChanged, this, &ChatViewModel::greetingChanged);
@@ -228,6 +231,16 @@ QStringList ChatViewModel::examples() const
 {
     return {tr("What did they say about pricing on our last call?"), tr("What's on my calendar this week?"),
             tr("What should I improve before my next call?")};
+}
+
+QString ChatViewModel::storageProblem() const
+{
+    return m_store.problem();
+}
+
+QString ChatViewModel::summonHint() const
+{
+    return AskSummonHint::shared().text();
 }
 
 void ChatViewModel::loadActiveThread()

@@ -93,6 +93,10 @@ class ChatViewModel : public QObject
     Q_PROPERTY(QString greeting READ greeting NOTIFY greetingChanged)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY greetingChanged)
     Q_PROPERTY(QStringList examples READ examples CONSTANT)
+    // A conversation that could not be saved or deleted, said on the screen.
+    Q_PROPERTY(QString storageProblem READ storageProblem NOTIFY storageProblemChanged)
+    // Why a double tap of Alt does not summon Ask yet; empty once it does.
+    Q_PROPERTY(QString summonHint READ summonHint NOTIFY summonHintChanged)
 public:
     explicit ChatViewModel(QObject *parent = nullptr);
     ~ChatViewModel() override;
@@ -118,6 +122,8 @@ public:
     QString greeting() const;
     QString dateLine() const;
     QStringList examples() const;
+    QString storageProblem() const;
+    QString summonHint() const;
 
     const QList<ChatTurn> &turns() const { return m_transcript->turns(); }
     const std::optional<ChatStreamingTurn> &streamingTurn() const { return m_streamingTurn; }
@@ -144,6 +150,8 @@ signals:
     void followingChanged();
     void composerChanged();
     void greetingChanged();
+    void storageProblemChanged();
+    void summonHintChanged();
     // The composer takes the keyboard focus.
     void focusComposer();
     // Scroll the transcript to its end: animated (a follow step) or at once.

@@ -1,5 +1,6 @@
 #include "core/DateFormat.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -7,15 +8,39 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ph {
 
 namespace {
 
+icu::DateFormat::EStyle dateStyle(std::string_view name)
+{
+    if (name == "short")
+        return icu::DateFormat::kShort;
+    if (name == "long")
+        return icu::DateFormat::kLong;
+    if (name == "full")
+        return icu::DateFormat::kFull;
+    return icu::DateFormat::kMedium;
+}
+
+// The pattern of the locale's date style; empty when ICU gives none.
+icu::UnicodeString stylePattern(const icu::Locale &locale, const char *style)
+{
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(dateStyle(style), locale));
+    icu::UnicodeString pattern;
+    if (auto *simple = dynamic_cast<icu::SimpleDateFormat *>(format.get()))
+        simple->toPattern(pattern);
+    return pattern;
+}
+
 icu::UnicodeString resolvedPattern(const icu::Locale &locale, const char *pattern, DatePattern kind)
 {
     if (kind == DatePattern::Exact)
         return icu::UnicodeString::fromUTF8(pattern);
+    if (kind == DatePattern::DateStyle)
+        return stylePattern(locale, pattern);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -32,8 +57,7 @@ icu::SimpleDateFormat *formatter(const char *pattern, const QTimeZone &zone, con
     thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
     const std::string localeName = locale.bcp47Name().toStdString();
     const std::string zoneId = zone.isValid() ? zone.id().toStdString() : std::string("UTC");
-    const std::string key
-        = localeName + '|' + zoneId + '|' + (kind == DatePattern::Skeleton ? "skeleton|" : "pattern|") + pattern;
+    const std::string key = localeName + '|' + zoneId + '|' + std::to_string(int(kind)) + '|' + pattern;
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second.get();

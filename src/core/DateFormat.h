@@ -14,6 +14,7 @@ namespace ph {
 enum class DatePattern {
     Exact, // the pattern as written ("EEEE, d MMMM", "h:mm")
     Skeleton, // fields only ("EEEdMMM", "jmm"): the locale chooses order and separators
+    DateStyle, // the locale's own date, no time: "short", "medium", "long" or "full"
 };
 
 // `date` in `zone` (UTC when the zone is invalid) and `locale`. A skeleton

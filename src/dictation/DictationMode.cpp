@@ -352,6 +352,15 @@ int ModeScroller::scroll(double delta, bool continuous)
     return step;
 }
 
+bool ModeScroller::step(int direction)
+{
+    if (!m_active || direction == 0)
+        return false;
+    m_accumulated = 0;
+    emit cycle(direction > 0 ? 1 : -1);
+    return true;
+}
+
 bool ModeScroller::cancel()
 {
     if (!m_active)

@@ -136,9 +136,10 @@ private:
 
 // The mode wheel while a dictation records: turns the scroll distance it is
 // given into steps through the modes. It grabs nothing from the desktop: it
-// only sees the scroll, key and button events that reach our own windows
-// (the heads-up display), so other applications keep every key and click
-// while a dictation records.
+// only sees the scroll and button events that reach our own windows (the
+// heads-up display) and the Up and Down keys the display holds only while
+// the pointer rests on it, so other applications keep every other key and
+// click while a dictation records.
 class ModeScroller : public QObject
 {
     Q_OBJECT
@@ -157,6 +158,9 @@ public:
     // Returns the step it takes (-1, 0 or +1) and emits cycle() for it; an
     // inactive scroller takes none.
     int scroll(double delta, bool continuous);
+    // An arrow key over our own window: one step at once (-1 back, +1 on);
+    // an inactive scroller takes none. False when it took none.
+    bool step(int direction);
     // Escape and a middle click in our own window while active.
     bool cancel();
     bool resetDefault();

@@ -3,7 +3,9 @@
 #include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "dictation/CaretLocator.h"
 #include "dictation/DictationMode.h"
+#include "platform/x11/GlobalKeyGrab.h"
 #include "platform/x11/WindowStates.h"
 #include "shell/PanelPlacement.h"
 
@@ -112,6 +114,7 @@ void PHDictationHUD::hide()
 {
     if (m_view)
         m_view->hide();
+    holdArrowKeys(false);
 }
 
 void PHDictationHUD::ensureWindow()
@@ -138,6 +141,7 @@ void PHDictationHUD::ensureWindow()
     if (QQuickItem *root = m_view->rootObject(); root && m_deps.scroller) {
         connect(root, SIGNAL(wheelTurned(double, bool)), this, SLOT(onWheel(double, bool)));
         connect(root, SIGNAL(middleClicked()), this, SLOT(onMiddleClick()));
+        connect(root, SIGNAL(pointerOverChanged()), this, SLOT(onPointerOverChanged()));
     }
     // Without a compositor the clear corners would be drawn black: the window
     // then takes the pill's own shape.
@@ -158,13 +162,55 @@ void PHDictationHUD::redraw()
     updateInput();
 }
 
+bool PHDictationHUD::takesInput() const
+{
+    return m_deps.scroller && m_state.kind == DictationFeedbackState::Kind::Recording;
+}
+
 void PHDictationHUD::updateInput()
 {
     // Input only while the modes can change: otherwise every click goes
     // through to the window below.
-    const bool takesInput = m_deps.scroller && m_state.kind == DictationFeedbackState::Kind::Recording;
-    if (m_view->flags().testFlag(Qt::WindowTransparentForInput) == takesInput)
-        m_view->setFlag(Qt::WindowTransparentForInput, !takesInput);
+    const bool input = takesInput();
+    if (m_view->flags().testFlag(Qt::WindowTransparentForInput) == input)
+        m_view->setFlag(Qt::WindowTransparentForInput, !input);
+    onPointerOverChanged();
+}
+
+void PHDictationHUD::onPointerOverChanged()
+{
+    const QQuickItem *root = m_view ? m_view->rootObject() : nullptr;
+    holdArrowKeys(takesInput() && isShown() && root && root->property("pointerOver").toBool());
+}
+
+void PHDictationHUD::holdArrowKeys(bool hold)
+{
+    if (hold == m_arrowsHeld)
+        return;
+    // The window never has the focus, so the keys come by a grab on the
+    // whole screen: of these two keys alone, unmodified, and only for as
+    // long as the pointer rests on the pill during a take.
+    constexpr quint32 kKeysyms[2] = {0xff52, 0xff54}; // Up, Down
+    constexpr int kSteps[2] = {-1, 1}; // as the wheel: away from the user goes back
+    m_arrowsHeld = hold;
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<platform::x11::GlobalKeyGrab> &grab = m_arrowKeys[i];
+        if (!hold) {
+            if (grab)
+                grab->ungrab();
+            continue;
+        }
+        if (!grab) {
+            grab = m_deps.makeKeyGrab ? m_deps.makeKeyGrab() : platform::x11::GlobalKeyGrab::create();
+            connect(grab.get(), &platform::x11::GlobalKeyGrab::pressed, this, [this, step = kSteps[i]] {
+                if (m_deps.scroller)
+                    m_deps.scroller->step(step);
+            });
+        }
+        // Another application holding the key keeps it: the wheel still works.
+        if (grab->grab(kKeysyms[i], 0) != platform::x11::GlobalKeyGrab::Result::Grabbed)
+            Log::dictation().debug(QStringLiteral("The pill could not hold an arrow key"));
+    }
 }
 
 void PHDictationHUD::onWheel(double lines, bool continuous)
@@ -179,32 +225,49 @@ void PHDictationHUD::onMiddleClick()
         m_deps.scroller->resetDefault();
 }
 
-void PHDictationHUD::place()
+bool PHDictationHUD::placeAbove(QPointF point, bool anyScreen)
 {
-    const QPointF pointer = m_deps.pointer();
-    QScreen *screen = QGuiApplication::screenAt(pointer.toPoint());
-    if (!screen)
+    QScreen *screen = QGuiApplication::screenAt(point.toPoint());
+    if (!screen && anyScreen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return; // no screen at all: left where it is
+        return false; // left where it is
     if (m_view->size() != QSize(kWidth, kHeight))
         m_view->resize(kWidth, kHeight);
     const QPointF origin
-        = shell::placePanelNearCaret(pointer, QSizeF(kWidth, kHeight), QRectF(screen->availableGeometry()));
+        = shell::placePanelNearCaret(point, QSizeF(kWidth, kHeight), QRectF(screen->availableGeometry()));
     m_view->setPosition(origin.toPoint());
     Log::dictation().debug(QStringLiteral("HUD placed: cursor=(%1,%2) origin=(%3,%4) frame=(%3,%4 %5x%6)")
-                               .arg(qRound(pointer.x()))
-                               .arg(qRound(pointer.y()))
+                               .arg(qRound(point.x()))
+                               .arg(qRound(point.y()))
                                .arg(qRound(origin.x()))
                                .arg(qRound(origin.y()))
                                .arg(kWidth)
                                .arg(kHeight));
+    return true;
+}
+
+void PHDictationHUD::moveToCaret()
+{
+    if (!m_deps.caret)
+        return;
+    const quint64 placement = ++m_placement;
+    QPointer<PHDictationHUD> self(this);
+    m_deps.caret->locate([self, placement](std::optional<QRect> caret) {
+        if (!self || placement != self->m_placement || !caret || !self->isShown())
+            return;
+        // Above the caret's line, centred on it, as it would be above the
+        // pointer.
+        if (self->placeAbove(QPointF(caret->center().x(), caret->top()), false))
+            self->onPointerOverChanged();
+    });
 }
 
 void PHDictationHUD::bringOnScreen()
 {
     ensureWindow();
-    place();
+    // Beside the pointer at once; above the caret once it is known.
+    placeAbove(m_deps.pointer(), true);
     if (m_deps.windowStates && !m_statesAsked) {
         // The window manager hears the request once the window is mapped.
         m_statesAsked = true;
@@ -219,6 +282,7 @@ void PHDictationHUD::bringOnScreen()
             Qt::SingleShotConnection);
     }
     m_view->show();
+    moveToCaret();
 }
 
 } // namespace ph::dictation

@@ -1,12 +1,15 @@
 #pragma once
 
-// The dictation's heads-up display: a small pill beside the pointer showing
-// the live microphone with the mode and the level, the transcription under
-// way, or a short error that takes itself off after 3.5 s. The window never
-// takes the focus and lets every click through to the window below it,
-// except while a take records with a mode wheel: the wheel over the pill
-// then steps through the modes and a middle click returns to the default
-// one. The window manager keeps it above other windows on every desktop. Its
+// The dictation's heads-up display: a small pill showing the live
+// microphone with the mode and the level, the transcription under way, or a
+// short error that takes itself off after 3.5 s. It comes beside the
+// pointer and moves above the text caret as soon as the focused application
+// tells where that is. The window never takes the focus and lets every
+// click through to the window below it, except while a take records with a
+// mode wheel: the wheel over the pill then steps through the modes, a middle
+// click returns to the default one, and while the pointer rests on the pill
+// the Up and Down keys step too (held for that time only, then given back).
+// The window manager keeps it above other windows on every desktop. Its
 // window is made at the first need and kept. Main thread only.
 //
 // X11 has no way to keep a window out of screen captures: the pill shows in
@@ -31,11 +34,13 @@ class Timer;
 } // namespace ph
 
 namespace ph::platform::x11 {
+class GlobalKeyGrab;
 class WindowStates;
-}
+} // namespace ph::platform::x11
 
 namespace ph::dictation {
 
+class CaretLocator;
 class ModeScroller;
 
 class PHDictationHUD
@@ -54,6 +59,9 @@ public:
         Clock *clock = nullptr; // the shared clock when none
         std::function<QPointF()> pointer; // QCursor::pos() when empty
         ModeScroller *scroller = nullptr; // none: the pill takes no input
+        CaretLocator *caret = nullptr; // none: beside the pointer only
+        // The Up and Down keys' grabs; GlobalKeyGrab::create() when empty.
+        std::function<std::unique_ptr<platform::x11::GlobalKeyGrab>()> makeKeyGrab;
     };
 
     explicit PHDictationHUD(QObject *parent = nullptr);
@@ -72,18 +80,27 @@ public:
     // The window, once made.
     QQuickView *window() const { return m_view.get(); }
     bool isShown() const;
+    // The Up and Down keys are ours: a take records and the pointer rests
+    // on the pill.
+    bool holdsArrowKeys() const { return m_arrowsHeld; }
 
 private slots:
-    // The pill's wheel and middle click.
+    // The pill's wheel, middle click and the pointer coming or going.
     void onWheel(double lines, bool continuous);
     void onMiddleClick();
+    void onPointerOverChanged();
 
 private:
     void ensureWindow();
     void redraw();
-    void place();
+    // Centres the pill 30 px above `point` on its screen; false when no
+    // screen holds it and `anyScreen` is false.
+    bool placeAbove(QPointF point, bool anyScreen);
     void bringOnScreen();
+    void moveToCaret();
+    bool takesInput() const;
     void updateInput();
+    void holdArrowKeys(bool hold);
 
     Dependencies m_deps;
     std::unique_ptr<QQuickView> m_view;
@@ -92,6 +109,11 @@ private:
     QString m_mode;
     float m_peak = 0;
     bool m_statesAsked = false;
+    // Up, then Down, made at the first need.
+    std::unique_ptr<platform::x11::GlobalKeyGrab> m_arrowKeys[2];
+    bool m_arrowsHeld = false;
+    // Counts the placements: a caret found for an earlier one is old news.
+    quint64 m_placement = 0;
 };
 
 } // namespace ph::dictation

@@ -56,6 +56,11 @@ std::optional<NetworkClient> KnowledgeFilesController::client() const
     return NetworkClient(*m_session);
 }
 
+QUrl KnowledgeFilesController::pickerFolder() const
+{
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 QString KnowledgeFilesController::pendingDeleteName() const
 {
     return m_pendingDelete ? KnowledgeFileListModel::displayName(*m_pendingDelete) : QString();
@@ -74,11 +79,6 @@ void KnowledgeFilesController::setSearchQuery(const QString &query)
     m_searchQuery = query;
     emit searchQueryChanged();
     m_searchTimer->start(kSearchDelay);
-}
-
-QUrl KnowledgeFilesController::pickerFolder()
-{
-    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void KnowledgeFilesController::reload()

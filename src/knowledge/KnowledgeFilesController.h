@@ -42,7 +42,8 @@ class KnowledgeFilesController : public QObject
     Q_PROPERTY(QString uploadError READ uploadError NOTIFY uploadChanged)
     Q_PROPERTY(bool hasPendingDelete READ hasPendingDelete NOTIFY pendingDeleteChanged)
     Q_PROPERTY(QString pendingDeleteName READ pendingDeleteName NOTIFY pendingDeleteChanged)
-    // Where the file picker opens: the user's home folder.
+    // Where the file picker opens: the user's home folder, never the folder
+    // the application happened to start in.
     Q_PROPERTY(QUrl pickerFolder READ pickerFolder CONSTANT)
 public:
     static constexpr int kPageSize = 10;
@@ -66,7 +67,7 @@ public:
     QString uploadError() const { return m_uploadError; }
     bool hasPendingDelete() const { return m_pendingDelete.has_value(); }
     QString pendingDeleteName() const;
-    static QUrl pickerFolder();
+    QUrl pickerFolder() const;
     // The last page shown of the current search (0: none yet).
     int loadedPage() const { return m_loadedPage; }
 

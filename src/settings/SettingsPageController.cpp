@@ -2,6 +2,7 @@
 
 #include "core/AuthManager.h"
 #include "core/CompanyDomain.h"
+#include "core/DateFormat.h"
 #include "core/NetworkClient.h"
 #include "core/SoftwareUpdater.h"
 #include "dashboard/AppShell.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QTimeZone>
 
 #ifndef PH_APP_VERSION
 #define PH_APP_VERSION ""
@@ -75,9 +77,9 @@ SettingsRowsModel::SettingsRowsModel(QObject *parent)
           {QStringLiteral("eye"), QStringLiteral("Work memory"), {}, kWorkMemory},
           {QStringLiteral("waveform"), QStringLiteral("Meeting capture"),
            QStringLiteral("Auto-start, summaries, recordings"), kOrvo},
-          {QStringLiteral("text.viewfinder"), QStringLiteral("Dictation"),
+          {QStringLiteral("keyboard.fill"), QStringLiteral("Dictation"),
            QStringLiteral("Hotkey, vocabulary, and engine"), kDictation},
-          {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Meeting sync"), {}, kSync},
+          {QStringLiteral("icloud.and.arrow.up"), QStringLiteral("Meeting sync"), {}, kSync},
       })
 { }
 
@@ -235,11 +237,16 @@ double SettingsPageController::lastRefreshed() const
 
 QString SettingsPageController::refreshedText() const
 {
-    const double seconds = lastRefreshed();
+    return refreshedLine(lastRefreshed(), QLocale(), QTimeZone::systemTimeZone());
+}
+
+QString SettingsPageController::refreshedLine(double seconds, const QLocale &locale, const QTimeZone &zone)
+{
     if (seconds <= 0)
         return QStringLiteral("Not yet refreshed");
-    const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000)).date();
-    return QStringLiteral("Updated ") + QLocale().toString(day, QStringLiteral("MMM d, yyyy"));
+    return QStringLiteral("Updated ")
+        + formatDate(QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000)), "medium", zone, locale,
+                     DatePattern::DateStyle);
 }
 
 QString SettingsPageController::buildVersion()

@@ -5,8 +5,10 @@
 #include "settings/SellerProfileModels.h"
 
 #include <QAbstractListModel>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -129,6 +131,9 @@ public:
     QString companyLetter() const { return companyName().left(1).toUpper(); }
     double lastRefreshed() const;
     QString refreshedText() const;
+    // "Updated " and the day of `seconds` (since 1970) in the locale's medium
+    // date style; "Not yet refreshed" for 0 or less.
+    static QString refreshedLine(double seconds, const QLocale &locale, const QTimeZone &zone);
     SellerProfile *profile() const { return m_profile.get(); }
 
     bool isRegenerating() const { return m_isRegenerating; }

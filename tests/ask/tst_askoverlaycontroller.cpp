@@ -7,6 +7,7 @@
 
 #include "ask/AskOverlayController.h"
 #include "ask/AskOverlaySession.h"
+#include "chat/AskSummonHint.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowStates.h"
 #include "support/LogRecorder.h"
@@ -93,8 +94,9 @@ private slots:
         QVERIFY(rig.controller->isVisible());
     }
 
-    // Without the desktop's accessibility the tap is dead and the log says
-    // so; turning it on arms the overlay.
+    // Without the desktop's accessibility the tap is dead, and the log and
+    // the Ask screen's hint say so; turning it on arms the overlay and the
+    // hint goes.
     void armsWhenAccessibilityComesOn()
     {
         Rig rig(false);
@@ -102,11 +104,15 @@ private slots:
         rig.controller->arm(&rig.auth);
         QVERIFY(!rig.controller->isArmed());
         QVERIFY(log.contains(QStringLiteral("double-Alt will not fire")));
+        QCOMPARE(chat::AskSummonHint::shared().text(),
+                 QStringLiteral("Double Alt summons Ask over any window once the desktop's accessibility is on: "
+                                "Settings > Work memory > Grant Accessibility permission."));
         rig.tap(1.0, 0.1);
         rig.tap(1.2, 0.1);
         QVERIFY(!rig.controller->isVisible());
         rig.source.setTrusted(true);
         QVERIFY(rig.controller->isArmed());
+        QCOMPARE(chat::AskSummonHint::shared().text(), QString());
         rig.tap(2.0, 0.1);
         rig.tap(2.2, 0.1);
         QVERIFY(rig.controller->isVisible());

@@ -150,6 +150,31 @@ private slots:
             (*pending)(std::nullopt);
     }
 
+    // The context chip's tooltip and accessible name, armed and not, with a
+    // click flipping one into the other.
+    void contextChipTexts()
+    {
+        Rig rig;
+        rig.state->appear();
+        auto view = overlayView(*rig.state);
+        QVERIFY(view->status() == QQuickView::Ready);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *chip = ph::test::findVisibleItem(view->rootObject(), QStringLiteral("askContextChip"));
+        QVERIFY(chip);
+        const auto texts = [&] {
+            return QStringList {chip->property("toolTipText").toString(), chip->property("accessibleText").toString()};
+        };
+        QCOMPARE(texts(),
+                 (QStringList {QStringLiteral("Reading Firefox for this question. Click to leave it out."),
+                               QStringLiteral("Reading Firefox. Activate to exclude it.")}));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, chip->mapToScene(chip->boundingRect().center()).toPoint());
+        QTRY_VERIFY(!rig.state->readsFrontApp());
+        QCOMPARE(texts(),
+                 (QStringList {QStringLiteral("Not reading Firefox. Click to include it."),
+                               QStringLiteral("Not reading Firefox. Activate to include it.")}));
+    }
+
     void previewBoard()
     {
         ph::test::QmlWarnings::seen().clear();

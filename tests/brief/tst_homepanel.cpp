@@ -8,6 +8,7 @@
 #include "capture/PermissionService.h"
 #include "core/AuthManager.h"
 #include "core/Clock.h"
+#include "core/NetworkClient.h"
 #include "dashboard/AppFixture.h"
 #include "dashboard/AppShell.h"
 #include "devserver/OnboardingRoutes.h"
@@ -93,6 +94,21 @@ struct Rig
     }
     ~Rig() { BriefServices::set({}); }
 
+    // The card of the meeting with this id, in whichever section it is.
+    QVariantMap cardOf(const QString &key) const
+    {
+        for (int section = 0; section < panel->sections()->count(); ++section) {
+            for (int row = 0;; ++row) {
+                const QVariantMap found = card(section, row);
+                if (found.isEmpty())
+                    break;
+                if (found.value(QStringLiteral("key")).toString() == key)
+                    return found;
+            }
+        }
+        return {};
+    }
+
     QVariantMap card(int section, int row) const
     {
         auto *cards = qobject_cast<RowsModel *>(
@@ -133,6 +149,62 @@ private slots:
         // The minute tick moves the sections on: the running meeting ends.
         rig.clock.advance(std::chrono::minutes(21));
         QCOMPARE(rig.card(0, 0).value("key").toString(), QStringLiteral("prepared"));
+    }
+
+    // A refused or failed preparation says why on its meeting's card, beside
+    // "Prepare Now", until a new request starts; a rate-limited meeting is
+    // refused again at once, with the same sentence and no request.
+    void preparationFailureOnTheCard_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("requestsAfterAgain"); // after a second "Prepare Now"
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("rate limited") << 429 << QByteArray("{}") << 1
+                                      << QStringLiteral("Too many preparation requests; try again shortly.");
+        QTest::newRow("meeting rejected") << 400 << QByteArray(R"({"error":"This meeting has no attendees."})") << 2
+                                          << QStringLiteral("This meeting has no attendees.");
+    }
+    void preparationFailureOnTheCard()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, requestsAfterAgain);
+        QFETCH(QString, sentence);
+        test::AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        Rig rig(&fixture.auth);
+        rig.calendar.setNetworkClient(NetworkClient(fixture.auth));
+        const QDateTime now = rig.clock.now();
+        rig.calendar.setEvents({meetingEvent(QStringLiteral("plain"), now.addSecs(3600), 30),
+                                meetingEvent(QStringLiteral("other"), now.addSecs(7200), 30)});
+        const QString path = QStringLiteral("/api/calls/prepare-from-meeting/");
+        const auto requests = [&] {
+            return int(fixture.server.requestsTo(path).size());
+        };
+        const auto plain = [&] {
+            return rig.cardOf(QStringLiteral("plain"));
+        };
+        QCOMPARE(plain().value("column").toString(), QStringLiteral("prepare"));
+        QCOMPARE(plain().value("prepError").toString(), QString());
+
+        for (int attempt = 0; attempt < requestsAfterAgain; ++attempt)
+            fixture.server.enqueue("POST", path, devserver::Reply::json(status, body));
+        rig.panel->prepare(QStringLiteral("plain"));
+        QTRY_COMPARE_WITH_TIMEOUT(plain().value("prepError").toString(), sentence, 10'000);
+        QCOMPARE(plain().value("column").toString(), QStringLiteral("prepare"));
+        QCOMPARE(rig.cardOf(QStringLiteral("other")).value("prepError").toString(), QString());
+        QCOMPARE(requests(), 1);
+
+        rig.panel->prepare(QStringLiteral("plain"));
+        QTRY_COMPARE_WITH_TIMEOUT(requests(), requestsAfterAgain, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(plain().value("prepError").toString(), sentence, 10'000);
+        QVERIFY(rig.calendar.preparingMeetingIds().isEmpty());
+
+        // Another meeting's request clears the sentence as it starts.
+        rig.panel->prepare(QStringLiteral("other"));
+        QCOMPARE(plain().value("prepError").toString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.calendar.preparingMeetingIds().isEmpty(), 10'000);
     }
 
     void viewBriefAndReconnect()
@@ -204,7 +276,7 @@ private slots:
         QVERIFY(fixture.signIn());
         const QString path = QStringLiteral("/api/onboarding/reports/");
         const auto reads = [&] {
-            return fixture.server.requestsTo(path).size();
+            return int(fixture.server.requestsTo(path).size());
         };
 
         Rig rig(&fixture.auth);

@@ -216,14 +216,73 @@ private slots:
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList());
     }
 
-    void unwritableFolder()
+    // A write or a removal the disk refuses (as root too: a file stands
+    // where the folder should be, or a folder where the thread's file should
+    // be) keeps the conversation listed, marked unsaved, and says so until a
+    // later write or removal works.
+    void refusedWritesAndRemovals_data()
     {
+        QTest::addColumn<QString>("blocked"); // "folder": the folder is a file; "file": the thread file is a folder
+        QTest::addColumn<bool>("deleting"); // the refused operation: a delete (else a save)
+        QTest::addColumn<QString>("problem");
+        const QString save = QStringLiteral("Couldn't save this conversation. It stays here until Parleyhound quits.");
+        const QString remove = QStringLiteral("Couldn't delete this conversation: its file could not be removed.");
+        const QString theFolder = QStringLiteral("folder");
+        const QString theFile = QStringLiteral("file");
+        QTest::newRow("save into a file for a folder") << theFolder << false << save;
+        QTest::newRow("save over a folder") << theFile << false << save;
+        QTest::newRow("delete of a folder") << theFile << true << remove;
+    }
+    void refusedWritesAndRemovals()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(bool, deleting);
+        QFETCH(QString, problem);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/threads");
-        QVERIFY(writeFile(path, "a file where the folder should be"));
+        if (blocked == u"folder")
+            QVERIFY(writeFile(path, "a file where the folder should be"));
         ChatHistoryStore store(path, &m_clock);
-        QVERIFY(!store.save(makeThread(QStringLiteral("x"), m_clock.now())));
-        QVERIFY(store.threads().isEmpty());
+        ChatThreadListModel model(store);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<ChatStoredTurn> first {turn(ChatStoredTurn::Role::User, "what did legal say")};
+        const QUuid id = store.activeThread().id;
+        const QString block = store.filePath(id) + QStringLiteral("/kept");
+        if (deleting)
+            QVERIFY(store.saveActiveThread(first, QString()));
+        if (blocked == u"file") {
+            QFile::remove(store.filePath(id));
+            QVERIFY(QDir().mkpath(block));
+        }
+
+        const QList<ChatStoredTurn> second = first + QList {turn(ChatStoredTurn::Role::Assistant, "They signed")};
+        if (deleting)
+            QVERIFY(!store.deleteThread(id));
+        else
+            QVERIFY(!store.saveActiveThread(second, QString()));
+        QCOMPARE(store.problem(), problem);
+        // Still listed, with what the user wrote, while the application runs.
+        QCOMPARE(store.threads().size(), 1);
+        QCOMPARE(store.activeThread().id, id);
+        QCOMPARE(store.activeThread().turns, deleting ? first : second);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0), ChatThreadListModel::IsSavedRole), QVariant(deleting));
+        QCOMPARE(store.isSaved(id), deleting);
+
+        // Once the disk takes it, the sentence goes.
+        if (blocked == u"folder")
+            QVERIFY(QFile::remove(path));
+        else
+            QVERIFY(QDir(store.filePath(id)).removeRecursively());
+        if (deleting) {
+            QVERIFY(store.deleteThread(id));
+            QVERIFY(store.threads().isEmpty());
+        } else {
+            QVERIFY(store.saveActiveThread(second, QString()));
+            QCOMPARE(ChatHistoryStore(path, &m_clock).threads().value(0).turns, second);
+            QCOMPARE(model.data(model.index(0), ChatThreadListModel::IsSavedRole), QVariant(true));
+        }
+        QCOMPARE(store.problem(), QString());
     }
 };
 

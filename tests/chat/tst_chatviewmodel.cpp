@@ -19,6 +19,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +166,31 @@ private slots:
         QVERIFY(!screen.model->streamingTurn());
         QVERIFY(!screen.model->isAsking());
         QCOMPARE(screen.chat().restAsks(), 0);
+    }
+
+    // A conversation the disk refuses stays on screen and in the thread
+    // list, and the screen says it could not be saved until a save works.
+    void aRefusedSaveIsTold()
+    {
+        Screen screen;
+        const QUuid id = screen.activeId();
+        const QString file = screen.store->filePath(id);
+        QVERIFY(QDir().mkpath(file + u"/kept"_qs)); // a folder where the thread's file goes
+        QSignalSpy told(screen.model.get(), &ChatViewModel::storageProblemChanged);
+        screen.ask(u"What is new?"_qs);
+        QVERIFY(screen.until([&] { return screen.model->turns().size() == 2; }));
+        QCOMPARE(screen.model->storageProblem(),
+                 u"Couldn't save this conversation. It stays here until Parleyhound quits."_qs);
+        QVERIFY(told.count() >= 1);
+        QCOMPARE(screen.store->threads().size(), 1);
+        QCOMPARE(screen.store->threads().front().id, id);
+        QCOMPARE(screen.saved(id), QStringList {u"(no thread)"_qs});
+
+        QVERIFY(QDir(file).removeRecursively());
+        screen.ask(u"And since?"_qs);
+        QVERIFY(screen.until([&] { return screen.model->turns().size() == 4; }));
+        QCOMPARE(screen.model->storageProblem(), QString());
+        QCOMPARE(screen.saved(id), screen.shown());
     }
 
     void stop_data()

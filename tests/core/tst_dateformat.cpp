@@ -1,6 +1,7 @@
 // Dates printed through ICU: an exact pattern and a skeleton of the same
 // letters stay apart in the formatter cache, the zone and locale are each
-// part of what is kept, and an invalid zone prints in UTC.
+// part of what is kept, an invalid zone prints in UTC, and the locale's
+// date styles.
 
 #include "core/DateFormat.h"
 
@@ -54,6 +55,28 @@ private slots:
         // Twice: the second answer comes from the kept formatter.
         QCOMPARE(formatDate(date, pattern.constData(), tz, QLocale(locale), kind), expected);
         QCOMPARE(formatDate(date, pattern.constData(), tz, QLocale(locale), kind), expected);
+    }
+
+    // The locale's own date styles, with no time.
+    void dateStyles_data()
+    {
+        QTest::addColumn<QByteArray>("style");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("medium, US") << QByteArray("medium") << QStringLiteral("en_US") << QStringLiteral("Mar 4, 2025");
+        QTest::newRow("medium, UK") << QByteArray("medium") << QStringLiteral("en_GB") << QStringLiteral("4 Mar 2025");
+        QTest::newRow("medium, German") << QByteArray("medium") << QStringLiteral("de_DE")
+                                        << QStringLiteral("04.03.2025");
+        QTest::newRow("long, US") << QByteArray("long") << QStringLiteral("en_US") << QStringLiteral("March 4, 2025");
+    }
+    void dateStyles()
+    {
+        QFETCH(QByteArray, style);
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        const QDateTime date(QDate(2025, 3, 4), QTime(23, 30), QTimeZone::utc());
+        QCOMPARE(formatDate(date, style.constData(), QTimeZone::utc(), QLocale(locale), DatePattern::DateStyle),
+                 expected);
     }
 };
 

@@ -1,20 +1,28 @@
 // The heads-up display on the test services' X server: showing it leaves
 // the active window alone, the pointer over the pill is over the window
 // below (a click reaches it) unless a take records with a mode wheel (the
-// wheel and the middle button then step the modes), it stays inside the
-// screen in a corner, an error takes itself off after 3.5 s of the manual
-// clock unless a later state replaced it, and the level only redraws while
-// recording. The missing microphone's alert opens the desktop's sound
-// settings, or says there are none. Pictures of each state go to
-// build/screenshots/dictation.
+// wheel and the middle button then step the modes, and the Up and Down keys
+// while the pointer rests on it, every other key and every key elsewhere
+// still reaching the focused application), it moves above the text caret a
+// focused application reports on the accessibility bus and otherwise stays
+// by the pointer, it stays inside the screen in a corner, an error takes
+// itself off after 3.5 s of the manual clock unless a later state replaced
+// it, the level only redraws while recording, and the transcription's ring
+// turns only while it is seen. The missing microphone's alert opens the
+// desktop's sound settings, or says there are none. Pictures of each state
+// go to build/screenshots/dictation.
 
 #include "core/Clock.h"
+#include "dictation/CaretLocator.h"
 #include "dictation/DictationMode.h"
 #include "dictation/NoMicrophoneAlert.h"
 #include "dictation/PHDictationHUD.h"
 #include "PasteFixture.h"
+#include "platform/accessibility/FakeAccessibility.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowStates.h"
+#include "shell/PanelPlacement.h"
+#include "support/AccessibilityBus.h"
 #include "support/WindowPictures.h"
 
 #include <QDir>
@@ -35,12 +43,14 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_DictationPlugin)
 using namespace ph::dictation;
 using namespace std::chrono_literals;
 using ph::test::QmlWarnings;
+namespace ax = ph::platform::accessibility;
 
 Q_DECLARE_METATYPE(DictationFeedbackState)
+Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
 
-QPoint fixtureCentre(quint32 window)
+QRect frameOf(quint32 window)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"),
@@ -52,8 +62,13 @@ QPoint fixtureCentre(quint32 window)
         if (parts.size() == 2)
             values.insert(QString::fromLatin1(parts[0]), parts[1].toInt());
     }
-    return {values.value(QStringLiteral("X")) + values.value(QStringLiteral("WIDTH")) / 2,
-            values.value(QStringLiteral("Y")) + values.value(QStringLiteral("HEIGHT")) / 2};
+    return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
+            values.value(QStringLiteral("HEIGHT"))};
+}
+
+QPoint fixtureCentre(quint32 window)
+{
+    return frameOf(window).center();
 }
 
 // The top-level window that takes pointer input at `point`.
@@ -90,6 +105,45 @@ void clickAt(QPoint point, int button)
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToGlobal(item->boundingRect().center()).toPoint();
+}
+
+void pressKey(const QString &key)
+{
+    QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("key"), key}), 0);
+}
+
+void movePointer(QPoint point)
+{
+    QCOMPARE(QProcess::execute(xdotool(),
+                               {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}),
+             0);
+}
+
+// A display whose pointer stands still at `pointer`.
+PHDictationHUD::Dependencies pointerAt(QPoint pointer)
+{
+    PHDictationHUD::Dependencies deps;
+    deps.pointer = [pointer] {
+        return QPointF(pointer);
+    };
+    return deps;
+}
+
+// Where the pill's window goes when it stands above `point`.
+QPoint pillAbove(QPointF point)
+{
+    QScreen *screen = QGuiApplication::screenAt(point.toPoint());
+    return ph::shell::placePanelNearCaret(point, QSizeF(PHDictationHUD::kWidth, PHDictationHUD::kHeight),
+                                          QRectF(screen->availableGeometry()))
+        .toPoint();
+}
+
+// Waits until the locator has answered every request made before this one.
+void settle(CaretLocator &locator)
+{
+    bool answered = false;
+    locator.locate([&answered](std::optional<QRect>) { answered = true; });
+    QTRY_VERIFY(answered);
 }
 
 } // namespace
@@ -176,6 +230,175 @@ private slots:
         QCOMPARE(cycles.size(), 2);
     }
 
+    // While a take records and the pointer rests on the pill, Up and Down
+    // step the modes and never reach the focused field; any other key does.
+    // Off the pill, or once the take is being transcribed, the arrows are
+    // the field's again.
+    void theArrowKeysOverThePillStepTheModes()
+    {
+        PasteFixture field({});
+        const quint32 window = field.window();
+        auto windows = ph::platform::x11::ActiveWindow::create();
+        QVERIFY(QTest::qWaitFor([&] { return windows->active() && windows->active()->id == window; }, 5000));
+        const QPoint fieldCentre = fixtureCentre(window);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // The pill well away from the field.
+        const QPoint pointer(area.center().x(), fieldCentre.y() < area.center().y() ? area.bottom() - 100 : 100);
+
+        ModeScroller scroller;
+        scroller.setActive(true);
+        QSignalSpy cycles(&scroller, &ModeScroller::cycle);
+        PHDictationHUD::Dependencies deps = pointerAt(pointer);
+        deps.scroller = &scroller;
+        PHDictationHUD hud(deps);
+        hud.show(DictationFeedbackState::recording());
+        QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
+        const QPoint pill = hud.window()->geometry().center();
+        const auto keysOf = [&field](const QString &name) {
+            return field.lines().count(QStringLiteral("KEY ") + name);
+        };
+
+        movePointer(fieldCentre);
+        pressKey(QStringLiteral("Down"));
+        QTRY_COMPARE(keysOf(QStringLiteral("Down")), 1);
+        QVERIFY(!hud.holdsArrowKeys());
+
+        movePointer(pill);
+        QTRY_VERIFY(hud.holdsArrowKeys());
+        pressKey(QStringLiteral("Down"));
+        QTRY_COMPARE(cycles.size(), 1);
+        QCOMPARE(cycles.at(0).at(0).toInt(), 1);
+        pressKey(QStringLiteral("Up"));
+        QTRY_COMPARE(cycles.size(), 2);
+        QCOMPARE(cycles.at(1).at(0).toInt(), -1);
+        pressKey(QStringLiteral("a"));
+        QTRY_COMPARE(field.text(), QStringLiteral("a"));
+        QCOMPARE(keysOf(QStringLiteral("Down")), 1);
+        QCOMPARE(keysOf(QStringLiteral("Up")), 0);
+
+        movePointer(fieldCentre);
+        QTRY_VERIFY(!hud.holdsArrowKeys());
+        pressKey(QStringLiteral("Up"));
+        QTRY_COMPARE(keysOf(QStringLiteral("Up")), 1);
+
+        movePointer(pill);
+        QTRY_VERIFY(hud.holdsArrowKeys());
+        hud.update(DictationFeedbackState::transcribing());
+        QVERIFY(!hud.holdsArrowKeys());
+        pressKey(QStringLiteral("Down"));
+        QTRY_COMPARE(keysOf(QStringLiteral("Down")), 2);
+        QCOMPARE(cycles.size(), 2);
+    }
+
+    // A focused field's caret, read on the test services' accessibility bus
+    // as the application publishes it: at the end of the typed text, at its
+    // start, and in an empty field. The pill stands above it.
+    void thePillStandsAboveARealCaret()
+    {
+        QString error;
+        QVERIFY2(ph::test::setAccessibilityEnabled(true, &error), qPrintable(error));
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        const auto restore = qScopeGuard([] {
+            qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+            ph::test::setAccessibilityEnabled(false);
+        });
+        PasteFixture field({});
+        const quint32 window = field.window();
+        auto windows = ph::platform::x11::ActiveWindow::create();
+        QVERIFY(QTest::qWaitFor([&] { return windows->active() && windows->active()->id == window; }, 5000));
+        CaretLocator locator(ax::Accessibility::create(), *windows);
+        QTRY_VERIFY(locator.accessibility().isTrusted());
+        // Where the application places its own window may leave out the
+        // window manager's title bar and border.
+        const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
+
+        std::optional<std::optional<QRect>> answer;
+        const auto caret = [&] {
+            answer.reset();
+            locator.locate([&answer](std::optional<QRect> caret) { answer = caret; });
+            if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+                return std::optional<QRect>();
+            return *answer;
+        };
+
+        // Empty: the field's start.
+        std::optional<QRect> empty;
+        QTRY_VERIFY((empty = caret()).has_value());
+        QVERIFY(near.contains(*empty));
+
+        QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("type"), QStringLiteral("hello there")}), 0);
+        QTRY_COMPARE(field.text(), QStringLiteral("hello there"));
+        std::optional<QRect> end;
+        QTRY_VERIFY((end = caret()) && end->x() > empty->x() + 20);
+        QVERIFY(near.contains(*end));
+        pressKey(QStringLiteral("Home"));
+        std::optional<QRect> start;
+        QTRY_VERIFY((start = caret()) && start->x() < end->x() - 20);
+        QVERIFY(near.contains(*start));
+        QCOMPARE(start->top(), end->top());
+
+        // The pill comes by the pointer in a far corner, then above the caret.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
+        PHDictationHUD::Dependencies deps = pointerAt(corner);
+        deps.caret = &locator;
+        PHDictationHUD hud(deps);
+        hud.show(DictationFeedbackState::recording());
+        QTRY_COMPARE(hud.window()->position(), pillAbove(QPointF(start->center().x(), start->top())));
+        QCOMPARE(windows->active()->id, window);
+    }
+
+    // The caret as the accessibility layer answers, and where the pill goes
+    // for it: above a reported caret; by the pointer when the desktop's
+    // accessibility is off, nothing has the focus in a shown branch, the
+    // focused element has no caret, or the caret is on no screen.
+    void thePillFollowsTheCaretOrThePointer_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("branchShowing");
+        QTest::addColumn<std::optional<QRect>>("caret");
+        QTest::addColumn<bool>("aboveTheCaret");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect onScreen(area.left() + 200, area.center().y(), 2, 18);
+        QTest::newRow("caret reported") << true << true << std::optional<QRect>(onScreen) << true;
+        QTest::newRow("accessibility off") << false << true << std::optional<QRect>(onScreen) << false;
+        QTest::newRow("focus in a hidden branch") << true << false << std::optional<QRect>(onScreen) << false;
+        QTest::newRow("no caret") << true << true << std::optional<QRect>() << false;
+        QTest::newRow("caret on no screen")
+            << true << true << std::optional<QRect>(QRect(-30000, -30000, 2, 18)) << false;
+    }
+    void thePillFollowsTheCaretOrThePointer()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(bool, branchShowing);
+        QFETCH(std::optional<QRect>, caret);
+        QFETCH(bool, aboveTheCaret);
+        constexpr qint32 kPid = 4242;
+        auto accessibility = std::make_unique<ax::FakeAccessibility>();
+        accessibility->setTrusted(trusted);
+        auto root = std::make_shared<ax::FakeElement>(QStringLiteral("frame"), ax::Value());
+        auto branch = root->add(std::make_shared<ax::FakeElement>(QStringLiteral("panel"), ax::Value()));
+        branch->showing = branchShowing;
+        auto text = branch->add(ax::FakeElement::text(QStringLiteral("text"), QStringLiteral("Dear Sam,")));
+        text->focused = true;
+        text->caret = caret;
+        accessibility->addWindow(kPid, root, true);
+        ph::platform::x11::MemoryActiveWindow windows;
+        windows.addWindow({7, QStringLiteral("Notes"), {}, {}, kPid});
+        windows.setActive(7);
+        CaretLocator locator(std::move(accessibility), windows);
+
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint pointer(area.right() - 200, area.top() + 200);
+        PHDictationHUD::Dependencies deps = pointerAt(pointer);
+        deps.caret = &locator;
+        PHDictationHUD hud(deps);
+        hud.show(DictationFeedbackState::recording());
+        settle(locator);
+        QCOMPARE(hud.window()->position(),
+                 aboveTheCaret ? pillAbove(QPointF(caret->center().x(), caret->top())) : pillAbove(pointer));
+    }
+
     // "Open Sound Settings" starts the desktop's sound settings (a stand-in
     // program on the path) and closes the alert; with none installed the
     // alert says so and stays until "OK".
@@ -234,10 +457,7 @@ private slots:
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect area = screen->availableGeometry();
         for (const QPoint corner : {area.topLeft(), area.bottomRight()}) {
-            PHDictationHUD::Dependencies deps;
-            deps.pointer = [corner] {
-                return QPointF(corner);
-            };
+            PHDictationHUD::Dependencies deps = pointerAt(corner);
             PHDictationHUD hud(deps);
             hud.show(DictationFeedbackState::transcribing());
             const QRect frame = hud.window()->geometry();
@@ -292,6 +512,34 @@ private slots:
         QCOMPARE(meter->property("level").toDouble(), 1.0);
         hud.setLevel(-1.0f);
         QCOMPARE(meter->property("level").toDouble(), 0.0);
+    }
+
+    // The transcription's ring turns as the design system's waits do: while
+    // the pill is seen and transcribing, for the first seconds only.
+    void theRingTurnsOnlyWhileItIsSeen()
+    {
+        ph::ManualClock clock;
+        ph::Clock::setShared(&clock);
+        const auto restore = qScopeGuard([] { ph::Clock::setShared(nullptr); });
+        PHDictationHUD hud;
+        hud.show(DictationFeedbackState::recording());
+        QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
+        QObject *motion = hud.window()->rootObject()->findChild<QObject *>(QStringLiteral("ringMotion"));
+        QVERIFY(motion);
+        QVERIFY(!motion->property("running").toBool());
+        hud.update(DictationFeedbackState::transcribing());
+        QTRY_VERIFY(motion->property("running").toBool());
+        hud.hide();
+        QTRY_VERIFY(!motion->property("running").toBool());
+        hud.show(DictationFeedbackState::transcribing());
+        QTRY_VERIFY(motion->property("running").toBool());
+        clock.advance(std::chrono::milliseconds(motion->property("limit").toInt()));
+        QVERIFY(!motion->property("running").toBool());
+        QVERIFY(motion->property("expired").toBool());
+        // The next take's wait turns again.
+        hud.show(DictationFeedbackState::recording());
+        hud.update(DictationFeedbackState::transcribing());
+        QVERIFY(motion->property("running").toBool());
     }
 
     void picturesOfEveryState_data()

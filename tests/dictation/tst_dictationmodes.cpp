@@ -215,6 +215,24 @@ private slots:
         scroller.setActive(false);
         QCOMPARE(scroller.scroll(10, false), 0);
     }
+
+    // An arrow key steps at once, whatever distance the wheel gathered (it
+    // starts afresh), and only while a dictation records.
+    void arrowKeysStep()
+    {
+        ModeScroller scroller;
+        QSignalSpy cycles(&scroller, &ModeScroller::cycle);
+        QVERIFY(!scroller.step(1)); // not recording
+        scroller.setActive(true);
+        QCOMPARE(scroller.scroll(4, true), 0);
+        QVERIFY(scroller.step(1));
+        QCOMPARE(scroller.accumulated(), 0.0);
+        QVERIFY(scroller.step(-1));
+        QVERIFY(!scroller.step(0));
+        QCOMPARE(cycles.count(), 2);
+        QCOMPARE(cycles.at(0).at(0).toInt(), 1);
+        QCOMPARE(cycles.at(1).at(0).toInt(), -1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDictationModes)

@@ -321,6 +321,29 @@ private slots:
         QCOMPARE(itemsNamed(view, QStringLiteral("nothingCaptured")).value(0)->isVisible(), actions == 0);
     }
 
+    // The shield's glow along the record tap: none at rest, then its
+    // opacity follows the frame's glow. Under the software renderer (no
+    // shaders) the blur is not made and the circle shows as it is.
+    void shieldGlow()
+    {
+        QQuickItem *board = openBoard(QStringLiteral("OrvoMotionBoard"));
+        QVERIFY(board);
+        const QList<QQuickItem *> glows
+            = itemsNamed(findItem(board, QStringLiteral("recordTapStrip")), QStringLiteral("shieldGlow"));
+        QCOMPARE(glows.size(), 5);
+        const QList<double> moments {0.0, 0.35, 0.7, 0.85, 1.0};
+        for (qsizetype cell = 0; cell < glows.size(); ++cell) {
+            QQuickItem *glow = glows[cell];
+            const double expected = MotionFrame(Kind::RecordTap, moments[cell]).property("glow").toDouble();
+            QCOMPARE(glow->isVisible(), expected > 0.01);
+            if (!glow->isVisible())
+                continue;
+            QVERIFY(std::abs(glow->opacity() - expected * 0.35) < 1e-6);
+            QVERIFY(!findItem(glow, QStringLiteral("shieldGlowBlur"))->property("active").toBool());
+            QVERIFY(findItem(glow, QStringLiteral("shieldGlowCircle"))->isVisible());
+        }
+    }
+
     // The motion board: three captions over five cells each, labelled; the
     // check badge first in the fourth cell of the stop strip; with no moments
     // only the captions stay.

@@ -371,6 +371,34 @@ private slots:
         QVERIFY(!defaults().contains(kReboardKey)); // the step took it
     }
 
+    // A second rebuild asked while one runs (the overview's banner asks the
+    // same as the header's button) sends nothing more and clears nothing:
+    // one status change, one way to the website step.
+    void aSecondRebuildWhileOneRuns()
+    {
+        fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
+        fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(800));
+        QVERIFY(start());
+        QVERIFY(loaded());
+        const auto statusWrites = [&] {
+            int count = 0;
+            for (const devserver::Request &request :
+                 fixture().server.requestsTo(QStringLiteral("/api/onboarding/status/")))
+                count += request.method == "PATCH" ? 1 : 0;
+            return count;
+        };
+        click(shown(QStringLiteral("rebuildButton")));
+        QTRY_VERIFY(controller()->property("isRebuilding").toBool());
+        QTRY_COMPARE(statusWrites(), 1);
+        QVERIFY(QMetaObject::invokeMethod(controller(), "startRebuild"));
+        QVERIFY(controller()->property("isRebuilding").toBool());
+        QCOMPARE(controller()->property("rebuildError").toString(), QString());
+        QCOMPARE(shown(QStringLiteral("rebuildButton"))->property("title").toString(), QStringLiteral("Opening…"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
+        QCOMPARE(statusWrites(), 1);
+        QCOMPARE(fixture().backend.onboarding().status(kDemo), QStringLiteral("not_started"));
+    }
+
     // A refused status change shows its sentence under the header and takes
     // the kept website back to what it was; the window stays.
     void aFailedRebuildRestoresTheWebsite_data()

@@ -1,7 +1,7 @@
 // The Varoz Izove tab on screen (offscreen, development backend): the
 // segments, the file list and its states, the search without a match, the
-// delete dialog (backdrop, Cancel, Delete), the upload's picker (in the home
-// folder) and states. Each state's
+// delete dialog (backdrop, Cancel, Delete), the Status heading's tooltip, the
+// file picker (in the home folder), the upload's states. Each state's
 // picture goes to screenshots/knowledge; a blank picture or a QML warning
 // fails the test.
 
@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace ph;
@@ -127,11 +128,6 @@ private slots:
         openFiles();
         QTRY_VERIFY(files()->files()->rowCount() >= 10);
         picture(QStringLiteral("list"));
-        // The upload's file picker opens in the user's home folder.
-        QObject *picker
-            = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
-        QVERIFY(picker);
-        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
 
         // The dialog: the backdrop cancels, Cancel cancels, Delete deletes.
         const QString first = files()->files()->items().first().knowledgeUuid;
@@ -169,6 +165,58 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("salesKnowledgeIntelligence")));
         openFiles();
         QCOMPARE(files()->searchQuery(), QString());
+    }
+
+    // The Status heading explains itself on hover. The Upload button and the
+    // empty list's "Choose Files" open the picker in the home folder (not
+    // where the application started); a cancelled pick changes nothing, a
+    // chosen file is uploaded.
+    void statusHeadingAndPicker()
+    {
+        QVERIFY(show());
+        openFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("knowledgeChooseFiles")) != nullptr, test::kWaitMs);
+        QQuickItem *status = item(QStringLiteral("tableHeader:Status"));
+        QVERIFY(status);
+        QCOMPARE(status->property("tip").toString(), QStringLiteral("Content availability for chatbot responses"));
+        QVERIFY(!status->property("tipShown").toBool());
+        QTest::mouseMove(m_view.get(), status->mapToScene(status->boundingRect().center()).toPoint());
+        QTRY_VERIFY(status->property("tipShown").toBool());
+        QVERIFY(item(QStringLiteral("tableHeader:File name"))->property("tip").toString().isEmpty());
+
+        QObject *picker
+            = item(QStringLiteral("dashboardKnowledgeView"))->findChild<QObject *>(QStringLiteral("knowledgePicker"));
+        QVERIFY(picker);
+        const QUrl home = QUrl::fromLocalFile(QDir::homePath());
+        QVERIFY(QDir::homePath() != QDir::currentPath());
+        QCOMPARE(picker->property("currentFolder").toUrl(), home);
+        click(item(QStringLiteral("knowledgeUpload")));
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("currentFolder").toUrl(), home);
+        QVERIFY(QMetaObject::invokeMethod(picker, "reject"));
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QVERIFY(!files()->isUploading());
+        QCOMPARE(files()->files()->rowCount(), 0);
+
+        const QString path = QDir::home().filePath(QStringLiteral("Objections.txt"));
+        const auto removeFile = qScopeGuard([path] { QFile::remove(path); });
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("what they say and what we answer");
+        file.close();
+        click(item(QStringLiteral("knowledgeChooseFiles")));
+        QTRY_VERIFY(picker->property("visible").toBool());
+        // The user double-clicks the file in the picker's own list.
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = test::findVisibleItem(m_view->contentItem(), QStringLiteral("Objections.txt"), "fileName"))
+                    != nullptr);
+        QTest::mouseDClick(m_view.get(), Qt::LeftButton, {},
+                           entry->mapToScene(entry->boundingRect().center()).toPoint());
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(picker->property("selectedFile").toUrl(), QUrl::fromLocalFile(path));
+        QTRY_VERIFY_WITH_TIMEOUT(files()->files()->rowCount() == 1 && !files()->isUploading(), test::kWaitMs);
+        QCOMPARE(files()->files()->items().first().fileName.value(0), QStringLiteral("Objections.txt"));
+        QCOMPARE(m_rig->knowledge().files().size(), size_t(1));
     }
 
     void emptyLoadingAndUpload()

@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace ph;
 using namespace ph::settings;
@@ -197,9 +198,41 @@ private slots:
         for (const auto &row : rows.rows())
             order.append(row.subPage);
         QCOMPARE(order, (QStringList {"integrations", "widget", "workmemory", "orvo", "dictation", "sync"}));
+        QStringList icons;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            icons.append(rows.index(row).data(SettingsRowsModel::IconRole).toString());
+        QCOMPARE(icons, (QStringList {"link", "mic.fill", "eye", "waveform", "keyboard.fill", "icloud.and.arrow.up"}));
         rows.setValue(QStringLiteral("sync"), QStringLiteral("On"));
         QCOMPARE(rows.valueOf(QStringLiteral("sync")), QStringLiteral("On"));
         QCOMPARE(rows.index(5).data(SettingsRowsModel::ValueRole).toString(), QStringLiteral("On"));
+    }
+
+    // When the profile was last read, in the locale's medium date of the
+    // day it was in the given zone.
+    void refreshedLine_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("expected");
+        // 4 March 2026, 23:30 UTC: already the 5th in Berlin.
+        const double at = double(QDateTime(QDate(2026, 3, 4), QTime(23, 30), QTimeZone::utc()).toSecsSinceEpoch());
+        QTest::newRow("US English") << at << QStringLiteral("en_US") << QByteArray("UTC")
+                                    << QStringLiteral("Updated Mar 4, 2026");
+        QTest::newRow("British English") << at << QStringLiteral("en_GB") << QByteArray("UTC")
+                                         << QStringLiteral("Updated 4 Mar 2026");
+        QTest::newRow("German, in Berlin")
+            << at << QStringLiteral("de_DE") << QByteArray("Europe/Berlin") << QStringLiteral("Updated 05.03.2026");
+        QTest::newRow("never") << 0.0 << QStringLiteral("en_US") << QByteArray("UTC")
+                               << QStringLiteral("Not yet refreshed");
+    }
+    void refreshedLine()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, expected);
+        QCOMPARE(SettingsPageController::refreshedLine(seconds, QLocale(locale), QTimeZone(zone)), expected);
     }
 
     void versionLine()

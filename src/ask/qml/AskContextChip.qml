@@ -14,13 +14,15 @@ Item {
     property bool armed: true
     readonly property string toolTipText: armed ? "Reading " + appName + " for this question. Click to leave it out."
                                                 : "Not reading " + appName + ". Click to include it."
+    readonly property string accessibleText: armed ? "Reading " + appName + ". Activate to exclude it."
+                                                   : "Not reading " + appName + ". Activate to include it."
 
     signal toggled
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 6
     Accessible.role: Accessible.Button
-    Accessible.name: root.toolTipText
+    Accessible.name: root.accessibleText
 
     Rectangle {
         anchors.fill: parent

@@ -3,7 +3,8 @@ import Parleyhound.Design
 
 // One meeting of the home panel: the organizer's initials, the title and the
 // meeting platform, and below them what its preparation offers (prepare,
-// view the brief, start the call or open the coach, retry, reconnect).
+// view the brief, start the call or open the coach, retry, reconnect), and
+// why a request to prepare it was refused or failed.
 Rectangle {
     id: root
 
@@ -14,6 +15,8 @@ Rectangle {
     property string platformLogo
     property bool isNow: false
     property string column: "none"
+    // Why the last request to prepare this meeting was refused or failed.
+    property string prepError
 
     component Pill: PHPlainButton {
         id: pill
@@ -207,6 +210,16 @@ Rectangle {
                 title: qsTr("Prepare Now")
                 onClicked: root.prepare()
             }
+        }
+        Text {
+            objectName: "prepError"
+            visible: root.prepError !== ""
+            width: parent.width
+            text: root.prepError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.app(11)
+            color: Theme.phError
         }
     }
 }

@@ -162,6 +162,7 @@ Rectangle {
                                 required property string platformLogo
                                 required property bool isNow
                                 required property string column
+                                required property string prepError
                                 width: list.width - 20
                                 spacing: 5
                                 Text {
@@ -179,6 +180,7 @@ Rectangle {
                                     platformLogo: row.platformLogo
                                     isNow: row.isNow
                                     column: row.column
+                                    prepError: row.prepError
                                     onPrepare: root.panel.prepare(row.key)
                                     onRetry: root.panel.retry(row.key)
                                     onStartCall: root.panel.startCall(row.key)

@@ -45,6 +45,7 @@ Column {
                     color: Theme.phShellBright
                 }
                 SymbolIcon {
+                    objectName: "termChevron"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     name: root.isExpanded ? "chevron.up" : "chevron.down"
@@ -77,6 +78,7 @@ Column {
             Row {
                 id: item
                 required property var modelData
+                objectName: "termItem"
                 spacing: 8
                 Text {
                     width: 10

@@ -79,6 +79,19 @@ Item {
                 onEdited: text => root.searchQuery = text
             }
         }
+        // A conversation the disk refused to save or delete.
+        Text {
+            objectName: "chatRecentsProblem"
+            visible: recents.problem !== ""
+            x: 10
+            width: parent.width - 20
+            bottomPadding: 8
+            text: recents.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.app(11)
+            color: Theme.phError
+        }
     }
 
     Text {
@@ -113,6 +126,7 @@ Item {
             required property string threadId
             required property string title
             required property bool isActive
+            required property bool isSaved
             readonly property bool renaming: root.renamingThreadId === threadRow.threadId
 
             objectName: "chatThread:" + threadRow.title
@@ -125,7 +139,7 @@ Item {
                 visible: !threadRow.renaming
                 anchors.fill: parent
                 focusRadius: 9
-                accessibleName: threadRow.title
+                accessibleName: threadRow.isSaved ? threadRow.title : qsTr("%1, not saved").arg(threadRow.title)
                 onClicked: recents.open(threadRow.threadId)
 
                 TapHandler {
@@ -140,13 +154,25 @@ Item {
                 }
                 Text {
                     x: 10
-                    width: parent.width - 20
+                    width: parent.width - 20 - (unsavedMark.visible ? unsavedMark.width + 6 : 0)
                     anchors.verticalCenter: parent.verticalCenter
                     text: threadRow.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Theme.app(13, threadRow.isActive ? Font.DemiBold : Font.Normal)
                     color: threadRow.isActive ? Theme.phShellBright : Theme.phShellNav
+                }
+                // Its file does not hold it: it goes when the application quits.
+                SymbolIcon {
+                    id: unsavedMark
+
+                    objectName: "chatThreadUnsaved"
+                    visible: !threadRow.isSaved
+                    x: parent.width - 10 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "exclamationmark.triangle.fill"
+                    size: 11
+                    color: Theme.phError
                 }
                 Menu {
                     id: menu

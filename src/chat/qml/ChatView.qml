@@ -239,18 +239,72 @@ Rectangle {
                 height: implicitHeight
             }
 
-            Text {
+            // Under the composer: why it is blocked, a conversation the disk
+            // refused, and why double Alt does not summon Ask yet.
+            Column {
                 id: notice
 
-                objectName: "chatBlockedReason"
-                visible: chatModel.composerBlockedReason !== ""
+                visible: blocked.visible || storage.visible || summon.visible
                 width: page.columnWidth
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
-                text: chatModel.composerBlockedReason
-                textFormat: Text.PlainText
-                font: Theme.app(11)
-                color: Theme.phShellDim
+                spacing: 6
+
+                Text {
+                    id: blocked
+
+                    objectName: "chatBlockedReason"
+                    visible: chatModel.composerBlockedReason !== ""
+                    width: parent.width
+                    text: chatModel.composerBlockedReason
+                    textFormat: Text.PlainText
+                    font: Theme.app(11)
+                    color: Theme.phShellDim
+                }
+                Row {
+                    id: storage
+
+                    visible: chatModel.storageProblem !== ""
+                    spacing: 6
+
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "exclamationmark.triangle.fill"
+                        size: 11
+                        color: Theme.phError
+                    }
+                    Text {
+                        objectName: "chatStorageProblem"
+                        width: notice.width - 17
+                        text: chatModel.storageProblem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.app(12)
+                        color: Theme.phError
+                    }
+                }
+                Row {
+                    id: summon
+
+                    visible: chatModel.summonHint !== ""
+                    spacing: 6
+
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "keyboard.fill"
+                        size: 11
+                        color: Theme.phShellDim
+                    }
+                    Text {
+                        objectName: "chatSummonHint"
+                        width: notice.width - 17
+                        text: chatModel.summonHint
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.app(11)
+                        color: Theme.phShellDim
+                    }
+                }
             }
         }
     }

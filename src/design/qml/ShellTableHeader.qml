@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Parleyhound.Design
 
 // The column-header strip of a table: captions in small capitals on the
 // alternate card colour, a hairline under it. `columns` holds one
-// { label, width, alignment } per column; a column without a width shares
-// what the others leave.
+// { label, width, alignment, tooltip } per column; a column without a width
+// shares what the others leave, one with a tooltip explains itself on hover.
 Rectangle {
     id: root
 
@@ -25,9 +26,14 @@ Rectangle {
             model: root.columns
 
             Text {
+                id: caption
+
                 required property int index
                 required property var modelData
+                readonly property string tip: modelData.tooltip ?? ""
+                readonly property bool tipShown: tip !== "" && hover.hovered
 
+                objectName: "tableHeader:" + (modelData.label ?? "")
                 width: root.widths[index] ?? 0
                 height: parent.height
                 text: Kit.upper(modelData.label ?? "")
@@ -36,6 +42,15 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: modelData.alignment ?? Text.AlignLeft
                 elide: Text.ElideRight
+                ToolTip.visible: tipShown
+                ToolTip.text: tip
+                ToolTip.delay: 500
+
+                HoverHandler {
+                    id: hover
+
+                    enabled: caption.tip !== ""
+                }
             }
         }
     }

@@ -5,7 +5,8 @@ import Parleyhound.Design
 // a level meter, the transcription under way (or what it waits for), or a
 // short error line. Drawn centred in its 260 × 52 window. While it takes
 // input, the wheel over it turns in lines (positive: away from the user) and
-// a middle click asks for the default mode.
+// a middle click asks for the default mode; `pointerOver` tells whether the
+// pointer rests on the pill (its window then holds the Up and Down keys).
 Item {
     id: root
 
@@ -14,6 +15,7 @@ Item {
     property string mode: ""
     property string message: ""
     property real peak: 0
+    readonly property bool pointerOver: hover.hovered
 
     signal wheelTurned(real lines, bool continuous)
     signal middleClicked()
@@ -32,6 +34,9 @@ Item {
         border.width: 1
         border.color: Theme.phHair
 
+        HoverHandler {
+            id: hover
+        }
         MouseArea {
             objectName: "modeWheel"
             anchors.fill: parent
@@ -87,12 +92,20 @@ Item {
             }
 
             // Transcribing
-            // A small indeterminate progress ring.
+            // A small indeterminate progress ring; it turns as the other
+            // waits do (WaitMotion): while it is seen, for the first seconds.
             Item {
+                objectName: "waitRing"
                 visible: root.kind === "transcribing"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
+
+                WaitMotion {
+                    id: ringMotion
+                    objectName: "ringMotion"
+                    active: root.kind === "transcribing"
+                }
 
                 Rectangle {
                     anchors.fill: parent
@@ -108,7 +121,7 @@ Item {
                         to: 360
                         duration: 900
                         loops: Animation.Infinite
-                        running: root.kind === "transcribing"
+                        running: ringMotion.running
                     }
                     Rectangle {
                         x: parent.width / 2 - 2

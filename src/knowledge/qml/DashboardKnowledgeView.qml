@@ -111,7 +111,7 @@ Rectangle {
                     width: card.width
                     columns: [
                         { label: qsTr("File name") },
-                        { label: qsTr("Status"), width: 120 },
+                        { label: qsTr("Status"), width: 120, tooltip: qsTr("Content availability for chatbot responses") },
                         { label: qsTr("Created"), width: 120 },
                         { label: "", width: 34 }
                     ]
