@@ -6,8 +6,8 @@
 
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
-#include "recorder/OrvoTranscriptionJobs.h"
 #include "recorder/OrvoStores.h"
+#include "recorder/OrvoTranscriptionJobs.h"
 #include "speech/LocalSTT.h"
 #include "speech/OrvoAudioRecorder.h"
 #include "speech/OrvoModelManager.h"
