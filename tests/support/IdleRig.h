@@ -22,6 +22,7 @@
 #include "platform/Folders.h"
 #include "recorder/StoreFiles.h"
 #include "recorderui/OrvoWidgetController.h"
+#include "recorderui/RecorderDesktop.h"
 #include "speech/AudioFiles.h"
 #include "speech/OrvoModelManager.h"
 
@@ -181,6 +182,10 @@ public:
     app::Application &application() const { return *m_application; }
     dashboard::AppShell *shell() const { return m_application->router()->shell(); }
     speech::OrvoModelManager &models() const { return speech::OrvoModelManager::shared(); }
+    recorderui::OrvoWidgetController &recorderWidget() const
+    {
+        return *recorderui::RecorderDesktop::shared()->widget();
+    }
 
     // Brings the application into `state` through the states before it that
     // it has not been in yet, and keeps it there (a stalled download that
@@ -257,13 +262,12 @@ private:
             return QTest::qWaitFor([&] { return !models().isUpgrading() && !models().upgradeErrorText().isEmpty(); },
                                    10000);
         case WaitState::RecordingKept:
-            if (m_application->recorderWidget()->keptRecordingRows()->rowCount() == 0) {
+            if (recorderWidget().keptRecordingRows()->rowCount() == 0) {
                 if (!keepRecording())
                     return false;
-                m_application->recorderWidget()->retryKept();
+                recorderWidget().retryKept();
             }
-            return QTest::qWaitFor([&] { return m_application->recorderWidget()->keptRecordingRows()->rowCount() > 0; },
-                                   10000);
+            return QTest::qWaitFor([&] { return recorderWidget().keptRecordingRows()->rowCount() > 0; }, 10000);
         case WaitState::BackendOffline: m_fixture.server.close(); return true;
         }
         return false;
