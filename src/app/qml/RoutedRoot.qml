@@ -34,7 +34,7 @@ Item {
         // the sheet. Nothing is kept while the sheet is closed.
         layer.enabled: signInSheet.visible
         layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(width / 8), Math.ceil(height / 8))
+        layer.textureSize: Qt.size(Math.ceil(width / 8), Math.ceil(height / 8)) // qmllint disable type
 
         Repeater {
             model: [root.router.screen]
