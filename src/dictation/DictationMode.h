@@ -137,7 +137,7 @@ private:
 // The mode wheel while a dictation records: turns the scroll distance it is
 // given into steps through the modes. It grabs nothing from the desktop: it
 // only sees the scroll and button events that reach our own windows (the
-// heads-up display) and the Up and Down keys the display holds only while
+// heads-up display) and the Left and Right keys the display holds only while
 // the pointer rests on it, so other applications keep every other key and
 // click while a dictation records.
 class ModeScroller : public QObject

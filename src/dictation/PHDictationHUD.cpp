@@ -190,8 +190,8 @@ void PHDictationHUD::holdArrowKeys(bool hold)
     // The window never has the focus, so the keys come by a grab on the
     // whole screen: of these two keys alone, unmodified, and only for as
     // long as the pointer rests on the pill during a take.
-    constexpr quint32 kKeysyms[2] = {0xff52, 0xff54}; // Up, Down
-    constexpr int kSteps[2] = {-1, 1}; // as the wheel: away from the user goes back
+    constexpr quint32 kKeysyms[2] = {0xff51, 0xff53}; // Left, Right
+    constexpr int kSteps[2] = {-1, 1}; // Left goes back a mode, Right forward
     m_arrowsHeld = hold;
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<platform::x11::GlobalKeyGrab> &grab = m_arrowKeys[i];

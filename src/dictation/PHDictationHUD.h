@@ -8,7 +8,7 @@
 // click through to the window below it, except while a take records with a
 // mode wheel: the wheel over the pill then steps through the modes, a middle
 // click returns to the default one, and while the pointer rests on the pill
-// the Up and Down keys step too (held for that time only, then given back).
+// the Left and Right keys step too (held for that time only, then given back).
 // The window manager keeps it above other windows on every desktop. Its
 // window is made at the first need and kept. Main thread only.
 //
@@ -60,7 +60,7 @@ public:
         std::function<QPointF()> pointer; // QCursor::pos() when empty
         ModeScroller *scroller = nullptr; // none: the pill takes no input
         CaretLocator *caret = nullptr; // none: beside the pointer only
-        // The Up and Down keys' grabs; GlobalKeyGrab::create() when empty.
+        // The Left and Right keys' grabs; GlobalKeyGrab::create() when empty.
         std::function<std::unique_ptr<platform::x11::GlobalKeyGrab>()> makeKeyGrab;
     };
 
@@ -80,7 +80,7 @@ public:
     // The window, once made.
     QQuickView *window() const { return m_view.get(); }
     bool isShown() const;
-    // The Up and Down keys are ours: a take records and the pointer rests
+    // The Left and Right keys are ours: a take records and the pointer rests
     // on the pill.
     bool holdsArrowKeys() const { return m_arrowsHeld; }
 
@@ -109,7 +109,7 @@ private:
     QString m_mode;
     float m_peak = 0;
     bool m_statesAsked = false;
-    // Up, then Down, made at the first need.
+    // Left, then Right, made at the first need.
     std::unique_ptr<platform::x11::GlobalKeyGrab> m_arrowKeys[2];
     bool m_arrowsHeld = false;
     // Counts the placements: a caret found for an earlier one is old news.

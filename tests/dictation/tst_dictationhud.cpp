@@ -1,7 +1,7 @@
 // The heads-up display on the test services' X server: showing it leaves
 // the active window alone, the pointer over the pill is over the window
 // below (a click reaches it) unless a take records with a mode wheel (the
-// wheel and the middle button then step the modes, and the Up and Down keys
+// wheel and the middle button then step the modes, and the Left and Right keys
 // while the pointer rests on it, every other key and every key elsewhere
 // still reaching the focused application), it moves above the text caret a
 // focused application reports on the accessibility bus and otherwise stays
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(cycles.size(), 2);
     }
 
-    // While a take records and the pointer rests on the pill, Up and Down
+    // While a take records and the pointer rests on the pill, Right and Left
     // step the modes and never reach the focused field; any other key does.
     // Off the pill, or once the take is being transcribed, the arrows are
     // the field's again.
@@ -259,34 +259,34 @@ private slots:
         };
 
         movePointer(fieldCentre);
-        pressKey(QStringLiteral("Down"));
-        QTRY_COMPARE(keysOf(QStringLiteral("Down")), 1);
+        pressKey(QStringLiteral("Right"));
+        QTRY_COMPARE(keysOf(QStringLiteral("Right")), 1);
         QVERIFY(!hud.holdsArrowKeys());
 
         movePointer(pill);
         QTRY_VERIFY(hud.holdsArrowKeys());
-        pressKey(QStringLiteral("Down"));
+        pressKey(QStringLiteral("Right"));
         QTRY_COMPARE(cycles.size(), 1);
         QCOMPARE(cycles.at(0).at(0).toInt(), 1);
-        pressKey(QStringLiteral("Up"));
+        pressKey(QStringLiteral("Left"));
         QTRY_COMPARE(cycles.size(), 2);
         QCOMPARE(cycles.at(1).at(0).toInt(), -1);
         pressKey(QStringLiteral("a"));
         QTRY_COMPARE(field.text(), QStringLiteral("a"));
-        QCOMPARE(keysOf(QStringLiteral("Down")), 1);
-        QCOMPARE(keysOf(QStringLiteral("Up")), 0);
+        QCOMPARE(keysOf(QStringLiteral("Right")), 1);
+        QCOMPARE(keysOf(QStringLiteral("Left")), 0);
 
         movePointer(fieldCentre);
         QTRY_VERIFY(!hud.holdsArrowKeys());
-        pressKey(QStringLiteral("Up"));
-        QTRY_COMPARE(keysOf(QStringLiteral("Up")), 1);
+        pressKey(QStringLiteral("Left"));
+        QTRY_COMPARE(keysOf(QStringLiteral("Left")), 1);
 
         movePointer(pill);
         QTRY_VERIFY(hud.holdsArrowKeys());
         hud.update(DictationFeedbackState::transcribing());
         QVERIFY(!hud.holdsArrowKeys());
-        pressKey(QStringLiteral("Down"));
-        QTRY_COMPARE(keysOf(QStringLiteral("Down")), 2);
+        pressKey(QStringLiteral("Right"));
+        QTRY_COMPARE(keysOf(QStringLiteral("Right")), 2);
         QCOMPARE(cycles.size(), 2);
     }
 

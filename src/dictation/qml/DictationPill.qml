@@ -6,7 +6,7 @@ import Parleyhound.Design
 // short error line. Drawn centred in its 260 × 52 window. While it takes
 // input, the wheel over it turns in lines (positive: away from the user) and
 // a middle click asks for the default mode; `pointerOver` tells whether the
-// pointer rests on the pill (its window then holds the Up and Down keys).
+// pointer rests on the pill (its window then holds the Left and Right keys).
 Item {
     id: root
 
