@@ -204,6 +204,7 @@ OnboardingSplit {
         // Without a speech model: its download's share, then why it failed
         // with Retry. The reading starts by itself once the model is in place.
         Row {
+            id: modelNoteRow
             objectName: "modelNoteRow"
             visible: enrollment.modelNote.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
@@ -212,13 +213,17 @@ OnboardingSplit {
 
             Text {
                 objectName: "modelNote"
-                width: Math.min(implicitWidth, 560)
+                // Wrapped within the column, beside Retry: a note naming the
+                // model's file, digest and folder is longer than a line.
+                width: Math.min(implicitWidth, 560, modelNoteRow.parent.width
+                                - (modelRetry.visible ? modelRetry.width + modelNoteRow.spacing : 0))
                 wrapMode: Text.WordWrap
                 text: enrollment.modelNote
                 font: Theme.app(13)
                 color: enrollment.modelFailed ? Theme.phError : Theme.phShellDim
             }
             PHPlainButton {
+                id: modelRetry
                 objectName: "modelRetryButton"
                 visible: enrollment.modelFailed
                 implicitWidth: retryLabel.implicitWidth
