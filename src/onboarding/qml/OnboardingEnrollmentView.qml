@@ -211,11 +211,18 @@ OnboardingSplit {
             topPadding: 14
             spacing: 10
 
+            TextMetrics {
+                id: noteMetrics
+                font: Theme.app(13)
+                text: enrollment.modelNote
+            }
             Text {
                 objectName: "modelNote"
                 // Wrapped within the column, beside Retry: a note naming the
-                // model's file, digest and folder is longer than a line.
-                width: Math.min(implicitWidth, 560, modelNoteRow.parent.width
+                // model's file, digest and folder is longer than a line. Its
+                // one-line width comes from the metrics, not from the text
+                // being wrapped.
+                width: Math.min(Math.ceil(noteMetrics.advanceWidth), 560, modelNoteRow.parent.width
                                 - (modelRetry.visible ? modelRetry.width + modelNoteRow.spacing : 0))
                 wrapMode: Text.WordWrap
                 text: enrollment.modelNote
