@@ -345,16 +345,39 @@ void OrvoModelManager::onMetaData()
     // Only a successful answer's length is the model's size.
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (status == 200 && declared > m_settings.maxModelBytes)
+        return stopDownload(tooLargeText());
     setProgress(m_received, status == 200 && declared > 0 ? declared : 0);
+}
+
+QString OrvoModelManager::tooLargeText() const
+{
+    return QStringLiteral("The model download was stopped: it is larger than any speech model (over %1 MB).")
+        .arg(m_settings.maxModelBytes >> 20);
+}
+
+// Ends the download from this side; onFinished then reports `why`.
+void OrvoModelManager::stopDownload(const QString &why)
+{
+    if (!m_stopped)
+        m_stopped = why;
+    m_reply->abort();
 }
 
 void OrvoModelManager::onReadyRead()
 {
+    if (m_stopped)
+        return;
     if (m_expected <= 0)
         onMetaData();
+    if (m_stopped)
+        return;
     const QByteArray data = m_reply->readAll();
+    if (m_received + data.size() > m_settings.maxModelBytes)
+        return stopDownload(tooLargeText());
+    if (m_partial->write(data) != data.size())
+        return stopDownload(QStringLiteral("The speech model could not be saved."));
     m_hash->addData(data);
-    m_partial->write(data);
     setProgress(m_received + data.size(), m_expected);
 }
 
@@ -364,11 +387,14 @@ void OrvoModelManager::onFinished()
     reply->deleteLater();
     if (reply->bytesAvailable() > 0)
         onReadyRead();
+    const std::optional<QString> stopped = std::exchange(m_stopped, std::nullopt);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
 
     std::optional<QString> problem;
-    if (status != 0 && status != 200)
+    if (stopped)
+        problem = stopped;
+    else if (status != 0 && status != 200)
         problem = QStringLiteral("The server answered the model download with status %1.").arg(status);
     else if (reply->error() == QNetworkReply::OperationCanceledError)
         problem = QStringLiteral("The model download stopped: the server sent nothing for %1 seconds.")

@@ -66,6 +66,9 @@ public:
         bool requireHttps = true; // false: plain http too, but only from this computer
         QByteArray resourceModelSha256; // hex; empty: the small model is not checked
         int stallTimeoutMs = 30'000; // a download that receives nothing this long fails
+        // A download longer than this is no speech model the application
+        // uses (the larger one is 148 MB): it stops there, announced or not.
+        qint64 maxModelBytes = qint64(512) << 20;
     };
     // The build's settings: the small model in "Models" under the
     // application's data folder (or where the build installs it), the
@@ -136,6 +139,8 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    void stopDownload(const QString &why);
+    QString tooLargeText() const;
     void fail(const QString &description);
     void setActiveModel(ActiveModel model);
     void setAside(const QString &path, bool refused);
@@ -151,6 +156,8 @@ private:
     std::unique_ptr<QFile> m_partial;
     std::unique_ptr<QCryptographicHash> m_hash;
     qint64 m_received = 0;
+    // Why this side ended the download, when it did.
+    std::optional<QString> m_stopped;
     qint64 m_expected = 0;
 };
 

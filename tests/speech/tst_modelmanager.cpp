@@ -78,13 +78,18 @@ private slots:
         Reply truncated = Reply::file(good.left(good.size() / 2));
         truncated.announcedLength = good.size();
         QTest::newRow("truncated body") << truncated << QString("*");
+        // A reply longer than any model stops at its announced length.
+        QTest::newRow("too large") << Reply::file(QByteArray(3 << 20, 'x'))
+                                   << "The model download was stopped: it is larger than any speech model (over 1 MB).";
     }
     void download()
     {
         QFETCH(Reply, reply);
         QFETCH(QString, error);
         m_server->route("GET", kRoute, reply);
-        OrvoModelManager manager(settings());
+        OrvoModelManager::Settings s = settings();
+        s.maxModelBytes = 1 << 20; // the good file is 300 kB
+        OrvoModelManager manager(s);
         QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Tiny);
         QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
         QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
