@@ -15,8 +15,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcListen)
 
 namespace ph::listen {
 
-using namespace ph::livecoach;
-
 using namespace std::chrono;
 
 // ---- Summary recovery -----------------------------------------------------------

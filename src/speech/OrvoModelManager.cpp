@@ -370,7 +370,9 @@ void OrvoModelManager::onReadyRead()
         return;
     if (m_expected <= 0)
         onMetaData();
-    if (m_stopped)
+    // Stopped there, the reply may have finished already (abort() reports it
+    // at once).
+    if (m_stopped || !m_reply)
         return;
     const QByteArray data = m_reply->readAll();
     if (m_received + data.size() > m_settings.maxModelBytes)

@@ -195,10 +195,7 @@ qsizetype unlinkAll(const std::vector<FolderHandle> &folders, const std::vector<
     return removed;
 }
 
-// Rewrites an index without the rows `drop` takes, the kept rows' bytes as
-// they were; removes it when no row remains or its header is wrong. A file
-// whose last row was torn keeps its whole rows. Only the rows' ids and times
-// are read.
+// Where the name of the embedder that made an index is kept.
 QString embedderRecordBeside(const QString &indexPath)
 {
     return QFileInfo(indexPath).path() + u'/' + kEmbedderName;
@@ -224,6 +221,10 @@ bool writeEmbedderRecord(const QString &dayFolder, const QString &name, bool sta
     return platform::Folders::writePrivateFile(path, text);
 }
 
+// Rewrites an index without the rows `drop` takes, the kept rows' bytes as
+// they were; removes it when no row remains or its header is wrong. A file
+// whose last row was torn keeps its whole rows. Only the rows' ids and times
+// are read.
 void dropRows(const QString &path, const QByteArray &bytes, const std::function<bool(const Index::RowKey &)> &drop)
 {
     const auto keys = Index::wholeRowKeys(bytes);
