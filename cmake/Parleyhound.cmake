@@ -125,14 +125,31 @@ function(ph_add_qml_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${_ph_test_model_url}")
 endfunction()
 
-# ph_qml_bytecode_only(<target>)
-# The QML cache holds each file's compiled bytecode, not C++ translated from
-# it. The translation made every QML file a C++ compile of about 5 s, and any
-# change to a module's types redid every file that reads them; the bytecode
-# compiles in a fraction of a second and loads as fast. Every QML module of
-# the project takes it.
-function(ph_qml_bytecode_only target)
+# ph_qml_cache(<target>)
+# How a QML module's cache is compiled, called after qt_add_qml_module:
+# - Each file's compiled bytecode, not C++ translated from it. The translation
+#   made every QML file a C++ compile of about 5 s, and any change to a
+#   module's types redid every file that reads them; the bytecode compiles in
+#   a fraction of a second and loads as fast.
+# - The module's bytecode sources compile as one unit (a unity group). Each is
+#   a byte array after Qt's private QML header, so parsing that header was
+#   nine tenths of its compile (2.0 of 2.3 s on an idle core, about 5 s in a
+#   full build): one parse per module instead of one per QML file. Each file's
+#   array sits in a namespace of its own, so joining them changes nothing.
+# Every QML module of the project takes it.
+function(ph_qml_cache target)
     set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS "--only-bytecode")
+    get_target_property(sources ${target} SOURCES)
+    set(bytecode)
+    foreach(source ${sources})
+        if(source MATCHES "/\\.rcc/qmlcache/${target}_" AND NOT source MATCHES "_qmlcache_loader\\.cpp$")
+            list(APPEND bytecode ${source})
+        endif()
+    endforeach()
+    if(bytecode)
+        set_source_files_properties(${bytecode} PROPERTIES UNITY_GROUP qmlcache)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endif()
 endfunction()
 
 # ph_add_feature(NAME <Name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...]
@@ -191,7 +208,7 @@ function(ph_add_feature)
         RESOURCE_PREFIX /
     )
     target_link_libraries(${target} PUBLIC ${target}plugin)
-    ph_qml_bytecode_only(${target})
+    ph_qml_cache(${target})
     if(ARG_DEVELOPER)
         return()
     endif()

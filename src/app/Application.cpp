@@ -15,6 +15,7 @@
 #include "core/CrashReporter.h"
 #include "core/Log.h"
 #include "core/TelemetryClient.h"
+#include "design/CaretRest.h"
 #include "design/Theme.h"
 #include "integrationsui/Feature.h"
 #include "livecoachwindows/Feature.h"
@@ -230,6 +231,8 @@ void Application::buildLaunchSequence()
     m_launch.add(shell::LaunchPhase::SingleInstance, QStringLiteral("crash-reports"),
                  [] { CrashReporter::shared().start(); });
     m_launch.add(shell::LaunchPhase::Fonts, QStringLiteral("fonts"), [] { design::registerBundledFonts(); });
+    m_launch.add(shell::LaunchPhase::Fonts, QStringLiteral("caret-rest"),
+                 [this] { m_caretRest = std::make_unique<design::CaretRest>(*qGuiApp); });
     m_launch.add(shell::LaunchPhase::Defaults, QStringLiteral("registered-defaults"), [] {
         platform::UserDefaults::standard().registerDefaults({
             {QStringLiteral("orvoAutoStart"), true},

@@ -20,6 +20,10 @@ class AuthManager;
 class NetworkClient;
 } // namespace ph
 
+namespace ph::design {
+class CaretRest;
+}
+
 namespace ph::shell {
 class ScreenRegistry;
 }
@@ -126,6 +130,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
+    std::unique_ptr<design::CaretRest> m_caretRest;
     QQuickWindow *m_mainWindow = nullptr;
     int m_exitStatus = 0;
 };

@@ -45,6 +45,7 @@
 #include "recorder/OrvoMeeting.h"
 #include "recorder/OrvoRecording.h"
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -78,6 +79,8 @@ class OrvoThreadStore;
 } // namespace ph
 
 namespace ph::recorderui {
+
+Q_DECLARE_LOGGING_CATEGORY(lcPostRecording)
 
 class OrvoPostRecording
     : public QObject
@@ -163,6 +166,8 @@ signals:
 private:
     struct Run;
     struct NearEvent;
+    // A line of the recorder's diagnostics log about saving.
+    static void noteSave(const QString &line);
     enum class Saved {
         No, // not written; kept for recovery
         Yes,
