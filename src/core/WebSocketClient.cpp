@@ -232,8 +232,7 @@ void WebSocketClient::socketEnded(quint64 connection)
     const int code = socket->closeCode();
     const QString reason = socket->closeReason();
     const bool opened = m_state.kind == State::Connected;
-    const bool peerClosed
-        = opened && (!m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty());
+    const bool peerClosed = opened && (!m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty());
     if (peerClosed) {
         emit closed(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
         if (!m_manualDisconnect && (code != QWebSocketProtocol::CloseCodeNormal || reconnectAfterNormalClose)

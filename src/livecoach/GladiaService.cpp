@@ -20,7 +20,9 @@ GladiaService::GladiaService(Clock *clock, QObject *parent)
     // close and a silent server included, each time with a fresh session.
     m_webSocket->reconnectAfterNormalClose = true;
     m_webSocket->watchSilence = true;
-    m_webSocket->retryURL = [this](const WebSocketClient::Dial &dial) { freshSession(dial); };
+    m_webSocket->retryURL = [this](const WebSocketClient::Dial &dial) {
+        freshSession(dial);
+    };
     QObject::connect(m_webSocket.get(), &WebSocketClient::stateChanged, this,
                      [this](const WebSocketClient::State &state) { handleState(state); });
     QObject::connect(m_webSocket.get(), &WebSocketClient::messageReceived, this,

@@ -135,7 +135,9 @@ private slots:
         Fixture f;
         f.client.reconnectAfterNormalClose = true;
         QList<WebSocketClient::Dial> asked;
-        f.client.retryURL = [&](const WebSocketClient::Dial &dial) { asked << dial; };
+        f.client.retryURL = [&](const WebSocketClient::Dial &dial) {
+            asked << dial;
+        };
         f.client.connectTo(f.url(QStringLiteral("/ws/test/?close=1000")));
         QVERIFY(f.waitFor(State::reconnecting(1)));
         QCOMPARE(f.closes.first().first, 1000);

@@ -58,8 +58,7 @@ struct Routed
 // Ticks of the silence watch, with a pass of the event loop after each,
 // until `condition` holds or one tick more than the watch needs has passed;
 // how many ticks passed.
-template<typename Condition>
-int silenceTicksUntil(ManualClock &clock, Condition condition)
+template<typename Condition> int silenceTicksUntil(ManualClock &clock, Condition condition)
 {
     int ticks = 0;
     while (!condition() && ticks <= WebSocketClient::kSilentTicks) {
