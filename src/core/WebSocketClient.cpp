@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QWebSocket>
@@ -33,7 +34,7 @@ WebSocketClient::WebSocketClient(Clock *clock, QObject *parent)
     m_reconnectTimer->setSingleShot(true);
     QObject::connect(m_reconnectTimer.get(), &Timer::timeout, this, [this] {
         if (!m_manualDisconnect)
-            open(m_url, true);
+            redial(true);
     });
     QObject::connect(m_silenceTimer.get(), &Timer::timeout, this, &WebSocketClient::silenceTick);
 }
@@ -55,6 +56,35 @@ void WebSocketClient::setState(State state)
 void WebSocketClient::connectTo(const QUrl &url)
 {
     open(url, false);
+}
+
+void WebSocketClient::dialAgain()
+{
+    m_reconnectTimer->stop();
+    m_manualDisconnect = false;
+    redial(false);
+}
+
+void WebSocketClient::redial(bool keepAttempts)
+{
+    if (!retryURL) {
+        open(m_url, keepAttempts);
+        return;
+    }
+    if (!keepAttempts)
+        m_reconnectAttempt = 0;
+    closeSocket();
+    setState({State::Connecting});
+    retryURL([self = QPointer<WebSocketClient>(this), dial = m_dial](const std::optional<QUrl> &url) {
+        if (!self || dial != self->m_dial || self->m_manualDisconnect)
+            return;
+        if (url) {
+            self->open(*url, true);
+            return;
+        }
+        self->m_failure = QStringLiteral("No address to dial");
+        self->failed();
+    });
 }
 
 void WebSocketClient::open(const QUrl &url, bool keepAttempts)
@@ -175,6 +205,7 @@ void WebSocketClient::closeSocket()
 void WebSocketClient::disconnect()
 {
     m_manualDisconnect = true;
+    ++m_dial;
     m_reconnectTimer->stop();
     closeSocket();
     setState({State::Disconnected});
@@ -195,18 +226,25 @@ void WebSocketClient::socketEnded(quint64 connection)
     // recorded close wins over the failure. A connection that failed without
     // one (refused, aborted, reset) keeps the defaults: code 1000 and no
     // reason, which a bare 1000 close followed by a failure cannot be told
-    // from, so that one stays a failure.
+    // from, so that one stays a failure. So is every end of a connection that
+    // never opened: no close frame comes before the handshake, and a refused
+    // connection ends before its error is reported.
     const int code = socket->closeCode();
     const QString reason = socket->closeReason();
-    const bool peerClosed = !m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty();
+    const bool opened = m_state.kind == State::Connected;
+    const bool peerClosed = opened && (!m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty());
     if (peerClosed) {
         emit closed(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
-        if (!m_manualDisconnect && code != QWebSocketProtocol::CloseCodeNormal && autoReconnect)
+        if (!m_manualDisconnect && (code != QWebSocketProtocol::CloseCodeNormal || reconnectAfterNormalClose)
+            && autoReconnect)
             scheduleReconnect();
         else
             setState({State::Disconnected});
         return;
     }
+    if (m_failure.isEmpty())
+        m_failure = socket->errorString().isEmpty() ? QStringLiteral("The connection could not be opened")
+                                                    : socket->errorString();
     if (!m_manualDisconnect)
         failed();
 }

@@ -31,6 +31,9 @@ class Timer;
 // that connect() or disconnect() has replaced are dropped, and at most one
 // reconnect is pending at any time.
 //
+// A service whose socket URLs hold for one session each gives the client
+// retryURL: then every retry asks it for a fresh URL before it dials.
+//
 // A server that stops without closing (its process frozen, a network path
 // gone quiet) says nothing at all. When its owner asks for it (watchSilence),
 // the client pings a connection that has been quiet for a tick (5 s) and ends
@@ -71,9 +74,20 @@ public:
     ~WebSocketClient() override;
 
     bool autoReconnect = true;
+    // A normal close (1000) that the owner did not ask for is retried too.
+    bool reconnectAfterNormalClose = false;
     // Ends a connection that hears nothing for kSilentTicks ticks (see above);
     // set before connecting.
     bool watchSilence = false;
+
+    // The answer to retryURL: the URL to dial, or nothing when none could be
+    // had (the retry failed; the next one follows when any is left).
+    using Dial = std::function<void(const std::optional<QUrl> &url)>;
+    // Unset, a retry dials the last URL again. Set, it is asked for the URL
+    // before every retry and every dialAgain; the client is connecting
+    // meanwhile, and an answer that comes after connectTo() or disconnect()
+    // is dropped.
+    std::function<void(Dial dial)> retryURL;
 
     State state() const { return m_state; }
     QUrl url() const { return m_url; }
@@ -82,6 +96,9 @@ public:
     void connectTo(const QUrl &url);
     // Closes the connection with code 1000; no reconnect follows.
     void disconnect();
+    // Dials again as connectTo() does, to the last URL or to a fresh one from
+    // retryURL, with the retries counted afresh.
+    void dialAgain();
     // Sends one frame when connected; otherwise drops it with a warning in
     // the log (and frameDropped).
     void sendString(const QString &text);
@@ -101,6 +118,7 @@ signals:
 
 private:
     void open(const QUrl &url, bool keepAttempts);
+    void redial(bool keepAttempts);
     void sendFrame(const std::variant<QString, QByteArray> &frame);
     void closeSocket();
     void socketEnded(quint64 connection);
@@ -120,6 +138,7 @@ private:
     bool m_failed = false; // the current connection reported an error
     QString m_failure;
     bool m_manualDisconnect = false;
+    quint64 m_dial = 0; // raised by every disconnect(): answers of retryURL for an earlier dial are dropped
     int m_reconnectAttempt = 0;
     std::unique_ptr<Timer> m_silenceTimer;
     bool m_heard = false; // something came since the last tick

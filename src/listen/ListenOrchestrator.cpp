@@ -138,10 +138,16 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
     m_progressionWebSocket->watchSilence = true;
     m_legacyRedial
         = std::make_unique<SocketRedial>(QStringLiteral("LiveCall WebSocket"), *m_liveCallWebSocket, m_clock);
-    m_legacyRedial->onLostChanged = [this](bool lost) {
+    // A legacy call's coaching needs both its sockets: the transcription
+    // socket (which watches its own silence) and the legacy socket.
+    m_transcriptionRedial
+        = std::make_unique<SocketRedial>(QStringLiteral("Gladia WebSocket"), m_gladia->socket(), m_clock);
+    const auto legacyLost = [this](bool) {
         if (!m_liveCoachMode)
-            setCoachConnectionLost(lost);
+            setCoachConnectionLost(m_legacyRedial->isLost() || m_transcriptionRedial->isLost());
     };
+    m_legacyRedial->onLostChanged = legacyLost;
+    m_transcriptionRedial->onLostChanged = legacyLost;
     m_progressionRedial
         = std::make_unique<SocketRedial>(QStringLiteral("Progression WS"), *m_progressionWebSocket, m_clock);
     connect(ws, &LiveCoachWebSocketService::summaryReceived, this, [this](const records::CallSummary &summary) {
@@ -226,6 +232,7 @@ void ListenOrchestrator::setCoachConnectionLost(bool lost)
 void ListenOrchestrator::disarmRedials()
 {
     m_legacyRedial->disarm();
+    m_transcriptionRedial->disarm();
     m_progressionRedial->disarm();
 }
 
@@ -346,6 +353,7 @@ void ListenOrchestrator::startTranscription(std::shared_ptr<StartRun> run)
         if (!session)
             return self->failStart(run, {ListenStartError::Kind::Transcription, session.error()});
         qCInfo(lcListen) << "[2/6] Gladia session connected";
+        self->m_transcriptionRedial->arm();
         qCInfo(lcListen) << "[3/6] Connecting legacy LiveCall WebSocket...";
         self->connectLegacyLiveCallSocket(run->auth);
         self->createCallRecord(run);
@@ -456,8 +464,8 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     clearCaptureCallbacks();
     m_capture->stopCapture();
     QObject::disconnect(m_transcripts);
-    m_gladia->disconnect();
     disarmRedials();
+    m_gladia->disconnect();
     m_liveCallWebSocket->disconnect();
     m_progressionWebSocket->disconnect();
     if (run->liveCoachMode)
@@ -642,7 +650,7 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
     QObject::connect(socket, &WebSocketClient::stateChanged, this, onState);
     QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_liveCallWebSocket->connectTo(*url);
-    m_legacyRedial->arm(*url);
+    m_legacyRedial->arm();
 }
 
 void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session)
@@ -737,7 +745,7 @@ void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)
     QObject::connect(socket, &WebSocketClient::closed, this, onClose);
     QObject::connect(socket, &WebSocketClient::messageReceived, this, onMessage);
     m_progressionWebSocket->connectTo(*url);
-    m_progressionRedial->arm(*url);
+    m_progressionRedial->arm();
 }
 
 // ---- Stop ----------------------------------------------------------------------

@@ -24,13 +24,13 @@
 // call itself and tells its owner why (captureLost).
 //
 // The backend going away mid-call does not end the call: the call's coach
-// socket (the live-coach socket, or the legacy live-call socket in legacy
-// mode) is dialled again with growing pauses while the live-call state shows
-// the lost connection (coachConnectionLost), and the progression socket is
-// dialled again as well. The end of the call is asked of the backend again
-// until it answers (unfinishedCalls). Main thread only; every timer (the socket's
-// ping and summary wait, the 60 s rule and the 30 s summary recovery) runs on
-// the given Clock.
+// sockets (the live-coach socket, or in legacy mode the legacy live-call
+// socket and the transcription socket) are dialled again with growing pauses
+// while the live-call state shows the lost connection (coachConnectionLost),
+// and the progression socket is dialled again as well. The end of the call is
+// asked of the backend again until it answers (unfinishedCalls). Main thread
+// only; every timer (the socket's ping and summary wait, the 60 s rule and the
+// 30 s summary recovery) runs on the given Clock.
 
 #include "core/APIError.h"
 #include "core/NetworkClient.h"
@@ -304,6 +304,7 @@ private:
     bool m_coachStalled = false;
     bool m_coachConnectionLost = false;
     std::unique_ptr<SocketRedial> m_legacyRedial;
+    std::unique_ptr<SocketRedial> m_transcriptionRedial;
     std::unique_ptr<SocketRedial> m_progressionRedial;
     std::unique_ptr<Timer> m_coachSilence;
     // The client that asks again for unfinished calls (the last call's).

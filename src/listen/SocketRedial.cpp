@@ -17,23 +17,23 @@ SocketRedial::SocketRedial(QString name, WebSocketClient &socket, Clock &clock, 
 {
     m_timer->setSingleShot(true);
     connect(m_timer.get(), &Timer::timeout, this, [this] {
-        if (m_url.isEmpty())
+        if (!m_armed)
             return;
         const auto waited = livecoach::LiveCoachWebSocketService::redialDelay(m_attempt++);
         qCInfo(lcRedial).noquote() << QStringLiteral("%1 still lost after %2 ms; dialling again (attempt %3)")
                                           .arg(m_name)
                                           .arg(waited.count())
                                           .arg(m_attempt);
-        m_socket.connectTo(m_url);
+        m_socket.dialAgain();
     });
     connect(&m_socket, &WebSocketClient::stateChanged, this, &SocketRedial::stateChanged);
 }
 
 SocketRedial::~SocketRedial() = default;
 
-void SocketRedial::arm(const QUrl &url)
+void SocketRedial::arm()
 {
-    m_url = url;
+    m_armed = true;
     m_attempt = 0;
     m_timer->stop();
     setLost(false);
@@ -41,14 +41,14 @@ void SocketRedial::arm(const QUrl &url)
 
 void SocketRedial::disarm()
 {
-    m_url.clear();
+    m_armed = false;
     m_timer->stop();
     setLost(false);
 }
 
 void SocketRedial::stateChanged(const WebSocketClient::State &state)
 {
-    if (m_url.isEmpty())
+    if (!m_armed)
         return;
     switch (state.kind) {
     case WebSocketClient::State::Connected:

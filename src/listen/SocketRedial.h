@@ -3,7 +3,6 @@
 #include "core/WebSocketClient.h"
 
 #include <QObject>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -15,11 +14,13 @@ class Timer;
 
 namespace ph::listen {
 
-// Dials one of the call's plain sockets again when its connection ended by
-// itself: once its client's own retries are spent (the legacy socket's
-// client makes six), or at once for a client that makes none, after the
-// live-coach socket's pauses (1 s growing to 15 s), for as long as it is
-// armed. Says when the connection is lost and when it is back.
+// Dials one of the call's sockets again when its connection ended by itself
+// (WebSocketClient::dialAgain: the transcription socket's client asks for a
+// fresh session): once its client's own retries are spent (the legacy and
+// transcription sockets' clients make six), or at once for a client that
+// makes none, after the live-coach socket's pauses (1 s growing to 15 s),
+// for as long as it is armed. Says when the connection is lost and when it
+// is back.
 class SocketRedial final : public QObject
 {
 public:
@@ -27,9 +28,9 @@ public:
     SocketRedial(QString name, WebSocketClient &socket, Clock &clock, QObject *parent = nullptr);
     ~SocketRedial() override;
 
-    // Watches the socket's connection to `url`; call it once the socket has
-    // been dialled.
-    void arm(const QUrl &url);
+    // Watches the socket's connection; call it once the socket has been
+    // dialled.
+    void arm();
     // Stops watching and dialling (before the owner closes the socket).
     void disarm();
     bool isLost() const { return m_lost; }
@@ -44,7 +45,7 @@ private:
     const QString m_name;
     WebSocketClient &m_socket;
     std::unique_ptr<Timer> m_timer;
-    QUrl m_url; // empty while disarmed
+    bool m_armed = false;
     int m_attempt = 0;
     bool m_lost = false;
 };

@@ -1,34 +1,30 @@
 #include "livecoach/GladiaService.h"
 
 #include "core/Clock.h"
-#include "core/WebSocketClient.h"
 #include "livecoach/SocketURLs.h"
 #include "records/LiveCallEndpoints.h"
 #include "records/TranscriptionService.h"
 
 #include <QLoggingCategory>
-#include <QRandomGenerator>
-
-#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcGladia, "com.Tarnwick.Mirel.livecoach.Gladia", QtInfoMsg)
 
 namespace ph::livecoach {
 
-using namespace std::chrono;
-
 GladiaService::GladiaService(Clock *clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? *clock : Clock::shared())
     , m_webSocket(std::make_unique<WebSocketClient>(&m_clock))
-    , m_reconnectTimer(m_clock.createTimer())
-    , m_jitter([] { return milliseconds(QRandomGenerator::global()->bounded(int(kJitter.count()) + 1)); })
 {
-    m_webSocket->autoReconnect = false;
-    m_reconnectTimer->setSingleShot(true);
-    QObject::connect(m_reconnectTimer.get(), &Timer::timeout, this, [this] { runReconnect(); });
+    // The client retries every connection that ends by itself, a normal
+    // close and a silent server included, each time with a fresh session.
+    m_webSocket->reconnectAfterNormalClose = true;
+    m_webSocket->watchSilence = true;
+    m_webSocket->retryURL = [this](const WebSocketClient::Dial &dial) {
+        freshSession(dial);
+    };
     QObject::connect(m_webSocket.get(), &WebSocketClient::stateChanged, this,
-                     [this](const WebSocketClient::State &state) { handleState(state.kind); });
+                     [this](const WebSocketClient::State &state) { handleState(state); });
     QObject::connect(m_webSocket.get(), &WebSocketClient::messageReceived, this,
                      [this](const WebSocketClient::Message &message) {
                          if (const auto bytes = frameBytes(message))
@@ -82,9 +78,7 @@ void GladiaService::createSession(std::function<void(const SessionResult &result
 void GladiaService::connect(const NetworkClient &client, std::function<void(const SessionResult &)> done)
 {
     m_networkClient = client;
-    m_manualDisconnect = false;
-    m_reconnectAttempt = 0;
-    m_reconnectTimer->stop();
+    m_webSocket->disconnect(); // and any retry it had pending
     const quint64 generation = ++m_generation;
     qCInfo(lcGladia) << "Creating Gladia session...";
     createSession([this, generation, done = std::move(done)](const SessionResult &url) {
@@ -102,63 +96,49 @@ void GladiaService::connect(const NetworkClient &client, std::function<void(cons
     });
 }
 
-void GladiaService::handleState(int kind)
+int GladiaService::reconnectAttempt() const
 {
-    switch (WebSocketClient::State::Kind(kind)) {
+    const WebSocketClient::State state = m_webSocket->state();
+    return state.kind == WebSocketClient::State::Reconnecting ? state.attempt : 0;
+}
+
+void GladiaService::setJitter(std::function<std::chrono::milliseconds()> jitter)
+{
+    m_webSocket->setJitter(std::move(jitter));
+}
+
+void GladiaService::handleState(const WebSocketClient::State &state)
+{
+    switch (state.kind) {
     case WebSocketClient::State::Connecting: qCDebug(lcGladia) << "Gladia WebSocket connecting..."; break;
     case WebSocketClient::State::Connected:
         qCInfo(lcGladia) << "Gladia WebSocket connected";
-        m_reconnectAttempt = 0;
         m_chunksSent = 0;
-        setConnected(true);
         break;
-    case WebSocketClient::State::Disconnected:
-        qCInfo(lcGladia) << "Gladia WebSocket disconnected";
-        setConnected(false);
-        if (!m_manualDisconnect && m_sessionActive)
-            scheduleReconnect();
+    case WebSocketClient::State::Disconnected: qCInfo(lcGladia) << "Gladia WebSocket disconnected"; break;
+    case WebSocketClient::State::Reconnecting:
+        qCInfo(lcGladia).noquote() << QStringLiteral("Gladia reconnect: attempt %1/%2 (creating fresh session)")
+                                          .arg(state.attempt)
+                                          .arg(WebSocketClient::kMaxReconnectAttempts);
         break;
-    case WebSocketClient::State::Reconnecting: break;
     }
+    setConnected(state.kind == WebSocketClient::State::Connected);
 }
 
-void GladiaService::scheduleReconnect()
+// A retry of the socket's: the service hands out one socket URL per session.
+void GladiaService::freshSession(const WebSocketClient::Dial &dial)
 {
-    if (m_manualDisconnect || !m_sessionActive)
-        return;
-    if (m_reconnectAttempt >= kMaxReconnectAttempts) {
-        qCWarning(lcGladia).noquote()
-            << QStringLiteral("Gladia reconnect: max attempts (%1) reached — giving up").arg(kMaxReconnectAttempts);
-        return;
-    }
-    const int k = m_reconnectAttempt++;
-    const milliseconds delay = std::min<milliseconds>(kBaseDelay * (1LL << k), kMaxDelay) + m_jitter();
-    qCInfo(lcGladia).noquote() << QStringLiteral("Gladia reconnect: attempt %1/%2 in %3s (creating fresh session)")
-                                      .arg(m_reconnectAttempt)
-                                      .arg(kMaxReconnectAttempts)
-                                      .arg(double(delay.count()) / 1000.0, 0, 'f', 1);
-    m_reconnectTimer->start(delay);
-}
-
-void GladiaService::runReconnect()
-{
-    if (m_manualDisconnect || !m_sessionActive)
-        return;
-    if (!m_networkClient) {
-        qCWarning(lcGladia) << "Gladia reconnect: networkClient is nil — cannot create new session";
-        return;
-    }
-    const quint64 generation = m_generation;
-    createSession([this, generation](const SessionResult &url) {
-        if (generation != m_generation || m_manualDisconnect || !m_sessionActive)
-            return; // a disconnect came first: the fresh session is dropped
+    if (!m_sessionActive || !m_networkClient)
+        return dial(std::nullopt);
+    // A disconnect meanwhile leaves the socket dialling nothing: it drops
+    // the fresh session's URL itself.
+    createSession([dial](const SessionResult &url) {
         if (!url) {
             qCWarning(lcGladia).noquote() << "Gladia reconnect: session creation failed —" << url.error();
-            scheduleReconnect();
-            return;
+            return dial(std::nullopt);
         }
-        m_webSocket->connectTo(url.value());
         qCInfo(lcGladia) << "Gladia reconnect: connecting to fresh WebSocket URL";
+        dial(url.value());
     });
 }
 
@@ -193,10 +173,8 @@ void GladiaService::handleMessage(const QByteArray &bytes)
 void GladiaService::disconnect()
 {
     qCInfo(lcGladia) << "Disconnecting Gladia (sent" << m_chunksSent.load() << "chunks total)";
-    m_manualDisconnect = true;
     m_sessionActive = false;
     ++m_generation;
-    m_reconnectTimer->stop();
     m_webSocket->disconnect();
     m_chunksSent = 0;
     setConnected(false);

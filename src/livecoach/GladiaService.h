@@ -4,12 +4,16 @@
 // chunk (microphone left) as one binary frame to the outside real-time
 // transcription service, whose session and socket URL the backend opens, and
 // turns its "transcript" messages into TranscriptionSegments (channel 0 the
-// microphone). After a drop it reconnects with a fresh session, up to six
-// times (1, 2, 4, 8, 15, 15 s plus up to 0.3 s) on the Clock.
+// microphone). After a drop, a close, or 20 s in which the service sent
+// nothing and answered no ping (a frozen server: see
+// WebSocketClient::watchSilence), its socket client dials again with a fresh
+// session, up to six times (1, 2, 4, 8, 15, 15 s plus up to 0.3 s) on the
+// Clock; then it stays disconnected until its owner dials again (socket()).
 //
 // Main thread, except sendAudio, which may run on the capture thread.
 
 #include "core/NetworkClient.h"
+#include "core/WebSocketClient.h"
 #include "records/CallSession.h"
 
 #include <QObject>
@@ -23,8 +27,6 @@
 
 namespace ph {
 class Clock;
-class Timer;
-class WebSocketClient;
 } // namespace ph
 
 namespace ph::livecoach {
@@ -42,11 +44,6 @@ class GladiaService : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
 public:
-    static constexpr int kMaxReconnectAttempts = 6;
-    static constexpr std::chrono::milliseconds kBaseDelay {1000};
-    static constexpr std::chrono::milliseconds kMaxDelay {15000};
-    static constexpr std::chrono::milliseconds kJitter {300};
-
     explicit GladiaService(Clock *clock = nullptr, QObject *parent = nullptr);
     ~GladiaService() override;
 
@@ -65,10 +62,13 @@ public:
 
     bool isConnected() const { return m_isConnected; }
     bool isSessionActive() const { return m_sessionActive; }
-    int reconnectAttempt() const { return m_reconnectAttempt; }
+    // The retry that is waiting, from 1; 0 while none waits.
+    int reconnectAttempt() const;
     int chunksSent() const { return m_chunksSent; }
     // The random part of each retry's delay (tests make it fixed).
-    void setJitter(std::function<std::chrono::milliseconds()> jitter) { m_jitter = std::move(jitter); }
+    void setJitter(std::function<std::chrono::milliseconds()> jitter);
+    // The session's socket; its dialAgain() opens a fresh session.
+    WebSocketClient &socket() { return *m_webSocket; }
 
 signals:
     void isConnectedChanged(bool connected);
@@ -77,22 +77,17 @@ signals:
 
 private:
     void createSession(std::function<void(const SessionResult &result)> done);
-    void handleState(int kind);
+    void freshSession(const WebSocketClient::Dial &dial);
+    void handleState(const WebSocketClient::State &state);
     void handleMessage(const QByteArray &bytes);
-    void scheduleReconnect();
-    void runReconnect();
     void setConnected(bool connected);
 
     Clock &m_clock;
     std::unique_ptr<WebSocketClient> m_webSocket;
-    std::unique_ptr<Timer> m_reconnectTimer;
-    std::function<std::chrono::milliseconds()> m_jitter;
     std::optional<NetworkClient> m_networkClient;
     std::atomic<bool> m_isConnected = false;
     std::atomic<int> m_chunksSent = 0;
-    bool m_manualDisconnect = false;
     bool m_sessionActive = false;
-    int m_reconnectAttempt = 0;
     quint64 m_generation = 0; // raised by connect and disconnect: late session answers are dropped
 };
 

@@ -147,7 +147,6 @@ bool LiveCoachWebSocketService::connect(const QString &callId, const QString &ac
     stopPingTimer();
     m_redialTimer->stop();
     m_redialAttempt = 0;
-    m_wasConnected = false;
     m_webSocket->disconnect();
     setReady(false);
     setConnectionLost(false);
@@ -176,7 +175,6 @@ void LiveCoachWebSocketService::handleStateChange(int kind)
         // Buffered audio flows before the service calls itself ready.
         m_sendGate->open();
         setReady(true);
-        m_wasConnected = true;
         m_redialAttempt = 0;
         setConnectionLost(false);
         step(QStringLiteral("✅ [LC-WS] TCP/TLS connected in %1 — send gate open").arg(elapsedText()));
@@ -216,20 +214,20 @@ void LiveCoachWebSocketService::handleTransportFailure(const QString &why)
 {
     qCWarning(lcLiveCoachWS).noquote() << "❌ [LC-WS] connection failed:" << why;
     // A call that loses its connection without a close frame (the server went
-    // away, the network was lost) is dialled again. While a stop waits for
-    // the summary, the end of the connection is expected; a call that never
-    // connected is the start's to fail.
-    if (m_manualDisconnect || m_awaitingSummary || (!m_isReady && !m_wasConnected))
+    // away, the network was lost), or whose dial failed, the very first
+    // included, is dialled again. While a stop waits for the summary, the end
+    // of the connection is expected.
+    if (m_manualDisconnect || m_awaitingSummary)
         return;
     if (!loseConnection(why))
         handleClose(QWebSocketProtocol::CloseCodeAbnormalDisconnection, std::nullopt);
 }
 
-// Schedules the next dial of a call whose connection was up; false when the
-// call is not one to dial again (it never connected, or it is ending).
+// Schedules the next dial of the call's socket; false when the call is not
+// one to dial again (it is ending).
 bool LiveCoachWebSocketService::loseConnection(const QString &why)
 {
-    if (m_manualDisconnect || m_awaitingSummary || !m_wasConnected || !m_callURL)
+    if (m_manualDisconnect || m_awaitingSummary || !m_callURL)
         return false;
     m_sendGate->close();
     setReady(false);

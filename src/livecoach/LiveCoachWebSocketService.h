@@ -10,12 +10,12 @@
 // signals of its own. One instance is reused for every call; connect() resets
 // the per-call state.
 //
-// A call whose connection was up and is lost (the backend gone, restarting,
-// unreachable, or silent for 20 s: see WebSocketClient::watchSilence) is not
-// ended: the service says so (connectionLostChanged)
-// and dials the call's socket again, waiting 1, 2, 4, 8 and then 15 s between
-// tries for as long as the call runs; the send gate keeps the newest audio
-// meanwhile. stop() ends the tries.
+// A call whose connection is lost (the backend gone, restarting,
+// unreachable, or silent for 20 s: see WebSocketClient::watchSilence), or
+// whose first dial already fails so, is not ended: the service says so
+// (connectionLostChanged) and dials the call's socket again, waiting 1, 2, 4,
+// 8 and then 15 s between tries for as long as the call runs; the send gate
+// keeps the newest audio meanwhile. stop() ends the tries.
 //
 // Main thread only, except the send gate, whose builders and sends run on its
 // own thread. Every timer (the 25 s ping, the summary wait) runs on the Clock.
@@ -183,7 +183,6 @@ private:
     std::optional<std::chrono::milliseconds> m_lastInboundReport;
     int m_unreadableFrames = 0;
     std::optional<QUrl> m_callURL;
-    bool m_wasConnected = false; // the call's connection was up once
     bool m_connectionLost = false;
     int m_redialAttempt = 0;
     std::unique_ptr<Timer> m_redialTimer;

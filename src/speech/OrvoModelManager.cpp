@@ -329,6 +329,10 @@ void OrvoModelManager::upgradeToBase()
     // measured from the last bytes received, so a slow line keeps going).
     request.setTransferTimeout(m_settings.stallTimeoutMs);
     m_reply = m_network->get(request);
+    // The network thread reads no further ahead than this: what has arrived
+    // is counted (and stopped at the bound) before more is taken, so a reply
+    // without a length cannot pile up in memory unseen.
+    m_reply->setReadBufferSize(kReadAhead);
     // The share is counted here from the bytes read and the announced size.
     // (The reply's own progress signal is rationed: a burst that arrives
     // soon after the request, followed by a pause, would show 0 % until the

@@ -56,6 +56,8 @@ public:
 
     static constexpr char kBaseFileName[] = "ggml-base.en.bin";
     static constexpr char kSmallFileName[] = "ggml-tiny.en.bin";
+    // How much of the download may wait unread.
+    static constexpr qint64 kReadAhead = qint64(1) << 20;
 
     struct Settings
     {

@@ -126,6 +126,45 @@ private slots:
         QCOMPARE(f.clock.activeTimerCount(), 0);
     }
 
+    // A client whose URLs hold for one session each asks its owner for a
+    // fresh one before every retry (after a normal close too, where the owner
+    // says so) and every dialAgain: a retry that gets none has failed, and an
+    // answer that comes after a disconnect is dropped.
+    void retriesDialAFreshURL()
+    {
+        Fixture f;
+        f.client.reconnectAfterNormalClose = true;
+        QList<WebSocketClient::Dial> asked;
+        f.client.retryURL = [&](const WebSocketClient::Dial &dial) {
+            asked << dial;
+        };
+        f.client.connectTo(f.url(QStringLiteral("/ws/test/?close=1000")));
+        QVERIFY(f.waitFor(State::reconnecting(1)));
+        QCOMPARE(f.closes.first().first, 1000);
+        f.clock.advance(1300ms);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(f.client.state(), connecting());
+        asked.takeFirst()(std::nullopt);
+        QCOMPARE(f.client.state(), State::reconnecting(2));
+        QCOMPARE(std::get<WebSocketClient::Error>(f.messages.last()).description, QStringLiteral("No address to dial"));
+        f.clock.advance(2300ms);
+        QCOMPARE(asked.size(), 1);
+        asked.takeFirst()(f.url(QStringLiteral("/ws/test/")));
+        QVERIFY(f.waitFor(connected()));
+        QCOMPARE(f.client.url(), f.url(QStringLiteral("/ws/test/")));
+
+        f.client.dialAgain();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(f.client.state(), connecting());
+        f.client.disconnect();
+        const auto upgrades = f.server.requests().size();
+        asked.takeFirst()(f.url(QStringLiteral("/ws/test/")));
+        QTest::qWait(50);
+        QCOMPARE(f.client.state(), disconnected());
+        QCOMPARE(f.server.requests().size(), upgrades);
+        QCOMPARE(f.clock.activeTimerCount(), 0);
+    }
+
     void failureWithoutReconnect()
     {
         Fixture f;
@@ -369,6 +408,20 @@ private slots:
         f.client.sendString(QStringLiteral("back"));
         QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == 2; }, 10000));
         QCOMPARE(std::get<QString>(f.messages.last()), QStringLiteral("back"));
+    }
+
+    // Nothing listens where the client dials: the connection ends before
+    // its error is reported, and it is a failure, never a normal close.
+    void nothingListening()
+    {
+        Fixture f;
+        const QUrl url = f.url(QStringLiteral("/ws/test/"));
+        f.server.close();
+        f.client.connectTo(url);
+        QVERIFY(f.waitFor(State::reconnecting(1)));
+        QVERIFY(f.closes.isEmpty());
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(!std::get<WebSocketClient::Error>(f.messages.first()).description.isEmpty());
     }
 
     void refusedHandshake()

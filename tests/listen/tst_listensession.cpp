@@ -1,14 +1,17 @@
 // The listen session against the development backend with an in-memory sound
 // server: a live-coached call from start to summary, the scenario table of
 // the live-coach service (late open, missed summary, closes, PLEASE_WAIT,
-// malformed frame), the backend gone mid-call and back, starts that fail and release everything they opened, the
-// legacy mode with the fake transcription socket, pause, and the call record.
+// malformed frame), the backend gone mid-call and back, a first dial that
+// fails, a frozen transcription service, starts that fail and release
+// everything they opened, the legacy mode with the fake transcription socket,
+// pause, and the call record.
 
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
 #include "livecoach/CallLifecycleService.h"
 #include "livecoach/LiveCoachAudioEncoder.h"
 #include "platform/audio/FakeAudioServer.h"
+#include "support/FreezingRelay.h"
 
 #include <QSignalSpy>
 
@@ -128,6 +131,70 @@ private slots:
         // The backend takes the end before its answer reaches the session.
         QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
         QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("1")});
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // The live-coach socket's first dial meets a backend that refuses it:
+    // the call starts all the same, the bar says the connection is lost, and
+    // the socket is dialled again until the backend takes it.
+    void aFailedFirstDialIsToldAndDialledAgain()
+    {
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(true, true);
+        f.signIn();
+        f.coach.scenario().script.clear();
+        f.server.refuseWebSockets(QStringLiteral("/ws/coach/"));
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QVERIFY(!f.start());
+        QVERIFY(f.runUntil([&] { return f.session->coachConnectionLost(); }, 100ms));
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::ConnectionLost);
+        QVERIFY(f.session->isListening());
+        QVERIFY(f.owner.closes.isEmpty());
+
+        f.server.refuseWebSockets(QStringLiteral("/ws/coach/"), false);
+        QVERIFY(f.runUntil([&] { return f.session->liveCoachSocket().isReady(); }, 1s));
+        QVERIFY(!f.session->coachConnectionLost());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
+        QCOMPARE(lost.size(), 2);
+        QCOMPARE(f.coach.connections(), 1);
+        QVERIFY(f.stop());
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // A legacy call's transcription service freezes: after its silence the
+    // bar says the connection is lost; the socket is dialled again, each time
+    // with a fresh session, past the six retries of its client, until the
+    // service goes on; then the bar's line goes and the audio flows again.
+    void aFrozenTranscriptionServiceIsToldAndDialledAgain()
+    {
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(false, true);
+        f.signIn();
+        test::FreezingRelay relay(f.server.port());
+        f.coach.scenario().transcriptionPort = relay.port();
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QVERIFY(!f.start());
+        QVERIFY(f.runUntil([&] { return f.session->gladiaService().isConnected(); }, 100ms));
+
+        relay.freeze();
+        QVERIFY(f.runUntil([&] { return f.session->coachConnectionLost(); }, WebSocketClient::kSilenceTick, 10));
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::ConnectionLost);
+        // Every dial meets the frozen service and ends in its silence.
+        const int dials = 2 + WebSocketClient::kMaxReconnectAttempts;
+        QVERIFY(f.runUntil([&] { return relay.connections() == dials; }, WebSocketClient::kSilenceTick));
+        QCOMPARE(f.coach.transcriptionSessions(), dials);
+        QVERIFY(f.session->coachConnectionLost());
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(f.session->isListening());
+
+        relay.thaw();
+        QVERIFY(f.runUntil([&] { return !f.session->coachConnectionLost(); }, 1s));
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
+        QCOMPARE(lost.size(), 2);
+        const int chunks = f.coach.transcriptionChunks();
+        f.feedAudio(2);
+        QVERIFY(f.runUntil([&] { return f.coach.transcriptionChunks() == chunks + 2; }, 100ms));
+        QVERIFY(f.stop());
         QTRY_VERIFY(f.nothingOpen());
     }
 

@@ -1,8 +1,10 @@
 // The live-coach socket client and the legacy transcription socket against
 // the development backend, their timers on a manual clock: the bounded
 // summary wait and its one extension, a lost connection dialled again, a
-// frozen backend told from its silence, the ping and a missing pong, where each scripted frame type is handed, and the
-// transcription socket's reconnect with a fresh session.
+// failed first dial dialled again, a frozen backend told from its silence,
+// the ping and a missing pong, where each scripted frame type is handed, and
+// the transcription socket's reconnect with a fresh session, after a drop or
+// a frozen service.
 
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
@@ -52,6 +54,20 @@ struct Routed
             && QTest::qWaitFor([&] { return ws.isReady() && counts["sessionReady"] == 1; }, 5'000);
     }
 };
+
+// Ticks of the silence watch, with a pass of the event loop after each,
+// until `condition` holds or one tick more than the watch needs has passed;
+// how many ticks passed.
+template<typename Condition> int silenceTicksUntil(ManualClock &clock, Condition condition)
+{
+    int ticks = 0;
+    while (!condition() && ticks <= WebSocketClient::kSilentTicks) {
+        clock.advance(WebSocketClient::kSilenceTick);
+        QCoreApplication::processEvents();
+        ++ticks;
+    }
+    return ticks;
+}
 
 } // namespace
 
@@ -185,17 +201,7 @@ private slots:
         QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
 
         relay.freeze();
-        // Ticks of the silence watch, with a pass of the event loop after each.
-        const auto ticksUntil = [&](auto condition) {
-            int ticks = 0;
-            while (!condition() && ticks <= WebSocketClient::kSilentTicks) {
-                f.manualClock->advance(WebSocketClient::kSilenceTick);
-                QCoreApplication::processEvents();
-                ++ticks;
-            }
-            return ticks;
-        };
-        const int silent = ticksUntil([&] { return ws.isConnectionLost(); });
+        const int silent = silenceTicksUntil(*f.manualClock, [&] { return ws.isConnectionLost(); });
         QVERIFY(ws.isConnectionLost());
         QVERIFY(silent >= WebSocketClient::kSilentTicks);
         QVERIFY(!ws.isReady());
@@ -203,7 +209,7 @@ private slots:
 
         f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
         QTRY_COMPARE(relay.connections(), 2);
-        const int dialling = ticksUntil([&] { return relay.connections() == 3; });
+        const int dialling = silenceTicksUntil(*f.manualClock, [&] { return relay.connections() == 3; });
         QVERIFY(dialling >= WebSocketClient::kSilentTicks);
         QTRY_COMPARE(relay.connections(), 3); // the next dial, after the second pause
         QVERIFY(!ws.isReady());
@@ -218,6 +224,65 @@ private slots:
         ws.stop(3s, [&] { stopped = true; });
         QTRY_VERIFY(stopped);
         QVERIFY(ws.didReceiveSummary());
+    }
+
+    // The call's very first dial fails (the backend refuses the socket, is
+    // not there at all, or is frozen and answers nothing): the call is not
+    // ended; the service says its connection is lost and dials again after
+    // the pause of a connection lost later, and the backend, back by then,
+    // brings the session.
+    void aFailedFirstDialIsDialledAgain_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("nothing listening") << "closed";
+        QTest::newRow("frozen") << "frozen";
+    }
+
+    void aFailedFirstDialIsDialledAgain()
+    {
+        QFETCH(QString, failure);
+        ListenFixture f(true, true);
+        f.coach.scenario().script.clear();
+        test::FreezingRelay relay(f.server.port());
+        const quint16 port = f.server.port();
+        if (failure == u"refused") {
+            f.server.refuseWebSockets(QStringLiteral("/ws/coach/"));
+        } else if (failure == u"closed") {
+            f.server.close();
+        } else {
+            f.configure(true, relay.url(f.server.baseUrl()).toString());
+            relay.freeze();
+        }
+        LiveCoachWebSocketService ws(f.clock, true);
+        Routed routed;
+        routed.wire(ws);
+        QSignalSpy lost(&ws, &LiveCoachWebSocketService::connectionLostChanged);
+        QVERIFY(ws.connect(QStringLiteral("42"), QStringLiteral("any token")));
+        if (failure == u"frozen")
+            QVERIFY(silenceTicksUntil(*f.manualClock, [&] { return ws.isConnectionLost(); })
+                    >= WebSocketClient::kSilentTicks);
+        QTRY_VERIFY(ws.isConnectionLost());
+        QVERIFY(!ws.isReady());
+        QVERIFY(routed.closes.isEmpty());
+        QCOMPARE(lost.size(), 1);
+
+        // The backend is back just before the pause ends: the dial waits for it.
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0) - 1ms);
+        if (failure == u"refused")
+            f.server.refuseWebSockets(QStringLiteral("/ws/coach/"), false);
+        else if (failure == u"closed")
+            QVERIFY(f.server.listen(port));
+        else
+            relay.thaw();
+        QTest::qWait(50);
+        QVERIFY(!ws.isReady());
+        QCOMPARE(f.coach.connections(), 0);
+        f.manualClock->advance(1ms);
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 1);
+        QVERIFY(!ws.isConnectionLost());
+        QCOMPARE(lost.size(), 2);
+        QCOMPARE(f.coach.connections(), 1);
     }
 
     // Pings every 25 s; a missing pong is only reported, the socket stays
@@ -330,6 +395,41 @@ private slots:
         f.manualClock->advance(30s);
         QTest::qWait(50);
         QCOMPARE(f.coach.transcriptionSessions(), 2);
+    }
+
+    // The transcription service's process stops (its socket stays up and
+    // nothing comes back): after 20 to 25 s of silence the socket counts as
+    // lost and is dialled again with a fresh session after the first pause,
+    // which brings the stream back once the service goes on.
+    void aFrozenTranscriptionServiceIsDialledAgain()
+    {
+        ListenFixture f(false, true);
+        f.signIn();
+        test::FreezingRelay relay(f.server.port());
+        f.coach.scenario().transcriptionPort = relay.port();
+        GladiaService gladia(f.clock);
+        gladia.setJitter([] { return 0ms; });
+        std::optional<GladiaService::SessionResult> result;
+        gladia.connect(f.client(), [&](const GladiaService::SessionResult &session) { result = session; });
+        QTRY_VERIFY(gladia.isConnected());
+        QVERIFY(result && result->ok());
+
+        relay.freeze();
+        QVERIFY(silenceTicksUntil(*f.manualClock, [&] { return !gladia.isConnected(); })
+                >= WebSocketClient::kSilentTicks);
+        QVERIFY(!gladia.isConnected());
+        QCOMPARE(gladia.reconnectAttempt(), 1);
+        QCOMPARE(f.coach.transcriptionSessions(), 1);
+
+        relay.thaw();
+        f.manualClock->advance(WebSocketClient::kBaseDelay);
+        QTRY_VERIFY(gladia.isConnected());
+        QCOMPARE(f.coach.transcriptionSessions(), 2);
+        QCOMPARE(relay.connections(), 2);
+        const int before = f.coach.transcriptionChunks();
+        gladia.sendAudio(QByteArray(23'040, '\0'));
+        QTRY_COMPARE(f.coach.transcriptionChunks(), before + 1);
+        gladia.disconnect();
     }
 };
 

@@ -1,7 +1,8 @@
 // The speech model manager against the development backend: a good download
 // is put in place only after its size and checksum match, with its progress
 // published; a missing file, a wrong checksum, a transfer that breaks off and
-// a server that stalls leave nothing behind and say why; a slow server within
+// a server that stalls, and one that sends more than any model without
+// announcing a length, leave nothing behind and say why; a slow server within
 // the deadline succeeds; one download at a time; a partial file of an earlier
 // run is started over; without a small model the first need fetches the
 // larger one; a model file whose digest differs, or that whisper refuses, is
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +47,66 @@ QByteArray contents(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A model host that announces no length and does not stop: it sends the file
+// chunked, or bare until it closes the connection, in pieces as fast as the
+// download takes them, up to kEnd bytes. Listens on 127.0.0.1.
+class UnannouncedModelHost : public QObject
+{
+public:
+    static constexpr qint64 kPiece = 64 * 1024;
+    static constexpr qint64 kEnd = qint64(64) << 20;
+
+    explicit UnannouncedModelHost(bool chunked)
+        : m_chunked(chunked)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_head += socket->readAll();
+                    if (m_answered || !m_head.contains("\r\n\r\n"))
+                        return;
+                    m_answered = true;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                  + QByteArray(m_chunked ? "Transfer-Encoding: chunked" : "Connection: close")
+                                  + "\r\n\r\n");
+                    sendMore(socket);
+                });
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+                    if (socket->bytesToWrite() == 0)
+                        sendMore(socket);
+                });
+            }
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/model.bin").arg(m_server.serverPort())); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void sendMore(QTcpSocket *socket)
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (m_sent >= kEnd) {
+            if (m_chunked)
+                socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        const QByteArray piece(kPiece, 'm');
+        socket->write(m_chunked ? QByteArray::number(kPiece, 16) + "\r\n" + piece + "\r\n" : piece);
+        m_sent += kPiece;
+    }
+
+    QTcpServer m_server;
+    const bool m_chunked;
+    QByteArray m_head;
+    bool m_answered = false;
+    qint64 m_sent = 0;
+};
 
 } // namespace
 
@@ -129,6 +191,39 @@ private slots:
         const QStringList files = QDir(modelsFolder()).entryList(QDir::Files);
         QCOMPARE(files, error.isEmpty() ? QStringList {"ggml-base.en.bin"} : QStringList {});
         QCOMPARE(m_server->requestsTo(kRoute).size(), 1);
+    }
+
+    // A reply without a length (chunked, or read until the server closes)
+    // that goes on past the bound is stopped while it arrives: long before
+    // the host's end, with no byte past the bound taken, and nothing of it
+    // kept as the model or beside it.
+    void anUnannouncedLengthStopsAtTheBound_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("chunked") << true;
+        QTest::newRow("until the server closes") << false;
+    }
+    void anUnannouncedLengthStopsAtTheBound()
+    {
+        QFETCH(bool, chunked);
+        UnannouncedModelHost host(chunked);
+        OrvoModelManager::Settings s = settings();
+        s.baseModelUrl = host.url();
+        s.maxModelBytes = 1 << 20;
+        OrvoModelManager manager(s);
+        QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        manager.upgradeToBase();
+        QVERIFY(finished.wait(30'000));
+        QCOMPARE(manager.upgradeErrorText(),
+                 "The model download was stopped: it is larger than any speech model (over 1 MB)."
+                     + manager.placeByHandText());
+        QCOMPARE(manager.bytesExpected(), 0);
+        QVERIFY(manager.bytesReceived() <= s.maxModelBytes);
+        QVERIFY2(host.sent() < UnannouncedModelHost::kEnd, qPrintable(QString::number(host.sent())));
+        QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Tiny);
+        QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
+        QCOMPARE(QDir(modelsFolder()).entryList(QDir::Files), QStringList());
     }
 
     void oneDownloadAtATime()

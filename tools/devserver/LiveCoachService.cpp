@@ -119,7 +119,7 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
         }
         ++m_transcriptionSessions;
         const QString url = QStringLiteral("ws://127.0.0.1:%1/ws/transcribe/%2?key=service-secret")
-                                .arg(m_server.port())
+                                .arg(m_scenario.transcriptionPort ? m_scenario.transcriptionPort : m_server.port())
                                 .arg(m_transcriptionSessions);
         return Reply::json(
             201,
