@@ -65,12 +65,16 @@ std::vector<double> inverseFromCholesky(const std::vector<double> &l, size_t n)
     return inverse;
 }
 
-std::vector<size_t> membersOf(const std::vector<int> &labels, int cluster)
+// The windows of every cluster, by cluster number.
+std::vector<std::vector<size_t>> clusterMembers(const std::vector<int> &labels)
 {
-    std::vector<size_t> out;
+    std::vector<std::vector<size_t>> out;
     for (size_t i = 0; i < labels.size(); ++i) {
-        if (labels[i] == cluster)
-            out.push_back(i);
+        if (labels[i] < 0)
+            continue;
+        if (out.size() <= size_t(labels[i]))
+            out.resize(size_t(labels[i]) + 1);
+        out[size_t(labels[i])].push_back(i);
     }
     return out;
 }
@@ -493,6 +497,34 @@ double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first
     return squared / double(dims);
 }
 
+double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    const size_t classes = voices.soundClasses();
+    std::vector<double> share[2] = {std::vector<double>(classes, 0.0), std::vector<double>(classes, 0.0)};
+    const std::vector<size_t> *groups[2] = {&first, &second};
+    for (int g = 0; g < 2; ++g) {
+        double total = 0;
+        for (const size_t w : *groups[g]) {
+            if (w >= voices.windows().size())
+                continue;
+            for (size_t k = voices.windows()[w].first; k < voices.windows()[w].second; ++k) {
+                if (voices.soundClass(k) >= 0) {
+                    share[g][size_t(voices.soundClass(k))] += 1;
+                    total += 1;
+                }
+            }
+        }
+        if (total <= 0)
+            return 0;
+        for (double &s : share[g])
+            s /= total;
+    }
+    double shared = 0;
+    for (size_t c = 0; c < classes; ++c)
+        shared += std::min(share[0][c], share[1][c]);
+    return shared;
+}
+
 namespace {
 
 // A split of the windows from a first guess: each window then goes to the
@@ -613,12 +645,8 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
     // No recording holds this many voices told apart by splitting alone.
     constexpr int kMaxClusters = 16;
     std::vector<int> out = labels;
-    int clusters = 0;
-    for (const int label : labels)
-        clusters = std::max(clusters, label + 1);
-    std::vector<std::vector<size_t>> pending;
-    for (int c = 0; c < clusters; ++c)
-        pending.push_back(membersOf(labels, c));
+    std::vector<std::vector<size_t>> pending = clusterMembers(labels);
+    int clusters = int(pending.size());
     while (!pending.empty() && clusters < kMaxClusters) {
         const std::vector<size_t> group = std::move(pending.back());
         pending.pop_back();
@@ -632,6 +660,41 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
         pending.push_back(split->second);
     }
     return renumbered(out);
+}
+
+std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
+                                const VoiceSplitOptions &options)
+{
+    std::vector<int> out = renumbered(labels);
+    const size_t minWindows = 2 * std::max<size_t>(1, options.minWindows);
+    for (;;) {
+        const std::vector<std::vector<size_t>> members = clusterMembers(out);
+        const int clusters = int(members.size());
+        // The pair that lies closest, of those that are one voice.
+        double closest = std::numeric_limits<double>::infinity();
+        std::pair<int, int> pair {-1, -1};
+        for (int a = 0; a < clusters; ++a) {
+            for (int b = a + 1; b < clusters; ++b) {
+                VoiceSplit joined {members[size_t(a)], members[size_t(b)]};
+                if (joined.first.size() < minWindows || joined.second.size() < minWindows
+                    || sharedSounds(voices, joined.first, joined.second) < options.minSharedSounds)
+                    continue;
+                joined.distance = voiceDistance(voices, joined.first, joined.second);
+                joined.chance = 1.0 / double(joined.first.size()) + 1.0 / double(joined.second.size());
+                if (!holdsTwoVoices(joined, options) && joined.distance < closest) {
+                    closest = joined.distance;
+                    pair = {a, b};
+                }
+            }
+        }
+        if (pair.first < 0)
+            return out;
+        for (int &label : out) {
+            if (label == pair.second)
+                label = pair.first;
+        }
+        out = renumbered(out);
+    }
 }
 
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,

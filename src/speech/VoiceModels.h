@@ -113,6 +113,12 @@ private:
 // count. 0 when the recording has too few such neighbours to tell.
 double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
 
+// The share of the voiced frames of two groups of windows that fall in the
+// same sound classes (1 when both use every class alike, 0 when they share
+// none): voices far apart, a man's and a woman's, say the same sounds in
+// classes of their own, where their residuals cannot tell them apart.
+double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
+
 struct VoiceSplitOptions
 {
     // Each side of a split needs this many windows.
@@ -133,6 +139,12 @@ struct VoiceSplitOptions
     // even sample of this many windows, which keeps the cost of a split
     // bounded however long the recording.
     size_t maxWindows = 400;
+    // Groups that share at least this much of their sounds (sharedSounds)
+    // and would not be split if they were one are joined (joinSameVoices).
+    // One voice the first clustering left in two groups shares 0.75 or so;
+    // voices that sound alike share 0.55 to 0.95 but hold two voices, and
+    // distant voices, whose residuals are alike, share 0.35 and less.
+    double minSharedSounds = 0.5;
 };
 
 // The best split of a group of windows (in time order) in two, and how far
@@ -160,6 +172,13 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
 // appearance.
 std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceFrames &voices,
                                     const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
+
+// Joins, closest pair first, clusters the first clustering left apart that
+// are one voice: each of at least twice `minWindows` windows, sharing at
+// least `minSharedSounds` of their sounds, and not two voices by the test
+// a split must pass. Clusters renumbered in order of first appearance.
+std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
+                                const VoiceSplitOptions &options = {});
 
 // The voice model of every cluster (none for a cluster that cannot be modelled).
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
