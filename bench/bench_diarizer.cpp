@@ -265,5 +265,7 @@ PH_CONVERSATION(close_female_f2_f5, 44u, "en+f2", "en+f5");
 PH_CONVERSATION(close_female_f1_f2, 45u, "en+f1", "en+f2");
 PH_CONVERSATION(three_m3_m6_f2, 46u, "en+m3", "en+m6", "en+f2");
 PH_CONVERSATION(three_close_m3_m6_en, 47u, "en+m3", "en+m6", "en");
+PH_CONVERSATION(three_close_m1_m4_m7, 50u, "en+m1", "en+m4", "en+m7");
 PH_CONVERSATION(one_male_m6, 48u, "en+m6");
 PH_CONVERSATION(one_female_f5, 49u, "en+f5");
+PH_CONVERSATION(one_rough_male_m1, 51u, "en+m1");

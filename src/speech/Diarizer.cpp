@@ -114,6 +114,7 @@ public:
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
         clusters = mergeCloseClusters(clusters, embeddings, m_options.minSpeakerDistance);
         clusters = splitMixedClusters(clusters, voices, embeddings, m_options.voices);
+        clusters = joinSameVoices(clusters, voices, m_options.voices);
         clusters = reassignWindows(std::move(clusters), voices.stats());
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
 

@@ -6,11 +6,12 @@
 // embeddings, with the recording's steady noise taken off first,
 // agglomerative clustering on their cosine similarity; then every group is
 // tested for two voices alike, with Gaussian models of its voiced frames'
-// cepstra and pitch, and split when its halves differ sound by sound, the
-// sounds being the recording's own (VoiceModels.h); windows move to the
-// voice that fits them best, the
-// frames are re-segmented along the Viterbi path through the voices'
-// models, and short turns are smoothed away. Speakers are labelled "S1",
+// cepstra and pitch, and split when its halves differ sound by sound (the
+// sounds being the recording's own) further than one voice's neighbouring
+// windows differ (VoiceModels.h), and groups that share their sounds and
+// would not be split if they were one are joined; windows move to the voice
+// that fits them best, the frames are re-segmented along the Viterbi path
+// through the voices' models, and short turns are smoothed away. Speakers are labelled "S1",
 // "S2", ... in order of their first turn. A file is read twice (speech and
 // noise first, then the voices), so memory grows with the frames' cepstra
 // and pitch, not with the samples.

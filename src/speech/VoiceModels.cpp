@@ -65,12 +65,16 @@ std::vector<double> inverseFromCholesky(const std::vector<double> &l, size_t n)
     return inverse;
 }
 
-std::vector<size_t> membersOf(const std::vector<int> &labels, int cluster)
+// The windows of every cluster, by cluster number.
+std::vector<std::vector<size_t>> clusterMembers(const std::vector<int> &labels)
 {
-    std::vector<size_t> out;
+    std::vector<std::vector<size_t>> out;
     for (size_t i = 0; i < labels.size(); ++i) {
-        if (labels[i] == cluster)
-            out.push_back(i);
+        if (labels[i] < 0)
+            continue;
+        if (out.size() <= size_t(labels[i]))
+            out.resize(size_t(labels[i]) + 1);
+        out[size_t(labels[i])].push_back(i);
     }
     return out;
 }
@@ -400,61 +404,125 @@ VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<boo
             residual[d] = float(sum[d] / double(used));
         m_residuals.push_back(std::move(residual));
     }
+    m_withinVoice = withinVoiceFactor();
 }
 
-double voiceShift(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+std::vector<double> VoiceFrames::withinVoiceFactor() const
 {
-    // A class counts only with this many frames of each group.
+    // A window's residual counts with this many voiced frames.
     constexpr double kMinFrames = 20;
+    // The largest differences are left out as changes of speaker.
+    constexpr double kSpeakerChanges = 0.2;
+    // The next window may start this many frames after one ends and still neighbour it.
+    constexpr size_t kNeighbourGap = 10;
+    const size_t dims = m_dims;
+    std::vector<std::vector<double>> differences;
+    for (size_t w = 0; w < m_windows.size(); ++w) {
+        // The next window that does not overlap this one, when it starts where this one ends.
+        size_t next = w + 1;
+        while (next < m_windows.size() && m_windows[next].first < m_windows[w].second)
+            ++next;
+        if (next == m_windows.size() || m_windows[next].first > m_windows[w].second + kNeighbourGap
+            || m_stats[w].count() < kMinFrames || m_stats[next].count() < kMinFrames)
+            continue;
+        std::vector<double> difference(dims);
+        for (size_t d = 0; d < dims; ++d)
+            difference[d] = double(m_residuals[next][d]) - m_residuals[w][d];
+        differences.push_back(std::move(difference));
+    }
+    if (dims == 0 || double(differences.size()) * (1.0 - kSpeakerChanges) < 3.0 * double(dims))
+        return {};
+    // Ranked by their size in units of each dimension's spread.
+    std::vector<double> spread(dims, 1e-12);
+    for (const auto &difference : differences) {
+        for (size_t d = 0; d < dims; ++d)
+            spread[d] += difference[d] * difference[d];
+    }
+    std::vector<std::pair<double, size_t>> sizes;
+    sizes.reserve(differences.size());
+    for (size_t i = 0; i < differences.size(); ++i) {
+        double size = 0;
+        for (size_t d = 0; d < dims; ++d)
+            size += differences[i][d] * differences[i][d] / spread[d];
+        sizes.emplace_back(size, i);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    const size_t kept = size_t(double(sizes.size()) * (1.0 - kSpeakerChanges));
+    // The difference of two windows of one voice varies twice as much as one window.
+    std::vector<double> covariance(dims * dims, 0.0);
+    for (size_t i = 0; i < kept; ++i) {
+        const std::vector<double> &difference = differences[sizes[i].second];
+        for (size_t a = 0; a < dims; ++a) {
+            for (size_t b = 0; b < dims; ++b)
+                covariance[a * dims + b] += difference[a] * difference[b] / (2.0 * double(kept));
+        }
+    }
+    for (size_t a = 0; a < dims; ++a)
+        covariance[a * dims + a] += 1e-9;
+    if (!cholesky(covariance, dims))
+        return {};
+    return covariance;
+}
+
+double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    const std::vector<double> &factor = voices.m_withinVoice;
     const size_t dims = voices.dims();
-    const size_t classes = voices.soundClasses();
-    if (dims == 0 || classes == 0)
+    if (factor.empty())
         return 0;
-    // Per group and class: count, then sums and sums of squares per dimension.
-    std::vector<double> count[2] = {std::vector<double>(classes), std::vector<double>(classes)};
-    std::vector<double> sum[2] = {std::vector<double>(classes * dims), std::vector<double>(classes * dims)};
-    std::vector<double> squares[2] = {std::vector<double>(classes * dims), std::vector<double>(classes * dims)};
+    std::vector<double> mean[2] = {std::vector<double>(dims, 0.0), std::vector<double>(dims, 0.0)};
+    double count[2] = {0, 0};
     const std::vector<size_t> *groups[2] = {&first, &second};
     for (int g = 0; g < 2; ++g) {
         for (const size_t w : *groups[g]) {
+            if (w >= voices.stats().size() || voices.stats()[w].count() <= 0)
+                continue;
+            for (size_t d = 0; d < dims; ++d)
+                mean[g][d] += voices.residuals()[w][d];
+            count[g] += 1;
+        }
+    }
+    if (count[0] <= 0 || count[1] <= 0)
+        return 0;
+    // |L⁻¹·(mean a − mean b)|², by forward substitution.
+    std::vector<double> whitened(dims);
+    double squared = 0;
+    for (size_t a = 0; a < dims; ++a) {
+        double value = mean[0][a] / count[0] - mean[1][a] / count[1];
+        for (size_t k = 0; k < a; ++k)
+            value -= factor[a * dims + k] * whitened[k];
+        whitened[a] = value / factor[a * dims + a];
+        squared += whitened[a] * whitened[a];
+    }
+    return squared / double(dims);
+}
+
+double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    const size_t classes = voices.soundClasses();
+    std::vector<double> share[2] = {std::vector<double>(classes, 0.0), std::vector<double>(classes, 0.0)};
+    const std::vector<size_t> *groups[2] = {&first, &second};
+    for (int g = 0; g < 2; ++g) {
+        double total = 0;
+        for (const size_t w : *groups[g]) {
             if (w >= voices.windows().size())
                 continue;
-            const auto [begin, end] = voices.windows()[w];
-            const size_t quarter = (end - begin) / 4;
-            for (size_t k = begin + quarter; k < end - quarter; ++k) {
-                const int c = voices.soundClass(k);
-                if (c < 0)
-                    continue;
-                count[g][size_t(c)] += 1;
-                const std::span<const float> frame = voices.values().subspan(k * dims, dims);
-                for (size_t d = 0; d < dims; ++d) {
-                    sum[g][size_t(c) * dims + d] += frame[d];
-                    squares[g][size_t(c) * dims + d] += double(frame[d]) * frame[d];
+            for (size_t k = voices.windows()[w].first; k < voices.windows()[w].second; ++k) {
+                if (voices.soundClass(k) >= 0) {
+                    share[g][size_t(voices.soundClass(k))] += 1;
+                    total += 1;
                 }
             }
         }
+        if (total <= 0)
+            return 0;
+        for (double &s : share[g])
+            s /= total;
     }
-    double shift = 0;
-    double weight = 0;
-    for (size_t c = 0; c < classes; ++c) {
-        const double na = count[0][c];
-        const double nb = count[1][c];
-        if (na < kMinFrames || nb < kMinFrames)
-            continue;
-        double squared = 0;
-        for (size_t d = 0; d < dims; ++d) {
-            const size_t i = c * dims + d;
-            const double ma = sum[0][i] / na;
-            const double mb = sum[1][i] / nb;
-            // Spread within each group around its own mean, pooled.
-            const double within = (squares[0][i] - na * ma * ma + squares[1][i] - nb * mb * mb) / (na + nb);
-            squared += (ma - mb) * (ma - mb) / (std::max(within, 0.0) + 1e-9);
-        }
-        const double w = std::min(na, nb);
-        shift += w * (squared / double(dims) - (1.0 / na + 1.0 / nb));
-        weight += w;
-    }
-    return weight > 0 ? shift / weight : 0.0;
+    double shared = 0;
+    for (size_t c = 0; c < classes; ++c)
+        shared += std::min(share[0][c], share[1][c]);
+    return shared;
 }
 
 namespace {
@@ -489,7 +557,7 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     for (size_t i = 0; i < windows.size(); ++i)
         (side[i] ? split.second : split.first).push_back(windows[i]);
     if (!split.first.empty() && !split.second.empty()) {
-        split.shift = voiceShift(voices, split.first, split.second);
+        split.distance = voiceDistance(voices, split.first, split.second);
         split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
     }
     return split;
@@ -497,7 +565,7 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
 
 bool holdsTwoVoices(const VoiceSplit &split, const VoiceSplitOptions &options)
 {
-    return split.shift >= options.minShift * split.chance;
+    return split.distance >= options.minDistance && split.distance >= options.minDistanceOverChance * split.chance;
 }
 
 // At most `count` of the windows, evenly spread over them.
@@ -514,7 +582,7 @@ std::vector<size_t> evenSample(const std::vector<size_t> &windows, size_t count)
 
 // A split judged on a sample, carried to all the windows: each goes to the
 // side whose voice model fits it better (windows without voiced frames to
-// the first). The shift and chance stay the sample's.
+// the first). The distance and chance stay the sample's.
 VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &sampled, const VoiceFrames &voices)
 {
     const std::vector<FrameStats> &stats = voices.stats();
@@ -528,8 +596,8 @@ VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &s
     if (!first || !second)
         return sampled;
     VoiceSplit split;
-    split.shift = sampled.shift;
     split.chance = sampled.chance;
+    split.distance = sampled.distance;
     for (const size_t w : windows) {
         const bool toSecond
             = stats[w].count() > 0 && second->meanLogLikelihood(stats[w]) > first->meanLogLikelihood(stats[w]);
@@ -563,7 +631,7 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
         VoiceSplit split = refinedSplit(judged, splitAlongMainDirection(rows), voices, options);
         if (split.first.size() < minWindows || split.second.size() < minWindows)
             continue;
-        if (!best || split.shift / split.chance > best->shift / best->chance)
+        if (!best || split.distance / split.chance > best->distance / best->chance)
             best = std::move(split);
     }
     if (best && judged.size() < windows.size())
@@ -577,26 +645,13 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
     // No recording holds this many voices told apart by splitting alone.
     constexpr int kMaxClusters = 16;
     std::vector<int> out = labels;
-    int clusters = 0;
-    for (const int label : labels)
-        clusters = std::max(clusters, label + 1);
-    std::vector<std::vector<size_t>> pending;
-    for (int c = 0; c < clusters; ++c)
-        pending.push_back(membersOf(labels, c));
+    std::vector<std::vector<size_t>> pending = clusterMembers(labels);
+    int clusters = int(pending.size());
     while (!pending.empty() && clusters < kMaxClusters) {
         const std::vector<size_t> group = std::move(pending.back());
         pending.pop_back();
         const auto split = splitInTwo(group, voices, embeddings, options);
         if (!split || !holdsTwoVoices(*split, options))
-            continue;
-        // A group larger than `maxWindows` is judged on a sample, where what
-        // one voice says over that much speech can stand as far apart as a
-        // second voice: its split stands only when neither half splits again.
-        const auto splitsAgain = [&](const std::vector<size_t> &half) {
-            const auto again = splitInTwo(half, voices, embeddings, options);
-            return again && holdsTwoVoices(*again, options);
-        };
-        if (group.size() > options.maxWindows && (splitsAgain(split->first) || splitsAgain(split->second)))
             continue;
         for (const size_t w : split->second)
             out[w] = clusters;
@@ -605,6 +660,41 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
         pending.push_back(split->second);
     }
     return renumbered(out);
+}
+
+std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
+                                const VoiceSplitOptions &options)
+{
+    std::vector<int> out = renumbered(labels);
+    const size_t minWindows = 2 * std::max<size_t>(1, options.minWindows);
+    for (;;) {
+        const std::vector<std::vector<size_t>> members = clusterMembers(out);
+        const int clusters = int(members.size());
+        // The pair that lies closest, of those that are one voice.
+        double closest = std::numeric_limits<double>::infinity();
+        std::pair<int, int> pair {-1, -1};
+        for (int a = 0; a < clusters; ++a) {
+            for (int b = a + 1; b < clusters; ++b) {
+                VoiceSplit joined {members[size_t(a)], members[size_t(b)]};
+                if (joined.first.size() < minWindows || joined.second.size() < minWindows
+                    || sharedSounds(voices, joined.first, joined.second) < options.minSharedSounds)
+                    continue;
+                joined.distance = voiceDistance(voices, joined.first, joined.second);
+                joined.chance = 1.0 / double(joined.first.size()) + 1.0 / double(joined.second.size());
+                if (!holdsTwoVoices(joined, options) && joined.distance < closest) {
+                    closest = joined.distance;
+                    pair = {a, b};
+                }
+            }
+        }
+        if (pair.first < 0)
+            return out;
+        for (int &label : out) {
+            if (label == pair.second)
+                label = pair.first;
+        }
+        out = renumbered(out);
+    }
 }
 
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,

@@ -8,11 +8,15 @@
 //
 // Whether a group holds two voices is judged against the recording itself:
 // splitting a group in two always finds halves that differ, if only in what
-// was said. So the halves are compared sound by sound: the recording's
-// voiced frames are grouped into sound classes (k-means), and within each
-// class the halves' mean frames are compared in units of the class's own
-// spread. One voice split by what it says has the same frames for the same
-// sound; two voices differ in every sound.
+// was said. So what was said is taken out twice. First each window is
+// described sound by sound: the recording's voiced frames are grouped into
+// sound classes (k-means), and a window's residual is how its frames lie
+// from their classes' means. Then the halves' mean residuals are compared
+// in units of how one voice's residuals vary from one window to the next
+// (within-voice normalisation over the recording): neighbouring windows are
+// nearly always one voice saying different things, so the directions in
+// which they differ are those of what is said, and count little; two
+// voices differ where one voice's windows hardly do.
 
 #include "speech/SpeakerClustering.h"
 
@@ -86,6 +90,9 @@ public:
     const std::vector<Embedding> &residuals() const { return m_residuals; }
 
 private:
+    friend double voiceDistance(const VoiceFrames &, const std::vector<size_t> &, const std::vector<size_t> &);
+    std::vector<double> withinVoiceFactor() const;
+
     std::vector<float> m_frames;
     size_t m_dims = 0;
     std::vector<bool> m_voiced;
@@ -94,15 +101,23 @@ private:
     std::vector<int> m_classes;
     size_t m_classCount = 0;
     std::vector<Embedding> m_residuals;
+    std::vector<double> m_withinVoice; // Cholesky factor, dims × dims; empty when unknown
 };
 
-// How far apart the voiced frames of two groups of windows lie within the
-// same sound classes: per class, the mean over the dimensions of the squared
-// difference of the groups' means over the class's spread (less what chance
-// gives), averaged over the classes both groups use, weighted by the smaller
-// group's frames. Each window counts its middle half, so that overlapping
-// windows give every frame to one group only. 0 when no class is shared.
-double voiceShift(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
+// How far apart the mean residuals of two groups of windows lie: the squared
+// Mahalanobis distance, per dimension, in units of how one voice's residuals
+// vary from window to window. That spread is the covariance of the
+// differences between each window and the next one that does not overlap it
+// and starts where it ends, over the whole recording, the largest fifth of
+// them left out as changes of speaker. Windows without voiced frames do not
+// count. 0 when the recording has too few such neighbours to tell.
+double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
+
+// The share of the voiced frames of two groups of windows that fall in the
+// same sound classes (1 when both use every class alike, 0 when they share
+// none): voices far apart, a man's and a woman's, say the same sounds in
+// classes of their own, where their residuals cannot tell them apart.
+double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
 
 struct VoiceSplitOptions
 {
@@ -110,19 +125,26 @@ struct VoiceSplitOptions
     size_t minWindows = 8;
     // Rounds of moving windows to the side whose model fits them better.
     int refinements = 10;
-    // A split is two voices when its halves' voiceShift is at least this
-    // many times its chance level (1/a + 1/b for halves of a and b windows,
-    // since the best split of a few windows finds more by chance): one voice
-    // split by what it says stays well under it, two voices that sound
-    // alike stand well over it.
-    double minShift = 6.5;
+    // A split is two voices when its halves' voiceDistance is at least
+    // `minDistance`, and at least `minDistanceOverChance` times its chance
+    // level (1/a + 1/b for halves of a and b windows, since the best split of
+    // a few windows finds more by chance). One voice split by what it says
+    // stays under 0.25 once its halves are large enough to pass the second
+    // bound, and under 22 times chance once they lie far enough apart to
+    // pass the first; two voices that sound alike stand at 0.65 and 32
+    // times chance or more.
+    double minDistance = 0.45;
+    double minDistanceOverChance = 27;
     // Larger groups (five minutes of one voice's speech) are judged on an
-    // even sample of this many windows, and their split stands only when
-    // neither half splits again: over that much speech, how fast and what
-    // one voice says moves its frames as far as a second voice that sounds
-    // alike would, but such a voice's halves split again by what they say
-    // while two voices' halves hold one voice each.
+    // even sample of this many windows, which keeps the cost of a split
+    // bounded however long the recording.
     size_t maxWindows = 400;
+    // Groups that share at least this much of their sounds (sharedSounds)
+    // and would not be split if they were one are joined (joinSameVoices).
+    // One voice the first clustering left in two groups shares 0.75 or so;
+    // voices that sound alike share 0.55 to 0.95 but hold two voices, and
+    // distant voices, whose residuals are alike, share 0.35 and less.
+    double minSharedSounds = 0.5;
 };
 
 // The best split of a group of windows (in time order) in two, and how far
@@ -130,26 +152,33 @@ struct VoiceSplitOptions
 // direction of the windows' residuals or of their embeddings (each
 // dimension scaled by how much it varies between windows two apart, the
 // spread within a voice) and two-means, then windows moved to the side
-// whose voice model fits them better; the guess whose halves stand further
-// above chance wins. A group larger than `maxWindows` is split on an even
-// sample of that many windows, and every window then goes to the side
-// whose model fits it better (the shift and chance stay the sample's).
+// whose voice model fits them better; the guess whose halves' voiceDistance
+// stands further above chance wins. A group larger than `maxWindows` is split
+// on an even sample of that many windows, and every window then goes to the
+// side whose model fits it better (the distance and chance stay the sample's).
 // None when a side would have too few windows.
 struct VoiceSplit
 {
     std::vector<size_t> first;
     std::vector<size_t> second;
-    double shift = 0; // voiceShift of the halves
+    double distance = 0; // voiceDistance of the halves
     double chance = 1; // 1/a + 1/b
 };
 std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
 
-// Splits every cluster whose best split holds two voices (see minShift and,
-// for groups over maxWindows, maxWindows), again and again while the halves
-// do; clusters renumbered in order of first appearance.
+// Splits every cluster whose best split holds two voices (see minDistance),
+// again and again while the halves do; clusters renumbered in order of first
+// appearance.
 std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceFrames &voices,
                                     const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
+
+// Joins, closest pair first, clusters the first clustering left apart that
+// are one voice: each of at least twice `minWindows` windows, sharing at
+// least `minSharedSounds` of their sounds, and not two voices by the test
+// a split must pass. Clusters renumbered in order of first appearance.
+std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
+                                const VoiceSplitOptions &options = {});
 
 // The voice model of every cluster (none for a cluster that cannot be modelled).
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
