@@ -708,6 +708,8 @@ private slots:
         auto view = showRoot(w);
         QVERIFY(view);
         QCOMPARE(text(*view, QStringLiteral("barSubtitle")), downloading);
+        // Nothing is transcribed while the model is missing.
+        QCOMPARE(text(*view, QStringLiteral("barTitle")), QStringLiteral("Waiting for the speech model"));
         QVERIFY(!item(*view, QStringLiteral("barAction")));
         snapshot(*view, QStringLiteral("processing-model-download"));
 
@@ -742,6 +744,7 @@ private slots:
         failOnce();
         QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("barSubtitle")), models->upgradeErrorText(), kWait);
         QVERIFY(item(*view, QStringLiteral("barAction")));
+        QCOMPARE(text(*view, QStringLiteral("barTitle")), QStringLiteral("Recording kept"));
         QVERIFY(controller.modelFailed());
         snapshot(*view, QStringLiteral("processing-model-failed"));
         click(*view, QStringLiteral("barAction"));
