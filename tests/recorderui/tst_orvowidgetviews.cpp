@@ -18,6 +18,7 @@
 #include "support/StalledModelHost.h"
 #include "support/WindowPictures.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -755,6 +756,18 @@ private slots:
         controller.fixError();
         QVERIFY(models->isUpgrading());
         QCOMPARE(controller.modeKind(), OrvoWidgetController::Off);
+
+        // With the small model in place a recording waits for nothing: the
+        // larger model's failed download, which serves later recordings
+        // only, stays out of the recording's forms.
+        QFile small(dir.filePath(QStringLiteral("absent.bin")));
+        QVERIFY(small.open(QIODevice::WriteOnly));
+        small.close();
+        failOnce();
+        setKind(Kind::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("shieldRecording")), kWait);
+        QVERIFY(!item(*view, QStringLiteral("modelLine")));
+        QVERIFY(!controller.modelFailed());
         view.reset();
         RecorderUi::instance().install({});
     }
