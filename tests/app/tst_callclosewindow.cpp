@@ -7,6 +7,7 @@
 // vanishing. Its picture goes to build/screenshots/app; a blank picture or a
 // QML warning fails.
 
+#include "listen/ListenFixture.h"
 #include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
@@ -14,17 +15,9 @@
 
 #include "app/Application.h"
 #include "capture/PermissionService.h"
-#include "core/AppConfig.h"
-#include "core/AuthManager.h"
-#include "core/AuthRecords.h"
-#include "core/Json.h"
-#include "devserver/Backend.h"
-#include "devserver/DevServer.h"
-#include "devserver/LiveCoachService.h"
 #include "listen/ListenOrchestrator.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/WindowManager.h"
-#include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/RecorderDesktop.h"
@@ -39,39 +32,6 @@ using ph::test::QmlWarnings;
 namespace {
 
 constexpr int kWaitMs = 30'000;
-
-// The development backend as `make run` starts it: the live-coach service in
-// front of the backend's routes, the application's one address its own.
-struct MakeRunBackend
-{
-    devserver::DevServer server;
-    devserver::LiveCoachService coach {server};
-    devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
-    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
-    AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
-
-    MakeRunBackend()
-    {
-        if (!server.listen())
-            qFatal("the development backend could not listen");
-        AppConfig::setInfoDictionary(Json {{"DEVELOPMENT_BACKEND_URL", server.baseUrl().toString().toStdString()}});
-    }
-    ~MakeRunBackend() { AppConfig::resetInfoDictionary(); }
-
-    // The demo account, onboarded here and on the backend.
-    bool signIn()
-    {
-        const QString email = QString::fromLatin1(devserver::Backend::kDemoEmail);
-        backend.onboarding().setStatus(email, QStringLiteral("completed"));
-        defaults.set(QStringLiteral("ph_onboarding_complete"), true);
-        const auto tokens = backend.issueTokens(email);
-        bool done = false;
-        auth.saveAuthResponse(AuthResponse {tokens.access, tokens.refresh, std::nullopt},
-                              [&](const APIResult<void> &) { done = true; });
-        return QTest::qWaitFor([&] { return done; }, 10'000);
-    }
-};
 
 } // namespace
 
@@ -100,8 +60,14 @@ private slots:
 
     void closingACallShowsItsSummary()
     {
-        MakeRunBackend backend;
-        QVERIFY(backend.signIn());
+        // The development backend as `make run` starts it, the demo account
+        // onboarded here and there.
+        test::ListenFixture backend(false, false, nullptr, true);
+        backend.backend.onboarding().setStatus(QString::fromLatin1(devserver::Backend::kDemoEmail),
+                                               QStringLiteral("completed"));
+        backend.defaults.set(QStringLiteral("ph_onboarding_complete"), true);
+        backend.signIn();
+        QVERIFY(backend.auth.isAuthenticated());
         std::unique_ptr<app::Application> app = test::launchMainWindow(backend.auth);
         QVERIFY(app);
         // The window manager comes once monitoring starts.
