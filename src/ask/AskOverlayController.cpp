@@ -110,7 +110,7 @@ void AskOverlayController::arm(AuthManager *auth)
     } else {
         chat::AskSummonHint::shared().setText(
             tr("Double Alt summons Ask over any window once the desktop's accessibility is on: "
-               "Settings > Work memory > Grant Accessibility permission."));
+               "switch on Settings > Work memory, then Open settings."));
         Log::hotkey().error(QStringLiteral(
             "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
             "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "

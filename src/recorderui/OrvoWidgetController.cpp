@@ -52,6 +52,7 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
         connect(models, &speech::OrvoModelManager::upgradeErrorChanged, this, &OrvoWidgetController::modelChanged);
         // Recordings kept for want of a model are finished once one is there.
         connect(models, &speech::OrvoModelManager::hasModelChanged, this, [this, models] {
+            emit modelChanged();
             if (models->hasModel() && m_deps.processor)
                 m_deps.processor->retry();
         });
@@ -294,7 +295,7 @@ void OrvoWidgetController::retryModel()
 QString OrvoWidgetController::modelLine() const
 {
     const speech::OrvoModelManager *models = m_deps.models;
-    if (!models)
+    if (!models || models->hasModel())
         return {};
     if (models->isUpgrading())
         return models->progressText();
@@ -303,7 +304,8 @@ QString OrvoWidgetController::modelLine() const
 
 bool OrvoWidgetController::modelFailed() const
 {
-    return m_deps.models && !m_deps.models->isUpgrading() && m_deps.models->upgradeError().has_value();
+    return m_deps.models && !m_deps.models->hasModel() && !m_deps.models->isUpgrading()
+        && m_deps.models->upgradeError().has_value();
 }
 
 void OrvoWidgetController::setCardHovered(bool hovered)

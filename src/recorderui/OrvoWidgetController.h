@@ -93,8 +93,10 @@ class OrvoWidgetController : public recorder::RecorderWidget
     // The processing form's second line: empty for the usual wait, a sentence
     // when the newest recording's transcription had to give windows up.
     Q_PROPERTY(QString processingNote READ processingNote NOTIFY processingNoteChanged)
-    // The speech model while it downloads ("Downloading the speech model —
-    // 37 %") or after its download failed (the reason); empty otherwise.
+    // The speech model a recording waits for, while it downloads
+    // ("Downloading the speech model — 37 %") or after its download failed
+    // (the reason); empty otherwise, and while a model is in place (the
+    // larger model's download then only serves later recordings).
     Q_PROPERTY(QString modelLine READ modelLine NOTIFY modelChanged)
     Q_PROPERTY(bool modelFailed READ modelFailed NOTIFY modelChanged)
 public:

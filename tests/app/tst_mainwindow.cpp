@@ -1,4 +1,5 @@
 #include "dashboard/AppFixture.h"
+#include "SignInSheetPictures.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
 
@@ -565,24 +566,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return findItem(window(app), QStringLiteral("loginView"), true); }, 5000));
         QTest::qWait(250);
         const QImage sheet = window(app)->grabWindow();
-        const QPoint corner(4, sheet.height() - 4);
-        QVERIFY2(
-            qGray(sheet.pixel(corner)) < qGray(shell.pixel(corner)) - 40,
-            qPrintable(QStringLiteral("%1 over %2").arg(qGray(sheet.pixel(corner))).arg(qGray(shell.pixel(corner)))));
-        // Beside the sheet no cut word of the screen behind stands out: the
-        // strip along its right edge is close to one shade.
         QQuickItem *login = findItem(window(app), QStringLiteral("loginView"), true);
-        const QRectF sheetArea = login->mapRectToScene(login->boundingRect());
-        const qreal scale = sheet.devicePixelRatio();
-        int lightest = 0;
-        int darkest = 255;
-        for (int y = int(sheetArea.top() * scale); y < int(sheetArea.bottom() * scale); ++y) {
-            for (int x = int((sheetArea.right() + 4) * scale); x < int((sheetArea.right() + 60) * scale); ++x) {
-                lightest = std::max(lightest, qGray(sheet.pixel(x, y)));
-                darkest = std::min(darkest, qGray(sheet.pixel(x, y)));
-            }
-        }
-        QVERIFY2(lightest - darkest < 40, qPrintable(QStringLiteral("shades %1 to %2").arg(darkest).arg(lightest)));
+        const QString fault = ph::test::signInSheetFault(shell, sheet, login->mapRectToScene(login->boundingRect()));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         snapshot(*app, QStringLiteral("sign-in-sheet"));
     }
 

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("double-Alt will not fire")));
         QCOMPARE(chat::AskSummonHint::shared().text(),
                  QStringLiteral("Double Alt summons Ask over any window once the desktop's accessibility is on: "
-                                "Settings > Work memory > Grant Accessibility permission."));
+                                "switch on Settings > Work memory, then Open settings."));
         rig.tap(1.0, 0.1);
         rig.tap(1.2, 0.1);
         QVERIFY(!rig.controller->isVisible());

@@ -1,6 +1,11 @@
 #include "devserver/DevServer.h"
+#include "devserver/FrameScript.h"
 #include "devserver/HttpExchange.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -9,6 +14,7 @@
 #include <QWebSocket>
 
 using ph::devserver::DevServer;
+using ph::devserver::FrameScript;
 using ph::devserver::Reply;
 
 namespace {
@@ -82,6 +88,35 @@ private slots:
         stranger.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/other/").arg(server.port())));
         QVERIFY(closed.wait(5000));
         QCOMPARE(opened.size(), 0);
+    }
+
+    // Every script that comes with the server, played for a call starting
+    // now: its pre-call pack was prepared five minutes before the call (not
+    // on the day the script was written, which the live canvas would show as
+    // "prepared 709d ago"); every other frame is sent as it is written.
+    void scriptsArePreparedForTheirCall()
+    {
+        const QDateTime start = QDateTime::fromString(QStringLiteral("2026-12-16T17:00:00Z"), Qt::ISODate);
+        const QStringList names = QDir(FrameScript::scriptsDirectory()).entryList({QStringLiteral("*.frames")});
+        QVERIFY(!names.isEmpty());
+        int packs = 0;
+        for (const QString &name : names) {
+            const auto written = FrameScript::named(QFileInfo(name).baseName());
+            QVERIFY2(written, qPrintable(written ? QString() : written.error()));
+            const FrameScript played = written->preparedFor(start);
+            QCOMPARE(played.frames().size(), written->frames().size());
+            for (qsizetype i = 0; i < played.frames().size(); ++i) {
+                const QJsonObject frame = QJsonDocument::fromJson(played.frames().at(i).json).object();
+                if (!frame.contains(QLatin1String("prepared_at"))) {
+                    QCOMPARE(played.frames().at(i).json, written->frames().at(i).json);
+                    continue;
+                }
+                ++packs;
+                QCOMPARE(frame.value(QLatin1String("prepared_at")).toString(), QStringLiteral("2026-12-16T16:55:00Z"));
+                QCOMPARE(played.frames().at(i).at, written->frames().at(i).at);
+            }
+        }
+        QVERIFY(packs >= 3);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "support/StalledModelHost.h"
 #include "support/WindowPictures.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -708,6 +709,8 @@ private slots:
         auto view = showRoot(w);
         QVERIFY(view);
         QCOMPARE(text(*view, QStringLiteral("barSubtitle")), downloading);
+        // Nothing is transcribed while the model is missing.
+        QCOMPARE(text(*view, QStringLiteral("barTitle")), QStringLiteral("Waiting for the speech model"));
         QVERIFY(!item(*view, QStringLiteral("barAction")));
         snapshot(*view, QStringLiteral("processing-model-download"));
 
@@ -742,6 +745,7 @@ private slots:
         failOnce();
         QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("barSubtitle")), models->upgradeErrorText(), kWait);
         QVERIFY(item(*view, QStringLiteral("barAction")));
+        QCOMPARE(text(*view, QStringLiteral("barTitle")), QStringLiteral("Recording kept"));
         QVERIFY(controller.modelFailed());
         snapshot(*view, QStringLiteral("processing-model-failed"));
         click(*view, QStringLiteral("barAction"));
@@ -752,6 +756,18 @@ private slots:
         controller.fixError();
         QVERIFY(models->isUpgrading());
         QCOMPARE(controller.modeKind(), OrvoWidgetController::Off);
+
+        // With the small model in place a recording waits for nothing: the
+        // larger model's failed download, which serves later recordings
+        // only, stays out of the recording's forms.
+        QFile small(dir.filePath(QStringLiteral("absent.bin")));
+        QVERIFY(small.open(QIODevice::WriteOnly));
+        small.close();
+        failOnce();
+        setKind(Kind::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("shieldRecording")), kWait);
+        QVERIFY(!item(*view, QStringLiteral("modelLine")));
+        QVERIFY(!controller.modelFailed());
         view.reset();
         RecorderUi::instance().install({});
     }

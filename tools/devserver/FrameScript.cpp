@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
@@ -83,6 +84,22 @@ int FrameScript::checkpoint(const QString &name) const
             return c.frameCount;
     }
     return -1;
+}
+
+FrameScript FrameScript::preparedFor(const QDateTime &callStart) const
+{
+    FrameScript script = *this;
+    const QString preparedAt = callStart.toUTC().addSecs(-5 * 60).toString(Qt::ISODate);
+    for (Frame &frame : script.m_frames) {
+        if (!frame.json.contains("\"prepared_at\""))
+            continue;
+        QJsonObject object = QJsonDocument::fromJson(frame.json).object();
+        if (!object.contains(QLatin1String("prepared_at")))
+            continue;
+        object.insert(QLatin1String("prepared_at"), preparedAt);
+        frame.json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+    return script;
 }
 
 void FrameScript::play(QWebSocket *socket, double speed) const

@@ -17,6 +17,7 @@
 #include "core/Expected.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     const QList<Checkpoint> &checkpoints() const { return m_checkpoints; }
     // Frames before the checkpoint; -1 when the script has none of that name.
     int checkpoint(const QString &name) const;
+
+    // The script as a call starting at `callStart` plays it: a pre-call pack
+    // ("prepared_at") was prepared five minutes before the call, whatever day
+    // the script was written on. Other frames stay as they are written.
+    FrameScript preparedFor(const QDateTime &callStart) const;
 
     // Sends every frame on `socket` as a text message at its time (scaled by
     // `speed`: 2 plays twice as fast). The socket owns the playback; closing

@@ -76,7 +76,7 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
         if (!progression && !m_scenario.legacyScript.isEmpty()) {
             // Its first frame waits for the call record as well.
             if (const auto script = FrameScript::named(m_scenario.legacyScript)) {
-                script->play(socket, m_scenario.legacySpeed);
+                script->preparedFor(QDateTime::currentDateTimeUtc()).play(socket, m_scenario.legacySpeed);
                 return;
             }
         }
@@ -204,19 +204,20 @@ void LiveCoachService::startSession(QWebSocket *socket)
         socket->sendTextMessage(QStringLiteral("{\"type\": \"guidance_delta\", broken"));
     if (m_scenario.script.isEmpty())
         return;
-    const auto script = FrameScript::named(m_scenario.script);
-    if (!script)
+    const auto named = FrameScript::named(m_scenario.script);
+    if (!named)
         return;
-    int count = int(script->frames().size());
+    const FrameScript script = named->preparedFor(QDateTime::currentDateTimeUtc());
+    int count = int(script.frames().size());
     if (!m_scenario.scriptUntil.isEmpty()) {
-        const int until = script->checkpoint(m_scenario.scriptUntil);
+        const int until = script.checkpoint(m_scenario.scriptUntil);
         if (until >= 0)
             count = until;
     }
     const double scale = m_scenario.speed > 0 ? 1.0 / m_scenario.speed : 1.0;
     const QPointer<QWebSocket> target(socket);
     for (int i = 0; i < count; ++i) {
-        const FrameScript::Frame &frame = script->frames().at(i);
+        const FrameScript::Frame &frame = script.frames().at(i);
         const auto delay = std::chrono::milliseconds(std::llround(double(frame.at.count()) * scale));
         QTimer::singleShot(delay, socket, [target, text = QString::fromUtf8(frame.json)] {
             if (target && target->isValid())

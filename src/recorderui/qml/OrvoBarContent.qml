@@ -35,6 +35,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
         Text {
+            objectName: "barTitle"
             width: parent.width
             text: content.title
             font: Theme.app(13, Font.DemiBold)

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the sign-in sheet must look like over the window, read from two
+// pictures of it taken before and after the sheet opened: the page behind is
+// dimmed (a corner far darker than before) and no cut word of it stands out
+// beside the sheet (the strip along the sheet's right edge is close to one
+// shade). Empty when both hold, else what was seen.
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <algorithm>
+
+namespace ph::test {
+
+inline QString signInSheetFault(const QImage &before, const QImage &withSheet, const QRectF &sheetArea)
+{
+    const QPoint corner(4, withSheet.height() - 4);
+    const int behind = qGray(before.pixel(corner));
+    const int dimmed = qGray(withSheet.pixel(corner));
+    if (dimmed >= behind - 40)
+        return QStringLiteral("the page behind is not dimmed: %1 over %2").arg(dimmed).arg(behind);
+    const qreal scale = withSheet.devicePixelRatio();
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = int(sheetArea.top() * scale); y < int(sheetArea.bottom() * scale); ++y) {
+        for (int x = int((sheetArea.right() + 4) * scale); x < int((sheetArea.right() + 60) * scale); ++x) {
+            lightest = std::max(lightest, qGray(withSheet.pixel(x, y)));
+            darkest = std::min(darkest, qGray(withSheet.pixel(x, y)));
+        }
+    }
+    if (lightest - darkest >= 40)
+        return QStringLiteral("something stands out beside the sheet: shades %1 to %2").arg(darkest).arg(lightest);
+    return {};
+}
+
+} // namespace ph::test

@@ -1,0 +1,80 @@
+// The sign-in sheet in the real main window on the test services' X server,
+// drawn by the scene graph the application gets there (OpenGL, not the
+// software renderer of the offscreen tests, so the page's blur and the dimming
+// are drawn another way): over the signed-out page it dims the page and no
+// cut word of it shows beside the sheet. The pictures are read back from the
+// X server, as a user sees them, and saved to build/screenshots/app.
+
+#include "dashboard/AppFixture.h"
+#include "SignInSheetPictures.h"
+#include "support/MainWindowLaunch.h"
+#include "support/QuickItems.h"
+#include "support/WindowPictures.h"
+#include "support/WindowTestMain.h"
+
+#include "app/Application.h"
+#include "app/RootRouter.h"
+#include "shell/AppEvents.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSGRendererInterface>
+#include <QTest>
+
+// The GPU scene graph, whatever the suite's default.
+[[maybe_unused]] static const bool phGpuSceneGraph = qunsetenv("QT_QUICK_BACKEND");
+
+using namespace ph;
+using ph::test::AppFixture;
+using ph::test::QmlWarnings;
+
+class TestSignInSheetWindow : public QObject
+{
+    Q_OBJECT
+
+    QmlWarnings m_warnings;
+
+    // The window as the X server shows it, once transitions have ended.
+    static QImage onScreen(QQuickWindow *window, const QString &name)
+    {
+        QTest::qWait(400);
+        QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        image.setDevicePixelRatio(window->devicePixelRatio());
+        if (!image.isNull())
+            image.save(test::screenshotDir() + QStringLiteral("/app/") + name + QStringLiteral(".png"));
+        return image;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
+        QDir().mkpath(test::screenshotDir() + QStringLiteral("/app"));
+    }
+
+    void theSheetDimsThePageBehindIt()
+    {
+        AppFixture fixture;
+        std::unique_ptr<app::Application> app = test::launchMainWindow(fixture.auth, app::Route::SignedOut);
+        QVERIFY(app);
+        QQuickWindow *window = app->mainWindow();
+        QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+
+        const QImage page = onScreen(window, QStringLiteral("x11-signed-out"));
+        QVERIFY2(test::hasContent(page), "the signed-out page is blank");
+        shell::AppEvents::instance().post(shell::AppEvents::openSignIn);
+        QQuickItem *login = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (login = test::findVisibleItem(window->contentItem(), QStringLiteral("loginView"))); },
+            10'000));
+        const QImage sheet = onScreen(window, QStringLiteral("x11-sign-in-sheet"));
+        QVERIFY2(test::hasContent(sheet), "the sign-in sheet is blank");
+        const QString fault = test::signInSheetFault(page, sheet, login->mapRectToScene(login->boundingRect()));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
+    }
+};
+
+PH_REAL_WINDOW_TEST_MAIN(TestSignInSheetWindow)
+#include "tst_signinsheetwindow.moc"
