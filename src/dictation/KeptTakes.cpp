@@ -139,6 +139,7 @@ void KeptTakes::transcribePending()
         return;
     Log::dictation().info(QStringLiteral("Transcribing %1 kept takes").arg(m_queue.size()));
     m_running = true;
+    emit changed(); // no longer waiting for the model
     next();
 }
 
