@@ -518,12 +518,21 @@ private slots:
         openPane(QStringLiteral("cleanup"));
         QVERIFY(item(QStringLiteral("unavailableSection"))->isVisible());
         QVERIFY(!item(QStringLiteral("tidySection"))->isEnabled());
+        // The switch agrees with the notice; the stored choice stays.
+        const auto switchOn = [this] {
+            return test::findItem(item(QStringLiteral("cleanupSwitch")), QStringLiteral("switch"))
+                ->property("checked")
+                .toBool();
+        };
+        QVERIFY(prefs().llmCleanupEnabled());
+        QVERIFY(!switchOn());
         QVERIFY(!item(QStringLiteral("instructionsSection"))->isEnabled());
         picture(QStringLiteral("cleanup-on-device"));
 
         prefs().setApiProvider(APIProvider::Groq);
         QTRY_VERIFY(!item(QStringLiteral("unavailableSection"))->isVisible());
         QVERIFY(item(QStringLiteral("tidySection"))->isEnabled());
+        QVERIFY(switchOn());
         click(test::findItem(item(QStringLiteral("cleanupSwitch")), QStringLiteral("switch")));
         QVERIFY(!prefs().llmCleanupEnabled());
         QTRY_VERIFY(!item(QStringLiteral("modelPicker"))->isEnabled());
