@@ -333,8 +333,7 @@ void DictationCoordinator::handleError(const Take &take, const QByteArray &wav, 
     else
         Log::network().error(QStringLiteral("On-device transcription failed: ") + failure.describe());
     // The spoken words are not thrown away: the take waits on the disk.
-    const bool kept
-        = failure.keepsTake() && m_deps.keptTakes->keep(wav, take.target, QDateTime::currentDateTime());
+    const bool kept = failure.keepsTake() && m_deps.keptTakes->keep(wav, take.target, QDateTime::currentDateTime());
     if (hudEnabled() && ownsDisplay(take))
         feedback()->showError(failureText(failure, kept));
     finishTake(take, false);

@@ -195,8 +195,8 @@ QString TranscriptionPaneModel::keptNote() const
     const int count = m_kept ? m_kept->count() : 0;
     if (count == 0)
         return {};
-    const QString what = m_kept->waitsForModel() ? QStringLiteral("for the speech model")
-                                                 : QStringLiteral("to be transcribed");
+    const QString what
+        = m_kept->waitsForModel() ? QStringLiteral("for the speech model") : QStringLiteral("to be transcribed");
     return count == 1 ? QStringLiteral("1 take waits ") + what : QStringLiteral("%1 takes wait ").arg(count) + what;
 }
 

@@ -33,7 +33,8 @@ QString failureText(const TranscriptionFailure &failure, bool kept)
     if (!failure.keepsTake())
         return errorSentence(failure.provider, *failure.cloud);
     if (!failure.cloud)
-        return kept ? QStringLiteral("No speech model yet - take kept") : QStringLiteral("No speech model - take not kept");
+        return kept ? QStringLiteral("No speech model yet - take kept")
+                    : QStringLiteral("No speech model - take not kept");
     // First, so that the one-line pill never elides it.
     return (kept ? QStringLiteral("Take kept - ") : QStringLiteral("Take not kept - "))
         + errorSentence(failure.provider, *failure.cloud);

@@ -45,10 +45,12 @@ void startDictation(AuthManager &auth)
     // the speech model arrives, at each launch and after each take that is
     // transcribed, and never start a model download of their own.
     auto &models = speech::OrvoModelManager::shared();
-    auto *kept = new KeptTakes({{}, routes, {}, [&preferences, engine] {
-                                    return preferences.apiProvider() != APIProvider::Local || engine->hasModel();
-                                }},
-                               routes);
+    KeptTakes::Dependencies keptDeps;
+    keptDeps.transcriber = routes;
+    keptDeps.ready = [&preferences, engine] {
+        return preferences.apiProvider() != APIProvider::Local || engine->hasModel();
+    };
+    auto *kept = new KeptTakes(std::move(keptDeps), routes);
     QObject::connect(&models, &speech::OrvoModelManager::hasModelChanged, kept, &KeptTakes::transcribePending);
     QObject::connect(&models, &speech::OrvoModelManager::upgradeFinished, kept, &KeptTakes::transcribePending);
 

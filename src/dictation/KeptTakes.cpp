@@ -105,8 +105,8 @@ QStringList KeptTakes::takes() const
     const QDir folder(m_deps.folder);
     QStringList paths;
     // The names sort by the time of the take.
-    for (const QString &name : folder.entryList({QStringLiteral("take-*.wav")}, QDir::Files | QDir::NoSymLinks,
-                                                QDir::Name))
+    for (const QString &name :
+         folder.entryList({QStringLiteral("take-*.wav")}, QDir::Files | QDir::NoSymLinks, QDir::Name))
         paths << folder.filePath(name);
     return paths;
 }
@@ -119,8 +119,7 @@ Entry KeptTakes::readRecord(const QString &wavPath) const
         if (const std::optional<Json> parsed = json::parse(*bytes)) {
             try {
                 return Entry::fromJson(*parsed);
-            } catch (const wire::DecodeError &) {
-            }
+            } catch (const wire::DecodeError &) { }
         }
     }
     return Entry::make({}, std::nullopt, std::nullopt, QFileInfo(wavPath).lastModified());
@@ -164,8 +163,8 @@ void KeptTakes::next()
         if (!self)
             return;
         if (!result) {
-            Log::dictation().error(QStringLiteral("A kept take failed again (%1); it stays kept")
-                                       .arg(result.error().describe()));
+            Log::dictation().error(
+                QStringLiteral("A kept take failed again (%1); it stays kept").arg(result.error().describe()));
             return self->next();
         }
         // An instruction is not carried out later: its words are text.

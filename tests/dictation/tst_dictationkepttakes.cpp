@@ -87,8 +87,8 @@ private slots:
         // The very bytes that were sent, private to the user.
         const QString path = rig.kept->takes().constFirst();
         QCOMPARE(contents(path), wav);
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-            | QFileDevice::WriteOther;
+        const auto others
+            = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         QVERIFY(!(QFileInfo(path).permissions() & others));
         QVERIFY(log.contains(QStringLiteral("Failed take kept for a later transcription")));
         QVERIFY(!log.contains(QStringLiteral("Marguerite")));
