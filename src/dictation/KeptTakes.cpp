@@ -177,6 +177,8 @@ void KeptTakes::next()
 
 void KeptTakes::finishOne(const QString &wavPath, const Entry &record, const QString &text)
 {
+    if (!QFileInfo::exists(wavPath))
+        return; // deleted on the user's word meanwhile: its text goes too
     if (text.isEmpty()) {
         Log::dictation().info(QStringLiteral("A kept take gave no text; it stays kept"));
         return;

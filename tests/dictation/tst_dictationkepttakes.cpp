@@ -232,9 +232,14 @@ private slots:
         QCOMPARE(pane.keptNote(), QStringLiteral("2 takes wait for the speech model"));
         rig.modelReady = true;
         QCOMPARE(pane.keptNote(), QStringLiteral("2 takes wait to be transcribed"));
+        // Deleted while one is being transcribed: its text does not follow.
+        rig.kept->transcribePending();
         pane.deleteKeptTakes();
         QCOMPARE(pane.keptNote(), QString());
         QCOMPARE(QDir(rig.keptFolder.path()).entryList(QDir::Files), QStringList());
+        rig.transcriber.answer(2, QStringLiteral("Too late"));
+        QTRY_VERIFY(!rig.kept->isTranscribing());
+        QVERIFY(rig.keptHistory.empty());
         DictationSettingsServices::install({});
     }
 };
