@@ -41,9 +41,10 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
 
     MirelSession::Dependencies sessionDeps;
     sessionDeps.preferences = dependencies.preferences;
-    sessionDeps.coordinator = [this, transcriber = dependencies.transcriber] {
+    sessionDeps.coordinator = [this, transcriber = dependencies.transcriber, kept = dependencies.keptTakes] {
         DictationCoordinator::Dependencies deps;
         deps.transcriber = transcriber;
+        deps.keptTakes = kept;
         deps.inserter = m_inserter.get();
         deps.probe = m_inserter.get();
         deps.cue = [this](bool stop) {

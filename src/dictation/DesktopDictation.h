@@ -17,6 +17,7 @@ class CaretLocator;
 class ClipboardInserter;
 class DictationTranscriber;
 class FeedbackSounds;
+class KeptTakes;
 class MirelSession;
 class ModeScroller;
 class NoMicrophoneAlert;
@@ -36,6 +37,7 @@ public:
     {
         PreferencesStore *preferences = nullptr; // required
         DictationTranscriber *transcriber = nullptr; // required
+        KeptTakes *keptTakes = nullptr; // the coordinator's own when none
         // Runs at each arming (the key store's prefetch).
         std::function<void()> onArm;
     };

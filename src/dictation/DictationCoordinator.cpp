@@ -6,6 +6,7 @@
 #include "dictation/AudioDevices.h"
 #include "dictation/AudioRecorder.h"
 #include "dictation/DictationMode.h"
+#include "dictation/KeptTakes.h"
 #include "dictation/PreferencesStore.h"
 #include "dictation/TranscriptHistory.h"
 #include "dictation/TranscriptionService.h"
@@ -66,6 +67,10 @@ DictationCoordinator::DictationCoordinator(Dependencies dependencies, QObject *p
                     text, optionalText(target.applicationId), optionalText(target.name), QDateTime::currentDateTime())))
                 Log::dictation().error(QStringLiteral("A dictated text could not be kept in the history"));
         };
+    }
+    if (!m_deps.keptTakes) {
+        m_ownKeptTakes = std::make_unique<KeptTakes>(KeptTakes::Dependencies {{}, m_deps.transcriber, {}, {}});
+        m_deps.keptTakes = m_ownKeptTakes.get();
     }
     if (!m_deps.activeModeName)
         m_deps.activeModeName = [this] {
@@ -271,16 +276,17 @@ void DictationCoordinator::stop()
     Log::network().info(QStringLiteral("Transcribing %1 bytes…").arg(wav.size()));
     ++m_pending;
     QPointer<DictationCoordinator> self(this);
-    m_deps.transcriber->transcribe(wav, take.target).then(this, [self, take](const TranscriptResult &result) {
+    m_deps.transcriber->transcribe(wav, take.target).then(this, [self, take, wav](const TranscriptResult &result) {
         if (!self)
             return;
         --self->m_pending;
         if (self->m_shutDown)
             return; // disarmed: the result is dropped
-        if (result)
-            self->handleTranscript(take, result.value());
-        else
-            self->handleError(take, result.error());
+        if (!result)
+            return self->handleError(take, wav, result.error());
+        self->handleTranscript(take, result.value());
+        // The route works again: the takes kept from failures follow.
+        self->m_deps.keptTakes->transcribePending();
     });
 }
 
@@ -320,14 +326,16 @@ void DictationCoordinator::insert(const Take &take, const QString &text)
     finishTake(take, true);
 }
 
-void DictationCoordinator::handleError(const Take &take, const TranscriptionFailure &failure)
+void DictationCoordinator::handleError(const Take &take, const QByteArray &wav, const TranscriptionFailure &failure)
 {
     if (failure.cloud)
         Log::network().error(QStringLiteral("Transcription failed: ") + failure.describe());
     else
         Log::network().error(QStringLiteral("On-device transcription failed: ") + failure.describe());
+    // The spoken words are not thrown away: the take waits on the disk.
+    const bool kept = failure.keepsTake() && m_deps.keptTakes->keep(wav, take.target, QDateTime::currentDateTime());
     if (hudEnabled() && ownsDisplay(take))
-        feedback()->showError(failureText(failure));
+        feedback()->showError(failureText(failure, kept));
     finishTake(take, false);
 }
 

@@ -23,6 +23,7 @@ class AudioServer;
 namespace ph::dictation {
 
 class AudioRecorder;
+class KeptTakes;
 class ModeController;
 class ModeScroller;
 class PreferencesStore;
@@ -35,6 +36,8 @@ class PreferencesStore;
 // the take, drops empty or silent ones, wraps the samples as WAV and hands
 // them to the routes; the final text goes to the inserter with the take's
 // target and into the history, or, in action mode, to the action handler.
+// A take whose transcription fails is kept (KeptTakes) and the display says
+// so; after each take that is transcribed, the kept ones are tried again.
 //
 // While a take records, the mode wheel (scrolling over the display) steps
 // through the modes and a middle click returns to the default one; the
@@ -71,6 +74,9 @@ public:
         AudioRecorder *recorder = nullptr; // one of its own when none
         MicrophoneAccess microphone; // the capture permission service when empty
         HistoryWriter history; // the transcript history when empty
+        // Where failed takes wait; none: a store of its own in the default
+        // folder over the transcriber and the transcript history.
+        KeptTakes *keptTakes = nullptr;
         ModeController *modes = nullptr; // ModeController::shared() when none
         std::function<QString()> activeModeName; // the mode controller's when empty
         ModeScroller *scroller = nullptr; // none: no mode wheel
@@ -120,7 +126,7 @@ private:
     void endStarting(const QString &logLine);
     void meterLevels();
     void handleTranscript(const Take &take, const TranscriptOutcome &outcome);
-    void handleError(const Take &take, const TranscriptionFailure &failure);
+    void handleError(const Take &take, const QByteArray &wav, const TranscriptionFailure &failure);
     void insert(const Take &take, const QString &text);
     void finishTake(const Take &take, bool hide);
     bool ownsDisplay(const Take &take) const { return take.id == m_displayOwner; }
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<AudioRecorder> m_ownRecorder;
     AudioRecorder *m_recorder = nullptr;
     std::unique_ptr<UnavailableDictationActions> m_ownActions;
+    std::unique_ptr<KeptTakes> m_ownKeptTakes;
     std::unique_ptr<Timer> m_meter;
     std::optional<Take> m_starting;
     std::optional<Take> m_recording;

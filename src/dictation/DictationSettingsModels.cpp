@@ -5,6 +5,7 @@
 #include "dictation/AudioDevices.h"
 #include "dictation/CleanupClient.h"
 #include "dictation/DictationMode.h"
+#include "dictation/KeptTakes.h"
 #include "dictation/PreferencesStore.h"
 #include "dictation/TranscriptionService.h"
 #include "dictation/VocabularyModel.h"
@@ -181,8 +182,28 @@ TranscriptionPaneModel::TranscriptionPaneModel(QObject *parent)
     : QObject(parent)
     , m_prefs(DictationSettingsServices::preferencesOrShared())
     , m_providers(new ProviderListModel(m_prefs, this))
+    , m_kept(DictationSettingsServices::installed().keptTakes)
 {
     connect(&m_prefs, &PreferencesStore::apiProviderChanged, this, &TranscriptionPaneModel::providerChanged);
+    connect(&m_prefs, &PreferencesStore::apiProviderChanged, this, &TranscriptionPaneModel::keptChanged);
+    if (m_kept)
+        connect(m_kept, &KeptTakes::changed, this, &TranscriptionPaneModel::keptChanged);
+}
+
+QString TranscriptionPaneModel::keptNote() const
+{
+    const int count = m_kept ? m_kept->count() : 0;
+    if (count == 0)
+        return {};
+    const QString what
+        = m_kept->waitsForModel() ? QStringLiteral("for the speech model") : QStringLiteral("to be transcribed");
+    return count == 1 ? QStringLiteral("1 take waits ") + what : QStringLiteral("%1 takes wait ").arg(count) + what;
+}
+
+void TranscriptionPaneModel::deleteKeptTakes()
+{
+    if (m_kept)
+        m_kept->deleteAll();
 }
 
 bool TranscriptionPaneModel::keyNeeded() const

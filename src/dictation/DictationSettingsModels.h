@@ -36,6 +36,7 @@ Q_MOC_INCLUDE("dictation/VocabularyModel.h")
 namespace ph::dictation {
 
 class APIKeyStore;
+class KeptTakes;
 class ModeController;
 class PreferencesStore;
 class VocabularyModel;
@@ -57,6 +58,7 @@ struct DictationSettingsServices
     std::function<void(bool)> holdHotkey;
     CloudOptions cloud;
     ModeController *modes = nullptr; // ModeController::shared() when none
+    KeptTakes *keptTakes = nullptr; // none: no kept takes to show
 
     static void install(DictationSettingsServices services);
     static const DictationSettingsServices &installed();
@@ -146,6 +148,8 @@ class TranscriptionPaneModel : public QObject
     // "" (no result), "ok" or "failure"; the failure's sentence in testMessage.
     Q_PROPERTY(QString testResult READ testResult NOTIFY testChanged)
     Q_PROPERTY(QString testMessage READ testMessage NOTIFY testChanged)
+    // "1 take waits for the speech model", or "" when no failed take is kept.
+    Q_PROPERTY(QString keptNote READ keptNote NOTIFY keptChanged)
 public:
     explicit TranscriptionPaneModel(QObject *parent = nullptr);
 
@@ -160,16 +164,20 @@ public:
     bool canTest() const { return !m_testing && !m_key.isEmpty(); }
     QString testResult() const { return m_result; }
     QString testMessage() const { return m_message; }
+    QString keptNote() const;
 
     // The pane came on screen: the chosen route's key is read again.
     Q_INVOKABLE void load();
     Q_INVOKABLE void selectProvider(int row);
     Q_INVOKABLE void runKeyTest();
+    // The user's word: the kept takes are deleted.
+    Q_INVOKABLE void deleteKeptTakes();
 
 signals:
     void keyChanged();
     void providerChanged();
     void testChanged();
+    void keptChanged();
 
 private:
     void showKey(const QString &key);
@@ -177,6 +185,7 @@ private:
 
     PreferencesStore &m_prefs;
     ProviderListModel *m_providers;
+    QPointer<KeptTakes> m_kept;
     QString m_key;
     bool m_testing = false;
     QString m_result;

@@ -23,11 +23,21 @@ QString TranscriptionFailure::describe() const
     return cloud ? cloud->describe() : description;
 }
 
-QString failureText(const TranscriptionFailure &failure)
+bool TranscriptionFailure::keepsTake() const
 {
-    if (failure.cloud)
+    return !cloud || cloud->kind != TranscriptionService::Error::Kind::NoSpeech;
+}
+
+QString failureText(const TranscriptionFailure &failure, bool kept)
+{
+    if (!failure.keepsTake())
         return errorSentence(failure.provider, *failure.cloud);
-    return QStringLiteral("No speech model - take not kept");
+    if (!failure.cloud)
+        return kept ? QStringLiteral("No speech model yet - take kept")
+                    : QStringLiteral("No speech model - take not kept");
+    // First, so that the one-line pill never elides it.
+    return (kept ? QStringLiteral("Take kept - ") : QStringLiteral("Take not kept - "))
+        + errorSentence(failure.provider, *failure.cloud);
 }
 
 QString UnavailableHotkeySource::displayName(quint32 keyCode, quint32 modifiers) const

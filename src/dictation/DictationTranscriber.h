@@ -36,11 +36,15 @@ struct TranscriptionFailure
     }
     // For the log: the cloud case ("http(502)") or the engine's reason.
     QString describe() const;
+    // Whether the take's audio is worth keeping for a later transcription:
+    // every failure but the service's finding that nobody spoke.
+    bool keepsTake() const;
 };
 
 // The sentence the heads-up display shows for a failure: the provider's own
-// sentence for a cloud error; on the device, that the take was not kept.
-QString failureText(const TranscriptionFailure &failure);
+// sentence for a cloud error, "No speech model" on the device, and whether
+// the take was kept for a later transcription.
+QString failureText(const TranscriptionFailure &failure, bool kept);
 
 // The final text of one dictation and whether it is an action-mode
 // instruction rather than text to insert. An instruction also carries the

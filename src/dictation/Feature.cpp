@@ -4,6 +4,7 @@
 #include "dictation/DesktopDictation.h"
 #include "dictation/DictationSettingsModels.h"
 #include "dictation/FeedbackSounds.h"
+#include "dictation/KeptTakes.h"
 #include "dictation/MirelSession.h"
 #include "dictation/OnDeviceEngine.h"
 #include "dictation/PreferencesStore.h"
@@ -40,11 +41,25 @@ void startDictation(AuthManager &auth)
     routeDeps.session = &auth;
     auto *routes = new TranscriptionRoutes(routeDeps, owner);
 
+    // Takes whose transcription failed wait on the disk; they are tried when
+    // the speech model arrives, at each launch and after each take that is
+    // transcribed, and never start a model download of their own.
+    auto &models = speech::OrvoModelManager::shared();
+    KeptTakes::Dependencies keptDeps;
+    keptDeps.transcriber = routes;
+    keptDeps.ready = [&preferences, engine] {
+        return preferences.apiProvider() != APIProvider::Local || engine->hasModel();
+    };
+    auto *kept = new KeptTakes(std::move(keptDeps), routes);
+    QObject::connect(&models, &speech::OrvoModelManager::hasModelChanged, kept, &KeptTakes::transcribePending);
+    QObject::connect(&models, &speech::OrvoModelManager::upgradeFinished, kept, &KeptTakes::transcribePending);
+
     // The X11 desktop: the hotkey, the heads-up display, the sounds and
     // pasting into the dictation's window.
     DesktopDictation::Dependencies desktopDeps;
     desktopDeps.preferences = &preferences;
     desktopDeps.transcriber = routes;
+    desktopDeps.keptTakes = kept;
     // The keys are read into memory at arming, so a start never waits for
     // the Secret Service.
     desktopDeps.onArm = [keys] {
@@ -57,6 +72,7 @@ void startDictation(AuthManager &auth)
     DictationSettingsServices settings;
     settings.preferences = &preferences;
     settings.keys = keys;
+    settings.keptTakes = kept;
     settings.playTestSound = [desktop] {
         desktop->sounds().play(FeedbackSounds::Cue::Stop);
     };
@@ -66,6 +82,7 @@ void startDictation(AuthManager &auth)
     MirelSession::setShared(&session);
     session.arm();
     session.followSwitch();
+    kept->transcribePending();
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 #pragma once
 
 // A coordinator over the in-memory sound server and the doubles, with a
-// microphone grant the test may hold back.
+// microphone grant the test may hold back, and the failed takes kept in a
+// folder of its own, their texts stored in `keptHistory` (or refused).
 
 #include "core/Clock.h"
 #include "dictation/AudioRecorder.h"
 #include "dictation/DictationCoordinator.h"
+#include "dictation/KeptTakes.h"
 #include "dictation/PreferencesStore.h"
 #include "DictationDoubles.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -44,11 +48,37 @@ struct CoordinatorRig
         DictationTarget target;
     };
     std::vector<Kept> history;
+    QTemporaryDir keptFolder;
+    std::vector<dictation::TranscriptHistory::Entry> keptHistory;
+    bool historyStores = true;
+    std::function<void()> onStore; // runs as an entry is stored
+    bool modelReady = true;
+    std::unique_ptr<dictation::KeptTakes> kept;
     bool grantMicrophone = true;
     bool holdGrant = false;
     std::function<void(bool)> heldGrant;
 
-    CoordinatorRig() { server.setState(platform::audio::FakeAudioServer::desktopState()); }
+    CoordinatorRig()
+    {
+        server.setState(platform::audio::FakeAudioServer::desktopState());
+        kept = std::make_unique<dictation::KeptTakes>(keptDependencies(transcriber));
+    }
+
+    // A store of the kept takes over the rig's folder and history.
+    dictation::KeptTakes::Dependencies keptDependencies(DictationTranscriber &over)
+    {
+        return {keptFolder.path(), &over,
+                [this](const dictation::TranscriptHistory::Entry &entry) {
+                    if (onStore)
+                        onStore();
+                    if (historyStores)
+                        keptHistory.push_back(entry);
+                    return historyStores;
+                },
+                [this] {
+                    return modelReady;
+                }};
+    }
 
     dictation::DictationCoordinator::Dependencies dependencies()
     {
@@ -75,6 +105,7 @@ struct CoordinatorRig
             return QStringLiteral("Faithful");
         };
         deps.clock = &clock;
+        deps.keptTakes = kept.get();
         return deps;
     }
 

@@ -163,11 +163,11 @@ private slots:
         using Kind = TranscriptionService::Error::Kind;
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("hosted 401") << 0 << "Sign in again to dictate";
-        QTest::newRow("openai 401") << 1 << "Invalid OpenAI API key";
-        QTest::newRow("groq 401") << 2 << "Invalid Groq API key";
-        QTest::newRow("429") << 3 << "Groq is rate limiting, try again";
-        QTest::newRow("on-device") << 4 << "No speech model - take not kept";
+        QTest::newRow("hosted 401") << 0 << "Take kept - Sign in again to dictate";
+        QTest::newRow("openai 401") << 1 << "Take kept - Invalid OpenAI API key";
+        QTest::newRow("groq 401") << 2 << "Take kept - Invalid Groq API key";
+        QTest::newRow("429") << 3 << "Take kept - Groq is rate limiting, try again";
+        QTest::newRow("on-device") << 4 << "No speech model yet - take kept";
         Q_UNUSED(Kind::Http);
     }
     void routeErrorsNameTheirCause()

@@ -99,7 +99,7 @@ private slots:
         TranscriptionRoutes routes(routeDeps);
         QVERIFY(routes.hasRoute(APIProvider::Hosted));
 
-        DesktopDictation desktop({&preferences, &routes, {}});
+        DesktopDictation desktop({&preferences, &routes, nullptr, {}});
         MirelSession &session = desktop.session();
         session.followSwitch();
         QVERIFY(!session.isArmed());

@@ -1,8 +1,8 @@
 // The "Dictation" settings page as the settings tab shows it, clicked through
 // on the real window: the switch arming and disarming the session, each pane,
 // the key test against the devserver, the shortcut field, the vocabulary
-// table, the devices, clean-up, the dictation mode and the launch-at-login
-// switch. Every state is
+// table, the devices, clean-up, the dictation mode, the kept takes and the
+// launch-at-login switch. Every state is
 // pictured in build/screenshots/dictation; a blank picture or a QML warning
 // fails the test that made it.
 
@@ -80,6 +80,7 @@ struct PageRig : test::CoordinatorRig
             ++testSounds;
         };
         services.modes = &modes;
+        services.keptTakes = kept.get();
         DictationSettingsServices::install(std::move(services));
 
         MirelSession::Dependencies deps;
@@ -517,12 +518,21 @@ private slots:
         openPane(QStringLiteral("cleanup"));
         QVERIFY(item(QStringLiteral("unavailableSection"))->isVisible());
         QVERIFY(!item(QStringLiteral("tidySection"))->isEnabled());
+        // The switch agrees with the notice; the stored choice stays.
+        const auto switchOn = [this] {
+            return test::findItem(item(QStringLiteral("cleanupSwitch")), QStringLiteral("switch"))
+                ->property("checked")
+                .toBool();
+        };
+        QVERIFY(prefs().llmCleanupEnabled());
+        QVERIFY(!switchOn());
         QVERIFY(!item(QStringLiteral("instructionsSection"))->isEnabled());
         picture(QStringLiteral("cleanup-on-device"));
 
         prefs().setApiProvider(APIProvider::Groq);
         QTRY_VERIFY(!item(QStringLiteral("unavailableSection"))->isVisible());
         QVERIFY(item(QStringLiteral("tidySection"))->isEnabled());
+        QVERIFY(switchOn());
         click(test::findItem(item(QStringLiteral("cleanupSwitch")), QStringLiteral("switch")));
         QVERIFY(!prefs().llmCleanupEnabled());
         QTRY_VERIFY(!item(QStringLiteral("modelPicker"))->isEnabled());
@@ -544,6 +554,29 @@ private slots:
         click(QStringLiteral("resetPrompt"));
         QCOMPARE(prefs().llmCleanupPrompt(), defaultCleanupPrompt());
         QTRY_COMPARE(textOf(QStringLiteral("promptEditor")), defaultCleanupPrompt());
+    }
+
+    // A failed take waits in the Transcription pane, and is deleted there
+    // only after the second click.
+    void keptTakes()
+    {
+        m_rig = std::make_unique<PageRig>(false);
+        m_rig->modelReady = false;
+        QVERIFY(m_rig->kept->keep(encodeWAV(QByteArray(3200, '\x10')), {}, QDateTime::currentDateTime()));
+        QVERIFY(show());
+        QTRY_VERIFY(visible(QStringLiteral("keptSection")));
+        QCOMPARE(textOf(QStringLiteral("keptNote")), QStringLiteral("1 take waits for the speech model"));
+        QVERIFY(!item(QStringLiteral("confirmDeleteKept"))->isVisible());
+        click(QStringLiteral("deleteKept"));
+        QTRY_VERIFY(visible(QStringLiteral("confirmDeleteKept")));
+        QCOMPARE(m_rig->kept->count(), 1);
+        picture(QStringLiteral("transcription-kept-takes"));
+        click(QStringLiteral("cancelDeleteKept"));
+        QCOMPARE(m_rig->kept->count(), 1);
+        click(QStringLiteral("deleteKept"));
+        click(QStringLiteral("confirmDeleteKept"));
+        QCOMPARE(m_rig->kept->count(), 0);
+        QTRY_VERIFY(!item(QStringLiteral("keptSection"))->isVisible());
     }
 
     // The mode picker lists the modes that can be active and makes the

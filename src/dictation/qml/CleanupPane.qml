@@ -47,7 +47,9 @@ Column {
         DictationSwitchRow {
             objectName: "cleanupSwitch"
             title: qsTr("Punctuate and remove filler words")
-            isOn: root.prefs.llmCleanupEnabled
+            // Off where no clean-up can run; the stored choice waits for a
+            // cloud route.
+            isOn: root.prefs.llmCleanupEnabled && !pane.unavailable
             onToggled: on => root.prefs.llmCleanupEnabled = on
         }
         DictationPicker {

@@ -49,6 +49,61 @@ Column {
         }
     }
 
+    // Takes whose transcription failed wait here until they are in the
+    // dictation history; deleting them takes a second click.
+    PHSection {
+        id: keptSection
+
+        property bool confirming: false
+
+        objectName: "keptSection"
+        width: root.width
+        visible: pane.keptNote !== ""
+        title: qsTr("Kept takes")
+        icon: "waveform.circle.fill"
+
+        Text {
+            objectName: "keptNote"
+            width: root.width
+            text: pane.keptNote
+            font: Theme.app(12)
+            color: Theme.phShellBody
+            wrapMode: Text.Wrap
+        }
+        Row {
+            spacing: 10
+
+            DictationButton {
+                objectName: "deleteKept"
+                visible: !keptSection.confirming
+                title: qsTr("Delete kept takes")
+                onClicked: keptSection.confirming = true
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: keptSection.confirming
+                text: qsTr("Their audio is deleted for good.")
+                font: Theme.app(12)
+                color: Theme.phShellBody
+            }
+            DictationButton {
+                objectName: "confirmDeleteKept"
+                visible: keptSection.confirming
+                title: qsTr("Delete")
+                onClicked: {
+                    keptSection.confirming = false
+                    pane.deleteKeptTakes()
+                }
+            }
+            DictationButton {
+                objectName: "cancelDeleteKept"
+                visible: keptSection.confirming
+                title: qsTr("Cancel")
+                onClicked: keptSection.confirming = false
+            }
+        }
+    }
+
     PHSection {
         objectName: "modeSection"
         width: root.width
