@@ -245,8 +245,12 @@ private slots:
         ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr, nullptr});
         const DictationTarget target = inserter.frontWindow();
 
+        // The second window asks to be activated once it is mapped, which
+        // may reach the window manager after it already gave that window
+        // the focus: wait for it, or it takes the focus back mid-paste.
         PasteFixture second({});
         QVERIFY(waitUntilActive(*windows, second.window()));
+        QVERIFY(!second.waitFor(QStringLiteral("ACTIVE")).isNull());
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(QStringLiteral("for the first"), target);
         QVERIFY(finished.wait(5000));
