@@ -39,6 +39,8 @@ function(_ph_finish_target target)
             list(APPEND own ${source})
         endif()
     endforeach()
+    _ph_skip_precompiled_header(${target} ${qml_cache})
+    _ph_unity_groups(${target} own)
     if(PH_WERROR)
         foreach(source ${own})
             get_source_file_property(options ${source} COMPILE_OPTIONS)
@@ -47,7 +49,64 @@ function(_ph_finish_target target)
             endif()
         endforeach()
     endif()
-    _ph_skip_precompiled_header(${target} ${qml_cache})
+endfunction()
+
+# Unity builds (on by default, -DPH_UNITY_BUILD=OFF turns them off): a
+# target's own sources compile PH_UNITY_BATCH_SIZE at a time, each unit one
+# file that includes them in turn. Parsing the Qt headers is most of every
+# compile, so a unit of eight costs little more than one file: the cold build
+# of the application and its tests takes a fraction of the job time. A change
+# to one file recompiles its unit, so a developer editing a few files may
+# prefer it off.
+# Names at a file's top level (its anonymous namespace included) share the
+# unit with the other files': each must be unique within its library.
+option(PH_UNITY_BUILD "Compile each target's own sources several files at a time" ON)
+set(PH_UNITY_BATCH_SIZE 8 CACHE STRING "How many sources one unit of a unity build holds")
+
+# _ph_unity_groups(<target> <list variable of its own sources>)
+# Groups the sources into units (the QML cache's group stays apart) and
+# leaves in the list those that compile on their own; the units' files take
+# what those sources would have taken (-Werror).
+function(_ph_unity_groups target own_var)
+    set(own ${${own_var}})
+    list(LENGTH own count)
+    if(NOT PH_UNITY_BUILD OR count LESS 2)
+        return()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(index 0)
+    set(units)
+    set(alone)
+    foreach(source ${own})
+        # CMake compiles a source with settings of its own apart.
+        set(settings)
+        foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                         SKIP_UNITY_BUILD_INCLUSION)
+            get_source_file_property(value ${source} ${property})
+            if(value)
+                set(settings TRUE)
+            endif()
+        endforeach()
+        if(settings)
+            list(APPEND alone ${source})
+            continue()
+        endif()
+        math(EXPR unit "${index} / ${PH_UNITY_BATCH_SIZE}")
+        set_property(SOURCE ${source} PROPERTY UNITY_GROUP cxx${unit})
+        list(APPEND units ${binary_dir}/CMakeFiles/${target}.dir/Unity/unity_cxx${unit}_cxx.cxx)
+        math(EXPR index "${index} + 1")
+    endforeach()
+    if(NOT units)
+        return()
+    endif()
+    list(REMOVE_DUPLICATES units)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes every file a unit includes for a header, and a type there
+    # whose members are of a file's anonymous namespace for a mistake.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_property(SOURCE ${units} APPEND PROPERTY COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+    set(${own_var} ${units} ${alone} PARENT_SCOPE)
 endfunction()
 
 # QtTest defines QT_TESTCASE_BUILDDIR as the target's build folder, and

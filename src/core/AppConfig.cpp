@@ -11,24 +11,22 @@
 namespace ph {
 namespace {
 
-using nlohmann::json;
-
-std::shared_ptr<const json> loadBuiltIn()
+std::shared_ptr<const nlohmann::json> loadBuiltIn()
 {
     QFile file(QStringLiteral(":/parleyhound/Info.json"));
     if (!file.open(QIODevice::ReadOnly))
-        return std::make_shared<const json>(json::object());
+        return std::make_shared<const nlohmann::json>(nlohmann::json::object());
     const QByteArray bytes = file.readAll();
-    json parsed = json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (!parsed.is_object())
-        parsed = json::object();
-    return std::make_shared<const json>(std::move(parsed));
+        parsed = nlohmann::json::object();
+    return std::make_shared<const nlohmann::json>(std::move(parsed));
 }
 
 struct Dictionary
 {
     QMutex mutex;
-    std::shared_ptr<const json> current;
+    std::shared_ptr<const nlohmann::json> current;
 };
 
 Dictionary &dictionaryStore()
@@ -37,7 +35,7 @@ Dictionary &dictionaryStore()
     return store;
 }
 
-std::shared_ptr<const json> dictionary()
+std::shared_ptr<const nlohmann::json> dictionary()
 {
     Dictionary &store = dictionaryStore();
     QMutexLocker lock(&store.mutex);
@@ -46,7 +44,7 @@ std::shared_ptr<const json> dictionary()
     return store.current;
 }
 
-std::optional<QUrl> readOptionalURL(const json &info, const char *key)
+std::optional<QUrl> readOptionalURL(const nlohmann::json &info, const char *key)
 {
     const auto it = info.find(key);
     if (it != info.end() && it->is_string()) {
@@ -208,7 +206,8 @@ void AppConfig::setInfoDictionary(const nlohmann::json &dictionary)
 {
     Dictionary &store = dictionaryStore();
     QMutexLocker lock(&store.mutex);
-    store.current = std::make_shared<const json>(dictionary.is_object() ? dictionary : json::object());
+    store.current
+        = std::make_shared<const nlohmann::json>(dictionary.is_object() ? dictionary : nlohmann::json::object());
 }
 
 void AppConfig::resetInfoDictionary()

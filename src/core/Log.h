@@ -42,6 +42,12 @@ QString redact(QString text, const QString &secret);
 // `text` with token query values and bearer credentials masked.
 QString maskTokens(QString text);
 
+// "true" or "false", as log lines and harness reports print a flag.
+inline QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace Log
 
 // The size-capped log file "Mirel.log" in the state folder's "Mirel" folder,

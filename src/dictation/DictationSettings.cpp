@@ -139,7 +139,7 @@ namespace Vocabulary {
 
 namespace {
 
-constexpr std::tuple entryFields {
+constexpr std::tuple dictationSettingsEntryFields {
     wire::field("from", &Entry::from),
     wire::field("to", &Entry::to),
     wire::field("caseInsensitive", &Entry::caseInsensitive),
@@ -154,14 +154,14 @@ Entry Entry::make(QString from, QString to, bool caseInsensitive)
 
 Entry Entry::fromJson(const Json &value)
 {
-    Entry entry = wire::decodeFields<Entry>(value, "vocabulary entry", entryFields);
+    Entry entry = wire::decodeFields<Entry>(value, "vocabulary entry", dictationSettingsEntryFields);
     entry.id = QUuid::createUuid();
     return entry;
 }
 
 Json Entry::toJson() const
 {
-    return wire::encodeFields(*this, entryFields);
+    return wire::encodeFields(*this, dictationSettingsEntryFields);
 }
 
 Decoded decode(const QString &json)

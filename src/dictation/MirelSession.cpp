@@ -9,7 +9,7 @@ namespace ph::dictation {
 
 namespace {
 
-MirelSession *g_shared = nullptr;
+MirelSession *g_sharedSession = nullptr;
 
 } // namespace
 
@@ -34,8 +34,8 @@ MirelSession::MirelSession(Dependencies dependencies, QObject *parent)
 
 MirelSession::~MirelSession()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedSession == this)
+        g_sharedSession = nullptr;
     if (m_coordinator)
         m_coordinator->shutDown();
     if (m_hotkey)
@@ -44,12 +44,12 @@ MirelSession::~MirelSession()
 
 MirelSession *MirelSession::shared()
 {
-    return g_shared;
+    return g_sharedSession;
 }
 
 void MirelSession::setShared(MirelSession *session)
 {
-    g_shared = session;
+    g_sharedSession = session;
 }
 
 bool MirelSession::isEnabled() const

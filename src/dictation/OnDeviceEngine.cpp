@@ -11,7 +11,7 @@ namespace ph::dictation {
 
 namespace {
 
-OnDeviceEngine *g_shared = nullptr;
+OnDeviceEngine *g_sharedEngine = nullptr;
 
 } // namespace
 
@@ -42,20 +42,20 @@ bool OnDeviceEngine::hasModel() const
 
 OnDeviceEngine::~OnDeviceEngine()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedEngine == this)
+        g_sharedEngine = nullptr;
     if (m_engine)
         m_engine->shutDown();
 }
 
 void OnDeviceEngine::installShared(OnDeviceEngine *engine)
 {
-    g_shared = engine;
+    g_sharedEngine = engine;
 }
 
 OnDeviceEngine *OnDeviceEngine::shared()
 {
-    return g_shared;
+    return g_sharedEngine;
 }
 
 void OnDeviceEngine::withEngine(std::function<void(const EngineResult &)> done)

@@ -37,7 +37,7 @@ struct DateCodec
 
 using Entry = TranscriptHistory::Entry;
 
-constexpr std::tuple entryFields {
+constexpr std::tuple transcriptHistoryEntryFields {
     wire::fieldAs<UuidCodec>("id", &Entry::id), wire::fieldAs<DateCodec>("date", &Entry::date),
     wire::field("text", &Entry::text),          wire::field("bundleIdentifier", &Entry::bundleIdentifier),
     wire::field("appName", &Entry::appName),
@@ -59,7 +59,7 @@ Parsed parse(const QByteArray &bytes)
     return {list.items, list.dropped, true};
 }
 
-QByteArray encode(const QList<Entry> &entries)
+QByteArray encodeHistory(const QList<Entry> &entries)
 {
     Json array = Json::array();
     for (const Entry &entry : entries)
@@ -83,12 +83,12 @@ Entry Entry::make(const QString &text, const std::optional<QString> &bundleIdent
 
 Entry Entry::fromJson(const Json &value)
 {
-    return wire::decodeFields<Entry>(value, "history entry", entryFields);
+    return wire::decodeFields<Entry>(value, "history entry", transcriptHistoryEntryFields);
 }
 
 Json Entry::toJson() const
 {
-    return wire::encodeFields(*this, entryFields);
+    return wire::encodeFields(*this, transcriptHistoryEntryFields);
 }
 
 TranscriptHistory::TranscriptHistory(platform::UserDefaults *defaults, QString path)
@@ -123,7 +123,7 @@ void TranscriptHistory::migrate()
         // The file is already the history: the setting is only a leftover.
         moved = true;
     } else if (const Parsed parsed = parse(bytes); parsed.readable) {
-        moved = platform::Folders::writePrivateFile(m_path, encode(parsed.entries.mid(0, kLimit)));
+        moved = platform::Folders::writePrivateFile(m_path, encodeHistory(parsed.entries.mid(0, kLimit)));
     } else {
         // Kept aside, never lost, and out of the settings file.
         moved = bytes.isEmpty() || platform::Folders::writePrivateFile(asideName(m_path), bytes);
@@ -159,7 +159,7 @@ bool TranscriptHistory::save(const QList<Entry> &entries)
         if (!parse(bytes).readable && !bytes.isEmpty())
             QFile::rename(m_path, asideName(m_path));
     }
-    return platform::Folders::writePrivateFile(m_path, encode(entries.mid(0, kLimit)));
+    return platform::Folders::writePrivateFile(m_path, encodeHistory(entries.mid(0, kLimit)));
 }
 
 bool TranscriptHistory::append(const Entry &entry)

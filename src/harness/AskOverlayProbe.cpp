@@ -2,6 +2,7 @@
 
 #include "ask/AskOverlayController.h"
 #include "core/BuildKind.h"
+#include "core/Log.h"
 #include "platform/x11/WindowStates.h"
 
 #include <QGuiApplication>
@@ -26,11 +27,6 @@ struct Run
     bool resignedKey = false;
     std::function<void(int)> exit;
 };
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 void say(const QString &line)
 {
@@ -64,10 +60,10 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
     controller.arm(&auth);
     const bool trusted = controller.isTrusted();
     const bool armed = controller.isArmed();
-    say(QStringLiteral("\u2139\uFE0F  accessibilityTrusted=%1  isArmed=%2").arg(flag(trusted), flag(armed)));
+    say(QStringLiteral("\u2139\uFE0F  accessibilityTrusted=%1  isArmed=%2").arg(Log::flag(trusted), Log::flag(armed)));
     check(*state, trusted || !armed,
           QStringLiteral("armed only when Accessibility is trusted (armed=%1, trusted=%2)")
-              .arg(flag(armed), flag(trusted)));
+              .arg(Log::flag(armed), Log::flag(trusted)));
     if (!trusted)
         say(QStringLiteral(
             "\u2139\uFE0F  Accessibility not granted \u2014 the summon is correctly dead, and said so in "
@@ -80,7 +76,7 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
         QStringList windows;
         for (QWindow *window : QGuiApplication::topLevelWindows())
             windows << QStringLiteral("%1(visible=%2)")
-                           .arg(QString::fromLatin1(window->metaObject()->className()), flag(window->isVisible()));
+                           .arg(QString::fromLatin1(window->metaObject()->className()), Log::flag(window->isVisible()));
         say(QStringLiteral("\u2139\uFE0F  windows: ") + windows.join(QStringLiteral(", ")));
         state->exit(1);
         return;
@@ -117,8 +113,8 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
     // the panel has been up a while.
     QTimer::singleShot(1200, [state, owner, view] {
         const bool still = view && view->isVisible();
-        say(QStringLiteral("\u2139\uFE0F  visible right after show = %1").arg(flag(state->visibleAfterShow)));
-        say(QStringLiteral("\u2139\uFE0F  still visible 1.2s later, NOTHING touched = %1").arg(flag(still)));
+        say(QStringLiteral("\u2139\uFE0F  visible right after show = %1").arg(Log::flag(state->visibleAfterShow)));
+        say(QStringLiteral("\u2139\uFE0F  still visible 1.2s later, NOTHING touched = %1").arg(Log::flag(still)));
         check(*state, still, QStringLiteral("the overlay does not dismiss itself just for having been opened"));
         platform::x11::WindowStates *states = owner ? owner->windowStates() : nullptr;
         const quint32 id = view ? quint32(view->winId()) : 0;
@@ -131,7 +127,7 @@ void run(AskOverlayController &controller, AuthManager &auth, std::function<void
         QTimer::singleShot(1000, [state] {
             say(QStringLiteral(
                     "\u2139\uFE0F  resignKey after hide = %1 (informational -- hide is not an outside click)")
-                    .arg(flag(state->resignedKey)));
+                    .arg(Log::flag(state->resignedKey)));
             if (state->failures == 0)
                 say(QStringLiteral("ASK PROBE PASS"));
             else

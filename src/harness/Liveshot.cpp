@@ -1,6 +1,7 @@
 #include "harness/Liveshot.h"
 
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "harness/Env.h"
 #include "harness/HarnessOutput.h"
 #include "livecoachwindows/Feature.h"
@@ -28,11 +29,6 @@ namespace ph::harness {
 namespace {
 
 using Kind = recorder::OrvoWidgetMode::Kind;
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // A length as the report writes it: always with a fraction ("500.0", "12.5").
 QString decimal(qreal value)
@@ -248,14 +244,14 @@ QString Liveshot::reportLine(const QString &name, const Services &services, QSiz
         = services.controller ? services.controller->mode() : recorder::OrvoWidgetMode();
     return QStringLiteral("%1: mode=%2 running=%3 awaitingSpeech=%4 elapsed=%5 lines=%6 youPct=%7 level=%8 "
                           "peakBar=%9 micDead=%10 size=%11x%12")
-        .arg(name, modeText(mode), flag(coordinator && coordinator->isRunning()),
-             flag(coordinator && coordinator->awaitingSpeech()),
+        .arg(name, modeText(mode), Log::flag(coordinator && coordinator->isRunning()),
+             Log::flag(coordinator && coordinator->awaitingSpeech()),
              recorder::formatElapsed(coordinator ? coordinator->elapsedSeconds() : 0))
         .arg(coordinator ? coordinator->lineCount() : 0)
         .arg(coordinator ? coordinator->youPct() : 0)
         .arg(coordinator ? coordinator->level() : 0.0, 0, 'f', 3)
         .arg(peak, 0, 'f', 2)
-        .arg(flag(coordinator && coordinator->micLikelyDead()))
+        .arg(Log::flag(coordinator && coordinator->micLikelyDead()))
         .arg(int(panelSize.width()))
         .arg(int(panelSize.height()));
 }

@@ -5,6 +5,7 @@
 #include "core/AuthManager.h"
 #include "core/BoundedNetwork.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "core/Loopback.h"
 #include "harness/Env.h"
 #include "harness/HarnessOutput.h"
@@ -37,11 +38,6 @@ constexpr int kAnalysisLimit = 300; // seconds
 constexpr int kCueLimit = 120; // seconds
 constexpr int kLastCycle = 11;
 const QSize kWindowSize {1200, 760};
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 template<typename T> qsizetype countOf(const std::optional<QList<T>> &list)
 {
@@ -140,7 +136,7 @@ void OnboardingWalk::afterResume()
         m_micGranted = m_permissions->hasMicPermission();
         m_systemAudioGranted = m_permissions->hasAudioCapturePermission();
         log(QStringLiteral("permissions on this machine: mic=%1 systemAudio=%2")
-                .arg(boolText(m_micGranted), boolText(m_systemAudioGranted)));
+                .arg(Log::flag(m_micGranted), Log::flag(m_systemAudioGranted)));
         state.startAnalysis(m_website, [this] { afterStart(); });
     });
 }

@@ -14,8 +14,8 @@ using recorder::TranscriptLine;
 
 namespace {
 
-constexpr int kMaxBullets = 5;
-constexpr int kMaxActions = 4;
+constexpr int kMaxExtractedBullets = 5;
+constexpr int kMaxExtractedActions = 4;
 constexpr int kMaxSentenceLength = 160;
 
 const QSet<QString> &extractiveKeywords()
@@ -199,8 +199,8 @@ OrvoSummary LocalExtractiveSummarizer::summarize(const QList<TranscriptLine> &li
         std::stable_sort(picks.begin(), picks.end(),
                          [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
     }
-    if (picks.size() > kMaxBullets)
-        picks.resize(kMaxBullets);
+    if (picks.size() > kMaxExtractedBullets)
+        picks.resize(kMaxExtractedBullets);
     std::sort(picks.begin(), picks.end(), [](const Candidate &a, const Candidate &b) { return a.index < b.index; });
 
     for (const Candidate &pick : picks)
@@ -208,7 +208,7 @@ OrvoSummary LocalExtractiveSummarizer::summarize(const QList<TranscriptLine> &li
                                + cutSentence(pick.text));
 
     for (const Candidate &candidate : candidates) {
-        if (summary.actionItems.size() == kMaxActions)
+        if (summary.actionItems.size() == kMaxExtractedActions)
             break;
         if (hasCommitmentCue(candidate.text))
             summary.actionItems.append(

@@ -40,7 +40,7 @@ std::optional<QList<OrvoSummary::Topic>> storedTopics(const QList<OrvoSummary::T
     return topics;
 }
 
-double secondsBetween(const QDateTime &from, const QDateTime &to)
+double secondsAfter(const QDateTime &from, const QDateTime &to)
 {
     return std::max(0.0, double(from.msecsTo(to)) / 1000.0);
 }
@@ -155,11 +155,11 @@ std::optional<OrvoSummary> OnDeviceSummarizer::summarizeOnDevice(const SummaryRe
         const QString title = trimTopicLabel(source);
         if (title.isEmpty() || isGenericTopicLabel(title))
             continue;
-        const double end = secondsBetween(meetingStart, chunk.end);
+        const double end = secondsAfter(meetingStart, chunk.end);
         if (!topics.isEmpty() && topics.last().title.compare(title, Qt::CaseInsensitive) == 0)
             topics.last().endOffset = end;
         else
-            topics.append(OrvoSummary::Topic {title, secondsBetween(meetingStart, chunk.start), end});
+            topics.append(OrvoSummary::Topic {title, secondsAfter(meetingStart, chunk.start), end});
     }
 
     if (notes.isEmpty()) {

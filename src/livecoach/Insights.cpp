@@ -16,7 +16,7 @@ namespace {
 using wire::field;
 using wire::fieldOrEmpty;
 
-constexpr std::tuple objectionFields {
+constexpr std::tuple insightsObjectionFields {
     field("handle_now", &ObjectionResponse::handleNow),
     field("objection_type", &ObjectionResponse::objectionType),
     field("objection_stage", &ObjectionResponse::objectionStage),
@@ -60,12 +60,12 @@ constexpr std::tuple callOpenerFields {
 
 ObjectionResponse ObjectionResponse::read(const Json &object)
 {
-    return wire::decodeFields<ObjectionResponse>(object, "response", objectionFields);
+    return wire::decodeFields<ObjectionResponse>(object, "response", insightsObjectionFields);
 }
 
 Json ObjectionResponse::toJson() const
 {
-    return wire::encodeFields(*this, objectionFields);
+    return wire::encodeFields(*this, insightsObjectionFields);
 }
 
 GuidanceResponse GuidanceResponse::read(const Json &object)

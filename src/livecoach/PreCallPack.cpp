@@ -16,7 +16,7 @@ constexpr std::tuple painFields {
     field("dollarize", &Pack::Pain::dollarize),
 };
 
-constexpr std::tuple objectionFields {
+constexpr std::tuple preCallPackObjectionFields {
     field("q", &Pack::Objection::q),
     field("a", &Pack::Objection::a),
 };
@@ -109,12 +109,12 @@ Json Pack::Pain::toJson() const
 
 Pack::Objection Pack::Objection::fromJson(const Json &object)
 {
-    return wire::decodeFields<Objection>(object, "objection", objectionFields);
+    return wire::decodeFields<Objection>(object, "objection", preCallPackObjectionFields);
 }
 
 Json Pack::Objection::toJson() const
 {
-    return wire::encodeFields(*this, objectionFields);
+    return wire::encodeFields(*this, preCallPackObjectionFields);
 }
 
 Pack::Persona Pack::Persona::fromJson(const Json &object)

@@ -9,7 +9,7 @@ namespace ph::onboarding {
 
 namespace {
 
-bool filled(const std::optional<QString> &text)
+bool nonEmpty(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
 }
@@ -27,8 +27,8 @@ QStringList listOf(const std::optional<QStringList> &list)
 bool hasDetail(const std::optional<records::ProductMapping> &mapping)
 {
     return mapping
-        && (filled(mapping->targetBuyer) || !listOf(mapping->topPainPoints).isEmpty()
-            || !listOf(mapping->outcomes).isEmpty() || filled(mapping->plainSummary));
+        && (nonEmpty(mapping->targetBuyer) || !listOf(mapping->topPainPoints).isEmpty()
+            || !listOf(mapping->outcomes).isEmpty() || nonEmpty(mapping->plainSummary));
 }
 
 std::optional<records::ICPMatrixItem> openerEntry(const std::optional<records::OnboardingReport> &report)
@@ -36,7 +36,7 @@ std::optional<records::ICPMatrixItem> openerEntry(const std::optional<records::O
     if (!report)
         return std::nullopt;
     for (const records::ICPMatrixItem &entry : listOf(report->icpMatrix)) {
-        if (filled(entry.callOpener))
+        if (nonEmpty(entry.callOpener))
             return entry;
     }
     return std::nullopt;
@@ -48,7 +48,7 @@ QList<records::ChallengeSolution> winPairs(const std::optional<records::Onboardi
     if (!report)
         return pairs;
     for (const records::ChallengeSolution &pair : listOf(report->howItHelps)) {
-        if (filled(pair.challenge))
+        if (nonEmpty(pair.challenge))
             pairs.append(pair);
     }
     return pairs;
@@ -220,7 +220,7 @@ QString ConfirmViewModel::audienceLine(const records::ICPMatrixItem &entry)
 {
     QStringList parts;
     for (const auto &part : {entry.role, entry.industry}) {
-        if (filled(part))
+        if (nonEmpty(part))
             parts.append(*part);
     }
     return parts.isEmpty() ? QString() : QStringLiteral("For ") + parts.join(QStringLiteral(", "));
@@ -296,7 +296,7 @@ QStringList ConfirmViewModel::industries() const
     if (!report)
         return names;
     for (const records::ServedIndustry &industry : listOf(report->servedIndustriesArray)) {
-        if (filled(industry.industryName))
+        if (nonEmpty(industry.industryName))
             names.append(*industry.industryName);
     }
     return names;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/CompanyDomain.h"
 #include "core/Diagnostics.h"
+#include "core/Log.h"
 #include "platform/UserDefaults.h"
 #include "recorder/CallKindStore.h"
 #include "recorder/MeetingIntelligence.h"
@@ -21,14 +22,7 @@ namespace ph::recorder {
 
 Q_LOGGING_CATEGORY(lcAutoStart, "com.Tarnwick.Mirel.recorder.OrvoAutoStartController", QtInfoMsg)
 
-namespace {
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
+namespace { } // namespace
 
 OrvoAutoStartController::OrvoAutoStartController(Services services, QObject *parent)
     : QObject(parent)
@@ -89,7 +83,7 @@ void OrvoAutoStartController::handleMicUsers(const QList<meetings::AudioAssertio
                        QStringLiteral("micUsers=[%1] count=%2 delivered=%3")
                            .arg(listed.join(QStringLiteral(", ")))
                            .arg(users.size())
-                           .arg(boolText(m_deliveredDetected)));
+                           .arg(Log::flag(m_deliveredDetected)));
     m_lastDetectedApp = users.isEmpty() ? QString() : users.first().appName;
     // Every listed user counts: the monitor already leaves out what is not a call.
     scheduleEdge(!users.isEmpty());
@@ -99,8 +93,9 @@ void OrvoAutoStartController::scheduleEdge(bool detected)
 {
     if (detected == m_deliveredDetected) {
         if (m_pendingEdge) {
-            orvoDiagnosticsLog(QStringLiteral("edge"),
-                               QStringLiteral("pending edge cancelled — state returned to %1").arg(boolText(detected)));
+            orvoDiagnosticsLog(
+                QStringLiteral("edge"),
+                QStringLiteral("pending edge cancelled — state returned to %1").arg(Log::flag(detected)));
             m_pendingEdge.reset();
         }
         return;
@@ -126,7 +121,7 @@ void OrvoAutoStartController::deliverEdge(bool detected)
         m_sessionApp = m_lastDetectedApp;
     orvoDiagnosticsLog(QStringLiteral("edge"),
                        QStringLiteral("delivering detected=%1 after %2s hold — app=%3 sessionApp=%4")
-                           .arg(boolText(detected), detected ? QStringLiteral("2.0") : QStringLiteral("6.0"),
+                           .arg(Log::flag(detected), detected ? QStringLiteral("2.0") : QStringLiteral("6.0"),
                                 m_lastDetectedApp, m_sessionApp));
     handleMeetingEdge(detected);
 }

@@ -1,6 +1,7 @@
 #include "recorder/OrvoMeeting.h"
 
 #include "core/JsonRecord.h"
+#include "recorder/HorizontalSpace.h"
 #include "recorder/MeetingDate.h"
 
 #include <QTextBoundaryFinder>
@@ -24,22 +25,6 @@ constexpr std::tuple meetingFields {
     wire::field("attendees", &OrvoMeeting::attendees),
     wire::field("speakerNames", &OrvoMeeting::speakerNames),
 };
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimHorizontal(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
 
 // The first `count` grapheme clusters.
 QString graphemePrefix(const QString &text, int count)

@@ -1,6 +1,7 @@
 #include "recorder/OrvoSummary.h"
 
 #include "core/JsonRecord.h"
+#include "recorder/HorizontalSpace.h"
 #include "recorder/MeetingDate.h"
 
 #include <QSet>
@@ -47,22 +48,6 @@ constexpr std::tuple summaryFields {
     wire::field("source", &OrvoSummary::source),           wire::field("topics", &OrvoSummary::topics),
     wire::field("people", &OrvoSummary::people),           wire::field("systems", &OrvoSummary::systems),
 };
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimHorizontal(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString readString(const Json &value)
 {

@@ -4,6 +4,7 @@
 #include "capture/PermissionService.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
+#include "core/Log.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
@@ -52,11 +53,6 @@ const QString kMicDenied = QStringLiteral("Microphone access is off. Check that 
 speech::OrvoAudioRecorder::Side recorderSide(Speaker side)
 {
     return side == Speaker::Me ? speech::OrvoAudioRecorder::Side::Me : speech::OrvoAudioRecorder::Side::Them;
-}
-
-QString trueFalse(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 } // namespace
@@ -301,7 +297,7 @@ void OrvoTranscriptionCoordinator::runFeedFile(quint64 token, const QString &pat
             note(QStringLiteral("ORVO feedFile DECODE_MS %1 samples %2 carry %3")
                      .arg(timer->elapsed())
                      .arg(count)
-                     .arg(trueFalse(m_initialPrompt.has_value())));
+                     .arg(Log::flag(m_initialPrompt.has_value())));
             notePrivate(QStringLiteral("ORVO feedFile TRANSCRIPT (%1 seg): %2 characters")
                             .arg(segments.size())
                             .arg(text.size()),
@@ -367,7 +363,7 @@ void OrvoTranscriptionCoordinator::beginCapture(quint64 token)
     m_capture->setOnMicFloatChunk([intake = m_intake](const std::vector<float> &samples, float) {
         intake->micChunk(samples.data(), samples.size());
     });
-    note(QStringLiteral("ORVO starting capture (them via tap:%1)…").arg(trueFalse(farEnd)));
+    note(QStringLiteral("ORVO starting capture (them via tap:%1)…").arg(Log::flag(farEnd)));
     const quint64 serial = m_stepChanges;
     m_capture->startCapture([this, token, farEnd](const capture::AudioCaptureService::StartResult &result) {
         if (!startIsCurrent(token))
@@ -394,12 +390,12 @@ void OrvoTranscriptionCoordinator::captureStarted(bool farEnd)
         resetSessionState();
         m_gate.reset();
         setStatus(kWaitingForCall);
-        note(QStringLiteral("ORVO capture running, awaiting speech — them:") + trueFalse(farEnd));
+        note(QStringLiteral("ORVO capture running, awaiting speech — them:") + Log::flag(farEnd));
     } else {
         beginClock();
         openAudioFiles(monotonicNow());
         setStatus(m_liveStatus);
-        note(QStringLiteral("ORVO capture running — them:") + trueFalse(farEnd));
+        note(QStringLiteral("ORVO capture running — them:") + Log::flag(farEnd));
     }
     if (m_models.downloadConfigured())
         m_models.upgradeToBase();

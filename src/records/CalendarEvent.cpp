@@ -22,12 +22,12 @@ QString conferenceProviderLabel(ConferenceProvider provider)
 
 namespace {
 
-constexpr std::tuple organizerFields {
+constexpr std::tuple calendarEventOrganizerFields {
     wire::field("name", &EventOrganizer::name),
     wire::field("email", &EventOrganizer::email),
 };
 
-constexpr std::tuple attendeeFields {
+constexpr std::tuple calendarEventAttendeeFields {
     wire::field("name", &EventAttendee::name),
     wire::field("email", &EventAttendee::email),
     wire::field("response_status", &EventAttendee::response_status),
@@ -59,22 +59,22 @@ bool isBlank(const std::optional<QString> &text)
 
 EventOrganizer EventOrganizer::fromJson(const Json &value)
 {
-    return wire::decodeFields<EventOrganizer>(value, "organizer", organizerFields);
+    return wire::decodeFields<EventOrganizer>(value, "organizer", calendarEventOrganizerFields);
 }
 
 Json EventOrganizer::toJson() const
 {
-    return wire::encodeFields(*this, organizerFields);
+    return wire::encodeFields(*this, calendarEventOrganizerFields);
 }
 
 EventAttendee EventAttendee::fromJson(const Json &value)
 {
-    return wire::decodeFields<EventAttendee>(value, "attendee", attendeeFields);
+    return wire::decodeFields<EventAttendee>(value, "attendee", calendarEventAttendeeFields);
 }
 
 Json EventAttendee::toJson() const
 {
-    return wire::encodeFields(*this, attendeeFields);
+    return wire::encodeFields(*this, calendarEventAttendeeFields);
 }
 
 QString EventAttendee::id() const

@@ -13,18 +13,18 @@ constexpr std::tuple failureFields {
     field("message", &PrepFailure::message),
 };
 
-constexpr std::tuple organizerFields {
+constexpr std::tuple callBriefOrganizerFields {
     field("email", &BriefMeetingOrganizer::email),
     field("name", &BriefMeetingOrganizer::name),
 };
 
-constexpr std::tuple attendeeFields {
+constexpr std::tuple callBriefAttendeeFields {
     field("name", &BriefMeetingAttendee::name),      field("email", &BriefMeetingAttendee::email),
     field("domain", &BriefMeetingAttendee::domain),  field("is_work_email", &BriefMeetingAttendee::isWorkEmail),
     field("is_self", &BriefMeetingAttendee::isSelf),
 };
 
-constexpr std::tuple meetingFields {
+constexpr std::tuple callBriefMeetingFields {
     field("title", &BriefMeeting::title),
     field("start_time", &BriefMeeting::startTime),
     field("end_time", &BriefMeeting::endTime),
@@ -51,7 +51,7 @@ constexpr std::tuple researchFields {
     field("objectives", &BriefCompanyResearch::objectives),
 };
 
-constexpr std::tuple openerFields {field("opener", &BriefCallOpener::opener)};
+constexpr std::tuple callBriefOpenerFields {field("opener", &BriefCallOpener::opener)};
 
 constexpr std::tuple sectionFields {
     field("title", &BriefContextSection::title),
@@ -91,12 +91,12 @@ Json PrepFailure::toJson() const
 
 BriefMeetingOrganizer BriefMeetingOrganizer::fromJson(const Json &value)
 {
-    return wire::decodeFields<BriefMeetingOrganizer>(value, "organizer", organizerFields);
+    return wire::decodeFields<BriefMeetingOrganizer>(value, "organizer", callBriefOrganizerFields);
 }
 
 Json BriefMeetingOrganizer::toJson() const
 {
-    return wire::encodeFields(*this, organizerFields);
+    return wire::encodeFields(*this, callBriefOrganizerFields);
 }
 
 QString BriefMeetingAttendee::id() const
@@ -108,22 +108,22 @@ QString BriefMeetingAttendee::id() const
 
 BriefMeetingAttendee BriefMeetingAttendee::fromJson(const Json &value)
 {
-    return wire::decodeFields<BriefMeetingAttendee>(value, "attendee", attendeeFields);
+    return wire::decodeFields<BriefMeetingAttendee>(value, "attendee", callBriefAttendeeFields);
 }
 
 Json BriefMeetingAttendee::toJson() const
 {
-    return wire::encodeFields(*this, attendeeFields);
+    return wire::encodeFields(*this, callBriefAttendeeFields);
 }
 
 BriefMeeting BriefMeeting::fromJson(const Json &value)
 {
-    return wire::decodeFields<BriefMeeting>(value, "meeting", meetingFields);
+    return wire::decodeFields<BriefMeeting>(value, "meeting", callBriefMeetingFields);
 }
 
 Json BriefMeeting::toJson() const
 {
-    return wire::encodeFields(*this, meetingFields);
+    return wire::encodeFields(*this, callBriefMeetingFields);
 }
 
 BriefProspect BriefProspect::fromJson(const Json &value)
@@ -148,12 +148,12 @@ Json BriefCompanyResearch::toJson() const
 
 BriefCallOpener BriefCallOpener::fromJson(const Json &value)
 {
-    return wire::decodeFields<BriefCallOpener>(value, "call_opener", openerFields);
+    return wire::decodeFields<BriefCallOpener>(value, "call_opener", callBriefOpenerFields);
 }
 
 Json BriefCallOpener::toJson() const
 {
-    return wire::encodeFields(*this, openerFields);
+    return wire::encodeFields(*this, callBriefOpenerFields);
 }
 
 std::optional<BriefContextSectionType> parseBriefContextSectionType(const std::optional<QString> &text)

@@ -34,7 +34,7 @@ constexpr std::tuple updateCallFields {
     field("move_to_next_step", &UpdateCallRequest::moveToNextStep),
 };
 
-constexpr std::tuple contactFields {
+constexpr std::tuple callCreationContactFields {
     field("name", &CreateContactRequest::name),
     field("phone_number", &CreateContactRequest::phoneNumber),
     field("contact_type", &CreateContactRequest::contactType),
@@ -42,7 +42,7 @@ constexpr std::tuple contactFields {
 
 constexpr std::tuple contactReplyFields {field("id", &CreateContactResponse::id)};
 
-constexpr std::tuple participantFields {field("contact_id", &CreateParticipantRequest::contactId)};
+constexpr std::tuple callCreationParticipantFields {field("contact_id", &CreateParticipantRequest::contactId)};
 
 constexpr std::tuple participantReplyFields {field("id", &CreateParticipantResponse::id)};
 
@@ -85,12 +85,12 @@ Json UpdateCallRequest::toJson() const
 
 CreateContactRequest CreateContactRequest::fromJson(const Json &value)
 {
-    return wire::decodeFields<CreateContactRequest>(value, "contact", contactFields);
+    return wire::decodeFields<CreateContactRequest>(value, "contact", callCreationContactFields);
 }
 
 Json CreateContactRequest::toJson() const
 {
-    return wire::encodeFields(*this, contactFields);
+    return wire::encodeFields(*this, callCreationContactFields);
 }
 
 CreateContactResponse CreateContactResponse::fromJson(const Json &value)
@@ -105,12 +105,12 @@ Json CreateContactResponse::toJson() const
 
 CreateParticipantRequest CreateParticipantRequest::fromJson(const Json &value)
 {
-    return wire::decodeFields<CreateParticipantRequest>(value, "participant", participantFields);
+    return wire::decodeFields<CreateParticipantRequest>(value, "participant", callCreationParticipantFields);
 }
 
 Json CreateParticipantRequest::toJson() const
 {
-    return wire::encodeFields(*this, participantFields);
+    return wire::encodeFields(*this, callCreationParticipantFields);
 }
 
 CreateParticipantResponse CreateParticipantResponse::fromJson(const Json &value)

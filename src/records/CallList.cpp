@@ -12,7 +12,7 @@ using wire::field;
 
 namespace {
 
-constexpr std::tuple openerFields {field("opener", &DashCallOpener::opener)};
+constexpr std::tuple callListOpenerFields {field("opener", &DashCallOpener::opener)};
 
 constexpr std::tuple callFields {
     field("id", &CallListItem::id),
@@ -44,12 +44,12 @@ constexpr std::tuple callFields {
 
 DashCallOpener DashCallOpener::fromJson(const Json &value)
 {
-    return wire::decodeFields<DashCallOpener>(value, "call_opener", openerFields);
+    return wire::decodeFields<DashCallOpener>(value, "call_opener", callListOpenerFields);
 }
 
 Json DashCallOpener::toJson() const
 {
-    return wire::encodeFields(*this, openerFields);
+    return wire::encodeFields(*this, callListOpenerFields);
 }
 
 std::optional<std::chrono::minutes> CallListItem::duration() const

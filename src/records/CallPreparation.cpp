@@ -39,7 +39,7 @@ bool isPreparationReady(std::optional<CallPreparationStatus> status)
 
 namespace {
 
-constexpr std::tuple envelopeFields {
+constexpr std::tuple callPreparationEnvelopeFields {
     wire::field("call_id", &ParleyhoundCallEnvelope::callId),
     wire::field("call_preparation_status", &ParleyhoundCallEnvelope::callPreparationStatus),
     wire::field("please_wait_lock", &ParleyhoundCallEnvelope::pleaseWaitLock),
@@ -49,12 +49,12 @@ constexpr std::tuple envelopeFields {
 
 ParleyhoundCallEnvelope ParleyhoundCallEnvelope::fromJson(const Json &value)
 {
-    return wire::decodeFields<ParleyhoundCallEnvelope>(value, "parley_hound_call", envelopeFields);
+    return wire::decodeFields<ParleyhoundCallEnvelope>(value, "parley_hound_call", callPreparationEnvelopeFields);
 }
 
 Json ParleyhoundCallEnvelope::toJson() const
 {
-    return wire::encodeFields(*this, envelopeFields);
+    return wire::encodeFields(*this, callPreparationEnvelopeFields);
 }
 
 } // namespace ph::records

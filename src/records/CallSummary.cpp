@@ -50,7 +50,7 @@ constexpr std::tuple summaryFields {
     field("callContext", &CallSummary::callContext),
 };
 
-constexpr std::tuple envelopeFields {field("summary", &CallSummaryEnvelope::summary)};
+constexpr std::tuple callSummaryEnvelopeFields {field("summary", &CallSummaryEnvelope::summary)};
 
 } // namespace
 
@@ -106,12 +106,12 @@ Json CallSummary::toJson() const
 
 CallSummaryEnvelope CallSummaryEnvelope::fromJson(const Json &value)
 {
-    return wire::decodeFields<CallSummaryEnvelope>(value, "call_summary frame", envelopeFields);
+    return wire::decodeFields<CallSummaryEnvelope>(value, "call_summary frame", callSummaryEnvelopeFields);
 }
 
 Json CallSummaryEnvelope::toJson() const
 {
-    return wire::encodeFields(*this, envelopeFields);
+    return wire::encodeFields(*this, callSummaryEnvelopeFields);
 }
 
 } // namespace ph::records

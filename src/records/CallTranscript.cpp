@@ -29,14 +29,14 @@ constexpr std::tuple guidanceFields {
     field("timestamp", &CallGuidanceMessage::timestamp),
 };
 
-constexpr std::tuple contactFields {
+constexpr std::tuple callTranscriptContactFields {
     field("id", &CallParticipantContact::id),
     field("name", &CallParticipantContact::name),
     field("phone_number", &CallParticipantContact::phoneNumber),
     field("contact_type", &CallParticipantContact::contactType),
 };
 
-constexpr std::tuple participantFields {
+constexpr std::tuple callTranscriptParticipantFields {
     field("id", &CallParticipantInfo::id),
     field("call_id", &CallParticipantInfo::callId),
     field("contact", &CallParticipantInfo::contact),
@@ -103,22 +103,22 @@ CallGuidanceResponse CallGuidanceResponse::fromJson(const Json &value)
 
 CallParticipantContact CallParticipantContact::fromJson(const Json &value)
 {
-    return wire::decodeFields<CallParticipantContact>(value, "contact", contactFields);
+    return wire::decodeFields<CallParticipantContact>(value, "contact", callTranscriptContactFields);
 }
 
 Json CallParticipantContact::toJson() const
 {
-    return wire::encodeFields(*this, contactFields);
+    return wire::encodeFields(*this, callTranscriptContactFields);
 }
 
 CallParticipantInfo CallParticipantInfo::fromJson(const Json &value)
 {
-    return wire::decodeFields<CallParticipantInfo>(value, "participant", participantFields);
+    return wire::decodeFields<CallParticipantInfo>(value, "participant", callTranscriptParticipantFields);
 }
 
 Json CallParticipantInfo::toJson() const
 {
-    return wire::encodeFields(*this, participantFields);
+    return wire::encodeFields(*this, callTranscriptParticipantFields);
 }
 
 QList<qint64> repParticipantIds(const QList<CallParticipantInfo> &participants)

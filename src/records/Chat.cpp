@@ -22,7 +22,7 @@ constexpr std::tuple payloadFields {
     field("content", &ChatTurnPayload::content),
 };
 
-constexpr std::tuple requestFields {
+constexpr std::tuple chatRequestFields {
     field("question", &ChatRequest::question),          field("intent", &ChatRequest::intent),
     field("local_context", &ChatRequest::localContext), field("turns", &ChatRequest::turns),
     field("timezone_name", &ChatRequest::timezoneName),
@@ -170,7 +170,7 @@ Json ChatTurnPayload::toJson() const
 
 Json ChatRequest::toJson() const
 {
-    return wire::encodeFields(*this, requestFields);
+    return wire::encodeFields(*this, chatRequestFields);
 }
 
 Json ChatRequest::askFrame() const

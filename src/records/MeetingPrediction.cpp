@@ -6,20 +6,20 @@ using wire::field;
 
 namespace {
 
-constexpr std::tuple organizerFields {
+constexpr std::tuple meetingPredictionOrganizerFields {
     field("email", &MeetingOrganizer::email),
     field("name", &MeetingOrganizer::name),
     field("self", &MeetingOrganizer::isSelf),
 };
 
-constexpr std::tuple attendeeFields {
+constexpr std::tuple meetingPredictionAttendeeFields {
     field("email", &MeetingAttendee::email),
     field("name", &MeetingAttendee::name),
     field("response_status", &MeetingAttendee::responseStatus),
     field("self", &MeetingAttendee::isSelf),
 };
 
-constexpr std::tuple meetingFields {
+constexpr std::tuple meetingPredictionMeetingFields {
     field("event_id", &PredictedMeetingData::eventId),
     field("title", &PredictedMeetingData::title),
     field("attendee_count", &PredictedMeetingData::attendeeCount),
@@ -59,22 +59,22 @@ constexpr std::tuple fromUrlFields {
 
 MeetingOrganizer MeetingOrganizer::fromJson(const Json &value)
 {
-    return wire::decodeFields<MeetingOrganizer>(value, "organizer", organizerFields);
+    return wire::decodeFields<MeetingOrganizer>(value, "organizer", meetingPredictionOrganizerFields);
 }
 
 Json MeetingOrganizer::toJson() const
 {
-    return wire::encodeFields(*this, organizerFields);
+    return wire::encodeFields(*this, meetingPredictionOrganizerFields);
 }
 
 MeetingAttendee MeetingAttendee::fromJson(const Json &value)
 {
-    return wire::decodeFields<MeetingAttendee>(value, "attendee", attendeeFields);
+    return wire::decodeFields<MeetingAttendee>(value, "attendee", meetingPredictionAttendeeFields);
 }
 
 Json MeetingAttendee::toJson() const
 {
-    return wire::encodeFields(*this, attendeeFields);
+    return wire::encodeFields(*this, meetingPredictionAttendeeFields);
 }
 
 QString PredictedMeetingData::id() const
@@ -88,12 +88,12 @@ QString PredictedMeetingData::id() const
 
 PredictedMeetingData PredictedMeetingData::fromJson(const Json &value)
 {
-    return wire::decodeFields<PredictedMeetingData>(value, "predicted meeting", meetingFields);
+    return wire::decodeFields<PredictedMeetingData>(value, "predicted meeting", meetingPredictionMeetingFields);
 }
 
 Json PredictedMeetingData::toJson() const
 {
-    return wire::encodeFields(*this, meetingFields);
+    return wire::encodeFields(*this, meetingPredictionMeetingFields);
 }
 
 PredictMeetingRequest PredictMeetingRequest::fromJson(const Json &value)

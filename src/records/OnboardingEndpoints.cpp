@@ -7,7 +7,8 @@ using wire::field;
 
 constexpr std::tuple statusFields {field("status", &OnboardingSetStatusRequest::status)};
 constexpr std::tuple statusReplyFields {field("status", &OnboardingStatusResponse::status)};
-constexpr std::tuple startFields {field("product_or_service_url", &OnboardingReportStart::productOrServiceUrl)};
+constexpr std::tuple onboardingEndpointsStartFields {
+    field("product_or_service_url", &OnboardingReportStart::productOrServiceUrl)};
 constexpr std::tuple updateFields {
     field("company_overview", &OnboardingReportUpdate::companyOverview),
     field("selected_product_buckets", &OnboardingReportUpdate::selectedProductBuckets),
@@ -41,7 +42,7 @@ Json OnboardingStatusResponse::toJson() const
 
 Json OnboardingReportStart::toJson() const
 {
-    return wire::encodeFields(*this, startFields);
+    return wire::encodeFields(*this, onboardingEndpointsStartFields);
 }
 
 Json OnboardingReportUpdate::toJson() const

@@ -56,7 +56,7 @@ constexpr std::tuple mappingFields {
     field("business_owner_value", &ProductMapping::businessOwnerValue),
     field("plain_summary", &ProductMapping::plainSummary),
 };
-constexpr std::tuple industryFields {
+constexpr std::tuple onboardingReportIndustryFields {
     field("industry_name", &ServedIndustry::industryName),
     field("roles", &ServedIndustry::roles),
     field("pain_points", &ServedIndustry::painPoints),
@@ -107,7 +107,7 @@ PH_STRICT_RECORD(PersonaStoryData, storyFields, "persona story")
 PH_STRICT_RECORD(PersonaExampleData, exampleFields, "persona example")
 PH_STRICT_RECORD(PersonaItem, personaFields, "persona")
 PH_STRICT_RECORD(ProductMapping, mappingFields, "product mapping")
-PH_STRICT_RECORD(ServedIndustry, industryFields, "served industry")
+PH_STRICT_RECORD(ServedIndustry, onboardingReportIndustryFields, "served industry")
 
 #undef PH_STRICT_RECORD
 

@@ -6,12 +6,12 @@ using wire::field;
 
 namespace {
 
-constexpr std::tuple requestFields {
+constexpr std::tuple prepareFromMeetingRequestFields {
     field("meeting_event", &PrepareFromMeetingRequest::meetingEvent),
     field("force_reprepare", &PrepareFromMeetingRequest::forceReprepare),
 };
 
-constexpr std::tuple responseFields {
+constexpr std::tuple prepareFromMeetingResponseFields {
     field("call_id", &PrepareFromMeetingResponse::callId),
     field("call_preparation_status", &PrepareFromMeetingResponse::callPreparationStatus),
     field("calendar_provider", &PrepareFromMeetingResponse::calendarProvider),
@@ -25,22 +25,23 @@ constexpr std::tuple responseFields {
 
 PrepareFromMeetingRequest PrepareFromMeetingRequest::fromJson(const Json &value)
 {
-    return wire::decodeFields<PrepareFromMeetingRequest>(value, "prepare from meeting", requestFields);
+    return wire::decodeFields<PrepareFromMeetingRequest>(value, "prepare from meeting",
+                                                         prepareFromMeetingRequestFields);
 }
 
 Json PrepareFromMeetingRequest::toJson() const
 {
-    return wire::encodeFields(*this, requestFields);
+    return wire::encodeFields(*this, prepareFromMeetingRequestFields);
 }
 
 PrepareFromMeetingResponse PrepareFromMeetingResponse::fromJson(const Json &value)
 {
-    return wire::decodeFields<PrepareFromMeetingResponse>(value, "prepared meeting", responseFields);
+    return wire::decodeFields<PrepareFromMeetingResponse>(value, "prepared meeting", prepareFromMeetingResponseFields);
 }
 
 Json PrepareFromMeetingResponse::toJson() const
 {
-    return wire::encodeFields(*this, responseFields);
+    return wire::encodeFields(*this, prepareFromMeetingResponseFields);
 }
 
 } // namespace ph::records

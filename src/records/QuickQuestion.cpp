@@ -8,13 +8,13 @@ using wire::field;
 
 namespace {
 
-constexpr std::tuple requestFields {
+constexpr std::tuple quickQuestionRequestFields {
     field("message", &AskAIQuickRequest::message),
     field("use_websocket", &AskAIQuickRequest::useWebsocket),
     field("call_id", &AskAIQuickRequest::callId),
 };
 
-constexpr std::tuple responseFields {
+constexpr std::tuple quickQuestionResponseFields {
     field("conversation_uuid", &AskAIQuickResponse::conversationUuid),
     field("status", &AskAIQuickResponse::status),
     field("task_id", &AskAIQuickResponse::taskId),
@@ -50,12 +50,12 @@ std::optional<qint64> AskAIQuickRequest::callIdFromText(QStringView text)
 
 Json AskAIQuickRequest::toJson() const
 {
-    return wire::encodeFields(*this, requestFields);
+    return wire::encodeFields(*this, quickQuestionRequestFields);
 }
 
 AskAIQuickResponse AskAIQuickResponse::fromJson(const Json &value)
 {
-    return wire::decodeFields<AskAIQuickResponse>(value, "quick answer", responseFields);
+    return wire::decodeFields<AskAIQuickResponse>(value, "quick answer", quickQuestionResponseFields);
 }
 
 } // namespace ph::records

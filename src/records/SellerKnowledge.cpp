@@ -36,7 +36,7 @@ constexpr std::tuple spineFields {
     field("outcomes", &SellerKnowledgeSpine::outcomes),
     field("how_it_helps", &SellerKnowledgeSpine::howItHelps),
 };
-constexpr std::tuple industryFields {
+constexpr std::tuple sellerKnowledgeIndustryFields {
     field("zi_primary", &SellerKnowledgeIndustry::ziPrimary),
     field("zi_sub", &SellerKnowledgeIndustry::ziSub),
     field("source", &SellerKnowledgeIndustry::source),
@@ -126,7 +126,7 @@ PH_TOLERANT_RECORD(SellerKnowledgeProduct, productFields, "seller product")
 PH_TOLERANT_RECORD(SellerKnowledgeSpineItem, spineItemFields, "spine item")
 PH_TOLERANT_RECORD(SellerKnowledgeHowItHelps, howItHelpsFields, "how it helps")
 PH_TOLERANT_RECORD(SellerKnowledgeSpine, spineFields, "spine")
-PH_TOLERANT_RECORD(SellerKnowledgeIndustry, industryFields, "industry")
+PH_TOLERANT_RECORD(SellerKnowledgeIndustry, sellerKnowledgeIndustryFields, "industry")
 PH_TOLERANT_RECORD(SellerKnowledgeCompetitor, competitorFields, "competitor")
 PH_TOLERANT_RECORD(SellerKnowledgeJargon, jargonFields, "jargon")
 PH_TOLERANT_RECORD(SellerKnowledgeIntegration, integrationFields, "integration")

@@ -11,7 +11,7 @@ constexpr std::tuple languageFields {
     field("code_switching", &GladiaLanguageConfig::codeSwitching),
 };
 
-constexpr std::tuple requestFields {
+constexpr std::tuple transcriptionServiceRequestFields {
     field("encoding", &GladiaSessionRequest::encoding),
     field("sample_rate", &GladiaSessionRequest::sampleRate),
     field("bit_depth", &GladiaSessionRequest::bitDepth),
@@ -21,7 +21,7 @@ constexpr std::tuple requestFields {
     field("maximum_duration_without_endpointing", &GladiaSessionRequest::maximumDurationWithoutEndpointing),
 };
 
-constexpr std::tuple responseFields {
+constexpr std::tuple transcriptionServiceResponseFields {
     field("id", &GladiaSessionResponse::id),
     field("url", &GladiaSessionResponse::url),
 };
@@ -73,22 +73,24 @@ GladiaSessionRequest GladiaSessionRequest::forDictation()
 
 GladiaSessionRequest GladiaSessionRequest::fromJson(const Json &value)
 {
-    return wire::decodeFields<GladiaSessionRequest>(value, "transcription session request", requestFields);
+    return wire::decodeFields<GladiaSessionRequest>(value, "transcription session request",
+                                                    transcriptionServiceRequestFields);
 }
 
 Json GladiaSessionRequest::toJson() const
 {
-    return wire::encodeFields(*this, requestFields);
+    return wire::encodeFields(*this, transcriptionServiceRequestFields);
 }
 
 GladiaSessionResponse GladiaSessionResponse::fromJson(const Json &value)
 {
-    return wire::decodeFields<GladiaSessionResponse>(value, "transcription session", responseFields);
+    return wire::decodeFields<GladiaSessionResponse>(value, "transcription session",
+                                                     transcriptionServiceResponseFields);
 }
 
 Json GladiaSessionResponse::toJson() const
 {
-    return wire::encodeFields(*this, responseFields);
+    return wire::encodeFields(*this, transcriptionServiceResponseFields);
 }
 
 GladiaUtterance GladiaUtterance::fromJson(const Json &value)

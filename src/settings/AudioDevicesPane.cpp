@@ -141,7 +141,7 @@ QString shownName(const QList<capture::AudioDevice> &devices, const QString &sel
 } // namespace AudioDevicesText
 
 namespace {
-AudioDevicesPane::Services &installed()
+AudioDevicesPane::Services &installedDeviceServices()
 {
     static AudioDevicesPane::Services services;
     return services;
@@ -150,12 +150,14 @@ AudioDevicesPane::Services &installed()
 
 void AudioDevicesPane::installServices(Services services)
 {
-    installed() = services;
+    installedDeviceServices() = services;
 }
 
 AudioDevicesPane::AudioDevicesPane(QObject *parent)
-    : AudioDevicesPane(installed().server ? *installed().server : platform::audio::AudioServer::shared(),
-                       installed().defaults ? *installed().defaults : platform::UserDefaults::standard(), parent)
+    : AudioDevicesPane(
+        installedDeviceServices().server ? *installedDeviceServices().server : platform::audio::AudioServer::shared(),
+        installedDeviceServices().defaults ? *installedDeviceServices().defaults : platform::UserDefaults::standard(),
+        parent)
 { }
 
 AudioDevicesPane::AudioDevicesPane(platform::audio::AudioServer &server, platform::UserDefaults &defaults,

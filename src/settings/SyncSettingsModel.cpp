@@ -67,7 +67,7 @@ QString failureMessage(const QString &message)
 } // namespace SyncSettingsText
 
 namespace {
-SyncSettingsModel::Services &installed()
+SyncSettingsModel::Services &installedSyncServices()
 {
     static SyncSettingsModel::Services services;
     return services;
@@ -82,13 +82,15 @@ const QString &enabledKey()
 
 void SyncSettingsModel::installServices(Services services)
 {
-    installed() = services;
+    installedSyncServices() = services;
 }
 
 SyncSettingsModel::SyncSettingsModel(QObject *parent)
-    : SyncSettingsModel(installed().uploader ? *installed().uploader : intelligence::MeetingSyncUploader::shared(),
-                        installed().defaults ? *installed().defaults : platform::UserDefaults::standard(),
-                        installed().clock, parent)
+    : SyncSettingsModel(installedSyncServices().uploader ? *installedSyncServices().uploader
+                                                         : intelligence::MeetingSyncUploader::shared(),
+                        installedSyncServices().defaults ? *installedSyncServices().defaults
+                                                         : platform::UserDefaults::standard(),
+                        installedSyncServices().clock, parent)
 { }
 
 SyncSettingsModel::SyncSettingsModel(intelligence::MeetingSyncUploader &uploader, platform::UserDefaults &defaults,

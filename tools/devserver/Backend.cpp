@@ -3,6 +3,7 @@
 #include "devserver/ChatRoutes.h"
 #include "devserver/DictationCloudRoutes.h"
 #include "devserver/IntegrationRoutes.h"
+#include "devserver/JsonReplies.h"
 #include "devserver/KnowledgeRoutes.h"
 #include "devserver/LogoRoutes.h"
 #include "devserver/ReleaseFeedRoutes.h"
@@ -30,16 +31,6 @@ QByteArray base64Url(const QByteArray &bytes)
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-Reply jsonReply(int status, const json &body)
-{
-    return Reply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
-Reply detail(int status, const char *text)
-{
-    return jsonReply(status, json {{"detail", text}});
-}
-
 bool isPublic(const QString &path)
 {
     static const QSet<QString> paths = {
@@ -48,12 +39,6 @@ bool isPublic(const QString &path)
         QStringLiteral("/api/auth/v2/reset-password/"), QStringLiteral("/api/auth/v2/forgot-password/"),
     };
     return paths.contains(path);
-}
-
-QString str(const json &body, const char *key)
-{
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
 // Plausible default replies of the operations that need no state, by method
@@ -285,22 +270,22 @@ std::optional<QString> Backend::bearerEmail(const Request &request) const
 Reply Backend::handleAuth(const Request &request, const QString &path, const json &body)
 {
     if (path == u"/api/auth/v1/login/") {
-        const QString email = str(body, "username").toLower();
+        const QString email = stringField(body, "username").toLower();
         const auto it = m_accounts.constFind(email);
-        if (it == m_accounts.constEnd() || it->password != str(body, "password"))
-            return detail(401, "No active account found with the given credentials");
+        if (it == m_accounts.constEnd() || it->password != stringField(body, "password"))
+            return detailReply(401, "No active account found with the given credentials");
         return tokenReply(200, email);
     }
     if (path == u"/api/auth/v1/refresh/") {
         ++m_refreshCount;
         Reply reply;
         if (m_refreshStatus != 0) {
-            reply = detail(m_refreshStatus, "Refresh refused");
+            reply = detailReply(m_refreshStatus, "Refresh refused");
         } else {
-            const QString token = str(body, "refresh");
+            const QString token = stringField(body, "refresh");
             const auto it = m_refreshTokens.constFind(token);
             if (it == m_refreshTokens.constEnd()) {
-                reply = detail(401, "Token is invalid or expired");
+                reply = detailReply(401, "Token is invalid or expired");
             } else {
                 const QString email = *it;
                 m_refreshTokens.remove(token); // refresh tokens rotate
@@ -313,11 +298,11 @@ Reply Backend::handleAuth(const Request &request, const QString &path, const jso
         return reply;
     }
     if (path == u"/api/auth/v1/google_login/")
-        return detail(400, "Google sign-in is not available on this server");
+        return detailReply(400, "Google sign-in is not available on this server");
     const std::optional<QString> email = bearerEmail(request);
     if (!email)
-        return detail(401, "Authentication credentials were not provided.");
-    return detail(404, "Not found.");
+        return detailReply(401, "Authentication credentials were not provided.");
+    return detailReply(404, "Not found.");
 }
 
 Reply Backend::handle(const Request &request)
@@ -327,11 +312,11 @@ Reply Backend::handle(const Request &request)
     if (path.startsWith(u"/api/auth/"))
         return handleAuth(request, path, body);
     if (!isPublic(path) && !bearerEmail(request))
-        return detail(401, "Given token not valid for any token type");
+        return detailReply(401, "Given token not valid for any token type");
 
     if (path == u"/api/telemetry/events" && request.method == "POST") {
         if (!body.is_array())
-            return detail(400, "Expected a list of events");
+            return detailReply(400, "Expected a list of events");
         for (const json &event : body)
             m_telemetry.push_back(event);
         return jsonReply(202, json {{"accepted", body.size()}});
@@ -342,7 +327,7 @@ Reply Backend::handle(const Request &request)
         if (request.method == route.method && matches(route.pattern, path))
             return route.status == 204 ? Reply::empty(204) : Reply::json(route.status, route.body);
     }
-    return detail(404, "Not found.");
+    return detailReply(404, "Not found.");
 }
 
 } // namespace ph::devserver

@@ -18,7 +18,7 @@ const char *const kTerms[] = {"metrics", "economic_buyer", "decision_criteria", 
 const char *const kStrengths[] = {"strong", "medium", "weak"};
 const char *const kGuidance[] = {"drift", "pace", "sentiment", "general"};
 
-Reply json(const QJsonValue &value)
+Reply jsonOk(const QJsonValue &value)
 {
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return Reply::json(200, document.toJson(QJsonDocument::Compact));
@@ -159,7 +159,7 @@ Reply CallsRoutes::listReply(const Request &request) const
     QJsonArray pageCalls;
     for (int k = (page - 1) * limit; k < std::min(int(matching.size()), page * limit); ++k)
         pageCalls.append(matching.at(k));
-    return delayed(QStringLiteral("list"), json(pageCalls));
+    return delayed(QStringLiteral("list"), jsonOk(pageCalls));
 }
 
 Reply CallsRoutes::callResource(const Request &request)
@@ -203,7 +203,7 @@ Reply CallsRoutes::callResource(const Request &request)
             responses.append(insight);
         }
         return delayed(kind,
-                       json(QJsonObject {{QStringLiteral("call_id"), id}, {QStringLiteral("responses"), responses}}));
+                       jsonOk(QJsonObject {{QStringLiteral("call_id"), id}, {QStringLiteral("responses"), responses}}));
     }
     if (kind == u"summary") {
         if (resource != u"live-summary")
@@ -244,7 +244,7 @@ Reply CallsRoutes::callResource(const Request &request)
             }
             summary.insert(QStringLiteral("callContext"), context);
         }
-        return delayed(kind, json(summary));
+        return delayed(kind, jsonOk(summary));
     }
     if (resource.isEmpty())
         return delayed(QStringLiteral("call"), Reply::json(200, callJson(id)));
@@ -271,9 +271,9 @@ Reply CallsRoutes::callResource(const Request &request)
                                      {QStringLiteral("call_participant_id"), id * 10 + (rep ? 1 : 2)}});
         }
         return delayed(resource,
-                       json(QJsonObject {{QStringLiteral("size"), pageSize},
-                                         {QStringLiteral("count"), length},
-                                         {QStringLiteral("data"), data}}));
+                       jsonOk(QJsonObject {{QStringLiteral("size"), pageSize},
+                                           {QStringLiteral("count"), length},
+                                           {QStringLiteral("data"), data}}));
     }
     if (resource == u"guidance") {
         QJsonArray data;
@@ -284,9 +284,9 @@ Reply CallsRoutes::callResource(const Request &request)
                 {QStringLiteral("guidance_type"), QString::fromLatin1(kGuidance[(k / 25) % 4])},
                 {QStringLiteral("message"), QStringLiteral("Ask what a delay would cost them (line %1).").arg(k + 1)}});
         return delayed(resource,
-                       json(QJsonObject {{QStringLiteral("count"), data.size()},
-                                         {QStringLiteral("size"), data.size()},
-                                         {QStringLiteral("data"), data}}));
+                       jsonOk(QJsonObject {{QStringLiteral("count"), data.size()},
+                                           {QStringLiteral("size"), data.size()},
+                                           {QStringLiteral("data"), data}}));
     }
     return Reply::passOn();
 }

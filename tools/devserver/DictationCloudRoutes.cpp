@@ -1,6 +1,7 @@
 #include "devserver/DictationCloudRoutes.h"
 
 #include "devserver/Backend.h"
+#include "devserver/JsonReplies.h"
 
 #include <QRegularExpression>
 #include <QtEndian>
@@ -14,14 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-Reply jsonAnswer(int status, const json &body)
-{
-    return Reply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
 Reply error(int status, const char *message)
 {
-    return jsonAnswer(status, json {{"error", {{"message", message}}}});
+    return jsonReply(status, json {{"error", {{"message", message}}}});
 }
 
 // The RMS of a 16 kHz mono 16-bit WAV's samples, or none when the file is not one.
@@ -146,7 +142,7 @@ Reply DictationCloudRoutes::speech(Service service, const Request &request)
     if (!rms)
         return error(400, "The file must be a 16 kHz mono 16-bit WAV");
     m_lastUpload.rms = *rms;
-    return jsonAnswer(200, json {{"text", *rms >= loudRms ? transcript.toStdString() : std::string(" ")}});
+    return jsonReply(200, json {{"text", *rms >= loudRms ? transcript.toStdString() : std::string(" ")}});
 }
 
 Reply DictationCloudRoutes::chat(Service service, const Request &request)
@@ -158,7 +154,7 @@ Reply DictationCloudRoutes::chat(Service service, const Request &request)
     if (!body.is_object() || !body.contains("messages") || !body["messages"].is_array() || !body.contains("model"))
         return error(400, "A model and messages are required");
     if (body.value("max_tokens", 0) == 1)
-        return jsonAnswer(200, json {{"choices", json::array({{{"message", {{"content", "H"}}}}})}});
+        return jsonReply(200, json {{"choices", json::array({{{"message", {{"content", "H"}}}}})}});
     QString system;
     QString user;
     for (const json &message : body["messages"]) {
@@ -171,7 +167,7 @@ Reply DictationCloudRoutes::chat(Service service, const Request &request)
             user = content;
     }
     const QString answer = chatAnswer ? chatAnswer(system, user) : user;
-    return jsonAnswer(
+    return jsonReply(
         200,
         json {{"choices", json::array({{{"message", {{"role", "assistant"}, {"content", answer.toStdString()}}}}})}});
 }

@@ -1,6 +1,7 @@
 #include "devserver/IntegrationRoutes.h"
 
 #include "devserver/Backend.h"
+#include "devserver/JsonReplies.h"
 
 #include <QUrlQuery>
 #include <QUuid>
@@ -9,16 +10,6 @@ namespace ph::devserver {
 namespace {
 
 using json = nlohmann::json;
-
-Reply jsonOf(int status, const json &body)
-{
-    return Reply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
-Reply problem(int status, const char *text)
-{
-    return jsonOf(status, json {{"detail", text}});
-}
 
 // The integration a connector app links.
 QString typeOfApp(const QString &app)
@@ -73,22 +64,22 @@ void IntegrationRoutes::setSourceErrors(const QString &googleError, const QStrin
 Reply IntegrationRoutes::events(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
-        return problem(401, "Authentication credentials were not provided.");
+        return detailReply(401, "Authentication credentials were not provided.");
     json body = m_events;
     if (!m_googleError.isEmpty())
         body["google_error"] = m_googleError.toStdString();
     if (!m_outlookError.isEmpty())
         body["outlook_error"] = m_outlookError.toStdString();
-    return jsonOf(200, body);
+    return jsonReply(200, body);
 }
 
 Reply IntegrationRoutes::oauthUrl(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
-        return problem(401, "Authentication credentials were not provided.");
+        return detailReply(401, "Authentication credentials were not provided.");
     const QString type = QUrlQuery(request.query).queryItemValue(QStringLiteral("integration_type"));
     if (!m_oauthAddress.isEmpty())
-        return jsonOf(200, json {{"auth_url", m_oauthAddress.toStdString()}});
+        return jsonReply(200, json {{"auth_url", m_oauthAddress.toStdString()}});
     QUrl url = m_server.baseUrl();
     url.setPath(QStringLiteral("/oauth/authorize"));
     QUrlQuery query;
@@ -99,32 +90,32 @@ Reply IntegrationRoutes::oauthUrl(const Request &request)
         query.addQueryItem(QStringLiteral("state"), m_lastState);
     }
     url.setQuery(query);
-    return jsonOf(200, json {{"auth_url", url.toString().toStdString()}});
+    return jsonReply(200, json {{"auth_url", url.toString().toStdString()}});
 }
 
 Reply IntegrationRoutes::token(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
-        return problem(401, "Authentication credentials were not provided.");
+        return detailReply(401, "Authentication credentials were not provided.");
     const json body = json::parse(request.body.toStdString(), nullptr, false);
     m_tokenExchanges.append(body);
     if (m_tokenError != 0)
-        return problem(m_tokenError, "The code could not be exchanged");
+        return detailReply(m_tokenError, "The code could not be exchanged");
     if (body.is_object() && body.contains("integration_type") && body["integration_type"].is_string())
         m_connected.insert(QString::fromStdString(body["integration_type"].get<std::string>()), true);
-    return jsonOf(200, json {{"status", "connected"}});
+    return jsonReply(200, json {{"status", "connected"}});
 }
 
 Reply IntegrationRoutes::removal(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
-        return problem(401, "Authentication credentials were not provided.");
+        return detailReply(401, "Authentication credentials were not provided.");
     QString type = request.path.mid(QStringLiteral("/api/integration/integrations/").size());
     if (type.endsWith(u'/'))
         type.chop(1);
     m_removals.append(type);
     if (m_removalError != 0)
-        return problem(m_removalError, "The integration could not be removed");
+        return detailReply(m_removalError, "The integration could not be removed");
     m_connected.remove(type);
     return Reply::empty(204);
 }
@@ -132,32 +123,32 @@ Reply IntegrationRoutes::removal(const Request &request)
 Reply IntegrationRoutes::status(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
-        return problem(401, "Authentication credentials were not provided.");
+        return detailReply(401, "Authentication credentials were not provided.");
     ++m_statusReads;
     if (m_statusError != 0)
-        return problem(m_statusError, "Integration statuses unavailable");
+        return detailReply(m_statusError, "Integration statuses unavailable");
     json rows = json::array();
     for (auto it = m_connected.cbegin(); it != m_connected.cend(); ++it)
         rows.push_back(
             {{"integration_type", it.key().toStdString()}, {"is_connected", it.value()}, {"is_expired", false}});
-    return jsonOf(200, rows);
+    return jsonReply(200, rows);
 }
 
 Reply IntegrationRoutes::link(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
-        return problem(401, "Authentication credentials were not provided.");
+        return detailReply(401, "Authentication credentials were not provided.");
     ++m_linkRequests;
     if (m_linkError != 0)
-        return problem(m_linkError, "The connector is unavailable");
+        return detailReply(m_linkError, "The connector is unavailable");
     const json body = json::parse(request.body.toStdString(), nullptr, false);
     if (m_invalidLink)
-        return jsonOf(200, json {{"connect_link_url", "not a link"}});
+        return jsonReply(200, json {{"connect_link_url", "not a link"}});
     const bool named = body.is_object() && body.contains("app_name") && body["app_name"].is_string();
     const QString app = named ? QString::fromStdString(body["app_name"].get<std::string>()) : QStringLiteral("app");
     QUrl url = m_server.baseUrl();
     url.setPath(QStringLiteral("/connect/") + app);
-    return jsonOf(200, json {{"connect_link_url", url.toString().toStdString()}});
+    return jsonReply(200, json {{"connect_link_url", url.toString().toStdString()}});
 }
 
 Reply IntegrationRoutes::page(const Request &request)

@@ -1,6 +1,7 @@
 #include "devserver/KnowledgeRoutes.h"
 
 #include "devserver/Backend.h"
+#include "devserver/JsonReplies.h"
 
 #include <QDateTime>
 #include <QTcpServer>
@@ -13,14 +14,7 @@ namespace ph::devserver {
 
 using nlohmann::json;
 
-namespace {
-
-Reply jsonReply(int status, const json &body)
-{
-    return Reply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
-} // namespace
+namespace { } // namespace
 
 KnowledgeRoutes::KnowledgeRoutes(DevServer &server, Backend &backend, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,7 @@
 #include "devserver/LiveCoachService.h"
 
 #include "devserver/FrameScript.h"
+#include "devserver/JsonReplies.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -18,12 +19,6 @@ using nlohmann::json;
 QByteArray dump(const json &value)
 {
     return QByteArray::fromStdString(value.dump());
-}
-
-void sendJson(QWebSocket *socket, const json &value)
-{
-    if (socket && socket->isValid())
-        socket->sendTextMessage(QString::fromStdString(value.dump()));
 }
 
 // The session id of a call's n-th connection.

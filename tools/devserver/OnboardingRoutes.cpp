@@ -1,21 +1,13 @@
 #include "devserver/OnboardingRoutes.h"
 
+#include "devserver/JsonReplies.h"
+
 #include <algorithm>
 
 namespace ph::devserver {
 namespace {
 
 using json = nlohmann::json;
-
-Reply jsonOf(int status, const json &body)
-{
-    return Reply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
-Reply problem(int status, const char *text)
-{
-    return jsonOf(status, json {{"detail", text}});
-}
 
 } // namespace
 
@@ -83,7 +75,7 @@ json OnboardingRoutes::report(const QString &email) const
 Reply OnboardingRoutes::reportReply(Account &held)
 {
     if (held.report.is_null())
-        return problem(404, "No onboarding report");
+        return detailReply(404, "No onboarding report");
     if (held.running) {
         ++held.reads;
         if (m_fail) {
@@ -102,7 +94,7 @@ Reply OnboardingRoutes::reportReply(Account &held)
             held.report["status"] = held.reads <= 1 ? "queued" : "in_progress";
         }
     }
-    return jsonOf(200, held.report);
+    return jsonReply(200, held.report);
 }
 
 Reply OnboardingRoutes::handle(const Request &request, const QString &email, const json &body)
@@ -122,27 +114,27 @@ Reply OnboardingRoutes::answer(const Request &request, const QString &email, con
     if (path == u"/api/onboarding/status/") {
         if (request.method == "PATCH") {
             if (m_statusWriteError != 0)
-                return problem(m_statusWriteError, "Status not saved");
+                return detailReply(m_statusWriteError, "Status not saved");
             if (!body.is_object() || !body.contains("status") || !body["status"].is_string())
-                return problem(400, "A status is required");
+                return detailReply(400, "A status is required");
             held.status = QString::fromStdString(body["status"].get<std::string>());
         } else if (m_statusReadError != 0) {
-            return problem(m_statusReadError, "Status unavailable");
+            return detailReply(m_statusReadError, "Status unavailable");
         }
-        return jsonOf(200, json {{"status", held.status.toStdString()}});
+        return jsonReply(200, json {{"status", held.status.toStdString()}});
     }
     if (path != u"/api/onboarding/reports/")
-        return problem(404, "Not found.");
+        return detailReply(404, "Not found.");
     if (m_reportError != 0)
-        return problem(m_reportError, "Report unavailable");
+        return detailReply(m_reportError, "Report unavailable");
     if (request.method == "POST") {
         if (!body.is_object() || !body.contains("product_or_service_url")
             || !body["product_or_service_url"].is_string())
-            return problem(400, "A website is required");
+            return detailReply(400, "A website is required");
         held.report = json {{"status", "queued"}, {"product_or_service_url", body["product_or_service_url"]}};
         held.running = true;
         held.reads = 0;
-        return jsonOf(201, held.report);
+        return jsonReply(201, held.report);
     }
     if (request.method == "PATCH") {
         Reply reply = updateReply(held, body);
@@ -156,14 +148,14 @@ Reply OnboardingRoutes::updateReply(Account &held, const json &body)
 {
     if (m_failingUpdates > 0) {
         --m_failingUpdates;
-        return problem(m_updateFailure, "Report not updated");
+        return detailReply(m_updateFailure, "Report not updated");
     }
     if (m_updateError != 0)
-        return problem(m_updateError, "Report not updated");
+        return detailReply(m_updateError, "Report not updated");
     if (held.report.is_null())
-        return problem(404, "No onboarding report");
+        return detailReply(404, "No onboarding report");
     if (!body.is_object())
-        return problem(400, "Expected an object");
+        return detailReply(400, "Expected an object");
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (it.key() == "selected_product_buckets") {
             held.report["selected_product_bucket"] = it.value();
@@ -176,7 +168,7 @@ Reply OnboardingRoutes::updateReply(Account &held, const json &body)
             held.report[it.key()] = it.value();
         }
     }
-    return jsonOf(200, held.report);
+    return jsonReply(200, held.report);
 }
 
 } // namespace ph::devserver

@@ -1,6 +1,7 @@
 #include "devserver/SignInRoutes.h"
 
 #include "devserver/Backend.h"
+#include "devserver/JsonReplies.h"
 
 #include <QUrlQuery>
 #include <QUuid>
@@ -11,23 +12,6 @@ namespace ph::devserver {
 namespace {
 
 using nlohmann::json;
-
-Reply jsonReply(int status, const json &body)
-{
-    return Reply::json(status, QByteArray::fromStdString(body.dump()));
-}
-
-json parse(const Request &request)
-{
-    json body = request.body.isEmpty() ? json::object() : json::parse(request.body.toStdString(), nullptr, false);
-    return body.is_object() ? body : json::object();
-}
-
-QString str(const json &body, const char *key)
-{
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
 
 Reply fieldError(const char *field, const char *message)
 {
@@ -47,8 +31,9 @@ SignInRoutes::SignInRoutes(DevServer &server, Backend &backend, QObject *parent)
                  [this](const Request &r) { return resendCode(r); });
     server.route("POST", QStringLiteral("/api/auth/v2/reset-password/"),
                  [this](const Request &r) { return resetPassword(r); });
-    server.route("POST", QStringLiteral("/api/auth/v2/forgot-password/"),
-                 [this](const Request &r) { return sendResetLink(str(parse(r), "email").trimmed().toLower()); });
+    server.route("POST", QStringLiteral("/api/auth/v2/forgot-password/"), [this](const Request &r) {
+        return sendResetLink(stringField(requestObject(r), "email").trimmed().toLower());
+    });
 }
 
 QUrl SignInRoutes::resetLinkFor(const QString &email) const
@@ -63,18 +48,18 @@ QUrl SignInRoutes::resetLinkFor(const QString &email) const
 
 Reply SignInRoutes::signUp(const Request &request)
 {
-    const json body = parse(request);
-    const QString email = str(body, "email").trimmed().toLower();
+    const json body = requestObject(request);
+    const QString email = stringField(body, "email").trimmed().toLower();
     if (email.isEmpty())
         return fieldError("email", "This field may not be blank.");
     if (!email.contains(u'@') || email.endsWith(u'@'))
         return fieldError("email", "Enter a valid email address.");
-    if (str(body, "password").isEmpty())
+    if (stringField(body, "password").isEmpty())
         return fieldError("password", "This field may not be blank.");
     if (m_backend.hasAccount(email))
         return jsonReply(
             400, json {{"email", json::array({"A user with this email already exists."})}, {"code", "email_taken"}});
-    m_backend.addAccount(email, str(body, "password"), str(body, "first_name"), false);
+    m_backend.addAccount(email, stringField(body, "password"), stringField(body, "first_name"), false);
     emit codeSent(email, QString::fromLatin1(Backend::kDemoOtp));
     return m_backend.tokenReply(201, email);
 }
@@ -84,7 +69,7 @@ Reply SignInRoutes::verifyCode(const Request &request)
     const std::optional<QString> email = m_backend.bearerEmail(request);
     if (!email)
         return jsonReply(401, json {{"detail", "Authentication credentials were not provided."}});
-    if (str(parse(request), "otp") != QLatin1String(Backend::kDemoOtp))
+    if (stringField(requestObject(request), "otp") != QLatin1String(Backend::kDemoOtp))
         return jsonReply(400, json {{"detail", "Invalid code"}});
     m_backend.markVerified(*email);
     return jsonReply(200, json {{"message", "EMAIL_VERIFICATION_SUCCESS"}});
@@ -101,18 +86,18 @@ Reply SignInRoutes::resendCode(const Request &request)
 
 Reply SignInRoutes::resetPassword(const Request &request)
 {
-    const json body = parse(request);
+    const json body = requestObject(request);
     if (!body.contains("token"))
-        return sendResetLink(str(body, "email").trimmed().toLower());
-    const QString email = m_resetTokens.value(str(body, "token"));
+        return sendResetLink(stringField(body, "email").trimmed().toLower());
+    const QString email = m_resetTokens.value(stringField(body, "token"));
     if (email.isEmpty())
         return jsonReply(400, json {{"detail", "This reset link is invalid or has expired."}});
-    const QString password = str(body, "new_password");
+    const QString password = stringField(body, "new_password");
     if (password.isEmpty())
         return fieldError("new_password", "This field may not be blank.");
-    if (password != str(body, "confirm_password"))
+    if (password != stringField(body, "confirm_password"))
         return fieldError("confirm_password", "Passwords do not match.");
-    m_resetTokens.remove(str(body, "token"));
+    m_resetTokens.remove(stringField(body, "token"));
     m_backend.setPassword(email, password);
     // The link came by e-mail: following it proves the address.
     m_backend.markVerified(email);

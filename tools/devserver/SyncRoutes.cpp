@@ -1,6 +1,7 @@
 #include "devserver/SyncRoutes.h"
 
 #include "devserver/Backend.h"
+#include "devserver/JsonReplies.h"
 
 namespace ph::devserver {
 namespace {
@@ -12,12 +13,6 @@ Reply jsonReply(int status, const json &body, std::chrono::milliseconds delay)
     Reply reply = Reply::json(status, QByteArray::fromStdString(body.dump()));
     reply.delay = delay;
     return reply;
-}
-
-json parse(const Request &request)
-{
-    json body = request.body.isEmpty() ? json::object() : json::parse(request.body.toStdString(), nullptr, false);
-    return body.is_object() ? body : json::object();
 }
 
 } // namespace
@@ -75,7 +70,7 @@ Reply SyncRoutes::batch(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
         return jsonReply(401, json {{"detail", "Given token not valid for any token type"}}, {});
-    const json body = parse(request);
+    const json body = requestObject(request);
     const json meetings = body.contains("meetings") && body["meetings"].is_array() ? body["meetings"] : json::array();
     m_batches.append(meetings);
     if (m_batchFailCount > 0) {
@@ -113,7 +108,7 @@ Reply SyncRoutes::decision(const Request &request)
 {
     if (!m_backend.bearerEmail(request))
         return jsonReply(401, json {{"detail", "Given token not valid for any token type"}}, {});
-    const json body = parse(request);
+    const json body = requestObject(request);
     m_decisions.append(body);
     if (m_decisionFailCount > 0) {
         --m_decisionFailCount;

@@ -1,5 +1,6 @@
 #include "devserver/TranscriptionRoutes.h"
 
+#include "devserver/JsonReplies.h"
 #include "devserver/LiveCoachService.h"
 
 #include "devserver/Backend.h"
@@ -19,11 +20,6 @@ namespace {
 using nlohmann::json;
 
 constexpr auto kKey = "dictation-secret";
-
-void sendJson(QWebSocket *socket, const json &value)
-{
-    socket->sendTextMessage(QString::fromStdString(value.dump()));
-}
 
 } // namespace
 

@@ -13,15 +13,15 @@ namespace {
 // Where the held flow says it waits; the address is never opened.
 const QUrl kFixturePage(QStringLiteral("https://accounts.example.invalid/o/oauth2/auth?state=FAKE-BOARD-STATE"));
 
-struct BoardWindow
+struct OpenBoard
 {
     std::unique_ptr<UnreachableSurfacesBoard> board;
     std::unique_ptr<QQuickView> view;
 };
 
-BoardWindow &boardWindow()
+OpenBoard &boardWindow()
 {
-    static BoardWindow window;
+    static OpenBoard window;
     return window;
 }
 
@@ -67,7 +67,7 @@ bool UnreachableSurfacesBoard::show(const QString &route)
 {
     if (route != QLatin1String("surfaces"))
         return false;
-    BoardWindow &window = boardWindow();
+    OpenBoard &window = boardWindow();
     window.board = std::make_unique<UnreachableSurfacesBoard>();
     window.view = makeView(route, *window.board);
     FixtureRouteHost::present(*window.view);

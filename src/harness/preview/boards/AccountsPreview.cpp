@@ -19,11 +19,11 @@ namespace {
 using recorder::OrvoThread;
 using Person = recorder::OrvoSummary::Person;
 
-constexpr qint64 kDay = 86400;
+constexpr qint64 kSecondsPerDay = 86400;
 
 QDateTime daysBefore(int days)
 {
-    return referenceInstant().addSecs(-days * kDay);
+    return referenceInstant().addSecs(-days * kSecondsPerDay);
 }
 
 recorder::OrvoMeeting sampleMeeting(const QString &key, const QString &name, const QString &title, int days)

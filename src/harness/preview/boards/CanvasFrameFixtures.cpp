@@ -18,7 +18,7 @@ template<typename Frame> QList<Frame> readAll(std::initializer_list<const char *
     return frames;
 }
 
-constexpr const char *kDirector = R"({
+constexpr const char *kCanvasDirector = R"({
     "type": "director_update", "v": 1, "id": "director", "stage_fit": "drifting",
     "note": "22 min in - budget and timeline not raised yet",
     "live_summary": "They run 40 sites on an ageing phone system; the admin who knows it leaves in Q3, so rollout risk is real.",
@@ -111,7 +111,7 @@ constexpr const char *kT2 = R"({
 
 const livecoach::DirectorUpdate &directorUpdate()
 {
-    static const livecoach::DirectorUpdate update = livecoach::DirectorUpdate::read(Json::parse(kDirector));
+    static const livecoach::DirectorUpdate update = livecoach::DirectorUpdate::read(Json::parse(kCanvasDirector));
     return update;
 }
 
