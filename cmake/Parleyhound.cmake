@@ -118,6 +118,19 @@ function(_ph_relative_test_build_dir target)
     set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ".")
 endfunction()
 
+# A test's own code compiles at -O1 in release builds. Parsing the headers is
+# most of a test's compile at any level, and -O3 added a quarter to it (12 test
+# files on one idle core: 119 s at -O3, 91 s at -O1, 89 s at -O0) for code that
+# only drives the libraries, which keep -O3. GCC's -Wmaybe-uninitialized sees
+# less of the code at -O1 and takes a variant's inactive member for one read
+# before it is set, so that warning is off there.
+function(_ph_test_optimisation target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
+    endif()
+endfunction()
+
 # ph_add_library(<target> [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library of one subsystem. Its folder's parent (src/) is the include
 # root, so headers are included as "core/Log.h".
@@ -150,6 +163,7 @@ function(ph_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ph_local_hosts_only)
     _ph_relative_test_build_dir(${name})
+    _ph_test_optimisation(${name})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
@@ -177,6 +191,7 @@ function(ph_add_qml_test name)
     target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_DIR}")
     target_link_libraries(${name} PRIVATE ph_build_developer Qt6::QuickTest Qt6::Quick ${ARG_LIBS} ph_local_hosts_only)
     _ph_relative_test_build_dir(${name})
+    _ph_test_optimisation(${name})
     add_test(NAME ${name} COMMAND ${name} -input ${ARG_DIR})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"

@@ -111,10 +111,16 @@ void AskOverlayController::arm(AuthManager *auth)
         chat::AskSummonHint::shared().setText(
             tr("Double Alt summons Ask over any window once the desktop's accessibility is on: "
                "switch on Settings > Work memory, then Open settings."));
-        Log::hotkey().error(QStringLiteral(
-            "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
-            "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "
-            "permission)."));
+        // At start the desktop's answer is still on its way: the log says
+        // it is missing only when no answer has armed the overlay by then.
+        QTimer::singleShot(kTrustAnswerWait, this, [this] {
+            if (m_armed || isTrusted())
+                return;
+            Log::hotkey().error(QStringLiteral(
+                "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
+                "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "
+                "permission)."));
+        });
     }
     installRearm();
 }

@@ -53,6 +53,8 @@ public:
     static constexpr double kTapWindow = 0.45;
     static constexpr std::chrono::milliseconds kFrontPollInterval {250};
     static constexpr std::chrono::milliseconds kPrebuildDelay {2000};
+    // How long the desktop's first answer about accessibility may take.
+    static constexpr std::chrono::milliseconds kTrustAnswerWait {3000};
 
     struct Dependencies
     {

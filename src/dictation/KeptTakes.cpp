@@ -134,6 +134,7 @@ void KeptTakes::transcribePending()
     if (m_deps.ready && !m_deps.ready())
         return;
     m_queue = takes();
+    m_queue.removeIf([this](const QString &wavPath) { return m_gaveNoText.contains(wavPath); });
     if (m_queue.isEmpty())
         return;
     Log::dictation().info(QStringLiteral("Transcribing %1 kept takes").arg(m_queue.size()));
@@ -181,6 +182,7 @@ void KeptTakes::finishOne(const QString &wavPath, const Entry &record, const QSt
         return; // deleted on the user's word meanwhile: its text goes too
     if (text.isEmpty()) {
         Log::dictation().info(QStringLiteral("A kept take gave no text; it stays kept"));
+        m_gaveNoText.insert(wavPath);
         return;
     }
     Entry entry = record;

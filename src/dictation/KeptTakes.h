@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +64,9 @@ public:
     bool isTranscribing() const { return m_running; }
 
     // Transcribes the kept takes into the history, when a transcription can
-    // run now; a call while they are being transcribed looks again after.
+    // run now; a call while they are being transcribed looks again after. A
+    // take that gave no text is tried again only by the next process: the
+    // same audio through the same model gives nothing again.
     void transcribePending();
     // The user's word: every kept take is deleted. False when one stayed.
     bool deleteAll();
@@ -80,6 +83,7 @@ private:
 
     Dependencies m_deps;
     QStringList m_queue;
+    QSet<QString> m_gaveNoText;
     bool m_running = false;
     bool m_again = false;
 };

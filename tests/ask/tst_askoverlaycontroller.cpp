@@ -94,22 +94,24 @@ private slots:
         QVERIFY(rig.controller->isVisible());
     }
 
-    // Without the desktop's accessibility the tap is dead, and the log and
-    // the Ask screen's hint say so; turning it on arms the overlay and the
-    // hint goes.
+    // Without the desktop's accessibility the tap is dead, and the Ask
+    // screen's hint says so, and the log once the desktop's first answer had
+    // time to come; turning it on arms the overlay and the hint goes.
     void armsWhenAccessibilityComesOn()
     {
         Rig rig(false);
         ph::test::LogRecorder log;
         rig.controller->arm(&rig.auth);
         QVERIFY(!rig.controller->isArmed());
-        QVERIFY(log.contains(QStringLiteral("double-Alt will not fire")));
+        QVERIFY(!log.contains(QStringLiteral("double-Alt will not fire")));
         QCOMPARE(chat::AskSummonHint::shared().text(),
                  QStringLiteral("Double Alt summons Ask over any window once the desktop's accessibility is on: "
                                 "switch on Settings > Work memory, then Open settings."));
         rig.tap(1.0, 0.1);
         rig.tap(1.2, 0.1);
         QVERIFY(!rig.controller->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("double-Alt will not fire")),
+                                 int(AskOverlayController::kTrustAnswerWait.count()) + 2000);
         rig.source.setTrusted(true);
         QVERIFY(rig.controller->isArmed());
         QCOMPARE(chat::AskSummonHint::shared().text(), QString());

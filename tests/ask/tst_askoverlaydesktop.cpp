@@ -34,9 +34,18 @@ namespace {
 const QString kFixtureText = QStringLiteral("Northwind renewal: the security review is due on Friday and finance "
                                             "wants a second quote before the quarter closes.");
 
+// xdotool's "--sync" waits for the window manager without end: bounded here,
+// so a window that is not found or not activated fails the test instead of
+// holding the X server until the suite's time-out.
 void xdotool(const QStringList &arguments)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    const bool finished = process.waitForFinished(15000);
+    if (!finished)
+        process.kill();
+    QVERIFY2(finished, qPrintable(QStringLiteral("xdotool did not finish: ") + arguments.join(u' ')));
+    QCOMPARE(process.exitCode(), 0);
 }
 
 // Two taps of Alt, each `hold` seconds down, `gap` seconds between them.

@@ -185,6 +185,26 @@ private slots:
         QCOMPARE(rig.inserter.inserted.size(), size_t(1)); // only the new take
     }
 
+    // A take that gives no text stays kept, and is not sent again at every
+    // later trigger of this process.
+    void takeWithoutTextIsTriedOncePerProcess()
+    {
+        CoordinatorRig rig;
+        DictationCoordinator coordinator(rig.dependencies());
+        failTake(rig, coordinator, cloud(Kind::Transient));
+        rig.kept->transcribePending();
+        rig.transcriber.answer(1, QString());
+        QTRY_VERIFY(!rig.kept->isTranscribing());
+        QCOMPARE(rig.kept->count(), 1);
+
+        rig.kept->transcribePending();
+        QCOMPARE(rig.transcriber.calls.size(), size_t(2));
+        KeptTakes nextProcess(rig.keptDependencies(rig.transcriber));
+        QCOMPARE(nextProcess.count(), 1);
+        nextProcess.transcribePending();
+        QCOMPARE(rig.transcriber.calls.size(), size_t(3));
+    }
+
     // The process ends with a take kept; the next one finds it, with when it
     // was dictated and for which application.
     void keptTakeSurvivesARestart()

@@ -226,9 +226,9 @@ private slots:
     }
 
     // The backend the walk may write: this computer's by address, any other
-    // only with "PH_WALK_ALLOW_REMOTE" = "1". The machine's own name points
-    // at this computer but is not a loopback address, so a walk that is not
-    // refused reaches the devserver through it. Without a remembered
+    // only with "PH_WALK_ALLOW_REMOTE" = "1". The machine's own name is not
+    // a loopback address; where it resolves to the devserver's, a walk that
+    // is not refused reaches the devserver through it. Without a remembered
     // microphone grant a walk stops at the permissions step.
     void walkRefusedOffThisComputer_data()
     {
@@ -261,6 +261,15 @@ private slots:
             QCOMPARE(log, QStringLiteral("refused: not a development backend"));
             QCOMPARE(pngsIn(out), QStringList());
             QCOMPARE(onboardingRequests(), QStringList());
+            return;
+        }
+        if (host != QLatin1String("127.0.0.1")
+            && !QHostInfo::fromName(host).addresses().contains(QHostAddress(QHostAddress::LocalHost))) {
+            // This computer's name leads elsewhere than the devserver's
+            // address (127.0.1.1 on many installs, nowhere in a bare root):
+            // the walk is let through and stops at the first request.
+            QVERIFY2(log.startsWith(QStringLiteral("resume -> ")), qPrintable(log));
+            QVERIFY2(!log.contains(QStringLiteral("refused")), qPrintable(log));
             return;
         }
         QVERIFY2(log.endsWith(QStringLiteral("STOP at permissions: needs a human grant")), qPrintable(log));
