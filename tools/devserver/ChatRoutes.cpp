@@ -1,6 +1,7 @@
 #include "devserver/ChatRoutes.h"
 
 #include "devserver/Backend.h"
+#include "devserver/JsonReplies.h"
 
 #include <QTimer>
 #include <QUrlQuery>
@@ -129,7 +130,7 @@ Reply ChatRoutes::rest(const Request &request)
                       {"citations", citationArray(citationsOf(ask))},
                       {"asks_remaining", 9},
                       {"grounded", true}};
-    return Reply::json(200, QByteArray::fromStdString(reply.dump()));
+    return jsonReply(200, reply);
 }
 
 } // namespace ph::devserver

@@ -10,7 +10,7 @@ using nlohmann::json;
 
 Reply jsonReply(int status, const json &body, std::chrono::milliseconds delay)
 {
-    Reply reply = Reply::json(status, QByteArray::fromStdString(body.dump()));
+    Reply reply = devserver::jsonReply(status, body);
     reply.delay = delay;
     return reply;
 }
