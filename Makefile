@@ -43,8 +43,17 @@ all: build
 
 setup: packages speech-model
 
+# The Debian packages: `make run` needs only those that build and run the
+# application; each other command adds its group of tools/debian-packages.txt
+# (a target's value reaches the `packages` it depends on).
+PACKAGE_GROUPS :=
+setup: PACKAGE_GROUPS = all
+test sanitize: PACKAGE_GROUPS = test
+bench: PACKAGE_GROUPS = test bench
+lint format: PACKAGE_GROUPS = lint
+
 packages:
-	@tools/setup
+	@tools/setup $(PACKAGE_GROUPS)
 
 # The small English speech model into the user's data folder; one line and
 # no failure when the model host cannot be reached.
@@ -82,7 +91,7 @@ bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@WHISPER_MODEL=$(WHISPER_MODEL) tools/run-benchmarks $(BUILD_DIR)
 
-format:
+format: packages
 	@tools/check-format --fix
 
 lint: build

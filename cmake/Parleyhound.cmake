@@ -35,7 +35,10 @@ function(_ph_finish_target target)
         get_source_file_property(generated ${source} GENERATED)
         if(source MATCHES "/\\.rcc/qmlcache/")
             list(APPEND qml_cache ${source})
-        elseif(NOT generated)
+        elseif(NOT generated OR source MATCHES "_qmltyperegistrations\\.cpp$")
+            # The QML type registrations include the headers of the module's
+            # types, as its own sources do: in their unit they cost no parse
+            # of their own. They compile clean with the project's warnings.
             list(APPEND own ${source})
         endif()
     endforeach()

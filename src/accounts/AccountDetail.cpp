@@ -81,3 +81,5 @@ void AccountDetail::setErrorText(const QString &text)
 }
 
 } // namespace ph::accounts
+
+#include "moc_AccountDetail.cpp"

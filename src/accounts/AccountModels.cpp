@@ -180,3 +180,5 @@ void AccountMeetingsModel::setRows(QList<MeetingRowData> rows)
 }
 
 } // namespace ph::accounts
+
+#include "moc_AccountModels.cpp"

@@ -101,3 +101,5 @@ void AccountsViewState::applyRows()
 }
 
 } // namespace ph::accounts
+
+#include "moc_AccountsViewState.cpp"

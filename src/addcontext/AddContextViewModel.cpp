@@ -459,3 +459,5 @@ void AddContextViewModel::stopMic()
 }
 
 } // namespace ph::addcontext
+
+#include "moc_AddContextViewModel.cpp"

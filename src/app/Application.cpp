@@ -428,3 +428,5 @@ int run(int argc, char **argv, const DeveloperHooks *developer)
 }
 
 } // namespace ph::app
+
+#include "moc_Application.cpp"

@@ -71,3 +71,5 @@ void MainAppGate::proceed()
 }
 
 } // namespace ph::app
+
+#include "moc_MainAppGate.cpp"

@@ -182,3 +182,5 @@ void RootRouter::enter(Route route)
 }
 
 } // namespace ph::app
+
+#include "moc_RootRouter.cpp"

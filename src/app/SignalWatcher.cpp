@@ -53,3 +53,5 @@ SignalWatcher::~SignalWatcher()
 }
 
 } // namespace ph::app
+
+#include "moc_SignalWatcher.cpp"

@@ -209,3 +209,5 @@ void SingleInstance::acceptConnection()
 }
 
 } // namespace ph::app
+
+#include "moc_SingleInstance.cpp"

@@ -168,3 +168,5 @@ void TrayIcon::notify(const QString &title, const QString &text)
 }
 
 } // namespace ph::app
+
+#include "moc_TrayIcon.cpp"

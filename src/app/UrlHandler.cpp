@@ -76,3 +76,5 @@ void UrlHandler::cancelReset()
 }
 
 } // namespace ph::app
+
+#include "moc_UrlHandler.cpp"

@@ -323,3 +323,5 @@ void AskOverlayController::buildPanel()
 }
 
 } // namespace ph::ask
+
+#include "moc_AskOverlayController.cpp"

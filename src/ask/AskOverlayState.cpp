@@ -401,3 +401,5 @@ void AskOverlayState::settle()
 }
 
 } // namespace ph::ask
+
+#include "moc_AskOverlayState.cpp"

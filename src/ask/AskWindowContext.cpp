@@ -145,3 +145,5 @@ void AskWindowReader::read(const AskFrontApp &app, const std::optional<QString> 
 }
 
 } // namespace ph::ask
+
+#include "moc_AskWindowContext.cpp"

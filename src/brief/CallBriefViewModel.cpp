@@ -394,3 +394,5 @@ void CallBriefViewModel::rebuildView()
 }
 
 } // namespace ph::brief
+
+#include "moc_CallBriefViewModel.cpp"

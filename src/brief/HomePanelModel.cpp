@@ -337,3 +337,5 @@ void HomePanelModel::actOnCapability(const QString &id)
 }
 
 } // namespace ph::brief
+
+#include "moc_HomePanelModel.cpp"

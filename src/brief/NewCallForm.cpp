@@ -23,3 +23,5 @@ bool NewCallForm::submit()
 }
 
 } // namespace ph::brief
+
+#include "moc_NewCallForm.cpp"

@@ -64,3 +64,5 @@ QVariantMap RowsModel::get(int row) const
 }
 
 } // namespace ph::brief
+
+#include "moc_RowsModel.cpp"

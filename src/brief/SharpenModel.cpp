@@ -99,3 +99,5 @@ void SharpenModel::act()
 }
 
 } // namespace ph::brief
+
+#include "moc_SharpenModel.cpp"

@@ -495,3 +495,5 @@ void BackendCallDetail::rebuildRows()
 }
 
 } // namespace ph::calls
+
+#include "moc_BackendCallDetail.cpp"

@@ -66,3 +66,5 @@ int CallDetailRowsModel::indexOfKey(const QString &key) const
 }
 
 } // namespace ph::calls
+
+#include "moc_CallDetailRowsModel.cpp"

@@ -126,3 +126,5 @@ QStringList OptionListModel::texts() const
 }
 
 } // namespace ph::calls
+
+#include "moc_CallsListModel.cpp"

@@ -599,3 +599,5 @@ void CallsViewState::openRequestedMeeting(const MeetingRequest &request)
 }
 
 } // namespace ph::calls
+
+#include "moc_CallsViewState.cpp"

@@ -63,3 +63,5 @@ void CopyMenuModel::update(QList<Entry> entries)
 }
 
 } // namespace ph::calls
+
+#include "moc_CopyMenuModel.cpp"

@@ -66,3 +66,5 @@ Expected<void, QString> MemoryMeetingSource::remove(const QUuid &id)
 }
 
 } // namespace ph::calls
+
+#include "moc_MeetingSource.cpp"

@@ -38,3 +38,5 @@ bool MeetingsRouter::take(const MeetingRequest &request)
 }
 
 } // namespace ph::calls
+
+#include "moc_MeetingsRouter.cpp"

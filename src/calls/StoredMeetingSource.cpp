@@ -79,3 +79,5 @@ Expected<void, QString> StoredMeetingSource::remove(const QUuid &id)
 }
 
 } // namespace ph::calls
+
+#include "moc_StoredMeetingSource.cpp"

@@ -51,3 +51,5 @@ int CanvasMotionObject::scaled(int ms)
 }
 
 } // namespace ph::canvas
+
+#include "moc_CanvasMotion.cpp"

@@ -371,3 +371,5 @@ bool CanvasTextObject::canAsk(livecall::LiveCallState *state) const
 }
 
 } // namespace ph::canvas
+
+#include "moc_CanvasTextObject.cpp"

@@ -114,3 +114,5 @@ void MasonryLayout::updatePolish()
 }
 
 } // namespace ph::canvas
+
+#include "moc_LayoutItems.cpp"

@@ -702,3 +702,5 @@ void AudioCaptureService::setInputDeviceName(const QString &name)
 }
 
 } // namespace ph::capture
+
+#include "moc_AudioCaptureService.cpp"

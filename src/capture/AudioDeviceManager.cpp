@@ -248,3 +248,5 @@ void AudioDeviceManager::setMicTestError(std::optional<QString> error)
 }
 
 } // namespace ph::capture
+
+#include "moc_AudioDeviceManager.cpp"

@@ -129,3 +129,5 @@ void PermissionService::setAudioCapture(bool granted)
 }
 
 } // namespace ph::capture
+
+#include "moc_PermissionService.cpp"

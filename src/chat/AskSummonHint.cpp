@@ -17,3 +17,5 @@ void AskSummonHint::setText(const QString &text)
 }
 
 } // namespace ph::chat
+
+#include "moc_AskSummonHint.cpp"

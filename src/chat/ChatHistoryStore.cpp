@@ -223,3 +223,5 @@ void ChatHistoryStore::seed(const QList<ChatThread> &threads)
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatHistoryStore.cpp"

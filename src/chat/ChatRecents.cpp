@@ -37,3 +37,5 @@ void ChatRecents::newChat()
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatRecents.cpp"

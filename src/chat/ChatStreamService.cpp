@@ -238,3 +238,5 @@ void ChatStreamService::flush()
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatStreamService.cpp"

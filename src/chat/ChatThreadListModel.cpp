@@ -130,3 +130,5 @@ void ChatThreadListModel::sync()
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatThreadListModel.cpp"

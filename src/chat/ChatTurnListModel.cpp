@@ -129,3 +129,5 @@ void ChatTurnListModel::setTail(const std::optional<ChatStreamingTurn> &streamin
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatTurnListModel.cpp"

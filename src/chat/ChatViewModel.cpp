@@ -673,3 +673,5 @@ void ChatViewModel::followStep()
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatViewModel.cpp"

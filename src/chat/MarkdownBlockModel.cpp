@@ -132,3 +132,5 @@ void MarkdownBlockModel::update()
 }
 
 } // namespace ph::chat
+
+#include "moc_MarkdownBlockModel.cpp"

@@ -381,3 +381,5 @@ void AuthManager::expireSession(const std::optional<QString> &failedRefreshToken
 }
 
 } // namespace ph
+
+#include "moc_AuthManager.cpp"

@@ -164,3 +164,5 @@ void ManualClock::advance(std::chrono::milliseconds by)
 }
 
 } // namespace ph
+
+#include "moc_Clock.cpp"

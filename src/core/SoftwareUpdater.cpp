@@ -77,3 +77,5 @@ bool isEnabled()
 
 } // namespace LoginItemManager
 } // namespace ph
+
+#include "moc_SoftwareUpdater.cpp"

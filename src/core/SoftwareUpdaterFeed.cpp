@@ -251,3 +251,5 @@ void ReleaseFeedUpdates::finish(UpdateCheckResult result)
 }
 
 } // namespace ph
+
+#include "moc_SoftwareUpdaterFeed.cpp"

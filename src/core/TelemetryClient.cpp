@@ -87,3 +87,5 @@ void TelemetryClient::flush()
 }
 
 } // namespace ph
+
+#include "moc_TelemetryClient.cpp"

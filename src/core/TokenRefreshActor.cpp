@@ -23,3 +23,5 @@ void TokenRefreshActor::refresh(const QString &refreshToken, const Operation &op
 }
 
 } // namespace ph
+
+#include "moc_TokenRefreshActor.cpp"

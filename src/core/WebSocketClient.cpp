@@ -316,3 +316,5 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
 }
 
 } // namespace ph
+
+#include "moc_WebSocketClient.cpp"

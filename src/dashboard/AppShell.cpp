@@ -228,3 +228,5 @@ bool AppShell::needsSignInToRecord() const
 }
 
 } // namespace ph::dashboard
+
+#include "moc_AppShell.cpp"

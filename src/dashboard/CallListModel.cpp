@@ -300,3 +300,5 @@ bool CallListModel::refreshIfStale()
 }
 
 } // namespace ph::dashboard
+
+#include "moc_CallListModel.cpp"

@@ -120,3 +120,5 @@ void DashboardState::clearSelection()
 }
 
 } // namespace ph::dashboard
+
+#include "moc_DashboardState.cpp"

@@ -69,3 +69,5 @@ std::optional<NavigationEntry> NavigationHistory::goForward()
 }
 
 } // namespace ph::dashboard
+
+#include "moc_NavigationHistory.cpp"

@@ -59,3 +59,5 @@ void CaretRest::rest()
 }
 
 } // namespace ph::design
+
+#include "moc_CaretRest.cpp"

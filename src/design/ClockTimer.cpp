@@ -91,3 +91,5 @@ void ClockTimer::setElapsed(int milliseconds)
 }
 
 } // namespace ph::design
+
+#include "moc_ClockTimer.cpp"

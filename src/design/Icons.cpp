@@ -295,3 +295,5 @@ QString Icons::source(const QString &symbol, const QColor &colour) const
 }
 
 } // namespace ph::design
+
+#include "moc_Icons.cpp"

@@ -218,3 +218,5 @@ QString BrandLogos::initial(const QString &name) const
 }
 
 } // namespace ph::design
+
+#include "moc_KitObject.cpp"

@@ -128,3 +128,5 @@ void PanelShape::update()
 }
 
 } // namespace ph::design
+
+#include "moc_PanelShape.cpp"

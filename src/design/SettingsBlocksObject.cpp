@@ -134,3 +134,5 @@ void FlowLayoutItem::updatePolish()
 }
 
 } // namespace ph::design
+
+#include "moc_SettingsBlocksObject.cpp"

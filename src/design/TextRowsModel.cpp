@@ -53,3 +53,5 @@ void TextRowsModel::setTexts(const QStringList &texts)
 }
 
 } // namespace ph::design
+
+#include "moc_TextRowsModel.cpp"

@@ -72,3 +72,5 @@ QColor ThemeObject::fromHex(const QString &hex) const
 }
 
 } // namespace ph::design
+
+#include "moc_ThemeObject.cpp"

@@ -133,3 +133,5 @@ void WaitMotion::setExpired(bool expired)
 }
 
 } // namespace ph::design
+
+#include "moc_WaitMotion.cpp"

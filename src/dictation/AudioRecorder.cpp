@@ -183,3 +183,5 @@ void AudioRecorder::appendConverted(const float *samples, size_t count)
 }
 
 } // namespace ph::dictation
+
+#include "moc_AudioRecorder.cpp"

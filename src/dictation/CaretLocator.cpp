@@ -52,3 +52,5 @@ void CaretLocator::locate(Answer done)
 }
 
 } // namespace ph::dictation
+
+#include "moc_CaretLocator.cpp"

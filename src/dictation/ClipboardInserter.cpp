@@ -331,3 +331,5 @@ void ClipboardInserter::end(bool pasted)
 }
 
 } // namespace ph::dictation
+
+#include "moc_ClipboardInserter.cpp"

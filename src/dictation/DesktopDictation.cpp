@@ -84,3 +84,5 @@ NoMicrophoneAlert &DesktopDictation::noMicrophoneAlert()
 }
 
 } // namespace ph::dictation
+
+#include "moc_DesktopDictation.cpp"

@@ -368,3 +368,5 @@ void DictationCoordinator::shutDown()
 }
 
 } // namespace ph::dictation
+
+#include "moc_DictationCoordinator.cpp"

@@ -378,3 +378,5 @@ bool ModeScroller::resetDefault()
 }
 
 } // namespace ph::dictation
+
+#include "moc_DictationMode.cpp"

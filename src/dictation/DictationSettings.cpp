@@ -193,3 +193,5 @@ QString encode(const QList<Entry> &entries)
 } // namespace Vocabulary
 
 } // namespace ph::dictation
+
+#include "moc_DictationSettings.cpp"

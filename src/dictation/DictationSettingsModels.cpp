@@ -577,3 +577,5 @@ int VocabularyPaneModel::pasteClipboard()
 }
 
 } // namespace ph::dictation
+
+#include "moc_DictationSettingsModels.cpp"

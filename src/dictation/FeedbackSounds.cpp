@@ -59,3 +59,5 @@ void FeedbackSounds::play(Cue cue)
 }
 
 } // namespace ph::dictation
+
+#include "moc_FeedbackSounds.cpp"

@@ -71,3 +71,5 @@ uint HotkeyControl::modifierBitForScanCode(uint nativeScanCode) const
 }
 
 } // namespace ph::dictation
+
+#include "moc_HotkeyControl.cpp"

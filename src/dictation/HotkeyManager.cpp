@@ -183,3 +183,5 @@ void HotkeyManager::onRawRelease(quint32 keycode)
 }
 
 } // namespace ph::dictation
+
+#include "moc_HotkeyManager.cpp"

@@ -224,3 +224,5 @@ bool KeptTakes::deleteAll()
 }
 
 } // namespace ph::dictation
+
+#include "moc_KeptTakes.cpp"

@@ -149,3 +149,5 @@ void MirelSession::handleHotkeyAction(HotkeyAction action)
 }
 
 } // namespace ph::dictation
+
+#include "moc_MirelSession.cpp"

@@ -124,3 +124,5 @@ bool NoMicrophoneAlert::isShown() const
 }
 
 } // namespace ph::dictation
+
+#include "moc_NoMicrophoneAlert.cpp"

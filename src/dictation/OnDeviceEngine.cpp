@@ -172,3 +172,5 @@ QFuture<OnDeviceEngine::TextResult> OnDeviceEngine::transcribe(const QByteArray 
 }
 
 } // namespace ph::dictation
+
+#include "moc_OnDeviceEngine.cpp"

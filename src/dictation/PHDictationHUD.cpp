@@ -286,3 +286,5 @@ void PHDictationHUD::bringOnScreen()
 }
 
 } // namespace ph::dictation
+
+#include "moc_PHDictationHUD.cpp"

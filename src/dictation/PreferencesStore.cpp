@@ -198,3 +198,5 @@ void PreferencesStore::setHotkeyRegistrationOK(bool ok)
 }
 
 } // namespace ph::dictation
+
+#include "moc_PreferencesStore.cpp"

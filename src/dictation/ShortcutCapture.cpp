@@ -249,3 +249,5 @@ void HotkeyPaneModel::setListening(bool listening)
 }
 
 } // namespace ph::dictation
+
+#include "moc_ShortcutCapture.cpp"

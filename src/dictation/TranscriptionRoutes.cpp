@@ -193,3 +193,5 @@ QFuture<TranscriptResult> TranscriptionRoutes::transcribe(const QByteArray &wav,
 }
 
 } // namespace ph::dictation
+
+#include "moc_TranscriptionRoutes.cpp"

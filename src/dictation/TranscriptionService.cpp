@@ -305,3 +305,5 @@ CloudRoute cloudRoute(APIProvider provider, LLMCleanupModel cleanupModel, const 
 }
 
 } // namespace ph::dictation
+
+#include "moc_TranscriptionService.cpp"

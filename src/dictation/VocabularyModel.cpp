@@ -201,3 +201,5 @@ void VocabularyModel::sync()
 }
 
 } // namespace ph::dictation
+
+#include "moc_VocabularyModel.cpp"

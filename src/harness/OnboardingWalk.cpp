@@ -305,3 +305,5 @@ void OnboardingWalk::finish()
 }
 
 } // namespace ph::harness
+
+#include "moc_OnboardingWalk.cpp"

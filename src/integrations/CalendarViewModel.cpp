@@ -679,3 +679,5 @@ std::optional<CalendarEvent> CalendarViewModel::nextEvent(const QList<CalendarEv
 }
 
 } // namespace ph::integrations
+
+#include "moc_CalendarViewModel.cpp"

@@ -661,3 +661,5 @@ void IntegrationManager::disconnect(IntegrationProvider provider, std::function<
 }
 
 } // namespace ph::integrations
+
+#include "moc_IntegrationManager.cpp"

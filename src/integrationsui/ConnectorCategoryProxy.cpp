@@ -27,3 +27,5 @@ bool ConnectorCategoryProxy::filterAcceptsRow(int sourceRow, const QModelIndex &
 }
 
 } // namespace ph::integrationsui
+
+#include "moc_ConnectorCategoryProxy.cpp"

@@ -137,3 +137,5 @@ void ConnectorSheetState::copyAddress() const
 }
 
 } // namespace ph::integrationsui
+
+#include "moc_ConnectorSheetState.cpp"

@@ -138,3 +138,5 @@ QHash<int, QByteArray> ConnectorStatusModel::roleNames() const
 }
 
 } // namespace ph::integrationsui
+
+#include "moc_ConnectorStatusModel.cpp"

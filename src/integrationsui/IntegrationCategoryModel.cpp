@@ -67,3 +67,5 @@ QHash<int, QByteArray> IntegrationCategoryModel::roleNames() const
 }
 
 } // namespace ph::integrationsui
+
+#include "moc_IntegrationCategoryModel.cpp"

@@ -105,3 +105,5 @@ void IntegrationsPane::appeared()
 }
 
 } // namespace ph::integrationsui
+
+#include "moc_IntegrationsPane.cpp"

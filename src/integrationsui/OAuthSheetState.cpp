@@ -127,3 +127,5 @@ void OAuthSheetState::tryAgain()
 }
 
 } // namespace ph::integrationsui
+
+#include "moc_OAuthSheetState.cpp"

@@ -90,3 +90,5 @@ void MeetingSummarizer::summarize(const recorder::OrvoMeeting &meeting, const QS
 }
 
 } // namespace ph::intelligence
+
+#include "moc_MeetingSummarizer.cpp"

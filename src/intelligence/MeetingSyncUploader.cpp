@@ -556,3 +556,5 @@ void postPersonDecision(const QUuid &meetingId, const QString &speakerKey, const
 }
 
 } // namespace ph::intelligence
+
+#include "moc_MeetingSyncUploader.cpp"

@@ -73,3 +73,5 @@ ModelStatus &ModelStatus::shared()
 }
 
 } // namespace ph::intelligence
+
+#include "moc_ModelStatus.cpp"

@@ -211,3 +211,5 @@ QHash<int, QByteArray> OrvoSignalsModel::roleNames() const
 }
 
 } // namespace ph::intelligence
+
+#include "moc_OrvoSignalsModel.cpp"

@@ -412,3 +412,5 @@ void OrvoResummarizer::batchNext()
 }
 
 } // namespace ph::intelligence
+
+#include "moc_Resummarize.cpp"

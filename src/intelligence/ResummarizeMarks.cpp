@@ -88,3 +88,5 @@ ResummarizeMarks &ResummarizeMarks::shared()
 }
 
 } // namespace ph::intelligence
+
+#include "moc_ResummarizeMarks.cpp"

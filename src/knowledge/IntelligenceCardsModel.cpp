@@ -155,3 +155,5 @@ bool RevealModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 }
 
 } // namespace ph::knowledge
+
+#include "moc_IntelligenceCardsModel.cpp"

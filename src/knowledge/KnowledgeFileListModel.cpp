@@ -128,3 +128,5 @@ int KnowledgeFileListModel::indexOf(const QString &knowledgeUuid) const
 }
 
 } // namespace ph::knowledge
+
+#include "moc_KnowledgeFileListModel.cpp"

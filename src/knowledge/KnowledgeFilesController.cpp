@@ -191,3 +191,5 @@ void KnowledgeFilesController::confirmDelete()
 }
 
 } // namespace ph::knowledge
+
+#include "moc_KnowledgeFilesController.cpp"

@@ -574,3 +574,5 @@ void SellerIntelligenceController::toggleICPCell(const QString &cellId, bool was
 }
 
 } // namespace ph::knowledge
+
+#include "moc_SellerIntelligenceController.cpp"

@@ -845,3 +845,5 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
 }
 
 } // namespace ph::listen
+
+#include "moc_ListenOrchestrator.cpp"

@@ -218,3 +218,5 @@ QStringList CanvasStore::expandedIDList() const
 }
 
 } // namespace ph::livecall
+
+#include "moc_CanvasStore.cpp"

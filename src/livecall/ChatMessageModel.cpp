@@ -42,3 +42,5 @@ void ChatMessageListModel::clear()
 }
 
 } // namespace ph::livecall
+
+#include "moc_ChatMessageModel.cpp"

@@ -137,3 +137,5 @@ void CueCardListModel::clear()
 }
 
 } // namespace ph::livecall
+
+#include "moc_CueModels.cpp"

@@ -94,3 +94,5 @@ void FrameRouter::route(const ServerFrame &frame, Source source)
 }
 
 } // namespace ph::livecall
+
+#include "moc_FrameRouter.cpp"

@@ -393,3 +393,5 @@ void NewestFirstModel::sourceDataChanged(const QModelIndex &topLeft, const QMode
 }
 
 } // namespace ph::livecall
+
+#include "moc_InsightModels.cpp"

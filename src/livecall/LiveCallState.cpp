@@ -719,3 +719,5 @@ QVariant LiveCallState::directorUpdateVariant() const
 }
 
 } // namespace ph::livecall
+
+#include "moc_LiveCallState.cpp"

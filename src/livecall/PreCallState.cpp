@@ -75,3 +75,5 @@ QVariant PreCallState::existingCallIdVariant() const
 }
 
 } // namespace ph::livecall
+
+#include "moc_PreCallState.cpp"

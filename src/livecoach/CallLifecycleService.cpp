@@ -227,3 +227,5 @@ void CallLifecycleService::endAttempt(const NetworkClient &client, const QString
 }
 
 } // namespace ph::livecoach
+
+#include "moc_CallLifecycleService.cpp"

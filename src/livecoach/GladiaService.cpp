@@ -181,3 +181,5 @@ void GladiaService::disconnect()
 }
 
 } // namespace ph::livecoach
+
+#include "moc_GladiaService.cpp"

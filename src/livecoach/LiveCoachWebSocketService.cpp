@@ -503,3 +503,5 @@ void LiveCoachWebSocketService::finishStop()
 }
 
 } // namespace ph::livecoach
+
+#include "moc_LiveCoachWebSocketService.cpp"

@@ -43,3 +43,5 @@ void RecorderStatus::finishRemoteProcessing()
 }
 
 } // namespace ph::livecoachwindows
+
+#include "moc_Recorder.cpp"

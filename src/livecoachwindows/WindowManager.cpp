@@ -773,3 +773,5 @@ void WindowManager::diagnostics(const QString &message) const
 }
 
 } // namespace ph::livecoachwindows
+
+#include "moc_WindowManager.cpp"

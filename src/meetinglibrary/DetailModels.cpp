@@ -366,3 +366,5 @@ QHash<int, QByteArray> SectionListModel::roleNames() const
 }
 
 } // namespace ph::meetinglibrary
+
+#include "moc_DetailModels.cpp"

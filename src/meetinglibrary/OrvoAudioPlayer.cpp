@@ -448,3 +448,5 @@ void OrvoAudioPlayer::clearPeakCache()
 }
 
 } // namespace ph::meetinglibrary
+
+#include "moc_OrvoAudioPlayer.cpp"

@@ -113,3 +113,5 @@ void OrvoDictionaryModel::entriesChanged()
 }
 
 } // namespace ph::meetinglibrary
+
+#include "moc_OrvoDictionaryModel.cpp"

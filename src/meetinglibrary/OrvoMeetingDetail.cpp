@@ -498,3 +498,5 @@ void OrvoMeetingDetail::playFrom(double seconds)
 }
 
 } // namespace ph::meetinglibrary
+
+#include "moc_OrvoMeetingDetail.cpp"

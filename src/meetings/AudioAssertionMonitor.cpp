@@ -155,3 +155,5 @@ void AudioAssertionMonitor::poll()
 }
 
 } // namespace ph::meetings
+
+#include "moc_AudioAssertionMonitor.cpp"

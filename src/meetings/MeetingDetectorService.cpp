@@ -211,3 +211,5 @@ void MeetingDetectorService::setDetectedApps(const QList<DetectedMeetingApp> &ap
 }
 
 } // namespace ph::meetings
+
+#include "moc_MeetingDetectorService.cpp"

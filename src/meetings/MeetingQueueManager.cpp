@@ -174,3 +174,5 @@ void MeetingQueueManager::setCurrentApp(const std::optional<DetectedMeetingApp> 
 }
 
 } // namespace ph::meetings
+
+#include "moc_MeetingQueueManager.cpp"

@@ -117,3 +117,5 @@ void MicMonitorService::updateMicState()
 }
 
 } // namespace ph::meetings
+
+#include "moc_MicMonitorService.cpp"

@@ -101,3 +101,5 @@ void AccountKeys::sync()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_AccountKeys.cpp"

@@ -63,3 +63,5 @@ void CapabilityListModel::update(const std::optional<records::OnboardingReport> 
 }
 
 } // namespace ph::onboarding
+
+#include "moc_CapabilityListModel.cpp"

@@ -420,3 +420,5 @@ void ConfirmViewModel::finish()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_ConfirmViewModel.cpp"

@@ -262,3 +262,5 @@ void ConnectViewModel::finishStep()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_ConnectViewModel.cpp"

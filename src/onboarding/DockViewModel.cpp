@@ -236,3 +236,5 @@ QString DockViewModel::nextHint() const
 }
 
 } // namespace ph::onboarding
+
+#include "moc_DockViewModel.cpp"

@@ -119,3 +119,5 @@ void OnboardingAnalyzingModel::retry()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingAnalyzingModel.cpp"

@@ -150,3 +150,5 @@ QHash<int, QByteArray> EnrollmentReviewModel::roleNames() const
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingEnrollmentLists.cpp"

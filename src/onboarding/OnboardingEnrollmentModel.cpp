@@ -429,3 +429,5 @@ void OnboardingEnrollmentModel::revealCue()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingEnrollmentModel.cpp"

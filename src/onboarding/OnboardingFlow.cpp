@@ -161,3 +161,5 @@ void OnboardingFlow::skipEnrollment()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingFlow.cpp"

@@ -128,3 +128,5 @@ void OnboardingMicMeter::setFailed(bool failed)
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingMicMeter.cpp"

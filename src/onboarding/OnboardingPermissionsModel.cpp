@@ -324,3 +324,5 @@ void OnboardingPermissionsModel::takeSystemLevel(double level)
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingPermissionsModel.cpp"

@@ -196,3 +196,5 @@ void OnboardingProductBucketsModel::skip()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingProductBucketsModel.cpp"

@@ -120,3 +120,5 @@ QVariantMap OnboardingScreens::screenProperties(int step) const
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingScreens.cpp"

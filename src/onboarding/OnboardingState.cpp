@@ -729,3 +729,5 @@ OnboardingStep stepFromBackendStatus(const QString &status)
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingState.cpp"

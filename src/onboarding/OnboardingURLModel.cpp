@@ -242,3 +242,5 @@ std::optional<QString> OnboardingURLModel::websiteProblem(const QString &website
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingURLModel.cpp"

@@ -184,3 +184,5 @@ void OnboardingWhoYouSellToModel::continueOn()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_OnboardingWhoYouSellToModel.cpp"

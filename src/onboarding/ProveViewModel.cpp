@@ -182,3 +182,5 @@ void ProveViewModel::stopWaiting()
 }
 
 } // namespace ph::onboarding
+
+#include "moc_ProveViewModel.cpp"

@@ -102,3 +102,5 @@ void Reboard::setRunning(bool running)
 }
 
 } // namespace ph::onboarding
+
+#include "moc_Reboard.cpp"

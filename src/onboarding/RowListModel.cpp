@@ -68,3 +68,5 @@ void RowListModel::setRows(const QList<QVariantMap> &rows)
 }
 
 } // namespace ph::onboarding
+
+#include "moc_RowListModel.cpp"

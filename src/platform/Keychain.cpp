@@ -181,3 +181,5 @@ void MemoryKeychain::setValue(const QString &service, const QString &account, co
 }
 
 } // namespace ph::platform
+
+#include "moc_Keychain.cpp"

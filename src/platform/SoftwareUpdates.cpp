@@ -8,3 +8,5 @@ std::unique_ptr<MemorySoftwareUpdates> SoftwareUpdates::memory()
 }
 
 } // namespace ph::platform
+
+#include "moc_SoftwareUpdates.cpp"

@@ -382,3 +382,5 @@ void UserDefaults::sync()
 }
 
 } // namespace ph::platform
+
+#include "moc_UserDefaults.cpp"

@@ -88,3 +88,5 @@ void CallKindStore::setKind(CallKind kind)
 }
 
 } // namespace ph::recorder
+
+#include "moc_CallKindStore.cpp"

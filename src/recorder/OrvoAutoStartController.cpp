@@ -292,3 +292,5 @@ bool OrvoAutoStartController::setting(const char *key) const
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoAutoStartController.cpp"

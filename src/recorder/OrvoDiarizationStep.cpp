@@ -211,3 +211,5 @@ void OrvoDiarizationStep::applySpeakerTurns(const QList<SpeakerTurn> &turns, con
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoDiarizationStep.cpp"

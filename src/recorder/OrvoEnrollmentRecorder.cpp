@@ -323,3 +323,5 @@ void OrvoEnrollmentRecorder::setStartError(const std::optional<QString> &error)
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoEnrollmentRecorder.cpp"

@@ -362,3 +362,5 @@ std::optional<OrvoMeeting> OrvoHistoryStore::applyResolvedSpeakerNames(const QUu
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoHistoryStore.cpp"

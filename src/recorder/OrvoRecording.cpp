@@ -139,3 +139,5 @@ void OrvoRecording::notifyIfDrained()
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoRecording.cpp"

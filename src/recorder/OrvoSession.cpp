@@ -34,3 +34,5 @@ void OrvoSession::setLiveSignals(QAbstractListModel *model)
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoSession.cpp"

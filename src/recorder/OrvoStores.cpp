@@ -445,3 +445,5 @@ QStringList OrvoDictionaryStore::correctedTerms() const
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoStores.cpp"

@@ -876,3 +876,5 @@ void OrvoTranscriptionCoordinator::setInputDeviceName(const QString &name)
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoTranscriptionCoordinator.cpp"

@@ -130,3 +130,5 @@ void OrvoUpcomingMonitor::publish(const QList<OrvoUpcomingSelector::Event> &even
 }
 
 } // namespace ph::recorder
+
+#include "moc_OrvoUpcomingMonitor.cpp"

@@ -50,3 +50,5 @@ QHash<int, QByteArray> TranscriptLinesModel::roleNames() const
 }
 
 } // namespace ph::recorder
+
+#include "moc_TranscriptLinesModel.cpp"

@@ -228,3 +228,5 @@ void OrvoBriefCard::reopen(const QString &threadId)
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoBriefCard.cpp"

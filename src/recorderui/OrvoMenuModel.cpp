@@ -248,3 +248,5 @@ void OrvoMenuModel::openMeetings()
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoMenuModel.cpp"

@@ -136,3 +136,5 @@ void OrvoMenuPopup::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoMenuPopup.cpp"

@@ -95,3 +95,5 @@ void OrvoNextMeetingModel::show(const std::optional<recorder::OrvoNudge> &nudge,
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoMenuSections.cpp"

@@ -511,3 +511,5 @@ makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSumm
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoPostRecording.cpp"

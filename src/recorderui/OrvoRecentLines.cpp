@@ -150,3 +150,5 @@ void OrvoTranscriptTail::setSource(QObject *source)
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoRecentLines.cpp"

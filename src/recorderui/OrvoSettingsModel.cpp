@@ -279,3 +279,5 @@ bool OrvoSettingsModel::meetingSync() const
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoSettingsModel.cpp"

@@ -568,3 +568,5 @@ void OrvoWidgetController::showCard(const intelligence::SummaryCardContent &cont
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoWidgetController.cpp"

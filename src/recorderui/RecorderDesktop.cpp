@@ -345,3 +345,5 @@ void RecorderDesktop::shareState()
 }
 
 } // namespace ph::recorderui
+
+#include "moc_RecorderDesktop.cpp"

@@ -88,3 +88,5 @@ QObject *RecorderUi::modelsObject() const
 }
 
 } // namespace ph::recorderui
+
+#include "moc_RecorderUi.cpp"

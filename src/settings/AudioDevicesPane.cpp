@@ -303,3 +303,5 @@ void AudioDevicesPane::updateNames()
 }
 
 } // namespace ph::settings
+
+#include "moc_AudioDevicesPane.cpp"

@@ -262,3 +262,5 @@ QString SellerProfile::buyersEmptyText() const
 }
 
 } // namespace ph::settings
+
+#include "moc_SellerProfileModels.cpp"

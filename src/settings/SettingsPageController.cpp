@@ -399,3 +399,5 @@ void SettingsPageController::confirmReboard()
 }
 
 } // namespace ph::settings
+
+#include "moc_SettingsPageController.cpp"

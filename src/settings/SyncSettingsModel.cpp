@@ -202,3 +202,5 @@ void SyncSettingsModel::syncNow()
 }
 
 } // namespace ph::settings
+
+#include "moc_SyncSettingsModel.cpp"

@@ -19,3 +19,5 @@ void AppEvents::openUrl(const QUrl &url)
 }
 
 } // namespace ph::shell
+
+#include "moc_AppEvents.cpp"

@@ -158,3 +158,5 @@ void ScreenLoader::release()
 }
 
 } // namespace ph::shell
+
+#include "moc_ScreenLoader.cpp"

@@ -62,3 +62,5 @@ QString ScreenRegistry::idFor(Placement placement, const QString &slot) const
 }
 
 } // namespace ph::shell
+
+#include "moc_ScreenRegistry.cpp"

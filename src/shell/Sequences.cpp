@@ -148,3 +148,5 @@ void TerminateSequence::finish(bool completed)
 }
 
 } // namespace ph::shell
+
+#include "moc_Sequences.cpp"

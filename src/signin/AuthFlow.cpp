@@ -126,3 +126,5 @@ void AuthFlow::finishLink()
 }
 
 } // namespace ph::signin
+
+#include "moc_AuthFlow.cpp"

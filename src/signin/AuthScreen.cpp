@@ -105,3 +105,5 @@ void AuthScreen::finishSigningIn(const AuthResponse &response, std::function<voi
 }
 
 } // namespace ph::signin
+
+#include "moc_AuthScreen.cpp"

@@ -344,3 +344,5 @@ void OTPVerificationScreen::back()
 }
 
 } // namespace ph::signin
+
+#include "moc_SignInScreens.cpp"

@@ -505,3 +505,5 @@ RecognizerLoader OrvoModelManager::loader(RecognizerLoader load)
 }
 
 } // namespace ph::speech
+
+#include "moc_OrvoModelManager.cpp"

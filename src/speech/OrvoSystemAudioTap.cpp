@@ -212,3 +212,5 @@ void OrvoSystemAudioTap::releaseInhibitor()
 }
 
 } // namespace ph::speech
+
+#include "moc_OrvoSystemAudioTap.cpp"

@@ -119,3 +119,5 @@ void PendingModelRecognizer::forward(Held held)
 }
 
 } // namespace ph::speech
+
+#include "moc_PendingModelRecognizer.cpp"

@@ -46,3 +46,5 @@ QHash<int, QByteArray> AttendeeRowModel::roleNames() const
 }
 
 } // namespace ph::widget
+
+#include "moc_AttendeeRowModel.cpp"

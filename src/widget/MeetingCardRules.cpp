@@ -246,3 +246,5 @@ int MeetingCardRules::stageIndex(const QVariant &key) const
 }
 
 } // namespace ph::widget
+
+#include "moc_MeetingCardRules.cpp"

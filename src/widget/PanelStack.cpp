@@ -198,3 +198,5 @@ void WidgetPanelStack::closeContext()
 }
 
 } // namespace ph::widget
+
+#include "moc_PanelStack.cpp"

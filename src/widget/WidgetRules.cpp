@@ -141,3 +141,5 @@ QString WidgetRules::insightAnswerText(const QString &kind, const QString &respo
 }
 
 } // namespace ph::widget
+
+#include "moc_WidgetRules.cpp"

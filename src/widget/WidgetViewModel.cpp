@@ -244,3 +244,5 @@ void WidgetViewModel::cancelPrepare()
 }
 
 } // namespace ph::widget
+
+#include "moc_WidgetViewModel.cpp"

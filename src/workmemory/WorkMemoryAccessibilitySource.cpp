@@ -51,3 +51,5 @@ std::unique_ptr<WorkMemoryAccessibilitySource> WorkMemoryAccessibilitySource::cr
 }
 
 } // namespace ph::workmemory
+
+#include "moc_WorkMemoryAccessibilitySource.cpp"

@@ -795,3 +795,5 @@ void WorkMemoryCoordinator::screenAroundMeetings(const QList<WorkMemoryMeetingJo
 }
 
 } // namespace ph::workmemory
+
+#include "moc_WorkMemoryCoordinator.cpp"

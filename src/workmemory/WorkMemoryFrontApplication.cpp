@@ -102,3 +102,5 @@ void DesktopFrontApplication::poll()
 }
 
 } // namespace ph::workmemory
+
+#include "moc_WorkMemoryFrontApplication.cpp"

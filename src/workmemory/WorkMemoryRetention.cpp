@@ -53,3 +53,5 @@ void WorkMemoryRetention::pruneNow()
 }
 
 } // namespace ph::workmemory
+
+#include "moc_WorkMemoryRetention.cpp"

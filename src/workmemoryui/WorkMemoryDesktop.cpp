@@ -85,3 +85,5 @@ void WorkMemoryDesktop::stopCapture()
 }
 
 } // namespace ph::workmemoryui
+
+#include "moc_WorkMemoryDesktop.cpp"

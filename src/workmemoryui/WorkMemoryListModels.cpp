@@ -256,3 +256,5 @@ void WorkMemoryRefusalModel::setItems(const QList<WorkMemoryRefusal> &items)
 }
 
 } // namespace ph::workmemoryui
+
+#include "moc_WorkMemoryListModels.cpp"

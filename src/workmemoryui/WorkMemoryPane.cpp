@@ -207,3 +207,5 @@ void WorkMemoryPane::setError(const QString &error)
 }
 
 } // namespace ph::workmemoryui
+
+#include "moc_WorkMemoryPane.cpp"

@@ -167,3 +167,5 @@ void WorkMemoryStatus::refresh()
 }
 
 } // namespace ph::workmemoryui
+
+#include "moc_WorkMemoryStatus.cpp"

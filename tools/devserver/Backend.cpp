@@ -331,3 +331,5 @@ Reply Backend::handle(const Request &request)
 }
 
 } // namespace ph::devserver
+
+#include "moc_Backend.cpp"

@@ -134,3 +134,5 @@ Reply ChatRoutes::rest(const Request &request)
 }
 
 } // namespace ph::devserver
+
+#include "moc_ChatRoutes.cpp"

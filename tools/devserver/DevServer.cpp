@@ -262,3 +262,5 @@ void closeWebSocket(QWebSocket *socket, int code, const QString &reason)
 }
 
 } // namespace ph::devserver
+
+#include "moc_DevServer.cpp"

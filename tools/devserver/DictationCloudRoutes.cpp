@@ -173,3 +173,5 @@ Reply DictationCloudRoutes::chat(Service service, const Request &request)
 }
 
 } // namespace ph::devserver
+
+#include "moc_DictationCloudRoutes.cpp"

@@ -275,3 +275,5 @@ Reply FakeModelServer::reply(const Step &step, const Chat &chat)
 }
 
 } // namespace ph::devserver
+
+#include "moc_FakeModelServer.cpp"

@@ -165,3 +165,5 @@ Reply IntegrationRoutes::page(const Request &request)
 }
 
 } // namespace ph::devserver
+
+#include "moc_IntegrationRoutes.cpp"

@@ -219,3 +219,5 @@ Reply KnowledgeRoutes::remove(const Request &request)
 }
 
 } // namespace ph::devserver
+
+#include "moc_KnowledgeRoutes.cpp"

@@ -391,3 +391,5 @@ double LiveCoachService::transcriptionRms(int channel) const
 }
 
 } // namespace ph::devserver
+
+#include "moc_LiveCoachService.cpp"

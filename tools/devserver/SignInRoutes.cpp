@@ -120,3 +120,5 @@ Reply SignInRoutes::sendResetLink(const QString &email)
 }
 
 } // namespace ph::devserver
+
+#include "moc_SignInRoutes.cpp"

@@ -119,3 +119,5 @@ Reply SyncRoutes::decision(const Request &request)
 }
 
 } // namespace ph::devserver
+
+#include "moc_SyncRoutes.cpp"

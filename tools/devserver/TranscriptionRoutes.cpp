@@ -117,3 +117,5 @@ void answerDictationSessions(LiveCoachService &liveCoach, TranscriptionRoutes &r
 }
 
 } // namespace ph::devserver
+
+#include "moc_TranscriptionRoutes.cpp"

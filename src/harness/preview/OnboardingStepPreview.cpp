@@ -117,3 +117,5 @@ bool OnboardingStepPreview::show(const QString &route)
 }
 
 } // namespace ph::harness
+
+#include "moc_OnboardingStepPreview.cpp"

@@ -75,3 +75,5 @@ bool UnreachableSurfacesBoard::show(const QString &route)
 }
 
 } // namespace ph::harness
+
+#include "moc_UnreachableSurfacesBoard.cpp"

@@ -132,3 +132,5 @@ void FakeAccessibility::sendEvent(qint32 pid, EventKind kind)
 }
 
 } // namespace ph::platform::accessibility
+
+#include "moc_FakeAccessibility.cpp"

@@ -59,3 +59,5 @@ Transport transportFromBus(const QString &bus)
 }
 
 } // namespace ph::platform::audio
+
+#include "moc_AudioServer.cpp"

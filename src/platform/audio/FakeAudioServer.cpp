@@ -136,3 +136,5 @@ QStringList FakeAudioServer::openSources() const
 }
 
 } // namespace ph::platform::audio
+
+#include "moc_FakeAudioServer.cpp"

@@ -639,3 +639,5 @@ void PulseAudioServer::play(const QString &sink, std::vector<float> samples, QOb
 }
 
 } // namespace ph::platform::audio
+
+#include "moc_PulseAudioServer.cpp"

@@ -199,3 +199,5 @@ void MemoryGlobalKeyGrab::release(quint32 time)
 }
 
 } // namespace ph::platform::x11
+
+#include "moc_GlobalKeyGrab.cpp"

@@ -137,3 +137,5 @@ std::unique_ptr<RawKeyMonitor> RawKeyMonitor::create(QObject *parent)
 }
 
 } // namespace ph::platform::x11
+
+#include "moc_RawKeyMonitor.cpp"

@@ -116,3 +116,5 @@ quint16 numLockMask(xcb_connection_t *connection)
 }
 
 } // namespace ph::platform::x11
+
+#include "moc_XcbEvents.cpp"

@@ -130,3 +130,5 @@ std::unique_ptr<QQuickView> makeAccountsPreviewWindow()
 }
 
 } // namespace ph::accounts
+
+#include "moc_AccountsPreview.cpp"

@@ -111,3 +111,5 @@ std::unique_ptr<QQuickView> makeAskPreviewWindow()
 }
 
 } // namespace ph::ask
+
+#include "moc_AskOverlayPreview.cpp"

@@ -78,3 +78,5 @@ double CallPlayerBoardState::nextRate(double rate)
 }
 
 } // namespace ph::harness
+
+#include "moc_CallPlayerBoardState.cpp"

@@ -42,3 +42,5 @@ QVariantList ChartsPreviewData::objections() const
 }
 
 } // namespace ph::harness
+
+#include "moc_ChartsPreviewData.cpp"

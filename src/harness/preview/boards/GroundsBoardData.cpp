@@ -17,3 +17,5 @@ GroundsBoardData::GroundsBoardData(QObject *parent)
 }
 
 } // namespace ph::harness
+
+#include "moc_GroundsBoardData.cpp"

@@ -57,3 +57,5 @@ GuidanceFixtureCall::GuidanceFixtureCall(QObject *parent)
 }
 
 } // namespace ph::harness
+
+#include "moc_GuidanceBoardData.cpp"

@@ -241,3 +241,5 @@ QColor MotionFrame::badgeGreen() const
 }
 
 } // namespace ph::harness
+
+#include "moc_MotionFrame.cpp"

@@ -158,3 +158,5 @@ std::unique_ptr<QQuickView> makeAidePreviewWindow()
 }
 
 } // namespace ph::recorderui
+
+#include "moc_OrvoAidePreview.cpp"

@@ -49,3 +49,5 @@ QString RecorderBoardData::errorMessage() const
 }
 
 } // namespace ph::harness
+
+#include "moc_RecorderBoardData.cpp"

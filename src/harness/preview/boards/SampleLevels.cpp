@@ -17,3 +17,5 @@ SampleLevelsData::SampleLevelsData(QObject *parent)
 { }
 
 } // namespace ph::harness
+
+#include "moc_SampleLevels.cpp"

@@ -111,3 +111,5 @@ QVariantList SurfacePreviewRootData::talkDynamics() const
 }
 
 } // namespace ph::harness
+
+#include "moc_SurfacePreviewRootData.cpp"
