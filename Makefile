@@ -46,9 +46,12 @@ setup: packages speech-model
 # The Debian packages: `make run` needs only those that build and run the
 # application; each other command adds its group of tools/debian-packages.txt
 # (a target's value reaches the `packages` it depends on).
+# Building everything (`make build`, and what builds through it) generates the
+# tests' speech model too.
 PACKAGE_GROUPS :=
 setup: PACKAGE_GROUPS = all
-test sanitize: PACKAGE_GROUPS = test
+build: PACKAGE_GROUPS += test
+sanitize: PACKAGE_GROUPS = test
 bench: PACKAGE_GROUPS = test bench
 lint format: PACKAGE_GROUPS = lint
 
