@@ -42,6 +42,13 @@ bool isRecordFileName(const QString &name)
     return name.size() > 5 && name.endsWith(QLatin1String(".json"));
 }
 
+// The same on a name's bytes: ".json" is ASCII, so the byte and character
+// tests agree.
+bool isRecordFileName(QByteArrayView name)
+{
+    return name.size() > 5 && name.endsWith(".json");
+}
+
 // Folders that hold no file are removed only when they are named as the
 // store names its day folders; anything else in the root is left alone.
 bool isDayFolderName(const QString &name)
@@ -86,8 +93,10 @@ QDateTime dateOfMillis(qint64 millis)
 }
 
 // Removals overlap this many unlinks: on a volume mounted with "discard"
-// each one waits for the device, so a lone thread spends its time waiting.
-constexpr int kRemovalLanes = 16;
+// each one waits for the device, so a lone thread spends its time waiting,
+// and discards of neighbouring blocks queued together reach the device as
+// one.
+constexpr int kRemovalLanes = 64;
 // Each lane takes at least this many files; fewer are removed on the
 // calling thread alone.
 constexpr size_t kFilesPerLane = 64;
@@ -134,8 +143,8 @@ private:
 
 enum class EntryKind { Folder, File, Other };
 
-// Calls `visit(name, kind)` for each entry of the open folder but "." and
-// "..": symbolic links are Other, as are sockets and pipes.
+// Calls `visit(name, kind, inode)` for each entry of the open folder but "."
+// and "..": symbolic links are Other, as are sockets and pipes.
 template<typename Visit> void forEachEntry(const FolderHandle &folder, Visit &&visit)
 {
     const int fd = ::dup(folder.fd());
@@ -159,22 +168,35 @@ template<typename Visit> void forEachEntry(const FolderHandle &folder, Visit &&v
                 continue;
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
         }
-        visit(name, type == DT_DIR ? EntryKind::Folder : type == DT_REG ? EntryKind::File : EntryKind::Other);
+        const EntryKind kind = type == DT_DIR ? EntryKind::Folder : type == DT_REG ? EntryKind::File : EntryKind::Other;
+        visit(name, kind, entry->d_ino);
     }
     ::closedir(dir);
 }
 
-// Unlinks each named file in its folder, several at a time; the number
-// actually removed.
-qsizetype unlinkAll(const std::vector<FolderHandle> &folders, const std::vector<std::pair<int, QByteArray>> &files)
+// A record file to unlink: its folder (an index into the open folders), its
+// inode and its name.
+struct DoomedFile
 {
+    int folder;
+    ino_t inode;
+    QByteArray name;
+};
+
+// Unlinks each named file in its folder, several at a time, in the order of
+// their inodes: files made one after another have neighbouring inodes and
+// blocks, so the lanes free neighbouring blocks together. The number
+// actually removed.
+qsizetype unlinkAll(const std::vector<FolderHandle> &folders, std::vector<DoomedFile> &files)
+{
+    std::sort(files.begin(), files.end(), [](const DoomedFile &a, const DoomedFile &b) { return a.inode < b.inode; });
     std::atomic<size_t> next {0};
     std::atomic<qsizetype> removed {0};
     const auto lane = [&] {
         qsizetype count = 0;
         for (size_t i = next++; i < files.size(); i = next++) {
-            const auto &[folder, name] = files[i];
-            if (::unlinkat(folders[size_t(folder)].fd(), name.constData(), 0) == 0)
+            const DoomedFile &file = files[i];
+            if (::unlinkat(folders[size_t(file.folder)].fd(), file.name.constData(), 0) == 0)
                 ++count;
         }
         removed += count;
@@ -625,13 +647,13 @@ qsizetype LocalWorkMemoryStore::removeRecordsAt(const std::function<bool(qint64)
     // folder reports its entries' kinds); the unlinks run without it.
     FolderHandle base;
     std::vector<FolderHandle> folders;
-    std::vector<std::pair<int, QByteArray>> doomed;
+    std::vector<DoomedFile> doomed;
     {
         QMutexLocker locker(&m_lock);
         base = FolderHandle::open(root());
         if (!base.isOpen())
             return 0;
-        forEachEntry(base, [&](const char *dayName, EntryKind kind) {
+        forEachEntry(base, [&](const char *dayName, EntryKind kind, ino_t) {
             if (kind != EntryKind::Folder)
                 return;
             FolderHandle day = base.openChild(dayName);
@@ -639,12 +661,12 @@ qsizetype LocalWorkMemoryStore::removeRecordsAt(const std::function<bool(qint64)
                 return;
             const int index = int(folders.size());
             bool any = false;
-            forEachEntry(day, [&](const char *fileName, EntryKind fileKind) {
+            forEachEntry(day, [&](const char *fileName, EntryKind fileKind, ino_t inode) {
                 if (fileKind != EntryKind::File)
                     return;
-                const QString name = QFile::decodeName(fileName);
-                if (isRecordFileName(name) && predicate(recordFileTime(name))) {
-                    doomed.emplace_back(index, QByteArray(fileName));
+                const QByteArrayView name(fileName);
+                if (isRecordFileName(name) && predicate(recordFileNameTime(name))) {
+                    doomed.push_back(DoomedFile {index, inode, name.toByteArray()});
                     any = true;
                 }
             });
@@ -658,7 +680,7 @@ qsizetype LocalWorkMemoryStore::removeRecordsAt(const std::function<bool(qint64)
     removeVectorsLocked([&predicate](const Index::RowKey &row) { return predicate(row.capturedAtMillis); });
     // Day folders left empty go; one that still holds anything, or is named
     // otherwise, stays.
-    forEachEntry(base, [&](const char *dayName, EntryKind kind) {
+    forEachEntry(base, [&](const char *dayName, EntryKind kind, ino_t) {
         if (kind == EntryKind::Folder && isDayFolderName(QFile::decodeName(dayName)))
             ::unlinkat(base.fd(), dayName, AT_REMOVEDIR);
     });

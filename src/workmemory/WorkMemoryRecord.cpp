@@ -102,20 +102,28 @@ QString recordFileName(const WorkMemoryRecord &record)
 
 qint64 recordFileTime(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const QStringList parts = name.split(u'-', Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return 0;
-    QStringView part(parts.first());
-    if (part.startsWith(u'+'))
-        part = part.mid(1);
+    return recordFileNameTime(QFileInfo(path).fileName().toUtf8());
+}
+
+qint64 recordFileNameTime(QByteArrayView name)
+{
+    // The first run of characters between dashes, one leading '+' allowed.
+    qsizetype begin = 0;
+    while (begin < name.size() && name[begin] == '-')
+        ++begin;
+    qsizetype end = begin;
+    while (end < name.size() && name[end] != '-')
+        ++end;
+    QByteArrayView part = name.sliced(begin, end - begin);
+    if (part.startsWith('+'))
+        part = part.sliced(1);
     if (part.isEmpty())
         return 0;
     qint64 value = 0;
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9')
+    for (const char c : part) {
+        if (c < '0' || c > '9')
             return 0;
-        const int digit = c.unicode() - u'0';
+        const int digit = c - '0';
         if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
             return 0;
         value = value * 10 + digit;

@@ -7,6 +7,7 @@
 #include "workmemory/WorkMemoryCapture.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -55,6 +56,8 @@ QString recordFileName(const WorkMemoryRecord &record);
 // The milliseconds that lead a record file's name (any path works); 0 when
 // the name does not start with a decimal number.
 qint64 recordFileTime(const QString &path);
+// The same for a bare file name's bytes, as a folder listing gives them.
+qint64 recordFileNameTime(QByteArrayView name);
 
 // Compact JSON of the record; empty when it cannot be encoded.
 QByteArray encodeRecord(const WorkMemoryRecord &record);

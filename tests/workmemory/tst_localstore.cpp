@@ -327,7 +327,8 @@ private slots:
     {
         // Enough files that the unlinks run on several threads: each old one
         // goes once and is counted once; what is fresh, not a record, or only
-        // reached through a link stays.
+        // reached through a link stays, also in the day the cutoff splits,
+        // whose files alternate between old and kept.
         LocalWorkMemoryStore store;
         const QDateTime old = kNow.addDays(-40);
         QList<Index::Row> rows;
@@ -339,8 +340,19 @@ private slots:
                     rows.append(makeRow(record));
             }
         }
+        const QDateTime cutoff = kNow.addSecs(-2592000);
+        QStringList kept;
+        for (int i = 1; i <= 100; ++i) {
+            for (const QDateTime &at : {cutoff.addMSecs(-i), cutoff.addMSecs(i - 1)}) {
+                const auto record = makeRecord(at, "split");
+                writeRaw(dayPath(at) + "/" + recordFileName(record), "{}");
+                if (at >= cutoff)
+                    kept.append(dayPath(at) + "/" + recordFileName(record));
+            }
+        }
         const auto fresh = makeRecord(kNow, "fresh");
         QVERIFY(store.write(fresh));
+        kept.append(dayPath(kNow) + "/" + recordFileName(fresh));
         QVERIFY(store.appendVectors(rows + QList<Index::Row> {makeRow(fresh)}, old));
         writeRaw(dayPath(old.addDays(-1)) + "/notes.txt", "kept");
         QTemporaryDir outside;
@@ -348,8 +360,11 @@ private slots:
         writeRaw(outside.path() + "/" + recordFileName(foreign), "{}");
         QVERIFY(QFile::link(outside.path(), m_root + "/2024-01-01"));
 
-        QCOMPARE(store.prune(kNow), 600);
-        QCOMPARE(store.recordFiles(), QStringList {dayPath(kNow) + "/" + recordFileName(fresh)});
+        QCOMPARE(store.prune(kNow), 700);
+        QStringList remaining = store.recordFiles();
+        remaining.sort();
+        kept.sort();
+        QCOMPARE(remaining, kept);
         QVERIFY(!QDir(dayPath(old.addDays(-2))).exists());
         QVERIFY(QFile::exists(dayPath(old.addDays(-1)) + "/notes.txt"));
         QVERIFY(QFile::exists(outside.path() + "/" + recordFileName(foreign)));

@@ -3,6 +3,7 @@
 #include "workmemory/WorkMemoryRecord.h"
 #include "workmemory/WorkMemoryVectorIndex.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <cmath>
@@ -131,6 +132,10 @@ private slots:
         QTest::newRow("copied in by hand") << "notes.json" << qint64(0);
         QTest::newRow("digits then letters") << "12a-abc.json" << qint64(0);
         QTest::newRow("overflow") << "99999999999999999999-abc.json" << qint64(0);
+        QTest::newRow("only dashes") << "---" << qint64(0);
+        QTest::newRow("lone plus") << "+-abc.json" << qint64(0);
+        QTest::newRow("two pluses") << "++12-abc.json" << qint64(0);
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("١٢-abc.json") << qint64(0);
         QTest::newRow("empty") << "" << qint64(0);
     }
     void fileTimes()
@@ -138,6 +143,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, millis);
         QCOMPARE(recordFileTime(name), millis);
+        // The bytes of the bare name, as a folder listing hands them over.
+        QCOMPARE(recordFileNameTime(QFileInfo(name).fileName().toUtf8()), millis);
     }
 
     void dayFolders()
