@@ -33,6 +33,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -75,6 +76,14 @@ private:
 
 Q_LOGGING_CATEGORY(lcApp, "com.Tarnwick.Mirel.app.Application", QtInfoMsg)
 
+namespace {
+
+const QString kMainWindowUrl = QStringLiteral("qrc:/Parleyhound/App/Main.qml");
+// The screen of the route the window opens on (the session is restored first).
+const QString kRestoringScreenUrl = QStringLiteral("qrc:/Parleyhound/App/LoadingView.qml");
+
+} // namespace
+
 Application::Application(Options options, AuthManager *session, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
@@ -86,6 +95,11 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     , m_signals(std::make_unique<SignalWatcher>())
 {
     installBoundedNetworkAccess(*m_engine);
+    // The QML modules live in the resources at qrc:/Parleyhound/<Name>.
+    m_engine->addImportPath(QStringLiteral(":/"));
+    // The main window's QML compiles on the engine's loader thread while the
+    // features register and the launch steps run.
+    compileMainWindow();
     m_urls = std::make_unique<UrlHandler>(UrlHandler::Session {
         [this] { return m_session->isAuthenticated(); },
         [this] {
@@ -185,6 +199,7 @@ Application::~Application()
 {
     // Windows go before the engine that created them, and the views before
     // the controllers they show.
+    m_compiling.clear();
     m_engine.reset();
     m_router.reset();
 }
@@ -197,7 +212,8 @@ void Application::registerScreens(shell::ScreenRegistry &screens)
     const auto route = [&](Route key, const char *id, const char *url) {
         screens.add({QString::fromLatin1(id), shell::Placement::Route, routeKey(key), QUrl(QString::fromLatin1(url))});
     };
-    route(Route::Restoring, "app.loading", "qrc:/Parleyhound/App/LoadingView.qml");
+    screens.add({QStringLiteral("app.loading"), shell::Placement::Route, routeKey(Route::Restoring),
+                 QUrl(kRestoringScreenUrl)});
     route(Route::Main, "app.main", "qrc:/Parleyhound/App/MainAppView.qml");
     route(Route::SignedOut, "app.signed-out", "qrc:/Parleyhound/Dashboard/AppShellView.qml");
 }
@@ -271,20 +287,27 @@ bool Application::launch()
     return m_launch.run();
 }
 
+void Application::compileMainWindow()
+{
+    // The loader thread keeps what it compiled by address; start() and the
+    // route's screen loader find it there (waiting for what is not done yet).
+    for (const QString &url : {kMainWindowUrl, kRestoringScreenUrl})
+        m_compiling.push_back(std::make_unique<QQmlComponent>(m_engine.get(), QUrl(url), QQmlComponent::Asynchronous));
+}
+
 bool Application::start()
 {
     m_router = std::make_unique<RootRouter>(*m_session, m_hooks);
     // The keyboard's Quit, from any of the application's windows; queued, so
     // the key's handling ends before the windows go.
     connect(m_router.get(), &RootRouter::quitRequested, this, &Application::requestQuit, Qt::QueuedConnection);
-    // The QML modules live in the resources at qrc:/Parleyhound/<Name>.
-    m_engine->addImportPath(QStringLiteral(":/"));
     m_engine->setInitialProperties({
         {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
         {QStringLiteral("session"), QVariant::fromValue(m_session)},
         {QStringLiteral("urls"), QVariant::fromValue(m_urls.get())},
     });
-    m_engine->load(QUrl(QStringLiteral("qrc:/Parleyhound/App/Main.qml")));
+    m_engine->load(QUrl(kMainWindowUrl));
+    m_compiling.clear();
     const auto roots = m_engine->rootObjects();
     if (roots.isEmpty())
         return false;

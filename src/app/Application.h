@@ -11,8 +11,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQuickWindow;
 
 namespace ph {
@@ -115,6 +117,9 @@ private:
     static void registerScreens(shell::ScreenRegistry &screens);
     void buildLaunchSequence();
     void buildTerminateSequence();
+    // Starts compiling the main window's QML and its first screen on the
+    // engine's loader thread; start() builds the window from what it made.
+    void compileMainWindow();
     void mainWindowTask();
     void openMeetings();
 
@@ -128,6 +133,8 @@ private:
     std::unique_ptr<UrlHandler> m_urls;
     std::unique_ptr<RootRouter> m_router;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // The main window's components while they compile, until start().
+    std::vector<std::unique_ptr<QQmlComponent>> m_compiling;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<design::CaretRest> m_caretRest;
