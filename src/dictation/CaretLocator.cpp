@@ -30,7 +30,7 @@ CaretLocator::~CaretLocator()
 void CaretLocator::locate(Answer done)
 {
     const std::optional<platform::x11::WindowInfo> front = m_windows.active();
-    if (!m_accessibility->isTrusted() || !front || front->pid <= 0) {
+    if (!front || front->pid <= 0) {
         done(std::nullopt);
         return;
     }

@@ -4,9 +4,11 @@
 // pill can stand beside the text being written. The caret is read over the
 // desktop's accessibility bus (the focused element's caret offset and that
 // character's box) on a thread of its own; the answer comes back on the main
-// thread. Nothing is read while the desktop's accessibility is off, and an
-// application that reports no caret (a terminal, a drawing surface) gives
-// nothing: the pill then stays by the pointer. Main thread only.
+// thread. Only where the caret stands is read, never the text. GTK
+// applications report their caret whether or not the desktop's accessibility
+// is on, Qt ones only while it is; an application that reports no caret (a
+// terminal, a drawing surface) gives nothing: the pill then stays by the
+// pointer. Main thread only.
 
 #include <QObject>
 #include <QRect>
@@ -44,8 +46,8 @@ public:
     ~CaretLocator() override;
 
     // The caret's box in screen pixels, given to `done` on the main thread:
-    // at once (nothing) when the desktop's accessibility is off or no window
-    // is active, else when the read is done. A locator gone meanwhile
+    // at once (nothing) when no window is active, else when the read is done
+    // (nothing when the accessibility bus cannot be reached). A locator gone meanwhile
     // answers nothing.
     void locate(Answer done);
 

@@ -112,9 +112,10 @@ public:
     static inline const QString kCoachingRunning = QStringLiteral("A live-coach call is running. End it first.");
     static inline const QString kSignInToRecord = QStringLiteral("Sign in to record");
     static inline const QString kCheckMicrophone = QStringLiteral("Check microphone access");
-    // A recording that waits for the speech model before it can be finished.
+    // A recording that waits for the speech model before it can be finished;
+    // the bar's title already says it is kept.
     static inline const QString kKeptForModel
-        = QStringLiteral("Recording kept: it is transcribed and saved once the speech model is ready");
+        = QStringLiteral("It is transcribed and saved once the speech model is ready");
     // A failed save whose outcome carries no sentence of its own.
     static inline const QString kSaveFailed = QStringLiteral("Couldn't save the meeting");
     // A live-coached call's card whose summary gave no headline nor action.

@@ -2,15 +2,18 @@
 
 // What the sign-in sheet must look like over the window, read from two
 // pictures of it taken before and after the sheet opened: the page behind is
-// dimmed (a corner far darker than before) and no cut word of it stands out
+// dimmed (a corner far darker than before), no cut word of it stands out
 // beside the sheet (the strip along the sheet's right edge is close to one
-// shade). Empty when both hold, else what was seen.
+// shade), and its blur leaves no smudge of colour (the page is nearly grey,
+// but the coloured edges of its text, sampled sparsely, would show as
+// coloured blots left of the sheet). Empty when all hold, else what was seen.
 
 #include <QImage>
 #include <QRectF>
 #include <QString>
 
 #include <algorithm>
+#include <iterator>
 
 namespace ph::test {
 
@@ -32,6 +35,18 @@ inline QString signInSheetFault(const QImage &before, const QImage &withSheet, c
     }
     if (lightest - darkest >= 40)
         return QStringLiteral("something stands out beside the sheet: shades %1 to %2").arg(darkest).arg(lightest);
+    int colourful = 0;
+    for (int y = 0; y < withSheet.height(); ++y) {
+        for (int x = 0; x < int((sheetArea.left() - 4) * scale); ++x) {
+            const QRgb pixel = withSheet.pixel(x, y);
+            const int channels[] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+            colourful = std::max(colourful,
+                                 *std::max_element(std::begin(channels), std::end(channels))
+                                     - *std::min_element(std::begin(channels), std::end(channels)));
+        }
+    }
+    if (colourful >= 24)
+        return QStringLiteral("the blurred page shows smudges of colour: channels %1 apart").arg(colourful);
     return {};
 }
 

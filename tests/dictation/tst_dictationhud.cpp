@@ -348,10 +348,83 @@ private slots:
         QCOMPARE(windows->active()->id, window);
     }
 
+    // A GTK 3 editor (mousepad) publishes its caret on the accessibility bus
+    // whether or not the desktop's accessibility is on: the pill stands
+    // above it either way, at the end of the typed line and at its start.
+    void thePillStandsAboveAGtkEditorsCaret_data()
+    {
+        QTest::addColumn<bool>("accessibilityOn");
+        QTest::newRow("accessibility on") << true;
+        QTest::newRow("accessibility off") << false;
+    }
+    void thePillStandsAboveAGtkEditorsCaret()
+    {
+        QFETCH(bool, accessibilityOn);
+        QString error;
+        QVERIFY2(ph::test::setAccessibilityEnabled(accessibilityOn, &error), qPrintable(error));
+        const auto restore = qScopeGuard([] { ph::test::setAccessibilityEnabled(false); });
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dear Sam,\n");
+        file.close();
+        QProcess editor;
+        // Its own configuration, and no second instance joining the first.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server"), path});
+        QVERIFY2(editor.waitForStarted(), "mousepad is missing: tools/debian-packages.txt's [test] group installs it");
+        const auto stop = qScopeGuard([&editor] {
+            editor.kill();
+            editor.waitForFinished(5000);
+        });
+        auto windows = ph::platform::x11::ActiveWindow::create();
+        QVERIFY(
+            QTest::qWaitFor([&] { return windows->active() && windows->active()->pid == editor.processId(); }, 10000));
+        const quint32 window = windows->active()->id;
+        CaretLocator locator(ax::Accessibility::create(), *windows);
+        QTRY_COMPARE(locator.accessibility().isTrusted(), accessibilityOn);
+
+        const auto caret = [&] {
+            std::optional<std::optional<QRect>> answer;
+            locator.locate([&answer](std::optional<QRect> caret) { answer = caret; });
+            if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+                return std::optional<QRect>();
+            return *answer;
+        };
+        // The first line's start, then the end of a line typed below it.
+        std::optional<QRect> first;
+        QTRY_VERIFY((first = caret()).has_value());
+        pressKey(QStringLiteral("ctrl+End"));
+        QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("type"), QStringLiteral("thanks for the call")}), 0);
+        std::optional<QRect> end;
+        QTRY_VERIFY((end = caret()) && end->top() > first->top() && end->x() > first->x() + 40);
+        pressKey(QStringLiteral("Home"));
+        std::optional<QRect> start;
+        QTRY_VERIFY((start = caret()) && start->x() < end->x() - 40);
+        QCOMPARE(start->top(), end->top());
+        // Where the editor placed its window may leave out the frame.
+        const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
+        QVERIFY(near.contains(*first) && near.contains(*end));
+
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
+        PHDictationHUD::Dependencies deps = pointerAt(corner);
+        deps.caret = &locator;
+        PHDictationHUD hud(deps);
+        hud.show(DictationFeedbackState::recording());
+        QTRY_COMPARE(hud.window()->position(), pillAbove(QPointF(start->center().x(), start->top())));
+        QCOMPARE(windows->active()->id, window);
+    }
+
     // The caret as the accessibility layer answers, and where the pill goes
-    // for it: above a reported caret; by the pointer when the desktop's
-    // accessibility is off, nothing has the focus in a shown branch, the
-    // focused element has no caret, or the caret is on no screen.
+    // for it: above a reported caret, whether or not the desktop's
+    // accessibility is on (what reports it decides); by the pointer when
+    // nothing has the focus in a shown branch, the focused element has no
+    // caret, or the caret is on no screen.
     void thePillFollowsTheCaretOrThePointer_data()
     {
         QTest::addColumn<bool>("trusted");
@@ -361,7 +434,7 @@ private slots:
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect onScreen(area.left() + 200, area.center().y(), 2, 18);
         QTest::newRow("caret reported") << true << true << std::optional<QRect>(onScreen) << true;
-        QTest::newRow("accessibility off") << false << true << std::optional<QRect>(onScreen) << false;
+        QTest::newRow("accessibility off") << false << true << std::optional<QRect>(onScreen) << true;
         QTest::newRow("focus in a hidden branch") << true << false << std::optional<QRect>(onScreen) << false;
         QTest::newRow("no caret") << true << true << std::optional<QRect>() << false;
         QTest::newRow("caret on no screen")

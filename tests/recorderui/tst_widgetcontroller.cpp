@@ -493,7 +493,8 @@ private slots:
 
     // A meeting that could not be stored, and a recording kept until a
     // speech model is there, are said on the error bar: "Not saved" with
-    // Retry, which tries again; "Recording kept" with Fix. A model that
+    // Retry, which tries again; "Recording kept" with Fix, each said once
+    // (the message does not repeat the title). A model that
     // arrives runs the kept recordings again.
     void keptOutcomesAreSaid_data()
     {
@@ -525,6 +526,9 @@ private slots:
         QCOMPARE(rig.widget->errorMessage(), message);
         QCOMPARE(rig.widget->errorTitle(), title);
         QCOMPARE(rig.widget->errorAction(), action);
+        // The bar shows title and message together: the message never says
+        // the title again.
+        QVERIFY2(!message.contains(title, Qt::CaseInsensitive), qPrintable(message));
         if (action == QLatin1String("Retry")) {
             rig.widget->fixError();
             QCOMPARE(rig.processing.retries, 1);

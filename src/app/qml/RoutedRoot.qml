@@ -14,6 +14,9 @@ Item {
     required property RootRouter router
     required property var session
 
+    // The window is drawn without a GPU (the software renderer).
+    readonly property bool softwareScene: GraphicsInfo.api === GraphicsInfo.Software
+
     // What stands in for the routes whose screens no feature has registered yet.
     readonly property var routePlaceholders: ({
         onboarding: {
@@ -29,10 +32,9 @@ Item {
         id: screenHost
         objectName: "routeScreenHost"
         anchors.fill: parent
-        // Behind the sign-in sheet the screen is drawn at an eighth of its
-        // size and stretched back, a blur: no word of it shows cut beside
-        // the sheet. Nothing is kept while the sheet is closed.
-        layer.enabled: signInSheet.visible
+        // The software renderer draws the layer smaller by averaging: an
+        // eighth in one step is a blur there.
+        layer.enabled: signInSheet.visible && root.softwareScene
         layer.smooth: true
         layer.textureSize: Qt.size(Math.ceil(width / 8), Math.ceil(height / 8)) // qmllint disable type
 
@@ -50,6 +52,47 @@ Item {
                 placeholderName: root.routePlaceholders[slot]?.name ?? slot
                 placeholderDetail: root.routePlaceholders[slot]?.detail ?? ""
                 placeholderActions: root.routePlaceholders[slot]?.actions ?? []
+            }
+        }
+    }
+
+    // Behind the sign-in sheet the screen is blurred, so no word of it shows
+    // cut beside the sheet. A GPU samples at most four pixels when it draws
+    // a picture smaller: the screen is halved three times, each step the
+    // mean of four pixels, so the eighth holds the mean of every 8 × 8 block
+    // (the coloured edges of text included, which a single step to an eighth
+    // would pick up one in sixteen as smudges), stretched back over the
+    // window. Nothing is kept while the sheet is closed.
+    Loader {
+        objectName: "routeScreenBlur"
+        anchors.fill: parent
+        active: signInSheet.visible && !root.softwareScene
+        sourceComponent: Item {
+            ShaderEffectSource {
+                id: halfSize
+                width: screenHost.width
+                height: screenHost.height
+                sourceItem: screenHost
+                hideSource: true
+                smooth: true
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2)))
+            }
+            ShaderEffectSource {
+                id: quarterSize
+                width: screenHost.width
+                height: screenHost.height
+                sourceItem: halfSize
+                hideSource: true
+                smooth: true
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
+            }
+            ShaderEffectSource {
+                width: screenHost.width
+                height: screenHost.height
+                sourceItem: quarterSize
+                hideSource: true
+                smooth: true
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 8)), Math.max(1, Math.ceil(height / 8)))
             }
         }
     }

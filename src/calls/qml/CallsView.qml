@@ -529,7 +529,6 @@ Rectangle {
             id: deleteErrorDialog
             modal: true
             title: qsTr("The meeting was not deleted")
-            standardButtons: Dialog.Ok
             onClosed: column.viewState.dismissDeleteError()
             contentItem: Text {
                 objectName: "deleteErrorText"
@@ -537,6 +536,22 @@ Rectangle {
                 wrapMode: Text.Wrap
                 font: Theme.app(12)
                 color: Theme.phShellBody
+            }
+            // A plain button rather than a button box: a dialog's button box
+            // shows again for a moment as the Calls screen is torn down,
+            // which crashed the application while the desktop's
+            // accessibility was on.
+            footer: Item {
+                implicitHeight: deleteErrorOk.implicitHeight + 24
+                Button {
+                    id: deleteErrorOk
+                    objectName: "deleteErrorOk"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("OK")
+                    onClicked: deleteErrorDialog.close()
+                }
             }
         }
     }
