@@ -75,7 +75,7 @@ Item {
                 sourceItem: screenHost
                 hideSource: true
                 smooth: true
-                textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2)))
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2))) // qmllint disable type
             }
             ShaderEffectSource {
                 id: quarterSize
@@ -84,7 +84,7 @@ Item {
                 sourceItem: halfSize
                 hideSource: true
                 smooth: true
-                textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4))) // qmllint disable type
             }
             ShaderEffectSource {
                 width: screenHost.width
@@ -92,7 +92,7 @@ Item {
                 sourceItem: quarterSize
                 hideSource: true
                 smooth: true
-                textureSize: Qt.size(Math.max(1, Math.ceil(width / 8)), Math.max(1, Math.ceil(height / 8)))
+                textureSize: Qt.size(Math.max(1, Math.ceil(width / 8)), Math.max(1, Math.ceil(height / 8))) // qmllint disable type
             }
         }
     }
