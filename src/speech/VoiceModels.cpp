@@ -102,12 +102,13 @@ std::vector<double> spreadWithinVoice(const std::vector<const Embedding *> &rows
 }
 
 // The first split of a group: the sign of each window's projection on the
-// main direction of its scaled embeddings, then a few rounds of two-means.
-std::vector<bool> splitAlongMainDirection(const std::vector<const Embedding *> &rows)
+// main direction of its embeddings, each dimension scaled by its spread
+// within a voice (or as it is), then a few rounds of two-means.
+std::vector<bool> splitAlongMainDirection(const std::vector<const Embedding *> &rows, bool scaledWithinVoice)
 {
     const size_t n = rows.size();
     const size_t dims = rows.front()->size();
-    const std::vector<double> spread = spreadWithinVoice(rows);
+    const std::vector<double> spread = scaledWithinVoice ? spreadWithinVoice(rows) : std::vector<double>(dims, 1.0);
     std::vector<double> mean(dims, 0.0);
     for (const Embedding *row : rows) {
         for (size_t d = 0; d < dims; ++d)
@@ -404,10 +405,10 @@ VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<boo
             residual[d] = float(sum[d] / double(used));
         m_residuals.push_back(std::move(residual));
     }
-    m_withinVoice = withinVoiceFactor();
+    m_withinVoice = withinVoiceFactor({});
 }
 
-std::vector<double> VoiceFrames::withinVoiceFactor() const
+std::vector<double> VoiceFrames::withinVoiceFactor(const std::vector<int> &sides) const
 {
     // A window's residual counts with this many voiced frames.
     constexpr double kMinFrames = 20;
@@ -424,6 +425,8 @@ std::vector<double> VoiceFrames::withinVoiceFactor() const
             ++next;
         if (next == m_windows.size() || m_windows[next].first > m_windows[w].second + kNeighbourGap
             || m_stats[w].count() < kMinFrames || m_stats[next].count() < kMinFrames)
+            continue;
+        if (!sides.empty() && (sides[w] < 0 || sides[w] != sides[next]))
             continue;
         std::vector<double> difference(dims);
         for (size_t d = 0; d < dims; ++d)
@@ -464,9 +467,13 @@ std::vector<double> VoiceFrames::withinVoiceFactor() const
     return covariance;
 }
 
-double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+namespace {
+
+// The squared Mahalanobis distance per dimension of the mean residuals of
+// two groups of windows, in units of the spread whose Cholesky factor is given.
+double distanceInUnits(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second,
+                       const std::vector<double> &factor)
 {
-    const std::vector<double> &factor = voices.m_withinVoice;
     const size_t dims = voices.dims();
     if (factor.empty())
         return 0;
@@ -495,6 +502,28 @@ double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first
         squared += whitened[a] * whitened[a];
     }
     return squared / double(dims);
+}
+
+} // namespace
+
+double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    return distanceInUnits(voices, first, second, voices.m_withinVoice);
+}
+
+double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,
+                           const std::vector<size_t> &second)
+{
+    std::vector<int> sides(voices.windows().size(), -1);
+    for (const size_t w : first) {
+        if (w < sides.size())
+            sides[w] = 0;
+    }
+    for (const size_t w : second) {
+        if (w < sides.size())
+            sides[w] = 1;
+    }
+    return distanceInUnits(voices, first, second, voices.withinVoiceFactor(sides));
 }
 
 double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
@@ -527,6 +556,16 @@ double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first,
 
 namespace {
 
+// Both distances of a split's halves, and its chance level.
+void measure(VoiceSplit &split, const VoiceFrames &voices)
+{
+    if (split.first.empty() || split.second.empty())
+        return;
+    split.distance = voiceDistance(voices, split.first, split.second);
+    split.sideDistance = distanceWithinSides(voices, split.first, split.second);
+    split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
+}
+
 // A split of the windows from a first guess: each window then goes to the
 // side whose voice model fits it better.
 VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> side, const VoiceFrames &voices,
@@ -556,16 +595,23 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     VoiceSplit split;
     for (size_t i = 0; i < windows.size(); ++i)
         (side[i] ? split.second : split.first).push_back(windows[i]);
-    if (!split.first.empty() && !split.second.empty()) {
-        split.distance = voiceDistance(voices, split.first, split.second);
-        split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
-    }
+    measure(split, voices);
     return split;
+}
+
+// How far above the bounds a split stands: at least 1 when it holds two voices.
+double splitStrength(const VoiceSplit &split, const VoiceSplitOptions &options)
+{
+    auto over = [&](double distance, double factor) {
+        return std::min(distance / (factor * options.minDistance),
+                        distance / (factor * options.minDistanceOverChance * split.chance));
+    };
+    return std::max(over(split.distance, 1.0), over(split.sideDistance, std::max(1.0, options.sideFactor)));
 }
 
 bool holdsTwoVoices(const VoiceSplit &split, const VoiceSplitOptions &options)
 {
-    return split.distance >= options.minDistance && split.distance >= options.minDistanceOverChance * split.chance;
+    return splitStrength(split, options) >= 1.0;
 }
 
 // At most `count` of the windows, evenly spread over them.
@@ -598,6 +644,7 @@ VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &s
     VoiceSplit split;
     split.chance = sampled.chance;
     split.distance = sampled.distance;
+    split.sideDistance = sampled.sideDistance;
     for (const size_t w : windows) {
         const bool toSecond
             = stats[w].count() > 0 && second->meanLogLikelihood(stats[w]) > first->meanLogLikelihood(stats[w]);
@@ -616,11 +663,20 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
         return std::nullopt;
     // A larger group is judged on an even sample of its windows.
     const std::vector<size_t> judged = evenSample(windows, std::max(2 * minWindows, options.maxWindows));
-    // Two first guesses: along the windows' voices with what was said taken
-    // out, and along their embeddings; the split whose voices stand further
-    // above chance wins.
+    // Three first guesses: along the windows' voices with what was said
+    // taken out, and along their embeddings, each scaled by the spread within
+    // a voice; and along the voices as they are, for when voices change so
+    // often that windows two apart are mostly two voices. The split that
+    // stands furthest above the bounds wins.
+    struct Guess
+    {
+        const std::vector<Embedding> *rows;
+        bool scaledWithinVoice;
+    };
     std::optional<VoiceSplit> best;
-    for (const std::vector<Embedding> *rowsOf : {&voices.residuals(), &embeddings}) {
+    for (const Guess guess :
+         {Guess {&voices.residuals(), true}, Guess {&embeddings, true}, Guess {&voices.residuals(), false}}) {
+        const std::vector<Embedding> *rowsOf = guess.rows;
         std::vector<const Embedding *> rows;
         rows.reserve(judged.size());
         for (const size_t w : judged) {
@@ -628,10 +684,11 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
                 return std::nullopt;
             rows.push_back(&(*rowsOf)[w]);
         }
-        VoiceSplit split = refinedSplit(judged, splitAlongMainDirection(rows), voices, options);
+        VoiceSplit split
+            = refinedSplit(judged, splitAlongMainDirection(rows, guess.scaledWithinVoice), voices, options);
         if (split.first.size() < minWindows || split.second.size() < minWindows)
             continue;
-        if (!best || split.distance / split.chance > best->distance / best->chance)
+        if (!best || splitStrength(split, options) > splitStrength(*best, options))
             best = std::move(split);
     }
     if (best && judged.size() < windows.size())
@@ -679,8 +736,7 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
                 if (joined.first.size() < minWindows || joined.second.size() < minWindows
                     || sharedSounds(voices, joined.first, joined.second) < options.minSharedSounds)
                     continue;
-                joined.distance = voiceDistance(voices, joined.first, joined.second);
-                joined.chance = 1.0 / double(joined.first.size()) + 1.0 / double(joined.second.size());
+                measure(joined, voices);
                 if (!holdsTwoVoices(joined, options) && joined.distance < closest) {
                     closest = joined.distance;
                     pair = {a, b};
@@ -695,6 +751,41 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
         }
         out = renumbered(out);
     }
+}
+
+std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames &voices,
+                               const VoiceSplitOptions &options)
+{
+    const size_t minWindows = std::max<size_t>(1, options.minWindows);
+    std::vector<int> out = renumbered(labels);
+    const std::vector<std::vector<size_t>> members = clusterMembers(out);
+    std::optional<size_t> voice;
+    for (size_t c = 0; c < members.size(); ++c) {
+        if (members[c].size() < 2 * minWindows)
+            continue;
+        if (voice)
+            return out; // more than one voice: a small group may be one more
+        voice = c;
+    }
+    if (!voice)
+        return out;
+    for (size_t c = 0; c < members.size(); ++c) {
+        if (c == *voice || sharedSounds(voices, members[c], members[*voice]) < options.minSharedSounds)
+            continue;
+        // Split again, starting from where they stand.
+        std::vector<size_t> both = members[c];
+        both.insert(both.end(), members[*voice].begin(), members[*voice].end());
+        std::sort(both.begin(), both.end());
+        std::vector<bool> side(both.size());
+        for (size_t i = 0; i < both.size(); ++i)
+            side[i] = out[both[i]] == int(*voice);
+        const VoiceSplit split = refinedSplit(both, std::move(side), voices, options);
+        if (split.first.size() >= minWindows && split.second.size() >= minWindows && holdsTwoVoices(split, options))
+            continue;
+        for (const size_t w : members[c])
+            out[w] = int(*voice);
+    }
+    return renumbered(out);
 }
 
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
