@@ -557,7 +557,7 @@ double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first,
 namespace {
 
 // Both distances of a split's halves, and its chance level.
-void measure(VoiceSplit &split, const VoiceFrames &voices)
+void measureSplit(VoiceSplit &split, const VoiceFrames &voices)
 {
     if (split.first.empty() || split.second.empty())
         return;
@@ -595,7 +595,7 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     VoiceSplit split;
     for (size_t i = 0; i < windows.size(); ++i)
         (side[i] ? split.second : split.first).push_back(windows[i]);
-    measure(split, voices);
+    measureSplit(split, voices);
     return split;
 }
 
@@ -736,7 +736,7 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
                 if (joined.first.size() < minWindows || joined.second.size() < minWindows
                     || sharedSounds(voices, joined.first, joined.second) < options.minSharedSounds)
                     continue;
-                measure(joined, voices);
+                measureSplit(joined, voices);
                 if (!holdsTwoVoices(joined, options) && joined.distance < closest) {
                     closest = joined.distance;
                     pair = {a, b};

@@ -152,9 +152,9 @@ struct VoiceSplitOptions
     double minDistance = 0.45;
     double minDistanceOverChance = 27;
     // A split also holds two voices when its halves' distanceWithinSides is
-    // this many times both bounds: one voice in halves stays under twice
-    // them, two voices changing every second window stand twenty times
-    // above them.
+    // this many times both bounds: one voice split by what it says stays
+    // under two and a half times them, two voices changing every second
+    // window stand twenty times above them.
     double sideFactor = 4;
     // Larger groups (five minutes of one voice's speech) are judged on an
     // even sample of this many windows, which keeps the cost of a split
