@@ -19,7 +19,10 @@
 // voices differ where one voice's windows hardly do. When voices change so
 // often that half the neighbours are two voices, a split is also judged in
 // units of how the neighbours each half keeps together vary, by a stricter
-// bound, since the halves choose those neighbours.
+// bound, since the halves choose those neighbours. And since two voices
+// take turns of a few seconds while one voice split by what it says changes
+// side sentence by sentence, a split whose halves keep together in time
+// needs less distance, and one whose halves do not, more.
 
 #include "speech/SpeakerClustering.h"
 
@@ -129,6 +132,15 @@ double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first
 double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,
                            const std::vector<size_t> &second);
 
+// How two groups of windows keep together in time: of the windows whose
+// neighbour (the next window, starting where it ends) is in a group too, how
+// many more are in the same group as it than if the groups were drawn at
+// random (1 when every neighbour is, 0 as by chance). Two voices taking
+// turns of a few seconds keep together; one voice split by what it says
+// changes side sentence by sentence. None with fewer than 20 such neighbours.
+std::optional<double> keptInTurns(const VoiceFrames &voices, const std::vector<size_t> &first,
+                                  const std::vector<size_t> &second);
+
 // The share of the voiced frames of two groups of windows that fall in the
 // same sound classes (1 when both use every class alike, 0 when they share
 // none): voices far apart, a man's and a woman's, say the same sounds in
@@ -156,6 +168,20 @@ struct VoiceSplitOptions
     // under two and a half times them, two voices changing every second
     // window stand twenty times above them.
     double sideFactor = 4;
+    // The voiceDistance of a split counts for more or less by how its halves
+    // keep together in time (keptInTurns): not at all at `turnsOfOneVoice`,
+    // as it is at `turnsAtBounds`, and at most `maxTurnsGain` times as much.
+    // Measured over one voice (12 voices, 16 recordings each of one, one and
+    // a half and three minutes): splits near the bounds keep together up to
+    // 0.59, and the one that stood above them at 0.49; two close voices in
+    // a minute and a half, 0.64 and more, at 0.75 to 0.9 of the bounds. Only
+    // halves of `minWindowsInTurns` windows each are judged so: a short
+    // stretch of one voice keeps together in time by being short. Joining
+    // groups never counts the turns against two voices (joinSameVoices).
+    double turnsOfOneVoice = 0.35;
+    double turnsAtBounds = 0.55;
+    double maxTurnsGain = 1.2;
+    size_t minWindowsInTurns = 32;
     // Larger groups (five minutes of one voice's speech) are judged on an
     // even sample of this many windows, which keeps the cost of a split
     // bounded however long the recording.
@@ -169,15 +195,17 @@ struct VoiceSplitOptions
 };
 
 // The best split of a group of windows (in time order) in two, and how far
-// its halves' voices lie apart. Three first guesses, each along the main
+// its halves' voices lie apart. Five first guesses, each along the main
 // direction of the windows' residuals or of their embeddings (each
 // dimension scaled by how much it varies between windows two apart, the
 // spread within a voice), or of their residuals as they are, and two-means;
-// then windows moved to the side whose voice model fits them better; the
-// guess whose halves stand furthest above the bounds of a split wins. A
-// group larger than `maxWindows` is split on an even sample of that many
-// windows, and every window then goes to the side whose model fits it
-// better (the distances and chance stay the sample's).
+// the first two also over each window averaged with its neighbours in the
+// group, where the voice stays while what is said changes; then windows
+// moved to the side whose voice model fits them better; the guess whose
+// halves stand furthest above the bounds of a split wins. A group larger
+// than `maxWindows` is split on an even sample of that many windows, and
+// every window then goes to the side whose model fits it better (the
+// distances and chance stay the sample's).
 // None when a side would have too few windows.
 struct VoiceSplit
 {
@@ -186,6 +214,7 @@ struct VoiceSplit
     double distance = 0; // voiceDistance of the halves
     double sideDistance = 0; // distanceWithinSides of the halves
     double chance = 1; // 1/a + 1/b
+    std::optional<double> inTurns; // keptInTurns of the halves
 };
 std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
@@ -199,7 +228,7 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
 // Joins, closest pair first, clusters the first clustering left apart that
 // are one voice: each of at least twice `minWindows` windows, sharing at
 // least `minSharedSounds` of their sounds, and not two voices by the test
-// a split must pass. Clusters renumbered in order of first appearance.
+// a split must pass, with or without their turns counted. Clusters renumbered in order of first appearance.
 std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
                                 const VoiceSplitOptions &options = {});
 
