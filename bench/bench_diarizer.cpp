@@ -5,9 +5,10 @@
 // "error_rate", and "speakers" found; "peak_mb" is how far the process's
 // peak resident memory rose over its size before the runs.
 //
-// Then conversations of voices that sound alike, four minutes each (turns
-// of one to five sentences, a quarter of them overlapping the one before,
-// white noise 20 dB under the speech), scored by NIST's md-eval (Debian's
+// Then conversations of voices that sound alike, four minutes each (one
+// voice alone also for one minute; turns of one to five sentences, a
+// quarter of them overlapping the one before, white noise 20 dB under the
+// speech), scored by NIST's md-eval (Debian's
 // sctk) with a 250 ms collar, overlapped speech included: "md_eval_der" in
 // percent, beside our own scorer's "error_rate", the "speakers" found of
 // "voices" and the "rtf".
@@ -125,12 +126,13 @@ struct Conversation
     std::int64_t durationMs = 0;
     bool ready = false;
 
-    Conversation(const QStringList &voices, unsigned seed)
+    Conversation(const QStringList &voices, unsigned seed, std::int64_t minimumMs)
     {
         const test::VoiceBank bank = test::makeVoiceBank(dir.path(), voices, 10);
         if (bank.empty())
             return;
-        test::VoiceMix mix = test::mixVoices(bank, int(voices.size()), 240'000, seed, test::MixStyle {1, 5, 25, 1'000});
+        test::VoiceMix mix
+            = test::mixVoices(bank, int(voices.size()), minimumMs, seed, test::MixStyle {1, 5, 25, 1'000});
         test::addNoise(mix, 20.0, seed);
         turns = mix.turns;
         durationMs = mix.durationMs();
@@ -192,9 +194,10 @@ std::vector<test::TimedLabel> labelsOf(const std::vector<test::MixTurn> &turns)
     return out;
 }
 
-void BM_DiarizeConversation(benchmark::State &state, const QStringList &voices, unsigned seed)
+void BM_DiarizeConversation(benchmark::State &state, const QStringList &voices, unsigned seed,
+                            std::int64_t minimumMs = 240'000)
 {
-    const Conversation conversation(voices, seed);
+    const Conversation conversation(voices, seed, minimumMs);
     if (!conversation.ready) {
         state.SkipWithError("espeak-ng could not make the conversation");
         return;
@@ -269,3 +272,7 @@ PH_CONVERSATION(three_close_m1_m4_m7, 50u, "en+m1", "en+m4", "en+m7");
 PH_CONVERSATION(one_male_m6, 48u, "en+m6");
 PH_CONVERSATION(one_female_f5, 49u, "en+f5");
 PH_CONVERSATION(one_rough_male_m1, 51u, "en+m1");
+BENCHMARK_CAPTURE(BM_DiarizeConversation, one_female_f4_one_minute, QStringList {"en+f4"}, 106u, 60'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

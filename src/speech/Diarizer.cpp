@@ -116,6 +116,8 @@ public:
         clusters = splitMixedClusters(clusters, voices, embeddings, m_options.voices);
         clusters = joinSameVoices(clusters, voices, m_options.voices);
         clusters = reassignWindows(std::move(clusters), voices.stats());
+        clusters = joinSameVoices(clusters, voices, m_options.voices);
+        clusters = joinFragments(clusters, voices, m_options.voices);
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
 
         std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);

@@ -8,9 +8,12 @@
 // tested for two voices alike, with Gaussian models of its voiced frames'
 // cepstra and pitch, and split when its halves differ sound by sound (the
 // sounds being the recording's own) further than one voice's neighbouring
-// windows differ (VoiceModels.h), and groups that share their sounds and
+// windows differ, the less so the more its halves keep together in turns
+// (VoiceModels.h), and groups that share their sounds and
 // would not be split if they were one are joined; windows move to the voice
-// that fits them best, the frames are re-segmented along the Viterbi path
+// that fits them best, groups too small to be tested beside one voice alone
+// join it unless they hold a voice of their own, the frames are
+// re-segmented along the Viterbi path
 // through the voices' models, and short turns are smoothed away. Speakers are labelled "S1",
 // "S2", ... in order of their first turn. A file is read twice (speech and
 // noise first, then the voices), so memory grows with the frames' cepstra

@@ -15,6 +15,22 @@ namespace {
 constexpr double kFrameFloor = 6.0;
 // Each side of a split gets a model only with this many frames per dimension.
 constexpr double kFramesPerDimension = 4.0;
+// The next window may start this many frames after one ends and still neighbour it.
+constexpr size_t kNeighbourGap = 10;
+// How a split keeps together in time is only told from this many neighbours.
+constexpr size_t kMinNeighbourPairs = 20;
+
+// The next window after `w` that does not overlap it, when it starts where
+// `w` ends; none otherwise.
+std::optional<size_t> nextNeighbour(const std::vector<std::pair<size_t, size_t>> &windows, size_t w)
+{
+    size_t next = w + 1;
+    while (next < windows.size() && windows[next].first < windows[w].second)
+        ++next;
+    if (next == windows.size() || windows[next].first > windows[w].second + kNeighbourGap)
+        return std::nullopt;
+    return next;
+}
 
 // Cholesky factor of a symmetric positive matrix (row-major, n × n), in place
 // in the lower triangle; false when it is not positive.
@@ -102,12 +118,13 @@ std::vector<double> spreadWithinVoice(const std::vector<const Embedding *> &rows
 }
 
 // The first split of a group: the sign of each window's projection on the
-// main direction of its scaled embeddings, then a few rounds of two-means.
-std::vector<bool> splitAlongMainDirection(const std::vector<const Embedding *> &rows)
+// main direction of its embeddings, each dimension scaled by its spread
+// within a voice (or as it is), then a few rounds of two-means.
+std::vector<bool> splitAlongMainDirection(const std::vector<const Embedding *> &rows, bool scaledWithinVoice)
 {
     const size_t n = rows.size();
     const size_t dims = rows.front()->size();
-    const std::vector<double> spread = spreadWithinVoice(rows);
+    const std::vector<double> spread = scaledWithinVoice ? spreadWithinVoice(rows) : std::vector<double>(dims, 1.0);
     std::vector<double> mean(dims, 0.0);
     for (const Embedding *row : rows) {
         for (size_t d = 0; d < dims; ++d)
@@ -404,26 +421,23 @@ VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<boo
             residual[d] = float(sum[d] / double(used));
         m_residuals.push_back(std::move(residual));
     }
-    m_withinVoice = withinVoiceFactor();
+    m_withinVoice = withinVoiceFactor({});
 }
 
-std::vector<double> VoiceFrames::withinVoiceFactor() const
+std::vector<double> VoiceFrames::withinVoiceFactor(const std::vector<int> &sides) const
 {
     // A window's residual counts with this many voiced frames.
     constexpr double kMinFrames = 20;
     // The largest differences are left out as changes of speaker.
     constexpr double kSpeakerChanges = 0.2;
-    // The next window may start this many frames after one ends and still neighbour it.
-    constexpr size_t kNeighbourGap = 10;
     const size_t dims = m_dims;
     std::vector<std::vector<double>> differences;
     for (size_t w = 0; w < m_windows.size(); ++w) {
-        // The next window that does not overlap this one, when it starts where this one ends.
-        size_t next = w + 1;
-        while (next < m_windows.size() && m_windows[next].first < m_windows[w].second)
-            ++next;
-        if (next == m_windows.size() || m_windows[next].first > m_windows[w].second + kNeighbourGap
-            || m_stats[w].count() < kMinFrames || m_stats[next].count() < kMinFrames)
+        const std::optional<size_t> neighbour = nextNeighbour(m_windows, w);
+        if (!neighbour || m_stats[w].count() < kMinFrames || m_stats[*neighbour].count() < kMinFrames)
+            continue;
+        const size_t next = *neighbour;
+        if (!sides.empty() && (sides[w] < 0 || sides[w] != sides[next]))
             continue;
         std::vector<double> difference(dims);
         for (size_t d = 0; d < dims; ++d)
@@ -464,9 +478,13 @@ std::vector<double> VoiceFrames::withinVoiceFactor() const
     return covariance;
 }
 
-double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+namespace {
+
+// The squared Mahalanobis distance per dimension of the mean residuals of
+// two groups of windows, in units of the spread whose Cholesky factor is given.
+double distanceInUnits(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second,
+                       const std::vector<double> &factor)
 {
-    const std::vector<double> &factor = voices.m_withinVoice;
     const size_t dims = voices.dims();
     if (factor.empty())
         return 0;
@@ -497,6 +515,28 @@ double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first
     return squared / double(dims);
 }
 
+} // namespace
+
+double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    return distanceInUnits(voices, first, second, voices.m_withinVoice);
+}
+
+double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,
+                           const std::vector<size_t> &second)
+{
+    std::vector<int> sides(voices.windows().size(), -1);
+    for (const size_t w : first) {
+        if (w < sides.size())
+            sides[w] = 0;
+    }
+    for (const size_t w : second) {
+        if (w < sides.size())
+            sides[w] = 1;
+    }
+    return distanceInUnits(voices, first, second, voices.withinVoiceFactor(sides));
+}
+
 double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
 {
     const size_t classes = voices.soundClasses();
@@ -525,7 +565,51 @@ double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first,
     return shared;
 }
 
+std::optional<double> keptInTurns(const VoiceFrames &voices, const std::vector<size_t> &first,
+                                  const std::vector<size_t> &second)
+{
+    const std::vector<std::pair<size_t, size_t>> &windows = voices.windows();
+    std::vector<int> sides(windows.size(), -1);
+    for (const size_t w : first) {
+        if (w < sides.size())
+            sides[w] = 0;
+    }
+    for (const size_t w : second) {
+        if (w < sides.size())
+            sides[w] = 1;
+    }
+    double pairs = 0;
+    double kept = 0;
+    double onFirst = 0;
+    for (size_t w = 0; w < windows.size(); ++w) {
+        const std::optional<size_t> next = sides[w] < 0 ? std::nullopt : nextNeighbour(windows, w);
+        if (!next || sides[*next] < 0)
+            continue;
+        pairs += 1;
+        kept += sides[w] == sides[*next] ? 1 : 0;
+        onFirst += (sides[w] == 0 ? 0.5 : 0.0) + (sides[*next] == 0 ? 0.5 : 0.0);
+    }
+    if (pairs < double(kMinNeighbourPairs))
+        return std::nullopt;
+    const double p = onFirst / pairs;
+    const double byChance = p * p + (1 - p) * (1 - p);
+    if (byChance >= 1.0)
+        return std::nullopt;
+    return (kept / pairs - byChance) / (1.0 - byChance);
+}
+
 namespace {
+
+// Both distances of a split's halves, its chance level and how it keeps together in time.
+void measureSplit(VoiceSplit &split, const VoiceFrames &voices)
+{
+    if (split.first.empty() || split.second.empty())
+        return;
+    split.distance = voiceDistance(voices, split.first, split.second);
+    split.sideDistance = distanceWithinSides(voices, split.first, split.second);
+    split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
+    split.inTurns = keptInTurns(voices, split.first, split.second);
+}
 
 // A split of the windows from a first guess: each window then goes to the
 // side whose voice model fits it better.
@@ -556,16 +640,39 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     VoiceSplit split;
     for (size_t i = 0; i < windows.size(); ++i)
         (side[i] ? split.second : split.first).push_back(windows[i]);
-    if (!split.first.empty() && !split.second.empty()) {
-        split.distance = voiceDistance(voices, split.first, split.second);
-        split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
-    }
+    measureSplit(split, voices);
     return split;
+}
+
+// How far above the bounds a split stands: at least 1 when it holds two
+// voices. With `inTurns`, the distance counts for more or less by how the
+// halves keep together in time.
+double splitStrength(const VoiceSplit &split, const VoiceSplitOptions &options, bool inTurns = true)
+{
+    auto over = [&](double distance, double factor) {
+        return std::min(distance / (factor * options.minDistance),
+                        distance / (factor * options.minDistanceOverChance * split.chance));
+    };
+    double apart = over(split.distance, 1.0);
+    if (inTurns && split.inTurns && std::min(split.first.size(), split.second.size()) >= options.minWindowsInTurns) {
+        const double span = std::max(1e-3, options.turnsAtBounds - options.turnsOfOneVoice);
+        apart
+            *= std::clamp((*split.inTurns - options.turnsOfOneVoice) / span, 0.0, std::max(1.0, options.maxTurnsGain));
+    }
+    return std::max(apart, over(split.sideDistance, std::max(1.0, options.sideFactor)));
 }
 
 bool holdsTwoVoices(const VoiceSplit &split, const VoiceSplitOptions &options)
 {
-    return split.distance >= options.minDistance && split.distance >= options.minDistanceOverChance * split.chance;
+    return splitStrength(split, options) >= 1.0;
+}
+
+// Whether groups the clustering held apart stay apart: when they hold two
+// voices with or without their turns counted, so that two voices taking
+// short turns are never joined.
+bool staysApart(const VoiceSplit &split, const VoiceSplitOptions &options)
+{
+    return std::max(splitStrength(split, options), splitStrength(split, options, false)) >= 1.0;
 }
 
 // At most `count` of the windows, evenly spread over them.
@@ -598,12 +705,54 @@ VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &s
     VoiceSplit split;
     split.chance = sampled.chance;
     split.distance = sampled.distance;
+    split.sideDistance = sampled.sideDistance;
+    split.inTurns = sampled.inTurns;
     for (const size_t w : windows) {
         const bool toSecond
             = stats[w].count() > 0 && second->meanLogLikelihood(stats[w]) > first->meanLogLikelihood(stats[w]);
         (toSecond ? split.second : split.first).push_back(w);
     }
     return split;
+}
+
+// The rows of the given windows.
+std::vector<Embedding> selectedRows(const std::vector<size_t> &windows, const std::vector<Embedding> &rows)
+{
+    std::vector<Embedding> out;
+    out.reserve(windows.size());
+    for (const size_t w : windows)
+        out.push_back(rows[w]);
+    return out;
+}
+
+// Each window's row averaged with those of the windows of the group just
+// before and after it, when they touch it: a turn lasts a few windows, so
+// the voice stays while what is said changes, and the mean says less of it.
+std::vector<Embedding> overNeighbouringWindows(const std::vector<size_t> &windows, const std::vector<Embedding> &rows,
+                                               const std::vector<std::pair<size_t, size_t>> &ranges)
+{
+    auto touching = [&](size_t earlier, size_t later) {
+        return later == earlier + 1 && ranges[later].first <= ranges[earlier].second;
+    };
+    std::vector<Embedding> out;
+    out.reserve(windows.size());
+    for (size_t i = 0; i < windows.size(); ++i) {
+        Embedding mean = rows[windows[i]];
+        float count = 1;
+        auto add = [&](size_t other) {
+            for (size_t d = 0; d < mean.size() && d < rows[other].size(); ++d)
+                mean[d] += rows[other][d];
+            count += 1;
+        };
+        if (i > 0 && touching(windows[i - 1], windows[i]))
+            add(windows[i - 1]);
+        if (i + 1 < windows.size() && touching(windows[i], windows[i + 1]))
+            add(windows[i + 1]);
+        for (float &v : mean)
+            v /= count;
+        out.push_back(std::move(mean));
+    }
+    return out;
 }
 
 } // namespace
@@ -616,22 +765,40 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
         return std::nullopt;
     // A larger group is judged on an even sample of its windows.
     const std::vector<size_t> judged = evenSample(windows, std::max(2 * minWindows, options.maxWindows));
-    // Two first guesses: along the windows' voices with what was said taken
-    // out, and along their embeddings; the split whose voices stand further
-    // above chance wins.
+    // Five first guesses: along the windows' voices with what was said
+    // taken out, and along their embeddings, each scaled by the spread within
+    // a voice, both also over each window averaged with its neighbours (a
+    // voice that speaks in turns of a few windows stands out more); and along
+    // the voices as they are, for when voices change so often that windows
+    // two apart are mostly two voices. The split that stands furthest above
+    // the bounds wins.
+    struct Guess
+    {
+        const std::vector<Embedding> *rows;
+        bool scaledWithinVoice;
+        bool overNeighbours;
+    };
+    for (const size_t w : judged) {
+        if (w >= voices.residuals().size() || w >= embeddings.size() || w >= voices.stats().size()
+            || voices.residuals()[w].empty() || embeddings[w].empty())
+            return std::nullopt;
+    }
     std::optional<VoiceSplit> best;
-    for (const std::vector<Embedding> *rowsOf : {&voices.residuals(), &embeddings}) {
+    for (const Guess guess : {Guess {&voices.residuals(), true, false}, Guess {&embeddings, true, false},
+                              Guess {&voices.residuals(), false, false}, Guess {&voices.residuals(), true, true},
+                              Guess {&embeddings, true, true}}) {
+        const std::vector<Embedding> rowsOf = guess.overNeighbours
+            ? overNeighbouringWindows(judged, *guess.rows, voices.windows())
+            : selectedRows(judged, *guess.rows);
         std::vector<const Embedding *> rows;
         rows.reserve(judged.size());
-        for (const size_t w : judged) {
-            if (w >= rowsOf->size() || w >= voices.stats().size() || (*rowsOf)[w].empty())
-                return std::nullopt;
-            rows.push_back(&(*rowsOf)[w]);
-        }
-        VoiceSplit split = refinedSplit(judged, splitAlongMainDirection(rows), voices, options);
+        for (const Embedding &row : rowsOf)
+            rows.push_back(&row);
+        VoiceSplit split
+            = refinedSplit(judged, splitAlongMainDirection(rows, guess.scaledWithinVoice), voices, options);
         if (split.first.size() < minWindows || split.second.size() < minWindows)
             continue;
-        if (!best || split.distance / split.chance > best->distance / best->chance)
+        if (!best || splitStrength(split, options) > splitStrength(*best, options))
             best = std::move(split);
     }
     if (best && judged.size() < windows.size())
@@ -675,13 +842,14 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
         std::pair<int, int> pair {-1, -1};
         for (int a = 0; a < clusters; ++a) {
             for (int b = a + 1; b < clusters; ++b) {
-                VoiceSplit joined {members[size_t(a)], members[size_t(b)]};
+                VoiceSplit joined;
+                joined.first = members[size_t(a)];
+                joined.second = members[size_t(b)];
                 if (joined.first.size() < minWindows || joined.second.size() < minWindows
                     || sharedSounds(voices, joined.first, joined.second) < options.minSharedSounds)
                     continue;
-                joined.distance = voiceDistance(voices, joined.first, joined.second);
-                joined.chance = 1.0 / double(joined.first.size()) + 1.0 / double(joined.second.size());
-                if (!holdsTwoVoices(joined, options) && joined.distance < closest) {
+                measureSplit(joined, voices);
+                if (!staysApart(joined, options) && joined.distance < closest) {
                     closest = joined.distance;
                     pair = {a, b};
                 }
@@ -695,6 +863,41 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
         }
         out = renumbered(out);
     }
+}
+
+std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames &voices,
+                               const VoiceSplitOptions &options)
+{
+    const size_t minWindows = std::max<size_t>(1, options.minWindows);
+    std::vector<int> out = renumbered(labels);
+    const std::vector<std::vector<size_t>> members = clusterMembers(out);
+    std::optional<size_t> voice;
+    for (size_t c = 0; c < members.size(); ++c) {
+        if (members[c].size() < 2 * minWindows)
+            continue;
+        if (voice)
+            return out; // more than one voice: a small group may be one more
+        voice = c;
+    }
+    if (!voice)
+        return out;
+    for (size_t c = 0; c < members.size(); ++c) {
+        if (c == *voice || sharedSounds(voices, members[c], members[*voice]) < options.minSharedSounds)
+            continue;
+        // Split again, starting from where they stand.
+        std::vector<size_t> both = members[c];
+        both.insert(both.end(), members[*voice].begin(), members[*voice].end());
+        std::sort(both.begin(), both.end());
+        std::vector<bool> side(both.size());
+        for (size_t i = 0; i < both.size(); ++i)
+            side[i] = out[both[i]] == int(*voice);
+        const VoiceSplit split = refinedSplit(both, std::move(side), voices, options);
+        if (split.first.size() >= minWindows && split.second.size() >= minWindows && staysApart(split, options))
+            continue;
+        for (const size_t w : members[c])
+            out[w] = int(*voice);
+    }
+    return renumbered(out);
 }
 
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,

@@ -16,7 +16,13 @@
 // (within-voice normalisation over the recording): neighbouring windows are
 // nearly always one voice saying different things, so the directions in
 // which they differ are those of what is said, and count little; two
-// voices differ where one voice's windows hardly do.
+// voices differ where one voice's windows hardly do. When voices change so
+// often that half the neighbours are two voices, a split is also judged in
+// units of how the neighbours each half keeps together vary, by a stricter
+// bound, since the halves choose those neighbours. And since two voices
+// take turns of a few seconds while one voice split by what it says changes
+// side sentence by sentence, a split whose halves keep together in time
+// needs less distance, and one whose halves do not, more.
 
 #include "speech/SpeakerClustering.h"
 
@@ -91,7 +97,10 @@ public:
 
 private:
     friend double voiceDistance(const VoiceFrames &, const std::vector<size_t> &, const std::vector<size_t> &);
-    std::vector<double> withinVoiceFactor() const;
+    friend double distanceWithinSides(const VoiceFrames &, const std::vector<size_t> &, const std::vector<size_t> &);
+    // Of the neighbouring windows' differences; with `sides` (per window, -1
+    // for none), only of neighbours on the same side.
+    std::vector<double> withinVoiceFactor(const std::vector<int> &sides) const;
 
     std::vector<float> m_frames;
     size_t m_dims = 0;
@@ -112,6 +121,25 @@ private:
 // them left out as changes of speaker. Windows without voiced frames do not
 // count. 0 when the recording has too few such neighbours to tell.
 double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
+
+// The same distance in units of how the neighbouring windows that each group
+// keeps together vary, every neighbour across the groups left out: what still
+// tells voices apart when they change so often that half the neighbours are
+// two voices. Since the groups choose which neighbours count, one voice split
+// in two by what it says lies further apart by this measure than by
+// voiceDistance (up to three times), two voices no nearer. 0 when too few
+// neighbours fall on one side.
+double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,
+                           const std::vector<size_t> &second);
+
+// How two groups of windows keep together in time: of the windows whose
+// neighbour (the next window, starting where it ends) is in a group too, how
+// many more are in the same group as it than if the groups were drawn at
+// random (1 when every neighbour is, 0 as by chance). Two voices taking
+// turns of a few seconds keep together; one voice split by what it says
+// changes side sentence by sentence. None with fewer than 20 such neighbours.
+std::optional<double> keptInTurns(const VoiceFrames &voices, const std::vector<size_t> &first,
+                                  const std::vector<size_t> &second);
 
 // The share of the voiced frames of two groups of windows that fall in the
 // same sound classes (1 when both use every class alike, 0 when they share
@@ -135,6 +163,25 @@ struct VoiceSplitOptions
     // times chance or more.
     double minDistance = 0.45;
     double minDistanceOverChance = 27;
+    // A split also holds two voices when its halves' distanceWithinSides is
+    // this many times both bounds: one voice split by what it says stays
+    // under two and a half times them, two voices changing every second
+    // window stand twenty times above them.
+    double sideFactor = 4;
+    // The voiceDistance of a split counts for more or less by how its halves
+    // keep together in time (keptInTurns): not at all at `turnsOfOneVoice`,
+    // as it is at `turnsAtBounds`, and at most `maxTurnsGain` times as much.
+    // Measured over one voice (12 voices, 16 recordings each of one, one and
+    // a half and three minutes): splits near the bounds keep together up to
+    // 0.59, and the one that stood above them at 0.49; two close voices in
+    // a minute and a half, 0.64 and more, at 0.75 to 0.9 of the bounds. Only
+    // halves of `minWindowsInTurns` windows each are judged so: a short
+    // stretch of one voice keeps together in time by being short. Joining
+    // groups never counts the turns against two voices (joinSameVoices).
+    double turnsOfOneVoice = 0.35;
+    double turnsAtBounds = 0.55;
+    double maxTurnsGain = 1.2;
+    size_t minWindowsInTurns = 32;
     // Larger groups (five minutes of one voice's speech) are judged on an
     // even sample of this many windows, which keeps the cost of a split
     // bounded however long the recording.
@@ -148,21 +195,26 @@ struct VoiceSplitOptions
 };
 
 // The best split of a group of windows (in time order) in two, and how far
-// its halves' voices lie apart. Two first guesses, each along the main
+// its halves' voices lie apart. Five first guesses, each along the main
 // direction of the windows' residuals or of their embeddings (each
 // dimension scaled by how much it varies between windows two apart, the
-// spread within a voice) and two-means, then windows moved to the side
-// whose voice model fits them better; the guess whose halves' voiceDistance
-// stands further above chance wins. A group larger than `maxWindows` is split
-// on an even sample of that many windows, and every window then goes to the
-// side whose model fits it better (the distance and chance stay the sample's).
+// spread within a voice), or of their residuals as they are, and two-means;
+// the first two also over each window averaged with its neighbours in the
+// group, where the voice stays while what is said changes; then windows
+// moved to the side whose voice model fits them better; the guess whose
+// halves stand furthest above the bounds of a split wins. A group larger
+// than `maxWindows` is split on an even sample of that many windows, and
+// every window then goes to the side whose model fits it better (the
+// distances and chance stay the sample's).
 // None when a side would have too few windows.
 struct VoiceSplit
 {
     std::vector<size_t> first;
     std::vector<size_t> second;
     double distance = 0; // voiceDistance of the halves
+    double sideDistance = 0; // distanceWithinSides of the halves
     double chance = 1; // 1/a + 1/b
+    std::optional<double> inTurns; // keptInTurns of the halves
 };
 std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
@@ -176,9 +228,19 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
 // Joins, closest pair first, clusters the first clustering left apart that
 // are one voice: each of at least twice `minWindows` windows, sharing at
 // least `minSharedSounds` of their sounds, and not two voices by the test
-// a split must pass. Clusters renumbered in order of first appearance.
+// a split must pass, with or without their turns counted. Clusters renumbered in order of first appearance.
 std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
                                 const VoiceSplitOptions &options = {});
+
+// When only one cluster is large enough to be tested as a voice of its own
+// (twice `minWindows` windows), each smaller one that shares its sounds
+// joins it unless the two, split again starting from where they stand, hold
+// two voices: one voice in a short recording is never two speakers for a
+// stretch the clustering held apart. Beside two voices or more a small
+// cluster stays, since it may be one more voice that speaks little.
+// Clusters renumbered in order of first appearance.
+std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames &voices,
+                               const VoiceSplitOptions &options = {});
 
 // The voice model of every cluster (none for a cluster that cannot be modelled).
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,

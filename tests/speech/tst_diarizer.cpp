@@ -317,12 +317,6 @@ private slots:
         const size_t windows = spoken.voiceOf.size();
         std::vector<int> labels = splitMixedClusters(std::vector<int>(windows, 0), spoken.frames, spoken.embeddings);
         const std::set<int> found(labels.begin(), labels.end());
-        // Known limit: how far one voice's windows vary is learnt from
-        // neighbouring windows, the largest fifth of their differences left
-        // out as changes of speaker. When the voices take turns every second
-        // window, half the neighbours are two voices, and the voices seem to
-        // vary as much as they differ.
-        QEXPECT_FAIL("two voices in short turns", "voices changing every second window", Abort);
         QCOMPARE(int(found.size()), expected);
         if (expected == voices && voices > 1) {
             // Each voice is one speaker, every window but a few on it.
@@ -334,35 +328,88 @@ private slots:
         }
     }
 
+    // How two groups of windows keep together in time, against chance.
+    void keepingInTurns_data()
+    {
+        QTest::addColumn<QString>("sides"); // per window: 'a', 'b' or '.' in neither
+        QTest::addColumn<double>("expected"); // below -1: none
+        const auto repeated = [](const QString &unit, int windows) {
+            QString out;
+            while (out.size() < windows)
+                out += unit;
+            return out.left(windows);
+        };
+        // 25 changes of side in 155 neighbours, half of them on each side.
+        QTest::newRow("turns of six windows") << repeated(QStringLiteral("aaaaaabbbbbb"), 156) << 2.0 * 130 / 155 - 1;
+        QTest::newRow("every window the other side") << repeated(QStringLiteral("ab"), 160) << -1.0;
+        // Every other window in neither group: no neighbours left.
+        QTest::newRow("no neighbours") << repeated(QStringLiteral("a.b."), 160) << -2.0;
+        QTest::newRow("too few neighbours") << repeated(QStringLiteral("aaabbb"), 20) + QString(140, u'.') << -2.0;
+    }
+    void keepingInTurns()
+    {
+        QFETCH(QString, sides);
+        QFETCH(double, expected);
+        const SpokenWindows spoken = spokenWindows(1, 0.0f, 6);
+        std::vector<size_t> first;
+        std::vector<size_t> second;
+        for (qsizetype w = 0; w < sides.size(); ++w) {
+            if (sides.at(w) == u'a')
+                first.push_back(size_t(w));
+            else if (sides.at(w) == u'b')
+                second.push_back(size_t(w));
+        }
+        const std::optional<double> kept = keptInTurns(spoken.frames, first, second);
+        if (expected < -1) {
+            QVERIFY(!kept);
+            return;
+        }
+        QVERIFY(kept);
+        QVERIFY2(std::abs(*kept - expected) < 1e-9, qPrintable(QString::number(*kept)));
+    }
+
     // Groups the first clustering left apart are joined when they are one
     // voice: sharing their sounds, not two voices by the test a split must
-    // pass, and each large enough to be tested.
+    // pass, and each large enough to be tested. Then, with `fragments`, a
+    // group too small for that joins the one voice beside it, unless the two
+    // split again hold two voices; beside two voices it stays.
     void joiningVoices_data()
     {
         QTest::addColumn<int>("voices");
         QTest::addColumn<float>("apart");
-        QTest::addColumn<int>("firstGroup"); // windows of one voice in a group of their own; 0: groups by voice
+        QTest::addColumn<int>("turn"); // windows
+        QTest::addColumn<int>("firstGroup"); // first windows in a group of their own; 0: groups by voice
         QTest::addColumn<bool>("inEveryValue");
+        QTest::addColumn<bool>("fragments");
         QTest::addColumn<int>("expected");
-        QTest::newRow("one voice in two groups") << 1 << 0.0f << 80 << false << 1;
-        QTest::newRow("one voice, a group too small to tell") << 1 << 0.0f << 12 << false << 2;
-        QTest::newRow("two voices that sound alike") << 2 << 2.0f << 0 << false << 2;
+        QTest::newRow("one voice in two groups") << 1 << 0.0f << 6 << 80 << false << false << 1;
+        QTest::newRow("one voice, a group too small to tell") << 1 << 0.0f << 6 << 12 << false << false << 2;
+        QTest::newRow("two voices that sound alike") << 2 << 2.0f << 6 << 0 << false << false << 2;
         // So far apart that each has sound classes of its own, where what is
         // left of the voices after their sounds is alike.
-        QTest::newRow("two voices far apart") << 2 << 3.0f << 0 << true << 2;
+        QTest::newRow("two voices far apart") << 2 << 3.0f << 6 << 0 << true << false << 2;
+        QTest::newRow("one voice, a small group joined") << 1 << 0.0f << 6 << 12 << false << true << 1;
+        QTest::newRow("one voice, the smallest group joined") << 1 << 0.0f << 6 << 4 << false << true << 1;
+        // The second voice speaks the last 12 windows only.
+        QTest::newRow("a second voice that speaks little") << 2 << 2.0f << 148 << 0 << false << true << 2;
+        QTest::newRow("a small group beside two voices") << 2 << 2.0f << 6 << 12 << false << true << 3;
     }
     void joiningVoices()
     {
         QFETCH(int, voices);
         QFETCH(float, apart);
+        QFETCH(int, turn);
         QFETCH(int, firstGroup);
         QFETCH(bool, inEveryValue);
+        QFETCH(bool, fragments);
         QFETCH(int, expected);
-        const SpokenWindows spoken = spokenWindows(voices, apart, 6, inEveryValue);
+        const SpokenWindows spoken = spokenWindows(voices, apart, turn, inEveryValue);
         std::vector<int> labels = spoken.voiceOf;
         for (size_t w = 0; w < labels.size() && int(w) < firstGroup; ++w)
-            labels[w] = 1;
-        const std::vector<int> joined = joinSameVoices(labels, spoken.frames);
+            labels[w] = voices;
+        std::vector<int> joined = joinSameVoices(labels, spoken.frames);
+        if (fragments)
+            joined = joinFragments(joined, spoken.frames);
         QCOMPARE(int(std::set<int>(joined.begin(), joined.end()).size()), expected);
         if (voices > 1)
             QCOMPARE(joined, renumbered(labels));
@@ -562,6 +609,14 @@ private slots:
         // The benchmark's seed: two of the three voices were once one speaker.
         QTest::newRow("three close male voices, as in the benchmark")
             << QStringList {"en+m3", "en+m6", "en"} << 47u << 0.15 << 0.0f << true << 240;
+        // Two close voices for a minute and a half, each side of their split
+        // too small to stand clear of what the best split of one voice finds
+        // by chance: told apart by keeping together in turns.
+        QTest::newRow("two close male voices for a minute and a half")
+            << QStringList {"en+m6", "en"} << 1u << 0.15 << 0.0f << true << 90;
+        // Two of the three, the closest pair, once stayed one speaker for the same reason.
+        QTest::newRow("three close male voices, the closest pair in turns")
+            << QStringList {"en+m3", "en+m6", "en"} << 5u << 0.15 << 0.0f << true << 180;
         // Over five minutes of speech in the first group: judged on a sample.
         QTest::newRow("three close male voices for five minutes")
             << QStringList {"en+m1", "en+m4", "en+m7"} << 68u << 0.15 << 0.0f << true << 300;
@@ -573,6 +628,12 @@ private slots:
         QTest::newRow("one male voice alone") << QStringList {"en+m6"} << 35u << 0.15 << 0.0f << true << 180;
         QTest::newRow("one female voice alone") << QStringList {"en+f5"} << 36u << 0.15 << 0.0f << true << 180;
         QTest::newRow("one other voice alone") << QStringList {"en"} << 37u << 0.15 << 0.0f << true << 180;
+        // Three minutes of one voice whose sentences, each at its own pace,
+        // came apart as two voices when they were far enough apart.
+        QTest::newRow("one voice at several paces") << QStringList {"en+m3"} << 14u << 0.15 << 0.0f << true << 180;
+        // A minute of one voice: a stretch of it the clustering held apart
+        // was once a second speaker, too small to be tested as a voice.
+        QTest::newRow("one female voice for a minute") << QStringList {"en+f4"} << 100u << 0.15 << 0.0f << true << 60;
         // The benchmark's half-hour meeting: ten minutes of each voice
         // saying the same sentences again and again, groups judged on a
         // sample of their windows.
