@@ -515,15 +515,9 @@ double distanceInUnits(const VoiceFrames &voices, const std::vector<size_t> &fir
     return squared / double(dims);
 }
 
-} // namespace
-
-double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
-{
-    return distanceInUnits(voices, first, second, voices.m_withinVoice);
-}
-
-double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,
-                           const std::vector<size_t> &second)
+// Per window of the recording: 0 in the first group, 1 in the second, -1 in neither.
+std::vector<int> sidesOfWindows(const VoiceFrames &voices, const std::vector<size_t> &first,
+                                const std::vector<size_t> &second)
 {
     std::vector<int> sides(voices.windows().size(), -1);
     for (const size_t w : first) {
@@ -534,7 +528,20 @@ double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> 
         if (w < sides.size())
             sides[w] = 1;
     }
-    return distanceInUnits(voices, first, second, voices.withinVoiceFactor(sides));
+    return sides;
+}
+
+} // namespace
+
+double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    return distanceInUnits(voices, first, second, voices.m_withinVoice);
+}
+
+double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,
+                           const std::vector<size_t> &second)
+{
+    return distanceInUnits(voices, first, second, voices.withinVoiceFactor(sidesOfWindows(voices, first, second)));
 }
 
 double sharedSounds(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
@@ -569,15 +576,7 @@ std::optional<double> keptInTurns(const VoiceFrames &voices, const std::vector<s
                                   const std::vector<size_t> &second)
 {
     const std::vector<std::pair<size_t, size_t>> &windows = voices.windows();
-    std::vector<int> sides(windows.size(), -1);
-    for (const size_t w : first) {
-        if (w < sides.size())
-            sides[w] = 0;
-    }
-    for (const size_t w : second) {
-        if (w < sides.size())
-            sides[w] = 1;
-    }
+    const std::vector<int> sides = sidesOfWindows(voices, first, second);
     double pairs = 0;
     double kept = 0;
     double onFirst = 0;

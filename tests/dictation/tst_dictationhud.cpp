@@ -146,6 +146,16 @@ void settle(CaretLocator &locator)
     QTRY_VERIFY(answered);
 }
 
+// The caret the locator reads, waiting up to 10 s for its answer.
+std::optional<QRect> caretOf(CaretLocator &locator)
+{
+    std::optional<std::optional<QRect>> answer;
+    locator.locate([&answer](std::optional<QRect> caret) { answer = caret; });
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+        return std::nullopt;
+    return *answer;
+}
+
 } // namespace
 
 class TestDictationHUD : public QObject
@@ -312,28 +322,19 @@ private slots:
         // window manager's title bar and border.
         const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
 
-        std::optional<std::optional<QRect>> answer;
-        const auto caret = [&] {
-            answer.reset();
-            locator.locate([&answer](std::optional<QRect> caret) { answer = caret; });
-            if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
-                return std::optional<QRect>();
-            return *answer;
-        };
-
         // Empty: the field's start.
         std::optional<QRect> empty;
-        QTRY_VERIFY((empty = caret()).has_value());
+        QTRY_VERIFY((empty = caretOf(locator)).has_value());
         QVERIFY(near.contains(*empty));
 
         QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("type"), QStringLiteral("hello there")}), 0);
         QTRY_COMPARE(field.text(), QStringLiteral("hello there"));
         std::optional<QRect> end;
-        QTRY_VERIFY((end = caret()) && end->x() > empty->x() + 20);
+        QTRY_VERIFY((end = caretOf(locator)) && end->x() > empty->x() + 20);
         QVERIFY(near.contains(*end));
         pressKey(QStringLiteral("Home"));
         std::optional<QRect> start;
-        QTRY_VERIFY((start = caret()) && start->x() < end->x() - 20);
+        QTRY_VERIFY((start = caretOf(locator)) && start->x() < end->x() - 20);
         QVERIFY(near.contains(*start));
         QCOMPARE(start->top(), end->top());
 
@@ -388,23 +389,16 @@ private slots:
         CaretLocator locator(ax::Accessibility::create(), *windows);
         QTRY_COMPARE(locator.accessibility().isTrusted(), accessibilityOn);
 
-        const auto caret = [&] {
-            std::optional<std::optional<QRect>> answer;
-            locator.locate([&answer](std::optional<QRect> caret) { answer = caret; });
-            if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
-                return std::optional<QRect>();
-            return *answer;
-        };
         // The first line's start, then the end of a line typed below it.
         std::optional<QRect> first;
-        QTRY_VERIFY((first = caret()).has_value());
+        QTRY_VERIFY((first = caretOf(locator)).has_value());
         pressKey(QStringLiteral("ctrl+End"));
         QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("type"), QStringLiteral("thanks for the call")}), 0);
         std::optional<QRect> end;
-        QTRY_VERIFY((end = caret()) && end->top() > first->top() && end->x() > first->x() + 40);
+        QTRY_VERIFY((end = caretOf(locator)) && end->top() > first->top() && end->x() > first->x() + 40);
         pressKey(QStringLiteral("Home"));
         std::optional<QRect> start;
-        QTRY_VERIFY((start = caret()) && start->x() < end->x() - 40);
+        QTRY_VERIFY((start = caretOf(locator)) && start->x() < end->x() - 40);
         QCOMPARE(start->top(), end->top());
         // Where the editor placed its window may leave out the frame.
         const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
