@@ -156,6 +156,19 @@ std::optional<QRect> caretOf(CaretLocator &locator)
     return *answer;
 }
 
+// With the pointer in a far corner of the screen from the window `near`
+// frames, the pill stands above the caret the locator finds there.
+void pillStandsAbove(const QRect &caret, CaretLocator &locator, const QRect &near)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
+    PHDictationHUD::Dependencies deps = pointerAt(corner);
+    deps.caret = &locator;
+    PHDictationHUD hud(deps);
+    hud.show(DictationFeedbackState::recording());
+    QTRY_COMPARE(hud.window()->position(), pillAbove(QPointF(caret.center().x(), caret.top())));
+}
+
 } // namespace
 
 class TestDictationHUD : public QObject
@@ -339,13 +352,7 @@ private slots:
         QCOMPARE(start->top(), end->top());
 
         // The pill comes by the pointer in a far corner, then above the caret.
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
-        PHDictationHUD::Dependencies deps = pointerAt(corner);
-        deps.caret = &locator;
-        PHDictationHUD hud(deps);
-        hud.show(DictationFeedbackState::recording());
-        QTRY_COMPARE(hud.window()->position(), pillAbove(QPointF(start->center().x(), start->top())));
+        pillStandsAbove(*start, locator, near);
         QCOMPARE(windows->active()->id, window);
     }
 
@@ -404,13 +411,7 @@ private slots:
         const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
         QVERIFY(near.contains(*first) && near.contains(*end));
 
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
-        PHDictationHUD::Dependencies deps = pointerAt(corner);
-        deps.caret = &locator;
-        PHDictationHUD hud(deps);
-        hud.show(DictationFeedbackState::recording());
-        QTRY_COMPARE(hud.window()->position(), pillAbove(QPointF(start->center().x(), start->top())));
+        pillStandsAbove(*start, locator, near);
         QCOMPARE(windows->active()->id, window);
     }
 
