@@ -228,7 +228,8 @@ std::vector<int> splitMixedClusters(const std::vector<int> &labels, const VoiceF
 // Joins, closest pair first, clusters the first clustering left apart that
 // are one voice: each of at least twice `minWindows` windows, sharing at
 // least `minSharedSounds` of their sounds, and not two voices by the test
-// a split must pass, with or without their turns counted. Clusters renumbered in order of first appearance.
+// a split must pass, with or without their turns counted. Clusters
+// renumbered in order of first appearance.
 std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrames &voices,
                                 const VoiceSplitOptions &options = {});
 
