@@ -1,6 +1,7 @@
 #include "speech/VoiceModels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -17,6 +18,10 @@ constexpr double kFrameFloor = 6.0;
 constexpr double kFramesPerDimension = 4.0;
 // The next window may start this many frames after one ends and still neighbour it.
 constexpr size_t kNeighbourGap = 10;
+// What a change of voice between windows that follow each other costs when
+// a split is laid out along its turns, in log-likelihood: about what a few
+// dozen frames that fit the other voice better weigh.
+constexpr double kTurnSwitchCost = 60.0;
 // How a split keeps together in time is only told from this many neighbours.
 constexpr size_t kMinNeighbourPairs = 20;
 
@@ -643,6 +648,62 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     return split;
 }
 
+// The halves of a split laid out again along time: each window's frames
+// count for the side whose model fits them better, and a change of side
+// between windows that follow each other closely costs `switchCost`, so a
+// voice keeps its turn through the windows whose words sound like the other.
+VoiceSplit splitAlongTurns(const std::vector<size_t> &windows, const VoiceSplit &split, const VoiceFrames &voices,
+                           double switchCost)
+{
+    const std::vector<FrameStats> &stats = voices.stats();
+    FrameStats sums[2] = {FrameStats(voices.dims()), FrameStats(voices.dims())};
+    for (const size_t w : split.first)
+        sums[0] += stats[w];
+    for (const size_t w : split.second)
+        sums[1] += stats[w];
+    const auto first = VoiceModel::fit(sums[0]);
+    const auto second = VoiceModel::fit(sums[1]);
+    if (!first || !second || windows.empty())
+        return split;
+    const auto &ranges = voices.windows();
+    double score[2] = {0, 0};
+    std::vector<std::array<bool, 2>> cameFrom(windows.size(), {false, true});
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (i > 0) {
+            const bool close = ranges[windows[i]].first <= ranges[windows[i - 1]].second + kNeighbourGap;
+            const double cost = close ? switchCost : 0.0;
+            double next[2];
+            for (int k = 0; k < 2; ++k) {
+                const double stay = score[k];
+                const double change = score[1 - k] - cost;
+                next[k] = std::max(stay, change);
+                cameFrom[i][size_t(k)] = stay >= change ? bool(k) : bool(1 - k);
+            }
+            score[0] = next[0];
+            score[1] = next[1];
+        }
+        const FrameStats &own = stats[windows[i]];
+        if (own.count() > 0) {
+            score[0] += own.count() * first->meanLogLikelihood(own);
+            score[1] += own.count() * second->meanLogLikelihood(own);
+        }
+        const double top = std::max(score[0], score[1]);
+        score[0] -= top;
+        score[1] -= top;
+    }
+    std::vector<bool> side(windows.size());
+    bool state = score[1] > score[0];
+    for (size_t i = windows.size(); i-- > 0;) {
+        side[i] = state;
+        state = cameFrom[i][state];
+    }
+    VoiceSplit out;
+    for (size_t i = 0; i < windows.size(); ++i)
+        (side[i] ? out.second : out.first).push_back(windows[i]);
+    measureSplit(out, voices);
+    return out;
+}
+
 // How far above the bounds a split stands: at least 1 when it holds two
 // voices. With `inTurns`, the distance counts for more or less by how the
 // halves keep together in time.
@@ -798,6 +859,15 @@ std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const V
         if (split.first.size() < minWindows || split.second.size() < minWindows)
             continue;
         if (!best || splitStrength(split, options) > splitStrength(*best, options))
+            best = std::move(split);
+    }
+    // When none holds two voices, the best is laid out again along the turns:
+    // a voice that speaks in turns keeps its windows together where single
+    // windows sound like the other.
+    if (best && !holdsTwoVoices(*best, options)) {
+        VoiceSplit split = splitAlongTurns(judged, *best, voices, kTurnSwitchCost);
+        if (split.first.size() >= minWindows && split.second.size() >= minWindows
+            && splitStrength(split, options) > splitStrength(*best, options))
             best = std::move(split);
     }
     if (best && judged.size() < windows.size())
