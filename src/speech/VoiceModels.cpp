@@ -648,6 +648,22 @@ VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> si
     return split;
 }
 
+// The voice models of a split's two halves; none when either cannot be fitted.
+std::optional<std::pair<VoiceModel, VoiceModel>> halvesModels(const VoiceSplit &split, const VoiceFrames &voices)
+{
+    const std::vector<FrameStats> &stats = voices.stats();
+    FrameStats sums[2] = {FrameStats(voices.dims()), FrameStats(voices.dims())};
+    for (const size_t w : split.first)
+        sums[0] += stats[w];
+    for (const size_t w : split.second)
+        sums[1] += stats[w];
+    auto first = VoiceModel::fit(sums[0]);
+    auto second = VoiceModel::fit(sums[1]);
+    if (!first || !second)
+        return std::nullopt;
+    return std::pair {std::move(*first), std::move(*second)};
+}
+
 // The halves of a split laid out again along time: each window's frames
 // count for the side whose model fits them better, and a change of side
 // between windows that follow each other closely costs `switchCost`, so a
@@ -656,15 +672,10 @@ VoiceSplit splitAlongTurns(const std::vector<size_t> &windows, const VoiceSplit 
                            double switchCost)
 {
     const std::vector<FrameStats> &stats = voices.stats();
-    FrameStats sums[2] = {FrameStats(voices.dims()), FrameStats(voices.dims())};
-    for (const size_t w : split.first)
-        sums[0] += stats[w];
-    for (const size_t w : split.second)
-        sums[1] += stats[w];
-    const auto first = VoiceModel::fit(sums[0]);
-    const auto second = VoiceModel::fit(sums[1]);
-    if (!first || !second || windows.empty())
+    const auto models = halvesModels(split, voices);
+    if (!models || windows.empty())
         return split;
+    const auto &[first, second] = *models;
     const auto &ranges = voices.windows();
     double score[2] = {0, 0};
     std::vector<std::array<bool, 2>> cameFrom(windows.size(), {false, true});
@@ -684,8 +695,8 @@ VoiceSplit splitAlongTurns(const std::vector<size_t> &windows, const VoiceSplit 
         }
         const FrameStats &own = stats[windows[i]];
         if (own.count() > 0) {
-            score[0] += own.count() * first->meanLogLikelihood(own);
-            score[1] += own.count() * second->meanLogLikelihood(own);
+            score[0] += own.count() * first.meanLogLikelihood(own);
+            score[1] += own.count() * second.meanLogLikelihood(own);
         }
         const double top = std::max(score[0], score[1]);
         score[0] -= top;
@@ -753,15 +764,10 @@ std::vector<size_t> evenSample(const std::vector<size_t> &windows, size_t count)
 VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &sampled, const VoiceFrames &voices)
 {
     const std::vector<FrameStats> &stats = voices.stats();
-    FrameStats sums[2] = {FrameStats(voices.dims()), FrameStats(voices.dims())};
-    for (const size_t w : sampled.first)
-        sums[0] += stats[w];
-    for (const size_t w : sampled.second)
-        sums[1] += stats[w];
-    const auto first = VoiceModel::fit(sums[0]);
-    const auto second = VoiceModel::fit(sums[1]);
-    if (!first || !second)
+    const auto models = halvesModels(sampled, voices);
+    if (!models)
         return sampled;
+    const auto &[first, second] = *models;
     VoiceSplit split;
     split.chance = sampled.chance;
     split.distance = sampled.distance;
@@ -769,7 +775,7 @@ VoiceSplit extendedSplit(const std::vector<size_t> &windows, const VoiceSplit &s
     split.inTurns = sampled.inTurns;
     for (const size_t w : windows) {
         const bool toSecond
-            = stats[w].count() > 0 && second->meanLogLikelihood(stats[w]) > first->meanLogLikelihood(stats[w]);
+            = stats[w].count() > 0 && second.meanLogLikelihood(stats[w]) > first.meanLogLikelihood(stats[w]);
         (toSecond ? split.second : split.first).push_back(w);
     }
     return split;
