@@ -265,7 +265,7 @@ private slots:
         state()->askToDelete(rowId);
         QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteConfirm")); }, 3000));
         click(item(QStringLiteral("deleteConfirm")));
-        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteErrorText")); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteErrorDialogMessage")); }, 3000));
         QVERIFY(state()->rows()->indexOf(rowId) >= 0);
         snapshot(QStringLiteral("delete-failed"));
         state()->dismissDeleteError();

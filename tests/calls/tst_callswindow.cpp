@@ -519,14 +519,14 @@ private slots:
         {
             const test::ReadOnlyFolder readOnly(m_meetingsDir);
             click(waitFor(QStringLiteral("deleteConfirm")));
-            QVERIFY(waitFor(QStringLiteral("deleteErrorText")));
+            QVERIFY(waitFor(QStringLiteral("deleteErrorDialogMessage")));
         }
         QVERIFY(state()->deleteError().contains(QStringLiteral("could not be deleted")));
         QVERIFY(state()->rows()->indexOf(rowId) >= 0);
         QVERIFY(QFile::exists(audio));
         snapshot(QStringLiteral("delete-failed"));
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(!item(QStringLiteral("deleteErrorText")));
+        QTRY_VERIFY(!item(QStringLiteral("deleteErrorDialogMessage")));
 
         // Delete from the keyboard.
         item(QStringLiteral("callsList"))->forceActiveFocus();

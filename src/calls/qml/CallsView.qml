@@ -467,10 +467,6 @@ Rectangle {
                     deleteDialog.open()
                 else
                     deleteDialog.close()
-                if (column.viewState.deleteError.length > 0)
-                    deleteErrorDialog.open()
-                else
-                    deleteErrorDialog.close()
             }
         }
 
@@ -521,38 +517,16 @@ Rectangle {
             }
         }
 
-        Dialog {
+        // Why a meeting stayed, until the user closes it. The shared alert
+        // has plain buttons: a dialog's button box shows again for a moment
+        // as the Calls screen is torn down, which crashed the application
+        // while the desktop's accessibility was on.
+        AlertDialog {
             objectName: "deleteErrorDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: 380
-            id: deleteErrorDialog
-            modal: true
             title: qsTr("The meeting was not deleted")
-            onClosed: column.viewState.dismissDeleteError()
-            contentItem: Text {
-                objectName: "deleteErrorText"
-                text: column.viewState.deleteError
-                wrapMode: Text.Wrap
-                font: Theme.app(12)
-                color: Theme.phShellBody
-            }
-            // A plain button rather than a button box: a dialog's button box
-            // shows again for a moment as the Calls screen is torn down,
-            // which crashed the application while the desktop's
-            // accessibility was on.
-            footer: Item {
-                implicitHeight: deleteErrorOk.implicitHeight + 24
-                Button {
-                    id: deleteErrorOk
-                    objectName: "deleteErrorOk"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("OK")
-                    onClicked: deleteErrorDialog.close()
-                }
-            }
+            message: column.viewState.deleteError
+            open: column.viewState.deleteError.length > 0
+            onFinished: column.viewState.dismissDeleteError()
         }
     }
 

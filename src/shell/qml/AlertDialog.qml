@@ -50,6 +50,7 @@ Popup {
             wrapMode: Text.WordWrap
         }
         Text {
+            objectName: root.objectName + "Message"
             width: parent.width
             text: root.message
             font: Theme.app(13)
