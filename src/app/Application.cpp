@@ -22,7 +22,9 @@
 #include "livecoachwindows/WindowManager.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
+#include "platform/SceneBackend.h"
 #include "platform/UserDefaults.h"
+#include "platform/x11/DirectRendering.h"
 #include "recorderui/RecorderDesktop.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
@@ -426,6 +428,18 @@ int run(int argc, char **argv, const DeveloperHooks *developer)
     QApplication::setOrganizationName(QStringLiteral("Parleyhound"));
     QApplication::setDesktopFileName(QStringLiteral("parleyhound"));
     GuardedApplication qtApp(argc, argv);
+    // Where OpenGL would itself be drawn on the CPU (no direct rendering on
+    // the X server, no GPU device), Qt Quick draws with its own software
+    // renderer before any window exists: the same screens without Mesa's
+    // LLVM code and buffers, about half the memory.
+    const QString qpaPlatform = QGuiApplication::platformName();
+    const platform::DrawingSupport drawing {
+        qpaPlatform, qpaPlatform == QLatin1String("xcb") && platform::x11::serverOffersDirectRendering(),
+        platform::hasDriDevice()};
+    if (platform::prefersSoftwareScene(drawing, QProcessEnvironment::systemEnvironment())) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qCInfo(lcApp, "Drawing with the software renderer: no GPU drawing on this display");
+    }
 
     Application::Options options = Application::parseArguments(qtApp.arguments());
     if (developer && developer->runPreview && !options.preview.isEmpty())
