@@ -614,6 +614,11 @@ private slots:
         // by chance: told apart by keeping together in turns.
         QTest::newRow("two close male voices for a minute and a half")
             << QStringList {"en+m6", "en"} << 1u << 0.15 << 0.0f << true << 90;
+        // The same voices, once one speaker: their frames lie alike about
+        // their sounds, and differ in how widely they spread (one holds its
+        // pitch steadier).
+        QTest::newRow("two close male voices that differ in how they vary")
+            << QStringList {"en+m6", "en"} << 7u << 0.15 << 0.0f << true << 90;
         // Two of the three, the closest pair, once stayed one speaker for the same reason.
         QTest::newRow("three close male voices, the closest pair in turns")
             << QStringList {"en+m3", "en+m6", "en"} << 5u << 0.15 << 0.0f << true << 180;
