@@ -622,6 +622,10 @@ private slots:
         // Two of the three, the closest pair, once stayed one speaker for the same reason.
         QTest::newRow("three close male voices, the closest pair in turns")
             << QStringList {"en+m3", "en+m6", "en"} << 5u << 0.15 << 0.0f << true << 180;
+        // The third voice speaks 25 windows: split off, it was once joined
+        // again to a group that had kept a few of its windows.
+        QTest::newRow("three close male voices, one speaking little")
+            << QStringList {"en+m3", "en+m6", "en"} << 10u << 0.15 << 0.0f << true << 180;
         // Over five minutes of speech in the first group: judged on a sample.
         QTest::newRow("three close male voices for five minutes")
             << QStringList {"en+m1", "en+m4", "en+m7"} << 68u << 0.15 << 0.0f << true << 300;
