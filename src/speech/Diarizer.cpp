@@ -114,7 +114,8 @@ public:
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
         clusters = mergeCloseClusters(clusters, embeddings, m_options.minSpeakerDistance);
         clusters = splitMixedClusters(clusters, voices, embeddings, m_options.voices);
-        clusters = joinSameVoices(clusters, voices, m_options.voices);
+        // Windows move first, so that a voice that speaks little is judged
+        // on its own windows, not beside a group that kept a few of them.
         clusters = reassignWindows(std::move(clusters), voices.stats());
         clusters = joinSameVoices(clusters, voices, m_options.voices);
         clusters = joinFragments(clusters, voices, m_options.voices);

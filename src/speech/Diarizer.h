@@ -9,15 +9,14 @@
 // cepstra and pitch, and split when its halves differ sound by sound (the
 // sounds being the recording's own) further than one voice's neighbouring
 // windows differ, the less so the more its halves keep together in turns
-// (VoiceModels.h), and groups that share their sounds and
-// would not be split if they were one are joined; windows move to the voice
-// that fits them best, groups too small to be tested beside one voice alone
-// join it unless they hold a voice of their own, the frames are
-// re-segmented along the Viterbi path
-// through the voices' models, and short turns are smoothed away. Speakers are labelled "S1",
-// "S2", ... in order of their first turn. A file is read twice (speech and
-// noise first, then the voices), so memory grows with the frames' cepstra
-// and pitch, not with the samples.
+// (VoiceModels.h); windows move to the voice that fits them best, groups
+// that share their sounds and would not be split if they were one are
+// joined, groups too small to be tested beside one voice alone join it
+// unless they hold a voice of their own, the frames are re-segmented along
+// the Viterbi path through the voices' models, and short turns are smoothed
+// away. Speakers are labelled "S1", "S2", ... in order of their first turn.
+// A file is read twice (speech and noise first, then the voices), so memory
+// grows with the frames' cepstra and pitch, not with the samples.
 //
 // A Diarizer holds only its options: calls may run on any thread, at once.
 

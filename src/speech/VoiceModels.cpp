@@ -409,33 +409,61 @@ VoiceFrames::VoiceFrames(std::vector<float> frames, size_t dims, std::vector<boo
             classScale[i] = deviation > 1e-9 ? 1.0 / deviation : 0.0;
         }
     }
+    // After the mean differences, the log of how far the frames spread
+    // about their classes' means: of the last dimension alone, and of the
+    // others in kSpreadBands bands, each counted from a few frames at the
+    // classes' own spread, so that a window with little voicing is not an
+    // extreme.
+    constexpr size_t kSpreadBands = 4;
+    constexpr double kSpreadPriorFrames = 4;
+    const size_t bands = dims > 1 ? std::min(kSpreadBands, dims - 1) : 0;
+    m_residualDims = dims + (dims > 0 ? 1 : 0) + bands;
     m_residuals.reserve(m_windows.size());
     for (const auto &[first, end] : m_windows) {
-        Embedding residual(dims, 0.0f);
+        Embedding residual(m_residualDims, 0.0f);
         size_t used = 0;
         std::vector<double> sum(dims, 0.0);
+        std::vector<double> squares(dims, 0.0);
         for (size_t k = first; k < end; ++k) {
             if (m_classes[k] < 0)
                 continue;
             const size_t c = size_t(m_classes[k]);
-            for (size_t d = 0; d < dims; ++d)
-                sum[d] += (frame(k)[d] - classMean[c * dims + d]) * classScale[c * dims + d];
+            for (size_t d = 0; d < dims; ++d) {
+                const double value = (frame(k)[d] - classMean[c * dims + d]) * classScale[c * dims + d];
+                sum[d] += value;
+                squares[d] += value * value;
+            }
             ++used;
         }
-        for (size_t d = 0; d < dims && used > 0; ++d)
-            residual[d] = float(sum[d] / double(used));
+        if (used > 0) {
+            for (size_t d = 0; d < dims; ++d)
+                residual[d] = float(sum[d] / double(used));
+            auto spread = [&](size_t from, size_t to) {
+                double total = 0;
+                for (size_t d = from; d < to; ++d)
+                    total += squares[d];
+                const double width = double(to - from);
+                return float(
+                    std::log((total + kSpreadPriorFrames * width) / ((double(used) + kSpreadPriorFrames) * width)));
+            };
+            if (dims > 0)
+                residual[dims] = spread(dims - 1, dims);
+            for (size_t b = 0; b < bands; ++b)
+                residual[dims + 1 + b] = spread(b * (dims - 1) / bands, (b + 1) * (dims - 1) / bands);
+        }
         m_residuals.push_back(std::move(residual));
     }
     m_withinVoice = withinVoiceFactor({});
+    m_withinVoiceMeans = withinVoiceFactor({}, true);
 }
 
-std::vector<double> VoiceFrames::withinVoiceFactor(const std::vector<int> &sides) const
+std::vector<double> VoiceFrames::withinVoiceFactor(const std::vector<int> &sides, bool meansOnly) const
 {
     // A window's residual counts with this many voiced frames.
     constexpr double kMinFrames = 20;
     // The largest differences are left out as changes of speaker.
     constexpr double kSpeakerChanges = 0.2;
-    const size_t dims = m_dims;
+    const size_t full = m_residualDims;
     std::vector<std::vector<double>> differences;
     for (size_t w = 0; w < m_windows.size(); ++w) {
         const std::optional<size_t> neighbour = nextNeighbour(m_windows, w);
@@ -444,13 +472,19 @@ std::vector<double> VoiceFrames::withinVoiceFactor(const std::vector<int> &sides
         const size_t next = *neighbour;
         if (!sides.empty() && (sides[w] < 0 || sides[w] != sides[next]))
             continue;
-        std::vector<double> difference(dims);
-        for (size_t d = 0; d < dims; ++d)
+        std::vector<double> difference(full);
+        for (size_t d = 0; d < full; ++d)
             difference[d] = double(m_residuals[next][d]) - m_residuals[w][d];
         differences.push_back(std::move(difference));
     }
-    if (dims == 0 || double(differences.size()) * (1.0 - kSpeakerChanges) < 3.0 * double(dims))
+    // Every dimension of the residuals when there are neighbours enough for
+    // them, else the mean differences alone.
+    const double pairs = double(differences.size()) * (1.0 - kSpeakerChanges);
+    const size_t dims = pairs >= 3.0 * double(full) && !meansOnly ? full : m_dims;
+    if (dims == 0 || pairs < 3.0 * double(dims))
         return {};
+    for (auto &difference : differences)
+        difference.resize(dims);
     // Ranked by their size in units of each dimension's spread.
     std::vector<double> spread(dims, 1e-12);
     for (const auto &difference : differences) {
@@ -490,8 +524,10 @@ namespace {
 double distanceInUnits(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second,
                        const std::vector<double> &factor)
 {
-    const size_t dims = voices.dims();
-    if (factor.empty())
+    // The factor covers the first `dims` dimensions of the residuals.
+    const size_t dims = size_t(std::lround(std::sqrt(double(factor.size()))));
+    if (factor.empty() || dims * dims != factor.size() || voices.residuals().empty()
+        || voices.residuals().front().size() < dims)
         return 0;
     std::vector<double> mean[2] = {std::vector<double>(dims, 0.0), std::vector<double>(dims, 0.0)};
     double count[2] = {0, 0};
@@ -540,7 +576,8 @@ std::vector<int> sidesOfWindows(const VoiceFrames &voices, const std::vector<siz
 
 double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second)
 {
-    return distanceInUnits(voices, first, second, voices.m_withinVoice);
+    return std::max(distanceInUnits(voices, first, second, voices.m_withinVoice),
+                    distanceInUnits(voices, first, second, voices.m_withinVoiceMeans));
 }
 
 double distanceWithinSides(const VoiceFrames &voices, const std::vector<size_t> &first,

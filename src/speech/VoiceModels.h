@@ -11,12 +11,15 @@
 // was said. So what was said is taken out twice. First each window is
 // described sound by sound: the recording's voiced frames are grouped into
 // sound classes (k-means), and a window's residual is how its frames lie
-// from their classes' means. Then the halves' mean residuals are compared
-// in units of how one voice's residuals vary from one window to the next
-// (within-voice normalisation over the recording): neighbouring windows are
-// nearly always one voice saying different things, so the directions in
-// which they differ are those of what is said, and count little; two
-// voices differ where one voice's windows hardly do. When voices change so
+// from their classes' means, and how widely they spread about them (two
+// voices alike often differ less in where their frames lie than in how
+// much they vary: pitch held steadier, formants broader). Then the halves'
+// mean residuals are compared in units of how one voice's residuals vary
+// from one window to the next (within-voice normalisation over the
+// recording): neighbouring windows are nearly always one voice saying
+// different things, so the directions in which they differ are those of
+// what is said, and count little; two voices differ where one voice's
+// windows hardly do. When voices change so
 // often that half the neighbours are two voices, a split is also judged in
 // units of how the neighbours each half keeps together vary, by a stricter
 // bound, since the halves choose those neighbours. And since two voices
@@ -91,16 +94,19 @@ public:
     const std::vector<std::pair<size_t, size_t>> &windows() const { return m_windows; }
     const std::vector<FrameStats> &stats() const { return m_stats; }
     // Per window, the mean of its voiced frames' differences from their
-    // sound classes' means, in units of the classes' spreads: the voice
-    // with what was said taken out (zeros without voiced frames).
+    // sound classes' means, in units of the classes' spreads, then the log
+    // of their mean square: of the last dimension (the pitch) alone, and of
+    // the others in four bands. The voice with what was said taken out
+    // (zeros without voiced frames).
     const std::vector<Embedding> &residuals() const { return m_residuals; }
 
 private:
     friend double voiceDistance(const VoiceFrames &, const std::vector<size_t> &, const std::vector<size_t> &);
     friend double distanceWithinSides(const VoiceFrames &, const std::vector<size_t> &, const std::vector<size_t> &);
     // Of the neighbouring windows' differences; with `sides` (per window, -1
-    // for none), only of neighbours on the same side.
-    std::vector<double> withinVoiceFactor(const std::vector<int> &sides) const;
+    // for none), only of neighbours on the same side; with `meansOnly`, of
+    // the mean differences alone.
+    std::vector<double> withinVoiceFactor(const std::vector<int> &sides, bool meansOnly = false) const;
 
     std::vector<float> m_frames;
     size_t m_dims = 0;
@@ -110,7 +116,12 @@ private:
     std::vector<int> m_classes;
     size_t m_classCount = 0;
     std::vector<Embedding> m_residuals;
-    std::vector<double> m_withinVoice; // Cholesky factor, dims × dims; empty when unknown
+    size_t m_residualDims = 0;
+    // Cholesky factors (empty when unknown): over every dimension of the
+    // residuals or, with too few neighbours for that, over the mean
+    // differences alone; and over the mean differences alone.
+    std::vector<double> m_withinVoice;
+    std::vector<double> m_withinVoiceMeans;
 };
 
 // How far apart the mean residuals of two groups of windows lie: the squared
@@ -118,8 +129,13 @@ private:
 // vary from window to window. That spread is the covariance of the
 // differences between each window and the next one that does not overlap it
 // and starts where it ends, over the whole recording, the largest fifth of
-// them left out as changes of speaker. Windows without voiced frames do not
-// count. 0 when the recording has too few such neighbours to tell.
+// them left out as changes of speaker. The larger of two such distances:
+// over every dimension of the residuals (with fewer than three such
+// neighbours per dimension, over the mean differences only), where voices
+// that differ in how their frames spread stand apart, and over the mean
+// differences alone, where voices that differ only in where their sounds
+// lie are not made closer by the spreads beside them. Windows without voiced
+// frames do not count. 0 when the recording has too few neighbours to tell.
 double voiceDistance(const VoiceFrames &voices, const std::vector<size_t> &first, const std::vector<size_t> &second);
 
 // The same distance in units of how the neighbouring windows that each group
@@ -156,11 +172,11 @@ struct VoiceSplitOptions
     // A split is two voices when its halves' voiceDistance is at least
     // `minDistance`, and at least `minDistanceOverChance` times its chance
     // level (1/a + 1/b for halves of a and b windows, since the best split of
-    // a few windows finds more by chance). One voice split by what it says
-    // stays under 0.25 once its halves are large enough to pass the second
-    // bound, and under 22 times chance once they lie far enough apart to
-    // pass the first; two voices that sound alike stand at 0.65 and 32
-    // times chance or more.
+    // a few windows finds more by chance). Over the recordings below, one
+    // voice split by what it says passed both bounds once (0.5, 30 times
+    // chance), and stays under 24 times chance otherwise; two voices that
+    // sound alike stand at 0.85 and 23 times chance or more. How the halves
+    // keep together in turns decides between them.
     double minDistance = 0.45;
     double minDistanceOverChance = 27;
     // A split also holds two voices when its halves' distanceWithinSides is
@@ -172,16 +188,19 @@ struct VoiceSplitOptions
     // keep together in time (keptInTurns): not at all at `turnsOfOneVoice`,
     // as it is at `turnsAtBounds`, and at most `maxTurnsGain` times as much.
     // Measured over one voice (12 voices, 16 recordings each of one, one and
-    // a half and three minutes): splits near the bounds keep together up to
-    // 0.59, and the one that stood above them at 0.49; two close voices in
-    // a minute and a half, 0.64 and more, at 0.75 to 0.9 of the bounds. Only
-    // halves of `minWindowsInTurns` windows each are judged so: a short
-    // stretch of one voice keeps together in time by being short. Joining
-    // groups never counts the turns against two voices (joinSameVoices).
+    // a half and three minutes): the splits that come nearest the bounds
+    // keep together at 0.62 to 0.76, and the two that stood just above them
+    // (at 0.63 and 0.64) were joined again; one voice of three split by what
+    // it says stood above them at 0.59. Two close voices in a minute and a
+    // half keep together at 0.64 and more, at 0.85 to 1 of the bounds. Only halves of `minWindowsInTurns` windows each
+    // are judged so: a short stretch of one voice keeps together in time by
+    // being short, while a third voice that speaks 20 to 35 windows in a few
+    // turns keeps together at 0.8 and more. Joining groups never counts the
+    // turns against two voices (joinSameVoices).
     double turnsOfOneVoice = 0.35;
-    double turnsAtBounds = 0.55;
+    double turnsAtBounds = 0.6;
     double maxTurnsGain = 1.2;
-    size_t minWindowsInTurns = 32;
+    size_t minWindowsInTurns = 20;
     // Larger groups (five minutes of one voice's speech) are judged on an
     // even sample of this many windows, which keeps the cost of a split
     // bounded however long the recording.

@@ -614,9 +614,18 @@ private slots:
         // by chance: told apart by keeping together in turns.
         QTest::newRow("two close male voices for a minute and a half")
             << QStringList {"en+m6", "en"} << 1u << 0.15 << 0.0f << true << 90;
+        // The same voices, once one speaker: their frames lie alike about
+        // their sounds, and differ in how widely they spread (one holds its
+        // pitch steadier).
+        QTest::newRow("two close male voices that differ in how they vary")
+            << QStringList {"en+m6", "en"} << 7u << 0.15 << 0.0f << true << 90;
         // Two of the three, the closest pair, once stayed one speaker for the same reason.
         QTest::newRow("three close male voices, the closest pair in turns")
             << QStringList {"en+m3", "en+m6", "en"} << 5u << 0.15 << 0.0f << true << 180;
+        // The third voice speaks 25 windows: split off, it was once joined
+        // again to a group that had kept a few of its windows.
+        QTest::newRow("three close male voices, one speaking little")
+            << QStringList {"en+m3", "en+m6", "en"} << 10u << 0.15 << 0.0f << true << 180;
         // Over five minutes of speech in the first group: judged on a sample.
         QTest::newRow("three close male voices for five minutes")
             << QStringList {"en+m1", "en+m4", "en+m7"} << 68u << 0.15 << 0.0f << true << 300;
