@@ -119,6 +119,9 @@ public:
         clusters = reassignWindows(std::move(clusters), voices.stats());
         clusters = joinSameVoices(clusters, voices, m_options.voices);
         clusters = joinFragments(clusters, voices, m_options.voices);
+        // A voice whose windows the first splits left among two groups is
+        // gathered from both.
+        clusters = gatherScatteredVoices(clusters, voices, embeddings, m_options.voices);
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
 
         std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);

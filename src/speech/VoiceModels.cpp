@@ -1012,6 +1012,75 @@ std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames
     return renumbered(out);
 }
 
+std::vector<int> gatherScatteredVoices(const std::vector<int> &labels, const VoiceFrames &voices,
+                                       const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options)
+{
+    // No recording holds this many voices.
+    constexpr int kMaxClusters = 16;
+    // The halves gathered stand at most this far towards the bounds of a
+    // split: clearly one voice, not merely not shown to be two. Two voices
+    // left over by two splits stood at 0.99 of the bounds, one voice's two
+    // pieces at 0.23.
+    constexpr double kGatheredAlike = 0.5;
+    const size_t minWindows = std::max<size_t>(1, options.minWindows);
+    std::vector<int> out = renumbered(labels);
+    for (;;) {
+        const std::vector<std::vector<size_t>> members = clusterMembers(out);
+        if (int(members.size()) >= kMaxClusters)
+            return out;
+        std::vector<std::optional<VoiceSplit>> splits;
+        splits.reserve(members.size());
+        for (const std::vector<size_t> &group : members)
+            splits.push_back(group.size() < 2 * minWindows ? std::nullopt
+                                                           : splitInTwo(group, voices, embeddings, options));
+        // The gathered halves that stand furthest apart from what each group keeps.
+        double strongest = 0;
+        std::vector<size_t> gathered;
+        for (size_t a = 0; a < members.size(); ++a) {
+            for (size_t b = a + 1; b < members.size(); ++b) {
+                if (!splits[a] || !splits[b])
+                    continue;
+                for (int i = 0; i < 2; ++i) {
+                    for (int j = 0; j < 2; ++j) {
+                        const std::vector<size_t> &fromA = i ? splits[a]->second : splits[a]->first;
+                        const std::vector<size_t> &keptA = i ? splits[a]->first : splits[a]->second;
+                        const std::vector<size_t> &fromB = j ? splits[b]->second : splits[b]->first;
+                        const std::vector<size_t> &keptB = j ? splits[b]->first : splits[b]->second;
+                        VoiceSplit halves;
+                        halves.first = fromA;
+                        halves.second = fromB;
+                        measureSplit(halves, voices);
+                        if (std::max(splitStrength(halves, options), splitStrength(halves, options, false))
+                            >= kGatheredAlike)
+                            continue;
+                        std::vector<size_t> both = fromA;
+                        both.insert(both.end(), fromB.begin(), fromB.end());
+                        std::sort(both.begin(), both.end());
+                        double strength = std::numeric_limits<double>::infinity();
+                        for (const std::vector<size_t> *kept : {&keptA, &keptB}) {
+                            VoiceSplit apart;
+                            apart.first = both;
+                            apart.second = *kept;
+                            measureSplit(apart, voices);
+                            strength = std::min(strength, splitStrength(apart, options));
+                        }
+                        if (strength >= 1.0 && strength > strongest) {
+                            strongest = strength;
+                            gathered = std::move(both);
+                        }
+                    }
+                }
+            }
+        }
+        if (gathered.empty())
+            return out;
+        const int voice = int(members.size());
+        for (const size_t w : gathered)
+            out[w] = voice;
+        out = renumbered(out);
+    }
+}
+
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
                                                      const std::vector<FrameStats> &stats)
 {

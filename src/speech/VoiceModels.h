@@ -262,6 +262,17 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
 std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames &voices,
                                const VoiceSplitOptions &options = {});
 
+// A voice that no group holds alone, its windows left among two groups that
+// each hold another voice more: gathered from both. Each group is split in
+// two (splitInTwo); when a half of one and a half of the other are clearly
+// one voice (at most half as far apart as the bounds of a split) and,
+// together, stand apart from what each group keeps as a split must, they
+// become a voice of their own. Together they have windows enough to stand
+// clear of chance where neither half alone did. Again while one is found.
+// Clusters renumbered in order of first appearance.
+std::vector<int> gatherScatteredVoices(const std::vector<int> &labels, const VoiceFrames &voices,
+                                       const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
+
 // The voice model of every cluster (none for a cluster that cannot be modelled).
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
                                                      const std::vector<FrameStats> &stats);

@@ -626,6 +626,10 @@ private slots:
         // again to a group that had kept a few of its windows.
         QTest::newRow("three close male voices, one speaking little")
             << QStringList {"en+m3", "en+m6", "en"} << 10u << 0.15 << 0.0f << true << 180;
+        // The third voice's windows were left among the other two groups,
+        // too few in either to be split off: gathered from both.
+        QTest::newRow("three close male voices, one scattered between the others")
+            << QStringList {"en+m3", "en+m6", "en"} << 3u << 0.15 << 0.0f << true << 180;
         // Over five minutes of speech in the first group: judged on a sample.
         QTest::newRow("three close male voices for five minutes")
             << QStringList {"en+m1", "en+m4", "en+m7"} << 68u << 0.15 << 0.0f << true << 300;
