@@ -192,11 +192,12 @@ struct VoiceSplitOptions
     // keep together at 0.62 to 0.76, and the two that stood just above them
     // (at 0.63 and 0.64) were joined again; one voice of three split by what
     // it says stood above them at 0.59. Two close voices in a minute and a
-    // half keep together at 0.64 and more, at 0.85 to 1 of the bounds. Only halves of `minWindowsInTurns` windows each
-    // are judged so: a short stretch of one voice keeps together in time by
-    // being short, while a third voice that speaks 20 to 35 windows in a few
-    // turns keeps together at 0.8 and more. Joining groups never counts the
-    // turns against two voices (joinSameVoices).
+    // half keep together at 0.64 and more, at 0.85 to 1 of the bounds. Only
+    // halves of `minWindowsInTurns` windows each are judged so: a short
+    // stretch of one voice keeps together in time by being short, while a
+    // third voice that speaks 20 to 35 windows in a few turns keeps together
+    // at 0.8 and more. Joining groups never counts the turns against two
+    // voices (joinSameVoices).
     double turnsOfOneVoice = 0.35;
     double turnsAtBounds = 0.6;
     double maxTurnsGain = 1.2;
