@@ -123,6 +123,20 @@ public:
         // gathered from both.
         clusters = gatherScatteredVoices(clusters, voices, embeddings, m_options.voices);
         clusters = foldSmallClusters(clusters, scaled, m_options.minSpeakerWindows);
+        // A few windows of several voices, each beside another's turn, hold
+        // no voice of their own: they go to the voices that fit them. Then
+        // the groups are split once more: a voice those windows stood for
+        // may now stand out within the group they joined.
+        const int settled = groupCount(clusters);
+        clusters = dissolveScatteredGroups(clusters, voices, m_options.minVoiceRun, m_options.voices);
+        std::vector<int> again = groupCount(clusters) < settled
+            ? splitMixedClusters(clusters, voices, embeddings, m_options.voices)
+            : clusters;
+        if (groupCount(again) > groupCount(clusters)) {
+            again = reassignWindows(std::move(again), voices.stats());
+            again = joinSameVoices(again, voices, m_options.voices);
+            clusters = dissolveScatteredGroups(again, voices, m_options.minVoiceRun, m_options.voices);
+        }
 
         std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);
         if (m_options.resegment) {
@@ -140,6 +154,14 @@ public:
 private:
     // A voiced speech frame's features: its cepstrum and log pitch.
     static constexpr size_t kFrameDims = 20;
+
+    static int groupCount(const std::vector<int> &labels)
+    {
+        int count = 0;
+        for (const int label : labels)
+            count = std::max(count, label + 1);
+        return count;
+    }
 
     std::vector<bool> voicedSpeech() const
     {

@@ -70,6 +70,11 @@ struct DiarizerOptions
     PitchOptions pitch;
     // When a group holds two voices that sound alike.
     VoiceSplitOptions voices;
+    // Small groups whose windows lie fewer than this many in a row on
+    // average hold no voice (dissolveScatteredGroups). Over mixes of close
+    // voices, such groups of a few windows of two or three voices stood at 2
+    // to 2.2 windows in a row, and every voice at 3.6 and more.
+    double minVoiceRun = 2.5;
     // The frame by frame pass after clustering: changing speakers costs
     // this much log-likelihood, a quarter of it after a pause of `pauseMs`.
     bool resegment = true;

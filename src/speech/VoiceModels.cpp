@@ -1081,6 +1081,57 @@ std::vector<int> gatherScatteredVoices(const std::vector<int> &labels, const Voi
     }
 }
 
+std::vector<int> dissolveScatteredGroups(const std::vector<int> &labels, const VoiceFrames &voices, double minMeanRun,
+                                         const VoiceSplitOptions &options)
+{
+    const size_t minWindows = 2 * std::max<size_t>(1, options.minWindows);
+    const std::vector<std::pair<size_t, size_t>> &windows = voices.windows();
+    std::vector<int> out = renumbered(labels);
+    const std::vector<std::vector<size_t>> members = clusterMembers(out);
+    std::vector<bool> scattered(members.size(), false);
+    bool anyKept = false;
+    for (size_t c = 0; c < members.size(); ++c) {
+        size_t stretches = 0;
+        for (const size_t w : members[c]) {
+            const bool follows = w > 0 && w < windows.size() && out[w - 1] == int(c)
+                && windows[w].first <= windows[w - 1].second + kNeighbourGap;
+            stretches += follows ? 0 : 1;
+        }
+        scattered[c] = members[c].size() < minWindows && double(members[c].size()) < minMeanRun * double(stretches);
+        anyKept = anyKept || !scattered[c];
+    }
+    if (!anyKept)
+        return out;
+    std::vector<int> kept = out;
+    for (int &label : kept) {
+        if (label >= 0 && scattered[size_t(label)])
+            label = -1;
+    }
+    const std::vector<FrameStats> &stats = voices.stats();
+    const std::vector<std::optional<VoiceModel>> models = clusterModels(kept, stats);
+    for (size_t w = 0; w < out.size(); ++w) {
+        if (out[w] < 0 || !scattered[size_t(out[w])])
+            continue;
+        // Windows without voiced frames, or with no model to fit, go to the
+        // first voice kept.
+        int best = -1;
+        double bestScore = -std::numeric_limits<double>::infinity();
+        for (size_t c = 0; c < members.size(); ++c) {
+            if (scattered[c])
+                continue;
+            const double score = c < models.size() && models[c] && w < stats.size() && stats[w].count() > 0
+                ? models[c]->meanLogLikelihood(stats[w])
+                : -std::numeric_limits<double>::infinity();
+            if (best < 0 || score > bestScore) {
+                best = int(c);
+                bestScore = score;
+            }
+        }
+        out[w] = best;
+    }
+    return renumbered(out);
+}
+
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
                                                      const std::vector<FrameStats> &stats)
 {

@@ -274,6 +274,17 @@ std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames
 std::vector<int> gatherScatteredVoices(const std::vector<int> &labels, const VoiceFrames &voices,
                                        const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});
 
+// Groups too small to be tested as a voice (under twice `minWindows`
+// windows) whose windows lie in short stretches, fewer than `minMeanRun` in
+// a row on average, among the turns of the others: a few windows of two or
+// three voices, each next to a turn of another group. A voice speaks in
+// sentences, so its windows follow each other. Each window of such a group
+// goes to the other group whose voice model fits it best; nothing changes
+// when no other group is left. Clusters renumbered in order of first
+// appearance.
+std::vector<int> dissolveScatteredGroups(const std::vector<int> &labels, const VoiceFrames &voices, double minMeanRun,
+                                         const VoiceSplitOptions &options = {});
+
 // The voice model of every cluster (none for a cluster that cannot be modelled).
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
                                                      const std::vector<FrameStats> &stats);

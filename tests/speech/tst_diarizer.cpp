@@ -415,6 +415,37 @@ private slots:
             QCOMPARE(joined, renumbered(labels));
     }
 
+    // A small group whose windows lie in short stretches among the voices'
+    // turns holds no voice: its windows go back to the voices that fit them.
+    // One that keeps together in longer stretches, or holds windows enough
+    // to be tested as a voice, stays.
+    void dissolvingScatteredGroups_data()
+    {
+        QTest::addColumn<int>("run"); // windows in a row of the small group, across a change of voice
+        QTest::addColumn<int>("stretches"); // one every 20 windows
+        QTest::addColumn<int>("expected"); // groups
+        QTest::newRow("two windows at a time") << 2 << 6 << 2;
+        QTest::newRow("one window at a time") << 1 << 8 << 2;
+        QTest::newRow("three windows at a time") << 3 << 4 << 3;
+        QTest::newRow("one stretch") << 12 << 1 << 3;
+        QTest::newRow("windows enough to be tested") << 2 << 8 << 3;
+    }
+    void dissolvingScatteredGroups()
+    {
+        QFETCH(int, run);
+        QFETCH(int, stretches);
+        QFETCH(int, expected);
+        const SpokenWindows spoken = spokenWindows(2, 2.0f, 6);
+        std::vector<int> labels = spoken.voiceOf;
+        for (int s = 0; s < stretches; ++s) {
+            for (int i = 0; i < run; ++i)
+                labels[size_t(s * 20 + 5 + i)] = 2;
+        }
+        const std::vector<int> out = dissolveScatteredGroups(labels, spoken.frames, 2.5);
+        QCOMPARE(int(std::set<int>(out.begin(), out.end()).size()), expected);
+        QCOMPARE(out, renumbered(expected == 2 ? spoken.voiceOf : labels));
+    }
+
     // The Viterbi pass keeps a speaker through a short stretch that fits
     // another a little better, follows a long one, and leaves quiet frames be.
     void resegmenting_data()
@@ -630,6 +661,10 @@ private slots:
         // too few in either to be split off: gathered from both.
         QTest::newRow("three close male voices, one scattered between the others")
             << QStringList {"en+m3", "en+m6", "en"} << 3u << 0.15 << 0.0f << true << 180;
+        // A few windows of both voices, each beside the other's turn, were
+        // once a third speaker.
+        QTest::newRow("two close male voices and a few windows of both")
+            << QStringList {"en+m6", "en"} << 27u << 0.15 << 0.0f << true << 90;
         // Over five minutes of speech in the first group: judged on a sample.
         QTest::newRow("three close male voices for five minutes")
             << QStringList {"en+m1", "en+m4", "en+m7"} << 68u << 0.15 << 0.0f << true << 300;
