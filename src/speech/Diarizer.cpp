@@ -129,13 +129,13 @@ public:
         // may now stand out within the group they joined.
         const int settled = groupCount(clusters);
         clusters = dissolveScatteredGroups(clusters, voices, m_options.minVoiceRun, m_options.voices);
-        std::vector<int> again = groupCount(clusters) < settled
-            ? splitMixedClusters(clusters, voices, embeddings, m_options.voices)
-            : clusters;
-        if (groupCount(again) > groupCount(clusters)) {
-            again = reassignWindows(std::move(again), voices.stats());
-            again = joinSameVoices(again, voices, m_options.voices);
-            clusters = dissolveScatteredGroups(again, voices, m_options.minVoiceRun, m_options.voices);
+        if (groupCount(clusters) < settled) {
+            std::vector<int> again = splitMixedClusters(clusters, voices, embeddings, m_options.voices);
+            if (groupCount(again) > groupCount(clusters)) {
+                again = reassignWindows(std::move(again), voices.stats());
+                again = joinSameVoices(again, voices, m_options.voices);
+                clusters = dissolveScatteredGroups(again, voices, m_options.minVoiceRun, m_options.voices);
+            }
         }
 
         std::vector<int> frameSpeakers = speakersPerFrame(windows, clusters, m_speech);

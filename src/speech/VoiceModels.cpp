@@ -652,6 +652,25 @@ void measureSplit(VoiceSplit &split, const VoiceFrames &voices)
     split.inTurns = keptInTurns(voices, split.first, split.second);
 }
 
+// The two groups as the halves of a split, measured.
+VoiceSplit measuredSplit(std::vector<size_t> first, std::vector<size_t> second, const VoiceFrames &voices)
+{
+    VoiceSplit split;
+    split.first = std::move(first);
+    split.second = std::move(second);
+    measureSplit(split, voices);
+    return split;
+}
+
+// The windows of both groups, in order.
+std::vector<size_t> unionOf(const std::vector<size_t> &first, const std::vector<size_t> &second)
+{
+    std::vector<size_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    std::sort(both.begin(), both.end());
+    return both;
+}
+
 // A split of the windows from a first guess: each window then goes to the
 // side whose voice model fits it better.
 VoiceSplit refinedSplit(const std::vector<size_t> &windows, std::vector<bool> side, const VoiceFrames &voices,
@@ -954,13 +973,12 @@ std::vector<int> joinSameVoices(const std::vector<int> &labels, const VoiceFrame
         std::pair<int, int> pair {-1, -1};
         for (int a = 0; a < clusters; ++a) {
             for (int b = a + 1; b < clusters; ++b) {
-                VoiceSplit joined;
-                joined.first = members[size_t(a)];
-                joined.second = members[size_t(b)];
-                if (joined.first.size() < minWindows || joined.second.size() < minWindows
-                    || sharedSounds(voices, joined.first, joined.second) < options.minSharedSounds)
+                const std::vector<size_t> &first = members[size_t(a)];
+                const std::vector<size_t> &second = members[size_t(b)];
+                if (first.size() < minWindows || second.size() < minWindows
+                    || sharedSounds(voices, first, second) < options.minSharedSounds)
                     continue;
-                measureSplit(joined, voices);
+                const VoiceSplit joined = measuredSplit(first, second, voices);
                 if (!staysApart(joined, options) && joined.distance < closest) {
                     closest = joined.distance;
                     pair = {a, b};
@@ -997,9 +1015,7 @@ std::vector<int> joinFragments(const std::vector<int> &labels, const VoiceFrames
         if (c == *voice || sharedSounds(voices, members[c], members[*voice]) < options.minSharedSounds)
             continue;
         // Split again, starting from where they stand.
-        std::vector<size_t> both = members[c];
-        both.insert(both.end(), members[*voice].begin(), members[*voice].end());
-        std::sort(both.begin(), both.end());
+        const std::vector<size_t> both = unionOf(members[c], members[*voice]);
         std::vector<bool> side(both.size());
         for (size_t i = 0; i < both.size(); ++i)
             side[i] = out[both[i]] == int(*voice);
@@ -1046,24 +1062,14 @@ std::vector<int> gatherScatteredVoices(const std::vector<int> &labels, const Voi
                         const std::vector<size_t> &keptA = i ? splits[a]->first : splits[a]->second;
                         const std::vector<size_t> &fromB = j ? splits[b]->second : splits[b]->first;
                         const std::vector<size_t> &keptB = j ? splits[b]->first : splits[b]->second;
-                        VoiceSplit halves;
-                        halves.first = fromA;
-                        halves.second = fromB;
-                        measureSplit(halves, voices);
+                        const VoiceSplit halves = measuredSplit(fromA, fromB, voices);
                         if (std::max(splitStrength(halves, options), splitStrength(halves, options, false))
                             >= kGatheredAlike)
                             continue;
-                        std::vector<size_t> both = fromA;
-                        both.insert(both.end(), fromB.begin(), fromB.end());
-                        std::sort(both.begin(), both.end());
+                        std::vector<size_t> both = unionOf(fromA, fromB);
                         double strength = std::numeric_limits<double>::infinity();
-                        for (const std::vector<size_t> *kept : {&keptA, &keptB}) {
-                            VoiceSplit apart;
-                            apart.first = both;
-                            apart.second = *kept;
-                            measureSplit(apart, voices);
-                            strength = std::min(strength, splitStrength(apart, options));
-                        }
+                        for (const std::vector<size_t> *kept : {&keptA, &keptB})
+                            strength = std::min(strength, splitStrength(measuredSplit(both, *kept, voices), options));
                         if (strength >= 1.0 && strength > strongest) {
                             strongest = strength;
                             gathered = std::move(both);
