@@ -70,6 +70,8 @@ public:
         m_pitchTracker.reset();
         m_pitches.clear();
         m_pitches.reserve(m_frames);
+        m_shapes.clear();
+        m_shapes.reserve(m_frames * PitchTracker::kShapeValues);
         m_frame = 0;
     }
 
@@ -84,7 +86,7 @@ public:
             if (m_speech[m_frame])
                 m_cepstrum.cepstrum(m_block.data() + at, m_noise.data(), m_cepstra.data() + m_frame * dims);
         }
-        m_pitchTracker.feed(samples, m_pitches);
+        m_pitchTracker.feed(samples, m_pitches, &m_shapes);
     }
 
     Diarization finish()
@@ -107,6 +109,7 @@ public:
         std::vector<float> frames = voiceFrames(voiced);
         m_cepstra = {};
         m_pitches = {};
+        m_shapes = {};
         const VoiceFrames voices(std::move(frames), kFrameDims, std::move(voiced), std::move(ranges));
 
         const std::vector<Embedding> scaled = standardized(embeddings);
@@ -152,8 +155,10 @@ public:
     }
 
 private:
-    // A voiced speech frame's features: its cepstrum and log pitch.
-    static constexpr size_t kFrameDims = 20;
+    // A voiced speech frame's features: its cepstrum, its harmonic shape and
+    // its log pitch, last.
+    static constexpr size_t kCepstrumDims = 19;
+    static constexpr size_t kFrameDims = kCepstrumDims + PitchTracker::kShapeValues + 1;
 
     static int groupCount(const std::vector<int> &labels)
     {
@@ -175,13 +180,17 @@ private:
     std::vector<float> voiceFrames(const std::vector<bool> &voiced) const
     {
         const size_t dims = size_t(m_cepstrum.options().coefficients);
-        const size_t kept = std::min(dims, kFrameDims - 1);
+        const size_t kept = std::min(dims, kCepstrumDims);
+        constexpr size_t shapeDims = PitchTracker::kShapeValues;
         std::vector<float> frames(m_frames * kFrameDims, 0.0f);
         for (size_t k = 0; k < m_frames; ++k) {
             if (!voiced[k])
                 continue;
-            std::copy_n(m_cepstra.data() + k * dims, kept, frames.data() + k * kFrameDims);
-            frames[k * kFrameDims + kFrameDims - 1] = std::log(m_pitches[k]);
+            float *frame = frames.data() + k * kFrameDims;
+            std::copy_n(m_cepstra.data() + k * dims, kept, frame);
+            if ((k + 1) * shapeDims <= m_shapes.size())
+                std::copy_n(m_shapes.data() + k * shapeDims, shapeDims, frame + kCepstrumDims);
+            frame[kFrameDims - 1] = std::log(m_pitches[k]);
         }
         return frames;
     }
@@ -308,6 +317,7 @@ private:
     std::vector<float> m_noise;
     std::vector<float> m_cepstra; // per feature frame; zeros outside speech
     std::vector<float> m_pitches; // per feature frame, Hz; 0 unvoiced
+    std::vector<float> m_shapes; // per feature frame, PitchTracker::kShapeValues values
 };
 
 Diarizer::Diarizer(const DiarizerOptions &options)

@@ -241,6 +241,10 @@ PitchTracker::PitchTracker(const PitchOptions &options)
     while (size < m_window + m_maxLag)
         size *= 2;
     m_fft = std::make_unique<Fft>(size);
+    m_taper.resize(m_window);
+    for (size_t i = 0; i < m_window; ++i)
+        m_taper[i] = float(
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(std::max<size_t>(1, m_window - 1))));
 }
 
 PitchTracker::~PitchTracker() = default;
@@ -284,12 +288,78 @@ float PitchTracker::pitch(std::span<const float> window)
     return float(std::max(1'000, m_options.sampleRate)) / float(best);
 }
 
-void PitchTracker::feed(std::span<const float> samples, std::vector<float> &out)
+void PitchTracker::harmonicShape(std::span<const float> window, float pitch, float *out)
+{
+    std::fill(out, out + kShapeValues, 0.0f);
+    const double rate = std::max(1'000, m_options.sampleRate);
+    if (!(pitch > 0))
+        return;
+    const size_t n = std::min(window.size(), m_window);
+    std::fill(m_fft->real, m_fft->real + m_fft->size, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        m_fft->real[i] = window[i] * m_taper[i];
+    fftwf_execute(m_fft->forward);
+    const size_t bins = m_fft->size / 2 + 1;
+    const double binHz = rate / double(m_fft->size);
+    auto power = [&](size_t k) {
+        if (k >= bins)
+            return 0.0;
+        const double re = m_fft->spectrum[k][0];
+        const double im = m_fft->spectrum[k][1];
+        return re * re + im * im;
+    };
+    // Each harmonic's log power is that of the highest bin within a tenth
+    // of the pitch of where it should lie, and the noise after it that of
+    // the three bins half way to the next.
+    static constexpr double kTopHz[] = {1'000, 2'000, 4'000};
+    constexpr size_t kBands = std::size(kTopHz);
+    constexpr size_t kClearBands = kShapeValues - kBands;
+    const double topHz = std::min(kTopHz[kBands - 1], rate / 2 - 1.5 * pitch);
+    const size_t reach = std::max<size_t>(1, size_t(0.1 * pitch / binHz));
+    m_harmonics.clear();
+    m_between.clear();
+    for (int h = 1; h * double(pitch) <= topHz + pitch; ++h) {
+        const size_t centre = size_t(std::lround(h * double(pitch) / binHz));
+        double peak = 0;
+        for (size_t k = centre > reach ? centre - reach : 0; k <= centre + reach; ++k)
+            peak = std::max(peak, power(k));
+        m_harmonics.push_back(std::log(peak + 1e-12));
+        const size_t valley = size_t(std::lround((h + 0.5) * double(pitch) / binHz));
+        m_between.push_back(std::log(power(valley - 1) + power(valley) + power(valley + 1) + 1e-12));
+    }
+    double rises[kBands] = {};
+    double clear[kBands] = {};
+    double counts[kBands] = {};
+    for (size_t h = 1; h + 1 < m_harmonics.size(); ++h) {
+        const double hz = double(h + 1) * pitch;
+        const size_t band
+            = size_t(std::find_if(std::begin(kTopHz), std::end(kTopHz), [&](double top) { return hz < top; })
+                     - std::begin(kTopHz));
+        if (band == kBands)
+            break;
+        const double rise = m_harmonics[h] - 0.5 * (m_harmonics[h - 1] + m_harmonics[h + 1]);
+        rises[band] += rise * rise;
+        clear[band] += m_harmonics[h] - m_between[h];
+        counts[band] += 1;
+    }
+    // A small floor keeps a band of level harmonics (or none) from an extreme.
+    for (size_t b = 0; b < kBands; ++b)
+        out[b] = float(0.5 * std::log((counts[b] > 0 ? rises[b] / counts[b] : 0.0) + 0.01));
+    for (size_t b = 0; b < kClearBands; ++b)
+        out[kBands + b] = counts[b] > 0 ? float(clear[b] / counts[b]) : 0.0f;
+}
+
+void PitchTracker::feed(std::span<const float> samples, std::vector<float> &out, std::vector<float> *shapes)
 {
     m_pending.insert(m_pending.end(), samples.begin(), samples.end());
     size_t start = 0;
     while (start + m_window <= m_pending.size()) {
-        out.push_back(pitch(std::span<const float>(m_pending).subspan(start, m_window)));
+        const std::span<const float> window = std::span<const float>(m_pending).subspan(start, m_window);
+        out.push_back(pitch(window));
+        if (shapes) {
+            shapes->resize(shapes->size() + kShapeValues);
+            harmonicShape(window, out.back(), shapes->data() + shapes->size() - kShapeValues);
+        }
         start += m_hop;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(start));

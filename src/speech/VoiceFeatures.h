@@ -1,8 +1,8 @@
 #pragma once
 
-// The voice features the diarizer compares: mel-frequency cepstra and the
-// pitch of short frames, and per window the means and deviations of the
-// cepstra of its speech frames.
+// The voice features the diarizer compares: mel-frequency cepstra, the
+// pitch and the harmonic shape of short frames, and per window the means and
+// deviations of the cepstra of its speech frames.
 
 #include <cstddef>
 #include <memory>
@@ -91,8 +91,9 @@ struct PitchOptions
 };
 
 // Frame by frame pitch of a stream fed in chunks of any size, from the
-// autocorrelation of each window (FFTW). Frame k starts at sample k·hop,
-// like the cepstra's, and reads 0 when unvoiced. Not thread-safe.
+// autocorrelation of each window (FFTW), and when asked the harmonic shape
+// of each voiced window. Frame k starts at sample k·hop, like the cepstra's,
+// and reads 0 when unvoiced. Not thread-safe.
 class PitchTracker
 {
 public:
@@ -101,12 +102,27 @@ public:
     PitchTracker(const PitchTracker &) = delete;
     PitchTracker &operator=(const PitchTracker &) = delete;
 
+    // Values of the harmonic shape of a frame: how sharply the harmonics
+    // rise and fall up to 1, 2 and 4 kHz, then how far they stand above the
+    // noise between them up to 1 kHz.
+    static constexpr size_t kShapeValues = 4;
+
     // The next feed starts a new stream.
     void reset();
-    // Appends the pitch in Hz (0 when unvoiced) of every frame the samples complete.
-    void feed(std::span<const float> samples, std::vector<float> &out);
+    // Appends the pitch in Hz (0 when unvoiced) of every frame the samples
+    // complete and, with `shapes`, kShapeValues values per frame of its
+    // harmonic shape (zeros when unvoiced).
+    void feed(std::span<const float> samples, std::vector<float> &out, std::vector<float> *shapes = nullptr);
     // The pitch of one window's samples (`windowMs`, zero-padded).
     float pitch(std::span<const float> window);
+    // The harmonic shape of one window's samples, voiced at `pitch`: per
+    // band, the log of the mean square of each harmonic's log power against
+    // the mean of its two neighbours', then the mean of each harmonic's log
+    // power over that of the noise half way to the next. Narrow formants
+    // raise the harmonics under them above their neighbours, broad ones
+    // hardly, and a breathy voice fills the gaps between them; both are a
+    // voice's own, whatever the vowel, and the mel cepstra smooth them away.
+    void harmonicShape(std::span<const float> window, float pitch, float *out);
 
 private:
     PitchOptions m_options;
@@ -115,6 +131,9 @@ private:
     size_t m_minLag = 0;
     size_t m_maxLag = 0;
     std::vector<float> m_pending;
+    std::vector<float> m_taper; // Hann window for the harmonic shape
+    std::vector<double> m_harmonics; // log powers of the harmonics, reused
+    std::vector<double> m_between; // and of the noise after each
     struct Fft;
     std::unique_ptr<Fft> m_fft;
 };

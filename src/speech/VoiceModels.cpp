@@ -650,6 +650,7 @@ void measureSplit(VoiceSplit &split, const VoiceFrames &voices)
     split.sideDistance = distanceWithinSides(voices, split.first, split.second);
     split.chance = 1.0 / double(split.first.size()) + 1.0 / double(split.second.size());
     split.inTurns = keptInTurns(voices, split.first, split.second);
+    split.sharedSounds = sharedSounds(voices, split.first, split.second);
 }
 
 // The two groups as the halves of a split, measured.
@@ -785,6 +786,9 @@ double splitStrength(const VoiceSplit &split, const VoiceSplitOptions &options, 
         const double span = std::max(1e-3, options.turnsAtBounds - options.turnsOfOneVoice);
         apart
             *= std::clamp((*split.inTurns - options.turnsOfOneVoice) / span, 0.0, std::max(1.0, options.maxTurnsGain));
+        // Voices far apart, each saying its sounds in classes of its own.
+        if (*split.inTurns >= options.turnsAtBounds)
+            apart = std::max(apart, options.maxSharedOfTwoVoices / std::max(1e-3, split.sharedSounds));
     }
     return std::max(apart, over(split.sideDistance, std::max(1.0, options.sideFactor)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Voices as Gaussians (full covariance) over the features of voiced speech
-// frames: the cepstra and the log pitch. A group of windows is modelled from
+// frames: the cepstra, the harmonic shape and the log pitch. A group of windows is modelled from
 // the sums of its windows' frames, so the models that decide whether a group
 // holds one voice or two, and which voice each window is, never pass over
 // the frames again; only the frame by frame re-segmentation does.
@@ -172,13 +172,14 @@ struct VoiceSplitOptions
     // A split is two voices when its halves' voiceDistance is at least
     // `minDistance`, and at least `minDistanceOverChance` times its chance
     // level (1/a + 1/b for halves of a and b windows, since the best split of
-    // a few windows finds more by chance). Over the recordings below, one
-    // voice split by what it says passed both bounds once (0.5, 30 times
-    // chance), and stays under 24 times chance otherwise; two voices that
-    // sound alike stand at 0.85 and 23 times chance or more. How the halves
-    // keep together in turns decides between them.
-    double minDistance = 0.45;
-    double minDistanceOverChance = 27;
+    // a few windows finds more by chance). Over one voice alone (13 voices,
+    // 1,224 recordings of one to five minutes), no best split passed both:
+    // those past the first stood under 26 times chance, those past the
+    // second under 0.4. Two voices that sound alike stand at twice the
+    // bounds or more in half the recordings and under them in one of
+    // thirteen, where how the halves keep together in turns decides.
+    double minDistance = 0.5;
+    double minDistanceOverChance = 30;
     // A split also holds two voices when its halves' distanceWithinSides is
     // this many times both bounds: one voice split by what it says stays
     // under two and a half times them, two voices changing every second
@@ -187,12 +188,11 @@ struct VoiceSplitOptions
     // The voiceDistance of a split counts for more or less by how its halves
     // keep together in time (keptInTurns): not at all at `turnsOfOneVoice`,
     // as it is at `turnsAtBounds`, and at most `maxTurnsGain` times as much.
-    // Measured over one voice (12 voices, 16 recordings each of one, one and
-    // a half and three minutes): the splits that come nearest the bounds
-    // keep together at 0.62 to 0.76, and the two that stood just above them
-    // (at 0.63 and 0.64) were joined again; one voice of three split by what
-    // it says stood above them at 0.59. Two close voices in a minute and a
-    // half keep together at 0.64 and more, at 0.85 to 1 of the bounds. Only
+    // Over the recordings of one voice above, the ten splits that come
+    // nearest the bounds stand at 0.71 to 0.86 of them and keep together at
+    // 0.36 to 0.78, so that even the full gain leaves them under the
+    // bounds. Two voices in a minute and a half keep together at 0.69 and
+    // more in nine recordings of ten, 0.76 in half of them. Only
     // halves of `minWindowsInTurns` windows each are judged so: a short
     // stretch of one voice keeps together in time by being short, while a
     // third voice that speaks 20 to 35 windows in a few turns keeps together
@@ -200,7 +200,7 @@ struct VoiceSplitOptions
     // voices (joinSameVoices).
     double turnsOfOneVoice = 0.35;
     double turnsAtBounds = 0.6;
-    double maxTurnsGain = 1.2;
+    double maxTurnsGain = 1.15;
     size_t minWindowsInTurns = 20;
     // Larger groups (five minutes of one voice's speech) are judged on an
     // even sample of this many windows, which keeps the cost of a split
@@ -212,6 +212,14 @@ struct VoiceSplitOptions
     // voices that sound alike share 0.55 to 0.95 but hold two voices, and
     // distant voices, whose residuals are alike, share 0.35 and less.
     double minSharedSounds = 0.5;
+    // Halves of `minWindowsInTurns` windows or more that keep together in
+    // turns at `turnsAtBounds` or more and share less than this of their
+    // sounds hold two voices, however near their residuals: voices far
+    // apart say the same sounds in classes of their own, where residuals
+    // cannot tell them apart. The best split of one voice shared 0.61 of
+    // its sounds or more over the recordings above; two women's voices far
+    // apart, whose embeddings the first clustering found close, 0.25 to 0.4.
+    double maxSharedOfTwoVoices = 0.45;
 };
 
 // The best split of a group of windows (in time order) in two, and how far
@@ -235,6 +243,7 @@ struct VoiceSplit
     double sideDistance = 0; // distanceWithinSides of the halves
     double chance = 1; // 1/a + 1/b
     std::optional<double> inTurns; // keptInTurns of the halves
+    double sharedSounds = 1; // of the halves
 };
 std::optional<VoiceSplit> splitInTwo(const std::vector<size_t> &windows, const VoiceFrames &voices,
                                      const std::vector<Embedding> &embeddings, const VoiceSplitOptions &options = {});

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <random>
@@ -260,6 +262,70 @@ private slots:
             else
                 QVERIFY2(std::abs(p - hz) < 0.03f * hz, qPrintable(QString::number(p)));
         }
+    }
+
+    // The harmonic shape: a sharp formant raises the harmonics under it
+    // above their neighbours, a broad one hardly; noise between the
+    // harmonics lowers how far they stand above it.
+    void harmonicShape()
+    {
+        constexpr size_t values = PitchTracker::kShapeValues;
+        // Half a second of a 120 Hz voice up to 5 kHz through one formant at
+        // 700 Hz of the given breadth (none: every harmonic alike), over
+        // white noise.
+        auto vowel = [](double breadthHz, float breath) {
+            std::mt19937 random(3);
+            std::normal_distribution<float> noise(0.0f, breath);
+            std::vector<float> out(8'000);
+            for (size_t i = 0; i < out.size(); ++i) {
+                double x = 0;
+                for (int h = 1; h * 120 < 5'000; ++h) {
+                    const double r = h * 120.0 / 700;
+                    const double gain = breadthHz > 0 ? 1 / std::hypot(1 - r * r, r * breadthHz / 700) / 10 : 0.1;
+                    x += gain * std::sin(2.0 * std::numbers::pi * 120 * h * double(i) / 16'000);
+                }
+                out[i] = float(0.1 * x) + (breath > 0 ? noise(random) : 0.0f);
+            }
+            return out;
+        };
+        // The mean shape over the voiced frames, and how many there are;
+        // -1 when frames and shapes do not match or an unvoiced frame has a shape.
+        auto shapeOf = [&](const std::vector<float> &sound, std::vector<float> &mean) {
+            PitchTracker tracker;
+            std::vector<float> pitches;
+            std::vector<float> shapes;
+            for (size_t at = 0; at < sound.size(); at += 777)
+                tracker.feed(std::span(sound).subspan(at, std::min<size_t>(777, sound.size() - at)), pitches, &shapes);
+            if (shapes.size() != pitches.size() * values)
+                return -1;
+            mean.assign(values, 0.0f);
+            int voiced = 0;
+            for (size_t k = 0; k < pitches.size(); ++k) {
+                const auto shape = std::span(shapes).subspan(k * values, values);
+                if (pitches[k] > 0) {
+                    ++voiced;
+                    std::transform(mean.begin(), mean.end(), shape.begin(), mean.begin(), std::plus<float>());
+                } else if (std::any_of(shape.begin(), shape.end(), [](float v) { return v != 0; })) {
+                    return -1;
+                }
+            }
+            for (float &v : mean)
+                v /= float(std::max(1, voiced));
+            return voiced;
+        };
+        constexpr int frames = (8'000 - 640) / 160 + 1;
+        std::vector<float> level, sharp, broad, breathy, none;
+        QCOMPARE(shapeOf(vowel(0, 0), level), frames);
+        QCOMPARE(shapeOf(vowel(60, 0), sharp), frames);
+        QCOMPARE(shapeOf(vowel(300, 0), broad), frames);
+        QCOMPARE(shapeOf(vowel(60, 0.02f), breathy), frames);
+        QCOMPARE(shapeOf(std::vector<float>(8'000, 0.0f), none), 0);
+        // Level harmonics rise and fall nowhere: near the floor of every
+        // band (the log of a tenth).
+        for (size_t b = 0; b < 3; ++b)
+            QVERIFY2(level[b] < -2.0f, qPrintable(QString::number(level[b])));
+        QVERIFY2(sharp[0] > broad[0] + 0.5f, qPrintable(QStringLiteral("%1 %2").arg(sharp[0]).arg(broad[0])));
+        QVERIFY2(breathy[3] < sharp[3] - 0.5f, qPrintable(QStringLiteral("%1 %2").arg(breathy[3]).arg(sharp[3])));
     }
 
     // A model made from sums scores a set of frames as the frames one by one do.
@@ -665,6 +731,14 @@ private slots:
         // once a third speaker.
         QTest::newRow("two close male voices and a few windows of both")
             << QStringList {"en+m6", "en"} << 27u << 0.15 << 0.0f << true << 90;
+        // Two close voices, one with broader formants (m6): once one speaker.
+        QTest::newRow("two close male voices, one with broader formants")
+            << QStringList {"en+m6", "en"} << 61u << 0.15 << 0.0f << true << 90;
+        // Voices far apart say the same sounds in classes of their own,
+        // where how their frames lie about them cannot tell them apart; the
+        // first clustering once joined them and they stayed one speaker.
+        QTest::newRow("two female voices far apart, joined at first")
+            << QStringList {"en+f1", "en+f3"} << 9u << 0.15 << 0.0f << true << 90;
         // Over five minutes of speech in the first group: judged on a sample.
         QTest::newRow("three close male voices for five minutes")
             << QStringList {"en+m1", "en+m4", "en+m7"} << 68u << 0.15 << 0.0f << true << 300;
