@@ -1,10 +1,11 @@
 #pragma once
 
 // Voices as Gaussians (full covariance) over the features of voiced speech
-// frames: the cepstra, the harmonic shape and the log pitch. A group of windows is modelled from
-// the sums of its windows' frames, so the models that decide whether a group
-// holds one voice or two, and which voice each window is, never pass over
-// the frames again; only the frame by frame re-segmentation does.
+// frames: the cepstra, the harmonic shape and the log pitch. A group of
+// windows is modelled from the sums of its windows' frames, so the models
+// that decide whether a group holds one voice or two, and which voice each
+// window is, never pass over the frames again; only the frame by frame
+// re-segmentation does.
 //
 // Whether a group holds two voices is judged against the recording itself:
 // splitting a group in two always finds halves that differ, if only in what
