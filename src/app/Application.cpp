@@ -432,10 +432,11 @@ int run(int argc, char **argv, const DeveloperHooks *developer)
     // the X server, no GPU device), Qt Quick draws with its own software
     // renderer before any window exists: the same screens without Mesa's
     // LLVM code and buffers, about half the memory.
-    const QString qpaPlatform = QGuiApplication::platformName();
-    const platform::DrawingSupport drawing {
-        qpaPlatform, qpaPlatform == QLatin1String("xcb") && platform::x11::serverOffersDirectRendering(),
-        platform::hasDriDevice()};
+    // The X server is asked on the connection Qt already holds.
+    const auto *x11 = qtApp.nativeInterface<QNativeInterface::QX11Application>();
+    const platform::DrawingSupport drawing {QGuiApplication::platformName(),
+                                            x11 && platform::x11::serverOffersDirectRendering(x11->connection()),
+                                            platform::hasDriDevice()};
     if (platform::prefersSoftwareScene(drawing, QProcessEnvironment::systemEnvironment())) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         qCInfo(lcApp, "Drawing with the software renderer: no GPU drawing on this display");

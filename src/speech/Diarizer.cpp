@@ -130,11 +130,11 @@ public:
         // no voice of their own: they go to the voices that fit them. Then
         // the groups are split once more: a voice those windows stood for
         // may now stand out within the group they joined.
-        const int settled = groupCount(clusters);
+        const int settled = clusterCount(clusters);
         clusters = dissolveScatteredGroups(clusters, voices, m_options.minVoiceRun, m_options.voices);
-        if (groupCount(clusters) < settled) {
+        if (clusterCount(clusters) < settled) {
             std::vector<int> again = splitMixedClusters(clusters, voices, embeddings, m_options.voices);
-            if (groupCount(again) > groupCount(clusters)) {
+            if (clusterCount(again) > clusterCount(clusters)) {
                 again = reassignWindows(std::move(again), voices.stats());
                 again = joinSameVoices(again, voices, m_options.voices);
                 clusters = dissolveScatteredGroups(again, voices, m_options.minVoiceRun, m_options.voices);
@@ -160,14 +160,6 @@ private:
     static constexpr size_t kCepstrumDims = 19;
     static constexpr size_t kFrameDims = kCepstrumDims + PitchTracker::kShapeValues + 1;
 
-    static int groupCount(const std::vector<int> &labels)
-    {
-        int count = 0;
-        for (const int label : labels)
-            count = std::max(count, label + 1);
-        return count;
-    }
-
     std::vector<bool> voicedSpeech() const
     {
         std::vector<bool> voiced(m_frames, false);
@@ -176,7 +168,9 @@ private:
         return voiced;
     }
 
-    // Features of every frame (zeros where not voiced speech), kFrameDims each.
+    // Features of every frame (zeros where not voiced speech), kFrameDims
+    // each. A voiced frame has a pitch, and the tracker gives a shape with
+    // every pitch.
     std::vector<float> voiceFrames(const std::vector<bool> &voiced) const
     {
         const size_t dims = size_t(m_cepstrum.options().coefficients);
@@ -188,8 +182,7 @@ private:
                 continue;
             float *frame = frames.data() + k * kFrameDims;
             std::copy_n(m_cepstra.data() + k * dims, kept, frame);
-            if ((k + 1) * shapeDims <= m_shapes.size())
-                std::copy_n(m_shapes.data() + k * shapeDims, shapeDims, frame + kCepstrumDims);
+            std::copy_n(m_shapes.data() + k * shapeDims, shapeDims, frame + kCepstrumDims);
             frame[kFrameDims - 1] = std::log(m_pitches[k]);
         }
         return frames;
@@ -240,9 +233,7 @@ private:
     std::vector<int> speakersPerFrame(const std::vector<VoiceWindow> &windows, const std::vector<int> &clusters,
                                       const std::vector<bool> &speech) const
     {
-        int speakers = 0;
-        for (const int c : clusters)
-            speakers = std::max(speakers, c + 1);
+        const int speakers = clusterCount(clusters);
         std::vector<int> out(speech.size(), -1);
         std::vector<double> votes(static_cast<size_t>(speakers));
         size_t firstWindow = 0;

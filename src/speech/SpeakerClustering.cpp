@@ -177,11 +177,17 @@ std::vector<int> clusterByCosine(const std::vector<Embedding> &embeddings, doubl
     return renumbered(labels);
 }
 
-std::vector<Embedding> clusterCentroids(const std::vector<int> &labels, const std::vector<Embedding> &embeddings)
+int clusterCount(const std::vector<int> &labels)
 {
     int count = 0;
     for (const int label : labels)
         count = std::max(count, label + 1);
+    return count;
+}
+
+std::vector<Embedding> clusterCentroids(const std::vector<int> &labels, const std::vector<Embedding> &embeddings)
+{
+    const int count = clusterCount(labels);
     std::vector<Embedding> centroids(static_cast<size_t>(count));
     std::vector<size_t> members(static_cast<size_t>(count));
     for (size_t i = 0; i < labels.size() && i < embeddings.size(); ++i) {

@@ -42,6 +42,9 @@ std::vector<int> mergeCloseClusters(const std::vector<int> &labels, const std::v
 // The same clusters numbered 0, 1, ... in order of first appearance.
 std::vector<int> renumbered(const std::vector<int> &labels);
 
+// How many clusters the labels number (one past the highest; labels below 0 count for none).
+int clusterCount(const std::vector<int> &labels);
+
 // The mean embedding of each cluster, indexed by cluster number.
 std::vector<Embedding> clusterCentroids(const std::vector<int> &labels, const std::vector<Embedding> &embeddings);
 

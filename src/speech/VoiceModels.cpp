@@ -1145,9 +1145,7 @@ std::vector<int> dissolveScatteredGroups(const std::vector<int> &labels, const V
 std::vector<std::optional<VoiceModel>> clusterModels(const std::vector<int> &labels,
                                                      const std::vector<FrameStats> &stats)
 {
-    int clusters = 0;
-    for (const int label : labels)
-        clusters = std::max(clusters, label + 1);
+    const int clusters = clusterCount(labels);
     const size_t dims = stats.empty() ? 0 : stats.front().dims();
     std::vector<FrameStats> sums(static_cast<size_t>(clusters), FrameStats(dims));
     for (size_t w = 0; w < labels.size() && w < stats.size(); ++w) {

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 using ph::platform::DrawingSupport;
 
 class TestSceneBackend : public QObject
@@ -72,14 +74,16 @@ private slots:
     void asksTheXServerForItsExtensions()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "the test services' X server is missing");
-        QVERIFY(ph::platform::x11::serverOffersAnyOf({QByteArrayLiteral("XTEST")}));
-        QVERIFY(!ph::platform::x11::serverOffersAnyOf({QByteArrayLiteral("NO-SUCH-EXTENSION")}));
-        QVERIFY(!ph::platform::x11::serverOffersDirectRendering());
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        QVERIFY(ph::platform::x11::serverOffersAnyOf(connection, {QByteArrayLiteral("XTEST")}));
+        QVERIFY(!ph::platform::x11::serverOffersAnyOf(connection, {QByteArrayLiteral("NO-SUCH-EXTENSION")}));
+        QVERIFY(!ph::platform::x11::serverOffersDirectRendering(connection));
+        xcb_disconnect(connection);
 
-        const QByteArray display = qgetenv("DISPLAY");
-        qputenv("DISPLAY", ":999");
-        QVERIFY(!ph::platform::x11::serverOffersAnyOf({QByteArrayLiteral("XTEST")}));
-        qputenv("DISPLAY", display);
+        xcb_connection_t *nowhere = xcb_connect(":999", nullptr);
+        QVERIFY(!ph::platform::x11::serverOffersAnyOf(nowhere, {QByteArrayLiteral("XTEST")}));
+        xcb_disconnect(nowhere);
+        QVERIFY(!ph::platform::x11::serverOffersAnyOf(nullptr, {QByteArrayLiteral("XTEST")}));
     }
 };
 

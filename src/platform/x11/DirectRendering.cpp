@@ -8,24 +8,20 @@
 
 namespace ph::platform::x11 {
 
-bool serverOffersAnyOf(const QByteArrayList &extensions)
+bool serverOffersAnyOf(xcb_connection_t *connection, const QByteArrayList &extensions)
 {
-    if (!std::getenv("DISPLAY"))
+    if (!connection || xcb_connection_has_error(connection))
         return false;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    // Every question goes out before the first answer is awaited.
+    QList<xcb_query_extension_cookie_t> cookies;
+    for (const QByteArray &name : extensions)
+        cookies.append(xcb_query_extension(connection, uint16_t(name.size()), name.constData()));
     bool offered = false;
-    if (!xcb_connection_has_error(connection)) {
-        // Every question goes out before the first answer is awaited.
-        QList<xcb_query_extension_cookie_t> cookies;
-        for (const QByteArray &name : extensions)
-            cookies.append(xcb_query_extension(connection, uint16_t(name.size()), name.constData()));
-        for (const xcb_query_extension_cookie_t cookie : cookies) {
-            xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
-            offered = offered || (reply && reply->present);
-            std::free(reply);
-        }
+    for (const xcb_query_extension_cookie_t cookie : cookies) {
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        offered = offered || (reply && reply->present);
+        std::free(reply);
     }
-    xcb_disconnect(connection);
     return offered;
 }
 
