@@ -74,9 +74,14 @@ export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 configure: packages
 	@if [ ! -f $(BUILD_DIR)/build.ninja ] \
 	    || [ "$$(cat $(BUILD_DIR)/.configure-args 2>/dev/null)" != '$(CONFIGURE_ARGS)' ]; then \
-	    [ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (about a minute the first time)"; \
-	    cmake -S . -B $(BUILD_DIR) $(CONFIGURE_ARGS) >/dev/null \
-	        && echo '$(CONFIGURE_ARGS)' > $(BUILD_DIR)/.configure-args; \
+	    [ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (a minute or two the first time)"; \
+	    started=$$(date +%s); \
+	    ( while sleep 30; do echo "configure: still preparing ($$(( $$(date +%s) - started )) s so far)"; done ) & \
+	    heartbeat=$$!; \
+	    cmake -S . -B $(BUILD_DIR) $(CONFIGURE_ARGS) >/dev/null; status=$$?; \
+	    kill $$heartbeat 2>/dev/null; \
+	    [ $$status -eq 0 ] || exit $$status; \
+	    echo '$(CONFIGURE_ARGS)' > $(BUILD_DIR)/.configure-args; \
 	fi
 
 build: configure

@@ -22,6 +22,7 @@
 #include "livecoachwindows/WindowManager.h"
 #include "meetings/OrvoCalendarService.h"
 #include "onboarding/ConnectViewModel.h"
+#include "platform/Folders.h"
 #include "platform/SceneBackend.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/DirectRendering.h"
@@ -423,6 +424,13 @@ public:
 int run(int argc, char **argv, const DeveloperHooks *developer)
 {
     Log::installMessageHandler();
+    // Before Qt looks for it: a session without a desktop login has no
+    // runtime folder, which is expected there and not worth a warning.
+    bool runtimeMadeHere = false;
+    const QString runtime = platform::Folders::ensureRuntimeFolder(&runtimeMadeHere);
+    if (runtimeMadeHere)
+        qCInfo(lcApp, "No desktop login session (XDG_RUNTIME_DIR is not set): runtime files go to %s",
+               qPrintable(runtime));
     QApplication::setApplicationName(QStringLiteral("Parleyhound"));
     QApplication::setApplicationVersion(QStringLiteral(PH_APP_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Parleyhound"));

@@ -116,10 +116,10 @@ void AskOverlayController::arm(AuthManager *auth)
         QTimer::singleShot(kTrustAnswerWait, this, [this] {
             if (m_armed || isTrusted())
                 return;
-            Log::hotkey().error(QStringLiteral(
-                "Ask overlay: Accessibility not granted \u2014 double-Alt will not fire. Turn on the desktop's "
-                "accessibility (Settings > Work memory > Open settings, or the tray menu's Grant Accessibility "
-                "permission)."));
+            Log::hotkey().info(QStringLiteral(
+                "Ask overlay: double Alt is off while the desktop's accessibility is off. To use it, turn the "
+                "accessibility on (Settings > Work memory > Open settings, or the tray menu's Grant "
+                "Accessibility permission)."));
         });
     }
     installRearm();

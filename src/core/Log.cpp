@@ -128,9 +128,20 @@ bool isSharedCategory(const char *category)
 // installation until it is destroyed at exit.
 std::atomic<bool> fileLogOpen {false};
 
+// Qt reports a picture that a server does not have as a QML warning. For the
+// logo, favicon and calendar-logo services that is an ordinary answer (the
+// views draw their letter tiles instead), so it is kept in the file log as
+// information and not shown in the terminal as a fault.
+bool isMissingPicture(QtMsgType type, const QString &message)
+{
+    return type == QtWarningMsg && message.contains(QLatin1String("QML QQuickImage: Error transferring "))
+        && message.endsWith(QLatin1String(" - server replied: Not Found"));
+}
+
 void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QString masked = maskTokens(message);
+    const bool missingPicture = isMissingPicture(type, masked);
     // A message logged while a message is being written (the file log's own
     // folder creation, say) goes to the terminal only.
     static thread_local bool writing = false;
@@ -138,10 +149,11 @@ void filteredHandler(QtMsgType type, const QMessageLogContext &context, const QS
         writing = true;
         // The five shared categories write their own lines (debug ones too).
         if (!isSharedCategory(context.category))
-            FileLog::shared().write(levelOf(type), fileCategoryName(context.category), masked);
+            FileLog::shared().write(missingPicture ? QStringLiteral("INFO") : levelOf(type),
+                                    fileCategoryName(context.category), masked);
         writing = false;
     }
-    if (previousHandler)
+    if (previousHandler && !missingPicture)
         previousHandler(type, context, masked);
 }
 

@@ -350,8 +350,26 @@ ModelAvailability LocalModelServer::probe(const std::atomic_bool &interrupted)
         qCInfo(lcModelServer, "A local model server answers (context %s, %s)",
                found->contextSize ? qPrintable(QString::number(*found->contextSize)) : "unknown",
                found->tokenizer ? "counted tokens" : "estimated tokens");
-    else
-        qCInfo(lcModelServer, "No usable local model server (reason %d)", int(*result.unavailable));
+    else {
+        // Summaries are written from the transcript meanwhile: information,
+        // with what would change it.
+        const char *why = [&] {
+            switch (*result.unavailable) {
+            case ModelAvailability::Reason::NoServer: return "none answers on this computer";
+            case ModelAvailability::Reason::NotLocal: return "its address is not on this computer";
+            case ModelAvailability::Reason::NoModel: return "the server has no model";
+            case ModelAvailability::Reason::ModelNotReady: return "the server is still loading its model";
+            case ModelAvailability::Reason::ServerError: return "the server does not answer as a model server";
+            case ModelAvailability::Reason::NotChecked:
+            case ModelAvailability::Reason::Other: break;
+            }
+            return "it could not be asked";
+        }();
+        qCInfo(lcModelServer,
+               "No local model server to write summaries (%s): they are written from the transcript until one "
+               "runs (the README says how to run one)",
+               why);
+    }
     return result;
 }
 

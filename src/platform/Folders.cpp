@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ph::platform::Folders {
 namespace {
@@ -69,6 +70,30 @@ bool ensurePrivateDirectory(const QString &path)
     if (!QFileInfo(clean).isDir())
         return false;
     return QFile::setPermissions(clean, kOwnerDir);
+}
+
+QString ensureRuntimeFolder(bool *madeHere)
+{
+    if (madeHere)
+        *madeHere = false;
+    const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!given.isEmpty())
+        return given;
+    const uid_t uid = ::getuid();
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(uid);
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // A folder someone else made, or a link, is not ours to use.
+    struct stat status
+    { };
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != uid
+        || (status.st_mode & 0777) != 0700)
+        return {};
+    ::setenv("XDG_RUNTIME_DIR", path.constData(), 1);
+    if (madeHere)
+        *madeHere = true;
+    return folder;
 }
 
 namespace {

@@ -29,6 +29,14 @@ QString appData();
 // existed before (the XDG base folders, the home folder) keep their mode.
 bool ensurePrivateDirectory(const QString &path);
 
+// The session's runtime folder ($XDG_RUNTIME_DIR). A session without a
+// desktop login has none; then a private folder of our own in the temporary
+// folder ("runtime-<uid>", 0700, owned by this user and not a link) is made
+// and named in the environment, before anything asks for it. Returns the
+// folder the session uses, or an empty string when neither is usable (the
+// variable stays unset). `madeHere` says whether it was made here.
+QString ensureRuntimeFolder(bool *madeHere = nullptr);
+
 // What writing a file came to: written, flushed, committed and read back
 // whole, or why not (and whether the disk was full).
 struct FileWrite

@@ -103,15 +103,16 @@ private slots:
         ph::test::LogRecorder log;
         rig.controller->arm(&rig.auth);
         QVERIFY(!rig.controller->isArmed());
-        QVERIFY(!log.contains(QStringLiteral("double-Alt will not fire")));
+        QVERIFY(!log.contains(QStringLiteral("double Alt is off while the desktop's accessibility is off")));
         QCOMPARE(chat::AskSummonHint::shared().text(),
                  QStringLiteral("Double Alt summons Ask over any window once the desktop's accessibility is on: "
                                 "switch on Settings > Work memory, then Open settings."));
         rig.tap(1.0, 0.1);
         rig.tap(1.2, 0.1);
         QVERIFY(!rig.controller->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("double-Alt will not fire")),
-                                 int(AskOverlayController::kTrustAnswerWait.count()) + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(QStringLiteral("double Alt is off while the desktop's accessibility is off")),
+            int(AskOverlayController::kTrustAnswerWait.count()) + 2000);
         rig.source.setTrusted(true);
         QVERIFY(rig.controller->isArmed());
         QCOMPARE(chat::AskSummonHint::shared().text(), QString());

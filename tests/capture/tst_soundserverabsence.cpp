@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(client.state(), QProcess::Running);
         const double cpu = cpuSeconds(client.processId());
         QVERIFY2(cpu >= 0 && cpu < 1.0, qPrintable(QStringLiteral("%1 s of CPU in a minute").arg(cpu)));
-        QCOMPARE(readLog().count("Could not connect to the sound server"), 1);
+        QCOMPARE(readLog().count("No sound server to connect to"), 1);
         QCOMPARE(log.count("pa_write() failed"), 0);
         QCOMPARE(log.count("com.Tarnwick.Mirel.platform.PulseAudio"), 1);
 
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return readLog().contains("Lost the sound server"); }, 10'000));
         QTest::qWait(5'000);
         QCOMPARE(readLog().count("Lost the sound server"), 1);
-        QCOMPARE(log.count("Could not connect to the sound server"), 1);
+        QCOMPARE(log.count("No sound server to connect to"), 1);
         QElapsedTimer exit;
         exit.start();
         ::kill(pid_t(client.processId()), SIGTERM);

@@ -151,6 +151,10 @@ private slots:
     {
         QTemporaryDir state;
         qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        // What the application's handler passes on to the terminal.
+        static QStringList terminal;
+        qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { terminal.append(message); });
         ph::Log::installMessageHandler();
         QCOMPARE(FileLog::shared().directory(), state.path() + QStringLiteral("/Mirel"));
 
@@ -160,6 +164,12 @@ private slots:
         qCWarning(qtInternal, "wss://h/prod?token=secret-1 dropped");
         qCDebug(listen, "filtered out: debug is off for this category");
         ph::Log::audio().info(QStringLiteral("Recording started"));
+        // A picture the server does not have is an ordinary answer, kept in
+        // the file only; any other failed picture still warns.
+        qWarning("qrc:/Parleyhound/Design/CalendarLogoView.qml:79:9: QML QQuickImage: Error transferring "
+                 "http://h/calendar_17_2x.png - server replied: Not Found");
+        qWarning("qrc:/Parleyhound/Design/BrandLogoView.qml:47:5: QML QQuickImage: Error transferring "
+                 "http://h/logos/a.example - server replied: Internal Server Error");
         FileLog::shared().flush();
 
         const QStringList lines = linesOf(FileLog::shared().filePath());
@@ -173,6 +183,10 @@ private slots:
         QCOMPARE(count(QLatin1String("secret-1")), 0);
         QCOMPARE(count(QLatin1String("filtered out")), 0);
         QCOMPARE(count(QLatin1String("Recording started")), 1);
+        QCOMPARE(count(QLatin1String("[INFO] [default] qrc:/Parleyhound/Design/CalendarLogoView.qml")), 1);
+        QCOMPARE(count(QLatin1String("[WARN] [default] qrc:/Parleyhound/Design/BrandLogoView.qml")), 1);
+        QVERIFY(!terminal.join(u'\n').contains(QLatin1String("calendar_17_2x.png")));
+        QVERIFY(terminal.join(u'\n').contains(QLatin1String("Internal Server Error")));
     }
 };
 

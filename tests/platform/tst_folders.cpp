@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace Folders = ph::platform::Folders;
 
 class TestFolders : public QObject
@@ -99,6 +101,48 @@ private slots:
         QVERIFY(Folders::ensurePrivateDirectory(Folders::appData())); // already there
         QVERIFY(!Folders::ensurePrivateDirectory(QStringLiteral("/proc/parleyhound-cannot-be-here")));
         qunsetenv("XDG_DATA_HOME");
+    }
+
+    // A session without a runtime folder gets a private one of its own in
+    // the temporary folder; one that is a link, or open to others, is not
+    // used. A session's own folder is left as it is.
+    void runtimeFolderOfASessionWithoutOne()
+    {
+        const auto keep = [](const char *name) {
+            return qScopeGuard([name, value = qgetenv(name), was = qEnvironmentVariableIsSet(name)] {
+                was ? qputenv(name, value) : qunsetenv(name);
+            });
+        };
+        const auto keepRuntime = keep("XDG_RUNTIME_DIR");
+        const auto keepTemporary = keep("TMPDIR");
+        QTemporaryDir dir;
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        const QString expected = dir.filePath(QStringLiteral("runtime-%1").arg(::getuid()));
+        bool made = false;
+
+        qputenv("XDG_RUNTIME_DIR", "/run/user/elsewhere");
+        QCOMPARE(Folders::ensureRuntimeFolder(&made), QStringLiteral("/run/user/elsewhere"));
+        QVERIFY(!made);
+
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(Folders::ensureRuntimeFolder(&made), expected);
+        QVERIFY(made);
+        QCOMPARE(qEnvironmentVariable("XDG_RUNTIME_DIR"), expected);
+        QCOMPARE(QFile::permissions(expected) & 0x0077, QFileDevice::Permissions());
+
+        // Open to others: refused, and the variable stays unset.
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(QFile::setPermissions(expected, QFileDevice::Permissions(0x7755)));
+        QCOMPARE(Folders::ensureRuntimeFolder(&made), QString());
+        QVERIFY(!made && !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
+
+        // A link to a private folder: refused too.
+        QVERIFY(QDir(expected).removeRecursively());
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("target"))));
+        QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("target")), QFileDevice::Permissions(0x7700)));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("target")), expected));
+        QCOMPARE(Folders::ensureRuntimeFolder(&made), QString());
+        QVERIFY(!made && !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
     }
 };
 

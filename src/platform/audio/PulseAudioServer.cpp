@@ -145,8 +145,11 @@ public:
         if (absenceLogged)
             return;
         absenceLogged = true;
-        qCWarning(lcPulse).nospace() << "Could not connect to the sound server (" << reason
-                                     << "); trying again with growing pauses";
+        // Expected in a session without a sound server: information with what
+        // to do, not an error; the capture screens say it where it matters.
+        qCInfo(lcPulse).nospace() << "No sound server to connect to (" << reason
+                                  << "): recording and dictation wait until PulseAudio (or PipeWire's "
+                                     "PulseAudio service) runs; it is tried again with growing pauses";
     }
 
     // Replaces the context after the current pause, outside its own
