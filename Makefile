@@ -76,7 +76,9 @@ configure: packages
 	    || [ "$$(cat $(BUILD_DIR)/.configure-args 2>/dev/null)" != '$(CONFIGURE_ARGS)' ]; then \
 	    [ -f $(BUILD_DIR)/CMakeCache.txt ] || echo "configure: preparing $(BUILD_DIR) (a minute or two the first time)"; \
 	    started=$$(date +%s); \
-	    ( while sleep 30; do echo "configure: still preparing ($$(( $$(date +%s) - started )) s so far)"; done ) & \
+	    ( trap 'kill $$nap 2>/dev/null; exit 0' TERM; \
+	      while :; do sleep 30 & nap=$$!; wait $$nap; \
+	          echo "configure: still preparing ($$(( $$(date +%s) - started )) s so far)"; done ) & \
 	    heartbeat=$$!; \
 	    cmake -S . -B $(BUILD_DIR) $(CONFIGURE_ARGS) >/dev/null; status=$$?; \
 	    kill $$heartbeat 2>/dev/null; \
