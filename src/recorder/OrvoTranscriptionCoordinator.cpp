@@ -104,7 +104,8 @@ OrvoTranscriptionCoordinator::~OrvoTranscriptionCoordinator()
 
 bool OrvoTranscriptionCoordinator::recordAllowed() const
 {
-    return !m_recordGate || m_recordGate();
+    // The developer's auto-start switch passes the gate, as start() lets it.
+    return !m_recordGate || switches().autostart || m_recordGate();
 }
 
 bool OrvoTranscriptionCoordinator::holdsCapture() const

@@ -759,13 +759,17 @@ private slots:
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         QVERIFY2(QFile::exists(runtime + QStringLiteral("/pulse/native")),
                  "the test services' PulseAudio is not there");
+        // The test services' sound server, and the cookie that lets a client in.
         const QString pulse = QStringLiteral("PULSE_SERVER=unix:") + runtime + QStringLiteral("/pulse/native");
+        const QString cookie = QStringLiteral("PULSE_COOKIE=") + qEnvironmentVariable("XDG_CONFIG_HOME")
+            + QStringLiteral("/pulse/cookie");
 
         // Speech for the microphone, played into its feed over and over.
         const QString speech = app.home(QStringLiteral("speech.wav"));
         QCOMPARE(QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, kSpoken.join(u' ')}), 0);
         // The developer build: a start needs no account there (no sign-in gate).
-        app.start(Build::WithTestModel, QStringLiteral("offscreen"), {QStringLiteral("PH_ORVO_AUTOSTART=1"), pulse});
+        app.start(Build::WithTestModel, QStringLiteral("offscreen"),
+                  {QStringLiteral("PH_ORVO_AUTOSTART=1"), pulse, cookie});
         // "zoom": pacat under a meeting application's name, recording from the microphone.
         const QString zoom = app.home(QStringLiteral("bin/zoom"));
         QDir().mkpath(QFileInfo(zoom).path());
@@ -816,6 +820,7 @@ private slots:
         QVERIFY(QFile::exists(analysis));
         const std::optional<qint64> played = playedMs(kept);
         QVERIFY2(played, "the kept audio cannot be opened");
+        qInfo("killed %lld ms into the recording; the kept audio plays %lld ms", capturedMs, *played);
         QVERIFY2(
             *played >= capturedMs - 2'000,
             qPrintable(QStringLiteral("the kept audio plays %1 ms of %2 ms captured").arg(*played).arg(capturedMs)));
