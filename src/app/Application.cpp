@@ -8,6 +8,7 @@
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
 #include "calls/MeetingsRouter.h"
+#include "chat/ChatQuitGuard.h"
 #include "core/AuthManager.h"
 #include "core/BoundedNetwork.h"
 #include "core/BuildKind.h"
@@ -157,6 +158,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     });
     connect(m_signals.get(), &SignalWatcher::terminateRequested, this, [this](int signalNumber) {
         qCInfo(lcApp, "Signal %d received, quitting", signalNumber);
+        chat::ChatQuitGuard::instance().settleWithoutAsking();
         requestQuit();
     });
 
@@ -376,6 +378,12 @@ void Application::requestQuit()
 {
     if (m_terminate->isRunning())
         return;
+    // A conversation that could not be saved is written again; when it still
+    // cannot be, the main window asks whether to quit and lose it.
+    if (!chat::ChatQuitGuard::instance().mayQuit([this] { requestQuit(); })) {
+        showMainWindow();
+        return;
+    }
     m_terminate->run(
         m_options.terminateBound,
         [](bool completed) {

@@ -28,10 +28,29 @@ ChatHistoryStore::ChatHistoryStore(const std::optional<QString> &directory, Cloc
     load();
 }
 
+namespace {
+ChatHistoryStore *g_shared = nullptr;
+}
+
 ChatHistoryStore &ChatHistoryStore::shared()
 {
-    static ChatHistoryStore *store = new ChatHistoryStore();
+    static ChatHistoryStore *store = g_shared = new ChatHistoryStore();
     return *store;
+}
+
+ChatHistoryStore *ChatHistoryStore::sharedIfMade()
+{
+    return g_shared;
+}
+
+int ChatHistoryStore::saveUnsaved()
+{
+    const QSet<QUuid> unsaved = m_unsaved;
+    for (const ChatThread &thread : QList<ChatThread>(m_threads)) {
+        if (unsaved.contains(thread.id))
+            save(thread);
+    }
+    return int(m_unsaved.size());
 }
 
 QString ChatHistoryStore::defaultDirectory()

@@ -41,6 +41,8 @@ public:
 
     // The application's store, made on first use (main thread).
     static ChatHistoryStore &shared();
+    // The application's store when it has been made, else none.
+    static ChatHistoryStore *sharedIfMade();
     static QString defaultDirectory();
 
     const QList<records::ChatThread> &threads() const { return m_threads; }
@@ -81,6 +83,9 @@ public:
 
     // Whether the listed thread's file holds what the list shows.
     bool isSaved(const QUuid &id) const { return !m_unsaved.contains(id); }
+    // Writes every listed thread whose file could not be written again;
+    // returns how many are still unsaved.
+    int saveUnsaved();
     // The sentence of the last write or removal that failed; empty once every
     // listed thread is on disk and no removal is left undone.
     QString problem() const { return m_problem; }

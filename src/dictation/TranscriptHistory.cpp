@@ -73,6 +73,16 @@ QString asideName(const QString &path)
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
+// The entry as the history holds it: the application named by its class,
+// never by a window's title (which may carry a document's name or path, and
+// which older versions stored).
+Entry withoutTitle(Entry entry)
+{
+    entry.appName
+        = entry.bundleIdentifier && !entry.bundleIdentifier->isEmpty() ? entry.bundleIdentifier : std::nullopt;
+    return entry;
+}
+
 } // namespace
 
 Entry Entry::make(const QString &text, const std::optional<QString> &bundleIdentifier,
@@ -145,7 +155,10 @@ QList<Entry> TranscriptHistory::load()
     const Parsed parsed = parse(file.readAll());
     if (parsed.dropped > 0)
         Log::dictation().info(QStringLiteral("Transcript history: %1 entries left out").arg(parsed.dropped));
-    return parsed.entries;
+    QList<Entry> entries;
+    for (const Entry &entry : parsed.entries)
+        entries.append(withoutTitle(entry));
+    return entries;
 }
 
 bool TranscriptHistory::save(const QList<Entry> &entries)
@@ -159,7 +172,10 @@ bool TranscriptHistory::save(const QList<Entry> &entries)
         if (!parse(bytes).readable && !bytes.isEmpty())
             QFile::rename(m_path, asideName(m_path));
     }
-    return platform::Folders::writePrivateFile(m_path, encodeHistory(entries.mid(0, kLimit)));
+    QList<Entry> kept;
+    for (const Entry &entry : entries.mid(0, kLimit))
+        kept.append(withoutTitle(entry));
+    return platform::Folders::writePrivateFile(m_path, encodeHistory(kept));
 }
 
 bool TranscriptHistory::append(const Entry &entry)

@@ -9,9 +9,11 @@
 //
 // Stored form: a compact JSON array of objects with "id" (upper-case UUID),
 // "date" (seconds since 2001-01-01 UTC), "text", and "bundleIdentifier" and
-// "appName" when known. Elements that do not decode are left out; a file that
-// cannot be read at all is kept aside ("history.json.unreadable-<time>")
-// before the next append rewrites it.
+// "appName" when known. "appName" is the application's name as its window
+// class gives it, never a window's title (a title may name a document or its
+// path): entries are written, and read back, with their class as their name. Elements that do not decode are left out;
+// a file that cannot be read at all is kept aside ("history.json.unreadable-<time>") before the next append rewrites
+// it.
 //
 // Nothing here logs a text. Main thread only.
 
@@ -41,6 +43,8 @@ public:
         QDateTime date;
         QString text;
         std::optional<QString> bundleIdentifier; // the application's desktop id
+        // What the caller knows the application by (a window's title, at
+        // times); the history file holds the class (bundleIdentifier) instead.
         std::optional<QString> appName;
 
         friend bool operator==(const Entry &a, const Entry &b)

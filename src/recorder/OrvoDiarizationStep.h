@@ -5,11 +5,15 @@
 // the diarized speaker of each far-end line in the stored meeting, and keeps
 // or deletes the analysis recording.
 //
-// The recording is the whole meeting's audio: it is kept, as
-// "<UUID>.analysis.wav" beside the meeting, only when the user keeps audio
-// ("orvoKeepAudio"), diagnostics are on and the meeting is still stored;
-// otherwise it is deleted. Main thread only; the diarization alone runs on
-// the worker.
+// The recording is the whole meeting's audio: it is moved beside the meeting
+// as "<UUID>.analysis.wav" when the step starts, and kept there only when the
+// user keeps audio ("orvoKeepAudio"), diagnostics are on and the meeting is
+// still stored, or when the meeting's kept audio does not play to its end
+// and cannot be made again from it (the analysis recording is then the only
+// full copy); otherwise it is deleted once the step is done. A step the process did not live to finish
+// leaves it there, and the next start does it (resumeInterrupted). Main
+// thread only; the diarization and the check of the kept audio run on the
+// worker.
 
 #include "recorder/SpeakerAttribution.h"
 #include "speech/Diarizer.h"
@@ -64,18 +68,26 @@ public:
     // finished(meetingId) tells when all is done.
     void processMeeting(const QString &analysisPath, const QUuid &meetingId);
 
+    // The steps an earlier process left unfinished: each analysis recording
+    // beside a stored meeting, when such files are not kept by choice, is
+    // diarized now. Returns how many.
+    int resumeInterrupted();
+
     // Meetings whose step has not finished yet.
     int pendingCount() const { return int(m_pending.size()); }
 
     // The main-thread halves of the step.
-    void retainAnalysisAudio(const QString &analysisPath, const QUuid &meetingId);
+    // `keptAudioWhole`: the meeting's kept audio was read to the analysis
+    // recording's length (or there is none).
+    void retainAnalysisAudio(const QString &analysisPath, const QUuid &meetingId, bool keptAudioWhole = true);
     void applySpeakerTurns(const QList<SpeakerTurn> &turns, const QUuid &meetingId);
 
 signals:
     void finished(const QUuid &meetingId);
 
 private:
-    void complete(const QUuid &meetingId, const QString &analysisPath, const speech::Diarization &outcome);
+    void complete(const QUuid &meetingId, const QString &analysisPath, const speech::Diarization &outcome,
+                  bool keptAudioWhole);
 
     OrvoHistoryStore &m_store;
     platform::UserDefaults &m_defaults;

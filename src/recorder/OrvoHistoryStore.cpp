@@ -60,18 +60,21 @@ struct ReadMeeting
 {
     QFileInfo entry;
     std::optional<OrvoMeeting::Decoded> decoded;
+    QString tooLarge; // why, when it is larger than any meeting file
 };
 
 ReadMeeting readMeetingFile(const QFileInfo &entry)
 {
     const StoreFileRead read = readJsonFile(entry.filePath());
+    if (read.tooLarge)
+        return {entry, std::nullopt, read.error};
     if (read.status != StoreFileRead::Status::Parsed)
-        return {entry, std::nullopt};
+        return {entry, std::nullopt, {}};
     try {
-        return {entry, OrvoMeeting::decode(read.json)};
+        return {entry, OrvoMeeting::decode(read.json), {}};
     } catch (const wire::DecodeError &) {
     } catch (const Json::exception &) { }
-    return {entry, std::nullopt}; // no meeting: left as it is
+    return {entry, std::nullopt, {}}; // no meeting: left as it is
 }
 
 // Reads the files on several threads (parsing dominates); results keep the
@@ -105,6 +108,12 @@ void OrvoHistoryStore::load()
     }
     QList<OrvoMeeting> loaded;
     for (ReadMeeting &read : readMeetingFiles(entries)) {
+        if (!read.tooLarge.isEmpty()) {
+            // Not read, and kept aside where a later save cannot replace it.
+            const QString aside = setAsideUnreadable(read.entry.filePath());
+            qCWarning(lcHistory).noquote() << "left out" << read.entry.fileName() << "-" << read.tooLarge << "; kept as"
+                                           << (aside.isEmpty() ? read.entry.fileName() : QFileInfo(aside).fileName());
+        }
         if (!read.decoded)
             continue;
         OrvoMeeting::Decoded &decoded = *read.decoded;

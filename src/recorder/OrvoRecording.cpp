@@ -86,8 +86,21 @@ void OrvoRecording::windowGivenUp(const UntranscribedWindow &window)
 
 void OrvoRecording::windowTranscribedLater(const UntranscribedWindow &window, const std::optional<TranscriptLine> &line)
 {
-    if (!m_untranscribed.removeOne(window))
+    windowsTranscribedLater({window}, line);
+}
+
+void OrvoRecording::windowsTranscribedLater(const QList<UntranscribedWindow> &windows,
+                                            const std::optional<TranscriptLine> &line,
+                                            const std::optional<UntranscribedWindow> &rest)
+{
+    qsizetype removed = 0;
+    for (const UntranscribedWindow &window : windows)
+        removed += m_untranscribed.removeOne(window) ? 1 : 0;
+    // Windows already dealt with: the line is not theirs to add again.
+    if (removed == 0)
         return;
+    if (rest)
+        m_untranscribed.append(*rest);
     if (line) {
         // Before the first line that starts later; lines without a time keep
         // their place.

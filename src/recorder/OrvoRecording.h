@@ -93,6 +93,11 @@ public:
     // no longer untranscribed, and its line (none when it held no speech)
     // takes its place among the lines by its start time.
     void windowTranscribedLater(const UntranscribedWindow &window, const std::optional<TranscriptLine> &line);
+    // Several windows transcribed together (their audio overlapped): all of
+    // them go and the line takes their place; `rest`, when set, is what of
+    // them is still to transcribe (a long stretch is transcribed in parts).
+    void windowsTranscribedLater(const QList<UntranscribedWindow> &windows, const std::optional<TranscriptLine> &line,
+                                 const std::optional<UntranscribedWindow> &rest = std::nullopt);
     // A recording read back from its saved state: finished, nothing pending.
     void restore(const QUuid &id, const QList<TranscriptLine> &lines, const QList<UntranscribedWindow> &untranscribed);
     void finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioServer.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
+#include "recorder/MeetingDate.h"
 #include "recorder/OrvoCaptureIntake.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionJobs.h"
@@ -103,7 +104,8 @@ OrvoTranscriptionCoordinator::~OrvoTranscriptionCoordinator()
 
 bool OrvoTranscriptionCoordinator::recordAllowed() const
 {
-    return !m_recordGate || m_recordGate();
+    // The developer's auto-start switch passes the gate, as start() lets it.
+    return !m_recordGate || switches().autostart || m_recordGate();
 }
 
 bool OrvoTranscriptionCoordinator::holdsCapture() const
@@ -661,21 +663,18 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
         if (recorder)
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
+    // Named after the recording, so that its audio is found by its id alone
+    // (the record kept of it may be unreadable).
+    const QString id = uuidText(m_current ? m_current->id() : QUuid::createUuid());
     QString keptPath;
     if (keepAudioEnabled()) {
-        keptPath
-            = QDir(m_tempFolder)
-                  .filePath(QStringLiteral("orvo-capture-")
-                            + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a"));
+        keptPath = QDir(m_tempFolder).filePath(QStringLiteral("orvo-capture-") + id + QStringLiteral(".m4a"));
         m_audioRecorder = speech::OrvoAudioRecorder::create(keptPath, start, false);
         restrict(m_audioRecorder, keptPath);
         if (!m_audioRecorder)
             note(QStringLiteral("ORVO audio retention: could not open recorder — continuing without"));
     }
-    const QString path
-        = QDir(m_tempFolder)
-              .filePath(QStringLiteral("orvo-analysis-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                        + QStringLiteral(".wav"));
+    const QString path = QDir(m_tempFolder).filePath(QStringLiteral("orvo-analysis-") + id + QStringLiteral(".wav"));
     m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true);
     restrict(m_analysisRecorder, path);
     if (!m_analysisRecorder)

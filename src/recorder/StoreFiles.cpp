@@ -8,6 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace ph::recorder {
 
 std::optional<QString> uiTestStoreRoot()
@@ -32,32 +40,104 @@ QString workingAudioDirectory()
     return platform::Folders::logs() + QStringLiteral("/Parleyhound/working-audio");
 }
 
-StoreFileRead readJsonFile(const QString &path)
+StoreFileRead readJsonFile(const QString &path, qint64 largest)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {StoreFileRead::Status::Unreadable, {}};
-    const QByteArray bytes = file.readAll();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        return {StoreFileRead::Status::Unreadable,
+                {},
+                errno == ELOOP ? QStringLiteral("a link, not a file") : QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {StoreFileRead::Status::Unreadable, {}, file.errorString()};
+    }
+    struct stat status
+    { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {StoreFileRead::Status::Unreadable, {}, QStringLiteral("not a plain file")};
+    if (status.st_size > largest) {
+        StoreFileRead read {
+            StoreFileRead::Status::Unreadable,
+            {},
+            QStringLiteral("larger (%1 MB) than any file the application writes").arg(status.st_size / (1024 * 1024))};
+        read.tooLarge = true;
+        return read;
+    }
+    // Read up to one byte past the bound: a file that grew meanwhile is
+    // refused as well.
+    QByteArray bytes = file.read(largest + 1);
+    if (bytes.size() > largest) {
+        StoreFileRead read {
+            StoreFileRead::Status::Unreadable, {}, QStringLiteral("larger than any file the application writes")};
+        read.tooLarge = true;
+        return read;
+    }
     std::optional<Json> json = ph::json::parse(bytes);
+    bytes = QByteArray();
     if (!json)
-        return {StoreFileRead::Status::Unreadable, {}};
-    return {StoreFileRead::Status::Parsed, std::move(*json)};
+        return {StoreFileRead::Status::Unreadable, {}, QStringLiteral("not JSON")};
+    return {StoreFileRead::Status::Parsed, std::move(*json), {}};
 }
 
 QString setAsideUnreadable(const QString &path)
 {
     const QString stamp = Clock::shared().now().toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'");
     QString aside = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFile::exists(aside); ++n)
+    const auto taken = [](const QString &name) {
+        struct stat status
+        { };
+        return ::lstat(QFile::encodeName(name).constData(), &status) == 0;
+    };
+    for (int n = 2; taken(aside); ++n)
         aside = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    return QFile::rename(path, aside) ? aside : QString();
+    // rename(2) moves a link itself, never what it leads to.
+    return std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
+                                                                                                       : QString();
+}
+
+PlainFile plainFileIn(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty() || !QDir::isAbsolutePath(path))
+        return PlainFile::Refused;
+    const QString clean = QDir::cleanPath(path);
+    const QFileInfo info(clean);
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QString realParent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (realFolder.isEmpty() || realParent != realFolder)
+        return PlainFile::Refused;
+    struct stat status
+    { };
+    if (::lstat(QFile::encodeName(clean).constData(), &status) != 0)
+        return errno == ENOENT ? PlainFile::Missing : PlainFile::Refused;
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 ? PlainFile::Plain : PlainFile::Refused;
 }
 
 StoreWrite writeStoreFileChecked(const QString &path, const QByteArray &data)
 {
+    // The atomic write replaces the file where a link leads: a link (or a
+    // folder, a device) in its place is never written through.
+    struct stat status
+    { };
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        StoreWrite refused;
+        refused.error
+            = QStringLiteral("%1 is not a plain file (a link?); it is left alone").arg(QFileInfo(path).fileName());
+        return refused;
+    }
     return platform::Folders::writePrivateFileChecked(path, data);
+}
+
+StoreWrite writeOwnStoreFile(const QString &path, const QByteArray &data)
+{
+    struct stat status
+    { };
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        setAsideUnreadable(path);
+    return writeStoreFileChecked(path, data);
 }
 
 bool writeStoreFile(const QString &path, const QByteArray &data)

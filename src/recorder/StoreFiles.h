@@ -27,27 +27,50 @@ std::optional<QString> uiTestStoreRoot();
 // or removed at the next start (OrvoPostRecording).
 QString workingAudioDirectory();
 
-// What reading a store's JSON file found.
+// The largest store file read back: far above what a day of recording
+// makes (some 20,000 lines, a few MB).
+constexpr qint64 kLargestStoreFile = qint64(64) * 1024 * 1024;
+
+// What reading a store's JSON file found. The file is opened without
+// following a link; a link, anything but a plain file and a file larger than
+// `largest` are Unreadable, with `error` saying why. The file's bytes are let
+// go once parsed.
 struct StoreFileRead
 {
     enum class Status { Missing, Unreadable, Parsed };
     Status status = Status::Missing;
     Json json;
+    QString error; // Unreadable: why
+    bool tooLarge = false;
 };
-StoreFileRead readJsonFile(const QString &path);
+StoreFileRead readJsonFile(const QString &path, qint64 largest = kLargestStoreFile);
 
-// Renames the file to "<name>.unreadable-<UTC time>" beside it, so that a
-// save does not destroy what could not be read. Returns the new path, or an
-// empty text when the rename failed.
+// Renames the file (a link itself, never where it leads) to
+// "<name>.unreadable-<UTC time>" beside it, so that a save does not destroy
+// what could not be read. Returns the new path, or an empty text when the
+// rename failed.
 QString setAsideUnreadable(const QString &path);
+
+// What lies at a path a record names, seen without following a link.
+enum class PlainFile {
+    Missing, // nothing there
+    Plain, // a plain file with this one name, directly in the folder asked about
+    Refused, // a link, a folder, a device, a file with other names, or not in that folder
+};
+PlainFile plainFileIn(const QString &path, const QString &folder);
 
 // What writing a store file came to (platform::Folders::FileWrite).
 using StoreWrite = platform::Folders::FileWrite;
 
 // Writes the file through platform::Folders::writePrivateFileChecked:
 // private, atomic, flushed, committed and read back; on any failure the
-// earlier file stays as it was.
+// earlier file stays as it was. A link (or anything but a plain file) in the
+// file's place is refused, never written through.
 StoreWrite writeStoreFileChecked(const QString &path, const QByteArray &data);
+// The same for a file only the application writes (a record named by its
+// own id): a link or anything else that stands in its place is set aside
+// (renamed beside it, never followed) and the file written afresh.
+StoreWrite writeOwnStoreFile(const QString &path, const QByteArray &data);
 bool writeStoreFile(const QString &path, const QByteArray &data);
 
 // Whether `path` lies inside `folder` (after resolving links in both, so a

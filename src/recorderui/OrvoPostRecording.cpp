@@ -165,6 +165,120 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     });
 }
 
+// The windows a recording lacks, read from its audio file one part at a
+// time as each is transcribed: windows that overlap are one stretch, a
+// stretch is transcribed in parts of at most kCatchUpPartMs, and what lies
+// past the audio's end holds nothing. Parts are read on the worker, one at a
+// time, so no more than one part's samples is ever held.
+struct OrvoPostRecording::CatchUpPart
+{
+    using Window = recorder::OrvoRecording::UntranscribedWindow;
+    qint64 startMs = 0;
+    qint64 endMs = 0;
+    TranscriptLine::Speaker side = TranscriptLine::Speaker::Me;
+    std::vector<float> samples;
+    QList<Window> windows; // they go once this part is transcribed
+    std::optional<Window> rest; // and this takes their place
+};
+
+struct OrvoPostRecording::CatchUp
+{
+    using Window = recorder::OrvoRecording::UntranscribedWindow;
+    struct Stretch
+    {
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        TranscriptLine::Speaker side = TranscriptLine::Speaker::Me;
+        QList<Window> windows; // what the recording lists for it now
+    };
+    static constexpr qint64 kRate = 16; // samples a millisecond
+    static constexpr qint64 kPartMs = 30'000;
+
+    QString path;
+    std::deque<Stretch> stretches;
+    std::unique_ptr<speech::AudioFileReader> reader;
+    qint64 position = 0; // samples read so far
+    bool ended = false; // the audio is read to its end
+    std::optional<QString> failure; // the audio cannot be read (further)
+
+    static std::deque<Stretch> stretchesOf(QList<Window> windows)
+    {
+        std::sort(windows.begin(), windows.end(),
+                  [](const Window &a, const Window &b) { return *a.startMs < *b.startMs; });
+        std::deque<Stretch> stretches;
+        for (const Window &window : windows) {
+            if (!stretches.empty() && *window.startMs < stretches.back().endMs) {
+                stretches.back().endMs = std::max(stretches.back().endMs, *window.endMs);
+                stretches.back().windows.append(window);
+                continue;
+            }
+            stretches.push_back({*window.startMs, *window.endMs, window.side, {window}});
+        }
+        return stretches;
+    }
+
+    // Reads `count` samples into `into` (none: skipped); false once the
+    // audio has ended or failed.
+    bool take(qint64 count, std::vector<float> *into)
+    {
+        std::vector<float> scratch;
+        while (count > 0 && !ended) {
+            std::vector<float> &buffer = into ? *into : scratch;
+            const size_t at = into ? buffer.size() : 0;
+            const size_t chunk = size_t(std::min<qint64>(count, 1 << 16));
+            buffer.resize(at + chunk);
+            const auto got = reader->read(buffer.data() + at, chunk);
+            if (!got) {
+                failure = got.error();
+                ended = true;
+                buffer.resize(at);
+                return false;
+            }
+            buffer.resize(at + *got);
+            ended = *got == 0;
+            position += qint64(*got);
+            count -= qint64(*got);
+        }
+        return !ended;
+    }
+
+    // The next part, or none when every stretch is done or the audio
+    // cannot be read.
+    std::shared_ptr<CatchUpPart> next()
+    {
+        if (stretches.empty() || failure)
+            return nullptr;
+        if (!reader && !ended) {
+            auto opened = speech::AudioFileReader::open(path, int(kRate * 1000));
+            if (!opened) {
+                failure = opened.error();
+                return nullptr;
+            }
+            reader = std::move(opened.value());
+        }
+        Stretch &stretch = stretches.front();
+        auto made = std::make_shared<CatchUpPart>();
+        CatchUpPart &part = *made;
+        part.side = stretch.side;
+        part.startMs = std::max(stretch.startMs, position / kRate);
+        part.endMs = std::min(stretch.endMs, part.startMs + kPartMs);
+        if (!ended && position < part.startMs * kRate)
+            take(part.startMs * kRate - position, nullptr);
+        if (!ended && position < part.endMs * kRate)
+            take(part.endMs * kRate - position, &part.samples);
+        if (failure)
+            return nullptr;
+        part.windows = stretch.windows;
+        if (part.endMs < stretch.endMs && !ended) {
+            part.rest = Window {stretch.side, part.endMs, stretch.endMs};
+            stretch.windows = {*part.rest};
+        } else {
+            stretches.pop_front();
+        }
+        return made;
+    }
+};
+
 void OrvoPostRecording::catchUp(const std::shared_ptr<Run> &run)
 {
     if (m_closing)
@@ -188,71 +302,73 @@ void OrvoPostRecording::catchUp(const std::shared_ptr<Run> &run)
     if (!m_transcribeLater || windows.isEmpty() || !audio)
         return transcriptReady(run);
     noteSave(QStringLiteral("catch-up: %1 windows given up during the recording").arg(windows.size()));
+    auto state = std::make_shared<CatchUp>();
+    state->path = *audio;
+    state->stretches = CatchUp::stretchesOf(windows);
+    catchUpNext(run, state);
+}
+
+void OrvoPostRecording::catchUpNext(const std::shared_ptr<Run> &run, const std::shared_ptr<CatchUp> &state)
+{
     QPointer<OrvoPostRecording> self(this);
-    m_calendarPool.start([self, run, path = *audio, windows] {
-        using Cut = std::pair<Window, std::vector<float>>;
-        auto cuts = std::make_shared<std::deque<Cut>>();
-        if (auto decoded = speech::readAudioFile(path, 16'000)) {
-            const std::vector<float> &samples = decoded->samples;
-            for (const Window &window : windows) {
-                const auto first = size_t(std::min<qint64>(*window.startMs * 16, qint64(samples.size())));
-                const auto last = size_t(std::min<qint64>(*window.endMs * 16, qint64(samples.size())));
-                // A window past the audio's end holds nothing to transcribe:
-                // it goes through empty.
-                cuts->emplace_back(window,
-                                   last > first ? std::vector<float>(samples.begin() + qsizetype(first),
-                                                                     samples.begin() + qsizetype(last))
-                                                : std::vector<float>());
-            }
-        }
+    m_calendarPool.start([self, run, state] {
+        const std::shared_ptr<CatchUpPart> part = state->next();
         if (!self)
             return;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, run, cuts] {
+            [self, run, state, part] {
                 if (self)
-                    self->catchUpNext(run, cuts);
+                    self->catchUpPart(run, state, part);
             },
             Qt::QueuedConnection);
     });
 }
 
-void OrvoPostRecording::catchUpNext(
-    const std::shared_ptr<Run> &run,
-    std::shared_ptr<std::deque<std::pair<recorder::OrvoRecording::UntranscribedWindow, std::vector<float>>>> windows)
+void OrvoPostRecording::catchUpPart(const std::shared_ptr<Run> &run, const std::shared_ptr<CatchUp> &state,
+                                    const std::shared_ptr<CatchUpPart> &part)
 {
     if (m_closing)
         return; // kept on disk with the windows still untranscribed
-    if (windows->empty())
+    recorder::OrvoRecording &recording = *run->recording;
+    if (!part) {
+        if (state->failure)
+            noteSave(QStringLiteral("catch-up: the audio could not be read — ") + *state->failure);
+        // A recording whose length was not known lasts as long as its audio.
+        if (state->ended && !state->failure && run->durationSeconds == 0)
+            run->durationSeconds = state->position / (CatchUp::kRate * 1000);
         return transcriptReady(run);
-    auto [window, samples] = std::move(windows->front());
-    windows->pop_front();
-    if (samples.empty()) {
-        run->recording->windowTranscribedLater(window, std::nullopt);
-        return catchUpNext(run, windows);
     }
-    m_transcribeLater(std::move(samples), this, [this, run, windows, window](const LaterText &text) {
+    if (part->samples.empty()) {
+        // Past the audio's end: nothing there to transcribe.
+        recording.windowsTranscribedLater(part->windows, std::nullopt);
+        return catchUpNext(run, state);
+    }
+    std::vector<float> samples = std::move(part->samples);
+    part->samples = {};
+    m_transcribeLater(std::move(samples), this, [this, run, state, part = *part](const LaterText &text) {
         recorder::OrvoRecording &recording = *run->recording;
         if (!text && text.error() == speech::TranscriptionError::NoModel) {
-            // No window after it can be transcribed either: the recording
-            // waits for a model, its windows as they are.
-            noteSave(QStringLiteral("catch-up: no speech model — %1 windows wait").arg(windows->size() + 1));
+            // No part after it can be transcribed either: the
+            // recording waits for a model, its windows as they are.
+            noteSave(QStringLiteral("catch-up: no speech model — the windows wait"));
             run->noModel = true;
-            windows->clear();
-        } else if (!text) {
+            return transcriptReady(run);
+        }
+        if (!text) {
             noteSave(QStringLiteral("catch-up: a window stays untranscribed — ")
                      + speech::transcriptionErrorText(text.error()));
         } else {
             std::optional<TranscriptLine> line;
             if (!text->isEmpty()) {
                 const QDateTime at
-                    = recording.startedAt() ? recording.startedAt()->addMSecs(*window.startMs) : m_clock.now();
-                line = TranscriptLine::make(window.side, *text, at, window.startMs, window.endMs);
+                    = recording.startedAt() ? recording.startedAt()->addMSecs(part.startMs) : m_clock.now();
+                line = TranscriptLine::make(part.side, *text, at, part.startMs, part.endMs);
             }
-            recording.windowTranscribedLater(window, line);
+            recording.windowsTranscribedLater(part.windows, line, part.rest);
             noteSave(QStringLiteral("catch-up: a window transcribed — %1 characters").arg(text->size()));
         }
-        catchUpNext(run, windows);
+        catchUpNext(run, state);
     });
 }
 
@@ -394,6 +510,8 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
         m_publishSummary(summary);
     followUp(meeting, analysisAudio);
     outcome.kind = PostRecordingOutcome::Kind::Stored;
+    outcome.audioSeconds = run->durationSeconds;
+    outcome.audioKept = meeting.audioFileName.has_value();
     // Its audio could not be moved in: it stays where it lies until a later
     // try moves it.
     if (saved == Saved::WithoutAudio && run->keptAudio)
@@ -484,6 +602,8 @@ void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, const QString &why
                  .arg(recording.untranscribedWindows().size()));
     PostRecordingOutcome outcome;
     outcome.kind = PostRecordingOutcome::Kind::WaitingForModel;
+    outcome.audioSeconds = run->durationSeconds;
+    outcome.audioKept = recording.keptAudioPath().has_value();
     outcome.message = why;
     outcome.keptAt = m_recoveryDir;
     run->done(outcome);
@@ -506,6 +626,8 @@ makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSumm
     QTimer::singleShot(0, made, [made, launched] {
         made->recoverUnsaved();
         made->unclaimedWorkingAudio(launched);
+        // Speakers an earlier process did not live to tell apart.
+        recorder::OrvoDiarizationStep::shared().resumeInterrupted();
     });
     return processor;
 }

@@ -33,9 +33,14 @@
 // until a model is there (retry). Audio files in the working-audio folder
 // are never removed unless their meeting was stored or the user's word.
 //
-// Paths read back from these files are followed only inside the working-audio
-// and meetings folders; a file naming anything else, or one that cannot be
-// read, is refused: set aside beside itself and never followed.
+// These files are data, never paths to follow: a record names only its own
+// files (a recording's audio in the working-audio folder by the names the
+// recorder gives it, a meeting's own audio beside it), plain files that no
+// other record names; a record that names anything else, a link, or one that
+// is larger than any record written is refused: set aside beside itself,
+// never followed, and the user told. A recording's record whose parts cannot
+// be read is transcribed again from its audio, whole; one that cannot be
+// read at all is too, its audio found by the recording's id.
 //
 // Main thread; the calendar is read and the summary written on workers.
 
@@ -176,10 +181,12 @@ private:
     // Transcribes the windows given up during the recording from its analysis
     // audio (read on a worker), one at a time, then transcriptReady.
     void catchUp(const std::shared_ptr<Run> &run);
-    void
-    catchUpNext(const std::shared_ptr<Run> &run,
-                std::shared_ptr<std::deque<std::pair<recorder::OrvoRecording::UntranscribedWindow, std::vector<float>>>>
-                    windows);
+    struct CatchUp;
+    struct CatchUpPart;
+    void catchUpNext(const std::shared_ptr<Run> &run, const std::shared_ptr<CatchUp> &state);
+    // `part` none: every window is done, or the audio could not be read.
+    void catchUpPart(const std::shared_ptr<Run> &run, const std::shared_ptr<CatchUp> &state,
+                     const std::shared_ptr<CatchUpPart> &part);
     void transcriptReady(const std::shared_ptr<Run> &run);
     void eventFound(const std::shared_ptr<Run> &run, const std::optional<NearEvent> &event);
     void store(const std::shared_ptr<Run> &run, const recorder::OrvoSummary &summary);
@@ -196,10 +203,25 @@ private:
     void runEnded(const QUuid &recordingId, const PostRecordingOutcome &outcome);
     // Ends a run whose transcript is not whole yet: kept, waiting.
     void wait(const std::shared_ptr<Run> &run, const QString &why);
-    bool restartKept(const Json &record);
-    // The path when it lies in the working-audio or meetings folder; else
-    // none, with a log line (and `refused` set).
-    std::optional<QString> ownPath(const std::optional<QString> &path, bool &refused) const;
+    // The audio files named by the records read so far (their real paths).
+    using Claimed = std::set<QString>;
+    Claimed heldAudioFiles() const;
+    // Takes up the recording a record kept (`fileName`: the record's).
+    bool restartKept(const Json &record, const QString &fileName, Claimed &claimed);
+    // Takes up a recording whose record cannot be read from its audio files
+    // in the working-audio folder (named by its id), transcribed whole.
+    bool restartFromAudio(const QUuid &id, Claimed &claimed);
+    void resume(const std::shared_ptr<recorder::OrvoRecording> &recording, qsizetype lines, qsizetype untranscribed);
+    // The window that covers all of a recording's audio.
+    static recorder::OrvoRecording::UntranscribedWindow wholeAudio(const std::optional<qint64> &audioMs);
+    // The audio file a record names under `key`, when it is one the record
+    // may name: a recording's own file in the working-audio folder (by the
+    // names the recorder gives them) or, for a meeting's record, that
+    // meeting's own audio beside it; a plain file, not a link, not named by
+    // another record. None when nothing is there. Anything else throws: the
+    // record is refused.
+    std::optional<QString> recordAudio(const Json &holder, const char *key, const std::optional<QUuid> &meetingId,
+                                       Claimed &claimed) const;
     void refuse(const QString &file, const QString &why);
     // The sentence for the last failed save: the disk is full, or not.
     QString saveFailureMessage() const;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace ph::recorderui {
@@ -69,6 +70,44 @@ recorder::OrvoRecording::UntranscribedWindow untranscribedFrom(const Json &value
         window.endMs.reset();
     }
     return window;
+}
+
+// A line of a recording's record. The record's own writer put times in the
+// meeting form; a line whose time is another ISO 8601 form (whole seconds, an
+// offset) is read as well. None: the line cannot be read.
+std::optional<TranscriptLine> journalLine(const Json &value)
+{
+    try {
+        return TranscriptLine::fromJson(value);
+    } catch (const std::exception &) { }
+    if (!value.is_object())
+        return std::nullopt;
+    const std::optional<QString> at = optionalText(value.value("at", Json()));
+    const std::optional<QDateTime> time = at ? json::parseIsoDate(*at) : std::nullopt;
+    if (!time)
+        return std::nullopt;
+    Json fixed = value;
+    fixed["at"] = recorder::meetingDateText(*time).toStdString();
+    try {
+        return TranscriptLine::fromJson(fixed);
+    } catch (const std::exception &) { }
+    return std::nullopt;
+}
+
+// The audio file names the coordinator gives a recording's files.
+const QRegularExpression &workingAudioName(bool analysis)
+{
+    static const QRegularExpression kept(QStringLiteral("^orvo-capture-[0-9A-Fa-f-]{36}\\.m4a$"));
+    static const QRegularExpression wav(QStringLiteral("^orvo-analysis-[0-9A-Fa-f-]{36}\\.wav$"));
+    return analysis ? wav : kept;
+}
+
+// "3 min 26 s", "40 s".
+QString lengthText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
 // Where the audio of a recording that was still capturing ends, in ms: the
@@ -149,7 +188,7 @@ void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
                          {"keptAudio", textOrNull(recording.keptAudioPath())},
                          {"analysisAudio", textOrNull(recording.analysisAudioPath())}}}};
     if (const recorder::StoreWrite written
-        = recorder::writeStoreFileChecked(heldRecordingPath(recording.id()), json::dumpPretty(record));
+        = recorder::writeOwnStoreFile(heldRecordingPath(recording.id()), json::dumpPretty(record));
         !written)
         qCWarning(lcPostRecording).noquote() << "A recording could not be kept on disk:" << written.error;
 }
@@ -237,15 +276,50 @@ void OrvoPostRecording::close()
     qCInfo(lcPostRecording, "Closing with %d recordings kept for the next start", int(m_held.size()));
 }
 
-std::optional<QString> OrvoPostRecording::ownPath(const std::optional<QString> &path, bool &refused) const
+std::optional<QString> OrvoPostRecording::recordAudio(const Json &holder, const char *key,
+                                                      const std::optional<QUuid> &meetingId, Claimed &claimed) const
 {
+    const std::optional<QString> path = optionalText(holder.value(key, Json()));
     if (!path)
         return std::nullopt;
-    if (recorder::isInsideFolder(*path, m_workingAudioDir) || recorder::isInsideFolder(*path, m_history.directory()))
-        return path;
-    qCWarning(lcPostRecording).noquote() << "Refused a path outside the application's folders:" << *path;
-    refused = true;
-    return std::nullopt;
+    const bool analysis = std::string_view(key) == "analysisAudio";
+    const QString name = QFileInfo(*path).fileName();
+    // A recording's own file in the working-audio folder, or the meeting's
+    // own audio beside it; any other name (another meeting's files, a file
+    // of the user's) is not the record's to name.
+    QString folder;
+    if (workingAudioName(analysis).match(name).hasMatch())
+        folder = m_workingAudioDir;
+    else if (meetingId
+             && name
+                 == recorder::uuidText(*meetingId)
+                     + (analysis ? QStringLiteral(".analysis.wav") : QStringLiteral(".m4a")))
+        folder = m_history.directory();
+    if (folder.isEmpty() || recorder::plainFileIn(*path, folder) == recorder::PlainFile::Refused) {
+        if (!recorder::isInsideFolder(*path, m_workingAudioDir)
+            && !recorder::isInsideFolder(*path, m_history.directory()))
+            qCWarning(lcPostRecording).noquote() << "Refused a path outside the application's folders:" << *path;
+        throw std::runtime_error(folder.isEmpty() ? "names a file that is not its own"
+                                                  : "names a link, or a file that is not a plain one of its own");
+    }
+    if (recorder::plainFileIn(*path, folder) == recorder::PlainFile::Missing)
+        return std::nullopt;
+    const QString real = QFileInfo(*path).canonicalFilePath();
+    if (!claimed.insert(real).second)
+        throw std::runtime_error("names a file another record names");
+    return real;
+}
+
+OrvoPostRecording::Claimed OrvoPostRecording::heldAudioFiles() const
+{
+    Claimed claimed;
+    for (const auto &[id, recording] : m_held) {
+        for (const auto &path : {recording->keptAudioPath(), recording->analysisAudioPath()}) {
+            if (path)
+                claimed.insert(QFileInfo(*path).canonicalFilePath());
+        }
+    }
+    return claimed;
 }
 
 void OrvoPostRecording::refuse(const QString &file, const QString &why)
@@ -256,9 +330,13 @@ void OrvoPostRecording::refuse(const QString &file, const QString &why)
                                          << (aside.isEmpty() ? QStringLiteral("(it stays)")
                                                              : QFileInfo(aside).fileName());
     noteSave(QStringLiteral("refused: %1 (%2)").arg(QFileInfo(file).fileName(), why));
+    PostRecordingOutcome outcome;
+    outcome.kind = PostRecordingOutcome::Kind::SetAside;
+    outcome.keptAt = aside.isEmpty() ? file : aside;
+    emit interruptedRecordingFinished(outcome);
 }
 
-bool OrvoPostRecording::restartKept(const Json &value)
+bool OrvoPostRecording::restartKept(const Json &value, const QString &fileName, Claimed &claimed)
 {
     const Json &kept = value.at("recording");
     if (!kept.is_object())
@@ -266,27 +344,48 @@ bool OrvoPostRecording::restartKept(const Json &value)
     const auto id = QUuid::fromString(optionalText(kept.value("id", Json())).value_or(QString()));
     if (id.isNull())
         throw std::runtime_error("no id");
+    if (fileName != recorder::uuidText(id) + QLatin1String(kHeldSuffix))
+        throw std::runtime_error("its name is not its recording's");
     if (m_held.count(id))
         return false;
-    bool refused = false;
-    const std::optional<QString> keptAudio = ownPath(optionalText(kept.value("keptAudio", Json())), refused);
-    const std::optional<QString> analysisAudio = ownPath(optionalText(kept.value("analysisAudio", Json())), refused);
-    if (refused)
-        throw std::runtime_error("names a file outside the application's folders");
+    const std::optional<QString> keptAudio = recordAudio(kept, "keptAudio", std::nullopt, claimed);
+    const std::optional<QString> analysisAudio = recordAudio(kept, "analysisAudio", std::nullopt, claimed);
+    // Whatever of the record cannot be read is heard again from the audio:
+    // the recording is then transcribed anew, whole.
+    bool unreadable = false;
     QList<TranscriptLine> lines;
-    for (const Json &line : kept.value("lines", Json::array())) {
-        try {
-            lines.append(TranscriptLine::fromJson(line));
-        } catch (const std::exception &) { }
+    const Json noList = Json::array();
+    const auto list = [&](const char *key) -> const Json & {
+        const auto found = kept.find(key);
+        if (found == kept.end() || found->is_null())
+            return noList;
+        if (!found->is_array()) {
+            unreadable = true;
+            return noList;
+        }
+        return *found;
+    };
+    for (const Json &line : list("lines")) {
+        if (const std::optional<TranscriptLine> read = journalLine(line))
+            lines.append(*read);
+        else
+            unreadable = true;
     }
     QList<recorder::OrvoRecording::UntranscribedWindow> untranscribed;
-    for (const Json &window : kept.value("untranscribed", Json::array()))
-        untranscribed.append(untranscribedFrom(window));
+    for (const Json &window : list("untranscribed")) {
+        if (window.is_object())
+            untranscribed.append(untranscribedFrom(window));
+        else
+            unreadable = true;
+    }
     // Windows that had not landed when the process ended were never
     // transcribed: their place in the audio is what remains of them.
     qint64 untimed = json::optionalMember<qint64>(kept, "pendingWindows").value_or(0);
-    for (const Json &window : kept.value("pending", Json::array())) {
-        untranscribed.append(untranscribedFrom(window));
+    for (const Json &window : list("pending")) {
+        if (window.is_object())
+            untranscribed.append(untranscribedFrom(window));
+        else
+            unreadable = true;
         --untimed;
     }
     for (qint64 i = 0; i < std::min(untimed, kMostWindows); ++i)
@@ -297,11 +396,22 @@ bool OrvoPostRecording::restartKept(const Json &value)
     const std::optional<QDateTime> startedAt = time("startedAt");
     std::optional<QDateTime> endedAt = time("endedAt");
     qint64 duration = json::optionalMember<qint64>(kept, "durationSeconds").value_or(0);
-    if (kept.value("capturing", false) || !endedAt) {
+    const std::optional<qint64> audioMs = capturedAudioMs(analysisAudio);
+    if (unreadable) {
+        if (!keptAudio && !analysisAudio)
+            throw std::runtime_error("parts of it cannot be read and it has no audio to hear them again from");
+        qCWarning(lcPostRecording).noquote() << "Parts of the record of recording" << recorder::uuidText(id)
+                                             << "cannot be read: it is transcribed again from its audio";
+        noteSave(QStringLiteral("record of recording %1 partly unreadable: transcribed again from its audio")
+                     .arg(recorder::uuidText(id)));
+        lines.clear();
+        untranscribed = {wholeAudio(audioMs)};
+        if (audioMs && *audioMs <= kLongestRecordingMs)
+            duration = *audioMs / 1000;
+    } else if (kept.value("capturing", false) || !endedAt) {
         // Ended while it was still recording: it lasts as long as its audio,
         // and the audio after the last window sent to the recognizer is
         // transcribed in windows of its own.
-        const std::optional<qint64> audioMs = capturedAudioMs(analysisAudio);
         qint64 covered = 0;
         for (const TranscriptLine &line : lines)
             covered = std::max(covered, line.endMs.value_or(0));
@@ -311,10 +421,14 @@ bool OrvoPostRecording::restartKept(const Json &value)
             for (qint64 from = covered; *audioMs - from >= 1'000; from += kTailWindowMs)
                 untranscribed.append({TranscriptLine::Speaker::Me, from, std::min(*audioMs, from + kTailWindowMs)});
             duration = *audioMs / 1000;
+        } else if (!audioMs && keptAudio) {
+            // Only the kept file: its length is learnt as it is read.
+            untranscribed.append({TranscriptLine::Speaker::Me, covered, kLongestRecordingMs});
+            duration = 0;
         }
-        if (!endedAt)
-            endedAt = startedAt ? startedAt->addSecs(duration) : time("writtenAt");
     }
+    if (!endedAt && (kept.value("capturing", false) || unreadable))
+        endedAt = startedAt ? startedAt->addSecs(duration) : time("writtenAt");
     auto recording
         = std::make_shared<recorder::OrvoRecording>(optionalText(kept.value("sessionApp", Json())).value_or(QString()));
     recording->restore(id, lines, untranscribed);
@@ -326,15 +440,59 @@ bool OrvoPostRecording::restartKept(const Json &value)
     recording->setCompetitors(competitors);
     if (startedAt)
         recording->setStartedAt(*startedAt);
-    auto existing = [](std::optional<QString> path) {
-        return path && QFileInfo::exists(*path) ? path : std::nullopt;
+    recording->finish(endedAt.value_or(m_clock.now()), duration, keptAudio, analysisAudio);
+    resume(recording, lines.size(), untranscribed.size());
+    return true;
+}
+
+recorder::OrvoRecording::UntranscribedWindow OrvoPostRecording::wholeAudio(const std::optional<qint64> &audioMs)
+{
+    // Without the analysis file's length, the window reaches as far as any
+    // recording does; the audio's own end cuts it.
+    return {TranscriptLine::Speaker::Me, 0,
+            audioMs && *audioMs <= kLongestRecordingMs ? std::max<qint64>(*audioMs, 1) : kLongestRecordingMs};
+}
+
+bool OrvoPostRecording::restartFromAudio(const QUuid &id, Claimed &claimed)
+{
+    if (m_held.count(id))
+        return false;
+    const QString name = recorder::uuidText(id);
+    const auto own = [&](const QString &fileName) -> std::optional<QString> {
+        const QString path = QDir(m_workingAudioDir).filePath(fileName);
+        if (recorder::plainFileIn(path, m_workingAudioDir) != recorder::PlainFile::Plain)
+            return std::nullopt;
+        const QString real = QFileInfo(path).canonicalFilePath();
+        return claimed.insert(real).second ? std::optional(real) : std::nullopt;
     };
-    recording->finish(endedAt.value_or(m_clock.now()), duration, existing(keptAudio), existing(analysisAudio));
-    qCInfo(lcPostRecording).noquote() << "Finishing a recording kept by an earlier process:" << recorder::uuidText(id);
+    const std::optional<QString> keptAudio = own(QStringLiteral("orvo-capture-") + name + QStringLiteral(".m4a"));
+    const std::optional<QString> analysisAudio = own(QStringLiteral("orvo-analysis-") + name + QStringLiteral(".wav"));
+    if (!keptAudio && !analysisAudio)
+        return false;
+    const std::optional<qint64> audioMs = capturedAudioMs(analysisAudio);
+    const qint64 duration = audioMs && *audioMs <= kLongestRecordingMs ? *audioMs / 1000 : 0;
+    // It ended when its audio was last written.
+    const QDateTime endedAt = QFileInfo(analysisAudio ? *analysisAudio : *keptAudio).lastModified().toUTC();
+    auto recording = std::make_shared<recorder::OrvoRecording>();
+    recording->restore(id, {}, {wholeAudio(audioMs)});
+    recording->setStartedAt(endedAt.addSecs(-duration));
+    recording->finish(endedAt, duration, keptAudio, analysisAudio);
+    qCWarning(lcPostRecording).noquote() << "The record of recording" << name
+                                         << "cannot be read: it is transcribed again from its audio";
+    resume(recording, 0, 1);
+    return true;
+}
+
+void OrvoPostRecording::resume(const std::shared_ptr<recorder::OrvoRecording> &recording, qsizetype lines,
+                               qsizetype untranscribed)
+{
+    const QString id = recorder::uuidText(recording->id());
+    const qint64 duration = recording->durationSeconds();
+    qCInfo(lcPostRecording).noquote() << "Finishing a recording kept by an earlier process:" << id;
     noteSave(QStringLiteral("resumed: recording %1 kept by a process that ended mid-run — lines=%2 untranscribed=%3")
-                 .arg(recorder::uuidText(id))
-                 .arg(lines.size())
-                 .arg(untranscribed.size()));
+                 .arg(id)
+                 .arg(lines)
+                 .arg(untranscribed));
     QPointer<OrvoPostRecording> self(this);
     // Finished later on this turn's stack: recoverUnsaved may run inside a
     // run's own start.
@@ -348,7 +506,6 @@ bool OrvoPostRecording::restartKept(const Json &value)
     });
     // Held at once, so a second recovery pass leaves it alone.
     hold(recording);
-    return true;
 }
 
 QStringList OrvoPostRecording::namedAudioFiles() const
@@ -356,13 +513,11 @@ QStringList OrvoPostRecording::namedAudioFiles() const
     QStringList named;
     const QDir dir(m_recoveryDir);
     for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile in(file.filePath());
-        if (!in.open(QIODevice::ReadOnly))
+        const recorder::StoreFileRead read = recorder::readJsonFile(file.filePath());
+        if (read.status != recorder::StoreFileRead::Status::Parsed || !read.json.is_object())
             continue;
-        const std::optional<Json> record = json::parse(in.readAll());
-        if (!record || !record->is_object())
-            continue;
-        const Json &holder = record->contains("recording") ? record->at("recording") : *record;
+        const Json &record = read.json;
+        const Json &holder = record.contains("recording") ? record.at("recording") : record;
         if (!holder.is_object())
             continue;
         for (const char *key : {"keptAudio", "analysisAudio"}) {
@@ -412,7 +567,7 @@ bool OrvoPostRecording::keepForRecovery(const OrvoMeeting &meeting, const std::o
     }
     const QString path = QDir(m_recoveryDir).filePath(recorder::uuidText(meeting.id) + QStringLiteral(".json"));
     if (const recorder::StoreWrite written
-        = recorder::writeStoreFileChecked(path, QByteArray::fromStdString(record.dump(2)));
+        = recorder::writeOwnStoreFile(path, QByteArray::fromStdString(record.dump(2)));
         !written) {
         qCWarning(lcPostRecording).noquote()
             << "An unsaved meeting could not be kept for recovery either:" << written.error;
@@ -432,40 +587,49 @@ int OrvoPostRecording::recoverUnsaved()
     if (!dir.exists())
         return 0;
     int stored = 0;
-    for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    // Each file a record names is named by that record alone.
+    Claimed claimed = heldAudioFiles();
+    // Links (to a file or to nothing) are listed too, to be refused.
+    for (const QFileInfo &file :
+         dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
         OrvoMeeting meeting;
         std::optional<QString> keptAudio;
         std::optional<QString> analysisAudio;
-        if (file.size() > kLargestRecord) {
-            refuse(file.filePath(), QStringLiteral("larger than any record the application writes"));
+        const QString name = file.fileName();
+        const bool heldRecord = name.endsWith(QLatin1String(kHeldSuffix));
+        if (file.isSymLink()) {
+            refuse(file.filePath(), QStringLiteral("a link, not a file"));
             continue;
         }
-        const recorder::StoreFileRead read = recorder::readJsonFile(file.filePath());
+        const recorder::StoreFileRead read = recorder::readJsonFile(file.filePath(), kLargestRecord);
         if (read.status == recorder::StoreFileRead::Status::Missing)
             continue;
         try {
-            if (read.status != recorder::StoreFileRead::Status::Parsed || !read.json.is_object())
+            if (read.status != recorder::StoreFileRead::Status::Parsed)
+                throw std::runtime_error(read.error.toStdString());
+            if (!read.json.is_object())
                 throw std::runtime_error("not a JSON object");
             const Json &record = read.json;
             if (record.contains("recording")) {
-                if (restartKept(record))
+                if (restartKept(record, name, claimed))
                     ++stored;
                 continue;
             }
             meeting = OrvoMeeting::fromJson(record.at("meeting"));
-            bool refused = false;
-            keptAudio = ownPath(optionalText(record.value("keptAudio", Json())), refused);
-            analysisAudio = ownPath(optionalText(record.value("analysisAudio", Json())), refused);
-            if (refused)
-                throw std::runtime_error("names a file outside the application's folders");
+            if (name != recorder::uuidText(meeting.id) + QStringLiteral(".json"))
+                throw std::runtime_error("its name is not its meeting's");
+            keptAudio = recordAudio(record, "keptAudio", meeting.id, claimed);
+            analysisAudio = recordAudio(record, "analysisAudio", meeting.id, claimed);
         } catch (const std::exception &error) {
             refuse(file.filePath(), QString::fromUtf8(error.what()));
+            // A recording whose record cannot be read is heard again from
+            // its audio, found by its id.
+            const QUuid id = QUuid::fromString(name.left(name.size() - qsizetype(std::strlen(kHeldSuffix))));
+            if (heldRecord && read.status != recorder::StoreFileRead::Status::Parsed && !read.tooLarge && !id.isNull()
+                && restartFromAudio(id, claimed))
+                ++stored;
             continue;
         }
-        if (keptAudio && !QFileInfo::exists(*keptAudio))
-            keptAudio.reset();
-        if (analysisAudio && !QFileInfo::exists(*analysisAudio))
-            analysisAudio.reset();
         // A meeting already listed had its follow-up when it was stored.
         const bool listed = m_history.meeting(meeting.id).has_value();
         // A try that fails again writes the file afresh.
@@ -478,6 +642,14 @@ int OrvoPostRecording::recoverUnsaved()
         if (!listed)
             followUp(meeting, analysisAudio);
         ++stored;
+        // A save that failed before and worked now is said, once: its
+        // record is gone from here on.
+        if (saved == Saved::Yes) {
+            PostRecordingOutcome outcome;
+            outcome.kind = PostRecordingOutcome::Kind::SavedLater;
+            outcome.meetingId = meeting.id;
+            emit interruptedRecordingFinished(outcome);
+        }
     }
     return stored;
 }
@@ -486,6 +658,13 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
 {
     using Kind = PostRecordingOutcome::Kind;
     const QString interrupted = QStringLiteral("A recording interrupted when Parleyhound last closed ");
+    // How much of it there is: the recording's length, and whether its audio
+    // was kept with it.
+    QString length;
+    if (outcome.audioSeconds && *outcome.audioSeconds > 0)
+        length = outcome.audioKept
+            ? QStringLiteral(" It holds %1 of audio, kept with it.").arg(lengthText(*outcome.audioSeconds))
+            : QStringLiteral(" It holds %1 of audio.").arg(lengthText(*outcome.audioSeconds));
     switch (outcome.kind) {
     case Kind::Stored:
         if (!outcome.keptAt.isEmpty())
@@ -495,12 +674,13 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
                                          "the audio could not be moved in. It stays in %1 and is tried again.")
                               .arg(outcome.keptAt)};
         return {QStringLiteral("Recording recovered"),
-                interrupted + QStringLiteral("has been finished and saved with your meetings.")};
+                interrupted + QStringLiteral("has been finished and saved with your meetings.") + length};
     case Kind::WaitingForModel:
         return {QStringLiteral("Recording kept"),
                 interrupted
                     + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as "
-                                     "the model is ready.")};
+                                     "the model is ready.")
+                    + length};
     case Kind::SaveFailed:
         return {QStringLiteral("Recording not saved yet"),
                 interrupted + QStringLiteral("could not be saved")
@@ -514,6 +694,14 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
     case Kind::FillerOnly:
         return {QStringLiteral("Recording discarded"),
                 interrupted + QStringLiteral("was transcribed in full and held no speech, only noise.")};
+    case Kind::SavedLater:
+        return {QStringLiteral("Meeting saved"),
+                QStringLiteral("A meeting that could not be saved before has now been saved with your meetings.")};
+    case Kind::SetAside:
+        return {QStringLiteral("Recording record set aside"),
+                QStringLiteral("A record of an unfinished recording could not be used and was set aside, untouched, "
+                               "as %1. Nothing it names was changed.")
+                    .arg(outcome.keptAt)};
     }
     return {};
 }

@@ -36,6 +36,8 @@ struct PostRecordingOutcome
         FillerOnly, // only recogniser filler; nothing stored, audio gone
         SaveFailed, // the meeting could not be written; kept with its audio for another try
         WaitingForModel, // not all of it could be transcribed yet; kept, finished once a speech model is there
+        SavedLater, // a meeting whose save had failed is stored now (said once)
+        SetAside, // a kept record that cannot be used: set aside, untouched (keptAt: where)
     };
     Kind kind = Kind::Refused;
     std::optional<QUuid> meetingId; // Stored
@@ -43,8 +45,13 @@ struct PostRecordingOutcome
     intelligence::SummaryCardContent card; // Stored
     QString message; // SaveFailed: the error bar's sentence
     // SaveFailed, WaitingForModel: the folder that keeps it; Stored: the
-    // folder where its audio stays when it could not be moved in
+    // folder where its audio stays when it could not be moved in; SetAside:
+    // the file set aside
     QString keptAt;
+    // Stored, WaitingForModel: how long the recording's audio is, and
+    // whether that audio is kept with the meeting
+    std::optional<qint64> audioSeconds;
+    bool audioKept = false;
 };
 
 // What the user is told of a recording that an earlier process left

@@ -14,6 +14,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -26,7 +30,8 @@ public:
     static std::unique_ptr<AudioFileWriter> open(const QString &path, int sampleRate)
     {
         std::unique_ptr<AacWriter> writer(new AacWriter);
-        if (!writer->start(QFile::encodeName(path), sampleRate))
+        writer->m_path = QFile::encodeName(path);
+        if (!writer->start(writer->m_path, sampleRate))
             return nullptr;
         return writer;
     }
@@ -50,6 +55,11 @@ public:
             used += frameSize;
         }
         m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(used));
+        m_unflushed += used;
+        if (m_unflushed >= size_t(m_codec->sample_rate)) {
+            m_unflushed = 0;
+            ok = flushFragment() && ok;
+        }
         return ok;
     }
 
@@ -63,11 +73,72 @@ public:
         m_pending.clear();
         avcodec_send_frame(m_codec, nullptr);
         drain();
-        av_write_trailer(m_format);
+        const bool complete = av_write_trailer(m_format) >= 0 && m_format->pb->error == 0;
         avio_closep(&m_format->pb);
+        // Written whole: made a plain file again, its encoder priming trimmed
+        // and its length in its header, as players expect. When that fails the
+        // fragmented file stays, readable as it is.
+        if (complete)
+            rewriteWhole(m_path, m_codec->initial_padding, m_codec->sample_rate);
     }
 
 private:
+    // Copies the fragmented file's packets into a plain MPEG-4 file beside
+    // it, their times moved back by the encoder's priming (which the plain
+    // file's edit list then trims), and puts it in the file's place once it
+    // is complete and on the disk.
+    static bool rewriteWhole(const QByteArray &path, int priming, int sampleRate)
+    {
+        const QByteArray partial = path + ".whole";
+        AVFormatContext *input = nullptr;
+        AVFormatContext *output = nullptr;
+        AVPacket *packet = av_packet_alloc();
+        bool ok = packet && avformat_open_input(&input, path.constData(), nullptr, nullptr) == 0
+            && avformat_find_stream_info(input, nullptr) >= 0 && input->nb_streams == 1
+            && avformat_alloc_output_context2(&output, nullptr, "ipod", partial.constData()) >= 0 && output;
+        AVStream *stream = ok ? avformat_new_stream(output, nullptr) : nullptr;
+        ok = ok && stream && avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar) >= 0;
+        if (ok) {
+            stream->codecpar->codec_tag = 0;
+            stream->time_base = input->streams[0]->time_base;
+            ok = avio_open(&output->pb, partial.constData(), AVIO_FLAG_WRITE) >= 0
+                && avformat_write_header(output, nullptr) >= 0;
+        }
+        const AVRational from = ok ? input->streams[0]->time_base : AVRational {1, 1};
+        const int64_t shift = av_rescale_q(priming, AVRational {1, sampleRate}, from);
+        while (ok && av_read_frame(input, packet) >= 0) {
+            if (packet->pts != AV_NOPTS_VALUE)
+                packet->pts -= shift;
+            if (packet->dts != AV_NOPTS_VALUE)
+                packet->dts -= shift;
+            av_packet_rescale_ts(packet, from, stream->time_base);
+            packet->stream_index = stream->index;
+            packet->pos = -1;
+            ok = av_interleaved_write_frame(output, packet) >= 0;
+            av_packet_unref(packet);
+        }
+        ok = ok && av_write_trailer(output) >= 0 && output->pb->error == 0;
+        if (output) {
+            if (output->pb)
+                avio_closep(&output->pb);
+            avformat_free_context(output);
+        }
+        if (input)
+            avformat_close_input(&input);
+        av_packet_free(&packet);
+        if (ok) {
+            const int fd = ::open(partial.constData(), O_RDONLY | O_CLOEXEC);
+            ok = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        if (!ok || std::rename(partial.constData(), path.constData()) != 0) {
+            std::remove(partial.constData());
+            return false;
+        }
+        return true;
+    }
+
     bool start(const QByteArray &path, int sampleRate)
     {
         // FFmpeg's own lines (encoder statistics) stay out of the output.
@@ -99,14 +170,34 @@ private:
         m_stream->time_base = m_codec->time_base;
         if (avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE) < 0)
             return false;
-        if (avformat_write_header(m_format, nullptr) < 0) {
+        // Fragmented while it is written: a header without samples first,
+        // then a fragment of its own for about every second of audio
+        // (flushFragment), so that a file cut off at any moment (the process
+        // killed) still opens and plays up to its last whole fragment. Once
+        // closed it is rewritten as a plain file (rewriteWhole).
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "movflags", "frag_custom+empty_moov+default_base_moof", 0);
+        const int written = avformat_write_header(m_format, &options);
+        av_dict_free(&options);
+        if (written < 0) {
             avio_closep(&m_format->pb);
             return false;
         }
+        avio_flush(m_format->pb);
         m_frame = av_frame_alloc();
         m_packet = av_packet_alloc();
         m_open = m_frame && m_packet;
         return m_open;
+    }
+
+    // Ends the fragment with what has been encoded so far and hands it to
+    // the file: from here on it survives the process.
+    bool flushFragment()
+    {
+        if (av_interleaved_write_frame(m_format, nullptr) < 0 || av_write_frame(m_format, nullptr) < 0)
+            return false;
+        avio_flush(m_format->pb);
+        return m_format->pb->error == 0;
     }
 
     bool encode(const float *samples, size_t count)
@@ -159,7 +250,9 @@ private:
     AVStream *m_stream = nullptr;
     AVFrame *m_frame = nullptr;
     AVPacket *m_packet = nullptr;
+    QByteArray m_path;
     qint64 m_nextPts = 0;
+    size_t m_unflushed = 0; // samples encoded since the last fragment
     bool m_open = false;
     std::vector<float> m_pending;
 };

@@ -120,7 +120,7 @@ Expected<size_t, QString> AudioFileReader::read(float *out, size_t capacity)
     return d->decoder->read(out, capacity);
 }
 
-Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate)
+Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate, qint64 longestSeconds)
 {
     if (!plausibleRate(sampleRate))
         return QStringLiteral("the sample rate asked for (%1 Hz) is not plausible").arg(sampleRate);
@@ -138,6 +138,8 @@ Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRat
         decoded.samples.resize(at + *got);
         if (*got == 0)
             break;
+        if (qint64(decoded.samples.size()) > longestSeconds * qint64(sampleRate))
+            return QStringLiteral("the file is longer than %1 minutes").arg(longestSeconds / 60);
     }
     return decoded;
 }

@@ -10,9 +10,12 @@
 namespace ph::speech {
 
 // A mono audio file written chunk by chunk: 16-bit PCM WAV (libsndfile) or AAC
-// in an MPEG-4 ".m4a" container (FFmpeg's native encoder). Samples are
-// clamped to [-1, 1] as they are written. A file closed without a single
-// sample is a valid, empty file.
+// in a fragmented MPEG-4 ".m4a" container (FFmpeg's native encoder). Samples
+// are clamped to [-1, 1] as they are written. A file closed without a single
+// sample is a valid, empty file. What was written reaches the file as it
+// goes (the WAV at every write, the AAC a fragment about every second), so a
+// file whose writer never closed (the process killed) reads up to a second
+// or so before the end.
 class AudioFileWriter
 {
 public:
@@ -60,12 +63,16 @@ private:
 
 // A whole audio file, read with AudioFileReader into memory, mixed down to
 // mono and resampled to `sampleRate`; the error says why it could not be
-// read. Long files are better read with the reader itself.
+// read. A file longer than `longestSeconds` is refused as it is read (its
+// samples would not fit a sensible share of memory): longer files are read
+// with the reader itself, a part at a time.
 struct DecodedAudio
 {
     std::vector<float> samples;
     int sampleRate = 0;
 };
-Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate = 16'000);
+constexpr qint64 kLongestWholeReadSeconds = 3'600;
+Expected<DecodedAudio, QString> readAudioFile(const QString &path, int sampleRate = 16'000,
+                                              qint64 longestSeconds = kLongestWholeReadSeconds);
 
 } // namespace ph::speech

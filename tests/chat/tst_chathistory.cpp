@@ -1,4 +1,5 @@
 #include "chat/ChatHistoryStore.h"
+#include "chat/ChatQuitGuard.h"
 #include "chat/ChatThreadListModel.h"
 #include "core/Clock.h"
 #include "platform/Folders.h"
@@ -283,6 +284,48 @@ private slots:
             QCOMPARE(model.data(model.index(0), ChatThreadListModel::IsSavedRole), QVariant(true));
         }
         QCOMPARE(store.problem(), QString());
+    }
+
+    // Quit with a conversation that could not be saved: it is written again
+    // first; while that still fails the user is asked, with the folder named,
+    // and the application quits only when they choose to lose it. A folder
+    // that takes the file by the next Quit lets it quit with nothing lost.
+    void quitWithAnUnsavedConversation()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/threads");
+        QVERIFY(writeFile(path, "a file where the folder should be"));
+        ChatHistoryStore store(path, &m_clock);
+        const QList<ChatStoredTurn> turns {turn(ChatStoredTurn::Role::User, "what did legal say")};
+        QVERIFY(!store.saveActiveThread(turns, QString()));
+        ChatQuitGuard guard(&store);
+        int quits = 0;
+        const auto quit = [&] {
+            ++quits;
+        };
+
+        QVERIFY(!guard.mayQuit(quit));
+        QVERIFY(guard.asking());
+        QCOMPARE(guard.folder(), path);
+        QCOMPARE(guard.unsavedCount(), 1);
+        QVERIFY(!guard.mayQuit(quit)); // asked once
+        guard.keepOpen();
+        QVERIFY(!guard.asking());
+        QCOMPARE(quits, 0);
+
+        // Asked again at the next Quit; this time the user lets it go.
+        QVERIFY(!guard.mayQuit(quit));
+        guard.quitAnyway();
+        QCOMPARE(quits, 1);
+        QVERIFY(guard.mayQuit(quit));
+
+        // The folder takes the file: Quit writes it and goes on.
+        ChatQuitGuard later(&store);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(later.mayQuit(quit));
+        QVERIFY(!later.asking());
+        QVERIFY(store.isSaved(store.activeThread().id));
+        QCOMPARE(ChatHistoryStore(path, &m_clock).threads().value(0).turns, turns);
     }
 };
 

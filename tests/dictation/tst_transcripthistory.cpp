@@ -22,7 +22,8 @@ Entry entry(int n, bool withApp = true)
 {
     return Entry::make(QStringLiteral("text %1").arg(n),
                        withApp ? std::optional(QStringLiteral("org.gnome.TextEditor")) : std::nullopt,
-                       withApp ? std::optional(QStringLiteral("Text Editor")) : std::nullopt, kDate.addSecs(n));
+                       withApp ? std::optional(QStringLiteral("org.gnome.TextEditor")) : std::nullopt,
+                       kDate.addSecs(n));
 }
 
 } // namespace
@@ -88,7 +89,8 @@ private slots:
         const QList<Entry> loaded = history.load();
         QCOMPARE(loaded.size(), 1); // the element without "text" is left out
         QCOMPARE(loaded.first().text, QStringLiteral("older"));
-        QCOMPARE(loaded.first().appName, QStringLiteral("Kate"));
+        // An older version's window title is not kept: the class names it.
+        QCOMPARE(loaded.first().appName, QStringLiteral("org.kde.kate"));
         QCOMPARE(loaded.first().date, kDate);
         QVERIFY(!defaults.contains(QStringLiteral("transcript.history")));
         QVERIFY(QFile::exists(path));
@@ -96,6 +98,27 @@ private slots:
         QVERIFY(history.append(entry(1)));
         TranscriptHistory again(&defaults, path);
         QCOMPARE(again.load().size(), 2);
+    }
+
+    // The history names an application by its class: a window's title
+    // (with a document's name and path in it) never reaches the file, and an
+    // older file's titles are not read back.
+    void noWindowTitleIsKept()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("e/history.json"));
+        TranscriptHistory history(nullptr, path);
+        const QString title = QStringLiteral("offer-final.odt (/home/ana/Clients/Acme) - LibreOffice Writer");
+        QVERIFY(
+            history.append(Entry::make(QStringLiteral("text"), QStringLiteral("libreoffice-writer"), title, kDate)));
+        QVERIFY(history.append(Entry::make(QStringLiteral("text"), std::nullopt, title, kDate)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains("Acme"));
+        const QList<Entry> loaded = history.load();
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(loaded.at(0).appName, std::nullopt);
+        QCOMPARE(loaded.at(1).appName, std::optional<QString>(QStringLiteral("libreoffice-writer")));
     }
 
     void unreadableFileIsKeptAside()

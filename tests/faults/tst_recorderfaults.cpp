@@ -30,7 +30,9 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,11 +246,10 @@ public:
 
     // Starts the application over this home, offscreen, or on the test
     // services' X server ("xcb") where its tray icon is to be seen.
-    void start(Build build, const QString &platform = QStringLiteral("offscreen"))
+    void start(Build build, const QString &platform = QStringLiteral("offscreen"), QStringList switches = {})
     {
         stop();
         m_log.clear();
-        QStringList switches;
         if (build == Build::WithTestModel) {
             // Any download goes to a closed loopback port.
             switches << QStringLiteral("PH_SPEECH_MODEL_SHA256=") + QString::fromLatin1(testModelDigest())
@@ -509,6 +510,81 @@ void verifyStored(const AppHome &app, const QByteArray &keptAudio)
     QCOMPARE(bytesOf(app.meetings() + u'/' + audio), keptAudio);
 }
 
+// How long an audio file plays, in ms (FFmpeg decoding it to its end), or
+// none when it cannot be opened.
+std::optional<qint64> playedMs(const QString &path)
+{
+    auto reader = speech::AudioFileReader::open(path, 16'000);
+    if (!reader)
+        return std::nullopt;
+    std::vector<float> chunk(1 << 16);
+    qint64 samples = 0;
+    for (;;) {
+        const auto got = (*reader)->read(chunk.data(), chunk.size());
+        if (!got || *got == 0)
+            break;
+        samples += qint64(*got);
+    }
+    return samples / 16;
+}
+
+// A process of the test's, ended by its id when this goes.
+struct Child
+{
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    ~Child()
+    {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(10'000);
+        }
+    }
+};
+
+// A stored meeting other than the one a fault is about: its file, its audio
+// and its analysis audio, byte for byte, to be found as they were.
+struct StoredMeeting
+{
+    QUuid id = QUuid::createUuid();
+    QMap<QString, QByteArray> files;
+
+    bool write(const AppHome &app)
+    {
+        const auto meeting = recorder::OrvoMeeting::make(
+            id, kStarted.addDays(-1), kStarted.addDays(-1).addSecs(kSeconds), kSeconds, QStringLiteral("Zoom"),
+            {TranscriptLine::make(Speaker::Them, kSpoken.first(), kStarted.addDays(-1), 0, 4'000)});
+        recorder::OrvoMeeting withAudio = meeting;
+        withAudio.audioFileName = recorder::uuidText(id) + QStringLiteral(".m4a");
+        const QString base = app.meetings() + u'/' + recorder::uuidText(id);
+        files.insert(base + QStringLiteral(".json"), QByteArray::fromStdString(withAudio.toJson().dump(2)));
+        files.insert(base + QStringLiteral(".m4a"), "the earlier meeting's audio");
+        files.insert(base + QStringLiteral(".analysis.wav"), "the earlier meeting's analysis audio");
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!writeBytes(it.key(), it.value()))
+                return false;
+        }
+        return true;
+    }
+    QString path(const QString &suffix) const
+    {
+        for (const QString &name : files.keys()) {
+            if (name.endsWith(suffix))
+                return name;
+        }
+        return {};
+    }
+    // Every file as it was, and the meeting listed.
+    void verify(const AppHome &app) const
+    {
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QCOMPARE(bytesOf(it.key()), it.value());
+        bool listed = false;
+        for (const QString &stored : app.storedMeetings())
+            listed = listed || stored.contains(recorder::uuidText(id));
+        QVERIFY(listed);
+    }
+};
+
 } // namespace
 
 class TestRecorderFaults : public QObject
@@ -666,6 +742,162 @@ private slots:
         app.stop();
         verifyStored(app, keptBytes);
         QVERIFY(!QFile::exists(journal));
+    }
+
+    // The application records a call (a program named like a meeting
+    // application holds the microphone, espeak-ng speaks into it) and is
+    // killed while it records. What it captured up to a second or two before
+    // the kill plays after the next start: the kept audio decodes to within
+    // two seconds of the analysis audio written until the kill, and the
+    // recording is kept, listed, with both.
+    void killedWhileRecordingKeepsPlayableAudio()
+    {
+        AppHome app;
+        QVERIFY(writeBytes(app.home(QStringLiteral("XDG_CONFIG_HOME/Parleyhound/settings.json")),
+                           "{\"orvoKeepAudio\": true, \"liveCoachAutoStart\": false}"));
+        QVERIFY(app.installModel());
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QVERIFY2(QFile::exists(runtime + QStringLiteral("/pulse/native")),
+                 "the test services' PulseAudio is not there");
+        // The test services' sound server, and the cookie that lets a client in.
+        const QString pulse = QStringLiteral("PULSE_SERVER=unix:") + runtime + QStringLiteral("/pulse/native");
+        const QString cookie = QStringLiteral("PULSE_COOKIE=") + qEnvironmentVariable("XDG_CONFIG_HOME")
+            + QStringLiteral("/pulse/cookie");
+
+        // Speech for the microphone, played into its feed over and over.
+        const QString speech = app.home(QStringLiteral("speech.wav"));
+        QCOMPARE(QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, kSpoken.join(u' ')}), 0);
+        // The developer build: a start needs no account there (no sign-in gate).
+        app.start(Build::WithTestModel, QStringLiteral("offscreen"),
+                  {QStringLiteral("PH_ORVO_AUTOSTART=1"), pulse, cookie});
+        // "zoom": pacat under a meeting application's name, recording from the microphone.
+        const QString zoom = app.home(QStringLiteral("bin/zoom"));
+        QDir().mkpath(QFileInfo(zoom).path());
+        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/pacat"), zoom));
+        QFile::setPermissions(zoom, QFile::ReadOwner | QFile::ExeOwner);
+        Child meetingApp;
+        meetingApp.process->start(zoom,
+                                  {QStringLiteral("--record"), QStringLiteral("--device=ph_mic"),
+                                   QStringLiteral("--raw"), QStringLiteral("/dev/null")});
+        QVERIFY(meetingApp.process->waitForStarted());
+        Child speaker;
+        const auto speak = [&] {
+            speaker.process->start(QStringLiteral("paplay"), {QStringLiteral("--device=ph_mic_feed"), speech});
+        };
+        QObject::connect(speaker.process.get(), &QProcess::finished, speaker.process.get(), speak);
+        speak();
+
+        // Recording: its audio files grow; it is killed some seconds in.
+        QString analysis;
+        QString kept;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QStringList wavs = app.files(app.working(), QStringLiteral("orvo-analysis-*.wav"));
+                         const QStringList m4as = app.files(app.working(), QStringLiteral("orvo-capture-*.m4a"));
+                         if (wavs.size() == 1 && m4as.size() == 1) {
+                             analysis = app.working() + u'/' + wavs.first();
+                             kept = app.working() + u'/' + m4as.first();
+                         }
+                         return (!analysis.isEmpty() && QFileInfo(analysis).size() > 44 + 32 * 9'000) || !app.running();
+                     },
+                     kWait),
+                 qPrintable(app.log()));
+        QVERIFY2(app.running(), qPrintable(app.log()));
+        app.signal(SIGKILL);
+        app.waitForEnd();
+        const qint64 capturedMs = (QFileInfo(analysis).size() - 44) / 32;
+        QVERIFY(capturedMs >= 9'000);
+        QObject::disconnect(speaker.process.get(), nullptr, nullptr, nullptr);
+
+        // The next start (no speech model this time): the recording is kept,
+        // whole, waiting; its kept audio plays to within two seconds of the kill.
+        QVERIFY(QFile::remove(app.data() + QStringLiteral("/Models/ggml-base.en.bin")));
+        app.start(Build::User);
+        QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
+        app.stop();
+        QVERIFY(app.log().contains(QStringLiteral("It holds ")));
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.recording.json")).size(), 1);
+        QVERIFY(QFile::exists(analysis));
+        const std::optional<qint64> played = playedMs(kept);
+        QVERIFY2(played, "the kept audio cannot be opened");
+        qInfo("killed %lld ms into the recording; the kept audio plays %lld ms", capturedMs, *played);
+        QVERIFY2(
+            *played >= capturedMs - 2'000,
+            qPrintable(QStringLiteral("the kept audio plays %1 ms of %2 ms captured").arg(*played).arg(capturedMs)));
+        QVERIFY(app.storedMeetings().isEmpty());
+    }
+
+    // Records are data, never paths: a recording's record that is a link
+    // out of the folder, or that names another meeting's files, is refused
+    // and set aside, and the user told; the file it leads to and the other
+    // meeting stay as they were. A record whose times have no milliseconds
+    // is read, and its meeting stored, with the other meeting untouched.
+    void recordsAreDataNotPaths_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("a journal that is a link") << QStringLiteral("link");
+        QTest::newRow("a journal naming another meeting's files") << QStringLiteral("other");
+        QTest::newRow("a journal with times in whole seconds") << QStringLiteral("seconds");
+    }
+    void recordsAreDataNotPaths()
+    {
+        QFETCH(QString, record);
+        AppHome app;
+        QVERIFY(app.keepAudio());
+        StoredMeeting other;
+        QVERIFY(other.write(app));
+        const QString outside = app.home(QStringLiteral("Documents/victim.recording.json"));
+        const AppHome::Audio audio = app.writeAudio(false);
+        QVERIFY(!audio.kept.isEmpty());
+        const QByteArray keptBytes = bytesOf(audio.kept);
+        QString journal;
+        if (record == u"other") {
+            journal = app.writeJournal(
+                {other.path(QStringLiteral(".analysis.wav")), other.path(QStringLiteral(".json"))}, false, false);
+        } else {
+            journal = app.writeJournal(audio, false, false);
+        }
+        QVERIFY(!journal.isEmpty());
+        if (record == u"link") {
+            QVERIFY(writeBytes(outside, bytesOf(journal)));
+            QVERIFY(QFile::remove(journal));
+            QVERIFY(QFile::link(outside, journal));
+        } else if (record == u"seconds") {
+            // Every time as "2026-03-02T09:00:05Z".
+            QString text = QString::fromUtf8(bytesOf(journal));
+            text.replace(QRegularExpression(QStringLiteral("(T\\d\\d:\\d\\d:\\d\\d)\\.\\d+Z")), QStringLiteral("\\1Z"));
+            QVERIFY(!text.contains(QStringLiteral(".000Z")));
+            QVERIFY(writeBytes(journal, text.toUtf8()));
+        }
+        const QByteArray outsideBytes = bytesOf(outside);
+
+        app.start(Build::User);
+        if (record == u"seconds") {
+            QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 2; }, kWait), qPrintable(app.log()));
+            QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(journal), kWait);
+        } else {
+            QVERIFY2(app.waitForLog(QStringLiteral("set aside, untouched")), qPrintable(app.log()));
+        }
+        app.stop();
+        other.verify(app);
+        QCOMPARE(bytesOf(outside), outsideBytes);
+        if (record == u"seconds") {
+            QStringList stored = app.storedMeetings();
+            stored.removeIf([&](const QString &text) { return text.contains(recorder::uuidText(other.id)); });
+            QCOMPARE(stored.size(), 1);
+            for (const QString &line : kSpoken)
+                QVERIFY2(stored.first().contains(line), qPrintable(stored.first()));
+            QVERIFY(!app.log().contains(QStringLiteral("too little speech")));
+            return;
+        }
+        QCOMPARE(app.storedMeetings().size(), 1);
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.unreadable-*")).size(), 1);
+        QVERIFY(app.files(app.unsaved(), QStringLiteral("*.json")).isEmpty());
+        if (record == u"link")
+            QVERIFY(QFileInfo(app.unsaved() + u'/' + app.files(app.unsaved(), QStringLiteral("*.unreadable-*")).first())
+                        .isSymLink());
+        // The recording's own audio is where it was.
+        QCOMPARE(bytesOf(audio.kept), keptBytes);
     }
 
     // Records among the unsaved meetings that name files outside the

@@ -1,9 +1,11 @@
 #include "../speech/VoiceMixes.h"
+#include "../support/ReadOnlyFolder.h"
 #include "core/Diagnostics.h"
 #include "platform/UserDefaults.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/OrvoDiarizationStep.h"
 #include "recorder/OrvoHistoryStore.h"
+#include "speech/AudioFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -12,8 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
@@ -232,12 +236,19 @@ private slots:
         QCOMPARE(updated.company, meeting.company);
     }
 
-    // A step ended while it diarizes still deletes the recording.
+    // A step ended while it diarizes (the application quits, or is killed)
+    // leaves the recording beside its meeting; the next start tells its
+    // speakers apart and only then deletes it. A recording beside no stored
+    // meeting is the only copy of its audio and stays.
     void endedWhileDiarizing()
     {
         OrvoHistoryStore store(m_meetings);
-        const OrvoMeeting meeting = meetingWith({});
+        const OrvoMeeting meeting = meetingWith(
+            {TranscriptLine::make(Speaker::Them, QStringLiteral("Hi"), QDateTime::currentDateTimeUtc(), 0, 2000)});
         QVERIFY(store.save(meeting));
+        const QString beside = store.analysisAudioFilePath(meeting.id);
+        const QString orphan = store.analysisAudioFilePath(QUuid::createUuid());
+        writeAll(orphan, "no meeting of its own");
         QSemaphore started;
         {
             OrvoDiarizationStep step({&store, nullptr, [&](const QString &, const std::atomic<bool> &stop) {
@@ -250,6 +261,76 @@ private slots:
             QVERIFY(started.tryAcquire(1, 60'000));
         }
         QVERIFY(!QFile::exists(m_analysis));
+        QCOMPARE(QFileInfo(beside).size(), qint64(4'089'446));
+
+        // The next start.
+        OrvoDiarizationStep again({&store, nullptr, scripted({{QStringLiteral("S1"), 0, 2000}})});
+        QSignalSpy finished(&again, &OrvoDiarizationStep::finished);
+        QCOMPARE(again.resumeInterrupted(), 1);
+        QVERIFY(finished.wait(60'000));
+        QCOMPARE(store.meeting(meeting.id)->lines.first().speakerId, std::optional<QString>(QStringLiteral("S1")));
+        QVERIFY(!QFile::exists(beside));
+        QCOMPARE(readAll(orphan), QByteArray("no meeting of its own"));
+        QCOMPARE(again.resumeInterrupted(), 0);
+    }
+
+    // The kept audio is what the user plays; when it does not play to the
+    // end of what was heard (cut short, or unreadable), it is made again
+    // from the analysis recording before that goes; when it cannot be, the
+    // analysis recording is the only full copy and stays beside the meeting.
+    void keptAudioIsWholeBeforeTheAnalysisGoes_data()
+    {
+        QTest::addColumn<int>("keptSeconds"); // -1: not audio at all
+        QTest::addColumn<bool>("writable"); // the meetings folder
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("plays to its end") << 10 << true << false;
+        QTest::newRow("a second short") << 9 << true << false;
+        QTest::newRow("cut short") << 4 << true << false;
+        QTest::newRow("unreadable") << -1 << true << false;
+        QTest::newRow("unreadable, cannot be made again") << -1 << false << true;
+    }
+    void keptAudioIsWholeBeforeTheAnalysisGoes()
+    {
+        QFETCH(int, keptSeconds);
+        QFETCH(bool, writable);
+        QFETCH(bool, stays);
+        OrvoHistoryStore store(m_meetings);
+        OrvoMeeting meeting = meetingWith({});
+        meeting.audioFileName = uuidText(meeting.id) + QStringLiteral(".m4a");
+        QVERIFY(store.save(meeting));
+        const std::vector<float> tone(16'000 * 10, 0.1f);
+        QFile::remove(m_analysis);
+        for (const auto &[path, format, seconds] :
+             {std::tuple(m_analysis, speech::AudioFileWriter::Format::Wav16, 10),
+              std::tuple(store.audioFilePath(meeting.id), speech::AudioFileWriter::Format::Aac, keptSeconds)}) {
+            if (seconds < 0) {
+                writeAll(path, "not audio");
+                continue;
+            }
+            auto writer = speech::AudioFileWriter::create(path, format, 16'000);
+            QVERIFY(writer);
+            QVERIFY(writer->write(tone.data(), size_t(seconds) * 16'000));
+        }
+        setSwitches(true, false);
+        // The folder refuses new files once the recording is in it (on the
+        // worker, which writes them).
+        std::optional<test::ReadOnlyFolder> readOnly;
+        OrvoDiarizationStep step({&store, nullptr, [&](const QString &, const std::atomic<bool> &) {
+                                      if (!writable)
+                                          readOnly.emplace(m_meetings);
+                                      return speech::Diarization();
+                                  }});
+        QSignalSpy finished(&step, &OrvoDiarizationStep::finished);
+        step.processMeeting(m_analysis, meeting.id);
+        QVERIFY(finished.wait(60'000));
+        readOnly.reset();
+        QVERIFY(!QFile::exists(m_analysis));
+        QCOMPARE(QFile::exists(store.analysisAudioFilePath(meeting.id)), stays);
+        if (!stays) {
+            auto kept = speech::readAudioFile(store.audioFilePath(meeting.id));
+            QVERIFY(kept);
+            QVERIFY(kept->samples.size() + 2 * 16'000 >= size_t(10 * 16'000));
+        }
     }
 
     // The real diarizer on a meeting of espeak-ng voices: the first voice is

@@ -68,6 +68,12 @@ QString fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -754,6 +760,224 @@ private slots:
         QVERIFY(QDir(p.history.directory()).entryList(QDir::Files).isEmpty());
         QVERIFY(p.diarized.isEmpty());
         QVERIFY(diagnostics().contains(QStringLiteral("refused: ") + name));
+    }
+
+    // A record names only its own files. One that names another meeting's
+    // files, or is a link, is refused and set aside (the user told); the
+    // other meeting stays listed with its files, and what a link leads to is
+    // neither read for a record nor written through.
+    void recordsNameOnlyTheirOwnFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("recording naming another meeting's file as its audio") << QStringLiteral("meeting json");
+        QTest::newRow("recording naming another meeting's analysis audio") << QStringLiteral("meeting wav");
+        QTest::newRow("meeting record naming another meeting's audio") << QStringLiteral("meeting record");
+        QTest::newRow("a record that is a link out of the folder") << QStringLiteral("link");
+    }
+    void recordsNameOnlyTheirOwnFiles()
+    {
+        QFETCH(QString, kind);
+        Pipeline p;
+        // A meeting stored earlier, with its audio and analysis audio.
+        const OrvoMeeting other = OrvoMeeting::make(QUuid::createUuid(), kNow.addSecs(-7200), kNow.addSecs(-6300), 900,
+                                                    QStringLiteral("Zoom"),
+                                                    {TranscriptLine::make(Speaker::Them, kPricing, kNow, 0, 4'000)});
+        QVERIFY(p.history.save(other));
+        const QString otherJson = p.history.meetingFilePath(other.id);
+        const QString otherAudio = p.history.audioFilePath(other.id);
+        const QString otherAnalysis = p.history.analysisAudioFilePath(other.id);
+        writeFile(otherAudio, "the other meeting's audio");
+        writeFile(otherAnalysis, "the other meeting's analysis audio");
+        const QString outside = p.dir.filePath(QStringLiteral("Documents/victim.recording.json"));
+        const auto quoted = [](const QString &text) {
+            return QString::fromStdString(Json(text.toStdString()).dump());
+        };
+        const QUuid id = QUuid::createUuid();
+        const QString journal = p.recoveryFolder() + u'/' + uuidText(id) + QStringLiteral(".recording.json");
+        const QString recording
+            = QStringLiteral(R"({"recording": {"id": "%1", "lines": [%4], "durationSeconds": 900,)"
+                             R"( "endedAt": "2025-01-06T10:30:00.000Z", "keptAudio": %2, "analysisAudio": %3}})")
+                  .arg(uuidText(id));
+        const QString line
+            = QString::fromStdString(TranscriptLine::make(Speaker::Them, kZenith, kNow, 0, 4'000).toJson().dump());
+        if (kind == u"meeting json") {
+            writeFile(journal, recording.arg(quoted(otherJson), QStringLiteral("null"), line).toUtf8());
+        } else if (kind == u"meeting wav") {
+            writeFile(journal, recording.arg(QStringLiteral("null"), quoted(otherAnalysis), line).toUtf8());
+        } else if (kind == u"meeting record") {
+            const OrvoMeeting mine
+                = OrvoMeeting::make(QUuid::createUuid(), kNow.addSecs(-900), kNow, 900, QStringLiteral("Zoom"),
+                                    {TranscriptLine::make(Speaker::Them, kZenith, kNow, 0, 4'000)});
+            writeFile(p.recoveryFolder() + u'/' + uuidText(mine.id) + QStringLiteral(".json"),
+                      QStringLiteral(R"({"meeting": %1, "keptAudio": %2, "analysisAudio": null})")
+                          .arg(QString::fromStdString(mine.toJson().dump()), quoted(otherAudio))
+                          .toUtf8());
+        } else {
+            writeFile(outside, recording.arg(QStringLiteral("null"), QStringLiteral("null"), line).toUtf8());
+            QDir().mkpath(p.recoveryFolder());
+            QVERIFY(QFile::link(outside, journal));
+        }
+        const QByteArray outsideBytes = fileText(outside).toUtf8();
+        QList<PostRecordingOutcome> outcomes;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { outcomes << o; });
+
+        QCOMPARE(p.make().recoverUnsaved(), 0);
+        QTest::qWait(50);
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().kind, Kind::SetAside);
+        QVERIFY(outcomes.first().keptAt.contains(QStringLiteral(".unreadable-")));
+        QVERIFY(recorderui::recoveryNotice(outcomes.first()).sentence.contains(outcomes.first().keptAt));
+        QVERIFY(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System).isEmpty());
+        QCOMPARE(
+            QDir(p.recoveryFolder()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files | QDir::System).size(),
+            1);
+        // The other meeting is as it was, and nothing else was stored.
+        QCOMPARE(p.history.meetings().size(), 1);
+        QVERIFY(p.history.meeting(other.id));
+        QVERIFY(QFile::exists(otherJson));
+        QCOMPARE(fileText(otherAudio), QStringLiteral("the other meeting's audio"));
+        QCOMPARE(fileText(otherAnalysis), QStringLiteral("the other meeting's analysis audio"));
+        QCOMPARE(QDir(p.history.directory()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(fileText(outside).toUtf8(), outsideBytes);
+        QVERIFY(p.diarized.isEmpty());
+        if (kind == u"link") {
+            // Later writes of the same recording land in the folder, never out.
+            auto same = std::make_shared<OrvoRecording>();
+            same->restore(id, {}, {});
+            p.make().hold(same);
+            QVERIFY(QFileInfo(journal).isFile() && !QFileInfo(journal).isSymLink());
+            QCOMPARE(fileText(outside).toUtf8(), outsideBytes);
+            p.make().forget(same);
+        }
+    }
+
+    // A recording's record is read tolerantly and never turns into a
+    // deletion: times without milliseconds are read; a line that cannot be
+    // read has the recording transcribed again from its audio, whole; a
+    // record that cannot be read at all is set aside and its recording,
+    // found by its id, transcribed from its audio. Only a transcript of the
+    // whole audio is judged.
+    void recordsAreReadTolerantly_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("transcribed"); // parts asked for
+        QTest::addColumn<bool>("setAside");
+        const QString lines = QStringLiteral(
+            R"([{"id": "%1", "speaker": "Them", "text": "%2", "at": "2025-01-06T10:00:00Z", "startMs": 0, "endMs": 4000},)"
+            R"( {"id": "%3", "speaker": "You", "text": "%4", "at": "2025-01-06T11:00:05+01:00", "startMs": 5000, "endMs": 9000}])");
+        const QString record = QStringLiteral(
+            R"({"recording": {"id": "%ID", "capturing": false, "startedAt": "2025-01-06T10:00:00Z",)"
+            R"( "endedAt": "2025-01-06T10:00:20Z", "durationSeconds": 20, "lines": %LINES, "untranscribed": [],)"
+            R"( "pending": [], "keptAudio": "%KEPT", "analysisAudio": "%WAV"}})");
+        const QString good
+            = lines.arg(uuidText(QUuid::createUuid()), kPricing, uuidText(QUuid::createUuid()), kCommitment);
+        QTest::newRow("times in whole seconds") << QString(record).replace(QStringLiteral("%LINES"), good)
+                                                << QStringList {kPricing, kCommitment} << 0 << false;
+        const QString unreadable
+            = QStringLiteral(R"([{"id": "%1", "speaker": "Nobody", "text": "lost", "at": "2025-01-06T10:00:00.000Z"}])")
+                  .arg(uuidText(QUuid::createUuid()));
+        QTest::newRow("a line that cannot be read")
+            << QString(record).replace(QStringLiteral("%LINES"), unreadable) << QStringList {kPricing} << 1 << false;
+        QTest::newRow("a list that is not one")
+            << QString(record).replace(QStringLiteral("%LINES"), QStringLiteral("\"lines\"")) << QStringList {kPricing}
+            << 1 << false;
+        QTest::newRow("cut off mid-write")
+            << QString(record).replace(QStringLiteral("%LINES"), good).left(180) << QStringList {kPricing} << 1 << true;
+    }
+    void recordsAreReadTolerantly()
+    {
+        QFETCH(QString, record);
+        QFETCH(QStringList, stored);
+        QFETCH(int, transcribed);
+        QFETCH(bool, setAside);
+        Pipeline p;
+        p.keepAudio = true;
+        const QString id = uuidText(QUuid::createUuid());
+        const QString kept = p.tmp() + QStringLiteral("/orvo-capture-") + id + QStringLiteral(".m4a");
+        const QString analysis = p.tmp() + QStringLiteral("/orvo-analysis-") + id + QStringLiteral(".wav");
+        {
+            const std::vector<float> quiet(16'000 * 20, 0.05f);
+            for (const auto &[path, format] : {std::pair(kept, speech::AudioFileWriter::Format::Aac),
+                                               std::pair(analysis, speech::AudioFileWriter::Format::Wav16)}) {
+                auto writer = speech::AudioFileWriter::create(path, format, 16'000);
+                QVERIFY(writer);
+                QVERIFY(writer->write(quiet.data(), quiet.size()));
+            }
+        }
+        const QByteArray keptBytes = fileBytes(kept);
+        record.replace(QStringLiteral("%ID"), id)
+            .replace(QStringLiteral("%KEPT"), kept)
+            .replace(QStringLiteral("%WAV"), analysis);
+        writeFile(p.recoveryFolder() + u'/' + id + QStringLiteral(".recording.json"), record.toUtf8());
+        QList<size_t> asked;
+        p.transcribeLater = [&](std::vector<float> samples, QObject *, std::function<void(const LaterText &)> done) {
+            asked << samples.size();
+            done(kPricing);
+        };
+        QList<PostRecordingOutcome> outcomes;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { outcomes << o; });
+        QCOMPARE(p.make().recoverUnsaved(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!outcomes.isEmpty() && outcomes.last().kind == Kind::Stored, kWait);
+        QCOMPARE(outcomes.size(), setAside ? 2 : 1);
+        if (setAside)
+            QCOMPARE(outcomes.first().kind, Kind::SetAside);
+        // The whole audio, heard again in one part.
+        QCOMPARE(asked.size(), transcribed);
+        if (transcribed > 0)
+            QCOMPARE(asked.first(), size_t(16'000 * 20));
+        const OrvoMeeting meeting = *p.history.meeting(*outcomes.last().meetingId);
+        QCOMPARE(texts(meeting.lines), stored);
+        QCOMPARE(meeting.durationSeconds, 20);
+        QCOMPARE(outcomes.last().audioSeconds, std::optional<qint64>(20));
+        QVERIFY(recorderui::recoveryNotice(outcomes.last())
+                    .sentence.endsWith(QStringLiteral("It holds 20 s of audio, kept with it.")));
+        QCOMPARE(fileBytes(*p.history.audioPath(meeting)), keptBytes);
+        QVERIFY(!diagnostics().contains(QStringLiteral("DISCARDED")));
+        QCOMPARE(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).size(),
+                 setAside ? 1 : 0);
+    }
+
+    // Windows left to transcribe that overlap are one stretch, read from the
+    // audio part by part as each is transcribed; what lies past the audio's
+    // end holds nothing. Two hundred windows over the same 20 s are one part.
+    void overlappingWindowsAreReadOnce()
+    {
+        using Window = OrvoRecording::UntranscribedWindow;
+        Pipeline p;
+        const auto recording = p.recording(salesCall(), 80);
+        {
+            auto wav = speech::AudioFileWriter::create(*recording->analysisAudioPath(),
+                                                       speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> quiet(16'000 * 70, 0.05f);
+            QVERIFY(wav->write(quiet.data(), quiet.size()));
+        }
+        for (int i = 0; i < 200; ++i) {
+            recording->windowStarted();
+            recording->windowGivenUp(Window {Speaker::Them, qint64(i * 50), qint64(i * 50 + 10'000)});
+        }
+        // 40 s to 75 s: a part of 30 s, then nothing (the audio ends at 70 s).
+        recording->windowStarted();
+        recording->windowGivenUp(Window {Speaker::Me, qint64(40'000), qint64(75'000)});
+        recording->windowStarted();
+        recording->windowGivenUp(Window {Speaker::Me, qint64(90'000), qint64(95'000)});
+        QList<std::pair<size_t, qsizetype>> asked;
+        p.transcribeLater = [&](std::vector<float> samples, QObject *, std::function<void(const LaterText &)> done) {
+            asked << std::pair(samples.size(), recording->untranscribedWindows().size());
+            done(QStringLiteral("Part %1.").arg(asked.size()));
+        };
+        const auto outcome = p.run(recording);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        QCOMPARE(asked, (QList<std::pair<size_t, qsizetype>> {{size_t(19'950 * 16), 202}, {size_t(30'000 * 16), 2}}));
+        QVERIFY(recording->untranscribedWindows().isEmpty());
+        const OrvoMeeting meeting = *p.history.meeting(*outcome->meetingId);
+        QCOMPARE(meeting.lines.size(), 5);
+        QCOMPARE(meeting.lines.at(1).startMs, std::optional<qint64>(0));
+        QCOMPARE(meeting.lines.at(1).endMs, std::optional<qint64>(19'950));
     }
 
     // The notice of a recording an earlier process left says what became of it.

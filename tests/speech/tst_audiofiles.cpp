@@ -291,9 +291,10 @@ private slots:
     }
 
     // A file cut short: a WAV (mid-sample, or right after its header) reads
-    // up to the cut and ends without an error; an m4a cut before its index
-    // cannot be opened; an m4a with part of its audio overwritten reads to
-    // its end, the damaged frames left out.
+    // up to the cut and ends without an error; an m4a as its writer leaves it
+    // when the process is killed reads up to its last whole second, while a
+    // finished one cut before its index cannot be opened; an m4a with part of
+    // its audio overwritten reads to its end, the damaged frames left out.
     void readerTruncated()
     {
         const std::vector<float> all = sine(16'000);
@@ -324,9 +325,26 @@ private slots:
                 QVERIFY(std::abs(read[i] - all[i]) < 1.0f / 16'000);
         }
 
-        QFile encoded(m4a);
-        QVERIFY(encoded.open(QIODevice::ReadOnly));
-        QByteArray m4aBytes = encoded.readAll();
+        // Six seconds, copied while the writer is still open after five.
+        const std::vector<float> longer = sine(16'000 * 6);
+        const QString open = m_dir.filePath(QStringLiteral("open.m4a"));
+        const QString killed = m_dir.filePath(QStringLiteral("killed.m4a"));
+        {
+            auto writer = AudioFileWriter::create(open, AudioFileWriter::Format::Aac, 16'000);
+            QVERIFY(writer);
+            QVERIFY(writer->write(longer.data(), 16'000 * 5));
+            QVERIFY(QFile::copy(open, killed));
+            QVERIFY(writer->write(longer.data() + 16'000 * 5, 16'000));
+        }
+        const auto cutShort = readAudioFile(killed);
+        QVERIFY2(cutShort, qPrintable(cutShort ? QString() : cutShort.error()));
+        QVERIFY2(cutShort->samples.size() >= 16'000 * 4 && cutShort->samples.size() <= 16'000 * 5,
+                 qPrintable(QString::number(cutShort->samples.size())));
+        // A finished file is plain again: cut before its index, it cannot
+        // be opened.
+        QFile whole(m4a);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QByteArray m4aBytes = whole.readAll();
         const QString halved = m_dir.filePath(QStringLiteral("halved.m4a"));
         QFile half(halved);
         QVERIFY(half.open(QIODevice::WriteOnly));
