@@ -83,7 +83,8 @@ void HomePanelModel::attach()
              {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged,
               &CalendarViewModel::loadingChanged, &CalendarViewModel::checkingStatusChanged,
               &CalendarViewModel::connectedProviderChanged, &CalendarViewModel::errorMessageChanged,
-              &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged})
+              &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged,
+              &CalendarViewModel::localCalendarNoticesChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
         connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
         // A new request (from any caller) clears the day model's sentence.
@@ -150,6 +151,11 @@ QString HomePanelModel::errorText() const
     if (m_calendar && m_calendar->errorMessage())
         return *m_calendar->errorMessage();
     return QStringLiteral("Your calendar connection needs attention. Reconnect it in Settings, then try again.");
+}
+
+QString HomePanelModel::calendarNotice() const
+{
+    return m_calendar ? m_calendar->localCalendarNotices().join(u'\n') : QString();
 }
 
 bool HomePanelModel::isCalendarConnected() const

@@ -45,6 +45,8 @@ class HomePanelModel : public QObject
     // "loading", "timeline", "connect", "error" or "empty".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // What kept part of this computer's calendars off the day, a line each.
+    Q_PROPERTY(QString calendarNotice READ calendarNotice NOTIFY changed)
     Q_PROPERTY(bool isCalendarConnected READ isCalendarConnected NOTIFY changed)
     Q_PROPERTY(bool showProviderPicker READ showProviderPicker NOTIFY changed)
     // One row per section (key, title, cards); each section's cards a model.
@@ -63,6 +65,7 @@ public:
     QString dateText() const;
     QString state() const;
     QString errorText() const;
+    QString calendarNotice() const;
     bool isCalendarConnected() const;
     bool showProviderPicker() const;
     RowsModel *sections() const { return m_sections; }

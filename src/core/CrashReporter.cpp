@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QTextBoundaryFinder>
 
 #include <cxxabi.h>
@@ -18,6 +19,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -186,6 +188,15 @@ void CrashReporter::installHandlers()
 
 namespace {
 
+// The names of the reports an earlier start already told the user about.
+QStringList toldReports(const QString &directory)
+{
+    QFile file(directory + QStringLiteral("/.told"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(256 * 1024)).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // A running copy holds a lock on its own marker for as long as it lives (a
 // developer harness may run beside it and sweep the same folder).
 bool isHeldByARunningCopy(const QString &path)
@@ -207,12 +218,15 @@ void CrashReporter::reportPendingMarkers()
         return;
     QStringList pending;
     int cleared = 0;
+    m_pending.clear();
+    m_untold.clear();
     for (const QFileInfo &entry : directory.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString suffix = entry.suffix();
         if (suffix != u"crashmarker" && suffix != u"json")
             continue;
         if (entry.size() > 0) {
             pending << entry.filePath();
+            m_pending << entry.fileName();
         } else if (!isHeldByARunningCopy(entry.filePath())) {
             QFile::remove(entry.filePath());
             ++cleared;
@@ -225,6 +239,11 @@ void CrashReporter::reportPendingMarkers()
                     QStringLiteral("[CrashReporter] cleared %1 empty marker(s) from prior launches").arg(cleared)));
     if (pending.isEmpty())
         return;
+    const QStringList told = toldReports(m_directory);
+    for (const QString &name : std::as_const(m_pending)) {
+        if (!told.contains(name))
+            m_untold << name;
+    }
     qCInfo(
         lcCrash, "%s",
         qUtf8Printable(QStringLiteral("[CrashReporter] %1 pending crash marker(s) from a prior session. "
@@ -245,6 +264,34 @@ void CrashReporter::reportPendingMarkers()
                            QStringLiteral("pending marker ") + name + QStringLiteral(": ")
                                + firstCharacters(*text, 1000));
     }
+}
+
+std::optional<QString> CrashReporter::takeCrashNotice()
+{
+    if (m_untold.isEmpty())
+        return std::nullopt;
+    // A run that died leaves a filled marker; a report alone is an exception
+    // the run lived through.
+    const qsizetype crashes = std::count_if(m_untold.cbegin(), m_untold.cend(), [](const QString &name) {
+        return name.endsWith(QLatin1String(".crashmarker"));
+    });
+    m_untold.clear();
+    // Only the reports still there are kept: the list never grows past them.
+    QSaveFile file(m_directory + QStringLiteral("/.told"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_pending.join(u'\n').toUtf8() + '\n') < 0 || !file.commit())
+        qCWarning(lcCrash, "[CrashReporter] the reports told of could not be noted: %s",
+                  qUtf8Printable(file.errorString()));
+    const QString folder = QDir::toNativeSeparators(m_directory);
+    if (crashes == 0)
+        return std::nullopt;
+    if (crashes == 1)
+        return QStringLiteral("Parleyhound quit unexpectedly the last time it ran. A report of what happened was "
+                              "kept on this computer, in %1; nothing was sent.")
+            .arg(folder);
+    return QStringLiteral("Parleyhound quit unexpectedly %1 times since you last saw this message. Reports of what "
+                          "happened were kept on this computer, in %2; nothing was sent.")
+        .arg(crashes)
+        .arg(folder);
 }
 
 void CrashReporter::prepareSignalMarker()

@@ -3,6 +3,9 @@
 #include "core/Json.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace ph {
 
@@ -14,7 +17,8 @@ namespace ph {
 //   - a JSON report for an uncaught C++ exception (std::set_terminate) and for
 //     an exception that escaped an event handler (reportDispatchedException);
 //   - a JSON report per crash diagnostic handed to writeDiagnosticReports.
-// The next start removes markers that stayed empty and logs what is left.
+// The next start removes markers that stayed empty and logs what is left, and
+// has one sentence for the user about reports no earlier start told of.
 // Nothing is sent anywhere.
 class CrashReporter
 {
@@ -65,6 +69,14 @@ public:
     // "signal": n, "terminationReason": text}]}; one report per diagnostic.
     void writeDiagnosticReports(const Json &payloads);
 
+    // After start(): the sentence telling the user that an earlier run ended
+    // in a crash, when start() found markers of runs that died which no
+    // earlier start has told of (reports of exceptions a run lived through
+    // are not told);
+    // given once, after which those reports count as told (the names are
+    // kept in the folder's ".told" file, so a later start stays quiet).
+    std::optional<QString> takeCrashNotice();
+
     const QString &directory() const { return m_directory; }
     // "<version> (<build>)", "?" for either when unknown.
     static QString appVersion();
@@ -76,6 +88,8 @@ private:
     void writeReport(Json report);
 
     QString m_directory;
+    QStringList m_pending; // names of the reports start() found
+    QStringList m_untold; // those no earlier start told of
 };
 
 } // namespace ph

@@ -5,6 +5,7 @@
 #include "meetings/OrvoCalendarService.h"
 #include "records/PrepareFromMeeting.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QLoggingCategory>
 #include <QPromise>
@@ -369,25 +370,56 @@ void CalendarViewModel::fetchEvents(const QDateTime &day, FetchDone done)
 }
 
 // This computer's meetings from the start of `day` to two days later, read
-// on a pool thread (the calendar files are parsed there).
+// on a pool thread (the calendar files are parsed there). The read works on
+// its own copy of the calendar service (sharing its store), never on this
+// model or the service it was given: either may be gone before it ends. Its
+// continuation is attached before the read is handed over, runs on the GUI
+// thread in the application's context (which outlives every model, so the
+// hand-back never races a model being deleted) and does nothing once this
+// model is gone.
 void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void(QList<CalendarEvent>)> done)
 {
-    const meetings::OrvoCalendarService *calendar = m_localCalendar;
-    if (!calendar)
+    if (!m_localCalendar)
         return done({});
     const QDate first = localDay(day);
     const QDateTime from = first.startOfDay();
     const QDateTime to = first.addDays(2).startOfDay();
     if (!from.isValid() || !to.isValid())
         return done({});
-    auto promise = std::make_shared<QPromise<QList<CalendarEvent>>>();
-    QFuture<QList<CalendarEvent>> future = promise->future();
+    struct Read
+    {
+        QList<CalendarEvent> events;
+        QStringList notices;
+    };
+    const auto read = [calendar = *m_localCalendar, from, to] {
+        Read made;
+        made.events = toCalendarEvents(calendar.events(from, to, &made.notices));
+        return made;
+    };
+    const auto apply = [self = QPointer<CalendarViewModel>(this), done = std::move(done)](const Read &made) {
+        if (!self)
+            return;
+        self->setLocalCalendarNotices(made.notices);
+        done(made.events);
+    };
+    QObject *const context = QCoreApplication::instance();
+    if (!context)
+        return apply(read());
+    auto promise = std::make_shared<QPromise<Read>>();
+    promise->future().then(context, apply);
     promise->start();
-    QThreadPool::globalInstance()->start([promise, calendar, from, to] {
-        promise->addResult(toCalendarEvents(calendar->events(from, to)));
+    QThreadPool::globalInstance()->start([promise, read] {
+        promise->addResult(read());
         promise->finish();
     });
-    future.then(this, [done = std::move(done)](const QList<CalendarEvent> &local) { done(local); });
+}
+
+void CalendarViewModel::setLocalCalendarNotices(const QStringList &notices)
+{
+    if (m_localCalendarNotices == notices)
+        return;
+    m_localCalendarNotices = notices;
+    emit localCalendarNoticesChanged();
 }
 
 QList<CalendarEvent> CalendarViewModel::mergeLocalEvents(const QList<CalendarEvent> &events,

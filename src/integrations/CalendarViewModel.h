@@ -45,6 +45,7 @@ class CalendarViewModel : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorMessageChanged)
     Q_PROPERTY(QStringList sourceErrors READ sourceErrors NOTIFY sourceErrorsChanged)
+    Q_PROPERTY(QStringList localCalendarNotices READ localCalendarNotices NOTIFY localCalendarNoticesChanged)
     Q_PROPERTY(
         bool showProviderPicker READ showProviderPicker WRITE setShowProviderPicker NOTIFY showProviderPickerChanged)
     Q_PROPERTY(QString prepErrorText READ prepErrorText NOTIFY prepErrorChanged)
@@ -94,6 +95,10 @@ public:
     // One line per calendar source that reported an error in the last load
     // ("Google Calendar: ...").
     const QStringList &sourceErrors() const { return m_sourceErrors; }
+    // One sentence per calendar file of this computer that the last read of
+    // it could not show whole: a file set aside (with the reason), a series
+    // cut short.
+    const QStringList &localCalendarNotices() const { return m_localCalendarNotices; }
     // Developer previews: shows this state as it stands, with no status
     // check or load of its own (the model keeps it until it loads itself).
     struct FixtureState
@@ -160,6 +165,7 @@ signals:
     void loadingChanged();
     void errorMessageChanged();
     void sourceErrorsChanged();
+    void localCalendarNoticesChanged();
     void selectedDateChanged();
     void showProviderPickerChanged();
     void prepErrorChanged();
@@ -186,6 +192,7 @@ private:
     void showLocalOnly(std::function<void()> done);
     void setLoading(bool loading);
     void setSourceErrors(const QStringList &lines);
+    void setLocalCalendarNotices(const QStringList &notices);
     void setPrepError(const std::optional<QString> &error);
     void finishPreparing(const QString &eventId);
     void startPrepPollingIfNeeded();
@@ -209,6 +216,7 @@ private:
     bool m_showProviderPicker = false;
     std::optional<QString> m_errorMessage;
     QStringList m_sourceErrors;
+    QStringList m_localCalendarNotices;
     QDateTime m_selectedDate;
     std::optional<QDateTime> m_loadedDay;
 

@@ -1,6 +1,7 @@
 #include "meetings/OrvoCalendarService.h"
 
 #include "core/Clock.h"
+#include "platform/Folders.h"
 #include "platform/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
@@ -38,13 +39,19 @@ void sortByStart(QList<OrvoCalendarService::Event> &events, bool newestFirst)
 
 OrvoCalendarService &OrvoCalendarService::shared()
 {
-    static OrvoCalendarService service(std::make_shared<platform::calendar::IcsCalendarStore>(
-        [] {
-            QStringList sources {platform::calendar::IcsCalendarStore::evolutionCalendarFile()};
-            sources += platform::UserDefaults::standard().stringList(QString::fromLatin1(kCalendarFoldersKey));
-            return sources;
-        },
-        [] { return ownEmails(); }));
+    static OrvoCalendarService service([] {
+        auto store = std::make_shared<platform::calendar::IcsCalendarStore>(
+            [] {
+                QStringList sources {platform::calendar::IcsCalendarStore::evolutionCalendarFile()};
+                sources += platform::UserDefaults::standard().stringList(QString::fromLatin1(kCalendarFoldersKey));
+                return sources;
+            },
+            [] { return ownEmails(); });
+        // A calendar set aside is not read again at every start.
+        if (platform::Folders::ensurePrivateDirectory(platform::Folders::appData()))
+            store->rememberSetAsideIn(platform::Folders::appData() + QStringLiteral("/calendars-set-aside"));
+        return store;
+    }());
     return service;
 }
 
@@ -78,11 +85,14 @@ bool OrvoCalendarService::requestAccess() const
     return m_store && m_store->hasAccess();
 }
 
-QList<OrvoCalendarService::Event> OrvoCalendarService::query(const QDateTime &from, const QDateTime &to) const
+QList<OrvoCalendarService::Event> OrvoCalendarService::query(const QDateTime &from, const QDateTime &to,
+                                                             QStringList *notices) const
 {
+    if (notices)
+        notices->clear();
     if (!requestAccess())
         return {};
-    return m_store->events(from, to);
+    return m_store->eventsWithNotices(from, to, notices);
 }
 
 std::optional<OrvoCalendarService::Event> OrvoCalendarService::nearestEvent(const QDateTime &date,
@@ -103,10 +113,11 @@ std::optional<OrvoCalendarService::Event> OrvoCalendarService::nearestEvent(cons
     return nearest;
 }
 
-QList<OrvoCalendarService::Event> OrvoCalendarService::events(const QDateTime &start, const QDateTime &end) const
+QList<OrvoCalendarService::Event> OrvoCalendarService::events(const QDateTime &start, const QDateTime &end,
+                                                              QStringList *notices) const
 {
     QList<Event> kept;
-    for (const Event &event : query(start, end)) {
+    for (const Event &event : query(start, end, notices)) {
         if (!event.isAllDay && !isDeclinedByCurrentUser(event) && !isCancelled(event))
             kept.append(event);
     }

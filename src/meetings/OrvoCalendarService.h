@@ -51,7 +51,9 @@ public:
 
     // The event whose middle is nearest to `date`, within `window` either side.
     std::optional<Event> nearestEvent(const QDateTime &date, std::chrono::milliseconds window) const;
-    QList<Event> events(const QDateTime &start, const QDateTime &end) const;
+    // `notices`, when given, gets a sentence per calendar or series that
+    // could not be read whole (CalendarStore::eventsWithNotices).
+    QList<Event> events(const QDateTime &start, const QDateTime &end, QStringList *notices = nullptr) const;
     QList<Event> upcomingEvents(std::chrono::milliseconds span) const;
     QList<Event> upcomingEvents(std::chrono::milliseconds span, const QDateTime &now) const;
     QList<Event> recentEvents(std::chrono::milliseconds span) const;
@@ -67,7 +69,7 @@ public:
     static nlohmann::json predictedMeeting(const Event &event);
 
 private:
-    QList<Event> query(const QDateTime &from, const QDateTime &to) const;
+    QList<Event> query(const QDateTime &from, const QDateTime &to, QStringList *notices = nullptr) const;
 
     std::shared_ptr<platform::calendar::CalendarStore> m_store;
     Clock &m_clock;

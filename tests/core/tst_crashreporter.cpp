@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -143,6 +146,38 @@ private slots:
         QCOMPARE(filesIn(directory, QStringLiteral("*.crashmarker")).size(), 2);
         flushOrvoDiagnosticsLog();
         QVERIFY(contents(orvoDiagnosticsLogPath()).contains("[crash] pending marker signal-"));
+    }
+
+    // A start after a crash has one sentence for the user, once: a later
+    // start that finds the same reports stays quiet, an exception the run
+    // lived through is no crash, new crashes are told.
+    void aCrashIsToldOnce()
+    {
+        const QString directory = m_dir.filePath(QStringLiteral("told"));
+        QCOMPARE(runChild(directory, QStringLiteral("segv")), QProcess::CrashExit);
+        const auto startIn = [&] {
+            auto reporter = std::make_unique<CrashReporter>(directory);
+            reporter->start();
+            return reporter;
+        };
+        const auto first = startIn();
+        const std::optional<QString> notice = first->takeCrashNotice();
+        QVERIFY(notice);
+        QCOMPARE(*notice,
+                 QStringLiteral("Parleyhound quit unexpectedly the last time it ran. A report of what happened was "
+                                "kept on this computer, in %1; nothing was sent.")
+                     .arg(directory));
+        QVERIFY(!first->takeCrashNotice());
+        QVERIFY(!startIn()->takeCrashNotice());
+
+        QCOMPARE(runChild(directory, QStringLiteral("dispatch")), QProcess::NormalExit); // lived through
+        QVERIFY(!startIn()->takeCrashNotice());
+        QCOMPARE(runChild(directory, QStringLiteral("exception")), QProcess::CrashExit);
+        QCOMPARE(runChild(directory, QStringLiteral("segv")), QProcess::CrashExit);
+        const std::optional<QString> again = startIn()->takeCrashNotice();
+        QVERIFY(again);
+        QVERIFY2(again->startsWith(QStringLiteral("Parleyhound quit unexpectedly 2 times")), qPrintable(*again));
+        QVERIFY(!startIn()->takeCrashNotice());
     }
 
     void eventGuardReportsAndContinues()

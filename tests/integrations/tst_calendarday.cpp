@@ -10,7 +10,11 @@
 #include "platform/calendar/CalendarStore.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 using namespace ph;
 using namespace ph::integrations;
@@ -190,6 +194,59 @@ private slots:
             deliver(QStringLiteral("parleyhound://oauth/callback?code=ours&state=") + fx().routes().lastOAuthState()));
         QCOMPARE(calendar->errorMessage(),
                  std::optional<QString>(QStringLiteral("Failed to complete calendar connection")));
+    }
+
+    // This computer's calendar is read on a pool thread. Models deleted, with
+    // the calendar service they were given, at every point of the read take
+    // nothing down; a model that stays shows the read, and a calendar file
+    // set aside is told by name and reason.
+    void localReadsOutliveTheirModel()
+    {
+        QTemporaryDir dir;
+        const QString fixture = qEnvironmentVariable("PH_TEST_DATA") + QStringLiteral("/fixtures/local-calendar.ics");
+        QVERIFY(QFile::copy(fixture, dir.filePath(QStringLiteral("a-mine.ics"))));
+        QFile damaged(dir.filePath(QStringLiteral("b-damaged.ics")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:d\r\nDTSTART:20260302T100000Z\r\nX-A;B=\\:"
+                      + QByteArray(";FOO=b").repeated(100'000) + ":x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        damaged.close();
+        const auto service = [&] {
+            return std::make_unique<meetings::OrvoCalendarService>(
+                std::make_shared<platform::calendar::IcsCalendarStore>([&] { return QStringList {dir.path()}; },
+                                                                       [] { return QStringList {}; }),
+                &fx().clock);
+        };
+        auto manager = fx().manager();
+        QVERIFY(fx().run([&](auto done) { manager->fetchStatuses(done); }));
+        QLoggingCategory::setFilterRules(QStringLiteral("com.Tarnwick.Mirel.platform.Calendar.warning=false"));
+        for (int run = 0; run < 300; ++run) {
+            auto local = service();
+            auto calendar = std::make_unique<CalendarViewModel>(&fx().clock);
+            calendar->setLocalCalendar(local.get());
+            calendar->configure(*fx().client, manager.get()); // not linked: reads this computer's calendar
+            // Gone at once, after some of the read, or after the hand-back
+            // is queued.
+            if (run % 3 == 1)
+                QThread::usleep(run * 3);
+            else if (run % 3 == 2)
+                QCoreApplication::processEvents();
+            calendar.reset();
+            local.reset();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        auto local = service();
+        auto calendar = std::make_unique<CalendarViewModel>(&fx().clock);
+        calendar->setLocalCalendar(local.get());
+        calendar->configure(*fx().client, manager.get());
+        QTRY_COMPARE(ids(calendar->events()),
+                     (QStringList {"local-sync", "local-focus", "local-demo", "local-demo-twin"}));
+        QLoggingCategory::setFilterRules({});
+        QCOMPARE(calendar->localCalendarNotices(),
+                 QStringList {QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is not shown: a line has more "
+                                             "than 64 parameters. It is read again once it changes.")});
     }
 
     // One request per meeting at a time; after a rate-limit answer the

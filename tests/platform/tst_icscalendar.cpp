@@ -2,17 +2,28 @@
 // zoned, floating and all-day series with moved, declined, cancelled and
 // excluded occurrences, zones named without a VTIMEZONE (Windows names and
 // vendor prefixes), a zone-less end beside a zoned start, and rules that
-// repeat every minute or second, wall times inside a spring-forward gap, and
-// damaged files that are set aside before or while they are parsed. CTest
-// runs it under two local zones.
+// repeat every minute or second, wall times inside a spring-forward gap or a
+// fall-back fold, series with a count that began long before the window, and
+// damaged files that are set aside before or while they are parsed (and
+// remembered so). CTest runs it under two local zones.
 
 #include "platform/calendar/CalendarStore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace ph::platform::calendar;
 
@@ -74,6 +85,39 @@ TZOFFSETTO:+0200
 END:DAYLIGHT
 END:VTIMEZONE
 )";
+
+const QByteArray kLordHowe = R"(BEGIN:VTIMEZONE
+TZID:Australia/Lord_Howe
+BEGIN:STANDARD
+DTSTART:19700405T020000
+RRULE:FREQ=YEARLY;BYMONTH=4;BYDAY=1SU
+TZOFFSETFROM:+1100
+TZOFFSETTO:+1030
+END:STANDARD
+BEGIN:DAYLIGHT
+DTSTART:19701004T020000
+RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=1SU
+TZOFFSETFROM:+1030
+TZOFFSETTO:+1100
+END:DAYLIGHT
+END:VTIMEZONE
+)";
+
+// A valid calendar of `count` half-hour meetings, one a day from 2024.
+QByteArray manyMeetings(int count)
+{
+    QByteArray body;
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray day = first.addDays(i % 730).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        body += "BEGIN:VEVENT\nUID:m" + QByteArray::number(i) + "\nSUMMARY:Meeting " + QByteArray::number(i)
+            + "\nDESCRIPTION:Agenda\\, notes and the dial-in for the meeting with the customer's team. Bring the "
+              "figures of the quarter\\, the open questions of the last call and the draft of the proposal.\nDTSTART:"
+            + day + "T090000Z\nDTEND:" + day + "T093000Z\nATTENDEE;CN=Ana;PARTSTAT=ACCEPTED:mailto:ana@seller.example\n"
+            + "END:VEVENT\n";
+    }
+    return calendar(body);
+}
 
 QList<Event> read(const QByteArray &body, const QDateTime &from, const QDateTime &to)
 {
@@ -432,6 +476,72 @@ END:VEVENT
         QCOMPARE(events.first().end, end);
     }
 
+    // A wall time the zone shows twice (clocks going back) is its first
+    // occurrence, however the zone is given, Lord Howe's half-hour fold too;
+    // a weekly series lands right in the fold week.
+    void wallTimesInAFallBackFold_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        const auto event
+            = [](const QByteArray &tzid, const QByteArray &start, const QByteArray &end, const QByteArray &extra = {}) {
+                  return "BEGIN:VEVENT\nUID:f\nSUMMARY:Fold\nDTSTART;TZID=" + tzid + ":" + start
+                      + "\nDTEND;TZID=" + tzid + ":" + end + "\n" + extra + "END:VEVENT\n";
+              };
+        const QByteArray weekly = "RRULE:FREQ=WEEKLY;COUNT=4\n";
+        QTest::newRow("New York named alone") << event("America/New_York", "20251102T013000", "20251102T015000")
+                                              << utc(11, 2, 0) << utc(11, 2, 5, 30) << utc(11, 2, 5, 50);
+        QTest::newRow("New York, the file's own zone")
+            << kNewYork + event("America/New_York", "20251102T013000", "20251102T015000") << utc(11, 2, 0)
+            << utc(11, 2, 5, 30) << utc(11, 2, 5, 50);
+        QTest::newRow("after the fold, standard time")
+            << event("America/New_York", "20251102T023000", "20251102T030000") << utc(11, 2, 0) << utc(11, 2, 7, 30)
+            << utc(11, 2, 8);
+        QTest::newRow("Berlin behind a vendor prefix")
+            << event("/mozilla.org/20050126_1/Europe/Berlin", "20251026T023000", "20251026T024500") << utc(10, 26, 0)
+            << utc(10, 26, 0, 30) << utc(10, 26, 0, 45);
+        QTest::newRow("Berlin by its Windows name")
+            << event("W. Europe Standard Time", "20251026T023000", "20251026T024500") << utc(10, 26, 0)
+            << utc(10, 26, 0, 30) << utc(10, 26, 0, 45);
+        QTest::newRow("Berlin, the file's own zone")
+            << kBerlin + event("Europe/Berlin", "20251026T023000", "20251026T024500") << utc(10, 26, 0)
+            << utc(10, 26, 0, 30) << utc(10, 26, 0, 45);
+        QTest::newRow("Lord Howe's half-hour fold")
+            << event("Australia/Lord_Howe", "20250406T014500", "20250406T015500") << utc(4, 5, 12) << utc(4, 5, 14, 45)
+            << utc(4, 5, 14, 55);
+        QTest::newRow("Lord Howe, the file's own zone")
+            << kLordHowe + event("Australia/Lord_Howe", "20250406T014500", "20250406T015500") << utc(4, 5, 12)
+            << utc(4, 5, 14, 45) << utc(4, 5, 14, 55);
+        QTest::newRow("weekly series in the fold week")
+            << event("America/New_York", "20251019T013000", "20251019T014500", weekly) << utc(11, 2, 0)
+            << utc(11, 2, 5, 30) << utc(11, 2, 5, 45);
+        QTest::newRow("weekly series in the file's own zone")
+            << kBerlin + event("Europe/Berlin", "20251012T023000", "20251012T024500", weekly) << utc(10, 26, 0)
+            << utc(10, 26, 0, 30) << utc(10, 26, 0, 45);
+        // In New York the floating 01:30 of 2 November comes twice; in
+        // Kolkata once.
+        const bool newYork = QTimeZone::systemTimeZoneId() == "America/New_York";
+        QTest::newRow("floating, the computer's zone")
+            << QByteArray("BEGIN:VEVENT\nUID:f\nSUMMARY:Fold\nDTSTART:20251102T013000\nDTEND:20251102T015000\n"
+                          "END:VEVENT\n")
+            << utc(11, 1, 12) << (newYork ? utc(11, 2, 5, 30) : local(11, 2, 1, 30))
+            << (newYork ? utc(11, 2, 5, 50) : local(11, 2, 1, 50));
+    }
+
+    void wallTimesInAFallBackFold()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        const QList<Event> events = read(body, from, from.addDays(1));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().start, start);
+        QCOMPARE(events.first().end, end);
+    }
+
     // Damaged files are set aside before libical sees them, each with the
     // limit it passed; a file beside them still reads, and text inside
     // quotes or after the value's colon is no parameter.
@@ -457,6 +567,11 @@ END:VEVENT
             << "nest deeper than 4";
         QTest::newRow("BEGIN folded across lines still nests") << open + QByteArray("BEG\n IN:X-A\n").repeated(5)
                 + QByteArray("END:X-A\n").repeated(5) + close << "nest deeper than 4";
+        QTest::newRow("too many components")
+            << open + QByteArray("BEGIN:X-A\nEND:X-A\n").repeated(210) + close << "more than 200 components";
+        QTest::newRow("too many lines") << open
+                + ("BEGIN:X-A\n" + QByteArray("X:1\n").repeated(40) + "END:X-A\n").repeated(30)
+                + close << "more than 1000 lines";
         QTest::newRow("a file too large")
             << open + QByteArray("DESCRIPTION:" + QByteArray(3'500, 'x') + "\n").repeated(5) + close
             << "larger than 16000 bytes";
@@ -479,6 +594,8 @@ END:VEVENT
         limits.parametersPerProperty = 8;
         limits.propertiesPerComponent = 50;
         limits.nesting = 4;
+        limits.lines = 1'000;
+        limits.components = 200;
         IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); },
                                IcsCalendarStore::kDefaultParseBound, limits);
         if (!limit.isEmpty())
@@ -488,36 +605,166 @@ END:VEVENT
         QCOMPARE(events.size(), limit.isEmpty() ? 2 : 1);
     }
 
-    // The damaged shape that cost libical a minute and gigabytes: one long
-    // line of parameters. Within the default limits it is refused at once.
+    // The damaged shapes that cost libical minutes and gigabytes: one long
+    // line of parameters, also behind a colon libical does not take for
+    // one (escaped, or right after a semicolon). Within the default limits
+    // each is refused by the scan, before libical sees it.
+    void aLineOfThousandsOfParametersIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("quoted parameters") << "ATTENDEE" + QByteArray(";X-P=\"v\"").repeated(40'000) + ":mailto:a@b\n";
+        QTest::newRow("behind an escaped colon")
+            << "X-A;B=\\:" + QByteArray(";FOO=b").repeated(170'000) + ":mailto:a@b\n";
+        QTest::newRow("behind a colon after a semicolon")
+            << "X-A;:" + QByteArray(";FOO=b").repeated(170'000) + ":mailto:a@b\n";
+    }
+
     void aLineOfThousandsOfParametersIsRefused()
     {
-        const QByteArray line = "ATTENDEE" + QByteArray(";X-P=\"v\"").repeated(40'000) + ":mailto:a@b.example\n";
+        QFETCH(QByteArray, line);
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(QStringLiteral("damaged.ics")),
                           calendar("BEGIN:VEVENT\nUID:d\nDTSTART:20250106T100000Z\n" + line + "END:VEVENT\n")));
         IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); });
-        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside.*more than 64 parameters")));
+        QStringList notices;
+        QVERIFY(store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices).isEmpty());
         QCOMPARE(store.setAsideFiles().size(), 1);
+        QCOMPARE(notices,
+                 QStringList {QStringLiteral("The calendar \u201Cdamaged.ics\u201D is not shown: a line has more than "
+                                             "64 parameters. It is read again once it changes.")});
     }
 
-    // A file within every limit whose parse outlasts the bound is given up:
-    // the query returns without it and it stays set aside while unchanged.
-    void aParseThatOutlastsTheBoundIsGivenUp()
+    // A file within every limit whose parse uses more processor time than
+    // the bound is given up: the query returns without it, says why, and the
+    // file stays set aside while unchanged, also for a later start that
+    // shares the memory file, until its content changes.
+    void aParseThatOutlastsTheBoundIsGivenUpAndRemembered()
     {
         QTemporaryDir dir;
         const QString big = dir.filePath(QStringLiteral("big.ics"));
-        QByteArray body;
-        for (int i = 0; i < 20'000; ++i)
-            body += "BEGIN:VEVENT\nUID:e" + QByteArray::number(i)
-                + "\nSUMMARY:Event\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\nEND:VEVENT\n";
-        QVERIFY(writeFile(big, calendar(body)));
-        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); },
-                               std::chrono::milliseconds(1));
-        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
-        QCOMPARE(store.setAsideFiles(), QStringList {big});
-        QVERIFY(store.events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
-        QCOMPARE(store.parseCount(), 1);
+        const QString memory = dir.filePath(QStringLiteral("set-aside"));
+        QVERIFY(writeFile(big, manyMeetings(20'000)));
+        const auto store = [&] {
+            auto made = std::make_unique<IcsCalendarStore>([&] { return QStringList {big}; },
+                                                           [] { return QStringList(); }, std::chrono::milliseconds(1));
+            made->rememberSetAsideIn(memory);
+            return made;
+        };
+        const auto first = store();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside until it changes: reading")));
+        QStringList notices;
+        QVERIFY(first->eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices).isEmpty());
+        QCOMPARE(first->setAsideFiles(), QStringList {big});
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QStringLiteral("\u201Cbig.ics\u201D is not shown: reading it took more")),
+                 qPrintable(notices.first()));
+        QVERIFY(first->events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
+        QCOMPARE(first->parseCount(), 1);
+
+        // The next start: the same content is set aside without a parse.
+        const auto second = store();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("as at an earlier start")));
+        QVERIFY(second->eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices).isEmpty());
+        QCOMPARE(second->parseCount(), 0);
+        QCOMPARE(notices.size(), 1);
+
+        // Changed content is read again.
+        QVERIFY(writeFile(big, manyMeetings(1)));
+        const auto third = store();
+        const QDateTime newYear(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+        QCOMPARE(third->eventsWithNotices(newYear, newYear.addDays(1), &notices).size(), 1);
+        QCOMPARE(third->parseCount(), 1);
+        QVERIFY(notices.isEmpty());
+    }
+
+    // The bound counts the parsing thread's own processor time: a valid
+    // calendar read at the lowest priority on one processor beside a busy
+    // loop there (so it waits far longer than the bound, though it works far
+    // less) is kept.
+    void aStarvedParseKeepsAValidCalendar()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("work.ics"));
+        const QByteArray text = manyMeetings(2'000);
+        QVERIFY(text.size() > 512 * 1024);
+        QVERIFY(writeFile(path, text));
+        IcsCalendarStore store([&] { return QStringList {path}; }, [] { return QStringList(); },
+                               std::chrono::milliseconds(400));
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(::sched_getcpu(), &one);
+        std::atomic<bool> busy {true};
+        std::thread loop([&] {
+            ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            volatile quint64 spin = 0;
+            while (busy.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+        QList<Event> found;
+        QStringList notices;
+        qint64 wallMs = 0;
+        rusage used {};
+        std::thread reader([&] {
+            ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10); // this thread only
+            QElapsedTimer wall;
+            wall.start();
+            found = store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices);
+            wallMs = wall.elapsed();
+            ::getrusage(RUSAGE_THREAD, &used);
+        });
+        reader.join();
+        busy = false;
+        loop.join();
+        qInfo("the starved read took %lld ms, %lld ms of it on the processor", static_cast<long long>(wallMs),
+              static_cast<long long>(used.ru_utime.tv_sec * 1000 + used.ru_utime.tv_usec / 1000));
+        QVERIFY(store.setAsideFiles().isEmpty());
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(found.size(), 3); // every 730th meeting falls on 6 January 2025
+    }
+
+    // A series with a count that began long before the window lists what
+    // the rule gives there (as dateutil does); one whose steps cannot be
+    // skipped is cut at the step bound and said to be.
+    void countedSeriesFromLongAgo_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QList<QDateTime>>("expected");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("hourly from 2000, still running")
+            << QByteArray("FREQ=HOURLY;COUNT=250000") << QList<QDateTime> {utc(1, 6, 10), utc(1, 6, 11)} << false;
+        // 2000-01-01 plus 219,298 hours is 2025-01-06 10:00, the last.
+        QTest::newRow("hourly from 2000, ending in the window")
+            << QByteArray("FREQ=HOURLY;COUNT=219299") << QList<QDateTime> {utc(1, 6, 10)} << false;
+        QTest::newRow("hourly from 2000, ended before")
+            << QByteArray("FREQ=HOURLY;COUNT=219000") << QList<QDateTime> {} << false;
+        QTest::newRow("every 30 minutes from 2000")
+            << QByteArray("FREQ=MINUTELY;INTERVAL=30;COUNT=500000")
+            << QList<QDateTime> {utc(1, 6, 10), utc(1, 6, 10, 30), utc(1, 6, 11)} << false;
+        QTest::newRow("by minute, not skippable")
+            << QByteArray("FREQ=HOURLY;BYMINUTE=0;COUNT=250000") << QList<QDateTime> {} << true;
+    }
+
+    void countedSeriesFromLongAgo()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QList<QDateTime>, expected);
+        QFETCH(bool, cut);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hourly.ics"));
+        QVERIFY(writeFile(path,
+                          calendar("BEGIN:VEVENT\nUID:h\nSUMMARY:Status\nDTSTART:20000101T000000Z\n"
+                                   "DTEND:20000101T001500Z\nRRULE:"
+                                   + rule + "\nEND:VEVENT\n")));
+        IcsCalendarStore store([&] { return QStringList {path}; }, [] { return QStringList(); });
+        QStringList notices;
+        const QList<Event> events = store.eventsWithNotices(utc(1, 6, 10), utc(1, 6, 11, 30), &notices);
+        QCOMPARE(starts(events), expected);
+        QCOMPARE(notices.size(), cut ? 1 : 0);
+        if (cut)
+            QVERIFY2(notices.first().startsWith(QStringLiteral("\u201CStatus\u201D in \u201Chourly.ics\u201D repeats")),
+                     qPrintable(notices.first()));
     }
 
     // Rules that repeat every minute or second without an end expand only

@@ -56,6 +56,16 @@ Rectangle {
             font.letterSpacing: -0.2
             color: Theme.phShellBright
         }
+        Text {
+            objectName: "panelCalendarNotice"
+            visible: text !== ""
+            width: parent.width
+            topPadding: 8
+            wrapMode: Text.Wrap
+            text: root.panel.calendarNotice
+            font: Theme.app(11)
+            color: Theme.phWarning
+        }
     }
 
     Item {

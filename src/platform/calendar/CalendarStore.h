@@ -53,11 +53,22 @@ public:
     // The occurrences that overlap [from, to], in the store's order (calendar
     // by calendar, event by event, occurrences in time order).
     virtual QList<Event> events(const QDateTime &from, const QDateTime &to) const = 0;
+    // The same occurrences, and in `notices` one sentence for each calendar
+    // or series that could not be read whole (a file set aside, a series cut
+    // short), for the user to see; none from a store that drops nothing.
+    virtual QList<Event> eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const
+    {
+        if (notices)
+            notices->clear();
+        return events(from, to);
+    }
 };
 
-// What one calendar file may hold before libical sees it. A damaged file can
-// cost libical minutes and gigabytes (thousands of parameters on one line,
-// components nested without end); a file past any of these is set aside.
+// What one calendar file may hold before libical sees it, and what a query
+// may expand. A damaged file can cost libical minutes and gigabytes
+// (thousands of parameters on one line, components nested without end); a
+// file past any of these is set aside. Every bound counts work, never the
+// wall clock, so a busy computer never turns a valid calendar away.
 struct IcsLimits
 {
     qint64 fileBytes = 32 * 1024 * 1024;
@@ -65,20 +76,30 @@ struct IcsLimits
     int parametersPerProperty = 64;
     int propertiesPerComponent = 10'000;
     int nesting = 8; // components inside components
+    qint64 lines = 4'000'000; // content lines in the file
+    int components = 500'000; // BEGIN lines in the file
+    // Rule steps one query may take over all series; past it the remaining
+    // series are cut short (and said to be).
+    qint64 expansionSteps = 4'000'000;
 };
+
+struct IcsExpansion; // what one query may still expand
 
 // iCalendar files read with libical: single .ics files and folders of them.
 // A file is parsed once and kept parsed while its size and modification time
 // stay the same; a query only expands the kept calendars over its window
 // (call it off the GUI thread; queries from several threads take turns). A
-// file past the limits is set aside before it is parsed; a parse runs on a
-// worker thread of its own, and a file whose parse takes longer than the
-// parse bound is set aside too (the query goes on without it, the worker ends
-// on its own). A file set aside stays so until it changes.
+// file past the limits is set aside before libical sees it (the scan reads
+// content lines as libical does, so what it would chew on is refused); a
+// parse runs on the querying thread, and one that used more of that thread's
+// CPU time than the parse bound is stopped between lines and set aside too.
+// A file set aside stays so until its content changes: with a memory file,
+// its digest is kept there, so a later start sets it aside without parsing.
 class IcsCalendarStore final : public CalendarStore
 {
 public:
-    static constexpr std::chrono::milliseconds kDefaultParseBound {2'000};
+    // CPU time of the parsing thread, not the wall clock.
+    static constexpr std::chrono::milliseconds kDefaultParseBound {10'000};
 
     // `sources` lists .ics files and folders; `ownEmails` the addresses of the
     // current user (to tell which participant is the user).
@@ -88,6 +109,11 @@ public:
 
     bool hasAccess() const override;
     QList<Event> events(const QDateTime &from, const QDateTime &to) const override;
+    QList<Event> eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const override;
+
+    // Where the digests of files set aside are kept across starts (none:
+    // in memory only). Set before the first query.
+    void rememberSetAsideIn(const QString &memoryFile);
 
     // How many times a file was parsed so far, and the files set aside now.
     int parseCount() const;
@@ -104,7 +130,9 @@ private:
     struct Cached;
     QStringList files() const;
     static QList<Event> expand(icalcomponent_impl *root, const QDateTime &from, const QDateTime &to,
-                               const QStringList &ownEmails);
+                               const QStringList &ownEmails, IcsExpansion &budget);
+    bool isRemembered(const QByteArray &digest, QString *reason) const;
+    void remember(const QByteArray &digest, const QString &reason) const;
 
     std::function<QStringList()> m_sources;
     std::function<QStringList()> m_ownEmails;
@@ -113,6 +141,7 @@ private:
     mutable std::mutex m_lock; // guards the cache and the parsed trees
     mutable std::map<QString, std::shared_ptr<Cached>> m_cache;
     mutable int m_parseCount = 0;
+    QString m_memoryFile;
 };
 
 // The address of a participant: its URL without the mailto scheme (in any

@@ -1,11 +1,12 @@
 #include "platform/calendar/CalendarStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -15,10 +16,10 @@
 Q_LOGGING_CATEGORY(lcCalendar, "com.Tarnwick.Mirel.platform.Calendar", QtInfoMsg)
 
 #include <algorithm>
-#include <condition_variable>
+#include <array>
 #include <cstring>
+#include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace ph::platform::calendar {
@@ -79,6 +80,39 @@ public:
     }
 
 private:
+    // How libical splits one content line at its parameters: a quote, colon
+    // or semicolon right after a backslash is none to it, so "X;A=\:" leaves
+    // the value unopened and the semicolons after it are parameters, each of
+    // which libical scans the rest of the line for. Whether the first
+    // character after a semicolon counts differs between libical's
+    // releases: a line is read both ways, and the larger count holds.
+    struct Split
+    {
+        bool skipsFirst = false;
+        bool fresh = true; // the next character starts the line or a parameter
+        char previous = 0;
+        bool quoted = false;
+        bool inValue = false;
+        int parameters = 0;
+
+        void take(char c)
+        {
+            const bool plain = (skipsFirst && fresh) || previous == '\\';
+            fresh = false;
+            previous = c;
+            if (plain || inValue)
+                return;
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (!quoted && c == ':') {
+                inValue = true;
+            } else if (!quoted && c == ';') {
+                fresh = true;
+                ++parameters;
+            }
+        }
+    };
+
     // One piece of the current content line.
     std::optional<QString> take(QByteArrayView piece)
     {
@@ -88,14 +122,13 @@ private:
         if (m_head.size() < 6)
             m_head += piece.first(std::min<qsizetype>(piece.size(), 6 - m_head.size())).toByteArray().toUpper();
         for (const char c : piece) {
-            if (m_inValue)
+            if (m_split[0].inValue && m_split[1].inValue)
                 break;
-            if (c == '"')
-                m_quoted = !m_quoted;
-            else if (!m_quoted && c == ':')
-                m_inValue = true;
-            else if (!m_quoted && c == ';' && ++m_parameters > m_limits.parametersPerProperty)
-                return QStringLiteral("a line has more than %1 parameters").arg(m_limits.parametersPerProperty);
+            for (Split &split : m_split) {
+                split.take(c);
+                if (split.parameters > m_limits.parametersPerProperty)
+                    return QStringLiteral("a line has more than %1 parameters").arg(m_limits.parametersPerProperty);
+            }
         }
         return std::nullopt;
     }
@@ -106,12 +139,15 @@ private:
         const bool any = m_length > 0;
         const QByteArray head = m_head;
         m_length = 0;
-        m_parameters = 0;
-        m_inValue = m_quoted = false;
+        m_split = {Split {false}, Split {true}};
         m_head.clear();
         if (!any)
             return std::nullopt;
+        if (++m_lines > m_limits.lines)
+            return QStringLiteral("it has more than %1 lines").arg(m_limits.lines);
         if (head.startsWith("BEGIN:")) {
+            if (++m_components > m_limits.components)
+                return QStringLiteral("it has more than %1 components").arg(m_limits.components);
             m_properties.push_back(0);
             if (int(m_properties.size()) - 1 > m_limits.nesting)
                 return QStringLiteral("components nest deeper than %1").arg(m_limits.nesting);
@@ -126,21 +162,29 @@ private:
 
     const IcsLimits &m_limits;
     qsizetype m_length = 0;
-    int m_parameters = 0;
-    bool m_inValue = false;
-    bool m_quoted = false;
+    std::array<Split, 2> m_split {Split {false}, Split {true}};
+    qint64 m_lines = 0;
+    int m_components = 0;
     QByteArray m_head; // the line's first bytes, upper case
     std::vector<int> m_properties {0}; // per open component, the text's top level first
 };
 
+// The CPU time the calling thread has used so far.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Hands libical the text line by line, as its own string reader does, and
-// ends the input early once the parse has run past its bound.
+// ends the input early once the parse has used more of its thread's CPU time
+// than its bound: time the thread waited for a busy computer does not count.
 struct BoundedLines
 {
     const char *pos;
     const char *end;
-    QElapsedTimer clock;
-    qint64 boundMs;
+    std::chrono::nanoseconds deadline;
     bool overran = false;
 
     static char *next(char *out, size_t size, void *data)
@@ -148,7 +192,7 @@ struct BoundedLines
         auto *self = static_cast<BoundedLines *>(data);
         if (self->pos >= self->end || size < 2)
             return nullptr;
-        if (self->clock.elapsed() > self->boundMs) {
+        if (threadCpuTime() > self->deadline) {
             self->overran = true;
             self->pos = self->end;
             return nullptr;
@@ -163,58 +207,27 @@ struct BoundedLines
     }
 };
 
-// Parses on the calling thread; none when the text is no calendar or the
-// parse ran past `bound` (checked between lines).
-Root parseBounded(QByteArrayView text, std::chrono::milliseconds bound, bool *overran)
+// The parsed text, or none when it is no calendar. A text past `limits` is
+// not parsed (`refusal` says why); else it is parsed on the calling thread,
+// which stops reading lines once the parse used `bound` of its CPU time, and
+// a parse that overran is refused as well.
+Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::milliseconds bound,
+                 std::optional<QString> *refusal)
 {
-    BoundedLines lines {text.data(), text.data() + text.size(), {}, bound.count()};
-    lines.clock.start();
+    const QByteArrayView text = calendarText(ics);
+    if ((*refusal = LimitScan(limits)(text)))
+        return nullptr;
+    BoundedLines lines {text.data(), text.data() + text.size(), threadCpuTime() + bound};
     std::unique_ptr<icalparser, void (*)(icalparser *)> parser(icalparser_new(), icalparser_free);
     if (!parser)
         return nullptr;
     icalparser_set_gen_data(parser.get(), &lines);
     Root root(icalparser_parse(parser.get(), &BoundedLines::next));
-    if (lines.overran || lines.clock.elapsed() > bound.count()) {
-        *overran = true;
+    if (lines.overran || threadCpuTime() > lines.deadline) {
+        *refusal = QStringLiteral("reading it took more than %1 ms of processor time").arg(bound.count());
         return nullptr;
     }
     return root;
-}
-
-// The parsed text, or none when it is no calendar. A text past `limits` is
-// not parsed (`refusal` says why); else it is parsed on a worker thread of its
-// own, waited for at most `bound` (the worker stops reading lines then too),
-// and a parse that overran is refused as well. A worker given up on ends on
-// its own and frees what it made.
-Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::milliseconds bound,
-                 std::optional<QString> *refusal)
-{
-    if ((*refusal = LimitScan(limits)(calendarText(ics))))
-        return nullptr;
-    struct Job
-    {
-        std::mutex lock;
-        std::condition_variable finished;
-        bool done = false;
-        bool overran = false;
-        Root root;
-    };
-    auto job = std::make_shared<Job>();
-    std::thread([job, ics, bound] {
-        bool overran = false;
-        Root root = parseBounded(calendarText(ics), bound, &overran);
-        std::lock_guard guard(job->lock);
-        job->root = std::move(root);
-        job->overran = overran;
-        job->done = true;
-        job->finished.notify_all();
-    }).detach();
-    std::unique_lock guard(job->lock);
-    if (!job->finished.wait_for(guard, bound, [&] { return job->done; }) || job->overran) {
-        *refusal = QStringLiteral("its parse took longer than %1 ms").arg(bound.count());
-        return nullptr;
-    }
-    return std::move(job->root);
 }
 
 std::optional<QString> text(const char *value)
@@ -242,21 +255,32 @@ QTimeZone zoneNamed(const QByteArray &tzid)
     return {};
 }
 
-// A wall time in a zone Qt knows (`zone`, or the computer's own when none).
-// A time the zone skips (inside a spring-forward gap, where Qt gives no
-// moment) is read with the offset in force before the gap, as RFC 5545 says:
+// A wall time in a zone Qt knows (`zone`, or the computer's own when none),
+// as RFC 5545 reads it. A time the zone skips (inside a spring-forward gap,
+// where Qt gives no moment) is read with the offset in force before the gap:
 // 02:30 on the night clocks go from 02:00 to 03:00 is the moment they show
-// 03:30. Zones change their offset months apart, never twice in a day, so
-// the offset a day before is the one before the gap.
+// 03:30. A time the zone shows twice (inside a fall-back fold) is its first
+// occurrence, also read with the offset before the change: 01:30 on the night
+// clocks go from 02:00 back to 01:00 is the earlier 01:30. Zones change their
+// offset months apart, never twice in a day, so the offset a day before is
+// the one before the change.
 QDateTime wallTimeToUtc(const QDate &date, const QTime &clock, const QTimeZone *zone = nullptr)
 {
-    const QDateTime moment = zone ? QDateTime(date, clock, *zone) : QDateTime(date, clock, Qt::LocalTime);
-    if (moment.isValid())
-        return moment.toUTC();
     const QDateTime asUtc(date, clock, Qt::UTC);
     const QDateTime dayBefore = asUtc.addDays(-1);
     const int offsetBefore = zone ? zone->offsetFromUtc(dayBefore) : dayBefore.toLocalTime().offsetFromUtc();
-    return asUtc.addSecs(-offsetBefore);
+    const QDateTime moment = zone ? QDateTime(date, clock, *zone) : QDateTime(date, clock, Qt::LocalTime);
+    if (!moment.isValid())
+        return asUtc.addSecs(-offsetBefore);
+    if (offsetBefore > moment.offsetFromUtc()) {
+        // Clocks went back around here: the earlier reading, when the wall
+        // clock showed this time then too.
+        const QDateTime earlier = asUtc.addSecs(-offsetBefore);
+        const QDateTime shown = zone ? earlier.toTimeZone(*zone) : earlier.toLocalTime();
+        if (shown.date() == date && shown.time() == clock)
+            return earlier;
+    }
+    return moment.toUTC();
 }
 
 // How the wall-clock times of one property become moments: the file's own
@@ -286,8 +310,9 @@ struct Zone
     }
 
 private:
-    // A wall time in the file's own VTIMEZONE; a time the zone skips is read
-    // as wallTimeToUtc() reads it.
+    // A wall time in the file's own VTIMEZONE, read as wallTimeToUtc() reads
+    // one: a time the zone skips with the offset before the gap, a time it
+    // shows twice as its first occurrence.
     QDateTime inOwnZone(const icaltimetype &time) const
     {
         icaltimetype zoned = time;
@@ -295,14 +320,18 @@ private:
         const auto asUtc = [](const icaltimetype &t) {
             return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::UTC);
         };
+        const auto offsetAt = [&](qint64 moment) {
+            return asUtc(icaltime_from_timet_with_zone(time_t(moment), 0, ical)).toSecsSinceEpoch() - moment;
+        };
         const qint64 moment = qint64(icaltime_as_timet_with_zone(zoned, ical));
-        const icaltimetype back = icaltime_from_timet_with_zone(time_t(moment), 0, ical);
-        if (asUtc(back) == asUtc(time))
-            return QDateTime::fromSecsSinceEpoch(moment, Qt::UTC);
-        const qint64 dayBefore = moment - 86'400;
-        const qint64 offsetBefore
-            = asUtc(icaltime_from_timet_with_zone(time_t(dayBefore), 0, ical)).toSecsSinceEpoch() - dayBefore;
-        return asUtc(time).addSecs(-offsetBefore);
+        const qint64 offsetBefore = offsetAt(moment - 86'400);
+        const QDateTime earlier = asUtc(time).addSecs(-offsetBefore);
+        const bool shows = asUtc(icaltime_from_timet_with_zone(time_t(moment), 0, ical)) == asUtc(time);
+        if (!shows)
+            return earlier; // in a gap
+        if (offsetBefore > offsetAt(moment) && offsetAt(earlier.toSecsSinceEpoch()) == offsetBefore)
+            return earlier; // in a fold: its first occurrence
+        return QDateTime::fromSecsSinceEpoch(moment, Qt::UTC);
     }
 };
 
@@ -428,12 +457,36 @@ Span spanOf(icalcomponent *calendar, icalcomponent *event, const icaltimetype &w
     return wallStart.is_date ? Span {true, 1} : Span {false, 0};
 }
 
+} // namespace
+
+// What one query may still expand, and the series it cut short.
+struct IcsExpansion
+{
+    qint64 stepsLeft = 0;
+    QStringList cut; // the titles of series not listed whole
+};
+
+namespace {
+
+// Whether a rule steps once per interval with nothing to pick inside it (no
+// BY parts): then its n-th step is its n-th occurrence.
+bool stepsPlainly(const icalrecurrencetype &rule)
+{
+    for (const short *part : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
+                              rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
+        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return false;
+    }
+    return true;
+}
+
 // One repeating event's occurrences inside a window. The rule runs on the
 // event's wall clock (its own zone, or the local one for floating times and
 // days), and each occurrence becomes a moment in that zone, so a series keeps
 // its local hour across changes of clocks. The expansion starts near the
-// window and stops at its end or after kMaxOccurrences, so a rule that
-// repeats every second cannot run away.
+// window and stops at its end, after kMaxOccurrences or kMaxSteps, or when
+// the query's budget is spent, so a rule that repeats every second cannot
+// run away; a series stopped before its end is said to be cut.
 struct Series
 {
     static constexpr int kMaxOccurrences = 1'000;
@@ -447,6 +500,8 @@ struct Series
     Span span;
     QDateTime from, to;
     QSet<qint64> skip; // overridden and excluded occurrences (UTC seconds)
+    IcsExpansion &budget;
+    bool cut = false;
 
     void expandInto(QList<Event> &out)
     {
@@ -477,30 +532,46 @@ struct Series
                 out.append(occurrence);
             }
         }
+        if (cut)
+            budget.cut.append(base.title.value_or(QString()).trimmed());
     }
 
 private:
-    void expandRule(const icalrecurrencetype &rule, QList<Event> &occurrences)
+    void expandRule(icalrecurrencetype rule, QList<Event> &occurrences)
     {
         // Start close to the first occurrence that may still run inside the
-        // window (not for a rule with a count, which is bounded anyway): the
-        // rule runs from a later start of its own, the series' start moved on
-        // by whole intervals, so it keeps the series' phase (every 4 hours
-        // from 01:00, asked from 02:00, goes on at 05:00). libical's own
-        // restart (icalrecur_iterator_set_start) loses the phase of rules
-        // that repeat by the minute or second.
+        // window: the rule runs from a later start of its own, the series'
+        // start moved on by whole intervals, so it keeps the series' phase
+        // (every 4 hours from 01:00, asked from 02:00, goes on at 05:00).
+        // libical's own restart (icalrecur_iterator_set_start) loses the
+        // phase of rules that repeat by the minute or second. A rule with a
+        // count moves on only when each interval holds one occurrence (no BY
+        // parts), and its count drops by the intervals passed; others run
+        // from the series' start.
         icaltimetype ruleStart = wallStart;
         const QDateTime earliest = from.addSecs(span.days ? -span.length * 86'400 - 86'400 : -span.length - 1);
-        if (rule.count == 0 && earliest > zone.toUtc(wallStart)) {
-            if (const std::optional<icaltimetype> jump = inPhaseBefore(rule, wallClockAt(earliest)))
-                ruleStart = *jump;
+        if ((rule.count == 0 || stepsPlainly(rule)) && earliest > zone.toUtc(wallStart)) {
+            if (const std::optional<std::pair<icaltimetype, qint64>> jump
+                = inPhaseBefore(rule, wallClockAt(earliest))) {
+                if (rule.count > 0) {
+                    if (jump->second >= rule.count)
+                        return; // the series ended before the window
+                    rule.count -= int(jump->second);
+                }
+                ruleStart = jump->first;
+            }
         }
         std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, ruleStart),
                                                                                icalrecur_iterator_free);
         if (!it)
             return;
         int found = 0;
-        for (int step = 0; step < kMaxSteps && found < kMaxOccurrences; ++step) {
+        for (int step = 0;; ++step) {
+            if (step >= kMaxSteps || found >= kMaxOccurrences || budget.stepsLeft <= 0) {
+                cut = true;
+                break;
+            }
+            --budget.stepsLeft;
             const icaltimetype next = icalrecur_iterator_next(it.get());
             if (icaltime_is_null_time(next))
                 break;
@@ -513,9 +584,10 @@ private:
     }
 
     // The latest wall-clock time at or before `limit` that is the series'
-    // start plus a whole number of the rule's intervals; none when that is
-    // the start itself.
-    std::optional<icaltimetype> inPhaseBefore(const icalrecurrencetype &rule, const icaltimetype &limit) const
+    // start plus a whole number of the rule's intervals, with that number;
+    // none when that is the start itself.
+    std::optional<std::pair<icaltimetype, qint64>> inPhaseBefore(const icalrecurrencetype &rule,
+                                                                 const icaltimetype &limit) const
     {
         const auto clock = [](const icaltimetype &t) {
             return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second),
@@ -525,6 +597,7 @@ private:
         const QDateTime last = clock(limit);
         const qint64 interval = std::max<qint64>(rule.interval, 1);
         QDateTime jump;
+        qint64 intervals = 0;
         switch (rule.freq) {
         case ICAL_SECONDLY_RECURRENCE:
         case ICAL_MINUTELY_RECURRENCE:
@@ -533,7 +606,8 @@ private:
                 : rule.freq == ICAL_MINUTELY_RECURRENCE               ? 60
                                                                       : 3'600;
             const qint64 period = unit * interval;
-            jump = first.addSecs(first.secsTo(last) / period * period);
+            intervals = first.secsTo(last) / period;
+            jump = first.addSecs(intervals * period);
             break;
         }
         case ICAL_DAILY_RECURRENCE:
@@ -541,7 +615,8 @@ private:
             const qint64 period = (rule.freq == ICAL_DAILY_RECURRENCE ? 1 : 7) * interval;
             // Whole days only, so the jump never passes `limit`.
             const qint64 days = first.daysTo(last) - (last.time() < first.time() ? 1 : 0);
-            jump = first.addDays(days / period * period);
+            intervals = days / period;
+            jump = first.addDays(intervals * period);
             break;
         }
         default:
@@ -560,7 +635,7 @@ private:
             t.minute = jump.time().minute();
             t.second = jump.time().second();
         }
-        return t;
+        return std::pair {t, intervals};
     }
 
     // The event's wall clock at a moment (the form the rule iterator takes).
@@ -621,13 +696,13 @@ QString emailOf(const Participant &participant)
 }
 
 // One file as last seen: its size and time, and its parsed calendar (none
-// when it held no calendar or was set aside).
+// when it held no calendar or was set aside, and then why).
 struct IcsCalendarStore::Cached
 {
     qint64 size = -1;
     QDateTime modified;
     Root root;
-    bool setAside = false;
+    std::optional<QString> setAside;
 };
 
 IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails,
@@ -639,6 +714,12 @@ IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::fu
 { }
 
 IcsCalendarStore::~IcsCalendarStore() = default;
+
+void IcsCalendarStore::rememberSetAsideIn(const QString &memoryFile)
+{
+    std::lock_guard guard(m_lock);
+    m_memoryFile = memoryFile;
+}
 
 int IcsCalendarStore::parseCount() const
 {
@@ -684,13 +765,68 @@ bool IcsCalendarStore::hasAccess() const
     return !files().isEmpty();
 }
 
+namespace {
+
+// The memory of files set aside: one line per file, its SHA-256 digest in
+// hex, a space and the reason. The newest lines are kept, so a file set
+// aside long ago and since deleted leaves in time.
+constexpr qsizetype kRememberedFiles = 64;
+constexpr qint64 kMemoryBytes = 64 * 1024;
+
+QList<QByteArray> memoryLines(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.read(kMemoryBytes).split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+} // namespace
+
+bool IcsCalendarStore::isRemembered(const QByteArray &digest, QString *reason) const
+{
+    for (const QByteArray &line : memoryLines(m_memoryFile)) {
+        if (line.startsWith(digest + ' ')) {
+            *reason = QString::fromUtf8(line.mid(digest.size() + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+void IcsCalendarStore::remember(const QByteArray &digest, const QString &reason) const
+{
+    if (m_memoryFile.isEmpty())
+        return;
+    QList<QByteArray> lines = memoryLines(m_memoryFile);
+    lines.removeIf([&](const QByteArray &line) { return line.startsWith(digest + ' '); });
+    QByteArray said = reason.toUtf8();
+    said.replace('\n', ' ');
+    lines.append(digest + ' ' + said);
+    if (lines.size() > kRememberedFiles)
+        lines.remove(0, lines.size() - kRememberedFiles);
+    QSaveFile file(m_memoryFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join('\n') + '\n') < 0 || !file.commit())
+        qCWarning(lcCalendar).noquote() << QStringLiteral("The calendars set aside could not be remembered:")
+                                        << file.errorString();
+}
+
 QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to) const
+{
+    return eventsWithNotices(from, to, nullptr);
+}
+
+QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const
 {
     const QStringList own = m_ownEmails ? m_ownEmails() : QStringList();
     const QStringList paths = files();
     std::lock_guard guard(m_lock);
     std::map<QString, std::shared_ptr<Cached>> seen;
     QList<Event> all;
+    QStringList told;
+    IcsExpansion budget {m_limits.expansionSteps, {}};
     for (const QString &path : paths) {
         const QFileInfo info(path);
         std::shared_ptr<Cached> cached;
@@ -702,28 +838,60 @@ QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to
             cached->size = info.size();
             cached->modified = info.lastModified();
             QFile file(path);
-            ++m_parseCount;
             std::optional<QString> refusal;
-            if (info.size() > m_limits.fileBytes)
+            bool recalled = false;
+            if (info.size() > m_limits.fileBytes) {
                 refusal = tooLarge(m_limits);
-            else if (!file.open(QIODevice::ReadOnly))
+            } else if (!file.open(QIODevice::ReadOnly)) {
                 qCWarning(lcCalendar).noquote()
                     << QStringLiteral("A calendar file could not be opened:") << file.errorString();
-            else
-                cached->root = parseWithin(file.readAll(), m_limits, m_parseBound, &refusal);
+            } else {
+                const QByteArray content = file.read(m_limits.fileBytes + 1);
+                const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+                QString reason;
+                if (content.size() > m_limits.fileBytes) {
+                    refusal = tooLarge(m_limits);
+                } else if ((recalled = isRemembered(digest, &reason))) {
+                    refusal = reason;
+                } else {
+                    ++m_parseCount;
+                    cached->root = parseWithin(content, m_limits, m_parseBound, &refusal);
+                    if (refusal)
+                        remember(digest, *refusal);
+                }
+            }
             if (refusal) {
-                cached->setAside = true;
+                cached->setAside = refusal;
                 qCWarning(lcCalendar).noquote()
-                    << QStringLiteral("A calendar file of %1 bytes is set aside until it changes: %2")
+                    << QStringLiteral("A calendar file of %1 bytes is set aside until it changes%2: %3")
                            .arg(info.size())
+                           .arg(recalled ? QStringLiteral(" (as at an earlier start)") : QString())
                            .arg(*refusal);
             }
         }
         seen.emplace(path, cached);
-        if (cached->root)
-            all.append(expand(cached->root.get(), from, to, own));
+        if (cached->setAside) {
+            told.append(
+                QStringLiteral("The calendar \u201C%1\u201D is not shown: %2. It is read again once it changes.")
+                    .arg(info.fileName(), *cached->setAside));
+        }
+        if (cached->root) {
+            budget.cut.clear();
+            all.append(expand(cached->root.get(), from, to, own, budget));
+            for (const QString &title : std::as_const(budget.cut)) {
+                told.append(title.isEmpty() ? QStringLiteral("A repeating event in \u201C%1\u201D repeats too often to "
+                                                             "list every time; some of its times are not shown.")
+                                                  .arg(info.fileName())
+                                            : QStringLiteral("\u201C%1\u201D in \u201C%2\u201D repeats too often to "
+                                                             "list every time; some of its times are not shown.")
+                                                  .arg(title, info.fileName()));
+            }
+        }
     }
     m_cache = std::move(seen); // files gone from the sources are forgotten
+    told.removeDuplicates();
+    if (notices)
+        *notices = told;
     return all;
 }
 
@@ -734,11 +902,12 @@ QList<Event> IcsCalendarStore::parse(const QByteArray &ics, const QDateTime &fro
     const Root root = parseWithin(ics, IcsLimits {}, kDefaultParseBound, &refusal);
     if (!root)
         return {};
-    return expand(root.get(), from, to, ownEmails);
+    IcsExpansion budget {IcsLimits {}.expansionSteps, {}};
+    return expand(root.get(), from, to, ownEmails, budget);
 }
 
 QList<Event> IcsCalendarStore::expand(icalcomponent *root, const QDateTime &from, const QDateTime &to,
-                                      const QStringList &ownEmails)
+                                      const QStringList &ownEmails, IcsExpansion &budget)
 {
     QSet<QString> own;
     for (const QString &email : ownEmails)
@@ -791,7 +960,8 @@ QList<Event> IcsCalendarStore::expand(icalcomponent *root, const QDateTime &from
                     found.append(single);
                 continue;
             }
-            Series series {calendar, event, base, startTime, zone, span, from, to, overridden.value(base.identifier)};
+            Series series {calendar, event, base, startTime, zone, span, from, to, overridden.value(base.identifier),
+                           budget};
             series.expandInto(found);
         }
     }
