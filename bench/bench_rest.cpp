@@ -2,6 +2,13 @@
 // sequential signed-in requests, each decoding a page of 50 calls. Reports
 // requests per second and the 99th-percentile time per request (budget: 5 ms).
 // The backend runs on its own thread, as a real server would.
+//
+// And what a large reply costs in memory while it arrives: a 48 MiB reply,
+// announced or chunked, and a 96 MiB one cut at the 64 MiB bound, from a
+// server on its own thread that makes its bytes as it sends them. Reports
+// the peak resident growth over the reply (or the bound) it held (budget:
+// 1.5, one copy and the transfer's small buffers) and what stays resident
+// after (budget: 8 MB).
 
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
@@ -11,6 +18,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
+#include "Resident.h"
 #include "ThreadedDevServer.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +26,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -117,5 +129,144 @@ void BM_RestRequests(benchmark::State &state)
 }
 
 BENCHMARK(BM_RestRequests)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// A server on its own thread that answers with `bytes` of body, announced or
+// chunked, made 256 KiB at a time as the connection takes them.
+class StreamingServer
+{
+public:
+    StreamingServer(qint64 bytes, bool announced)
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_anchor,
+            [this, bytes, announced] {
+                m_server = new QTcpServer;
+                QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this, bytes, announced] {
+                    QTcpSocket *socket = m_server->nextPendingConnection();
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, bytes, announced] {
+                        socket->readAll();
+                        if (socket->property("answered").toBool())
+                            return;
+                        socket->setProperty("answered", true);
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                      + (announced ? "Content-Length: " + QByteArray::number(bytes)
+                                                   : QByteArray("Transfer-Encoding: chunked"))
+                                      + "\r\n\r\n");
+                        auto left = std::make_shared<qint64>(bytes);
+                        const auto more = [socket, left, announced] {
+                            const QByteArray piece(256 * 1024, 'x');
+                            while (*left > 0 && socket->bytesToWrite() < 1024 * 1024) {
+                                const qint64 size = std::min<qint64>(*left, piece.size());
+                                if (!announced)
+                                    socket->write(QByteArray::number(size, 16) + "\r\n");
+                                socket->write(piece.constData(), size);
+                                if (!announced)
+                                    socket->write("\r\n");
+                                *left -= size;
+                            }
+                            if (*left == 0 && !announced && !socket->property("ended").toBool()) {
+                                socket->setProperty("ended", true);
+                                socket->write("0\r\n\r\n");
+                            }
+                        };
+                        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+                        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                        more();
+                    });
+                });
+                m_server->listen(QHostAddress::LocalHost);
+                m_port = m_server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    ~StreamingServer()
+    {
+        QMetaObject::invokeMethod(
+            &m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+    QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+};
+
+// The process's peak resident size since the last reset, in MB.
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// args: reply MiB, announced (1) or chunked (0)
+void BM_RestLargeReplyMemory(benchmark::State &state)
+{
+    const qint64 replyBytes = state.range(0) * 1024 * 1024;
+    const bool announced = state.range(1) != 0;
+    const qint64 bound = ph::NetworkClient::Limits().maxReplyBytes;
+    StreamingServer server(replyBytes, announced);
+    auto keychain = ph::platform::Keychain::memory();
+    ph::platform::UserDefaults defaults(ph::platform::UserDefaults::memoryStore());
+    ph::AuthManager auth(ph::AuthManager::defaultService(), *keychain, defaults);
+    const ph::NetworkClient client(auth, server.url());
+    const ph::APIEndpoint endpoint(ph::APIEndpoint::Method::Post, QStringLiteral("api/auth/v1/login/"), {},
+                                   ph::Json::object(), ph::APIEndpoint::Access::Public);
+    double growth = 0;
+    double held = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        const double before = ph::bench::residentMegabytes();
+        resetPeakResident();
+        qint64 received = -1;
+        {
+            QEventLoop loop;
+            client.requestBody(endpoint, nullptr, [&](const ph::APIResult<QByteArray> &body) {
+                received = body ? body->size() : -1;
+                loop.quit();
+            });
+            loop.exec();
+        }
+        QCoreApplication::processEvents();
+        growth = std::max(growth, peakResidentMegabytes() - before);
+        held = std::max(held, ph::bench::residentMegabytes() - before);
+        failed = failed || (replyBytes <= bound ? received != replyBytes : received != -1);
+    }
+    if (failed)
+        state.SkipWithError("the reply did not end as it should");
+    const double carried = double(std::min(replyBytes, bound)) / (1024.0 * 1024.0);
+    state.counters["peak_growth_mb"] = growth;
+    state.counters["peak_over_reply"] = growth / carried;
+    state.counters["budget_peak_over_reply"] = 1.5;
+    state.counters["held_mb"] = held;
+    state.counters["budget_held_mb"] = 8.0;
+}
+
+BENCHMARK(BM_RestLargeReplyMemory)
+    ->Args({48, 1})
+    ->Args({48, 0})
+    ->Args({96, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

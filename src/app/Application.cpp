@@ -239,7 +239,10 @@ void Application::buildLaunchSequence()
         }
         m_instance = std::make_unique<SingleInstance>(m_options.instanceSocket);
         if (m_instance->claim(m_options.openArguments) == SingleInstance::Role::Secondary) {
-            qCInfo(lcApp, "Parleyhound already runs; handed this start over to it");
+            if (m_instance->handedOver())
+                qCInfo(lcApp, "Parleyhound already runs; handed this start over to it");
+            else
+                qCWarning(lcApp, "Parleyhound already runs; the hand-over of this start failed");
             return shell::LaunchSequence::Outcome::Stop;
         }
         connect(m_instance.get(), &SingleInstance::argumentsReceived, this, [this](const QStringList &arguments) {

@@ -88,8 +88,10 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
             // The runtime folder takes no lock: decide by the socket alone.
             qCWarning(lcInstance, "Start-up lock unavailable (%d); deciding by the socket alone", int(m_lock->error()));
             m_lock.reset();
-            if (handOver(arguments, kTryTimeout) != HandOver::NoAnswer)
+            if (const HandOver outcome = handOver(arguments, kTryTimeout); outcome != HandOver::NoAnswer) {
+                m_handedOver = outcome == HandOver::Delivered;
                 return Role::Secondary;
+            }
             if (!listen())
                 qCWarning(lcInstance, "Could not listen on %s", qPrintable(m_socketPath));
             return Role::Primary;
@@ -107,6 +109,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
         if (outcome == HandOver::Refused)
             qCWarning(lcInstance, "The running copy refused the hand-over");
         if (outcome != HandOver::NoAnswer) {
+            m_handedOver = outcome == HandOver::Delivered;
             m_lock.reset();
             return Role::Secondary;
         }
@@ -127,6 +130,8 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList &arguments, 
         pending += socket.readAll();
         while (!pending.contains('\n') && pending.size() < 64 && socket.waitForReadyRead(int(deadline.remainingTime())))
             pending += socket.readAll();
+        // An answer that came just before the copy closed the connection.
+        pending += socket.readAll();
         const qsizetype end = pending.indexOf('\n');
         if (end < 0)
             return {};
@@ -186,14 +191,19 @@ void SingleInstance::acceptConnection()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             *buffer += socket->read(kMaxMessageBytes + 1 - buffer->size());
             const qsizetype end = buffer->indexOf('\n');
-            if (end < 0) {
-                if (buffer->size() > kMaxMessageBytes) {
-                    qCWarning(lcInstance, "Dropped an oversized hand-over");
-                    socket->abort();
-                    socket->deleteLater();
-                }
+            if (end < 0 && buffer->size() > kMaxMessageBytes) {
+                // Answered at once, so the start says it failed rather than
+                // waiting out its deadline; the rest is never read.
+                qCWarning(lcInstance, "Refused a hand-over over %lld bytes", qint64(kMaxMessageBytes));
+                disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+                buffer->clear();
+                socket->write("error\n");
+                socket->flush();
+                socket->disconnectFromServer();
                 return;
             }
+            if (end < 0)
+                return;
             const std::optional<QStringList> arguments = decode(buffer->left(end));
             // One message per connection: whatever follows it is not read.
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);

@@ -29,6 +29,7 @@ public:
     static constexpr std::chrono::milliseconds kHandOverDeadline {10'000};
     // A connection has this long to deliver its arguments, and the running
     // copy holds at most this many at once: idle or slow ones cannot pile up.
+    // A message longer than the hand-over takes is answered "error" at once.
     static constexpr std::chrono::milliseconds kConnectionTimeout {3'000};
     static constexpr int kMaxConnections = 16;
 
@@ -44,6 +45,9 @@ public:
     // before any window).
     Role claim(const QStringList &arguments);
 
+    // After a Secondary claim: whether the running copy took the arguments
+    // (false when it refused them or did not answer).
+    bool handedOver() const { return m_handedOver; }
     QString socketPath() const { return m_socketPath; }
     // The hand-over connections held open now.
     int connectionCount() const { return m_connections; }
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<QLockFile> m_lock; // held while this copy runs
     std::unique_ptr<QLocalServer> m_server;
     int m_connections = 0;
+    bool m_handedOver = false;
 };
 
 } // namespace ph::app

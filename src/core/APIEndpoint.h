@@ -28,6 +28,13 @@ public:
     // whose 401 is never answered by a token refresh.
     enum class Access { Bearer, Public };
 
+    // Reply bounds fitted to what a route carries: an acknowledgement, a
+    // status or a token; a page of a list or a day of events; a call's
+    // detail, a transcript page, a brief, a summary or an answer.
+    static constexpr qint64 kSmallReply = qint64(1) * 1024 * 1024;
+    static constexpr qint64 kPageReply = qint64(4) * 1024 * 1024;
+    static constexpr qint64 kLargeReply = qint64(16) * 1024 * 1024;
+
     struct QueryItem
     {
         QString name; // plain text: names are never encoded
@@ -61,6 +68,15 @@ public:
     const std::optional<Json> &body() const { return m_body; }
     Access access() const { return m_access; }
     bool isPublic() const { return m_access == Access::Public; }
+    // The most this route's reply may carry (headers included); nothing:
+    // the client's own bound.
+    std::optional<qint64> maxReplyBytes() const { return m_maxReplyBytes; }
+    APIEndpoint withMaxReplyBytes(qint64 bytes) const
+    {
+        APIEndpoint bounded = *this;
+        bounded.m_maxReplyBytes = bytes;
+        return bounded;
+    }
 
     // Percent-encoding of one query value (only unreserved characters and "/"
     // stay) and of one path segment (only unreserved characters stay).
@@ -73,6 +89,7 @@ private:
     QList<QueryItem> m_query;
     std::optional<Json> m_body;
     Access m_access;
+    std::optional<qint64> m_maxReplyBytes;
 };
 
 } // namespace ph

@@ -8,11 +8,10 @@ namespace {
 
 APIEndpoint post(const QString &path, Json body)
 {
-    return {APIEndpoint::Method::Post,
-            path,
-            {},
-            std::move(body),
-            isPublicPath(path) ? APIEndpoint::Access::Public : APIEndpoint::Access::Bearer};
+    // Sign-in answers are tokens and a profile.
+    return APIEndpoint(APIEndpoint::Method::Post, path, {}, std::move(body),
+                       isPublicPath(path) ? APIEndpoint::Access::Public : APIEndpoint::Access::Bearer)
+        .withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
 } // namespace

@@ -13,6 +13,7 @@ namespace {
 constexpr auto kMaxBytesAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x150);
 constexpr auto kDeadlineAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x151);
 constexpr auto kSilenceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x152);
+constexpr auto kReadBufferAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 0x153);
 constexpr qint64 kReadBufferMargin = 256 * 1024;
 constexpr const char *kCutProperty = "ph_replyCut";
 constexpr const char *kBoundedProperty = "ph_replyBounded";
@@ -24,7 +25,8 @@ ReplyLimits limitsOf(const QNetworkRequest &request, const ReplyLimits &defaults
         return defaults;
     return ReplyLimits {maxBytes.toLongLong(),
                         std::chrono::milliseconds(request.attribute(kDeadlineAttribute).toLongLong()),
-                        std::chrono::milliseconds(request.attribute(kSilenceAttribute).toLongLong())};
+                        std::chrono::milliseconds(request.attribute(kSilenceAttribute).toLongLong()),
+                        request.attribute(kReadBufferAttribute).toLongLong()};
 }
 
 // Watches one reply while it arrives and aborts it past its limits. Lives
@@ -38,6 +40,7 @@ public:
         , m_reply(reply)
         , m_maxBytes(limits.maxBytes)
         , m_silenceLimit(limits.silence)
+        , m_readBuffer(limits.readBuffer > 0 ? limits.readBuffer : limits.maxBytes + kReadBufferMargin)
     {
         // Qt stops reading from the connection once this much waits unread,
         // so a reply read only when it ends never holds much more than its
@@ -49,7 +52,7 @@ public:
         // on), so it is set again as the connection opens and the request
         // leaves, always before the answer.
         const auto limitReadBuffer = [this] {
-            m_reply->setReadBufferSize(m_maxBytes + kReadBufferMargin);
+            m_reply->setReadBufferSize(m_readBuffer);
         };
         limitReadBuffer();
         connect(reply, &QNetworkReply::socketStartedConnecting, this, limitReadBuffer);
@@ -98,6 +101,7 @@ private:
     QNetworkReply *m_reply;
     qint64 m_maxBytes;
     std::chrono::milliseconds m_silenceLimit;
+    qint64 m_readBuffer;
     QTimer m_deadline;
     QTimer m_silence;
 };
@@ -130,6 +134,7 @@ void BoundedNetworkAccessManager::setLimits(QNetworkRequest &request, const Repl
     request.setAttribute(kMaxBytesAttribute, limits.maxBytes);
     request.setAttribute(kDeadlineAttribute, qint64(limits.deadline.count()));
     request.setAttribute(kSilenceAttribute, qint64(limits.silence.count()));
+    request.setAttribute(kReadBufferAttribute, limits.readBuffer);
 }
 
 ReplyCut BoundedNetworkAccessManager::cutOf(const QNetworkReply &reply)

@@ -1,11 +1,13 @@
 #pragma once
 
-// The one kind of network access in the process: every reply, whether a
-// backend call, an upload's answer or an image a QML `Image` loads, is cut
+// Qt's network access, bounded: every reply through it, whether an upload's
+// answer, a cloud dictation exchange or an image a QML `Image` loads, is cut
 // while it arrives once it passes its size bound, goes silent for too long
 // or outlasts its deadline. The QML engines get it through
-// installBoundedNetworkAccess(); the REST client, the dictation and upload
-// paths through NetworkClient::sharedNetwork().
+// installBoundedNetworkAccess(); the dictation and upload paths through
+// NetworkClient::sharedNetwork(). (The REST client's own requests and the
+// local model server's go over core/HttpExchange.h, which counts the
+// headers too.)
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -24,12 +26,16 @@ struct ReplyLimits
     qint64 maxBytes = 64 * 1024 * 1024; // the body, as it arrives
     std::chrono::milliseconds deadline {60'000}; // the whole exchange
     std::chrono::milliseconds silence {30'000}; // the longest wait for the next byte either way
+    // What Qt holds unread at most: 0 for a reader that takes the reply only
+    // when it ends (the bound and a margin); a reader that takes it as it
+    // arrives gives a small one, so the reply is held once, in its own copy.
+    qint64 readBuffer = 0;
 };
 
 // Logos, favicons and the calendar's day logo: small pictures, so a few
 // megabytes are far beyond any of them.
 inline constexpr ReplyLimits kImageReplyLimits {4 * 1024 * 1024, std::chrono::milliseconds(30'000),
-                                                std::chrono::milliseconds(15'000)};
+                                                std::chrono::milliseconds(15'000), 0};
 
 // Why a reply was cut short, if it was.
 enum class ReplyCut { None, TooLarge, TooSlow };

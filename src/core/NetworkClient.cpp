@@ -3,6 +3,7 @@
 #include "core/AppConfig.h"
 #include "core/AuthEndpoints.h"
 #include "core/AuthManager.h"
+#include "core/HttpExchange.h"
 #include "core/TokenRefreshActor.h"
 
 #include <QCoreApplication>
@@ -27,9 +28,15 @@ QNetworkReply *transfer(QNetworkAccessManager &network, QNetworkRequest request,
     QNetworkReply *reply
         = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
     boundReply(*reply, limits.replyLimits());
-    // The body is taken as it arrives, so Qt's read buffer never fills and
-    // stalls the transfer, and counted exactly.
+    // The body is taken as it arrives, so Qt's read buffer stays small, and
+    // counted exactly; it is held once, in a buffer sized by its announced
+    // length when there is one.
     auto received = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, received, maxBytes = limits.maxReplyBytes] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > 0 && length.toLongLong() <= maxBytes)
+            received->reserve(length.toLongLong());
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, maxBytes = limits.maxReplyBytes] {
         received->append(reply->readAll());
         if (received->size() > maxBytes)
@@ -66,6 +73,20 @@ QNetworkReply *transfer(QNetworkAccessManager &network, QNetworkRequest request,
                          done(std::move(result));
                      });
     return reply;
+}
+
+// One backend request over a connection of its own, read off the socket so
+// the answer's headers count toward its size bound and its silence as its
+// body does (core/HttpExchange.h).
+void restTransfer(const QNetworkRequest &request, const QByteArray &method, const std::optional<QByteArray> &body,
+                  const NetworkClient::Limits &limits, std::function<void(Transfer)> done)
+{
+    HttpExchangeLimits bounds;
+    bounds.deadline = limits.deadline;
+    bounds.silence = limits.silence;
+    bounds.firstByte = limits.silence;
+    bounds.maxBytes = limits.maxReplyBytes;
+    HttpExchange::start(request, method, body, bounds, std::move(done));
 }
 
 std::optional<QByteArray> encodedBody(const APIEndpoint &endpoint)
@@ -117,12 +138,10 @@ void setBearer(QNetworkRequest &request, const std::optional<QString> &token)
 
 } // namespace
 
-NetworkClient::NetworkClient(AuthManager &authManager, QUrl baseURL, TokenRefreshActor *refreshActor,
-                             QNetworkAccessManager *network)
+NetworkClient::NetworkClient(AuthManager &authManager, QUrl baseURL, TokenRefreshActor *refreshActor)
     : m_authManager(&authManager)
     , m_baseURL(baseURL.isEmpty() ? AppConfig::backendBaseURL() : std::move(baseURL))
     , m_refreshActor(refreshActor ? refreshActor : &TokenRefreshActor::shared())
-    , m_network(network ? network : &sharedNetwork())
 { }
 
 namespace {
@@ -142,8 +161,10 @@ void releaseSharedNetwork()
 QNetworkAccessManager &NetworkClient::sharedNetwork()
 {
     if (!g_sharedNetwork) {
-        g_sharedNetwork
-            = new BoundedNetworkAccessManager(NetworkClient::Limits().replyLimits(), QCoreApplication::instance());
+        // A request without limits of its own may be read only when it ends.
+        ReplyLimits defaults = NetworkClient::Limits().replyLimits();
+        defaults.readBuffer = 0;
+        g_sharedNetwork = new BoundedNetworkAccessManager(defaults, QCoreApplication::instance());
         qAddPostRoutine(releaseSharedNetwork);
     }
     return *g_sharedNetwork;
@@ -154,6 +175,14 @@ QNetworkReply *NetworkClient::exchange(QNetworkAccessManager &network, const QNe
                                        const Limits &limits, std::function<void(Transfer)> done)
 {
     return transfer(network, request, method, body, limits, std::move(done));
+}
+
+NetworkClient::Limits NetworkClient::limitsFor(const APIEndpoint &endpoint) const
+{
+    Limits limits = m_limits;
+    if (endpoint.maxReplyBytes())
+        limits.maxReplyBytes = std::min(limits.maxReplyBytes, *endpoint.maxReplyBytes());
+    return limits;
 }
 
 std::optional<QNetworkRequest> NetworkClient::makeRequest(const APIEndpoint &endpoint) const
@@ -194,16 +223,16 @@ private:
         if (!request)
             return finish(APIError::invalidURL());
         setBearer(*request, token);
-        transfer(*m_client.m_network, *request, m_endpoint.methodName(), encodedBody(m_endpoint), m_client.m_limits,
-                 [self = shared_from_this(), mayRefresh](Transfer result) {
-                     if (result.transportError)
-                         return self->finish(*result.transportError);
-                     if (result.status == 401 && mayRefresh)
-                         return self->refreshAndResend();
-                     if (result.status != 0 && (result.status < 200 || result.status > 299))
-                         return self->finish(APIError::httpError(result.status, result.body));
-                     self->finish(std::move(result.body));
-                 });
+        restTransfer(*request, m_endpoint.methodName(), encodedBody(m_endpoint), m_client.limitsFor(m_endpoint),
+                     [self = shared_from_this(), mayRefresh](Transfer result) {
+                         if (result.transportError)
+                             return self->finish(*result.transportError);
+                         if (result.status == 401 && mayRefresh)
+                             return self->refreshAndResend();
+                         if (result.status != 0 && (result.status < 200 || result.status > 299))
+                             return self->finish(APIError::httpError(result.status, result.body));
+                         self->finish(std::move(result.body));
+                     });
     }
 
     void refreshAndResend()
@@ -237,13 +266,12 @@ public:
                     return done(APIError::sessionExpired());
                 if (!token)
                     return auth->expireSession(std::nullopt, [done] { done(APIError::sessionExpired()); });
-                QPointer<QNetworkAccessManager> network = client.m_network;
                 const QUrl base = client.m_baseURL;
                 const Limits limits = client.m_limits;
                 client.m_refreshActor->refresh(
                     *token,
-                    [network, base, limits](const QString &refreshToken, TokenRefreshActor::Done refreshDone) {
-                        refreshTokens(network, base, limits, refreshToken, std::move(refreshDone));
+                    [base, limits](const QString &refreshToken, TokenRefreshActor::Done refreshDone) {
+                        refreshTokens(base, limits, refreshToken, std::move(refreshDone));
                     },
                     [client, tried = *token, generation, done](const TokenRefreshActor::Result &result) {
                         AuthManager *auth = client.m_authManager;
@@ -261,14 +289,16 @@ public:
     }
 
 private:
-    static void refreshTokens(QPointer<QNetworkAccessManager> network, const QUrl &base, const Limits &limits,
-                              const QString &refreshToken, TokenRefreshActor::Done done)
+    static void refreshTokens(const QUrl &base, Limits limits, const QString &refreshToken,
+                              TokenRefreshActor::Done done)
     {
         const APIEndpoint endpoint = AuthEndpoints::refreshToken(RefreshRequest {refreshToken});
         const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.target());
-        if (!network || !request)
+        if (!request)
             return done(APIError::invalidURL());
-        transfer(*network, *request, endpoint.methodName(), encodedBody(endpoint), limits, [done](Transfer result) {
+        if (endpoint.maxReplyBytes())
+            limits.maxReplyBytes = std::min(limits.maxReplyBytes, *endpoint.maxReplyBytes());
+        restTransfer(*request, endpoint.methodName(), encodedBody(endpoint), limits, [done](Transfer result) {
             if (result.transportError)
                 return done(*result.transportError);
             if (result.status != 0 && (result.status < 200 || result.status > 299))

@@ -24,16 +24,19 @@ namespace ph {
 class AuthManager;
 class TokenRefreshActor;
 
-// Sends one APIEndpoint to the backend: JSON headers, a 60-second timeout and,
+// Sends one APIEndpoint to the backend: JSON headers, a 60-second timeout, the
+// reply bounded by the route's own size (APIEndpoint::maxReplyBytes) and,
 // except on public (sign-in) endpoints, the signed-in user's bearer token. A
 // 401 joins the one shared token refresh and resends once; a refused refresh
 // ends the session. Every failure reaches the caller as an APIError. Nothing is
 // logged: no URL, header, token or body.
 //
-// Main thread only. The transfer runs in Qt's network stack; the completion
-// runs on the main thread, and not at all when `context` is gone by then.
-// Clients are cheap: every one shares the process's network manager, the
-// AuthManager it is given and TokenRefreshActor::shared().
+// Main thread only. Each request goes over a connection of its own
+// (core/HttpExchange.h), read off the socket so the reply's headers count
+// toward its size bound and its silence as its body does, and its body is
+// held once while it arrives; the completion runs on the main thread, and
+// not at all when `context` is gone by then. Clients are cheap: every one
+// shares the AuthManager it is given and TokenRefreshActor::shared().
 class NetworkClient
 {
 public:
@@ -44,20 +47,20 @@ public:
     // `deadline` (a server that keeps sending a byte now and then cannot hold
     // it open), no wait for the next byte may pass `silence`, and a reply
     // body past `maxReplyBytes` is refused as a decoding error while it
-    // arrives, without being read whole. A reply cut for time fails as
-    // APIError::timedOut().
+    // arrives, without being read whole (the headers count toward it). A
+    // reply cut for time fails as APIError::timedOut().
     struct Limits
     {
         std::chrono::milliseconds deadline {60'000};
         qint64 maxReplyBytes = 64 * 1024 * 1024;
         std::chrono::milliseconds silence {30'000};
 
-        ReplyLimits replyLimits() const { return {maxReplyBytes, deadline, silence}; }
+        // Qt's own buffer stays small: the reply is taken as it arrives.
+        ReplyLimits replyLimits() const { return {maxReplyBytes, deadline, silence, 256 * 1024}; }
     };
 
     // baseURL: AppConfig::backendBaseURL() unless given.
-    explicit NetworkClient(AuthManager &authManager, QUrl baseURL = {}, TokenRefreshActor *refreshActor = nullptr,
-                           QNetworkAccessManager *network = nullptr);
+    explicit NetworkClient(AuthManager &authManager, QUrl baseURL = {}, TokenRefreshActor *refreshActor = nullptr);
 
     // Succeeds on any 2xx reply; the body is ignored.
     void send(const APIEndpoint &endpoint, QObject *context, SendDone done) const;
@@ -84,6 +87,9 @@ public:
     const QUrl &baseURL() const { return m_baseURL; }
     const Limits &limits() const { return m_limits; }
     void setLimits(Limits limits) { m_limits = limits; }
+    // The limits one endpoint's request goes out under: the client's, with
+    // the reply bound of the endpoint's route where it has a smaller one.
+    Limits limitsFor(const APIEndpoint &endpoint) const;
 
     // The request of an endpoint without the bearer header; nothing when the
     // path does not form a URL against the base.
@@ -140,7 +146,6 @@ private:
     QPointer<AuthManager> m_authManager;
     QUrl m_baseURL;
     TokenRefreshActor *m_refreshActor;
-    QNetworkAccessManager *m_network;
     Limits m_limits;
 };
 

@@ -1,18 +1,16 @@
 #include "intelligence/LocalModelServer.h"
 
-#include "core/BoundedNetwork.h"
+#include "core/HttpExchange.h"
 #include "core/Json.h"
 #include "core/Loopback.h"
 #include "core/NetworkClient.h"
 
 #include <QEventLoop>
-#include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -38,41 +36,42 @@ QString notLocalSentence()
 
 // One request, blocking the calling thread (never the GUI thread) on an
 // event loop of its own until the reply, the deadline or an interruption.
+// The answer's headers count toward its size bound and the longest wait
+// between two of its bytes, as its body does (core/HttpExchange.h).
 template<typename StopNow>
 Transfer exchange(const QUrl &url, const QByteArray &method, const std::optional<QByteArray> &body,
-                  std::chrono::milliseconds deadline, qint64 maxBytes, const StopNow &stop)
+                  std::chrono::milliseconds deadline, qint64 maxBytes, std::chrono::milliseconds silence,
+                  const StopNow &stop)
 {
     // Checked again here: nothing leaves for a host off this computer.
-    if (!ph::isLoopbackHost(url.host())) {
+    if (!ph::isLoopbackHost(url.host()) || url.scheme() != u"http") {
         Transfer refused;
         refused.transportError = APIError::invalidURL();
         return refused;
     }
-    BoundedNetworkAccessManager network;
-    network.setProxy(QNetworkProxy::NoProxy);
-    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    HttpExchangeLimits limits;
+    limits.deadline = deadline;
+    limits.silence = std::min(deadline, silence);
+    // A model writes its whole answer before the first byte of it comes.
+    limits.firstByte = deadline;
+    limits.maxBytes = maxBytes;
+    limits.direct = true;
 
     QEventLoop loop;
     std::optional<Transfer> result;
-    NetworkClient::Limits limits;
-    limits.deadline = deadline;
-    // A model writes its whole answer before the first byte of it comes.
-    limits.silence = deadline;
-    limits.maxReplyBytes = maxBytes;
-    QPointer<QNetworkReply> reply
-        = NetworkClient::exchange(network, request, method, body, limits, [&result, &loop](Transfer transfer) {
+    QPointer<HttpExchange> running
+        = HttpExchange::start(request, method, body, limits, [&result, &loop](Transfer transfer) {
               result = std::move(transfer);
               loop.quit();
           });
     QTimer watch;
     watch.setInterval(kInterruptPoll);
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&stop, reply] {
-        if (stop.now() && reply)
-            reply->abort();
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&stop, running] {
+        if (stop.now() && running)
+            running->abort();
     });
     watch.start();
     if (!result)
@@ -305,7 +304,7 @@ ModelAvailability LocalModelServer::probe(const std::atomic_bool &interrupted)
             if (stop.now())
                 break;
             const Transfer models = exchange(base.resolved(QUrl(QStringLiteral("v1/models"))), "GET", std::nullopt,
-                                             limits.probe, kSmallReplyBytes, stop);
+                                             limits.probe, kSmallReplyBytes, limits.silence, stop);
             if (models.transportError)
                 continue; // nothing answers here
             if (models.status == 503) {
@@ -329,7 +328,7 @@ ModelAvailability LocalModelServer::probe(const std::atomic_bool &interrupted)
             }
             Found here {base, model, std::nullopt, false};
             const Transfer props = exchange(base.resolved(QUrl(QStringLiteral("props"))), "GET", std::nullopt,
-                                            limits.probe, kSmallReplyBytes, stop);
+                                            limits.probe, kSmallReplyBytes, limits.silence, stop);
             if (!props.transportError && props.status == 200) {
                 if (const auto value = parsed(props.body)) {
                     here.contextSize = contextSizeIn(*value);
@@ -396,7 +395,7 @@ Expected<Json, GenerationError> LocalModelServer::generate(const QString &instru
     }
     const QByteArray body = chatRequestBody(server->model, instructions, prompt, schema, maximumResponseTokens);
     const Transfer reply = exchange(server->base.resolved(QUrl(QStringLiteral("v1/chat/completions"))), "POST", body,
-                                    limits.generation, limits.maxReplyBytes, stop);
+                                    limits.generation, limits.maxReplyBytes, limits.silence, stop);
     if (stop.now())
         return cancelled();
     if (reply.transportError) {
@@ -424,7 +423,7 @@ Expected<int, GenerationError> LocalModelServer::countTokens(const QString &text
     }
     const QByteArray body = QByteArray::fromStdString(Json {{"content", text.toStdString()}}.dump());
     const Transfer reply = exchange(server->base.resolved(QUrl(QStringLiteral("tokenize"))), "POST", body, limits.count,
-                                    limits.maxReplyBytes, stop);
+                                    limits.maxReplyBytes, limits.silence, stop);
     if (stop.now())
         return cancelled();
     if (reply.transportError) {
@@ -444,7 +443,12 @@ NetworkClient::Transfer LocalModelServer::send(const QUrl &url, const QByteArray
                                                std::chrono::milliseconds deadline, qint64 maxBytes,
                                                const std::atomic_bool &interrupted)
 {
-    return exchange(url, method, body, deadline, maxBytes, Stop {interrupted, m_closing});
+    std::chrono::milliseconds silence;
+    {
+        QMutexLocker lock(&m_mutex);
+        silence = m_limits.silence;
+    }
+    return exchange(url, method, body, deadline, maxBytes, silence, Stop {interrupted, m_closing});
 }
 
 QByteArray LocalModelServer::jsonSchema(const GenerationSchema &schema)

@@ -60,6 +60,10 @@ public:
         // A slow computer writes a 1,400-token answer in minutes.
         std::chrono::milliseconds generation {300'000};
         qint64 maxReplyBytes = qint64(4) * 1024 * 1024;
+        // Once an answer has begun, the longest wait for its next byte (its
+        // headers' included); the wait for the first byte is the model at
+        // work and may take the whole deadline.
+        std::chrono::milliseconds silence {30'000};
     };
 
     // What the last probe learnt of the server that answered.
@@ -99,7 +103,8 @@ public:
     Expected<int, GenerationError> countTokens(const QString &text, const std::atomic_bool &interrupted);
 
     // One request to the server at `url` (loopback only), blocking until
-    // the reply, the deadline, the caller's interruption or quit. For the
+    // the reply, the deadline, the caller's interruption or quit; the
+    // answer's headers count toward `maxBytes` as its body does. For the
     // embeddings client (LocalModelServerEmbedder.h).
     NetworkClient::Transfer send(const QUrl &url, const QByteArray &method, const std::optional<QByteArray> &body,
                                  std::chrono::milliseconds deadline, qint64 maxBytes,

@@ -108,7 +108,8 @@ void ListenOrchestrator::resumeUnfinished(const NetworkClient &client)
         m_unfinishedRetry->start(std::chrono::milliseconds(0));
 }
 
-void ListenOrchestrator::keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId)
+void ListenOrchestrator::keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId,
+                                        const QString &endedAt)
 {
     if ((!callId || callId->isEmpty()) && (!sessionId || sessionId->isEmpty()))
         return;
@@ -117,6 +118,8 @@ void ListenOrchestrator::keepUnfinished(const std::optional<QString> &callId, co
     QVariantMap entry;
     if (callId)
         entry.insert(QStringLiteral("callId"), *callId);
+    if (callId && !endedAt.isEmpty())
+        entry.insert(QStringLiteral("endedAt"), endedAt);
     if (sessionId)
         entry.insert(QStringLiteral("sessionId"), *sessionId);
     if (!calls.contains(entry))
@@ -166,13 +169,21 @@ void ListenOrchestrator::retryUnfinished()
             self->armUnfinishedRetry();
     };
     if (!callId.isEmpty()) {
-        m_callLifecycle->endCall(*m_unfinishedClient, callId, [settle, entry](const APIResult<void> &ended) {
+        auto ended = [settle, entry](const APIResult<void> &ended) {
             if (!ended)
                 return settle(entry, false);
             QVariantMap rest = entry;
             rest.remove(QStringLiteral("callId"));
+            rest.remove(QStringLiteral("endedAt"));
             settle(rest, true);
-        });
+        };
+        // The time the call ended, as it was stamped then (a kept entry
+        // without a readable one is ended now, as before it was kept).
+        const QString endedAt = entry.value(QStringLiteral("endedAt")).toString();
+        if (!QDateTime::fromString(endedAt, Qt::ISODateWithMs).isValid())
+            m_callLifecycle->endCall(*m_unfinishedClient, callId, std::move(ended));
+        else
+            m_callLifecycle->endCall(*m_unfinishedClient, callId, endedAt, std::move(ended));
         return;
     }
     const NetworkClient client = *m_unfinishedClient;

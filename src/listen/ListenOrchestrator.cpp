@@ -833,13 +833,15 @@ void ListenOrchestrator::finishStop(std::function<void()> done)
     QPointer<ListenOrchestrator> self(this);
     const QString callId = m_callSession->callId;
     m_unfinishedClient = *m_networkClient;
-    m_callLifecycle->endCall(*m_networkClient, callId,
-                             [self, callId, clear = std::move(clear)](const APIResult<void> &ended) {
+    // The end is stamped once, here: a later try carries this time.
+    const QString endedAt = m_callLifecycle->endTime();
+    m_callLifecycle->endCall(*m_networkClient, callId, endedAt,
+                             [self, callId, endedAt, clear = std::move(clear)](const APIResult<void> &ended) {
                                  if (!self)
                                      return;
                                  // The backend did not hear the end: it is told again later.
                                  if (!ended)
-                                     self->keepUnfinished(callId, std::nullopt);
+                                     self->keepUnfinished(callId, std::nullopt, endedAt);
                                  clear();
                              });
 }

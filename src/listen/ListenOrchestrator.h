@@ -139,7 +139,9 @@ public:
     // hear, are asked again this often while the application runs (and at
     // the next call's start), until the backend answers.
     static constexpr std::chrono::milliseconds kUnfinishedRetry {60'000};
-    // Where those calls wait across restarts: a list of {"callId", "sessionId"}.
+    // Where those calls wait across restarts: a list of {"callId", "sessionId",
+    // "endedAt"} (the time the call ended, sent again as it was; entries kept
+    // before it was stored have none and are ended at the time of the retry).
     static constexpr char kUnfinishedCallsKey[] = "liveCoachUnfinishedCalls";
     static constexpr std::chrono::milliseconds kStopSummaryTimeout {3'000};
 
@@ -256,7 +258,8 @@ private:
     void setCoachStalled(bool stalled);
     void setCoachConnectionLost(bool lost);
     void disarmRedials();
-    void keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId);
+    void keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId,
+                        const QString &endedAt = {});
     void retryUnfinished();
     void armUnfinishedRetry();
 

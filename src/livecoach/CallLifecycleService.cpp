@@ -193,8 +193,13 @@ bool CallLifecycleService::isPleaseWait(const APIError &error)
 
 void CallLifecycleService::endCall(const NetworkClient &client, const QString &callId, Done done)
 {
+    endCall(client, callId, timestamp(), std::move(done));
+}
+
+void CallLifecycleService::endCall(const NetworkClient &client, const QString &callId, const QString &endedAt,
+                                   Done done)
+{
     // One "ended_at" for every attempt.
-    const QString endedAt = timestamp();
     qCInfo(lcCallLifecycle).noquote() << "Ending call" << callId + "...";
     endAttempt(client, callId, endedAt, 1, std::move(done));
 }

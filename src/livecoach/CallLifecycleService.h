@@ -3,7 +3,7 @@
 // The backend's record of one live-coached call: creates the call, a
 // prospect and a rep contact and both participants (strictly one after
 // another), writes the pre-call context, posts legacy transcript lines, and
-// stamps the end time, retrying twice (after 2 s and 4 s on the Clock) while
+// stamps the end time (once: a resend carries the same time), retrying twice (after 2 s and 4 s on the Clock) while
 // the backend answers 400 {"error": "PLEASE_WAIT"}. Stateless between
 // operations; main thread only. Every body is a record of
 // records/CallCreation.h; the creating replies decode strictly (a reply
@@ -47,7 +47,13 @@ public:
                        const std::optional<QString> &website, const std::optional<QString> &prospectName, Done done);
     void sendTranscript(const NetworkClient &client, const QString &callId, const QString &participantId,
                         const QString &text, Done done);
+    // Ends the call now, or at `endedAt` (a time endTime gave when the call
+    // ended): an end told again later carries the time the call ended, not
+    // the time of the retry.
     void endCall(const NetworkClient &client, const QString &callId, Done done);
+    void endCall(const NetworkClient &client, const QString &callId, const QString &endedAt, Done done);
+    // The clock's now as the backend's "ended_at" reads it.
+    QString endTime() const { return timestamp(); }
 
     // The create-call body as startCall sends it (also for tests).
     static records::CreateCallRequest

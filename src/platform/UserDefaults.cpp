@@ -22,6 +22,9 @@ namespace ph::platform {
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Far beyond any settings this application writes (a few kilobytes); a
+// larger file is not read at all.
+constexpr qint64 kMaxSettingsBytes = qint64(4) * 1024 * 1024;
 
 using nlohmann::json;
 
@@ -113,7 +116,11 @@ QVariant fromJson(const json &value)
 
 bool readJsonSettings(QIODevice &device, QSettings::SettingsMap &map)
 {
-    const QByteArray bytes = device.readAll();
+    if (!device.isSequential() && device.size() > kMaxSettingsBytes)
+        return false;
+    const QByteArray bytes = device.read(kMaxSettingsBytes + 1);
+    if (bytes.size() > kMaxSettingsBytes)
+        return false;
     if (bytes.trimmed().isEmpty())
         return true;
     if (ph::json::nestsDeeperThan(bytes))
@@ -168,8 +175,9 @@ public:
     void sync() override { m_settings->sync(); }
 
 private:
-    // A file that cannot be read (damaged, not an object, nested past the
-    // bound) would be replaced by the first write: it is kept beside, as
+    // A file that cannot be read (larger than its bound, damaged, not an
+    // object, nested past the bound) would be replaced by the first write:
+    // it is kept beside, as
     // "settings.json.unreadable-<time>", and the settings start from their
     // defaults.
     static void setAsideIfUnreadable(const QString &path)
@@ -177,10 +185,15 @@ private:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
+        const bool tooLarge = file.size() > kMaxSettingsBytes;
         QSettings::SettingsMap ignored;
-        if (readJsonSettings(file, ignored))
+        if (!tooLarge && readJsonSettings(file, ignored))
             return;
         file.close();
+        const QString why = tooLarge ? QStringLiteral("The settings file is larger than %1 MiB (%2 bytes)")
+                                           .arg(kMaxSettingsBytes / (1024 * 1024))
+                                           .arg(QFileInfo(path).size())
+                                     : QStringLiteral("The settings file could not be read");
         const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'");
         QString aside = path + QStringLiteral(".unreadable-") + stamp;
         for (int n = 2; QFile::exists(aside); ++n)
@@ -189,12 +202,11 @@ private:
         if (setAside)
             QFile::setPermissions(aside, kOwnerOnly); // what it holds stays the user's alone
         if (setAside)
-            qCWarning(lcDefaults).noquote()
-                << "The settings file could not be read; it was kept as" << QFileInfo(aside).fileName()
-                << "and the settings start from their defaults.";
+            qCWarning(lcDefaults).noquote() << why + QStringLiteral("; it was kept as") << QFileInfo(aside).fileName()
+                                            << "and the settings start from their defaults.";
         else
-            qCWarning(lcDefaults) << "The settings file could not be read nor set aside; the settings start from "
-                                     "their defaults.";
+            qCWarning(lcDefaults).noquote()
+                << why + QStringLiteral(" and could not be set aside; the settings start from their defaults.");
     }
 
     std::unique_ptr<QSettings> m_settings;

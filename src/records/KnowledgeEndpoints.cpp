@@ -20,27 +20,29 @@ APIEndpoint listKnowledge(int page, const std::optional<QString> &search)
     };
     if (search && !search->isEmpty())
         query.append({QStringLiteral("file_name__icontains"), *search});
-    return APIEndpoint::get(QStringLiteral("api/knowledge/"), std::move(query));
+    return APIEndpoint::get(QStringLiteral("api/knowledge/"), std::move(query))
+        .withMaxReplyBytes(APIEndpoint::kPageReply);
 }
 
 APIEndpoint createKnowledge(const KnowledgeCreateRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/knowledge/"), request.toJson());
+    return APIEndpoint::post(QStringLiteral("api/knowledge/"), request.toJson())
+        .withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
 APIEndpoint updateKnowledge(const QString &knowledgeId, const KnowledgeUpdateRequest &request)
 {
-    return APIEndpoint::patch(knowledgePath(knowledgeId), request.toJson());
+    return APIEndpoint::patch(knowledgePath(knowledgeId), request.toJson()).withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
 APIEndpoint deleteKnowledge(const QString &knowledgeId)
 {
-    return APIEndpoint::remove(knowledgePath(knowledgeId));
+    return APIEndpoint::remove(knowledgePath(knowledgeId)).withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
 APIEndpoint chat(const ChatRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/chat/"), request.toJson());
+    return APIEndpoint::post(QStringLiteral("api/chat/"), request.toJson()).withMaxReplyBytes(APIEndpoint::kLargeReply);
 }
 
 } // namespace ph::records::KnowledgeEndpoints

@@ -54,27 +54,27 @@ namespace OnboardingEndpoints {
 
 APIEndpoint status()
 {
-    return APIEndpoint::get(statusPath);
+    return APIEndpoint::get(statusPath).withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
 APIEndpoint setStatus(const OnboardingSetStatusRequest &request)
 {
-    return APIEndpoint::patch(statusPath, request.toJson());
+    return APIEndpoint::patch(statusPath, request.toJson()).withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
 APIEndpoint report()
 {
-    return APIEndpoint::get(reportPath);
+    return APIEndpoint::get(reportPath).withMaxReplyBytes(APIEndpoint::kPageReply);
 }
 
 APIEndpoint startReport(const OnboardingReportStart &start)
 {
-    return APIEndpoint::post(reportPath, start.toJson());
+    return APIEndpoint::post(reportPath, start.toJson()).withMaxReplyBytes(APIEndpoint::kPageReply);
 }
 
 APIEndpoint updateReport(const OnboardingReportUpdate &update)
 {
-    return APIEndpoint::patch(reportPath, update.toJson());
+    return APIEndpoint::patch(reportPath, update.toJson()).withMaxReplyBytes(APIEndpoint::kPageReply);
 }
 
 } // namespace OnboardingEndpoints

@@ -1,6 +1,6 @@
 // A stand-in application for the single-instance tests:
 //   instance_helper SOCKET [ARGUMENTS...]
-// prints "primary" or "secondary"; a primary then prints "got <arguments>"
+// prints "primary", "secondary" or "secondary, hand-over failed"; a primary then prints "got <arguments>"
 // for every hand-over and ends when one of them is "quit".
 #include "app/SingleInstance.h"
 
@@ -16,7 +16,10 @@ int main(int argc, char **argv)
         return 2;
     ph::app::SingleInstance instance(arguments.takeFirst());
     const auto role = instance.claim(arguments);
-    std::printf("%s\n", role == ph::app::SingleInstance::Role::Primary ? "primary" : "secondary");
+    std::printf("%s\n",
+                role == ph::app::SingleInstance::Role::Primary ? "primary"
+                    : instance.handedOver()                    ? "secondary"
+                                                               : "secondary, hand-over failed");
     std::fflush(stdout);
     if (role == ph::app::SingleInstance::Role::Secondary)
         return 0;

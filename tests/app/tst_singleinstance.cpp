@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -248,6 +249,33 @@ private slots:
         QVERIFY(waitForOutput(*next, nextOut, "got parleyhound://after\n"));
         QCOMPARE(runToEnd(socket, {QStringLiteral("quit")}), QByteArray("secondary"));
         QVERIFY(next->waitForFinished(5000));
+    }
+
+    // A link longer than the hand-over takes is answered "error" at once:
+    // the start ends in moments, not at its deadline, and knows its link was
+    // not handed over; the running copy goes on taking the next one.
+    void anOverlongLinkIsRefusedAtOnce()
+    {
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath(QStringLiteral("parleyhound.socket"));
+        SingleInstance instance(socket);
+        QCOMPARE(instance.claim({}), SingleInstance::Role::Primary);
+        QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
+
+        const QString overlong = QStringLiteral("parleyhound://open?x=") + QString(70 * 1024, u'a');
+        auto start = startHelper(socket, {overlong});
+        QElapsedTimer timer;
+        timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(start->state() == QProcess::NotRunning, 20000);
+        QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(start->readAllStandardOutput(), QByteArray("secondary, hand-over failed\n"));
+        QVERIFY(received.isEmpty());
+
+        auto next = startHelper(socket, {QStringLiteral("parleyhound://after")});
+        QVERIFY(received.wait(10000));
+        QCOMPARE(received.first().first().toStringList(), QStringList {QStringLiteral("parleyhound://after")});
+        QVERIFY(next->waitForFinished(5000));
+        QCOMPARE(next->readAllStandardOutput(), QByteArray("secondary\n"));
     }
 
     // Connections that send nothing are held up to a cap and then dropped;

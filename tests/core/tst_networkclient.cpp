@@ -3,6 +3,7 @@
 #include "core/AuthEndpoints.h"
 #include "core/JsonRecord.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,17 +30,24 @@ void from_json(const Json &j, StrictRecord &r)
     r = StrictRecord::fromJson(j);
 }
 
+// How a raw server's headers go: they end, or never end, poured as fast as
+// the connection takes them or a line every 10 ms.
+enum class Headers { End, Pour, Drip };
+
 // A server on loopback that answers every request with a body of `length`
 // bytes: all at once, or one byte every `drip` (a stalled server); all at
-// once, it closes the connection after them unless it `staysOpen`.
+// once, it closes the connection after them unless it `staysOpen`. With
+// headers that never end, no body follows.
 class RawServer : public QTcpServer
 {
 public:
-    RawServer(qint64 length, std::chrono::milliseconds drip, bool announcesLength, bool staysOpen = false)
+    RawServer(qint64 length, std::chrono::milliseconds drip, bool announcesLength, bool staysOpen = false,
+              Headers headers = Headers::End)
         : m_length(length)
         , m_drip(drip)
         , m_announcesLength(announcesLength)
         , m_staysOpen(staysOpen)
+        , m_headers(headers)
     {
         listen(QHostAddress::LocalHost);
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -48,6 +56,8 @@ public:
                 if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
                     return;
                 socket->setProperty("answered", true);
+                if (m_headers != Headers::End)
+                    return endlessHeaders(socket);
                 QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
                 if (m_announcesLength)
                     head += "Content-Length: " + QByteArray::number(m_length) + "\r\n";
@@ -67,10 +77,24 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(serverPort())); }
 
 private:
+    void endlessHeaders(QTcpSocket *socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+        const QByteArray line = "X-Padding: " + QByteArray(1000, 'x') + "\r\n";
+        const bool pour = m_headers == Headers::Pour;
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, line, pour] {
+            for (int i = 0; i < (pour ? 256 : 1) && socket->bytesToWrite() < 1024 * 1024; ++i)
+                socket->write(line);
+        });
+        timer->start(pour ? 1 : 10);
+    }
+
     qint64 m_length;
     std::chrono::milliseconds m_drip;
     bool m_announcesLength;
     bool m_staysOpen;
+    Headers m_headers;
 };
 
 // Endpoints of the shapes the features use: a paged list with a query, one
@@ -127,19 +151,36 @@ private slots:
     // and then cannot keep a request open; a reply past the size bound is
     // refused as a decoding error as soon as it passes the bound, announced
     // or not (an unannounced one left open ends well before the deadline).
+    //
+    // The headers are bytes of the reply: headers that never end, poured or
+    // dripped, are cut at the header bound within moments, well before the
+    // deadline. A route's own bound, smaller than the client's, holds.
     void stalledAndHugeRepliesEnd_data()
     {
         QTest::addColumn<qint64>("length");
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<bool>("announcesLength");
         QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<int>("headers");
+        QTest::addColumn<qint64>("routeBound"); // 0: the client's
         QTest::addColumn<int>("kind");
-        QTest::newRow("dripping") << qint64(1000) << 100 << true << false << int(APIError::Kind::NetworkError);
-        QTest::newRow("huge, announced") << qint64(4 << 20) << 0 << true << false << int(APIError::Kind::DecodingError);
+        const int end = int(Headers::End);
+        QTest::newRow("dripping") << qint64(1000) << 100 << true << false << end << qint64(0)
+                                  << int(APIError::Kind::NetworkError);
+        QTest::newRow("huge, announced") << qint64(4 << 20) << 0 << true << false << end << qint64(0)
+                                         << int(APIError::Kind::DecodingError);
         QTest::newRow("huge, unannounced")
-            << qint64(4 << 20) << 0 << false << false << int(APIError::Kind::DecodingError);
+            << qint64(4 << 20) << 0 << false << false << end << qint64(0) << int(APIError::Kind::DecodingError);
         QTest::newRow("huge, unannounced, left open")
-            << qint64(4 << 20) << 0 << false << true << int(APIError::Kind::DecodingError);
+            << qint64(4 << 20) << 0 << false << true << end << qint64(0) << int(APIError::Kind::DecodingError);
+        QTest::newRow("headers pour forever")
+            << qint64(0) << 0 << false << true << int(Headers::Pour) << qint64(0) << int(APIError::Kind::DecodingError);
+        QTest::newRow("headers drip forever")
+            << qint64(0) << 0 << false << true << int(Headers::Drip) << qint64(0) << int(APIError::Kind::DecodingError);
+        QTest::newRow("past the route's bound") << qint64(300 << 10) << 0 << true << false << end << qint64(256 << 10)
+                                                << int(APIError::Kind::DecodingError);
+        QTest::newRow("within the route's bound")
+            << qint64(200 << 10) << 0 << true << false << end << qint64(256 << 10) << -1;
     }
 
     void stalledAndHugeRepliesEnd()
@@ -148,19 +189,33 @@ private slots:
         QFETCH(int, dripMs);
         QFETCH(bool, announcesLength);
         QFETCH(bool, staysOpen);
+        QFETCH(int, headers);
+        QFETCH(qint64, routeBound);
         QFETCH(int, kind);
         SessionFixture f;
-        RawServer server(length, std::chrono::milliseconds(dripMs), announcesLength, staysOpen);
+        RawServer server(length, std::chrono::milliseconds(dripMs), announcesLength, staysOpen, Headers(headers));
         NetworkClient client(f.auth, server.url());
         QCOMPARE(client.limits().deadline, std::chrono::milliseconds(60'000));
         QCOMPARE(client.limits().maxReplyBytes, qint64(64) << 20);
         client.setLimits({std::chrono::milliseconds(staysOpen ? 20'000 : 1000), qint64(1) << 20});
         std::optional<APIResult<QByteArray>> result;
-        client.requestBody(AuthEndpoints::login({QStringLiteral("x@y.z"), QStringLiteral("pw")}), nullptr,
-                           [&](const APIResult<QByteArray> &r) { result = r; });
+        APIEndpoint endpoint = APIEndpoint(APIEndpoint::Method::Post, QStringLiteral("api/auth/v1/login/"), {},
+                                           Json::object(), APIEndpoint::Access::Public);
+        if (routeBound > 0)
+            endpoint = endpoint.withMaxReplyBytes(routeBound);
+        QElapsedTimer timer;
+        timer.start();
+        client.requestBody(endpoint, nullptr, [&](const APIResult<QByteArray> &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
+        if (kind < 0) {
+            QVERIFY(*result);
+            QCOMPARE(result->value().size(), length);
+            return;
+        }
         QVERIFY(!*result);
         QCOMPARE(int(result->error().kind()), kind);
+        if (headers != int(Headers::End))
+            QVERIFY2(timer.elapsed() < 5'000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void headersAndBearer_data()

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +100,60 @@ FakeModelServer::Responder byKind()
     };
 }
 
+// A server that answers every request in one of a few raw shapes: headers
+// that never end (as fast as the socket takes them, or a line every 10 ms),
+// headers that stop half-way, or a whole answer in chunks.
+class RawModelServer : public QTcpServer
+{
+public:
+    enum class Shape { Flood, Drip, Stall, Chunked };
+
+    explicit RawModelServer(Shape shape)
+        : m_shape(shape)
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (!socket->property("answered").toBool()) {
+                        socket->setProperty("answered", true);
+                        answer(socket);
+                    }
+                });
+            }
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(serverPort())); }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+        const QByteArray line = "X-Padding: " + QByteArray(1000, 'x') + "\r\n";
+        switch (m_shape) {
+        case Shape::Stall: return;
+        case Shape::Chunked:
+            socket->write("Transfer-Encoding: chunked\r\n\r\n5;x=1\r\n{\"a\":\r\n3\r\n 1}\r\n0\r\n\r\n");
+            return;
+        case Shape::Flood:
+        case Shape::Drip: break;
+        }
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, line] {
+            if (socket->bytesToWrite() > 1024 * 1024)
+                return;
+            for (int i = 0; i < (m_shape == Shape::Flood ? 256 : 1); ++i)
+                socket->write(line);
+        });
+        timer->start(m_shape == Shape::Flood ? 1 : 10);
+    }
+
+    Shape m_shape;
+};
+
 } // namespace
 
 class TestLocalModelServer : public QObject
@@ -116,6 +172,8 @@ private slots:
     void tokenCounts();
     void serverGoneIsNoticed();
     void interruptionEndsTheCallInFlight();
+    void headersCountTowardTheBounds_data();
+    void headersCountTowardTheBounds();
     void oneGenerationAtATime();
     void pipelineSendsTheTextsUnchanged();
     void everyFailureFallsBackToTheExtractiveSummary_data();
@@ -358,6 +416,49 @@ void TestLocalModelServer::interruptionEndsTheCallInFlight()
     rig.server->close();
     QCOMPARE(rig.ask().error().description, QStringLiteral("cancelled"));
     QVERIFY(rig.model.lostSinceProbe());
+}
+
+// The answer's headers are bytes of the answer: headers that never end,
+// whether they pour or drip, are cut at the header bound in moments, not at
+// the generation's deadline; headers that stop half-way are cut at the
+// silence between bytes, not the deadline. A chunked answer reads whole.
+void TestLocalModelServer::headersCountTowardTheBounds_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("errorKind"); // -1: the answer reads
+    using Shape = RawModelServer::Shape;
+    QTest::newRow("headers pour forever") << int(Shape::Flood) << int(APIError::Kind::DecodingError);
+    // A line every 10 ms passes the 64 KiB header bound in under a second.
+    QTest::newRow("headers drip forever") << int(Shape::Drip) << int(APIError::Kind::DecodingError);
+    QTest::newRow("headers stop half-way") << int(Shape::Stall) << int(APIError::Kind::NetworkError);
+    QTest::newRow("a chunked answer") << int(Shape::Chunked) << -1;
+}
+
+void TestLocalModelServer::headersCountTowardTheBounds()
+{
+    QFETCH(int, shape);
+    QFETCH(int, errorKind);
+    RawModelServer raw {RawModelServer::Shape(shape)};
+    LocalModelServer::Limits limits;
+    limits.silence = std::chrono::milliseconds(500);
+    LocalModelServer server(QString(), limits);
+    std::atomic_bool interrupted {false};
+    QElapsedTimer timer;
+    timer.start();
+    const NetworkClient::Transfer reply = offThread([&] {
+        return server.send(raw.url(), "POST", QByteArray("{}"), std::chrono::milliseconds(60'000), 1024 * 1024,
+                           interrupted);
+    });
+    QVERIFY2(timer.elapsed() < 10'000, qPrintable(QString::number(timer.elapsed())));
+    if (errorKind < 0) {
+        QVERIFY(!reply.transportError);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, QByteArray("{\"a\": 1}"));
+        return;
+    }
+    QVERIFY(reply.transportError);
+    QVERIFY(reply.cutShort);
+    QCOMPARE(int(reply.transportError->kind()), errorKind);
 }
 
 void TestLocalModelServer::oneGenerationAtATime()

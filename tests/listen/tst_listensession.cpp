@@ -128,9 +128,18 @@ private slots:
         QVERIFY(!f.session->coachConnectionLost());
         QCOMPARE(f.session->unfinishedCalls(), QStringList {QStringLiteral("call:1")});
         QVERIFY(f.coach.endedCalls().isEmpty());
-        // The backend takes the end before its answer reaches the session.
+        const auto endedAt = [&](qsizetype at) {
+            return QString::fromStdString(
+                body(f.server.requestsTo(QStringLiteral("/api/calls/1/")).at(at)).value("ended_at", std::string()));
+        };
+        const QString firstEnd = endedAt(f.server.requestsTo(QStringLiteral("/api/calls/1/")).size() - 1);
+        QVERIFY(QDateTime::fromString(firstEnd, Qt::ISODateWithMs).isValid());
+        const QDateTime stoppedAt = f.manualClock->now();
+        // The backend takes the end a minute later, with the time the call ended.
         QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
         QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("1")});
+        QVERIFY(stoppedAt.secsTo(f.manualClock->now()) >= 60);
+        QCOMPARE(endedAt(f.server.requestsTo(QStringLiteral("/api/calls/1/")).size() - 1), firstEnd);
         QTRY_VERIFY(f.nothingOpen());
     }
 
@@ -200,18 +209,37 @@ private slots:
 
     // Calls a run before this one kept (the application quit while the
     // backend was away) are asked again as soon as the owner has a client,
-    // before any call starts.
+    // before any call starts, each with the time it ended; an entry kept
+    // without one (an older run's) or with one that does not read is ended
+    // at the time of the retry.
     void callsKeptByAnEarlierRunAreAskedAgain()
     {
         ListenFixture f(true, true);
         f.signIn();
+        const QString kept = QStringLiteral("2026-03-02T07:45:46.125Z");
         f.defaults.set(QString::fromLatin1(ListenOrchestrator::kUnfinishedCallsKey),
-                       QVariantList {QVariantMap {{QStringLiteral("callId"), QStringLiteral("7")}}});
-        QCOMPARE(f.session->unfinishedCalls(), QStringList {QStringLiteral("call:7")});
+                       QVariantList {QVariantMap {{QStringLiteral("callId"), QStringLiteral("7")}},
+                                     QVariantMap {{QStringLiteral("callId"), QStringLiteral("8")},
+                                                  {QStringLiteral("endedAt"), kept}},
+                                     QVariantMap {{QStringLiteral("callId"), QStringLiteral("9")},
+                                                  {QStringLiteral("endedAt"), QStringLiteral("yesterday")}}});
+        QCOMPARE(f.session->unfinishedCalls(),
+                 (QStringList {QStringLiteral("call:7"), QStringLiteral("call:8"), QStringLiteral("call:9")}));
         f.server.enqueue("PATCH", QStringLiteral("/api/calls/7/"), devserver::Reply::empty(503));
         f.session->resumeUnfinished(f.client());
         QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
-        QCOMPARE(f.coach.endedCalls(), QStringList {QStringLiteral("7")});
+        QCOMPARE(f.coach.endedCalls(), (QStringList {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}));
+        const auto lastEnd = [&](const char *id) {
+            const auto sent = f.server.requestsTo(QStringLiteral("/api/calls/%1/").arg(QLatin1String(id)));
+            return QString::fromStdString(body(sent.last()).value("ended_at", std::string()));
+        };
+        QCOMPARE(lastEnd("8"), kept);
+        for (const char *id : {"7", "9"}) {
+            const QDateTime at = QDateTime::fromString(lastEnd(id), Qt::ISODateWithMs);
+            QVERIFY(at.isValid());
+            QVERIFY(qAbs(at.secsTo(f.manualClock->now())) <= 60);
+        }
+        QVERIFY(!f.defaults.contains(QString::fromLatin1(ListenOrchestrator::kUnfinishedCallsKey)));
     }
 
     // The coach's connection lost while the call ends: the stop does not

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,21 +112,29 @@ private slots:
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
     }
 
-    // A file that cannot be read (damaged, or nested far past any setting,
-    // which once overflowed the stack) is kept aside and the settings start
-    // from their defaults; the next write makes a fresh file for the owner
-    // alone, without waiting for an explicit sync.
+    // A file that cannot be read (damaged, nested far past any setting,
+    // which once overflowed the stack, or far larger than any settings, read
+    // whole it once took 300 MB) is kept aside, the log says why, and the
+    // settings start from their defaults; the next write makes a fresh file
+    // for the owner alone, without waiting for an explicit sync.
     void unreadableFileIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("not json") << QByteArray("not json");
-        QTest::newRow("not an object") << QByteArray("[1, 2]");
-        QTest::newRow("nested 100,000 deep") << "{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}";
+        QTest::addColumn<QString>("told");
+        const QString unreadable = QStringLiteral("^The settings file could not be read; it was kept as ");
+        QTest::newRow("not json") << QByteArray("not json") << unreadable;
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << unreadable;
+        QTest::newRow("nested 100,000 deep")
+            << "{\"a\": " + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}" << unreadable;
+        QTest::newRow("a valid object of 5 MiB") << "{\"a\": \"" + QByteArray(5 * 1024 * 1024, 'x')
+                + "\"}" << QStringLiteral("^The settings file is larger than 4 MiB \\(\\d+ bytes\\); it was kept as ");
     }
 
     void unreadableFileIsSetAside()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, told);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(told));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("settings.json"));
         QFile file(path);
