@@ -8,12 +8,15 @@
 #include "core/DateFormat.h"
 #include "dashboard/AppShell.h"
 #include "integrations/CalendarViewModel.h"
+#include "integrations/IntegrationManager.h"
 #include "livecall/LiveCallState.h"
 #include "records/CalendarEvent.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace ph::brief {
 
@@ -86,6 +89,7 @@ void HomePanelModel::attach()
               &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged,
               &CalendarViewModel::localCalendarNoticesChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
+        connect(m_calendar, &CalendarViewModel::integrationManagerChanged, this, &HomePanelModel::watchManager);
         connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
         // A new request (from any caller) clears the day model's sentence.
         connect(m_calendar, &CalendarViewModel::prepErrorChanged, this, [this] {
@@ -93,9 +97,30 @@ void HomePanelModel::attach()
                 setPrepFailure(QString(), QString());
         });
     }
+    watchManager();
     if (!m_liveCall && services.liveCall && (m_liveCall = services.liveCall()))
         connect(m_liveCall, &livecall::LiveCallState::currentCallIdChanged, this, &HomePanelModel::recompute);
     recompute();
+}
+
+// The integration manager's status loads tell whether the connection could
+// be checked at all.
+void HomePanelModel::watchManager()
+{
+    integrations::IntegrationManager *manager = m_calendar ? m_calendar->integrationManager() : nullptr;
+    if (manager == m_manager)
+        return;
+    if (m_manager)
+        disconnect(m_manager, nullptr, this, nullptr);
+    m_manager = manager;
+    if (manager)
+        connect(manager, &integrations::IntegrationManager::statusesChanged, this, &HomePanelModel::recompute);
+    recompute();
+}
+
+QString HomePanelModel::statusLoadError() const
+{
+    return m_manager ? m_manager->statusLoadError() : QString();
 }
 
 void HomePanelModel::setShell(dashboard::AppShell *shell)
@@ -139,8 +164,11 @@ QString HomePanelModel::state() const
         return QStringLiteral("loading");
     if (m_sections->count() > 0)
         return QStringLiteral("timeline");
-    if (!m_calendar->isCalendarConnected())
-        return QStringLiteral("connect");
+    if (!m_calendar->isCalendarConnected()) {
+        // Not knowing whether a calendar is linked is a failure, not an
+        // invitation to link one.
+        return statusLoadError().isEmpty() ? QStringLiteral("connect") : QStringLiteral("error");
+    }
     if (m_calendar->errorMessage() || !m_calendar->sourceErrors().isEmpty())
         return QStringLiteral("error");
     return QStringLiteral("empty");
@@ -148,6 +176,8 @@ QString HomePanelModel::state() const
 
 QString HomePanelModel::errorText() const
 {
+    if (m_calendar && !m_calendar->isCalendarConnected() && !statusLoadError().isEmpty())
+        return statusLoadError();
     if (m_calendar && m_calendar->errorMessage())
         return *m_calendar->errorMessage();
     return QStringLiteral("Your calendar connection needs attention. Reconnect it in Settings, then try again.");
@@ -161,6 +191,43 @@ QString HomePanelModel::calendarNotice() const
 bool HomePanelModel::isCalendarConnected() const
 {
     return m_calendar && m_calendar->isCalendarConnected();
+}
+
+QString HomePanelModel::calendarLink() const
+{
+    if (isCalendarConnected())
+        return QStringLiteral("connected");
+    if (!statusLoadError().isEmpty())
+        return QStringLiteral("unknown");
+    if (m_sawConnected)
+        return QStringLiteral("dropped");
+    // Meetings of a linked calendar still listed while none counts as linked.
+    const QList<records::CalendarEvent> none;
+    const QList<records::CalendarEvent> &events = m_calendar ? m_calendar->events() : none;
+    const bool linkedMeetings = std::any_of(events.cbegin(), events.cend(), [](const records::CalendarEvent &e) {
+        return e.source.value_or(QString()) != u"local";
+    });
+    return linkedMeetings ? QStringLiteral("dropped") : QStringLiteral("connect");
+}
+
+QString HomePanelModel::calendarLinkText() const
+{
+    const QString link = calendarLink();
+    if (link == u"unknown")
+        return QStringLiteral("Couldn't check your calendar connection. Try again");
+    if (link == u"dropped")
+        return QStringLiteral("Your calendar is no longer connected. Reconnect it to keep your meetings here");
+    if (link == u"connect")
+        return QStringLiteral("Connect a calendar to see your meetings");
+    return {};
+}
+
+void HomePanelModel::actOnCalendarLink()
+{
+    if (calendarLink() == u"unknown")
+        reloadEvents();
+    else
+        presentProviderPicker();
 }
 
 bool HomePanelModel::showProviderPicker() const
@@ -181,6 +248,8 @@ RowsModel *HomePanelModel::cardsFor(const QString &key)
 
 void HomePanelModel::recompute()
 {
+    if (m_calendar && m_calendar->isCalendarConnected())
+        m_sawConnected = true;
     QList<records::CalendarEvent> events;
     if (m_calendar)
         events = m_calendar->events();
@@ -328,8 +397,15 @@ void HomePanelModel::connectCalendar(const QString &provider)
 
 void HomePanelModel::reloadEvents()
 {
-    if (m_calendar)
-        m_calendar->loadEvents();
+    if (!m_calendar)
+        return;
+    // A connection that could not be checked is checked again; the
+    // calendar's own watch picks the answer up and loads what it says.
+    if (m_manager && !m_calendar->isCalendarConnected() && !statusLoadError().isEmpty()) {
+        m_manager->fetchStatuses();
+        return;
+    }
+    m_calendar->loadEvents();
 }
 
 void HomePanelModel::actOnCapability(const QString &id)

@@ -26,7 +26,8 @@ class Timer;
 } // namespace ph
 namespace ph::integrations {
 class CalendarViewModel;
-}
+class IntegrationManager;
+} // namespace ph::integrations
 namespace ph::livecall {
 class LiveCallState;
 }
@@ -48,6 +49,12 @@ class HomePanelModel : public QObject
     // What kept part of this computer's calendars off the day, a line each.
     Q_PROPERTY(QString calendarNotice READ calendarNotice NOTIFY changed)
     Q_PROPERTY(bool isCalendarConnected READ isCalendarConnected NOTIFY changed)
+    // What the row under the timeline says while no calendar counts as
+    // connected: "connect" (none was, the meetings are this computer's),
+    // "dropped" (a linked calendar's meetings are listed, or one was linked
+    // and no longer is) or "unknown" (the connection could not be checked).
+    Q_PROPERTY(QString calendarLink READ calendarLink NOTIFY changed)
+    Q_PROPERTY(QString calendarLinkText READ calendarLinkText NOTIFY changed)
     Q_PROPERTY(bool showProviderPicker READ showProviderPicker NOTIFY changed)
     // One row per section (key, title, cards); each section's cards a model.
     Q_PROPERTY(ph::brief::RowsModel *sections READ sections CONSTANT)
@@ -67,6 +74,8 @@ public:
     QString errorText() const;
     QString calendarNotice() const;
     bool isCalendarConnected() const;
+    QString calendarLink() const;
+    QString calendarLinkText() const;
     bool showProviderPicker() const;
     RowsModel *sections() const { return m_sections; }
     SharpenModel *sharpen() const { return m_sharpen; }
@@ -85,7 +94,11 @@ public:
     Q_INVOKABLE void presentProviderPicker();
     Q_INVOKABLE void dismissProviderPicker();
     Q_INVOKABLE void connectCalendar(const QString &provider);
+    // "Try again": the calendar connection checked again when that failed,
+    // and the meetings loaded again.
     Q_INVOKABLE void reloadEvents();
+    // The row under the timeline: the calendar picker, or the check again.
+    Q_INVOKABLE void actOnCalendarLink();
     // Recomputes the sections at once (tests; the signals do it otherwise).
     void recompute();
 
@@ -101,10 +114,16 @@ private:
     void setPrepFailure(const QString &eventId, const QString &message);
     std::optional<records::CalendarEvent> eventById(const QString &eventId) const;
     RowsModel *cardsFor(const QString &sectionKey);
+    // The connection check's failure sentence; empty when it answered.
+    QString statusLoadError() const;
+    void watchManager();
 
     Clock &m_clock;
     QPointer<dashboard::AppShell> m_shell;
     QPointer<integrations::CalendarViewModel> m_calendar;
+    QPointer<integrations::IntegrationManager> m_manager;
+    // A calendar counted as connected while this panel lived.
+    bool m_sawConnected = false;
     QPointer<livecall::LiveCallState> m_liveCall;
     QDateTime m_tick;
     std::unique_ptr<Timer> m_minute;

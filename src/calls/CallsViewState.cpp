@@ -156,8 +156,9 @@ void CallsViewState::setDashboard(dashboard::DashboardState *state)
         m_dashboardConnections << connect(calls, &QAbstractItemModel::dataChanged, this, &CallsViewState::rebuildRows);
         for (auto signal : {&dashboard::CallListModel::hasMoreChanged, &dashboard::CallListModel::isLoadingChanged})
             m_dashboardConnections << connect(calls, signal, this, &CallsViewState::pagingChanged);
-        m_dashboardConnections << connect(calls, &dashboard::CallListModel::searchQueryChanged, this,
-                                          &CallsViewState::listChanged);
+        for (auto signal : {&dashboard::CallListModel::searchQueryChanged, &dashboard::CallListModel::loadErrorChanged,
+                            &dashboard::CallListModel::hasLoadedChanged, &dashboard::CallListModel::isLoadingChanged})
+            m_dashboardConnections << connect(calls, signal, this, &CallsViewState::listChanged);
         m_dashboardConnections << connect(state, &dashboard::DashboardState::selectedCallIdChanged, this, [this] {
             emit selectionChanged();
             updateDetail();
@@ -270,15 +271,47 @@ void CallsViewState::refreshList()
     emit listChanged();
 }
 
-bool CallsViewState::hasNoCalls() const
+bool CallsViewState::hasNothingToList() const
 {
     const bool searching = !m_query.isEmpty() || (m_dashboard && !m_dashboard->calls()->searchQuery().isEmpty());
     return m_allRows.isEmpty() && !searching;
 }
 
+bool CallsViewState::backendAnswered() const
+{
+    if (!m_dashboard || !m_dashboard->calls()->isConfigured())
+        return true;
+    const dashboard::CallListModel *calls = m_dashboard->calls();
+    return calls->hasLoaded() && calls->loadError().isEmpty();
+}
+
+bool CallsViewState::hasNoCalls() const
+{
+    return hasNothingToList() && backendAnswered();
+}
+
+bool CallsViewState::showsLoadFailure() const
+{
+    return hasNothingToList() && !callsLoadError().isEmpty();
+}
+
+bool CallsViewState::isLoadingCalls() const
+{
+    return hasNothingToList() && !backendAnswered() && callsLoadError().isEmpty();
+}
+
+QString CallsViewState::callsLoadError() const
+{
+    return m_dashboard ? m_dashboard->calls()->loadError() : QString();
+}
+
 QString CallsViewState::noMatchMessage() const
 {
     if (m_rowsModel->rowCount() > 0)
+        return {};
+    // Whether the backend holds a match is unknown until it answers: the
+    // failure (or the spinner) speaks instead.
+    if (!backendAnswered())
         return {};
     return calls::noMatchMessage(m_query, m_filter.isActive());
 }
@@ -495,6 +528,12 @@ void CallsViewState::loadMore()
 {
     if (m_dashboard && hasMoreCalls() && !isLoadingMoreCalls())
         m_dashboard->calls()->loadMore();
+}
+
+void CallsViewState::retryCalls()
+{
+    if (m_dashboard)
+        m_dashboard->calls()->retry();
 }
 
 void CallsViewState::appeared()

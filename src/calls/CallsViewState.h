@@ -46,8 +46,17 @@ class CallsViewState : public QObject
     Q_PROPERTY(ph::calls::CallsListModel *rows READ rows CONSTANT)
     Q_PROPERTY(ph::calls::OptionListModel *accounts READ accounts CONSTANT)
     Q_PROPERTY(ph::calls::OptionListModel *people READ people CONSTANT)
-    // The empty state: no stored meeting, no backend call and no search.
+    // The empty state: no stored meeting, no backend call and no search, and
+    // the backend answered (or there is none to ask): a failed or running
+    // load is never shown as emptiness.
     Q_PROPERTY(bool hasNoCalls READ hasNoCalls NOTIFY listChanged)
+    // Nothing to list because the backend calls failed to load: the failure
+    // with its retry in place of the empty state.
+    Q_PROPERTY(bool showsLoadFailure READ showsLoadFailure NOTIFY listChanged)
+    // Nothing to list yet while the first page of backend calls loads.
+    Q_PROPERTY(bool isLoadingCalls READ isLoadingCalls NOTIFY listChanged)
+    // Why the backend calls failed to load, one sentence; empty otherwise.
+    Q_PROPERTY(QString callsLoadError READ callsLoadError NOTIFY listChanged)
     Q_PROPERTY(QString noMatchMessage READ noMatchMessage NOTIFY listChanged)
     Q_PROPERTY(bool hasMoreCalls READ hasMoreCalls NOTIFY pagingChanged)
     Q_PROPERTY(bool isLoadingMoreCalls READ isLoadingMoreCalls NOTIFY pagingChanged)
@@ -121,6 +130,9 @@ public:
     void setFilter(const MeetingFilter &filter);
 
     bool hasNoCalls() const;
+    bool showsLoadFailure() const;
+    bool isLoadingCalls() const;
+    QString callsLoadError() const;
     QString noMatchMessage() const;
     bool hasMoreCalls() const;
     bool isLoadingMoreCalls() const;
@@ -166,6 +178,8 @@ public:
     // The visible row `delta` rows from the selected one.
     Q_INVOKABLE void moveSelection(int delta);
     Q_INVOKABLE void loadMore();
+    // Asks the backend again for the page of calls that failed.
+    Q_INVOKABLE void retryCalls();
     // The tab came on screen: reload the backend calls when stale.
     Q_INVOKABLE void appeared();
     // The signed-out empty state's button: "ph.orvoOpenSignIn".
@@ -201,6 +215,10 @@ private:
     void refreshList();
     void updateDetail();
     void scheduleMidnight();
+    // No row at all (stored or backend) and no search narrowing the list.
+    bool hasNothingToList() const;
+    // The backend said what its calls are, or there is no backend to ask.
+    bool backendAnswered() const;
     std::optional<LocalMeeting> storedMeeting(const QUuid &id) const;
     std::optional<QUuid> meetingIdOfRow(const QString &rowId) const;
     recorder::OrvoTranscriptFormatter::Footer exportFooter() const;

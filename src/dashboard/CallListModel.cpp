@@ -176,6 +176,19 @@ void CallListModel::setLoadedAt(std::optional<QDateTime> at)
     assign(this, m_loadedAt, std::move(at), &CallListModel::loadedAtChanged);
 }
 
+void CallListModel::setLoadError(const QString &error)
+{
+    assign(this, m_loadError, error, &CallListModel::loadErrorChanged);
+}
+
+void CallListModel::setLoadedPages(qint64 pages)
+{
+    const bool had = hasLoaded();
+    m_loadedPages = pages;
+    if (had != hasLoaded())
+        emit hasLoadedChanged();
+}
+
 void CallListModel::configure(CallPageFetcher fetcher)
 {
     m_fetcher = std::move(fetcher);
@@ -211,9 +224,13 @@ void CallListModel::load(bool showsLoading)
         self->setIsLoading(false);
         if (!result) {
             qCCritical(lcCalls, "Failed to load all calls page %lld: %s", page, qPrintable(describe(result.error())));
+            self->m_failedPage = page;
+            self->setLoadError(result.error().description());
             emit self->loadFinished(false);
             return;
         }
+        self->m_failedPage.reset();
+        self->setLoadError(QString());
         self->applyPage(page, std::move(result.value()));
         emit self->loadFinished(true);
     });
@@ -231,7 +248,7 @@ void CallListModel::applyPage(qint64 page, records::PaginatedCallResponse calls)
     }
     // The paging state is settled before the rows arrive, so a view that asks
     // for more on their arrival sees where the list stands.
-    m_loadedPages = page;
+    setLoadedPages(page);
     // A full page, counting the calls left out, means another may follow.
     setHasMore(calls.receivedCount() == kPageSize);
     setLoadedAt(Clock::shared().now());
@@ -274,7 +291,10 @@ void CallListModel::search(const QString &text)
 {
     assign(this, m_searchQuery, text, &CallListModel::searchQueryChanged);
     setPage(1);
-    m_loadedPages = 0;
+    setLoadedPages(0);
+    // The old list's failure does not speak for the new search.
+    m_failedPage.reset();
+    setLoadError(QString());
     clear();
     setHasMore(true);
     load(true);
@@ -292,6 +312,14 @@ bool CallListModel::refreshIfStale(const QDateTime &now)
     setPage(1);
     load(m_items.isEmpty());
     return true;
+}
+
+void CallListModel::retry()
+{
+    if (!m_fetcher)
+        return;
+    setPage(m_failedPage.value_or(m_loadedPages + 1));
+    load(true);
 }
 
 bool CallListModel::refreshIfStale()

@@ -44,7 +44,9 @@ using CallPageFetcher = std::function<void(const CallPageRequest &, std::functio
 //
 // Loads are numbered: only the newest load's answer is applied, so an older
 // page or search that answers late never replaces a newer list. A page that
-// failed is asked for again by the next load-more.
+// failed is asked for again by the next load-more or by retry(), and its
+// sentence stays in loadError until a load succeeds: an empty list is only
+// one the backend answered (hasLoaded), never one whose load failed.
 class CallListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -57,6 +59,11 @@ class CallListModel : public QAbstractListModel
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QDateTime loadedAt READ loadedAtValue NOTIFY loadedAtChanged)
+    // Why the newest load failed, in the client's one sentence; empty once a
+    // load succeeds.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+    // The backend answered the first page of this list (its search).
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -111,6 +118,8 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool isLoading() const { return m_isLoading; }
     std::optional<QDateTime> loadedAt() const { return m_loadedAt; }
+    QString loadError() const { return m_loadError; }
+    bool hasLoaded() const { return m_loadedPages > 0; }
 
     // Sets the service the pages come from; loads nothing.
     void configure(CallPageFetcher fetcher);
@@ -130,6 +139,9 @@ public:
     // a load started.
     bool refreshIfStale(const QDateTime &now);
     Q_INVOKABLE bool refreshIfStale();
+    // Asks again for the page that failed (the first page when none came),
+    // showing the loading flag.
+    Q_INVOKABLE void retry();
 
 signals:
     void countChanged();
@@ -138,6 +150,8 @@ signals:
     void hasMoreChanged();
     void isLoadingChanged();
     void loadedAtChanged();
+    void loadErrorChanged();
+    void hasLoadedChanged();
     // Every load that ends, applied or failed (not one overtaken by a newer load).
     void loadFinished(bool succeeded);
 
@@ -147,6 +161,8 @@ private:
     void setHasMore(bool hasMore);
     void setIsLoading(bool loading);
     void setLoadedAt(std::optional<QDateTime> at);
+    void setLoadError(const QString &error);
+    void setLoadedPages(qint64 pages);
     void clear();
     void applyPage(qint64 page, records::PaginatedCallResponse calls);
 
@@ -158,6 +174,8 @@ private:
     bool m_hasMore = true;
     bool m_isLoading = false;
     std::optional<QDateTime> m_loadedAt;
+    QString m_loadError;
+    std::optional<qint64> m_failedPage; // the page whose load failed last, until a load succeeds
     quint64 m_loadSerial = 0; // number of the newest load; older answers are dropped
 };
 

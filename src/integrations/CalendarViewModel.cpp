@@ -224,6 +224,9 @@ void CalendarViewModel::applyIntegrationState()
     }
     if (!connected && wasConnected) {
         qCInfo(lcCalendarModel, "Calendar status changed: disconnected");
+        // Its meetings' preparations are no longer followed: a poll would
+        // list the unlinked calendar's meetings again.
+        stopPrepPolling();
         m_loadedDay.reset();
         setSourceErrors({});
         return showLocalOnly([this] { scheduleWatch(); });

@@ -179,7 +179,9 @@ void IntegrationManager::fetchStatuses(std::function<void()> done)
                 qCCritical(lcIntegrationManager, "Failed to fetch integration statuses: %s",
                            qUtf8Printable(reply.error().description()));
                 setError(QStringLiteral("Failed to load integration statuses"));
+                m_statusLoadError = reply.error().description();
             } else {
+                m_statusLoadError.clear();
                 m_droppedStatusRows = reply.value().droppedRows;
                 if (m_droppedStatusRows > 0)
                     qCWarning(lcIntegrationManager, "Integration status reply: %lld row(s) did not decode",

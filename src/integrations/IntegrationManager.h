@@ -120,6 +120,10 @@ public:
     QList<records::IntegrationProvider> connectedProviders() const;
     bool isConnecting(records::IntegrationProvider provider) const { return m_connecting.value(provider); }
     const std::optional<QString> &error() const { return m_error; }
+    // Why the last status load failed, in the client's sentence; empty once
+    // one succeeds. While set, the statuses are the last ones that came (none
+    // before the first), not what the backend holds now.
+    const QString &statusLoadError() const { return m_statusLoadError; }
     bool hasConnectedCalendar() const { return connectedCalendarProvider().has_value(); }
     // Google when both are connected.
     std::optional<CalendarProvider> connectedCalendarProvider() const;
@@ -220,6 +224,7 @@ private:
     QHash<records::IntegrationProvider, bool> m_connecting;
     bool m_hasLoadedStatuses = false;
     std::optional<QString> m_error;
+    QString m_statusLoadError;
 
     std::optional<records::IntegrationProvider> m_connectorProvider;
     QUrl m_connectorUrl;

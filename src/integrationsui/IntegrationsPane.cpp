@@ -34,6 +34,28 @@ IntegrationsPane::IntegrationsPane(QObject *parent)
         shared = m_own.get();
     }
     m_connectors->setManager(shared);
+    watchStatuses();
+}
+
+void IntegrationsPane::watchStatuses()
+{
+    disconnect(m_statusLoads);
+    if (integrations::IntegrationManager *manager = target())
+        m_statusLoads = connect(manager, &integrations::IntegrationManager::statusesChanged, this,
+                                &IntegrationsPane::loadErrorChanged);
+    emit loadErrorChanged();
+}
+
+QString IntegrationsPane::loadError() const
+{
+    integrations::IntegrationManager *manager = target();
+    return manager ? manager->statusLoadError() : QString();
+}
+
+void IntegrationsPane::retry()
+{
+    if (integrations::IntegrationManager *manager = target())
+        manager->fetchStatuses();
 }
 
 QObject *IntegrationsPane::cardsOf(int category) const
@@ -48,6 +70,7 @@ IntegrationsPane::~IntegrationsPane()
     qDeleteAll(m_cards);
     m_cards.clear();
     // The models let go of the manager before an own one goes.
+    disconnect(m_statusLoads);
     m_connectors->setManager(nullptr);
 }
 
@@ -63,6 +86,7 @@ void IntegrationsPane::setManager(QObject *manager)
         return;
     m_connectors->setManager(given);
     m_own.reset();
+    watchStatuses();
     emit managerChanged();
     emit countsChanged();
 }

@@ -27,6 +27,10 @@ class IntegrationsPane : public QObject
     Q_PROPERTY(ph::integrationsui::IntegrationCategoryModel *categories READ categories CONSTANT)
     // "<n> of 17 connected".
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY countsChanged)
+    // Why the statuses did not load, in the client's sentence; empty once
+    // they do. While set, the cards show the last statuses that came (none
+    // before the first), so the pane says so above them.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 public:
     explicit IntegrationsPane(QObject *parent = nullptr);
     ~IntegrationsPane() override;
@@ -36,6 +40,9 @@ public:
     ConnectorStatusModel *connectors() const { return m_connectors.get(); }
     IntegrationCategoryModel *categories() const { return m_categories.get(); }
     QString subtitle() const;
+    QString loadError() const;
+    // "Try again": the statuses asked for again.
+    Q_INVOKABLE void retry();
     // The cards of one category (0 calendars … 5 productivity): a
     // ConnectorCategoryProxy over `connectors`.
     Q_INVOKABLE QObject *cardsOf(int category) const;
@@ -52,15 +59,18 @@ public:
 signals:
     void managerChanged();
     void countsChanged();
+    void loadErrorChanged();
 
 private:
     integrations::IntegrationManager *target() const;
+    void watchStatuses();
 
     std::unique_ptr<integrations::IntegrationManager> m_own;
     std::unique_ptr<ConnectorStatusModel> m_connectors;
     std::unique_ptr<IntegrationCategoryModel> m_categories;
     // Children of the pane, so QML never takes them for its own.
     std::vector<ConnectorCategoryProxy *> m_cards;
+    QMetaObject::Connection m_statusLoads;
 };
 
 } // namespace ph::integrationsui

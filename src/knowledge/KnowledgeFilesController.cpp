@@ -115,6 +115,7 @@ void KnowledgeFilesController::requestPage(int page)
                                     if (!reply) {
                                         // The page is asked for again by the next loadMore.
                                         qCInfo(lcKnowledgeFiles) << "page" << page << "did not load";
+                                        m_loadError = reply.error().description();
                                         emit listStateChanged();
                                         return;
                                     }
@@ -123,6 +124,7 @@ void KnowledgeFilesController::requestPage(int page)
                                     else
                                         m_files->append(reply->data);
                                     m_loadedPage = page;
+                                    m_loadError.clear();
                                     // A full page, counting files that did not decode, may have a successor.
                                     m_hasMore = reply->data.size() + reply->droppedCount >= kPageSize;
                                     emit listStateChanged();

@@ -37,6 +37,9 @@ class KnowledgeFilesController : public QObject
     Q_PROPERTY(ph::knowledge::KnowledgeFileListModel *files READ files CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY listStateChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY listStateChanged)
+    // Why the last page failed to load, in the client's sentence; empty once
+    // a page loads. An empty list is only one the backend answered.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY listStateChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isUploading READ isUploading NOTIFY uploadChanged)
     Q_PROPERTY(QString uploadError READ uploadError NOTIFY uploadChanged)
@@ -61,6 +64,7 @@ public:
     KnowledgeFileListModel *files() const { return m_files.get(); }
     bool isLoading() const { return m_pageRequest != nullptr; }
     bool hasMore() const { return m_hasMore; }
+    QString loadError() const { return m_loadError; }
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
     bool isUploading() const { return m_isUploading; }
@@ -107,6 +111,7 @@ private:
     QString m_searchQuery;
     bool m_isUploading = false;
     QString m_uploadError;
+    QString m_loadError;
     std::optional<records::KnowledgeItem> m_pendingDelete;
 };
 

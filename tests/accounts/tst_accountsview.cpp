@@ -111,6 +111,10 @@ private slots:
         QVERIFY(m_history->save(meeting({}, {}, QDateTime::currentDateTimeUtc().addDays(-1))));
         QVERIFY(show());
         QVERIFY(item(QStringLiteral("accountsEmptyNote")));
+        // The team's calls never make accounts: the note says where they come from.
+        QQuickItem *localOnly = item(QStringLiteral("accountsLocalOnly"));
+        QVERIFY(localOnly && localOnly->isVisible());
+        QVERIFY(localOnly->property("text").toString().contains(QStringLiteral("recorded on this computer")));
         QVERIFY(item(QStringLiteral("accountsBlankDetail")));
         QVERIFY(!item(QStringLiteral("accountDetail")));
         snapshot(m_view.get(), QStringLiteral("empty"));

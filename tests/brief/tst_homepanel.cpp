@@ -11,8 +11,10 @@
 #include "core/NetworkClient.h"
 #include "dashboard/AppFixture.h"
 #include "dashboard/AppShell.h"
+#include "devserver/IntegrationRoutes.h"
 #include "devserver/OnboardingRoutes.h"
 #include "integrations/CalendarViewModel.h"
+#include "integrations/IntegrationManager.h"
 #include "livecall/LiveCallState.h"
 #include "onboarding/OnboardingState.h"
 #include "platform/UserDefaults.h"
@@ -301,6 +303,67 @@ private slots:
         rig.panel->appeared();
         QTest::qWait(50);
         QCOMPARE(reads(), 1);
+    }
+
+    // The row under the meetings says what holds while no calendar counts
+    // as connected: connect one when the meetings are this computer's;
+    // reconnect when a linked calendar's meetings still show or one was
+    // linked and dropped; and when the connection could not be checked, the
+    // failure with a check again (with no meetings, the error state, never
+    // the invitation to connect).
+    void calendarLinkStates()
+    {
+        const auto local = [](const QString &id, const QDateTime &start) {
+            records::CalendarEvent event = meetingEvent(id, start, 30);
+            event.source = QStringLiteral("local");
+            return event;
+        };
+        using Fixture = integrations::CalendarViewModel::FixtureState;
+        Rig rig;
+        const QDateTime soon = rig.clock.now().addSecs(3600);
+        rig.calendar.showFixture(Fixture {false, std::nullopt, {local(QStringLiteral("mine"), soon)}, {}, {}});
+        QCOMPARE(rig.panel->state(), QStringLiteral("timeline"));
+        QCOMPARE(rig.panel->calendarLink(), QStringLiteral("connect"));
+        QCOMPARE(rig.panel->calendarLinkText(), QStringLiteral("Connect a calendar to see your meetings"));
+        rig.calendar.showFixture(
+            Fixture {false, std::nullopt, {meetingEvent(QStringLiteral("linked"), soon, 30)}, {}, {}});
+        QCOMPARE(rig.panel->calendarLink(), QStringLiteral("dropped"));
+        QVERIFY(rig.panel->calendarLinkText().startsWith(QStringLiteral("Your calendar is no longer connected")));
+        rig.panel->actOnCalendarLink();
+        QVERIFY(rig.panel->showProviderPicker());
+        rig.panel->dismissProviderPicker();
+
+        Rig dropped;
+        dropped.calendar.showFixture(Fixture {
+            true, integrations::CalendarProvider::Google, {meetingEvent(QStringLiteral("linked"), soon, 30)}, {}, {}});
+        QCOMPARE(dropped.panel->calendarLink(), QStringLiteral("connected"));
+        dropped.calendar.showFixture(Fixture {false, std::nullopt, {local(QStringLiteral("mine"), soon)}, {}, {}});
+        QCOMPARE(dropped.panel->calendarLink(), QStringLiteral("dropped"));
+
+        // The connection cannot be checked.
+        test::AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        fixture.backend.integrations().setStatusErrorStatus(500);
+        const QString statusPath = QStringLiteral("/api/integration/status/");
+        integrations::IntegrationManager manager(&rig.clock);
+        const NetworkClient client(fixture.auth);
+        manager.configure(client);
+        bool answered = false;
+        manager.fetchStatuses([&] { answered = true; });
+        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10'000));
+        rig.calendar.reconfigure(&manager, client);
+        QCOMPARE(rig.panel->calendarLink(), QStringLiteral("unknown"));
+        QCOMPARE(rig.panel->calendarLinkText(), QStringLiteral("Couldn't check your calendar connection. Try again"));
+        rig.calendar.showFixture(Fixture {false, std::nullopt, {}, {}, {}});
+        QCOMPARE(rig.panel->state(), QStringLiteral("error"));
+        QCOMPARE(rig.panel->errorText(), APIError::httpError(500, {}).description());
+        const qsizetype asked = fixture.server.requestsTo(statusPath).size();
+        QVERIFY(asked > 0);
+        fixture.backend.integrations().setStatusErrorStatus(0);
+        rig.panel->reloadEvents();
+        QVERIFY(QTest::qWaitFor([&] { return manager.statusLoadError().isEmpty(); }, 10'000));
+        QCOMPARE(fixture.server.requestsTo(statusPath).size(), asked + 1);
+        QCOMPARE(rig.panel->state(), QStringLiteral("connect"));
     }
 
     // A URL handed to the application while the panel shows is not the

@@ -7,7 +7,9 @@
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
+#include "core/NetworkClient.h"
 #include "dashboard/AppShell.h"
+#include "dashboard/CallListModel.h"
 #include "dashboard/DashboardState.h"
 #include "design/Theme.h"
 #include "devserver/Backend.h"
@@ -24,7 +26,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace ph;
 using namespace ph::calls;
@@ -50,7 +55,71 @@ MemoryMeetingSource::Entry stored(const QUuid &id, const QString &title, const Q
     return {m, QStringLiteral("[0:00] You: hello"), QStringLiteral("Summary - ") + title};
 }
 
+// A backend on 127.0.0.1 that answers the calls list badly: headers then a
+// byte every 100 ms without end, a body cut off before its announced length,
+// or a page that is not JSON; `Shape::Good` answers one call.
+class BadCallsServer : public QObject
+{
+public:
+    enum class Shape { Dripping, Cut, NotJson, Good };
+
+    Shape shape = Shape::Dripping;
+
+    BadCallsServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    m_request.clear();
+                    answer(socket);
+                });
+            }
+        });
+    }
+
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        switch (shape) {
+        case Shape::Dripping: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[");
+            auto *drip = new QTimer(socket);
+            QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            drip->start(100);
+            return;
+        }
+        case Shape::Cut:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4000\r\n\r\n"
+                          "[{\"id\": 1, \"call_title\": \"Acme");
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        case Shape::NotJson: reply(socket, "text/html", "<html><body>Bad gateway</body></html>"); return;
+        case Shape::Good: reply(socket, "application/json", R"([{"id": 7, "call_title": "Recovered call"}])"); return;
+        }
+    }
+
+    static void reply(QTcpSocket *socket, const QByteArray &type, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: " + type
+                      + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_request;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(BadCallsServer::Shape)
 
 class CallsViewTest : public QObject
 {
@@ -185,6 +254,74 @@ private slots:
         snapshot(QStringLiteral("empty-signed-in"));
         m_calls = std::make_unique<CallsRoutes>(m_server, 40);
         m_calls->setTranscriptLength(8, 400);
+    }
+
+    // A calls list whose backend drips, cuts its reply short or answers
+    // something that is not JSON says so with the reason and "Try again",
+    // never "No calls yet"; the retry brings the list once the backend
+    // answers. The client's bounds are shortened so the drip ends quickly.
+    void aFailedLoadIsNotEmptiness_data()
+    {
+        QTest::addColumn<BadCallsServer::Shape>("shape");
+        // The client's sentences that may tell it (a cut body may end as a
+        // broken transfer or as a reply that does not read).
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("dripping") << BadCallsServer::Shape::Dripping
+                                  << QStringList {APIError::timedOut().description()};
+        QTest::newRow("cut") << BadCallsServer::Shape::Cut
+                             << QStringList {APIError::networkError({}).description(),
+                                             APIError::decodingError({}).description()};
+        QTest::newRow("not JSON") << BadCallsServer::Shape::NotJson
+                                  << QStringList {APIError::decodingError({}).description()};
+    }
+    void aFailedLoadIsNotEmptiness()
+    {
+        QFETCH(BadCallsServer::Shape, shape);
+        QFETCH(QStringList, reasons);
+        m_meetings.setEntries({});
+        BadCallsServer bad;
+        bad.shape = shape;
+        QVERIFY(bad.listen());
+        QVERIFY(show(true));
+        NetworkClient client(*m_auth, bad.baseUrl());
+        NetworkClient::Limits limits;
+        limits.deadline = std::chrono::milliseconds(1500);
+        limits.silence = std::chrono::milliseconds(1000);
+        client.setLimits(limits);
+        dashboard::CallListModel *calls = m_shell->dashState()->calls();
+        calls->configure(client);
+        QSignalSpy finished(calls, &dashboard::CallListModel::loadFinished);
+        calls->search(QString());
+        // While it loads: neither emptiness nor a failure.
+        QVERIFY(shows(QStringLiteral("callsLoading")));
+        QVERIFY(!shows(QStringLiteral("callsEmptyState")));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+
+        QVERIFY(shows(QStringLiteral("callsLoadFailure")));
+        QVERIFY(!shows(QStringLiteral("callsEmptyState")));
+        QVERIFY(!shows(QStringLiteral("callsLoading")));
+        const QString told = item(QStringLiteral("callsLoadFailure"))->property("message").toString();
+        QVERIFY2(reasons.contains(told), qPrintable(told));
+        snapshot(QStringLiteral("load-failed-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+
+        bad.shape = BadCallsServer::Shape::Good;
+        click(ph::test::findItem(item(QStringLiteral("callsLoadFailure")), QStringLiteral("loadFailureRetry")));
+        QVERIFY(QTest::qWaitFor([&] { return state()->rows()->rowCount() == 1; }, 10000));
+        QVERIFY(!shows(QStringLiteral("callsLoadFailure")));
+        QVERIFY(shows(QStringLiteral("callsList")));
+
+        // With rows listed, a failed refresh is a strip above them.
+        bad.shape = shape;
+        finished.clear();
+        QVERIFY(calls->refreshIfStale(QDateTime::currentDateTimeUtc().addDays(1)));
+        QVERIFY(finished.wait(10000));
+        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("callsLoadFailureStrip")); }, 3000));
+        QCOMPARE(state()->rows()->rowCount(), 1);
+        snapshot(QStringLiteral("load-failed-strip"));
+        QVERIFY(!shows(QStringLiteral("callsNoMatch")));
+        m_view.reset();
+        m_shell.reset();
     }
 
     // Keys reach the search: the list narrows at once, the backend hears the

@@ -117,6 +117,48 @@ private slots:
         QCOMPARE(backend.queries().mid(2), QStringList({"limit=20&page=3", "limit=20&page=3"}));
     }
 
+    // A failure is kept with its sentence until a load succeeds, and is
+    // never an answered list; retry asks for the page that failed: the first
+    // when none came, a refreshed first page over a filled list, a later one.
+    void aFailureIsToldUntilALoadSucceeds()
+    {
+        CallsBackend backend;
+        CallListModel calls;
+        calls.configure(ph::NetworkClient(backend.auth));
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(500, R"({"detail":"boom"})"));
+        QVERIFY(CallsBackend::load(calls, [&] { calls.load(true); }));
+        QCOMPARE(calls.loadError(), ph::APIError::httpError(500, {}).description());
+        QVERIFY(!calls.hasLoaded());
+        QCOMPARE(calls.count(), 0);
+        QVERIFY(CallsBackend::load(calls, [&] { calls.retry(); }));
+        QVERIFY(calls.loadError().isEmpty());
+        QVERIFY(calls.hasLoaded());
+        QCOMPARE(calls.count(), 20);
+
+        // A refresh of the first page fails over a filled list: told, the
+        // rows stay, and retry asks for the first page again.
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(200, "<html>down</html>"));
+        QVERIFY(CallsBackend::load(calls,
+                                   [&] { QVERIFY(calls.refreshIfStale(QDateTime::currentDateTimeUtc().addDays(1))); }));
+        QCOMPARE(calls.loadError(), ph::APIError::decodingError({}).description());
+        QCOMPARE(calls.count(), 20);
+        QVERIFY(CallsBackend::load(calls, [&] { calls.retry(); }));
+        QVERIFY(calls.loadError().isEmpty());
+        // The first page each time: the failed one, its retry, the refresh and its retry.
+        QCOMPARE(backend.queries(), QStringList(4, QStringLiteral("limit=20")));
+
+        // A new search starts without the old list's failure.
+        backend.server.enqueue("GET", QStringLiteral("/api/calls/"), Reply::json(500, "{}"));
+        QVERIFY(CallsBackend::load(calls, [&] { calls.loadMore(); }));
+        QVERIFY(!calls.loadError().isEmpty());
+        QSignalSpy finished(&calls, &CallListModel::loadFinished);
+        calls.search(QStringLiteral("acme"));
+        QVERIFY(calls.loadError().isEmpty());
+        QVERIFY(!calls.hasLoaded());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(calls.hasLoaded());
+    }
+
     void onlyTheNewestSearchIsApplied()
     {
         CallsBackend backend;

@@ -156,18 +156,22 @@ private slots:
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         const auto events = fetch<UpcomingEventsResponse>(CallPrepEndpoints::upcomingEvents(today));
         QVERIFY(events);
-        QList<qint64> prepared;
+        QList<CalendarEvent> prepared;
         for (const CalendarEvent &event : events->google_meetings + events->outlook_meetings) {
             if (event.parley_hound_call && event.parley_hound_call->callId > 0)
-                prepared.append(event.parley_hound_call->callId);
+                prepared.append(event);
         }
         QVERIFY(!prepared.isEmpty());
-        for (const qint64 callId : std::as_const(prepared)) {
+        for (const CalendarEvent &event : std::as_const(prepared)) {
+            const qint64 callId = event.parley_hound_call->callId;
             const auto brief = fetch<CallBriefResponse>(CallPrepEndpoints::callBrief(callId));
             QVERIFY2(brief, qPrintable(QString::number(callId)));
             QCOMPARE(brief->callId, callId);
-            QVERIFY(brief->isReady);
             QVERIFY(brief->prospect && brief->companyOverview);
+            // The brief is of the meeting listed today, not of a fixed day.
+            QVERIFY(brief->meeting);
+            QCOMPARE(CalendarEvent::parseDate(brief->meeting->startTime.value_or(QString())),
+                     CalendarEvent::parseDate(event.start_time));
         }
     }
 

@@ -15,6 +15,7 @@
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
+#include "core/APIError.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "devserver/IntegrationRoutes.h"
@@ -158,7 +159,8 @@ private slots:
     }
 
     // Statuses that do not load: 0 of 17, every category at 0, the five
-    // connectable cards not connected, the twelve others coming soon.
+    // connectable cards not connected, the twelve others coming soon, and
+    // the failure told above them with its retry.
     void beforeAnyStatus()
     {
         routes().setStatusErrorStatus(500);
@@ -177,7 +179,18 @@ private slots:
             QVERIFY(shown(card(QString::fromLatin1(id)), QStringLiteral("comingSoonDim")));
             QVERIFY(!shown(card(QString::fromLatin1(id)), QStringLiteral("switch_") + QString::fromLatin1(id)));
         }
+        // The failure is told above the cards, never taken for "nothing
+        // connected"; "Try again" asks again and the told failure goes once
+        // the statuses come.
+        QTRY_VERIFY(shown(pane(), QStringLiteral("integrationsLoadFailure")));
+        QCOMPARE(textOf(item(QStringLiteral("integrationsLoadFailure")), QStringLiteral("loadFailureMessage")),
+                 APIError::httpError(500, {}).description());
         picture(QStringLiteral("grid-empty"));
+        routes().setStatusErrorStatus(0);
+        routes().setConnected(QStringLiteral("salesforce"), true);
+        click(test::findItem(item(QStringLiteral("integrationsLoadFailure")), QStringLiteral("loadFailureRetry")));
+        QTRY_VERIFY(!shown(pane(), QStringLiteral("integrationsLoadFailure")));
+        QTRY_COMPARE(subtitle(), QStringLiteral("1 of 17 connected"));
         // Back to the settings page.
         click(item(QStringLiteral("backToSettings")));
         QTRY_COMPARE(shell()->dashState()->settingsPage(), QString());

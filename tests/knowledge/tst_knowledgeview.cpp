@@ -5,6 +5,7 @@
 // picture goes to screenshots/knowledge; a blank picture or a QML warning
 // fails the test.
 
+#include "core/APIError.h"
 #include "dashboard/AppShell.h"
 #include "design/Theme.h"
 #include "knowledge/Feature.h"
@@ -217,6 +218,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(files()->files()->rowCount() == 1 && !files()->isUploading(), test::kWaitMs);
         QCOMPARE(files()->files()->items().first().fileName.value(0), QStringLiteral("Objections.txt"));
         QCOMPARE(m_rig->knowledge().files().size(), size_t(1));
+    }
+
+    // A list that fails to load says so, with "Try again", in place of the
+    // empty drop zone; the retry lists what the backend holds.
+    void aFailedListIsNotEmpty()
+    {
+        m_rig->server.enqueue("GET", QStringLiteral("/api/knowledge/"), devserver::Reply::json(500, "{}"));
+        QVERIFY(show());
+        openFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("knowledgeLoadFailure")) != nullptr, test::kWaitMs);
+        QVERIFY(!item(QStringLiteral("knowledgeDropZone")));
+        QCOMPARE(item(QStringLiteral("knowledgeLoadFailure"))->property("message").toString(),
+                 APIError::httpError(500, {}).description());
+        picture(QStringLiteral("load-failed"));
+        click(test::findItem(item(QStringLiteral("knowledgeLoadFailure")), QStringLiteral("loadFailureRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("knowledgeDropZone")) != nullptr, test::kWaitMs);
+        QVERIFY(!item(QStringLiteral("knowledgeLoadFailure")));
     }
 
     void emptyLoadingAndUpload()

@@ -21,11 +21,13 @@
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
 #include "support/QuickItems.h"
+#include "support/WindowPictures.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -184,6 +186,31 @@ private slots:
             player->waitForFinished(15'000);
         }
         QVERIFY2(rose, "the level bars stayed down while speech played");
+
+        // The session banner as the X server shows it, with no compositor
+        // behind the window's clear gap: an opaque, light row whose text
+        // stands out, not a tint over black.
+        w.manager->liveCallState().setCoachConnectionLost(true);
+        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("sessionBanner")), 10'000);
+        QTest::qWait(400);
+        {
+            QQuickItem *banner = w.item(QStringLiteral("sessionBanner"));
+            const QRect rect(w.window()->mapToGlobal(banner->mapToScene(QPointF(0, 0)).toPoint()),
+                             banner->size().toSize());
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const QImage shot = screen.copy(rect.adjusted(-12, -12, 12, 12));
+            shot.save(test::screenshotDir() + QStringLiteral("/widget-banner-on-x.png"));
+            // The row's fill, beside its right end, and its darkest text pixel.
+            const QColor fill = screen.pixelColor(rect.right() - 6, rect.center().y());
+            int darkest = 255;
+            for (int x = rect.left() + 24; x < rect.left() + rect.width() / 2; ++x) {
+                for (int y = rect.top() + 3; y < rect.bottom() - 3; ++y)
+                    darkest = std::min(darkest, qGray(screen.pixel(x, y)));
+            }
+            QVERIFY2(qGray(fill.rgb()) > 200, qPrintable(fill.name()));
+            QVERIFY2(qGray(fill.rgb()) - darkest > 90, qPrintable(QString::number(darkest)));
+        }
+        w.manager->liveCallState().setCoachConnectionLost(false);
 
         // The service's guidance raises New Guidance, which opens the call panel.
         QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("newGuidancePill")), 20'000);

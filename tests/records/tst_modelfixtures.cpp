@@ -15,6 +15,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,6 +127,46 @@ private slots:
         const Answer answer = send(m_network, m_server.baseUrl(), method, path);
         QCOMPARE(answer.status, 200);
         check(answer.body);
+    }
+
+    // Each listed meeting has a call of its own, and that call's brief is of
+    // the meeting: its title and its times on the day it was listed, never
+    // the fixture's day.
+    void aListedMeetingsBriefIsOnItsDay()
+    {
+        QSet<qint64> calls;
+        for (const QDate &day : {QDate::currentDate(), QDate::currentDate().addDays(1), QDate(2031, 2, 28)}) {
+            const Answer listed = send(
+                m_network, m_server.baseUrl(), "GET",
+                QStringLiteral("api/askai/all-upcoming-events/?date=%1&timezone=UTC").arg(day.toString(Qt::ISODate)));
+            QCOMPARE(listed.status, 200);
+            const auto events = decode<UpcomingEventsResponse>(QByteArrayView(listed.body));
+            QVERIFY(events);
+            int briefs = 0;
+            for (const CalendarEvent &event : events->google_meetings + events->outlook_meetings) {
+                if (!event.parley_hound_call)
+                    continue;
+                const qint64 callId = event.parley_hound_call->callId;
+                QVERIFY2(!calls.contains(callId), qPrintable(QString::number(callId)));
+                calls.insert(callId);
+                const Answer answer
+                    = send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/%1/brief/").arg(callId));
+                QCOMPARE(answer.status, 200);
+                const auto brief = decode<CallBriefResponse>(QByteArrayView(answer.body));
+                QVERIFY(brief && brief->meeting);
+                QCOMPARE(brief->callId, callId);
+                QCOMPARE(brief->meeting->title, event.title);
+                const auto start = CalendarEvent::parseDate(brief->meeting->startTime.value_or(QString()));
+                QVERIFY(start);
+                QCOMPARE(*start, *CalendarEvent::parseDate(event.start_time));
+                QCOMPARE(start->toUTC().date(), day);
+                QCOMPARE(*CalendarEvent::parseDate(brief->meeting->endTime.value_or(QString())),
+                         *CalendarEvent::parseDate(event.end_time));
+                QCOMPARE(brief->callPreparationStatus, event.parley_hound_call->callPreparationStatus);
+                ++briefs;
+            }
+            QCOMPARE(briefs, 2);
+        }
     }
 
     void unknownCallResourcesAreNotFound()

@@ -272,7 +272,7 @@ private slots:
     }
 
     // Without a profile a 404 is no failure (onboarding has not built one
-    // yet); other failures say so with their sentence.
+    // yet); other failures say so with their sentence and a retry.
     void profileFailures_data()
     {
         QTest::addColumn<int>("status");
@@ -299,7 +299,16 @@ private slots:
         QVERIFY(!item(QStringLiteral("profileHero"))->isVisible());
         QCOMPARE(textOf(QStringLiteral("profileMissingTitle")), title);
         QCOMPARE(textOf(QStringLiteral("profileMissingDetail")), detail);
+        // Only a failure offers "Try again", which brings the profile once
+        // the server answers.
+        QCOMPARE(item(QStringLiteral("profileRetry"))->isVisible(), status != 404);
         picture(status == 404 ? QStringLiteral("profile-none") : QStringLiteral("profile-failed"));
+        if (status == 404)
+            return;
+        fixture().backend.onboarding().setReportErrorStatus(0);
+        click(item(QStringLiteral("profileRetry")));
+        QTRY_VERIFY(item(QStringLiteral("profileHero"))->isVisible());
+        QVERIFY(!item(QStringLiteral("profileMissing"))->isVisible());
     }
 
     // A reload keeps the profile shown: while it runs (the skeleton below,

@@ -182,6 +182,9 @@ Reply CallsRoutes::callResource(const Request &request)
     // Paths of no call ("api/calls/by-meeting/") are the backend's.
     if (!ok)
         return Reply::passOn();
+    // The call of a meeting the sample calendar listed is the fixtures'.
+    if (id > m_count && isMeetingCall(id))
+        return Reply::passOn();
     if (id < 1 || id > m_count)
         return notFound();
     const QString resource = parts.size() > 2 ? parts.at(1) : QString();

@@ -2,11 +2,14 @@
 
 #include "devserver/DevServer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+
+#include <optional>
 
 namespace ph::devserver {
 
@@ -14,6 +17,10 @@ namespace {
 
 // The day the fixtures' calendar times are written on.
 constexpr QByteArrayView fixtureDay = "2025-03-04";
+// A meeting listed on a day has a call of its own: the fixture's call id
+// with the day in front of it (20261217101: call 101 on 17 December 2026),
+// so that its brief tells the meeting's day, not the fixture's.
+constexpr qint64 kDayFactor = 1000;
 
 QByteArray fixture(const char *name)
 {
@@ -33,6 +40,39 @@ bool isId(QStringView segment)
             return false;
     }
     return true;
+}
+
+// The fixture's calendar event whose call is `fixtureCallId`; empty when none.
+QJsonObject fixtureEventOfCall(qint64 fixtureCallId)
+{
+    const QJsonObject events = QJsonDocument::fromJson(fixture("upcoming_events.json")).object();
+    for (const QString &key : {QStringLiteral("google_meetings"), QStringLiteral("outlook_meetings")}) {
+        for (const QJsonValue &value : events[key].toArray()) {
+            const QJsonObject event = value.toObject();
+            if (event[u"parley_hound_call"].toObject()[u"call_id"].toInteger() == fixtureCallId)
+                return event;
+        }
+    }
+    return {};
+}
+
+// The day a meeting's call id carries; none for the fixture's own ids.
+std::optional<QDate> dayOfCall(qint64 callId)
+{
+    const qint64 day = callId / kDayFactor;
+    if (day < 10'000'000)
+        return std::nullopt;
+    const QDate date(int(day / 10'000), int(day / 100 % 100), int(day % 100));
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// The fixture's time text moved onto `day` ("2025-03-04T15:00:00Z" on 17
+// December 2026 is "2026-12-17T15:00:00Z").
+QString onDay(const QString &time, const QDate &day)
+{
+    QString moved = time;
+    moved.replace(QString::fromLatin1(fixtureDay), day.toString(Qt::ISODate));
+    return moved;
 }
 
 int pageOf(const Request &request)
@@ -68,22 +108,70 @@ Reply callResource(const Request &request)
 
 } // namespace
 
+qint64 meetingCallId(const QDate &day, qint64 fixtureCallId)
+{
+    return (qint64(day.year()) * 10'000 + day.month() * 100 + day.day()) * kDayFactor + fixtureCallId;
+}
+
+bool isMeetingCall(qint64 callId)
+{
+    return dayOfCall(callId) && !fixtureEventOfCall(callId % kDayFactor).isEmpty();
+}
+
 Reply callBrief(qint64 callId)
 {
     QJsonObject brief = QJsonDocument::fromJson(fixture("call_brief.json")).object();
     brief[u"call_id"] = callId;
+    // A listed meeting's call: the brief is of that meeting, on its day.
+    const std::optional<QDate> day = dayOfCall(callId);
+    const QJsonObject event = day ? fixtureEventOfCall(callId % kDayFactor) : QJsonObject();
+    if (!event.isEmpty()) {
+        QJsonObject meeting = brief[u"meeting"].toObject();
+        meeting[u"title"] = event[u"title"];
+        meeting[u"calendar_event_id"] = event[u"event_id"];
+        meeting[u"start_time"] = onDay(event[u"start_time"].toString(), *day);
+        meeting[u"end_time"] = onDay(event[u"end_time"].toString(), *day);
+        const auto start = QDateTime::fromString(meeting[u"start_time"].toString(), Qt::ISODateWithMs);
+        const auto end = QDateTime::fromString(meeting[u"end_time"].toString(), Qt::ISODateWithMs);
+        if (start.isValid() && end.isValid())
+            meeting[u"duration_minutes"] = start.secsTo(end) / 60;
+        if (event.contains(u"meeting_link"))
+            meeting[u"meeting_link"] = event[u"meeting_link"];
+        brief[u"meeting"] = meeting;
+        // The preparation stands where the calendar says it does.
+        const QString status = event[u"parley_hound_call"].toObject()[u"call_preparation_status"].toString();
+        brief[u"call_preparation_status"] = status;
+        brief[u"is_ready"] = status == u"s3_preparation_complete";
+    }
     return Reply::json(200, QJsonDocument(brief).toJson(QJsonDocument::Compact));
 }
 
 void serveModelFixtures(DevServer &server)
 {
     server.route("GET", QStringLiteral("/api/askai/all-upcoming-events/"), [](const Request &request) {
-        // The meetings fall on the day asked for, so the calendar shows them.
+        // The meetings fall on the day asked for, so the calendar shows them,
+        // each with the call of that day's meeting.
         QByteArray body = fixture("upcoming_events.json");
-        const QString day = QUrlQuery(request.query).queryItemValue(QStringLiteral("date"));
-        if (day.size() == fixtureDay.size())
-            body.replace(fixtureDay, day.toLatin1());
-        return Reply::json(200, body);
+        const QDate day
+            = QDate::fromString(QUrlQuery(request.query).queryItemValue(QStringLiteral("date")), Qt::ISODate);
+        if (!day.isValid())
+            return Reply::json(200, body);
+        body.replace(fixtureDay, day.toString(Qt::ISODate).toLatin1());
+        QJsonObject events = QJsonDocument::fromJson(body).object();
+        for (const QString &key : {QStringLiteral("google_meetings"), QStringLiteral("outlook_meetings")}) {
+            QJsonArray list = events[key].toArray();
+            for (QJsonValueRef value : list) {
+                QJsonObject event = value.toObject();
+                if (!event.contains(u"parley_hound_call"))
+                    continue;
+                QJsonObject call = event[u"parley_hound_call"].toObject();
+                call[u"call_id"] = meetingCallId(day, call[u"call_id"].toInteger());
+                event[u"parley_hound_call"] = call;
+                value = event;
+            }
+            events[key] = list;
+        }
+        return Reply::json(200, QJsonDocument(events).toJson(QJsonDocument::Compact));
     });
     server.route("POST", QStringLiteral("/api/askai/current-meeting-predict/"),
                  Reply::json(200, fixture("predict_meeting.json")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QtGlobal>
 
 namespace ph::devserver {
@@ -14,7 +15,15 @@ struct Reply;
 // Paths these routes do not know go on to the backend's defaults.
 void serveModelFixtures(DevServer &server);
 
-// The sample pre-call brief, as the brief of call `callId`.
+// The sample pre-call brief, as the brief of call `callId`. The call of a
+// meeting the sample calendar listed (meetingCallId) gets the brief of that
+// meeting: its title, link and times on the day it was listed.
 Reply callBrief(qint64 callId);
+
+// The call id the sample calendar gives its meeting with the fixture's call
+// `fixtureCallId` when it lists it on `day`.
+qint64 meetingCallId(const QDate &day, qint64 fixtureCallId);
+// Whether `callId` is the call of a meeting the sample calendar listed.
+bool isMeetingCall(qint64 callId);
 
 } // namespace ph::devserver

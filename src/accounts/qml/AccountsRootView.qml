@@ -91,6 +91,17 @@ Rectangle {
                     color: Theme.phShellDim
                     wrapMode: Text.Wrap
                 }
+                // Accounts are rolled up from this computer's recordings
+                // alone: the team's backend calls never make one, however
+                // many companies they name.
+                Text {
+                    objectName: "accountsLocalOnly"
+                    width: parent.width
+                    text: qsTr("Only meetings recorded on this computer make accounts; your team's calls are listed in Calls.")
+                    font: Theme.app(12)
+                    color: Theme.phShellDim
+                    wrapMode: Text.Wrap
+                }
             }
         }
 

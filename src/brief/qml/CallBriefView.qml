@@ -118,33 +118,15 @@ Rectangle {
                     size: 32
                 }
             }
-            Column {
+            // A brief that failed to load, with its retry.
+            LoadFailureView {
                 objectName: "briefError"
                 visible: root.vm.state === "error"
                 topPadding: 80
                 width: parent.width
-                spacing: 8
-                SymbolIcon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    name: "exclamationmark.triangle"
-                    size: 28
-                    color: Theme.phError
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Couldn't load brief")
-                    font: Theme.app(15, Font.DemiBold)
-                    color: Theme.phShellBright
-                }
-                Text {
-                    objectName: "briefErrorText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.vm.error
-                    font: Theme.app(12)
-                    color: Theme.phShellBody
-                }
+                title: qsTr("Couldn't load brief")
+                message: root.vm.error
+                onRetry: root.vm.load()
             }
 
             // 1. Failed banner.

@@ -6,7 +6,8 @@ import Parleyhound.Design
 
 // "At a glance", beside Ask: today's date, the readiness nudge and the
 // meetings of today and tomorrow with their cards; or loading, connect a
-// calendar, an error or nothing waiting. The calendar picker covers the
+// calendar, an error (a calendar connection that could not be checked is
+// one) or nothing waiting. The calendar picker covers the
 // window while it is open.
 Rectangle {
     id: root
@@ -202,6 +203,9 @@ Rectangle {
                         }
                     }
                 }
+                // No calendar counts as connected: connect one, reconnect
+                // the one whose meetings still show, or check again when
+                // the connection could not be checked.
                 PHPlainButton {
                     objectName: "connectCalendarRow"
                     visible: !root.panel.isCalendarConnected
@@ -209,7 +213,7 @@ Rectangle {
                     height: connectRow.implicitHeight + 20
                     focusRadius: 10
                     accessibleName: connectText.text
-                    onClicked: root.panel.presentProviderPicker()
+                    onClicked: root.panel.actOnCalendarLink()
                     Rectangle {
                         anchors.fill: parent
                         radius: 10
@@ -222,15 +226,15 @@ Rectangle {
                         spacing: 6
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
-                            name: "link"
+                            name: root.panel.calendarLink === "unknown" ? "exclamationmark.triangle" : "link"
                             size: 10
-                            color: Theme.phShellBright
+                            color: root.panel.calendarLink === "connect" ? Theme.phShellBright : Theme.phError
                         }
                         Text {
                             id: connectText
                             width: list.width - 40
                             wrapMode: Text.Wrap
-                            text: qsTr("Connect a calendar to see your meetings")
+                            text: root.panel.calendarLinkText
                             font: Theme.app(11, Font.Medium)
                             color: Theme.phShellBright
                         }

@@ -8,7 +8,9 @@ import Parleyhound.Shell
 // The Calls tab: stored meetings and the team's backend calls in one list
 // with its search, filter bar and pinned day sections, and the selected
 // item's detail beside it. Without any call (and without a search) an empty
-// state invites the user to record, or to sign in first.
+// state invites the user to record, or to sign in first; it shows only once
+// the backend said it has no call: while the first page loads a spinner
+// stands in its place, and a failed load says so with "Try again".
 Rectangle {
     id: root
 
@@ -82,10 +84,28 @@ Rectangle {
         }
     }
 
+    // Nothing listed yet while the first page of team calls loads.
+    PHLoadingView {
+        objectName: "callsLoading"
+        anchors.fill: parent
+        visible: callsState.isLoadingCalls
+    }
+
+    // Nothing listed because the team calls failed to load.
+    LoadFailureView {
+        objectName: "callsLoadFailure"
+        visible: callsState.showsLoadFailure
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 56, 420)
+        title: qsTr("Couldn't load your calls")
+        message: callsState.callsLoadError
+        onRetry: callsState.retryCalls()
+    }
+
     Loader {
         id: splitLoader
         anchors.fill: parent
-        active: !callsState.hasNoCalls
+        active: !callsState.hasNoCalls && !callsState.showsLoadFailure && !callsState.isLoadingCalls
         sourceComponent: splitComponent
     }
 
@@ -337,9 +357,21 @@ Rectangle {
             }
 
             header: Component {
-                Item {
+                Column {
                     width: ListView.view ? ListView.view.width : 0
-                    height: noMatch.visible ? noMatch.implicitHeight : 0
+                    // The team calls failed to load (a refresh, a search,
+                    // a later page) while other rows still show.
+                    LoadFailureView {
+                        objectName: "callsLoadFailureStrip"
+                        visible: column.viewState.callsLoadError.length > 0
+                        width: parent.width
+                        compact: true
+                        leftPadding: 16
+                        rightPadding: 16
+                        title: qsTr("Couldn't load your team's calls")
+                        message: column.viewState.callsLoadError
+                        onRetry: column.viewState.retryCalls()
+                    }
                     Text {
                         id: noMatch
                         objectName: "callsNoMatch"

@@ -9,7 +9,8 @@ import Parleyhound.Shell
 // count of connected ones and one count per category. A card's switch links
 // a connector through the hosted connector (whose sheet the shell shows) or,
 // once the user confirms it, removes it. The OAuth sheet shows here while the manager holds an OAuth
-// flow. The statuses are loaded and polled by the shell; this pane reads them.
+// flow. The statuses are loaded and polled by the shell; this pane reads them,
+// and says so above the cards when they failed to load, with "Try again".
 Rectangle {
     id: root
 
@@ -72,6 +73,16 @@ Rectangle {
         IntegrationSummaryBar {
             width: parent.width
             categories: paneState.categories
+        }
+        // The statuses did not load: the cards show what was last known.
+        LoadFailureView {
+            objectName: "integrationsLoadFailure"
+            visible: paneState.loadError.length > 0
+            width: parent.width
+            compact: true
+            title: qsTr("Couldn't load your integrations")
+            message: paneState.loadError
+            onRetry: paneState.retry()
         }
     }
 

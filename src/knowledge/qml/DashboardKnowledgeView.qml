@@ -129,8 +129,22 @@ Rectangle {
                         size: 16
                     }
 
+                    // The first page failed: said, never taken for no files.
+                    LoadFailureView {
+                        objectName: "knowledgeLoadFailure"
+                        visible: !filesController.isLoading && fileList.count === 0
+                                 && filesController.loadError.length > 0
+                        x: 24
+                        y: 44
+                        width: parent.width - 48
+                        title: qsTr("Couldn't load your files")
+                        message: filesController.loadError
+                        onRetry: filesController.reload()
+                    }
+
                     KnowledgeDropZone {
                         visible: !filesController.isLoading && fileList.count === 0
+                                 && filesController.loadError.length === 0
                         width: parent.width
                         searching: filesController.searchQuery.length > 0
                         chooseEnabled: !filesController.isUploading

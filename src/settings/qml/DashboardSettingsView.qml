@@ -320,6 +320,23 @@ Rectangle {
                                     color: Theme.phShellLabel
                                     wrapMode: Text.WordWrap
                                 }
+                                // A failed load is asked for again here, not
+                                // only when the page next shows.
+                                PHPlainButton {
+                                    objectName: "profileRetry"
+                                    visible: settings.loadError.length > 0
+                                    width: profileRetryLabel.implicitWidth
+                                    height: profileRetryLabel.implicitHeight + 4
+                                    accessibleName: profileRetryLabel.text
+                                    onClicked: settings.loadProfile()
+                                    Text {
+                                        id: profileRetryLabel
+                                        y: 4
+                                        text: qsTr("Try again")
+                                        font: Theme.app(12, Font.DemiBold)
+                                        color: Theme.phShellBright
+                                    }
+                                }
                             }
                         }
                     }

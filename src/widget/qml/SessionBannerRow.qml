@@ -5,6 +5,9 @@ import Parleyhound.Widget
 
 // The line under the bar while the live coach's session is being refreshed
 // or its lost connection is dialled again; nothing at all for no banner.
+// The accent tint lies on the widget's own opaque card colour: the row sits
+// in the window's clear gap between the bar and the panels, which without a
+// compositor is drawn black, so a bare tint would read dark grey on black.
 Rectangle {
     id: root
 
@@ -15,9 +18,16 @@ Rectangle {
     visible: text !== ""
     implicitHeight: visible ? row.implicitHeight + 12 : 0
     radius: 8
-    color: Theme.alpha(Theme.phAccent, 0.08)
-    border.width: 1
-    border.color: Theme.alpha(Theme.phAccent, 0.4)
+    color: Theme.phShellCard
+
+    Rectangle {
+        objectName: "sessionBannerTint"
+        anchors.fill: parent
+        radius: parent.radius
+        color: Theme.alpha(Theme.phAccent, 0.08)
+        border.width: 1
+        border.color: Theme.alpha(Theme.phAccent, 0.4)
+    }
 
     Row {
         id: row

@@ -578,6 +578,34 @@ Rectangle {
                 }
             }
             Cell {
+                name: "small/load-failure"
+                caption: "FAILED LOAD · IN PLACE OF A SCREEN, AND AS A STRIP"
+                contentWidth: 300
+                Column {
+                    spacing: 12
+                    Rectangle {
+                        width: 300; height: 150; radius: 12; color: Theme.card; border.color: Theme.line
+                        LoadFailureView {
+                            anchors.centerIn: parent
+                            width: 260
+                            title: "Couldn't load your calls"
+                            message: "The server is taking too long to answer. Please try again."
+                        }
+                    }
+                    Rectangle {
+                        width: 300; height: 80; radius: 12; color: Theme.card; border.color: Theme.line
+                        LoadFailureView {
+                            width: parent.width
+                            compact: true
+                            leftPadding: 14
+                            rightPadding: 14
+                            title: "Couldn't load your team's calls"
+                            message: "Couldn't reach the server. Check your internet connection and try again."
+                        }
+                    }
+                }
+            }
+            Cell {
                 name: "small/tags"
                 caption: "FLOW TAGS · FILLING A LINE, THEN THE NEXT"
                 contentWidth: 300
