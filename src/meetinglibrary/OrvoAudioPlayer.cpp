@@ -57,11 +57,17 @@ PeakCache &peakCache()
 
 } // namespace
 
+// The playbin rests in READY between plays: opened only to read the length,
+// then let go. Left prerolled in PAUSED it holds a corked sound-server stream
+// whose clock runs on, and the first play then writes its samples as far
+// into that stream as the wait lasted: silence with the playhead at 0:00 until
+// a flush. So a play always starts from a fresh preroll.
 struct OrvoAudioPlayer::Pipeline
 {
     GstElement *playbin = nullptr;
     GstBus *bus = nullptr;
     double appliedRate = 1.0;
+    bool prerolled = false;
 
     ~Pipeline()
     {
@@ -73,6 +79,27 @@ struct OrvoAudioPlayer::Pipeline
             gst_object_unref(bus);
     }
 
+    bool settle() { return gst_element_get_state(playbin, nullptr, nullptr, kOpenTimeout) == GST_STATE_CHANGE_SUCCESS; }
+
+    // Prerolls at the time and rate, ready to play.
+    bool preroll(double seconds, double rate)
+    {
+        prerolled = gst_element_set_state(playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE && settle();
+        appliedRate = 1.0;
+        if (prerolled && (seconds > 0 || rate != 1.0))
+            seek(seconds, rate);
+        return prerolled;
+    }
+
+    // Back to rest: the sound-server stream closes.
+    void rest()
+    {
+        gst_element_set_state(playbin, GST_STATE_READY);
+        settle();
+        prerolled = false;
+        appliedRate = 1.0;
+    }
+
     // A flushing seek to the time at the rate; the rate stays for play.
     bool seek(double seconds, double rate)
     {
@@ -82,7 +109,7 @@ struct OrvoAudioPlayer::Pipeline
         if (done)
             appliedRate = rate;
         // Wait for the flush to settle, so the next query reads the new place.
-        gst_element_get_state(playbin, nullptr, nullptr, kOpenTimeout);
+        settle();
         return done;
     }
 };
@@ -134,18 +161,13 @@ void OrvoAudioPlayer::load(const QString &path)
         if (uri) {
             g_object_set(pipeline->playbin, "uri", uri, nullptr);
             g_free(uri);
-            if (gst_element_set_state(pipeline->playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
-                const GstStateChangeReturn settled
-                    = gst_element_get_state(pipeline->playbin, nullptr, nullptr, kOpenTimeout);
-                opened = settled == GST_STATE_CHANGE_SUCCESS
-                    && gst_element_query_duration(pipeline->playbin, GST_FORMAT_TIME, &length) && length > 0;
-            }
+            opened = pipeline->preroll(0, 1.0)
+                && gst_element_query_duration(pipeline->playbin, GST_FORMAT_TIME, &length) && length > 0;
         }
     }
     if (opened) {
         m_pipeline = std::move(pipeline);
-        if (m_rate != 1.0)
-            m_pipeline->seek(0, m_rate);
+        m_pipeline->rest();
     } else {
         qCInfo(lcPlayer) << "the kept recording could not be opened";
     }
@@ -177,8 +199,8 @@ void OrvoAudioPlayer::tick()
         gst_message_unref(message);
         if (!ended)
             qCWarning(lcPlayer) << "playback stopped on an error";
-        // At the end (or a failure mid-file): paused, the playhead at the end.
-        gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+        // At the end (or a failure mid-file): at rest, the playhead at the end.
+        m_pipeline->rest();
         m_atEnd = true;
         setPlaying(false);
         setPosition(m_duration);
@@ -192,6 +214,8 @@ double OrvoAudioPlayer::currentTime() const
         return m_position;
     if (m_atEnd)
         return m_duration;
+    if (!m_pipeline->prerolled)
+        return m_position;
     gint64 at = 0;
     if (!gst_element_query_position(m_pipeline->playbin, GST_FORMAT_TIME, &at) || at < 0)
         return m_position;
@@ -210,7 +234,20 @@ void OrvoAudioPlayer::togglePlayback()
     }
     if (m_atEnd)
         moveTo(0);
-    applyRate();
+    play();
+}
+
+void OrvoAudioPlayer::play()
+{
+    if (!m_pipeline->prerolled) {
+        if (!m_pipeline->preroll(m_position, m_rate)) {
+            qCWarning(lcPlayer) << "the kept recording could not be started";
+            m_pipeline->rest();
+            return;
+        }
+    } else {
+        applyRate();
+    }
     gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
     setPlaying(true);
 }
@@ -225,7 +262,8 @@ double OrvoAudioPlayer::clamped(double seconds) const
 void OrvoAudioPlayer::moveTo(double seconds)
 {
     const double target = clamped(seconds);
-    m_pipeline->seek(target, m_rate);
+    if (m_pipeline->prerolled)
+        m_pipeline->seek(target, m_rate);
     m_atEnd = false;
     setPosition(target);
 }
@@ -235,8 +273,7 @@ void OrvoAudioPlayer::playFrom(double seconds)
     if (!m_pipeline)
         return;
     moveTo(seconds);
-    gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
-    setPlaying(true);
+    play();
 }
 
 void OrvoAudioPlayer::seek(double seconds)
@@ -268,14 +305,16 @@ void OrvoAudioPlayer::cycleRate()
 
 void OrvoAudioPlayer::applyRate()
 {
-    if (m_pipeline && m_pipeline->appliedRate != m_rate)
+    if (m_pipeline && m_pipeline->prerolled && m_pipeline->appliedRate != m_rate)
         m_pipeline->seek(currentTime(), m_rate);
 }
 
 void OrvoAudioPlayer::stop()
 {
-    if (m_pipeline)
-        gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+    if (m_pipeline) {
+        setPosition(currentTime());
+        m_pipeline->rest();
+    }
     m_ticker.reset();
     setPlaying(false);
 }

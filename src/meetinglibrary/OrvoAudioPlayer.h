@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE void skipBack();
     // 1 → 1.5 → 2 → 1, applied at once (a paused player keeps it for play).
     Q_INVOKABLE void cycleRate();
-    // Stops playback and the ticker; what is loaded stays.
+    // Stops playback and the ticker; what is loaded and the playhead stay.
     Q_INVOKABLE void stop();
 
     // Waveform peaks: at most `buckets` values in [0, 1], the loudest 1.0
@@ -123,6 +123,8 @@ private:
     double clamped(double seconds) const;
     double currentTime() const;
     void moveTo(double seconds);
+    // From the playhead at the rate: prerolls first when at rest.
+    void play();
 
     Clock &m_clock;
     std::unique_ptr<Pipeline> m_pipeline;

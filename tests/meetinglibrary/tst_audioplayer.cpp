@@ -135,6 +135,39 @@ private slots:
         QVERIFY(rms(monitor.stop()) > 0.01);
     }
 
+    // A play that comes a while after the opening, as when a user reads the
+    // summary first, is heard at once and the playhead moves; so is a resume
+    // after a pause and a play from a place chosen at rest. Before: the
+    // sound-server stream opened at load played silence for as long as the
+    // wait had lasted, with the playhead at 0:00.
+    void playsAfterAWait()
+    {
+        OrvoAudioPlayer player;
+        player.load(m_tone);
+        QVERIFY(player.isLoaded());
+        QTest::qWait(5000);
+        Monitor monitor;
+        player.togglePlayback();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 1.0, 3000);
+        QVERIFY(rms(monitor.stop()) > 0.05);
+
+        player.togglePlayback();
+        const double paused = player.position();
+        QTest::qWait(3000);
+        player.togglePlayback();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= paused + 0.5, 3000);
+
+        player.stop();
+        player.load(m_tone);
+        player.seek(1.5);
+        QTest::qWait(3000);
+        QCOMPARE(player.position(), 1.5);
+        player.togglePlayback();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2.3, 3000);
+        QVERIFY(player.isPlaying());
+        player.stop();
+    }
+
     // 2× takes half the time and keeps the pitch; 1× for comparison.
     void rateKeepsThePitch_data()
     {
