@@ -147,7 +147,13 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     // them out. A request to open the stored meetings (the menu's "Open
     // meetings", a summary card) shows them in the main window.
     m_tray->followRecorderMenu();
-    connect(&calls::MeetingsRouter::instance(), &calls::MeetingsRouter::requested, this, &Application::openMeetings);
+    connect(&calls::MeetingsRouter::instance(), &calls::MeetingsRouter::requested, this,
+            [this](const calls::MeetingRequest &request) {
+                if (request.callId)
+                    openCall(*request.callId);
+                else
+                    openMeetings();
+            });
     // (end of the tray menu)
     connect(m_tray.get(), &TrayIcon::toggleWidgetRequested, this, [this] {
         if (m_hooks.toggleWidget)
@@ -275,6 +281,13 @@ void Application::openMeetings()
 {
     if (m_router)
         m_router->openMeetings();
+    showMainWindow();
+}
+
+void Application::openCall(qint64 callId)
+{
+    if (m_router)
+        m_router->openCall(callId);
     showMainWindow();
 }
 

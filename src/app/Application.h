@@ -122,6 +122,8 @@ private:
     void compileMainWindow();
     void mainWindowTask();
     void openMeetings();
+    // One backend call selected in the calls list, the window in front.
+    void openCall(qint64 callId);
 
     Options m_options;
     std::unique_ptr<AuthManager> m_ownSession;

@@ -119,6 +119,13 @@ void RootRouter::openMeetings()
     ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openMainWindow);
 }
 
+void RootRouter::openCall(qint64 callId)
+{
+    if (dashboard::AppShell *current = shell())
+        current->openCall(callId);
+    ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openMainWindow);
+}
+
 void RootRouter::toggleWidget()
 {
     if (m_hooks.toggleWidget)

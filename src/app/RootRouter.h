@@ -91,6 +91,8 @@ public:
     Q_INVOKABLE void reload();
     // "Calls": the calls list of the dashboard, brought forward.
     Q_INVOKABLE void openMeetings();
+    // The same with one backend call selected (a live call's summary card).
+    void openCall(qint64 callId);
     // "Toggle Widget" and "Toggle Live Canvas", carried out by the live-call
     // window manager.
     Q_INVOKABLE void toggleWidget();

@@ -29,6 +29,13 @@ void MeetingsRouter::open(const QUuid &meetingId)
     shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
 }
 
+void MeetingsRouter::openCall(qint64 callId)
+{
+    m_request = MeetingRequest {QUuid::createUuid(), std::nullopt, callId};
+    emit requested(*m_request);
+    shell::AppEvents::instance().post(shell::AppEvents::openMainWindow);
+}
+
 bool MeetingsRouter::take(const MeetingRequest &request)
 {
     if (m_used.contains(request.token))

@@ -1,6 +1,7 @@
 #pragma once
 
-// Requests to show one stored meeting: the calls list selects it. Each
+// Requests to show one stored meeting (or one backend call, which the
+// dashboard selects): the calls list selects it. Each
 // request carries a fresh token, so asking for the same meeting again is
 // delivered again; the router keeps the last request for a list shown later,
 // which acts on it only while no list has used it up.
@@ -21,6 +22,8 @@ struct MeetingRequest
 {
     QUuid token;
     std::optional<QUuid> meetingId;
+    // A live-coached call, by the backend's id.
+    std::optional<qint64> callId {};
     // The same token and the same meeting (two absent meetings are equal).
     friend bool operator==(const MeetingRequest &, const MeetingRequest &) = default;
 };
@@ -37,6 +40,8 @@ public:
     const std::optional<MeetingRequest> &request() const { return m_request; }
     // Sets a new request and raises the main window.
     Q_INVOKABLE void open(const QUuid &meetingId);
+    // The same for a backend call.
+    void openCall(qint64 callId);
     void clear()
     {
         m_request.reset();

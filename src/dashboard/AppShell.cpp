@@ -167,6 +167,13 @@ void AppShell::openMeetings()
     m_dashState->setSelectedBriefCallId(std::nullopt);
 }
 
+void AppShell::openCall(qint64 callId)
+{
+    m_dashState->setTab(DashboardTab::Calls);
+    m_dashState->setSelectedBriefCallId(std::nullopt);
+    m_dashState->setSelectedCallId(callId);
+}
+
 void AppShell::openWidgetSettings()
 {
     m_dashState->setTab(DashboardTab::Settings);

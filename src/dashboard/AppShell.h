@@ -91,6 +91,8 @@ public:
     Q_INVOKABLE void openRecorderSettings();
     // A stored meeting is being opened: the calls tab, nothing selected.
     Q_INVOKABLE void openMeetings();
+    // A live-coached call is being opened: the calls tab with that call.
+    void openCall(qint64 callId);
 
     // Width of the home panel beside the Ask screen for a pane this wide.
     Q_INVOKABLE static double homePanelWidth(double paneWidth);

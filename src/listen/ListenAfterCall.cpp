@@ -39,6 +39,8 @@ void ListenOrchestrator::recoverSummary(const QString &sessionId, const NetworkC
     m_recoveryClient = client;
     m_unfinishedClient = client;
     m_recoverySessionId = sessionId;
+    // Asked while the call's session is still known.
+    m_recoveryCallId = m_callSession ? m_callSession->callId : QString();
     m_recoveryStartedAt = m_clock.elapsed();
     qCInfo(lcListen) << "[LC-Orch] summary recovery START";
     emit summaryPreparing();
@@ -71,7 +73,7 @@ void ListenOrchestrator::recoveryPoll(quint64 generation, const QString &session
             qCInfo(lcListen).noquote() << "[LC-Orch] summary recovery SUCCESS on attempt" << attempt + 1;
             m_recoveryRunning = false;
             m_recoverySessionId.reset();
-            emit callSummaryReady(poll.value());
+            emit callSummaryReady(poll.value(), m_recoveryCallId);
             return;
         }
         if (result == Result::Denied || result == Result::DecodeFailure)

@@ -152,7 +152,7 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
         = std::make_unique<SocketRedial>(QStringLiteral("Progression WS"), *m_progressionWebSocket, m_clock);
     connect(ws, &LiveCoachWebSocketService::summaryReceived, this, [this](const records::CallSummary &summary) {
         qCInfo(lcListen) << "[LC-Orch] call_summary received";
-        emit callSummaryReady(summary);
+        emit callSummaryReady(summary, m_callSession ? m_callSession->callId : QString());
     });
     connect(ws, &LiveCoachWebSocketService::summaryPreparing, this, [this] {
         if (!m_listenStartedAt || m_liveCoachWS->didReceiveSummary())

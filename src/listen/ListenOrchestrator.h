@@ -210,8 +210,10 @@ signals:
     // The service closed the live-coach socket: any close code, the normal
     // 1000 included. A code with a user message ends the call for the owner.
     void liveCoachClosed(const ph::livecoach::LiveCoachCloseCode &code, const QString &reason);
-    // The call's summary, from the socket or recovered over REST.
-    void callSummaryReady(const ph::records::CallSummary &summary);
+    // The call's summary, from the socket or recovered over REST; `callId` is
+    // the backend's id of the call it sums up, empty when not known (the
+    // summary of a call from an earlier run).
+    void callSummaryReady(const ph::records::CallSummary &summary, const QString &callId = QString());
     // A long call's summary is on its way (the socket said so, or the REST
     // recovery started).
     void summaryPreparing();
@@ -303,6 +305,7 @@ private:
     bool m_recoveryRunning = false;
     std::chrono::milliseconds m_recoveryStartedAt {0};
     std::optional<QString> m_recoverySessionId;
+    QString m_recoveryCallId; // the call whose summary is recovered
 
     bool m_coachStalled = false;
     bool m_coachConnectionLost = false;

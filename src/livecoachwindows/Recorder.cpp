@@ -22,12 +22,12 @@ void RecorderStatus::setWidgetOn(bool on)
     emit isWidgetOnChanged(on);
 }
 
-void RecorderStatus::showRemoteSummaryCard(const records::CallSummary &summary)
+void RecorderStatus::showRemoteSummaryCard(const records::CallSummary &summary, const QString &callId)
 {
     ++m_summaryCards;
     m_processingRemotely = false;
     qCInfo(lcRecorder) << "A live call's summary arrived for the summary card";
-    emit remoteSummaryArrived(summary);
+    emit remoteSummaryArrived(summary, callId);
 }
 
 void RecorderStatus::beginRemoteProcessing()

@@ -33,7 +33,8 @@ public:
     void setRunning(bool running);
     void setWidgetOn(bool on);
 
-    void showRemoteSummaryCard(const records::CallSummary &summary);
+    // `callId`: the backend's id of the call summed up, empty when not known.
+    void showRemoteSummaryCard(const records::CallSummary &summary, const QString &callId = QString());
     void beginRemoteProcessing();
     void finishRemoteProcessing();
 
@@ -42,7 +43,7 @@ signals:
     void isWidgetOnChanged(bool on);
     // The live call's summary: being prepared, arrived, or none will come.
     void remoteProcessingBegan();
-    void remoteSummaryArrived(const ph::records::CallSummary &summary);
+    void remoteSummaryArrived(const ph::records::CallSummary &summary, const QString &callId);
     void remoteProcessingFinished();
 
 private:

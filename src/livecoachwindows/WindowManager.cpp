@@ -469,10 +469,11 @@ void WindowManager::wireSession()
             Qt::QueuedConnection);
     });
     connect(session, &listen::ListenOrchestrator::liveCoachClosed, this, &WindowManager::handleLiveCoachFatalClose);
-    connect(session, &listen::ListenOrchestrator::callSummaryReady, this, [this](const records::CallSummary &summary) {
-        hideCanvasPanelAnimated();
-        m_recorder->showRemoteSummaryCard(summary);
-    });
+    connect(session, &listen::ListenOrchestrator::callSummaryReady, this,
+            [this](const records::CallSummary &summary, const QString &callId) {
+                hideCanvasPanelAnimated();
+                m_recorder->showRemoteSummaryCard(summary, callId);
+            });
     connect(session, &listen::ListenOrchestrator::summaryPreparing, this,
             [this] { m_recorder->beginRemoteProcessing(); });
     connect(session, &listen::ListenOrchestrator::summaryUnavailable, this,
@@ -706,11 +707,11 @@ void WindowManager::fetchCallSummary(const QString &callId)
     m_recorder->beginRemoteProcessing();
     QPointer<RecorderStatus> recorder(m_recorder.get());
     m_networkClient->request<records::CallSummary>(records::LiveCallEndpoints::callLiveSummary(callId), this,
-                                                   [recorder](const APIResult<records::CallSummary> &result) {
+                                                   [recorder, callId](const APIResult<records::CallSummary> &result) {
                                                        if (!recorder)
                                                            return;
                                                        if (result)
-                                                           recorder->showRemoteSummaryCard(result.value());
+                                                           recorder->showRemoteSummaryCard(result.value(), callId);
                                                        else
                                                            recorder->finishRemoteProcessing();
                                                    });

@@ -121,9 +121,10 @@ void OrvoWidgetController::setSummary(std::optional<recorder::OrvoSummary> summa
 void OrvoWidgetController::clearCard()
 {
     cancelCollapse();
-    const bool hadCard = m_card || m_cardMeetingId;
+    const bool hadCard = m_card || m_cardMeetingId || m_cardCallId;
     m_card.reset();
     m_cardMeetingId.reset();
+    m_cardCallId.reset();
     m_shown.reset();
     m_processingIsRemote = false;
     if (hadCard)
@@ -222,8 +223,12 @@ void OrvoWidgetController::dismissCard()
 void OrvoWidgetController::openCardMeeting()
 {
     const auto id = m_cardMeetingId;
+    const auto callId = m_cardCallId;
     dismissCard();
-    if (m_deps.openMeeting)
+    // A live-coached call's card opens that call, not the list's first one.
+    if (callId && m_deps.openCall)
+        m_deps.openCall(*callId);
+    else if (m_deps.openMeeting)
         m_deps.openMeeting(id);
 }
 
@@ -492,6 +497,7 @@ void OrvoWidgetController::present(const Shown &outcome)
         setSummary(outcome.summary);
         m_card = outcome.card;
         m_cardMeetingId = outcome.meetingId;
+        m_cardCallId = outcome.callId;
         emit cardChanged();
         setMode(OrvoWidgetMode::of(Kind::SummaryReady));
     }
@@ -517,7 +523,7 @@ void OrvoWidgetController::beginRemoteProcessing()
     setMode(OrvoWidgetMode::of(Kind::Processing));
 }
 
-void OrvoWidgetController::showRemoteSummaryCard(const records::CallSummary &summary)
+void OrvoWidgetController::showRemoteSummaryCard(const records::CallSummary &summary, const QString &callId)
 {
     if (!summary.hasContent()) {
         finishRemoteProcessing();
@@ -527,6 +533,9 @@ void OrvoWidgetController::showRemoteSummaryCard(const records::CallSummary &sum
     if (content.headline.isEmpty() && content.actions.isEmpty())
         content = intelligence::SummaryCardContent::make(kRecapReady, {});
     Shown card {m_stops, false, content, std::nullopt, std::nullopt, {}};
+    bool numeric = false;
+    if (const qint64 id = callId.toLongLong(&numeric); numeric)
+        card.callId = id;
     if (m_running) {
         // The call ended before the recording that runs now: its card waits.
         keep(std::move(card));

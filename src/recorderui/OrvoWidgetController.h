@@ -131,6 +131,8 @@ public:
         std::function<bool()> isCoaching;
         // Shows a stored meeting (or the meetings) in the main window.
         std::function<void(std::optional<QUuid>)> openMeeting;
+        // Shows a live-coached call (by the backend's id) in the main window.
+        std::function<void(qint64)> openCall;
         Clock *clock = nullptr; // Clock::shared()
         // What follows each stopped recording of 20 s or more.
         PostRecordingProcessor *processor = nullptr;
@@ -166,6 +168,7 @@ public:
     qreal level() const { return m_levels.isEmpty() ? 0 : m_levels.last(); }
     const std::optional<intelligence::SummaryCardContent> &card() const { return m_card; }
     std::optional<QUuid> cardMeetingId() const { return m_cardMeetingId; }
+    std::optional<qint64> cardCallId() const { return m_cardCallId; }
     bool hasCard() const { return m_card.has_value(); }
     QString cardHeadline() const { return m_card ? m_card->headline : QString(); }
     QStringList cardActions() const { return m_card ? m_card->actions : QStringList(); }
@@ -196,7 +199,9 @@ public:
 
     // A live-coached call's summary, forwarded by the window manager.
     void beginRemoteProcessing();
-    void showRemoteSummaryCard(const records::CallSummary &summary);
+    // `callId`: the backend's id of the call, which the card's Open shows
+    // (empty: the calls list).
+    void showRemoteSummaryCard(const records::CallSummary &summary, const QString &callId = QString());
     void finishRemoteProcessing();
 
     // Sets the mode directly (screenshots and previews).
@@ -234,6 +239,8 @@ private:
         // What the failure keeps: a meeting not stored (Retry) or a
         // recording waiting for a model (Fix fetches it).
         bool waitsForModel = false;
+        // A live-coached call's card: the backend's id of the call, when known.
+        std::optional<qint64> callId {};
     };
     static bool outranks(const Shown &candidate, const Shown &other);
 
@@ -259,6 +266,7 @@ private:
     design::TextRowsModel *m_cardActionRows;
     std::optional<intelligence::SummaryCardContent> m_card;
     std::optional<QUuid> m_cardMeetingId;
+    std::optional<qint64> m_cardCallId;
     bool m_cardHovered = false;
     bool m_userExpanded = false;
     bool m_processingIsRemote = false;

@@ -283,6 +283,10 @@ void RecorderDesktop::createWidget()
         else
             shell::AppEvents::instance().post(shell::AppEvents::openMeetings);
     };
+    // A live-coached call, selected in the calls list.
+    deps.openCall = [](qint64 callId) {
+        calls::MeetingsRouter::instance().openCall(callId);
+    };
     deps.processor = m_postRecording.get();
     deps.models = &m_orvo->models();
     m_widget = std::make_unique<OrvoWidgetController>(std::move(deps));

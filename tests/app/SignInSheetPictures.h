@@ -6,7 +6,10 @@
 // beside the sheet (the strip along the sheet's right edge is close to one
 // shade), and its blur leaves no smudge of colour (the page is nearly grey,
 // but the coloured edges of its text, sampled sparsely, would show as
-// coloured blots left of the sheet). Empty when all hold, else what was seen.
+// coloured blots left of the sheet), and nothing of the page turns into a
+// dark blot (icons drawn as black blocks): where a patch of the page was
+// light, none of it is darker than a third of its dimmed shade. Empty when all
+// hold, else what was seen.
 
 #include <QImage>
 #include <QRectF>
@@ -47,6 +50,28 @@ inline QString signInSheetFault(const QImage &before, const QImage &withSheet, c
     }
     if (colourful >= 24)
         return QStringLiteral("the blurred page shows smudges of colour: channels %1 apart").arg(colourful);
+    const double dimming = double(dimmed) / std::max(1, behind);
+    constexpr int patch = 16;
+    const int left = std::min(before.width(), int((sheetArea.left() - 4) * scale));
+    for (int top = 0; top + patch <= std::min(before.height(), withSheet.height()); top += patch) {
+        for (int x0 = 0; x0 + patch <= left; x0 += patch) {
+            int sum = 0;
+            int darkest = 255;
+            for (int y = top; y < top + patch; ++y) {
+                for (int x = x0; x < x0 + patch; ++x) {
+                    sum += qGray(before.pixel(x, y));
+                    darkest = std::min(darkest, qGray(withSheet.pixel(x, y)));
+                }
+            }
+            const double shade = double(sum) / (patch * patch);
+            if (shade >= 180 && darkest < shade * dimming / 3)
+                return QStringLiteral("a dark blot at %1,%2: shade %3 where the page was %4")
+                    .arg(x0)
+                    .arg(top)
+                    .arg(darkest)
+                    .arg(int(shade));
+        }
+    }
     return {};
 }
 

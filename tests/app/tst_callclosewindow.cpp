@@ -4,8 +4,9 @@
 // widget's Listen starts the call, and its close button (shown while the
 // pointer is over the widget) ends it like a finished call: the widget goes,
 // then comes back with the call's summary card rather than everything
-// vanishing. Its picture goes to build/screenshots/app; a blank picture or a
-// QML warning fails.
+// vanishing, and the card's Open shows that call in the main window's calls
+// list. Its picture goes to build/screenshots/app; a blank picture or a QML
+// warning fails.
 
 #include "listen/ListenFixture.h"
 #include "support/MainWindowLaunch.h"
@@ -14,7 +15,10 @@
 #include "support/WindowTestMain.h"
 
 #include "app/Application.h"
+#include "app/RootRouter.h"
 #include "capture/PermissionService.h"
+#include "dashboard/AppShell.h"
+#include "dashboard/DashboardState.h"
 #include "listen/ListenOrchestrator.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/WindowManager.h"
@@ -84,6 +88,10 @@ private slots:
         QTest::mouseClick(widget, Qt::LeftButton, {}, centreOf(listen));
         QTRY_VERIFY_WITH_TIMEOUT(manager->listenOrchestrator() && manager->listenOrchestrator()->isListening(),
                                  kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->listenOrchestrator()->callSession(), kWaitMs);
+        bool numeric = false;
+        const qint64 callId = manager->listenOrchestrator()->callSession()->callId.toLongLong(&numeric);
+        QVERIFY(numeric);
 
         // The close button that hovering shows ends it and hides the widget.
         QQuickItem *bar = nullptr;
@@ -107,6 +115,21 @@ private slots:
         QVERIFY2(test::hasContent(picture), "the summary card is blank");
         QDir().mkpath(test::screenshotDir() + QStringLiteral("/app"));
         QVERIFY(picture.save(test::screenshotDir() + QStringLiteral("/app/call-closed-summary.png")));
+
+        // Its Open shows the call that ended, not whichever call the list
+        // holds first.
+        QQuickItem *open = shown(manager->widgetPanel(), QStringLiteral("openButton"));
+        QVERIFY(open);
+        QTest::mouseClick(manager->widgetPanel(), Qt::LeftButton, {}, centreOf(open));
+        dashboard::DashboardState *dash = app->router()->shell()->dashState();
+        QTRY_VERIFY_WITH_TIMEOUT(dash->tab() == dashboard::DashboardTab::Calls, kWaitMs);
+        QCOMPARE(dash->selectedCallId(), std::optional(callId));
+        QQuickItem *calls = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (calls = test::findVisibleItem(app->mainWindow()->contentItem(), QStringLiteral("callsView"))), kWaitMs);
+        QObject *state = calls->property("viewState").value<QObject *>();
+        QVERIFY(state);
+        QCOMPARE(state->property("selectedRowId").toString(), QStringLiteral("backend-") + QString::number(callId));
         QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n')));
     }
 };

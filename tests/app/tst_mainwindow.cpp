@@ -249,6 +249,45 @@ private slots:
         QVERIFY(!manager->recorder().isWidgetOn());
     }
 
+    // Signing out from the sidebar asks first: Cancel (or Escape) keeps the
+    // session, "Sign Out" ends it.
+    void signingOutAsksFirst()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.signInCompleted());
+        auto app = startOn(fixture, Route::Main);
+        QVERIFY(app);
+        QQuickItem *button = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (button = findItem(window(app), QStringLiteral("identityButton"), true)); }, 10000));
+
+        for (const QString &answer : {QStringLiteral("signOutAlertReject"), QStringLiteral("escape")}) {
+            click(window(app), button);
+            QQuickItem *reject = nullptr;
+            QVERIFY(QTest::qWaitFor(
+                [&] { return (reject = findItem(window(app), QStringLiteral("signOutAlertReject"), true)); }, 5000));
+            if (answer == QLatin1String("escape")) {
+                QTest::keyClick(window(app), Qt::Key_Escape);
+            } else {
+                snapshot(*app, QStringLiteral("sign-out-alert"));
+                click(window(app), reject);
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !findItem(window(app), QStringLiteral("signOutAlertAccept"), true); },
+                                    5000));
+            QTest::qWait(100);
+            QVERIFY2(fixture.auth.isAuthenticated(), qPrintable(answer));
+            QCOMPARE(app->router()->route(), Route::Main);
+        }
+
+        click(window(app), button);
+        QQuickItem *accept = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (accept = findItem(window(app), QStringLiteral("signOutAlertAccept"), true)); }, 5000));
+        click(window(app), accept);
+        QVERIFY(QTest::qWaitFor([&] { return app->router()->route() == Route::SignedOut; }, 5000));
+        QVERIFY(!fixture.auth.isAuthenticated());
+    }
+
     void screenshotWhileRestoring()
     {
         AppFixture fixture;

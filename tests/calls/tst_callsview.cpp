@@ -391,24 +391,31 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("[0:00] You: hello\n\nRecorded with")));
         QCOMPARE(state()->selectedRowId(), rowId);
 
-        // Delete from the keyboard: Cancel, then a failing store, then Delete.
+        // Delete from the keyboard: Return (Cancel has the focus), Cancel,
+        // then a failing store, then Delete.
         item(QStringLiteral("callsList"))->forceActiveFocus();
         QTest::keyClick(m_view.get(), Qt::Key_Delete);
-        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteCancel")); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteDialogReject")); }, 3000));
         snapshot(QStringLiteral("delete-question"));
-        click(item(QStringLiteral("deleteCancel")));
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return !state()->deletePending(); }, 3000));
+        QVERIFY(state()->rows()->indexOf(rowId) >= 0);
+        state()->askToDelete(rowId);
+        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteDialogReject")); }, 3000));
+        click(item(QStringLiteral("deleteDialogReject")));
+        QVERIFY(QTest::qWaitFor([&] { return !state()->deletePending(); }, 3000));
+        QVERIFY(state()->rows()->indexOf(rowId) >= 0);
         m_meetings.failNextRemoval(QStringLiteral("the meetings folder is read-only"));
         state()->askToDelete(rowId);
-        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteConfirm")); }, 3000));
-        click(item(QStringLiteral("deleteConfirm")));
+        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteDialogAccept")); }, 3000));
+        click(item(QStringLiteral("deleteDialogAccept")));
         QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteErrorDialogMessage")); }, 3000));
         QVERIFY(state()->rows()->indexOf(rowId) >= 0);
         snapshot(QStringLiteral("delete-failed"));
         state()->dismissDeleteError();
         state()->askToDelete(rowId);
-        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteConfirm")); }, 3000));
-        click(item(QStringLiteral("deleteConfirm")));
+        QVERIFY(QTest::qWaitFor([&] { return shows(QStringLiteral("deleteDialogAccept")); }, 3000));
+        click(item(QStringLiteral("deleteDialogAccept")));
         QVERIFY(QTest::qWaitFor([&] { return state()->rows()->indexOf(rowId) < 0; }, 3000));
     }
 

@@ -505,7 +505,7 @@ private slots:
 
         // Cancel.
         chooseFromRowMenu(rowId, QStringLiteral("menuDelete"));
-        click(waitFor(QStringLiteral("deleteCancel")));
+        click(waitFor(QStringLiteral("deleteDialogReject")));
         QTRY_VERIFY(!state()->deletePending());
         QVERIFY(state()->rows()->indexOf(rowId) >= 0);
 
@@ -518,7 +518,7 @@ private slots:
         click(waitFor(QStringLiteral("menuDelete")));
         {
             const test::ReadOnlyFolder readOnly(m_meetingsDir);
-            click(waitFor(QStringLiteral("deleteConfirm")));
+            click(waitFor(QStringLiteral("deleteDialogAccept")));
             QVERIFY(waitFor(QStringLiteral("deleteErrorDialogMessage")));
         }
         QVERIFY(state()->deleteError().contains(QStringLiteral("could not be deleted")));
@@ -531,7 +531,7 @@ private slots:
         // Delete from the keyboard.
         item(QStringLiteral("callsList"))->forceActiveFocus();
         QTest::keyClick(m_window, Qt::Key_Delete);
-        click(waitFor(QStringLiteral("deleteConfirm")));
+        click(waitFor(QStringLiteral("deleteDialogAccept")));
         QTRY_VERIFY(state()->rows()->indexOf(rowId) < 0);
         QVERIFY(state()->deleteError().isEmpty());
         QVERIFY(!QFile::exists(audio));

@@ -35,6 +35,7 @@ struct OwnerLog
 {
     QStringList shown; // sentences the owner would show
     QList<records::CallSummary> summaries;
+    QStringList summaryCalls; // the call each summary was said to sum up
     int preparing = 0;
     int unavailable = 0;
     QList<livecoach::LiveCoachCloseCode> closes;
@@ -98,7 +99,10 @@ struct ListenFixture
                              }
                          });
         QObject::connect(s, &listen::ListenOrchestrator::callSummaryReady,
-                         [this](const records::CallSummary &summary) { owner.summaries << summary; });
+                         [this](const records::CallSummary &summary, const QString &callId) {
+                             owner.summaries << summary;
+                             owner.summaryCalls << callId;
+                         });
         QObject::connect(s, &listen::ListenOrchestrator::summaryPreparing, [this] { ++owner.preparing; });
         QObject::connect(s, &listen::ListenOrchestrator::summaryUnavailable, [this] { ++owner.unavailable; });
         QObject::connect(s, &listen::ListenOrchestrator::captureLost,

@@ -259,9 +259,11 @@ private slots:
         QVERIFY(f.stop(100ms));
         QVERIFY(!f.session->coachConnectionLost());
         QCOMPARE(f.liveCall.sessionBanner().kind, livecall::LiveCallState::BannerKind::None);
-        // The summary the socket could not bring is recovered over REST.
+        // The summary the socket could not bring is recovered over REST, for
+        // the call that ended.
         QVERIFY(f.runUntil([&] { return !f.session->isRecoveringSummary(); }));
         QCOMPARE(f.owner.summaries.size(), 1);
+        QCOMPARE(f.owner.summaryCalls, QStringList {"1"});
         f.manualClock->advance(30s);
         QTest::qWait(50);
         QCOMPARE(f.coach.connections(), 1);
@@ -481,6 +483,8 @@ private slots:
         QVERIFY(f.stop());
         QCOMPARE(f.owner.summaries.size(), 1);
         QVERIFY(f.owner.summaries.first().hasContent());
+        // Said with the call it sums up, which the summary card opens.
+        QCOMPARE(f.owner.summaryCalls, QStringList {"1"});
         QCOMPARE(f.owner.unavailable, 1); // the start's reset only
         QCOMPARE(f.coach.stops(), 1);
         QCOMPARE(f.coach.endedCalls(), QStringList {"1"});

@@ -147,6 +147,7 @@ struct Rig : test::RecordingRig
     std::vector<std::shared_ptr<QPromise<speech::RecognizerLoadResult>>> heldLoads;
     bool coaching = false;
     QList<std::optional<QUuid>> opened;
+    QList<qint64> openedCalls;
     std::unique_ptr<OrvoWidgetController> widget;
 
     Rig()
@@ -189,6 +190,9 @@ struct Rig : test::RecordingRig
         };
         deps.openMeeting = [this](std::optional<QUuid> id) {
             opened.append(id);
+        };
+        deps.openCall = [this](qint64 id) {
+            openedCalls.append(id);
         };
         deps.clock = &clock;
         deps.processor = &processing;
@@ -604,28 +608,33 @@ private slots:
     // A live-coached call's card: its first finding, or "Recap ready" when
     // the summary has content but no finding nor step; a summary without
     // content ends the call's processing like "no summary" does. The card
-    // belongs to no stored meeting: opening it opens the meetings.
+    // belongs to no stored meeting: opening it opens the call it sums up,
+    // or the meetings when that call is not known.
     void aLiveCallsSummary_data()
     {
         QTest::addColumn<records::CallSummary>("summary");
+        QTest::addColumn<QString>("callId");
         QTest::addColumn<Mode>("to");
         QTest::addColumn<QString>("headline");
-        QTest::newRow("finding") << callSummary({QStringLiteral("Budget approved")}) << Mode::SummaryReady
-                                 << QStringLiteral("Budget approved");
-        QTest::newRow("pains only") << callSummary({}, {QStringLiteral("Manual reporting")}) << Mode::SummaryReady
-                                    << QStringLiteral("Recap ready");
-        QTest::newRow("no content") << records::CallSummary() << Mode::Off << QString();
+        QTest::newRow("finding") << callSummary({QStringLiteral("Budget approved")}) << QStringLiteral("42")
+                                 << Mode::SummaryReady << QStringLiteral("Budget approved");
+        QTest::newRow("pains only") << callSummary({}, {QStringLiteral("Manual reporting")}) << QStringLiteral("7")
+                                    << Mode::SummaryReady << QStringLiteral("Recap ready");
+        QTest::newRow("call not known") << callSummary({QStringLiteral("Budget approved")}) << QString()
+                                        << Mode::SummaryReady << QStringLiteral("Budget approved");
+        QTest::newRow("no content") << records::CallSummary() << QStringLiteral("42") << Mode::Off << QString();
     }
 
     void aLiveCallsSummary()
     {
         QFETCH(records::CallSummary, summary);
+        QFETCH(QString, callId);
         QFETCH(Mode, to);
         QFETCH(QString, headline);
         Rig rig;
         rig.widget->beginRemoteProcessing();
         QCOMPARE(rig.mode(), Mode::Processing);
-        rig.widget->showRemoteSummaryCard(summary);
+        rig.widget->showRemoteSummaryCard(summary, callId);
         QCOMPARE(rig.mode(), to);
         QCOMPARE(rig.widget->cardHeadline(), headline);
         if (to != Mode::SummaryReady)
@@ -634,7 +643,13 @@ private slots:
         QCOMPARE(rig.widget->cardMeetingId(), std::nullopt);
         QCOMPARE(rig.widget->summary(), std::nullopt);
         rig.widget->openCardMeeting();
-        QCOMPARE(rig.opened, QList<std::optional<QUuid>>({std::nullopt}));
+        if (callId.isEmpty()) {
+            QCOMPARE(rig.opened, QList<std::optional<QUuid>>({std::nullopt}));
+            QVERIFY(rig.openedCalls.isEmpty());
+        } else {
+            QVERIFY(rig.opened.isEmpty());
+            QCOMPARE(rig.openedCalls, QList<qint64>({callId.toLongLong()}));
+        }
     }
 
     // The record control: during a live-coached call it refuses without

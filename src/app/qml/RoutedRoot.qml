@@ -32,11 +32,6 @@ Item {
         id: screenHost
         objectName: "routeScreenHost"
         anchors.fill: parent
-        // The software renderer draws the layer smaller by averaging: an
-        // eighth in one step is a blur there.
-        layer.enabled: signInSheet.visible && root.softwareScene
-        layer.smooth: true
-        layer.textureSize: Qt.size(Math.ceil(width / 8), Math.ceil(height / 8)) // qmllint disable type
 
         Repeater {
             model: [root.router.screen]
@@ -62,7 +57,9 @@ Item {
     // mean of four pixels, so the eighth holds the mean of every 8 × 8 block
     // (the coloured edges of text included, which a single step to an eighth
     // would pick up one in sixteen as smudges), stretched back over the
-    // window. Nothing is kept while the sheet is closed.
+    // window. Nothing is kept while the sheet is closed. The software
+    // renderer gets no blur (its pictures of the screen drew icons as black
+    // blocks): the sheet's dim is nearly opaque there instead.
     Loader {
         objectName: "routeScreenBlur"
         anchors.fill: parent
@@ -118,9 +115,13 @@ Item {
             color: Theme.phShellContent
             radius: 12
         }
-        // The window behind is dimmed, as behind every sheet.
+        // The window behind is dimmed, as behind every sheet. Without the
+        // blur (the software renderer) the dim is the blurred screen's shade,
+        // the side bar's ground at half its brightness, nearly opaque: no
+        // word of the screen stands out beside the sheet.
         Overlay.modal: Rectangle {
-            color: Theme.alpha("black", 0.5)
+            objectName: "signInSheetDim"
+            color: root.softwareScene ? Theme.alpha(Qt.darker(Theme.phShellSide, 2), 0.9) : Theme.alpha("black", 0.5)
         }
         contentItem: Loader {
             focus: true

@@ -492,61 +492,18 @@ Rectangle {
             }
         }
 
-        Connections {
-            target: column.viewState
-            function onDeleteChanged() {
-                if (column.viewState.deletePending)
-                    deleteDialog.open()
-                else
-                    deleteDialog.close()
-            }
-        }
-
-        Dialog {
-            id: deleteDialog
+        // The question before a stored meeting is deleted, in the shared
+        // alert: Cancel has the focus, so Return does not delete.
+        AlertDialog {
             objectName: "deleteDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: 380
-            modal: true
             title: qsTr("Delete this meeting?")
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            onRejected: column.viewState.cancelDelete()
-            onClosed: column.viewState.cancelDelete()
-            onOpened: cancelButton.forceActiveFocus()
-
-            contentItem: Text {
-                text: column.viewState.deleteMessage
-                wrapMode: Text.Wrap
-                font: Theme.app(12)
-                color: Theme.phShellBody
-            }
-            // Plain buttons rather than a button box: Cancel rejects, Delete
-            // confirms and closes.
-            footer: Item {
-                implicitHeight: deleteButtons.implicitHeight + 24
-                Row {
-                    id: deleteButtons
-                    anchors.right: parent.right
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    Button {
-                        id: cancelButton
-                        objectName: "deleteCancel"
-                        text: qsTr("Cancel")
-                        onClicked: deleteDialog.reject()
-                    }
-                    Button {
-                        objectName: "deleteConfirm"
-                        text: qsTr("Delete")
-                        onClicked: {
-                            column.viewState.confirmDelete()
-                            deleteDialog.close()
-                        }
-                    }
-                }
-            }
+            message: column.viewState.deleteMessage
+            acceptText: qsTr("Delete")
+            rejectText: qsTr("Cancel")
+            rejectIsDefault: true
+            open: column.viewState.deletePending
+            onAccepted: column.viewState.confirmDelete()
+            onFinished: column.viewState.cancelDelete()
         }
 
         // Why a meeting stayed, until the user closes it. The shared alert

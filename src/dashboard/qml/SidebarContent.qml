@@ -92,7 +92,36 @@ Rectangle {
             initial: root.shell.identityInitial
             domain: root.shell.identityDomain
             isSignedIn: root.shell.isSignedIn
-            onActivated: root.shell.identityAction()
+            // Signing out asks first; signing in opens the sheet at once.
+            onActivated: {
+                if (root.shell.isSignedIn)
+                    signOutAlert.open = true;
+                else
+                    root.shell.identityAction();
+            }
+        }
+    }
+
+    // A stray click must not end the session (and with it live coaching and
+    // meeting detection): the sign-out waits for the alert's answer, and is
+    // made once the alert has closed.
+    AlertDialog {
+        id: signOutAlert
+
+        property bool confirmed: false
+
+        objectName: "signOutAlert"
+        title: qsTr("Sign out of Parleyhound?")
+        message: qsTr("Live coaching and meeting detection stop until you sign in again. A recording in progress stops and is saved; meetings on this computer are kept.")
+        acceptText: qsTr("Sign Out")
+        rejectText: qsTr("Cancel")
+        onAccepted: confirmed = true
+        onFinished: {
+            open = false;
+            if (confirmed) {
+                confirmed = false;
+                root.shell.identityAction();
+            }
         }
     }
 

@@ -22,10 +22,14 @@ Item {
 
     Shape {
         anchors.fill: parent
-        // Multisampled where the scene graph runs on the GPU; the software
-        // renderer antialiases shapes itself.
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
+        // Drawn into a layer: multisampled where the scene graph runs on the
+        // GPU (the software renderer antialiases shapes itself). The
+        // software renderer draws a bare shape unclipped once a scroll has
+        // taken it wholly out of its view, over whatever lies there (the
+        // title bar above a settings page); a layer is a picture, which it
+        // clips.
+        layer.enabled: true
+        layer.samples: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 4
 
         ShapePath {
             strokeWidth: -1

@@ -18,8 +18,9 @@ Item {
     Shape {
         id: arc
         anchors.fill: parent
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.samples: 4
+        // A layer, also for the software renderer (see GradientAvatar).
+        layer.enabled: true
+        layer.samples: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 4
 
         ShapePath {
             strokeColor: Theme.alpha(root.color, 0.18)

@@ -6,7 +6,9 @@ import Parleyhound.Design
 // two buttons. `open` follows the state it shows; closing it any way emits
 // `finished` (after `accepted` when the accept button closed it). The accept
 // button is the default: it has the focus when the alert opens, so Return or
-// Enter presses it; Escape cancels; Tab moves between the buttons.
+// Enter presses it; Escape cancels; Tab moves between the buttons. A question
+// whose yes destroys something sets `rejectIsDefault`: the reject button has
+// the focus instead, so Return keeps what is there.
 Popup {
     id: root
 
@@ -15,7 +17,8 @@ Popup {
     property string acceptText: qsTr("OK")
     property string rejectText
     property bool open: false
-    // The accept button, which has the focus while the alert is open.
+    property bool rejectIsDefault: false
+    // The button with the focus while the alert is open.
     property Item defaultButton
 
     signal accepted
@@ -64,13 +67,20 @@ Popup {
 
             ShellSecondaryButton {
                 objectName: root.objectName + "Reject"
+                Component.onCompleted: {
+                    if (root.rejectIsDefault)
+                        root.defaultButton = this;
+                }
                 visible: root.rejectText.length > 0
                 title: root.rejectText
                 onClicked: root.close()
             }
             ShellPrimaryButton {
                 objectName: root.objectName + "Accept"
-                Component.onCompleted: root.defaultButton = this
+                Component.onCompleted: {
+                    if (!root.rejectIsDefault)
+                        root.defaultButton = this;
+                }
                 title: root.acceptText
                 onClicked: {
                     root.accepted()
