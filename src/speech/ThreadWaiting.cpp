@@ -42,7 +42,9 @@ unsigned long long boundedSpinCount()
             for (int i = 0; i < kPolls; ++i) {
                 if (word != 0)
                     break;
-                __builtin_ia32_pause();
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause(); // the runtime's pause between polls
+#endif
             }
             fastest = std::min(fastest, std::chrono::duration<double>(Clock::now() - began).count());
         }
