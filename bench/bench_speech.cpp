@@ -1,21 +1,30 @@
 // The speech layer's budgets:
 // - transcription with LocalSTT against whisper-cli built from the same
 //   sources, on the same model, the same 60 s espeak-ng recording, the same
-//   threads, flags (greedy, no temperature fallback, timestamps on) and
-//   thread wait policy, the two taking turns: the medians of five runs
-//   within 5 % of each other;
+//   cores, thread count and decoding (greedy, no temperature fallback,
+//   timestamps on), the two taking turns, each run loading the model:
+//   - as the machine is (quiet, for the figure that counts), against
+//     whisper-cli as it comes (its OpenMP runtime's default wait): LocalSTT
+//     no slower (ratio at most 1.0);
+//   - beside six busy loops on the same cores, against whisper-cli with the
+//     runtime's passive wait (what LocalSTT did before it governed its
+//     waiting; whisper-cli's default wait does not finish within minutes
+//     there): LocalSTT no slower (ratio at most 1.0);
+//   each pair's figures come with the 1-minute load average as they ran;
 // - the real-time factor of 5 s windows at the recorder's thread count
 //   (budget 0.15) on the generated model, or on the model named by the
 //   environment variable WHISPER_MODEL (`make bench WHISPER_MODEL=path`);
 // - resampling one hour of 48 kHz audio to 16 kHz on one core (500x);
 // - writing one hour of 16 kHz audio as a 16-bit WAV plus AAC (200x);
 // - reading a one-hour 16 kHz WAV back.
+//
+// Runs pinned to chosen cores (`taskset -c 2-7 bench_speech`) keep both
+// programs and the busy loops there.
 
 #include "speech/AudioFiles.h"
 #include "speech/LocalSTT.h"
 #include "speech/OrvoAudioRecorder.h"
 #include "speech/STTResampler.h"
-#include "speech/ThreadWaiting.h"
 
 #include <QDir>
 #include <QProcess>
@@ -28,8 +37,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
+
+#include <stdlib.h>
 
 using namespace ph::speech;
 
@@ -87,31 +99,38 @@ private:
     }
 };
 
-// Like a whisper-cli run, a LocalSTT run loads the model and transcribes.
-double transcribeWithLocalSTT(const Speech &speech)
+// Like a whisper-cli run, a LocalSTT run loads the model and transcribes,
+// with the thread count it chooses itself. -1 on failure.
+double transcribeWithLocalSTT(const Speech &speech, int *threadsUsed)
 {
     const auto began = std::chrono::steady_clock::now();
     auto loaded = LocalSTT::load(modelPath());
     if (!loaded)
         return -1;
-    (*loaded)->setParameterHook(noFallback);
+    (*loaded)->setParameterHook([threadsUsed](whisper_full_params &params) {
+        noFallback(params);
+        *threadsUsed = params.n_threads;
+    });
     auto future = (*loaded)->transcribe(speech.samples, QStringLiteral("en"), std::nullopt);
     future.waitForFinished();
     benchmark::DoNotOptimize(future.result());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
-double transcribeWithWhisperCli(const Speech &speech)
+enum class CliWait { AsItComes, Passive };
+
+double transcribeWithWhisperCli(const Speech &speech, CliWait wait)
 {
     // Timestamps stay on (no -nt): without them whisper decodes other
     // tokens and steps through the audio in whole 30 s windows, which is
-    // not the work LocalSTT does. Its printed lines go nowhere. Its threads
-    // wait as this process's do (the same OpenMP wait policy).
+    // not the work LocalSTT does. Its printed lines go nowhere.
     const auto began = std::chrono::steady_clock::now();
     QProcess cli;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_WAIT_POLICY"),
-                       threadWaitingIsPassive() ? QStringLiteral("passive") : QStringLiteral("active"));
+    environment.remove(QStringLiteral("OMP_WAIT_POLICY"));
+    environment.remove(QStringLiteral("GOMP_SPINCOUNT"));
+    if (wait == CliWait::Passive)
+        environment.insert(QStringLiteral("OMP_WAIT_POLICY"), QStringLiteral("passive"));
     cli.setProcessEnvironment(environment);
     cli.setStandardOutputFile(QProcess::nullDevice());
     cli.setStandardErrorFile(QProcess::nullDevice());
@@ -131,33 +150,83 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double loadAverage()
+{
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+// Busy loops in processes of their own (so they are nobody's decoding), on
+// this process's cores; they stop with the object.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto loop = std::make_unique<QProcess>();
+            loop->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            loop->waitForStarted();
+            m_loops.push_back(std::move(loop));
+        }
+    }
+    ~BusyLoops()
+    {
+        for (auto &loop : m_loops) {
+            loop->kill();
+            loop->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
+};
+
 // LocalSTT and whisper-cli take turns (the first of each pair alternates),
 // so a change of the machine's load falls on both sides alike; each
 // iteration is one pair, timed by the LocalSTT run.
-void BM_TranscribeMinute_LocalSTTAgainstWhisperCli(benchmark::State &state)
+void transcribePairs(benchmark::State &state, CliWait wait, int busyLoops)
 {
     Speech &speech = Speech::minute();
+    const BusyLoops loops(busyLoops);
     std::vector<double> ours;
     std::vector<double> theirs;
+    double loads = 0;
+    double threadsUsed = 0;
     for (auto _ : state) {
         const bool cliFirst = ours.size() % 2 == 1;
-        double cli = cliFirst ? transcribeWithWhisperCli(speech) : 0;
-        const double local = transcribeWithLocalSTT(speech);
+        loads += loadAverage();
+        double cli = cliFirst ? transcribeWithWhisperCli(speech, wait) : 0;
+        int used = 0;
+        const double local = transcribeWithLocalSTT(speech, &used);
         if (!cliFirst)
-            cli = transcribeWithWhisperCli(speech);
+            cli = transcribeWithWhisperCli(speech, wait);
         if (local < 0 || cli < 0) {
             state.SkipWithError(local < 0 ? "the model did not load" : "whisper-cli failed");
             return;
         }
         ours.push_back(local);
         theirs.push_back(cli);
+        threadsUsed += used;
         state.SetIterationTime(local);
     }
+    const double runs = double(ours.size());
     state.counters["localstt_median_s"] = median(ours);
     state.counters["whispercli_median_s"] = median(theirs);
-    state.counters["difference_pct"] = 100.0 * (median(ours) / median(theirs) - 1.0);
-    state.counters["threads"] = threads();
-    state.counters["passive_wait"] = threadWaitingIsPassive() ? 1 : 0;
+    state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["load_1min"] = loads / runs;
+    state.counters["cli_threads"] = threads();
+    state.counters["localstt_threads"] = threadsUsed / runs;
+}
+
+void BM_TranscribeMinute_AgainstWhisperCliDefaultWait(benchmark::State &state)
+{
+    transcribePairs(state, CliWait::AsItComes, 0);
+}
+
+void BM_TranscribeMinute_SixBusyLoops_AgainstWhisperCliPassiveWait(benchmark::State &state)
+{
+    transcribePairs(state, CliWait::Passive, 6);
 }
 
 // One 5 s window at a time, as the recorder cuts them.
@@ -169,7 +238,11 @@ void BM_RealTimeFactor5sWindows(benchmark::State &state)
         state.SkipWithError("the model did not load");
         return;
     }
-    (*loaded)->setParameterHook(noFallback);
+    int threadsUsed = 0;
+    (*loaded)->setParameterHook([&threadsUsed](whisper_full_params &params) {
+        noFallback(params);
+        threadsUsed = params.n_threads;
+    });
     constexpr size_t kWindow = 5 * 16'000;
     size_t at = 0;
     double seconds = 0;
@@ -183,7 +256,8 @@ void BM_RealTimeFactor5sWindows(benchmark::State &state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
     state.counters["rtf"] = seconds / (5.0 * double(state.iterations()));
-    state.counters["threads"] = threads();
+    state.counters["threads"] = threadsUsed;
+    state.counters["load_1min"] = loadAverage();
 }
 
 std::vector<float> noise(size_t count, unsigned seed)
@@ -258,7 +332,11 @@ void BM_ReadHourWav(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_TranscribeMinute_LocalSTTAgainstWhisperCli)->Iterations(5)->Unit(benchmark::kSecond)->UseManualTime();
+BENCHMARK(BM_TranscribeMinute_AgainstWhisperCliDefaultWait)->Iterations(6)->Unit(benchmark::kSecond)->UseManualTime();
+BENCHMARK(BM_TranscribeMinute_SixBusyLoops_AgainstWhisperCliPassiveWait)
+    ->Iterations(4)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
 BENCHMARK(BM_RealTimeFactor5sWindows)->Iterations(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResampleHour48kTo16k)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WriteHourWavAndAac)->Iterations(1)->Unit(benchmark::kSecond);

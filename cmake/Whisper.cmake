@@ -8,10 +8,10 @@
 #
 # ggml runs its work on OpenMP threads. The programs that link ph_whisper
 # carry GCC's OpenMP runtime (libgomp) as a static archive rather than the
-# shared library: the runtime reads its settings (the wait policy among
-# them) in an initialiser, and only as part of the program does that
-# initialiser run after one of ours that can still set them
-# (src/speech/ThreadWaiting.cpp). whisper-cli keeps the shared runtime.
+# shared library: how long its waiting threads spin is a variable of the
+# runtime, read at every wait, that src/speech/ThreadWaiting.cpp sets as the
+# machine's cores are free or busy, and only a runtime linked into the
+# program lets it. whisper-cli keeps the shared runtime and its default wait.
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/tools/npm-packages.txt _whisper_line REGEX "^nodejs-whisper ")
 string(REPLACE " " ";" _whisper_line "${_whisper_line}")

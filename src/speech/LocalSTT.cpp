@@ -90,7 +90,8 @@ LocalSTT::LoadResult LocalSTT::load(const QString &modelPath)
     routeWhisperLogging();
     static std::once_flag waitingNoted;
     std::call_once(waitingNoted, [] {
-        qCInfo(lcLocalSTT) << "Decoding threads wait" << (threadWaitingIsPassive() ? "passively" : "actively");
+        if (!threadWaitingIsGoverned())
+            qCInfo(lcLocalSTT) << "Decoding threads wait as OMP_WAIT_POLICY or GOMP_SPINCOUNT says";
     });
     whisper_context_params params = whisper_context_default_params();
     params.flash_attn = true;
@@ -227,16 +228,23 @@ std::optional<TranscriptSegment> LocalSTT::makeSegment(const char *text, qint64 
 
 namespace {
 
-// What whisper asks between the steps of a decode: whether to stop.
+// What whisper asks between the steps of a decode (on one thread): whether
+// to stop. It also lets the decode's threads follow the machine's load.
 struct CancelCheck
 {
     const std::atomic<bool> *closed;
     const std::atomic<quint64> *generation;
     quint64 begunUnder;
+    DecodeThreads *threads;
 
     static bool abort(void *data)
     {
-        const auto *check = static_cast<const CancelCheck *>(data);
+        auto *check = static_cast<CancelCheck *>(data);
+        check->threads->recheck();
+        return givenUp(check);
+    }
+    static bool givenUp(const CancelCheck *check)
+    {
         return check->closed->load() || check->generation->load() != check->begunUnder;
     }
 };
@@ -248,17 +256,18 @@ std::optional<TranscriptionResult> LocalSTT::run(const std::vector<float> &sampl
 {
     if (samples.empty())
         return TranscriptionResult(QList<TranscriptSegment>());
-    CancelCheck check {&m_closed, &m_cancelGeneration, m_cancelGeneration.load()};
     const QByteArray languageText = language.toUtf8();
     const QByteArray promptText = prompt.value_or(QString()).toUtf8();
     whisper_full_params params
         = decodeParameters(threadCount(QThread::idealThreadCount()), languageText.constData(), promptText.constData());
     if (m_hook)
         m_hook(params);
+    DecodeThreads threads(params.n_threads);
+    CancelCheck check {&m_closed, &m_cancelGeneration, m_cancelGeneration.load(), &threads};
     params.abort_callback = &CancelCheck::abort;
     params.abort_callback_user_data = &check;
     const int failed = whisper_full(m_context, params, samples.data(), int(samples.size()));
-    if (CancelCheck::abort(&check)) {
+    if (CancelCheck::givenUp(&check)) {
         qCInfo(lcLocalSTT) << "A decode of" << samples.size() << "samples was given up";
         return std::nullopt;
     }

@@ -1,7 +1,8 @@
 // Local speech-to-text on a generated whisper model (random weights, the small
 // English model's dimensions): load errors and their sentences, the decoding
-// parameters, segment conversion, recovery after a failed decode, and the
-// same segments as whisper-cli built from the same sources.
+// parameters, segment conversion, recovery after a failed decode, the
+// decoding threads' count and waiting, and the same segments as whisper-cli
+// built from the same sources.
 
 #include "speech/LocalSTT.h"
 #include "speech/ThreadWaiting.h"
@@ -17,6 +18,11 @@
 #include <QThread>
 
 #include <whisper.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
 
 using namespace ph::speech;
 
@@ -223,41 +229,105 @@ private slots:
         QCOMPARE(described(transcribed(stt, m_speech)), described(first));
     }
 
-    // The decoding threads sleep while they wait for work: a process that
-    // transcribes runs with the OpenMP runtime's passive wait policy, even
-    // when started without one (the runtime's own report of its settings,
-    // as it starts, says so; the program's own runtime reports last, after
-    // the shared one the resampling library brings along and never runs),
-    // and a policy set by the user is kept.
-    void decodingThreadsWaitPassively_data()
+    // Decoding threads spin at a barrier only while they hardly wait for a
+    // processor: 5 % of the time each at most.
+    void spinning_data()
     {
-        QTest::addColumn<QString>("policy"); // as started
-        QTest::addColumn<QString>("spinCount"); // the runtime's in the end
-        QTest::newRow("none") << QString() << QStringLiteral("0");
-        QTest::newRow("active, the user's") << QStringLiteral("active") << QStringLiteral("30000000000");
+        QTest::addColumn<double>("waiting"); // threads waiting for a processor, on average
+        QTest::addColumn<int>("decoding"); // our threads decoding
+        QTest::addColumn<bool>("spins");
+        QTest::newRow("free cores") << 0.0 << 6 << true;
+        QTest::newRow("a wake-up's wait") << 0.3 << 6 << true;
+        QTest::newRow("just over") << 0.31 << 6 << false;
+        QTest::newRow("six busy loops beside four threads") << 1.8 << 4 << false;
+        QTest::newRow("one thread, free") << 0.01 << 1 << true;
+        QTest::newRow("no decode") << 0.0 << 0 << false;
     }
-    void decodingThreadsWaitPassively()
+    void spinning()
     {
-        QFETCH(QString, policy);
-        QFETCH(QString, spinCount);
-        QVERIFY(threadWaitingIsPassive());
+        QFETCH(double, waiting);
+        QFETCH(int, decoding);
+        QFETCH(bool, spins);
+        QCOMPARE(spinningPays(waiting, decoding), spins);
+    }
+
+    // The kernel's per-thread scheduling line: time on a processor, time
+    // waiting for one, timeslices.
+    void schedstat_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("waited"); // -1: unreadable
+        QTest::newRow("usual") << QByteArray("563882425 332241678 73\n") << qint64(332241678);
+        QTest::newRow("never waited") << QByteArray("0 0 1\n") << qint64(0);
+        QTest::newRow("one field") << QByteArray("563882425\n") << qint64(-1);
+        QTest::newRow("empty") << QByteArray() << qint64(-1);
+    }
+    void schedstat()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, waited);
+        const auto read = schedstatReadyWait(line.constData());
+        QCOMPARE(read ? qint64(*read) : -1, waited);
+    }
+
+    // On cores all busy with other programs a decode's threads never spin,
+    // also when its last look at the cores is a second old; after it, idle
+    // threads sleep at once. (The speed on free cores is the benchmark's.)
+    void busyCoresNoSpinning()
+    {
+        QVERIFY(threadWaitingIsGoverned());
+        std::vector<std::unique_ptr<QProcess>> loops;
+        const int cores = QThread::idealThreadCount();
+        for (int i = 0; i < cores + 1; ++i) {
+            loops.push_back(std::make_unique<QProcess>());
+            loops.back()->start(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            QVERIFY(loops.back()->waitForStarted());
+        }
+        const auto stopLoops = qScopeGuard([&loops] {
+            for (auto &loop : loops) {
+                loop->kill();
+                loop->waitForFinished();
+            }
+        });
+        LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
+        QVERIFY(loaded);
+        (*loaded)->setParameterHook(noFallback);
+        const std::vector<float> second(m_speech.begin(), m_speech.begin() + 16'000);
+        QVERIFY(decoded(**loaded, second));
+        QThread::msleep(1'000);
+        std::atomic<bool> done {false};
+        std::atomic<unsigned long long> mostSpins {0};
+        std::thread watcher([&] {
+            while (!done) {
+                mostSpins = std::max(mostSpins.load(), currentSpinCount());
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        const std::vector<float> speech(m_speech.begin(),
+                                        m_speech.begin() + qsizetype(std::min<size_t>(m_speech.size(), 3 * 16'000)));
+        const TranscriptionResult result = decoded(**loaded, speech);
+        done = true;
+        watcher.join();
+        QVERIFY(result);
+        QCOMPARE(mostSpins.load(), 0ULL);
+        QCOMPARE(currentSpinCount(), 0ULL);
+    }
+
+    // A wait the user named in the environment is kept as the runtime took
+    // it, through a decode.
+    void usersWaitKept()
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("OMP_WAIT_POLICY"));
-        if (!policy.isEmpty())
-            environment.insert(QStringLiteral("OMP_WAIT_POLICY"), policy);
-        environment.insert(QStringLiteral("OMP_DISPLAY_ENV"), QStringLiteral("verbose"));
+        environment.insert(QStringLiteral("OMP_WAIT_POLICY"), QStringLiteral("active"));
+        environment.insert(QStringLiteral("PH_REPORT_SPIN_COUNT"), QStringLiteral("1"));
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("errorSentences")});
-        QVERIFY(child.waitForFinished(60'000));
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("failedDecodeThenGood")});
+        QVERIFY(child.waitForFinished(240'000));
         QCOMPARE(child.exitCode(), 0);
         const QString report = QString::fromLocal8Bit(child.readAllStandardError());
-        QStringList counts;
-        for (const QRegularExpressionMatch &match :
-             QRegularExpression(QStringLiteral("GOMP_SPINCOUNT = '(\\d+)'")).globalMatch(report))
-            counts << match.captured(1);
-        QVERIFY2(!counts.isEmpty(), qPrintable(report.left(400)));
-        QCOMPARE(counts.last(), spinCount);
+        QVERIFY2(report.contains(QStringLiteral("spin count 30000000000 ungoverned")), qPrintable(report.right(400)));
     }
 
     void callsRunInOrder()
@@ -322,13 +392,16 @@ private slots:
     void sameAsWhisperCli()
     {
         QFETCH(QString, prompt);
+        const int threads = LocalSTT::threadCount(QThread::idealThreadCount());
         LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
         QVERIFY(loaded);
-        (*loaded)->setParameterHook(noFallback);
+        (*loaded)->setParameterHook([threads](whisper_full_params &params) {
+            noFallback(params);
+            params.n_threads = threads;
+        });
         const QList<TranscriptSegment> ours
             = transcribed(**loaded, m_speech, prompt.isEmpty() ? std::nullopt : std::optional(prompt));
 
-        const int threads = LocalSTT::threadCount(QThread::idealThreadCount());
         const QString prefix = m_dir.filePath(QStringLiteral("cli-") + QTest::currentDataTag());
         QStringList arguments {QStringLiteral("-m"),
                                ph::test::testModelPath(),
@@ -348,6 +421,9 @@ private slots:
         if (!prompt.isEmpty())
             arguments << QStringLiteral("--prompt") << prompt << QStringLiteral("--carry-initial-prompt");
         QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OMP_WAIT_POLICY"), QStringLiteral("passive"));
+        cli.setProcessEnvironment(environment);
         cli.start(ph::test::whisperCliPath(), arguments);
         QVERIFY2(cli.waitForFinished(240'000), "whisper-cli did not finish");
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
@@ -366,6 +442,14 @@ private slots:
         }
         QVERIFY(!theirs.isEmpty());
         QCOMPARE(described(ours), theirs);
+    }
+
+    void cleanupTestCase()
+    {
+        // What usersWaitKept reads from a run of this program.
+        if (qEnvironmentVariableIsSet("PH_REPORT_SPIN_COUNT"))
+            std::fprintf(stderr, "spin count %llu %s\n", currentSpinCount(),
+                         threadWaitingIsGoverned() ? "governed" : "ungoverned");
     }
 
 private:
