@@ -1,6 +1,5 @@
 #include "dictation/DesktopDictation.h"
 
-#include "dictation/CaretLocator.h"
 #include "dictation/ClipboardInserter.h"
 #include "dictation/DictationMode.h"
 #include "dictation/FeedbackSounds.h"
@@ -8,7 +7,6 @@
 #include "dictation/MirelSession.h"
 #include "dictation/NoMicrophoneAlert.h"
 #include "dictation/PHDictationHUD.h"
-#include "platform/accessibility/Accessibility.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/KeyInjector.h"
@@ -21,7 +19,6 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
     , m_keyStrokes(platform::x11::KeyInjector::create())
     , m_windows(platform::x11::ActiveWindow::create())
     , m_windowStates(platform::x11::WindowStates::create())
-    , m_caret(std::make_unique<CaretLocator>(platform::accessibility::Accessibility::create(), *m_windows))
 {
     Q_ASSERT(dependencies.preferences && dependencies.transcriber);
     // Pasting into the dictation's window, which also names the window a
@@ -63,7 +60,6 @@ DesktopDictation::DesktopDictation(Dependencies dependencies, QObject *parent)
         PHDictationHUD::Dependencies hudDeps;
         hudDeps.windowStates = m_windowStates.get();
         hudDeps.scroller = m_scroller.get();
-        hudDeps.caret = m_caret.get();
         return std::make_unique<PHDictationHUD>(std::move(hudDeps));
     };
     sessionDeps.onArm = std::move(dependencies.onArm);

@@ -13,7 +13,6 @@ class WindowStates;
 
 namespace ph::dictation {
 
-class CaretLocator;
 class ClipboardInserter;
 class DictationTranscriber;
 class FeedbackSounds;
@@ -24,11 +23,11 @@ class NoMicrophoneAlert;
 class PreferencesStore;
 
 // Dictation on the X11 desktop: the global hotkey, the heads-up display by
-// the pointer or the text caret with its mode wheel and keys, the start and
-// stop sounds, the alert of a
-// missing microphone, and pasting the text into the window the take began
-// in, all wired into one dictation session over the given transcriber. The application makes one at launch; the
-// end-to-end test makes its own over the devserver. Main thread only.
+// the pointer with its mode wheel and keys, the start and stop sounds, the
+// alert of a missing microphone, and pasting the text into the window the
+// take began in, all wired into one dictation session over the given
+// transcriber. The application makes one at launch; the end-to-end test makes
+// its own over the devserver. Main thread only.
 class DesktopDictation : public QObject
 {
     Q_OBJECT
@@ -57,7 +56,6 @@ private:
     std::unique_ptr<platform::x11::KeyInjector> m_keyStrokes;
     std::unique_ptr<platform::x11::ActiveWindow> m_windows;
     std::unique_ptr<platform::x11::WindowStates> m_windowStates;
-    std::unique_ptr<CaretLocator> m_caret;
     std::unique_ptr<ClipboardInserter> m_inserter;
     std::unique_ptr<FeedbackSounds> m_sounds;
     std::unique_ptr<ModeScroller> m_scroller;

@@ -361,14 +361,6 @@ bool ModeScroller::step(int direction)
     return true;
 }
 
-bool ModeScroller::cancel()
-{
-    if (!m_active)
-        return false;
-    emit cancelRequested();
-    return true;
-}
-
 bool ModeScroller::resetDefault()
 {
     if (!m_active)

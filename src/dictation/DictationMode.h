@@ -161,13 +161,11 @@ public:
     // An arrow key over our own window: one step at once (-1 back, +1 on);
     // an inactive scroller takes none. False when it took none.
     bool step(int direction);
-    // Escape and a middle click in our own window while active.
-    bool cancel();
+    // A middle click on our own window while active.
     bool resetDefault();
 
 signals:
     void cycle(int step);
-    void cancelRequested();
     void resetDefaultRequested();
 
 private:

@@ -4,7 +4,6 @@
 #include "design/TextRowsModel.h"
 #include "dictation/AudioDevices.h"
 #include "dictation/CleanupClient.h"
-#include "dictation/DictationMode.h"
 #include "dictation/KeptTakes.h"
 #include "dictation/PreferencesStore.h"
 #include "dictation/TranscriptionService.h"
@@ -496,46 +495,6 @@ void CleanupPaneModel::chooseModel(int row)
     const QList<LLMCleanupModel> models = allCleanupModels();
     if (row >= 0 && row < models.size())
         m_prefs.setLlmCleanupModel(models.at(row));
-}
-
-// --- Dictation mode ---------------------------------------------------------
-
-ModePickerModel::ModePickerModel(QObject *parent)
-    : QObject(parent)
-    , m_controller(services().modes ? *services().modes : ModeController::shared())
-    , m_names(new design::TextRowsModel(this))
-{
-    connect(&m_controller, &ModeController::activeChanged, this, &ModePickerModel::changed);
-    load();
-}
-
-int ModePickerModel::modeRow() const
-{
-    return int(m_ids.indexOf(m_controller.activeId()));
-}
-
-QString ModePickerModel::chosenModeName() const
-{
-    return m_controller.activeName();
-}
-
-void ModePickerModel::load()
-{
-    QStringList names;
-    m_ids.clear();
-    for (const DictationMode &mode : m_controller.selectableModes()) {
-        names << mode.name;
-        m_ids << mode.id;
-    }
-    m_names->setTexts(names);
-    emit changed();
-}
-
-void ModePickerModel::chooseMode(int row)
-{
-    const QList<DictationMode> modes = m_controller.selectableModes();
-    if (row >= 0 && row < modes.size())
-        m_controller.setActive(modes.at(row));
 }
 
 // --- Launch at login -------------------------------------------------------

@@ -37,7 +37,6 @@ namespace ph::dictation {
 
 class APIKeyStore;
 class KeptTakes;
-class ModeController;
 class PreferencesStore;
 class VocabularyModel;
 
@@ -57,7 +56,6 @@ struct DictationSettingsServices
     // puts it back (false), so the key reaches the field.
     std::function<void(bool)> holdHotkey;
     CloudOptions cloud;
-    ModeController *modes = nullptr; // ModeController::shared() when none
     KeptTakes *keptTakes = nullptr; // none: no kept takes to show
 
     static void install(DictationSettingsServices services);
@@ -301,36 +299,6 @@ private:
     PreferencesStore &m_prefs;
     design::TextRowsModel *m_models;
     bool m_hasOpenAIKey = true; // until read: no note
-};
-
-// The dictation mode picker: the modes that can be active (the core modes,
-// then the user's own) and the active one. A mode picked here, or stepped to
-// over the dictation display, is the active mode of every later take.
-class ModePickerModel : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(ph::design::TextRowsModel *modes READ modes CONSTANT)
-    Q_PROPERTY(int modeRow READ modeRow NOTIFY changed)
-    Q_PROPERTY(QString chosenModeName READ chosenModeName NOTIFY changed)
-public:
-    explicit ModePickerModel(QObject *parent = nullptr);
-
-    design::TextRowsModel *modes() const { return m_names; }
-    int modeRow() const;
-    QString chosenModeName() const;
-
-    // The user's own modes are read again.
-    Q_INVOKABLE void load();
-    Q_INVOKABLE void chooseMode(int row);
-
-signals:
-    void changed();
-
-private:
-    ModeController &m_controller;
-    design::TextRowsModel *m_names;
-    QStringList m_ids;
 };
 
 // The launch-at-login switch: a change goes to the autostart entry, and the

@@ -3,7 +3,6 @@
 #include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Log.h"
-#include "dictation/CaretLocator.h"
 #include "dictation/DictationMode.h"
 #include "platform/x11/GlobalKeyGrab.h"
 #include "platform/x11/WindowStates.h"
@@ -225,13 +224,14 @@ void PHDictationHUD::onMiddleClick()
         m_deps.scroller->resetDefault();
 }
 
-bool PHDictationHUD::placeAbove(QPointF point, bool anyScreen)
+void PHDictationHUD::placeByThePointer()
 {
+    const QPointF point = m_deps.pointer();
     QScreen *screen = QGuiApplication::screenAt(point.toPoint());
-    if (!screen && anyScreen)
+    if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return false; // left where it is
+        return; // left where it is
     if (m_view->size() != QSize(kWidth, kHeight))
         m_view->resize(kWidth, kHeight);
     const QPointF origin
@@ -244,30 +244,12 @@ bool PHDictationHUD::placeAbove(QPointF point, bool anyScreen)
                                .arg(qRound(origin.y()))
                                .arg(kWidth)
                                .arg(kHeight));
-    return true;
-}
-
-void PHDictationHUD::moveToCaret()
-{
-    if (!m_deps.caret)
-        return;
-    const quint64 placement = ++m_placement;
-    QPointer<PHDictationHUD> self(this);
-    m_deps.caret->locate([self, placement](std::optional<QRect> caret) {
-        if (!self || placement != self->m_placement || !caret || !self->isShown())
-            return;
-        // Above the caret's line, centred on it, as it would be above the
-        // pointer.
-        if (self->placeAbove(QPointF(caret->center().x(), caret->top()), false))
-            self->onPointerOverChanged();
-    });
 }
 
 void PHDictationHUD::bringOnScreen()
 {
     ensureWindow();
-    // Beside the pointer at once; above the caret once it is known.
-    placeAbove(m_deps.pointer(), true);
+    placeByThePointer();
     if (m_deps.windowStates && !m_statesAsked) {
         // The window manager hears the request once the window is mapped.
         m_statesAsked = true;
@@ -282,7 +264,6 @@ void PHDictationHUD::bringOnScreen()
             Qt::SingleShotConnection);
     }
     m_view->show();
-    moveToCaret();
 }
 
 } // namespace ph::dictation

@@ -2,9 +2,8 @@
 
 // The dictation's heads-up display: a small pill showing the live
 // microphone with the mode and the level, the transcription under way, or a
-// short error that takes itself off after 3.5 s. It comes beside the
-// pointer and moves above the text caret as soon as the focused application
-// tells where that is. The window never takes the focus and lets every
+// short error that takes itself off after 3.5 s. It comes beside the mouse
+// pointer, its centre 30 px above it, each time it is shown. The window never takes the focus and lets every
 // click through to the window below it, except while a take records with a
 // mode wheel: the wheel over the pill then steps through the modes, a middle
 // click returns to the default one, and while the pointer rests on the pill
@@ -40,7 +39,6 @@ class WindowStates;
 
 namespace ph::dictation {
 
-class CaretLocator;
 class ModeScroller;
 
 class PHDictationHUD
@@ -59,7 +57,6 @@ public:
         Clock *clock = nullptr; // the shared clock when none
         std::function<QPointF()> pointer; // QCursor::pos() when empty
         ModeScroller *scroller = nullptr; // none: the pill takes no input
-        CaretLocator *caret = nullptr; // none: beside the pointer only
         // The Left and Right keys' grabs; GlobalKeyGrab::create() when empty.
         std::function<std::unique_ptr<platform::x11::GlobalKeyGrab>()> makeKeyGrab;
     };
@@ -93,11 +90,10 @@ private slots:
 private:
     void ensureWindow();
     void redraw();
-    // Centres the pill 30 px above `point` on its screen; false when no
-    // screen holds it and `anyScreen` is false.
-    bool placeAbove(QPointF point, bool anyScreen);
+    // Centres the pill 30 px above the pointer on the pointer's screen (the
+    // primary one when none holds it).
+    void placeByThePointer();
     void bringOnScreen();
-    void moveToCaret();
     bool takesInput() const;
     void updateInput();
     void holdArrowKeys(bool hold);
@@ -112,8 +108,6 @@ private:
     // Left, then Right, made at the first need.
     std::unique_ptr<platform::x11::GlobalKeyGrab> m_arrowKeys[2];
     bool m_arrowsHeld = false;
-    // Counts the placements: a caret found for an earlier one is old news.
-    quint64 m_placement = 0;
 };
 
 } // namespace ph::dictation

@@ -1,10 +1,16 @@
 #include "onboarding/SellerVocabulary.h"
 
+#include "core/Clock.h"
 #include "core/CompanyDomain.h"
+#include "core/NetworkClient.h"
 #include "platform/UserDefaults.h"
+#include "records/BackendServices.h"
 #include "records/OnboardingReport.h"
 
 #include <QLoggingCategory>
+#include <QPromise>
+
+#include <memory>
 
 namespace ph::onboarding {
 namespace {
@@ -99,6 +105,35 @@ recorder::OrvoPromptBuilder::Sources SellerVocabulary::promptSources(const QStri
     sources.products = vocabulary.products;
     sources.asrAliases = vocabulary.asrAliases;
     return sources;
+}
+
+QFuture<recorder::OrvoPromptBuilder::Sources> SellerVocabulary::refreshedPromptSources(const NetworkClient &client,
+                                                                                       const QString &firstName,
+                                                                                       platform::UserDefaults &defaults,
+                                                                                       Clock &clock)
+{
+    using Sources = recorder::OrvoPromptBuilder::Sources;
+    auto promise = std::make_shared<QPromise<Sources>>();
+    promise->start();
+    // The first of the report and the wait answers; the other finds it done.
+    const auto answer = [promise, firstName, &defaults] {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(promptSources(firstName, defaults));
+        promise->finish();
+    };
+    records::OnboardingService(client).report<records::OnboardingReport>(
+        nullptr, [answer, &defaults](const APIResult<records::OnboardingReport> &reply) {
+            if (reply) {
+                storeSellerCompany(reply.value().productOrServiceUrl, reply.value().companyName, defaults);
+                store(reply.value(), defaults);
+            } else {
+                qCInfo(lcSellerVocabulary, "The onboarding report could not be fetched; the stored profile stays");
+            }
+            answer();
+        });
+    clock.singleShot(kReportWait, nullptr, answer);
+    return promise->future();
 }
 
 } // namespace ph::onboarding

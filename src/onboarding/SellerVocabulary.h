@@ -10,9 +10,16 @@
 
 #include "recorder/OrvoPromptBuilder.h"
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
+namespace ph {
+class Clock;
+class NetworkClient;
+} // namespace ph
 namespace ph::platform {
 class UserDefaults;
 }
@@ -42,6 +49,22 @@ struct SellerVocabulary
     // the stored lists.
     static recorder::OrvoPromptBuilder::Sources promptSources(const QString &firstName,
                                                               const platform::UserDefaults &defaults);
+
+    // How long a recording's start waits for the report: its capture starts
+    // only once the prompt is built.
+    static constexpr std::chrono::milliseconds kReportWait {3000};
+
+    // The recorder's provider, run at every recording's start: the onboarding
+    // report is fetched again and, when it comes, the seller's company
+    // ("ph_seller_company_url", "ph_seller_company_name", each only when not
+    // blank) and the lists are stored from it; the sources are then read from
+    // what is stored. A failed fetch leaves every stored value as it was; a
+    // report that takes longer than kReportWait gives the sources stored
+    // before, and still refreshes them for the next recording when it comes.
+    static QFuture<recorder::OrvoPromptBuilder::Sources> refreshedPromptSources(const NetworkClient &client,
+                                                                                const QString &firstName,
+                                                                                platform::UserDefaults &defaults,
+                                                                                Clock &clock);
 };
 
 } // namespace ph::onboarding

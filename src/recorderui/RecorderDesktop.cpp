@@ -3,7 +3,9 @@
 #include "calls/MeetingsRouter.h"
 #include "capture/AudioCaptureService.h"
 #include "core/AuthManager.h"
+#include "core/Clock.h"
 #include "core/Diagnostics.h"
+#include "core/NetworkClient.h"
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSummarizer.h"
 #include "intelligence/MeetingSyncUploader.h"
@@ -84,13 +86,7 @@ RecorderDesktop::RecorderDesktop(shell::FeatureContext &context)
 
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).
-    if (auto startMonitoring = context.monitoring.startMonitoring) {
-        context.monitoring.startMonitoring
-            = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
-                  startMonitoring(client, onboardingComplete);
-                  shareState();
-              };
-    }
+    context.monitoring.afterStart.push_back([this](const NetworkClient &, bool) { shareState(); });
 }
 
 RecorderDesktop::~RecorderDesktop()
@@ -239,10 +235,13 @@ void RecorderDesktop::createSession()
     coordinator.setRecordGate([auth = QPointer<AuthManager>(m_auth)] { return auth && auth->isFullySignedIn(); });
     // What primes the recognizer and lights the competitor chips: the user's
     // first name, and the seller's company, competitors, products and names
-    // to hear as the onboarding learnt them for this account.
+    // to hear, refreshed from the account's onboarding report at each start.
     coordinator.setPromptSourcesProvider([auth = QPointer<AuthManager>(m_auth)] {
-        return QtFuture::makeReadyFuture(onboarding::SellerVocabulary::promptSources(
-            auth ? auth->firstName() : QString(), platform::UserDefaults::standard()));
+        if (!auth)
+            return QtFuture::makeReadyFuture(
+                onboarding::SellerVocabulary::promptSources(QString(), platform::UserDefaults::standard()));
+        return onboarding::SellerVocabulary::refreshedPromptSources(
+            NetworkClient(*auth), auth->firstName(), platform::UserDefaults::standard(), Clock::shared());
     });
     connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &RecorderDesktop::shareState);
 }

@@ -15,6 +15,7 @@ QString CallPrepError::description() const
     case Kind::Unexpected:
         return m_error ? m_error->description() : QStringLiteral("Something went wrong. Please try again.");
     case Kind::RateLimited: return QStringLiteral("Too many preparation requests; try again shortly.");
+    case Kind::NotFound: return QStringLiteral("No Call linked to this meeting yet.");
     }
     return {};
 }

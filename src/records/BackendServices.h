@@ -26,7 +26,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcCallPrep)
 class CallPrepError
 {
 public:
-    enum class Kind { InvalidEvent, Unexpected, RateLimited };
+    enum class Kind { InvalidEvent, Unexpected, RateLimited, NotFound };
 
     static CallPrepError invalidEvent(std::optional<QString> message)
     {
@@ -34,6 +34,8 @@ public:
     }
     static CallPrepError unexpected(APIError error) { return {Kind::Unexpected, {}, std::move(error)}; }
     static CallPrepError rateLimited() { return {Kind::RateLimited, {}, {}}; }
+    // A meeting that has no backend call yet.
+    static CallPrepError notFound() { return {Kind::NotFound, {}, {}}; }
 
     Kind kind() const { return m_kind; }
     const std::optional<QString> &message() const { return m_message; }

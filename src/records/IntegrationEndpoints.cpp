@@ -14,15 +14,15 @@ APIEndpoint oauthURL(const QString &integrationType)
         .withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
-APIEndpoint oauthToken(const Json &request)
+APIEndpoint oauthToken(const OAuthTokenRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/integration/oauth/token/"), request)
+    return APIEndpoint::post(QStringLiteral("api/integration/oauth/token/"), request.toJson())
         .withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 
-APIEndpoint pipedreamConnectURL(const Json &request)
+APIEndpoint pipedreamConnectURL(const PipedreamConnectRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/integration/pipedream/connect/url/"), request)
+    return APIEndpoint::post(QStringLiteral("api/integration/pipedream/connect/url/"), request.toJson())
         .withMaxReplyBytes(APIEndpoint::kSmallReply);
 }
 

@@ -90,6 +90,17 @@ std::pair<QString, std::optional<QString>> nodeRole(const QList<ax::Value> &valu
 
 } // namespace
 
+bool isMenuRole(const QString &role)
+{
+    static const QSet<QString> roles {
+        QStringLiteral("menu bar"),        QStringLiteral("menu"),
+        QStringLiteral("menu item"),       QStringLiteral("check menu item"),
+        QStringLiteral("radio menu item"), QStringLiteral("tear off menu item"),
+        QStringLiteral("popup menu"),
+    };
+    return roles.contains(role);
+}
+
 bool isHidden(const QList<ax::Value> &values)
 {
     const auto *state = std::get_if<QString>(&values.at(int(ax::WalkValue::Shown)));
@@ -121,7 +132,7 @@ Walk walk(ax::Reader &reader, const ax::ElementPtr &root, const Clock &clock)
             if (!state.webAreaURL)
                 state.webAreaURL = stringAttribute(reader, element, ax::Attribute::Address);
         }
-        if (role == kColumnRole)
+        if (role == kColumnRole || isMenuRole(role))
             continue;
         for (ax::WalkValue which : {ax::WalkValue::Value, ax::WalkValue::Title, ax::WalkValue::Description}) {
             const auto *text = std::get_if<QString>(&values->at(int(which)));

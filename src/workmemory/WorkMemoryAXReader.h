@@ -64,6 +64,11 @@ inline constexpr std::chrono::milliseconds kMessagingTimeout {2000};
 inline const QString kWebAreaRole = QStringLiteral("AXWebArea");
 inline const QString kColumnRole = QStringLiteral("AXColumn");
 
+// The window's furniture, which the walk leaves out with everything under it:
+// a toolkit's menu bar and menus are children of the window on this desktop
+// ("File", "Edit", each item and its shortcut), not the window's content.
+bool isMenuRole(const QString &role);
+
 // The web browsers whose page address is read, lower case: the browsers'
 // own ids, their Flatpak ids, and the executables and window classes of the
 // browsers meeting detection knows.

@@ -3,9 +3,9 @@
 // below (a click reaches it) unless a take records with a mode wheel (the
 // wheel and the middle button then step the modes, and the Left and Right keys
 // while the pointer rests on it, every other key and every key elsewhere
-// still reaching the focused application), it moves above the text caret a
-// focused application reports on the accessibility bus and otherwise stays
-// by the pointer, it stays inside the screen in a corner, an error takes
+// still reaching the focused application), it stands by the pointer, its
+// centre 30 px above it, even over an application that reports its text
+// caret, it stays inside the screen in a corner, an error takes
 // itself off after 3.5 s of the manual clock unless a later state replaced
 // it, the level only redraws while recording, and the transcription's ring
 // turns only while it is seen. The missing microphone's alert opens the
@@ -13,18 +13,17 @@
 // go to build/screenshots/dictation.
 
 #include "core/Clock.h"
-#include "dictation/CaretLocator.h"
 #include "dictation/DictationMode.h"
 #include "dictation/NoMicrophoneAlert.h"
 #include "dictation/PHDictationHUD.h"
 #include "PasteFixture.h"
-#include "platform/accessibility/FakeAccessibility.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowStates.h"
 #include "shell/PanelPlacement.h"
 #include "support/AccessibilityBus.h"
 #include "support/WindowPictures.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngineExtensionPlugin>
@@ -43,10 +42,8 @@ Q_IMPORT_QML_PLUGIN(Parleyhound_DictationPlugin)
 using namespace ph::dictation;
 using namespace std::chrono_literals;
 using ph::test::QmlWarnings;
-namespace ax = ph::platform::accessibility;
 
 Q_DECLARE_METATYPE(DictationFeedbackState)
-Q_DECLARE_METATYPE(std::optional<QRect>)
 
 namespace {
 
@@ -136,37 +133,6 @@ QPoint pillAbove(QPointF point)
     return ph::shell::placePanelNearCaret(point, QSizeF(PHDictationHUD::kWidth, PHDictationHUD::kHeight),
                                           QRectF(screen->availableGeometry()))
         .toPoint();
-}
-
-// Waits until the locator has answered every request made before this one.
-void settle(CaretLocator &locator)
-{
-    bool answered = false;
-    locator.locate([&answered](std::optional<QRect>) { answered = true; });
-    QTRY_VERIFY(answered);
-}
-
-// The caret the locator reads, waiting up to 10 s for its answer.
-std::optional<QRect> caretOf(CaretLocator &locator)
-{
-    std::optional<std::optional<QRect>> answer;
-    locator.locate([&answer](std::optional<QRect> caret) { answer = caret; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
-        return std::nullopt;
-    return *answer;
-}
-
-// With the pointer in a far corner of the screen from the window `near`
-// frames, the pill stands above the caret the locator finds there.
-void pillStandsAbove(const QRect &caret, CaretLocator &locator, const QRect &near)
-{
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint corner = near.center().y() < area.center().y() ? area.bottomRight() : area.topRight();
-    PHDictationHUD::Dependencies deps = pointerAt(corner);
-    deps.caret = &locator;
-    PHDictationHUD hud(deps);
-    hud.show(DictationFeedbackState::recording());
-    QTRY_COMPARE(hud.window()->position(), pillAbove(QPointF(caret.center().x(), caret.top())));
 }
 
 } // namespace
@@ -313,10 +279,10 @@ private slots:
         QCOMPARE(cycles.size(), 2);
     }
 
-    // A focused field's caret, read on the test services' accessibility bus
-    // as the application publishes it: at the end of the typed text, at its
-    // start, and in an empty field. The pill stands above it.
-    void thePillStandsAboveARealCaret()
+    // The pill stands by the real pointer, its centre 30 px above it, and
+    // stays there while a focused field that tells the accessibility bus
+    // where its caret is waits elsewhere on the screen.
+    void thePillStandsByThePointer()
     {
         QString error;
         QVERIFY2(ph::test::setAccessibilityEnabled(true, &error), qPrintable(error));
@@ -329,142 +295,34 @@ private slots:
         const quint32 window = field.window();
         auto windows = ph::platform::x11::ActiveWindow::create();
         QVERIFY(QTest::qWaitFor([&] { return windows->active() && windows->active()->id == window; }, 5000));
-        CaretLocator locator(ax::Accessibility::create(), *windows);
-        QTRY_VERIFY(locator.accessibility().isTrusted());
-        // Where the application places its own window may leave out the
-        // window manager's title bar and border.
-        const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
-
-        // Empty: the field's start.
-        std::optional<QRect> empty;
-        QTRY_VERIFY((empty = caretOf(locator)).has_value());
-        QVERIFY(near.contains(*empty));
-
         QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("type"), QStringLiteral("hello there")}), 0);
         QTRY_COMPARE(field.text(), QStringLiteral("hello there"));
-        std::optional<QRect> end;
-        QTRY_VERIFY((end = caretOf(locator)) && end->x() > empty->x() + 20);
-        QVERIFY(near.contains(*end));
-        pressKey(QStringLiteral("Home"));
-        std::optional<QRect> start;
-        QTRY_VERIFY((start = caretOf(locator)) && start->x() < end->x() - 20);
-        QVERIFY(near.contains(*start));
-        QCOMPARE(start->top(), end->top());
 
-        // The pill comes by the pointer in a far corner, then above the caret.
-        pillStandsAbove(*start, locator, near);
-        QCOMPARE(windows->active()->id, window);
-    }
-
-    // A GTK 3 editor (mousepad) publishes its caret on the accessibility bus
-    // whether or not the desktop's accessibility is on: the pill stands
-    // above it either way, at the end of the typed line and at its start.
-    void thePillStandsAboveAGtkEditorsCaret_data()
-    {
-        QTest::addColumn<bool>("accessibilityOn");
-        QTest::newRow("accessibility on") << true;
-        QTest::newRow("accessibility off") << false;
-    }
-    void thePillStandsAboveAGtkEditorsCaret()
-    {
-        QFETCH(bool, accessibilityOn);
-        QString error;
-        QVERIFY2(ph::test::setAccessibilityEnabled(accessibilityOn, &error), qPrintable(error));
-        const auto restore = qScopeGuard([] { ph::test::setAccessibilityEnabled(false); });
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("notes.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Dear Sam,\n");
-        file.close();
-        QProcess editor;
-        // Its own configuration, and no second instance joining the first.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        editor.setProcessEnvironment(environment);
-        editor.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server"), path});
-        QVERIFY2(editor.waitForStarted(), "mousepad is missing: tools/debian-packages.txt's [test] group installs it");
-        const auto stop = qScopeGuard([&editor] {
-            editor.kill();
-            editor.waitForFinished(5000);
-        });
-        auto windows = ph::platform::x11::ActiveWindow::create();
-        QVERIFY(
-            QTest::qWaitFor([&] { return windows->active() && windows->active()->pid == editor.processId(); }, 10000));
-        const quint32 window = windows->active()->id;
-        CaretLocator locator(ax::Accessibility::create(), *windows);
-        QTRY_COMPARE(locator.accessibility().isTrusted(), accessibilityOn);
-
-        // The first line's start, then the end of a line typed below it.
-        std::optional<QRect> first;
-        QTRY_VERIFY((first = caretOf(locator)).has_value());
-        pressKey(QStringLiteral("ctrl+End"));
-        QCOMPARE(QProcess::execute(xdotool(), {QStringLiteral("type"), QStringLiteral("thanks for the call")}), 0);
-        std::optional<QRect> end;
-        QTRY_VERIFY((end = caretOf(locator)) && end->top() > first->top() && end->x() > first->x() + 40);
-        pressKey(QStringLiteral("Home"));
-        std::optional<QRect> start;
-        QTRY_VERIFY((start = caretOf(locator)) && start->x() < end->x() - 40);
-        QCOMPARE(start->top(), end->top());
-        // Where the editor placed its window may leave out the frame.
-        const QRect near = frameOf(window).adjusted(-8, -32, 8, 8);
-        QVERIFY(near.contains(*first) && near.contains(*end));
-
-        pillStandsAbove(*start, locator, near);
-        QCOMPARE(windows->active()->id, window);
-    }
-
-    // The caret as the accessibility layer answers, and where the pill goes
-    // for it: above a reported caret, whether or not the desktop's
-    // accessibility is on (what reports it decides); by the pointer when
-    // nothing has the focus in a shown branch, the focused element has no
-    // caret, or the caret is on no screen.
-    void thePillFollowsTheCaretOrThePointer_data()
-    {
-        QTest::addColumn<bool>("trusted");
-        QTest::addColumn<bool>("branchShowing");
-        QTest::addColumn<std::optional<QRect>>("caret");
-        QTest::addColumn<bool>("aboveTheCaret");
+        // Across the screen from the field.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect onScreen(area.left() + 200, area.center().y(), 2, 18);
-        QTest::newRow("caret reported") << true << true << std::optional<QRect>(onScreen) << true;
-        QTest::newRow("accessibility off") << false << true << std::optional<QRect>(onScreen) << true;
-        QTest::newRow("focus in a hidden branch") << true << false << std::optional<QRect>(onScreen) << false;
-        QTest::newRow("no caret") << true << true << std::optional<QRect>() << false;
-        QTest::newRow("caret on no screen")
-            << true << true << std::optional<QRect>(QRect(-30000, -30000, 2, 18)) << false;
-    }
-    void thePillFollowsTheCaretOrThePointer()
-    {
-        QFETCH(bool, trusted);
-        QFETCH(bool, branchShowing);
-        QFETCH(std::optional<QRect>, caret);
-        QFETCH(bool, aboveTheCaret);
-        constexpr qint32 kPid = 4242;
-        auto accessibility = std::make_unique<ax::FakeAccessibility>();
-        accessibility->setTrusted(trusted);
-        auto root = std::make_shared<ax::FakeElement>(QStringLiteral("frame"), ax::Value());
-        auto branch = root->add(std::make_shared<ax::FakeElement>(QStringLiteral("panel"), ax::Value()));
-        branch->showing = branchShowing;
-        auto text = branch->add(ax::FakeElement::text(QStringLiteral("text"), QStringLiteral("Dear Sam,")));
-        text->focused = true;
-        text->caret = caret;
-        accessibility->addWindow(kPid, root, true);
-        ph::platform::x11::MemoryActiveWindow windows;
-        windows.addWindow({7, QStringLiteral("Notes"), {}, {}, kPid});
-        windows.setActive(7);
-        CaretLocator locator(std::move(accessibility), windows);
-
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint pointer(area.right() - 200, area.top() + 200);
-        PHDictationHUD::Dependencies deps = pointerAt(pointer);
-        deps.caret = &locator;
-        PHDictationHUD hud(deps);
+        const QPoint fieldCentre = fixtureCentre(window);
+        const QPoint pointer(fieldCentre.x() < area.center().x() ? area.right() - 300 : area.left() + 300,
+                             fieldCentre.y() < area.center().y() ? area.bottom() - 200 : area.top() + 200);
+        movePointer(pointer);
+        QTRY_COMPARE(QCursor::pos(), pointer);
+        PHDictationHUD hud;
         hud.show(DictationFeedbackState::recording());
-        settle(locator);
-        QCOMPARE(hud.window()->position(),
-                 aboveTheCaret ? pillAbove(QPointF(caret->center().x(), caret->top())) : pillAbove(pointer));
+        QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
+        QCOMPARE(hud.window()->position(), pillAbove(pointer));
+        const QRect frame = hud.window()->geometry();
+        QCOMPARE(frame.x() + frame.width() / 2, pointer.x());
+        QCOMPARE(frame.y() + frame.height() / 2, pointer.y() - 30);
+        QTest::qWait(1000);
+        QCOMPARE(hud.window()->position(), pillAbove(pointer));
+        QCOMPARE(windows->active()->id, window);
+
+        // Shown again after the pointer moved, it comes by the pointer again.
+        hud.hide();
+        const QPoint moved = pointer + QPoint(fieldCentre.x() < area.center().x() ? -100 : 100, 0);
+        movePointer(moved);
+        QTRY_COMPARE(QCursor::pos(), moved);
+        hud.show(DictationFeedbackState::transcribing());
+        QCOMPARE(hud.window()->position(), pillAbove(moved));
     }
 
     // "Open Sound Settings" starts the desktop's sound settings (a stand-in

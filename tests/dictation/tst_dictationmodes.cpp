@@ -198,7 +198,6 @@ private slots:
         ModeScroller scroller;
         QSignalSpy cycles(&scroller, &ModeScroller::cycle);
         QCOMPARE(scroller.scroll(-1, false), 0); // not recording
-        QVERIFY(!scroller.cancel());
 
         scroller.setActive(true);
         QCOMPARE(scroller.scroll(-1, false), 1);
@@ -209,9 +208,6 @@ private slots:
         QCOMPARE(scroller.accumulated(), 0.0);
         QCOMPARE(cycles.count(), 3);
 
-        QSignalSpy cancelled(&scroller, &ModeScroller::cancelRequested);
-        QVERIFY(scroller.cancel());
-        QCOMPARE(cancelled.count(), 1);
         scroller.setActive(false);
         QCOMPARE(scroller.scroll(10, false), 0);
     }

@@ -54,7 +54,6 @@ struct PageRig : test::CoordinatorRig
     APIKeyStore keys {*cloud.keychain, defaults};
     std::unique_ptr<platform::Autostart> autostart;
     std::unique_ptr<MirelSession> session;
-    ModeController modes {defaults};
     int testSounds = 0;
 
     explicit PageRig(bool refuseLoginItem)
@@ -79,7 +78,6 @@ struct PageRig : test::CoordinatorRig
         services.playTestSound = [this] {
             ++testSounds;
         };
-        services.modes = &modes;
         services.keptTakes = kept.get();
         DictationSettingsServices::install(std::move(services));
 
@@ -577,25 +575,6 @@ private slots:
         click(QStringLiteral("confirmDeleteKept"));
         QCOMPARE(m_rig->kept->count(), 0);
         QTRY_VERIFY(!item(QStringLiteral("keptSection"))->isVisible());
-    }
-
-    // The mode picker lists the modes that can be active and makes the
-    // picked one active (and stored); a mode changed elsewhere shows.
-    void modePicker()
-    {
-        QVERIFY(show());
-        QQuickItem *picker = item(QStringLiteral("modePicker"));
-        QVERIFY(picker);
-        QCOMPARE(picker->property("shownName").toString(), QStringLiteral("Clean"));
-        click(test::findItem(picker, QStringLiteral("pickerTrigger")));
-        QTRY_VERIFY(visible(QStringLiteral("pickerEntry-2")));
-        picture(QStringLiteral("transcription-mode-picker"));
-        click(visible(QStringLiteral("pickerEntry-2")));
-        QCOMPARE(m_rig->modes.activeId(), QStringLiteral("agent"));
-        QCOMPARE(m_rig->defaults.string(QStringLiteral("mode.active")), QStringLiteral("agent"));
-        QTRY_COMPARE(picker->property("shownName").toString(), QStringLiteral("Agent"));
-        m_rig->modes.cycle(-2);
-        QTRY_COMPARE(picker->property("shownName").toString(), QStringLiteral("Raw"));
     }
 
     // The launch-at-login switch calls the autostart entry and then shows

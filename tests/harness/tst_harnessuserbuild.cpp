@@ -1,5 +1,6 @@
 // A user build has no harness: whatever the environment holds, no switch is
-// read, and the user application does not even carry the harnesses' code.
+// read, and the user application does not even carry the harnesses' code,
+// nor the doubles that only tests use.
 
 #include "harness/CallFixtures.h"
 #include "harness/Env.h"
@@ -47,15 +48,53 @@ private slots:
     {
         QFETCH(QString, binary);
         QFETCH(bool, developer);
-        QProcess nm;
-        nm.start(QStringLiteral("nm"), {QStringLiteral("--demangle"), QStringLiteral("--defined-only"), binary});
-        QVERIFY2(nm.waitForFinished(60000) && nm.exitCode() == 0, qPrintable(nm.readAllStandardError()));
-        const QByteArray symbols = nm.readAllStandardOutput();
+        const QByteArray symbols = definedSymbols(binary);
         QVERIFY(symbols.contains("ph::app::run("));
         for (const char *harness :
              {"ph::harness::", "Parleyhound_HarnessPlugin", "Parleyhound_PreviewPlugin", "AskOverlayPreviewBoardModel",
               "AccountsPreviewBoardModel", "OrvoAidePreviewModel", "AskOverlayProbe"})
             QVERIFY2(symbols.contains(harness) == developer, harness);
+    }
+
+    // Nor does it carry the doubles that only tests use, nor the recorder
+    // self-test that only the harnesses run: each is read in the library
+    // that defines it (so a misspelt name fails here) and is absent from the
+    // user application's symbols.
+    void userApplicationCarriesNoTestDoubles_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("symbol");
+        QTest::addColumn<bool>("inDeveloperApplication");
+        QTest::newRow("sound server") << QStringLiteral(PH_FAKE_AUDIO_LIBRARY)
+                                      << QByteArray("ph::platform::audio::FakeAudioServer::") << false;
+        QTest::newRow("accessibility") << QStringLiteral(PH_FAKE_ACCESSIBILITY_LIBRARY)
+                                       << QByteArray("ph::platform::accessibility::FakeAccessibility::") << false;
+        QTest::newRow("accessibility element") << QStringLiteral(PH_FAKE_ACCESSIBILITY_LIBRARY)
+                                               << QByteArray("ph::platform::accessibility::FakeElement") << false;
+        QTest::newRow("language model") << QStringLiteral(PH_SCRIPTED_MODEL_LIBRARY)
+                                        << QByteArray("ph::intelligence::ScriptedLanguageModel::") << false;
+        QTest::newRow("self-test") << QStringLiteral(PH_SPEECH_SELFTEST_LIBRARY)
+                                   << QByteArray("ph::speech::dispatchMicSelectionProbe(") << true;
+    }
+
+    void userApplicationCarriesNoTestDoubles()
+    {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, symbol);
+        QFETCH(bool, inDeveloperApplication);
+        QVERIFY2(definedSymbols(library).contains(symbol), symbol.constData());
+        QVERIFY2(!definedSymbols(QStringLiteral(PH_USER_APP_BINARY)).contains(symbol), symbol.constData());
+        QCOMPARE(definedSymbols(QStringLiteral(PH_DEVELOPER_APP_BINARY)).contains(symbol), inDeveloperApplication);
+    }
+
+private:
+    static QByteArray definedSymbols(const QString &file)
+    {
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), {QStringLiteral("--demangle"), QStringLiteral("--defined-only"), file});
+        if (!nm.waitForFinished(60000) || nm.exitCode() != 0)
+            qFatal("nm failed on %s: %s", qPrintable(file), nm.readAllStandardError().constData());
+        return nm.readAllStandardOutput();
     }
 };
 

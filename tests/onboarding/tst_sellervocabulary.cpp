@@ -1,11 +1,16 @@
 // What the onboarding report teaches the recorder: the report's competitors,
 // products and speech aliases are kept with the account when the report
 // arrives, replaced when it is rebuilt, prime the recognizer's prompt and
-// light a competitor chip when a scripted line names one.
+// light a competitor chip when a scripted line names one; the recorder's
+// provider fetches the report again at each start and stores the seller's
+// company and lists from it, keeps them through a failed fetch, and does not
+// hold a start longer than its wait.
 
 #include "StateFixture.h"
 
 #include "../support/RecordingRig.h"
+#include "core/Clock.h"
+#include "core/CompanyDomain.h"
 #include "devserver/OnboardingRoutes.h"
 #include "intelligence/OrvoSignalsModel.h"
 #include "onboarding/AccountKeys.h"
@@ -91,6 +96,69 @@ private slots:
         f.backend().setReport(f.email, reportWith({"Clari"}));
         QVERIFY(refresh(f));
         QCOMPARE(SellerVocabulary::promptSources(QString(), f.app.defaults).competitors, QStringList {"Clari"});
+    }
+
+    void theProviderRefreshesTheProfileAtEachStart()
+    {
+        test::StateFixture f;
+        QVERIFY(f.start());
+        ManualClock clock;
+        const auto provide = [&] {
+            QFuture<recorder::OrvoPromptBuilder::Sources> future
+                = SellerVocabulary::refreshedPromptSources(*f.client, QStringLiteral("Ana"), f.app.defaults, clock);
+            if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
+                qFatal("the provider never answered");
+            return future.result();
+        };
+        const auto stored = [&f](const char *key) {
+            return f.app.defaults.string(QString::fromLatin1(key));
+        };
+        f.backend().setStatus(f.email, QStringLiteral("completed"));
+        nlohmann::json report = reportWith({"Gongly"});
+        report["company_name"] = "  Acme Corp ";
+        report["product_or_service_url"] = "https://acme.example";
+        f.backend().setReport(f.email, report);
+
+        recorder::OrvoPromptBuilder::Sources sources = provide();
+        QCOMPARE(stored(kSellerCompanyNameKey), QStringLiteral("Acme Corp"));
+        QCOMPARE(stored(kSellerCompanyURLKey), QStringLiteral("https://acme.example"));
+        QCOMPARE(sources.firstName, QStringLiteral("Ana"));
+        QCOMPARE(sources.companyName, QStringLiteral("Acme Corp"));
+        QCOMPARE(sources.competitors, QStringList {"Gongly"});
+
+        // The next start reads the report again: a new name replaces the
+        // old one, a blank address leaves the stored one.
+        report = reportWith({"Clari"});
+        report["company_name"] = "Beta Inc";
+        report["product_or_service_url"] = " ";
+        f.backend().setReport(f.email, report);
+        sources = provide();
+        QCOMPARE(stored(kSellerCompanyNameKey), QStringLiteral("Beta Inc"));
+        QCOMPARE(stored(kSellerCompanyURLKey), QStringLiteral("https://acme.example"));
+        QCOMPARE(sources.companyName, QStringLiteral("Beta Inc"));
+        QCOMPARE(sources.competitors, QStringList {"Clari"});
+
+        // A failed fetch changes nothing stored.
+        f.backend().setReportErrorStatus(500);
+        report["company_name"] = "Gamma";
+        f.backend().setReport(f.email, report);
+        sources = provide();
+        QCOMPARE(stored(kSellerCompanyNameKey), QStringLiteral("Beta Inc"));
+        QCOMPARE(sources.companyName, QStringLiteral("Beta Inc"));
+        QCOMPARE(sources.competitors, QStringList {"Clari"});
+
+        // A slow report: the start goes on with what is stored when the wait
+        // is over, and the report still refreshes the profile when it comes.
+        f.backend().setReportErrorStatus(0);
+        f.backend().setReportDelay(std::chrono::milliseconds(1500));
+        QFuture<recorder::OrvoPromptBuilder::Sources> slow
+            = SellerVocabulary::refreshedPromptSources(*f.client, QString(), f.app.defaults, clock);
+        QTest::qWait(100);
+        QVERIFY(!slow.isFinished());
+        clock.advance(SellerVocabulary::kReportWait);
+        QTRY_VERIFY(slow.isFinished());
+        QCOMPARE(slow.result().companyName, QStringLiteral("Beta Inc"));
+        QTRY_COMPARE_WITH_TIMEOUT(stored(kSellerCompanyNameKey), QStringLiteral("Gamma"), 10000);
     }
 };
 

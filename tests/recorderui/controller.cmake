@@ -1,7 +1,7 @@
 # Tests of the recorder's controller part.
 ph_add_test(tst_widgetcontroller LABEL recorderui
     SOURCES tst_widgetcontroller.cpp ../support/RecordingRig.h ../support/ScriptedRecognizer.h
-    LIBS ph_recorderui ph_platform TIMEOUT 300)
+    LIBS ph_platform_audio_fake ph_recorderui ph_platform TIMEOUT 300)
 # The widget end to end: its root over the real controller, the recording on
 # the test services' PulseAudio and the real processing, driven with the mouse
 # (pictures in build/screenshots/recorderui).

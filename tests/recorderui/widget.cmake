@@ -7,5 +7,5 @@ ph_add_test(tst_orvowidgetviews LABEL recorderui SOURCES tst_orvowidgetviews.cpp
 target_compile_definitions(tst_orvowidgetviews PRIVATE PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots/recorderui")
 # The widget's root in the live-coach widget's face, as the floating panel hosts it.
 ph_add_test(tst_orvowidgethost LABEL recorderui SOURCES tst_orvowidgethost.cpp FakeRecording.h
-    ../support/WindowPictures.h LIBS ph_recorderui ph_widget Qt6::Quick)
+    ../support/WindowPictures.h LIBS ph_platform_audio_fake ph_recorderui ph_widget Qt6::Quick)
 target_compile_definitions(tst_orvowidgethost PRIVATE PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots/recorderui")

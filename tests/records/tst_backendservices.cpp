@@ -52,6 +52,19 @@ private slots:
                              << "Too many preparation requests; try again shortly.";
         QTest::newRow("500") << 500 << QByteArray("{}") << int(CallPrepError::Kind::Unexpected)
                              << "Our servers are having trouble. Please try again in a moment.";
+        // A missing meeting is the REST client's sentence, as every other status.
+        QTest::newRow("404") << 404 << QByteArray(R"({"error":"gone"})") << int(CallPrepError::Kind::Unexpected)
+                             << "We couldn't find what you're looking for.";
+    }
+
+    // The cases no reply makes, with the sentences they show.
+    void prepErrorSentences()
+    {
+        QCOMPARE(CallPrepError::notFound().kind(), CallPrepError::Kind::NotFound);
+        QCOMPARE(CallPrepError::notFound().description(), QStringLiteral("No Call linked to this meeting yet."));
+        QCOMPARE(CallPrepError::invalidEvent(QString()).description(), QString());
+        QCOMPARE(CallPrepError::unexpected(APIError::networkError({})).description(),
+                 QStringLiteral("Couldn't reach the server. Check your internet connection and try again."));
     }
 
     void prepareFailures()

@@ -109,6 +109,32 @@ private slots:
             .elements = 3,
         };
 
+        // A toolkit's menu bar, an open popup menu and a stray menu item are
+        // furniture, not content; a menu's label elsewhere is still read.
+        QTest::newRow("menus and everything under them are skipped") << Case {
+            .setUp =
+                [](FakeAccessibility &fake) {
+                    auto root = window();
+                    auto bar = root->add(std::make_shared<FakeElement>(QStringLiteral("menu bar"), Value {}));
+                    auto file = bar->add(
+                        std::make_shared<FakeElement>(QStringLiteral("menu"), Value {}, QStringLiteral("File")));
+                    file->add(std::make_shared<FakeElement>(QStringLiteral("menu item"), Value {},
+                                                            QStringLiteral("Open Recent")));
+                    file->add(std::make_shared<FakeElement>(QStringLiteral("check menu item"), Value {},
+                                                            QStringLiteral("Word Wrap")));
+                    root->add(label(QStringLiteral("Renewal notes")));
+                    root->add(std::make_shared<FakeElement>(QStringLiteral("popup menu"), Value {}))
+                        ->add(std::make_shared<FakeElement>(QStringLiteral("radio menu item"), Value {},
+                                                            QStringLiteral("Paste")));
+                    root->add(
+                        std::make_shared<FakeElement>(QStringLiteral("menu item"), Value {}, QStringLiteral("Quit")));
+                    root->add(label(QStringLiteral("File")));
+                    fake.addWindow(kPid, root, true);
+                },
+            .texts = {"Renewal notes", "File"},
+            .elements = 6,
+        };
+
         QTest::newRow("immediate repeats dropped, later repeats kept") << Case {
             .setUp =
                 [](FakeAccessibility &fake) {

@@ -1,11 +1,14 @@
 // The focused-window reader against the real accessibility bus of the test
-// services: Qt fixture applications read as a user's windows would be, the
-// bus's enabled flag as trust, and the events of the observed process.
+// services: Qt fixture applications and a GTK editor (mousepad) read as a
+// user's windows would be, the bus's enabled flag as trust, and the events of
+// the observed process.
 
 #include "core/Clock.h"
 #include "platform/accessibility/Accessibility.h"
 #include "workmemory/SecretRedactor.h"
+#include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemoryAXReader.h"
+#include "workmemory/WorkMemorySemantic.h"
 
 #include "WindowFixture.h"
 
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,11 +143,11 @@ private slots:
                        QCOMPARE(rows.at(i), QStringLiteral("row %1").arg(i));
                    QVERIFY(reading.stats.nodes > 2000);
                });
-        QTest::newRow("only what shows: no closed menu, no hidden panel")
+        QTest::newRow("only the content that shows: no menu bar, no closed menu, no hidden panel")
             << QStringList {"hidden"} << "window_fixture" << Check([](const Reading &reading) {
                    const QStringList read = texts(reading.nodes);
                    QVERIFY(read.contains("shown label"));
-                   QVERIFY(read.contains("File"));
+                   QVERIFY(!read.contains("File"));
                    QVERIFY(!read.contains("Open recent file"));
                    QVERIFY(!read.contains("hidden label"));
                });
@@ -199,6 +203,69 @@ private slots:
         QVERIFY(reading);
         QVERIFY(texts(reading->nodes).contains("before block"));
         QVERIFY(!texts(reading->nodes).contains("blocked answer"));
+    }
+
+    // A GTK editor's window: its menu bar and menus (children of the window
+    // under AT-SPI, a third of its text) are not read, the note is. A
+    // question that shares no word with the note comes closer to the capture
+    // by meaning, through the embedding the application uses without a model
+    // server, than to captures of other matters: above the cosine that raises
+    // a keyword hit, though below the one that finds a capture by meaning
+    // alone (the window's title and a root session's warning share the
+    // capture).
+    void aGtkEditorsNoteWithoutItsMenus()
+    {
+        QString error;
+        QVERIFY2(setAccessibilityEnabled(true, &error), qPrintable(error));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Northwind: the customer purchased two cars.\nThe trial begins Monday.\n");
+        file.close();
+        QProcess editor;
+        // Its own configuration, and no second instance joining another.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server"), path});
+        QVERIFY2(editor.waitForStarted(), "mousepad is missing: tools/debian-packages.txt's [test] group installs it");
+        const auto stop = qScopeGuard([&editor] {
+            editor.kill();
+            editor.waitForFinished(5000);
+        });
+        const FrontApplication application {QStringLiteral("org.xfce.mousepad"), qint32(editor.processId()), 0,
+                                            QStringLiteral("Mousepad"), QString()};
+        ph::ManualClock stopped;
+        std::optional<WorkMemoryAXReader::Reading> reading;
+        QTRY_VERIFY_WITH_TIMEOUT((reading = read(application, stopped))
+                                     && flattenCapturedNodes(reading->nodes).text.contains(QLatin1String("Northwind")),
+                                 15000);
+        const QStringList read = texts(reading->nodes);
+        for (const char *menu : {"File", "Edit", "Search", "View", "Document", "Help", "New", "Quit"})
+            QVERIFY2(!read.contains(QLatin1String(menu)), menu);
+        for (const CapturedNode &node : reading->nodes)
+            QVERIFY2(!WorkMemoryAXReader::isMenuRole(node.role), qPrintable(node.role + u' ' + node.text));
+
+        const QString capture = flattenCapturedNodes(reading->nodes).text;
+        auto senses = std::make_shared<WordNetSenses>();
+        QVERIFY2(senses->isAvailable(), "the WordNet dictionary (wordnet-base) is not installed");
+        WorkMemoryEmbedding embedding(std::make_unique<SynonymSentenceEmbedder>(senses));
+        const auto cosine = [&embedding](const QString &a, const QString &b) {
+            const auto first = embedding.embedText(a);
+            const auto second = embedding.embedText(b);
+            double sum = 0;
+            for (size_t i = 0; first && second && i < first->size(); ++i)
+                sum += double((*first)[i]) * double((*second)[i]);
+            return sum;
+        };
+        const QString question = QStringLiteral("which client bought automobiles");
+        const double meant = cosine(question, capture);
+        QVERIFY2(meant > WorkMemorySemantic::kRaiseCosine, qPrintable(QString::number(meant)));
+        for (const QString &other : {QStringLiteral("Lunch menu for Friday: tomato soup, green salad and lemon cake"),
+                                     QStringLiteral("Kernel build failed with undefined reference errors")})
+            QVERIFY2(meant > cosine(question, other) + 0.15, qPrintable(other));
     }
 
     // Typing reaches the observer for the observed process only.

@@ -15,10 +15,6 @@ Column {
         id: pane
         objectName: "transcriptionModel"
     }
-    ModePickerModel {
-        id: modes
-        objectName: "modeModel"
-    }
     Component.onCompleted: pane.load()
 
     PHSection {
@@ -101,30 +97,6 @@ Column {
                 title: qsTr("Cancel")
                 onClicked: keptSection.confirming = false
             }
-        }
-    }
-
-    PHSection {
-        objectName: "modeSection"
-        width: root.width
-        title: qsTr("Dictation mode")
-        icon: "text.alignleft"
-
-        DictationPicker {
-            objectName: "modePicker"
-            width: root.width
-            label: qsTr("Mode")
-            model: modes.modes
-            chosenRow: modes.modeRow
-            shownName: modes.chosenModeName
-            onPicked: row => modes.chooseMode(row)
-        }
-        Text {
-            width: root.width
-            text: qsTr("Scroll over the dictation pill while you speak to change the mode; a middle click returns to Clean.")
-            font: Theme.app(12)
-            color: Theme.phShellBody
-            wrapMode: Text.Wrap
         }
     }
 

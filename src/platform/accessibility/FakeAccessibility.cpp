@@ -58,25 +58,6 @@ public:
         return attribute == Attribute::Title ? fake->title : fake->address;
     }
 
-    std::optional<QRect> focusedCaret(const ElementPtr &window, qsizetype maxElements) override
-    {
-        QList<const FakeElement *> queue;
-        if (const auto *fake = dynamic_cast<const FakeElement *>(window.get()))
-            queue.append(fake);
-        for (qsizetype visited = 0; visited < queue.size() && visited < maxElements; ++visited) {
-            const FakeElement &element = *queue[visited];
-            if (!wait(element))
-                return std::nullopt;
-            if (element.focused)
-                return element.caret;
-            if (element.showing || visited == 0) {
-                for (const auto &child : element.children)
-                    queue.append(child.get());
-            }
-        }
-        return std::nullopt;
-    }
-
 private:
     bool wait(const FakeElement &element)
     {

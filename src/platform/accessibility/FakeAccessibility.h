@@ -45,9 +45,6 @@ public:
     bool fails = false; // every request fails
     int valueCount = kWalkValueCount; // fewer: a malformed answer
     std::chrono::milliseconds stall {0}; // how long a request waits before answering
-    bool focused = false;
-    bool showing = true; // hidden: its children are not searched for the focus
-    std::optional<QRect> caret; // where a focused element's caret is
 };
 
 class FakeAccessibility final : public Accessibility
