@@ -50,6 +50,15 @@ QPoint topCentre()
     return WindowManager::defaultWidgetOrigin(QRectF(area), QSizeF(WindowManager::kWidgetSize)).toPoint();
 }
 
+// Where a window's frame lies, and in which area (for a failure's message).
+QString frameIn(const QWindow &window, const QRect &area)
+{
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return QStringLiteral("frame %1 in %2").arg(text(window.frameGeometry()), text(area));
+}
+
 } // namespace
 
 class TestLiveCoachPanels : public QObject
@@ -214,15 +223,7 @@ private slots:
         QQuickWindow *canvas = panels.manager->canvasPanel();
         QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
         QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000); // framed by openbox
-        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(canvas->frameGeometry()),
-                                  qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                                 .arg(canvas->frameGeometry().x())
-                                                 .arg(canvas->frameGeometry().y())
-                                                 .arg(canvas->frameGeometry().width())
-                                                 .arg(canvas->frameGeometry().height())
-                                                 .arg(area.width())
-                                                 .arg(area.height())),
-                                  10'000);
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(canvas->frameGeometry()), qPrintable(frameIn(*canvas, area)), 10'000);
         QCOMPARE(canvas->size(), low.size());
     }
 
@@ -243,16 +244,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
             QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000);
             QTest::qWait(500); // the window manager's moves have settled
-            QVERIFY2(area.contains(canvas->frameGeometry()),
-                     qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5,%6 %7x%8")
-                                    .arg(canvas->frameGeometry().x())
-                                    .arg(canvas->frameGeometry().y())
-                                    .arg(canvas->frameGeometry().width())
-                                    .arg(canvas->frameGeometry().height())
-                                    .arg(area.x())
-                                    .arg(area.y())
-                                    .arg(area.width())
-                                    .arg(area.height())));
+            QVERIFY2(area.contains(canvas->frameGeometry()), qPrintable(frameIn(*canvas, area)));
             panels.manager->showLiveCanvas(); // hidden
             QTRY_VERIFY(!canvas->isVisible());
         }
