@@ -141,6 +141,8 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &Application::requestQuit);
     connect(m_tray.get(), &TrayIcon::activated, this, &Application::showMainWindow);
+    // An update check's result shows in the main window's alert.
+    connect(m_tray->updateAlert(), &UpdateAlert::shown, this, &Application::showMainWindow);
     // tray menu: a click on the tray icon drops the recorder's menu (the
     // right-click menu stays), whose icon and hover text follow the
     // recording, the upcoming meetings and the session as RecorderUi hands
@@ -327,6 +329,7 @@ bool Application::start()
         {QStringLiteral("router"), QVariant::fromValue(m_router.get())},
         {QStringLiteral("session"), QVariant::fromValue(m_session)},
         {QStringLiteral("urls"), QVariant::fromValue(m_urls.get())},
+        {QStringLiteral("tray"), QVariant::fromValue(m_tray.get())},
     });
     m_engine->load(QUrl(kMainWindowUrl));
     m_compiling.clear();
@@ -368,7 +371,8 @@ bool Application::start()
     if (m_options.systemTray.value_or(m_tray->isSystemTrayAvailable())) {
         m_tray->show();
     } else {
-        qCInfo(lcApp, "No system tray on this desktop: closing the main window quits");
+        qCInfo(lcApp, "No system tray on this desktop: the menus are in the main window, and closing it quits");
+        m_tray->offerMenuInWindow(platform::UserDefaults::standard());
         m_mainWindow->installEventFilter(new CloseWatcher(m_mainWindow, [this] { requestQuit(); }));
     }
     mainWindowTask();

@@ -1,6 +1,8 @@
 #include "app/TrayIcon.h"
 
 #include "core/SoftwareUpdater.h"
+#include "platform/SoftwareUpdates.h"
+#include "platform/UserDefaults.h"
 #include "recorderui/OrvoMenuModel.h"
 #include "recorderui/OrvoMenuPopup.h"
 #include "recorderui/OrvoTrayArt.h"
@@ -10,8 +12,7 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QStringList>
 #include <QSystemTrayIcon>
 
 namespace ph::app {
@@ -24,6 +25,7 @@ TrayIcon::TrayIcon(SoftwareUpdater &updater, QObject *parent)
     : QObject(parent)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/Parleyhound/App/resources/parleyhound.svg")), this))
+    , m_updateAlert(new UpdateAlert(this))
 {
     // The upcoming-meeting brief, when there is one; opens the main window.
     m_nextMeeting = m_menu->addAction(QString());
@@ -72,46 +74,99 @@ TrayIcon::TrayIcon(SoftwareUpdater &updater, QObject *parent)
 TrayIcon::~TrayIcon()
 {
     m_recorderMenu.reset();
-    delete m_updateWindow;
     delete m_menu;
 }
 
 // A check the user asked for shows its result whatever it is; a scheduled
-// one only a newer release. One window at a time: a new result replaces it.
+// one only a newer release.
 void TrayIcon::showUpdateResult(const platform::UpdateCheckResult &result)
 {
     using Kind = platform::UpdateCheckResult::Kind;
     if (!result.userInitiated && result.kind != Kind::Available)
         return;
-    delete m_updateWindow;
-    auto *window = new QMessageBox(result.kind == Kind::Failed ? QMessageBox::Warning : QMessageBox::Information,
-                                   QStringLiteral("Software Update"), result.headline);
-    m_updateWindow = window;
-    window->setObjectName(QStringLiteral("updateWindow"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setTextFormat(Qt::PlainText);
-    // The notes come from outside: escaped, so they show as the text they are.
-    const auto paragraph = [](const QString &text) {
-        return QStringLiteral("<p>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"))
-            + QStringLiteral("</p>");
-    };
-    window->setInformativeText(paragraph(result.message)
-                               + (result.releaseNotes.isEmpty() ? QString() : paragraph(result.releaseNotes)));
-    if (result.kind == Kind::Available) {
-        QPushButton *download = window->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
-        download->setObjectName(QStringLiteral("downloadButton"));
-        window->addButton(tr("Later"), QMessageBox::RejectRole);
-        const QUrl page = result.downloadPage;
-        connect(download, &QPushButton::clicked, this, [page] { QDesktopServices::openUrl(page); });
-    } else {
-        window->addButton(QMessageBox::Ok);
-    }
-    window->open();
+    m_updateAlert->show(result);
 }
 
-QMessageBox *TrayIcon::updateWindow() const
+UpdateAlert *TrayIcon::updateWindow() const
 {
-    return m_updateWindow.data();
+    return m_updateAlert->isOpen() ? m_updateAlert : nullptr;
+}
+
+void UpdateAlert::show(const platform::UpdateCheckResult &result)
+{
+    const bool available = result.kind == platform::UpdateCheckResult::Kind::Available;
+    m_title = result.headline;
+    QStringList paragraphs;
+    for (const QString &text : {result.message, available ? result.releaseNotes : QString()}) {
+        if (!text.trimmed().isEmpty())
+            paragraphs.append(text.trimmed());
+    }
+    m_message = paragraphs.join(QStringLiteral("\n\n"));
+    m_downloadPage = available ? result.downloadPage : QUrl();
+    m_open = true;
+    emit changed();
+    emit shown();
+}
+
+QString UpdateAlert::acceptText() const
+{
+    return m_downloadPage.isEmpty() ? tr("OK") : tr("Open Download Page");
+}
+
+QString UpdateAlert::rejectText() const
+{
+    return m_downloadPage.isEmpty() ? QString() : tr("Later");
+}
+
+void UpdateAlert::accept()
+{
+    if (m_open && !m_downloadPage.isEmpty())
+        QDesktopServices::openUrl(m_downloadPage);
+}
+
+void UpdateAlert::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    emit changed();
+}
+
+void TrayIcon::offerMenuInWindow(platform::UserDefaults &defaults)
+{
+    m_defaults = &defaults;
+    if (m_menuInWindow)
+        return;
+    m_menuInWindow = true;
+    emit menuInWindowChanged();
+}
+
+bool TrayIcon::windowMenuNoticeDue() const
+{
+    return m_menuInWindow && m_defaults && !m_defaults->boolValue(QString::fromLatin1(kWindowMenuNoticeKey));
+}
+
+void TrayIcon::dismissWindowMenuNotice()
+{
+    if (!windowMenuNoticeDue())
+        return;
+    m_defaults->set(QString::fromLatin1(kWindowMenuNoticeKey), true);
+    emit menuInWindowChanged();
+}
+
+void TrayIcon::openRecorderMenu(QPointF globalAt)
+{
+    emit clicked(globalAt.toPoint());
+}
+
+void TrayIcon::openMenu(QPointF globalAt)
+{
+    m_menu->popup(globalAt.toPoint());
+}
+
+QObject *TrayIcon::recorderModelObject() const
+{
+    return m_recorderModel.get();
 }
 
 void TrayIcon::followRecorderMenu()
@@ -119,6 +174,7 @@ void TrayIcon::followRecorderMenu()
     if (m_recorderModel)
         return;
     m_recorderModel = std::make_unique<recorderui::OrvoMenuModel>();
+    emit menuInWindowChanged();
     const auto paint = [this] {
         setIcon(recorderui::OrvoTrayArt::icon({m_recorderModel->showsBadge(), m_recorderModel->showsRecordingDot()}));
         setToolTip(m_recorderModel->toolTip());

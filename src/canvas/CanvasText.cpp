@@ -388,6 +388,9 @@ QString signalSymbol(const QString &kind)
 
 QString turnsAgoText(qint64 turns)
 {
+    // Asked in the turn under way; a negative count reads the same.
+    if (turns <= 0)
+        return QStringLiteral("\u00B7 just now");
     return QStringLiteral("\u00B7 ") + counted(turns, QStringLiteral("turn ago"), QStringLiteral("turns ago"));
 }
 

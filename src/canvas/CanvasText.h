@@ -96,7 +96,7 @@ QColor progressionStatusColor(const QString &status);
 QColor pressureDotColor(const OptText &pressure);
 QString totalTimeText(const std::optional<qint64> &elapsed, const std::optional<qint64> &budget);
 QString signalSymbol(const QString &kind);
-// "· 1 turn ago", "· 3 turns ago".
+// "· 1 turn ago", "· 3 turns ago"; "· just now" for 0 (or fewer).
 QString turnsAgoText(qint64 turns);
 // The title of the stage a progression insight names; nothing when it names
 // none.

@@ -223,6 +223,9 @@ public:
     // The space kept between the widget and the canvas (the canvas's frame
     // and title bar lie in it).
     static constexpr int kCanvasGap = 40;
+    // A shown canvas is kept on the screen once more this long after it
+    // shows, when the window manager has framed it.
+    static constexpr std::chrono::milliseconds kCanvasFramingCheck {600};
     static std::optional<QPointF> parseOrigin(const QString &text);
     static QString formatOrigin(QPointF origin);
 

@@ -26,6 +26,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -283,17 +284,20 @@ void WindowManager::showLiveCanvas()
              && m_canvasPanel->frameGeometry().intersects(m_widgetPanel->geometry()))
         placeCanvasBesideWidget(m_canvasPanel, m_canvasPanel->geometry());
     m_canvasPanel->setOpacity(1.0);
-    // Once framed: its first frame, or the move the window manager makes
-    // when it puts its title bar above it.
+    // Once framed: its frames and the moves the window manager makes when it
+    // puts its title bar above it, until the frame is known (the frame's
+    // extents may come after the first frame and the first move, and the
+    // title bar would then push the window past the bottom), and once more a
+    // moment after it shows.
     QQuickWindow *canvas = m_canvasPanel.data();
     for (const QMetaObject::Connection &earlier : std::as_const(m_canvasFraming))
         disconnect(earlier);
     m_canvasFraming = {
-        connect(canvas, &QQuickWindow::frameSwapped, this, &WindowManager::keepCanvasOnScreen,
-                Qt::SingleShotConnection),
-        connect(canvas, &QWindow::xChanged, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
-        connect(canvas, &QWindow::yChanged, this, &WindowManager::keepCanvasOnScreen, Qt::SingleShotConnection),
+        connect(canvas, &QQuickWindow::frameSwapped, this, &WindowManager::keepCanvasOnScreen),
+        connect(canvas, &QWindow::xChanged, this, &WindowManager::keepCanvasOnScreen),
+        connect(canvas, &QWindow::yChanged, this, &WindowManager::keepCanvasOnScreen),
     };
+    QTimer::singleShot(kCanvasFramingCheck, canvas, [this] { keepCanvasOnScreen(); });
     m_canvasPanel->show();
     m_canvasPanel->raise();
     m_canvasPanel->requestActivate();

@@ -214,6 +214,11 @@ bool OnboardingEnrollmentModel::modelFailed() const
     return m_models && !m_models->hasModel() && !m_models->isUpgrading() && m_models->upgradeError().has_value();
 }
 
+QString OnboardingEnrollmentModel::modelDetails() const
+{
+    return modelFailed() ? m_models->upgradeErrorDetails() : QString();
+}
+
 void OnboardingEnrollmentModel::retryModel()
 {
     if (m_models)

@@ -55,6 +55,9 @@ class OnboardingEnrollmentModel : public QObject
     // downloads, then why it failed; empty once a model is in place.
     Q_PROPERTY(QString modelNote READ modelNote NOTIFY changed)
     Q_PROPERTY(bool modelFailed READ modelFailed NOTIFY changed)
+    // The particulars of a failed download (the way to set the model up by
+    // hand), behind "Details".
+    Q_PROPERTY(QString modelDetails READ modelDetails NOTIFY changed)
 public:
     enum class Phase { Intro, Recording, Review };
     static constexpr char kMicCheckLine[] = "Hi there, I’m testing that Parleyhound can hear me clearly.";
@@ -87,6 +90,7 @@ public:
     QString startError() const;
     QString modelNote() const;
     bool modelFailed() const;
+    QString modelDetails() const;
     // A reading asked for before the model was in place starts by itself
     // once the model arrives.
     bool waitsForModel() const { return m_startWhenModelArrives; }

@@ -23,6 +23,21 @@ namespace ph::recorderui {
 using Kind = recorder::OrvoWidgetMode::Kind;
 using recorder::OrvoWidgetMode;
 
+QString OrvoWidgetController::processingText(const recorder::OrvoRecording &recording)
+{
+    if (!recording.untranscribedWindows().isEmpty())
+        return kSlowTranscription;
+    if (recording.pendingTranscriptions() == 0)
+        return QStringLiteral("Transcript done, making the summary");
+    qint64 ms = 0;
+    for (const recorder::OrvoRecording::UntranscribedWindow &window : recording.inFlightWindows())
+        ms += std::max<qint64>(0, window.endMs.value_or(0) - window.startMs.value_or(0));
+    const qint64 seconds = std::max<qint64>(1, (ms + 999) / 1000);
+    const QString left = seconds < 60 ? QStringLiteral("%1 s").arg(seconds)
+                                      : QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 of audio left to transcribe").arg(left);
+}
+
 OrvoWidgetController::OrvoWidgetController(QObject *parent)
     : OrvoWidgetController(Dependencies(), parent)
 { }
@@ -397,16 +412,19 @@ void OrvoWidgetController::startProcessing(quint64 order, std::shared_ptr<record
     // From the stop on, what the recording holds outlives the process.
     if (m_deps.processor)
         m_deps.processor->hold(recording);
-    const auto noteSlowness = [this, order, raw = recording.get()] {
-        const QString note
-            = order == m_newest && !raw->untranscribedWindows().isEmpty() ? kSlowTranscription : QString();
+    // What is known of the wait: how much audio is left, or that the
+    // transcript is done; slowness when windows were given up.
+    const auto noteProgress = [this, order, raw = recording.get()] {
+        const QString note = order == m_newest ? processingText(*raw) : QString();
         if (note != m_processingNote) {
             m_processingNote = note;
             emit processingNoteChanged();
         }
     };
-    noteSlowness();
-    connect(recording.get(), &recorder::OrvoRecording::windowGivenUpChanged, this, noteSlowness);
+    noteProgress();
+    connect(recording.get(), &recorder::OrvoRecording::windowGivenUpChanged, this, noteProgress);
+    connect(recording.get(), &recorder::OrvoRecording::windowsInFlightChanged, this, noteProgress);
+    connect(recording.get(), &recorder::OrvoRecording::drained, this, noteProgress);
     // The last windows land in the recording first, then it is processed.
     recording->drainPendingTranscriptions([self, order, recording, duration] {
         if (!self)

@@ -123,6 +123,10 @@ public:
     // Windows of the newest recording took far longer than their audio.
     static inline const QString kSlowTranscription
         = QStringLiteral("Transcribing is slow on this computer: parts are kept as audio only");
+    // The processing form's note: how much audio is left to transcribe ("12 s
+    // of audio left to transcribe"), that the transcript is done, or
+    // kSlowTranscription.
+    static QString processingText(const recorder::OrvoRecording &recording);
 
     struct Dependencies
     {

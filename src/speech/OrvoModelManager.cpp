@@ -120,12 +120,29 @@ void tryCandidates(const std::shared_ptr<LoadJob> &job, qsizetype index)
     job->promise->finish();
 }
 
-// A transfer that failed on the way, with the network's reason.
-QString brokeOffText(QString reason)
+// What a failure leaves the user to do.
+enum class Remedy { Connection, Later, Disk };
+
+// The sentence a user reads: what happened, that recordings are kept, and
+// what to do. The particulars (the server's reason, file names, folders)
+// belong to the details.
+QString failureSentence(const QString &what, Remedy remedy)
 {
-    while (reason.endsWith(u'.'))
-        reason.chop(1);
-    return QStringLiteral("The model download broke off: %1.").arg(reason);
+    const QString kept = QStringLiteral(" Recordings are kept and transcribed once the model is in place.");
+    switch (remedy) {
+    case Remedy::Connection: return what + kept + QStringLiteral(" Check the internet connection, then retry.");
+    case Remedy::Later: return what + kept + QStringLiteral(" Retry in a while.");
+    case Remedy::Disk: return what + kept + QStringLiteral(" Make room on the disk, then retry.");
+    }
+    return what + kept;
+}
+
+QString sentenceEnd(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return text.isEmpty() ? text : text + u'.';
 }
 
 } // namespace
@@ -250,25 +267,41 @@ QString OrvoModelManager::progressText() const
     return QStringLiteral("Downloading the speech model — %1 %").arg(percent());
 }
 
-QString OrvoModelManager::setAsideText(const QString &path, const QByteArray &publishedSha256, bool refused)
+QString OrvoModelManager::setAsideText()
+{
+    return QStringLiteral("The speech model on this computer could not be used and has been set aside. Recordings "
+                          "are kept and transcribed once the model is in place. Retry to download it again.");
+}
+
+QString OrvoModelManager::setAsideDetails(const QString &path, const QByteArray &publishedSha256, bool refused)
 {
     const QFileInfo file(path);
     const QString where = QStringLiteral("%1 in %2").arg(file.fileName(), QDir::toNativeSeparators(file.path()));
-    const QString aside = QStringLiteral(" It has been set aside as %1.rejected and is not used.").arg(file.fileName());
-    if (refused || publishedSha256.isEmpty())
-        return QStringLiteral("The speech model could not read %1.").arg(where) + aside;
-    return QStringLiteral("%1 is not the published model: its SHA-256 is not %2.")
-               .arg(where, QString::fromLatin1(publishedSha256.toLower()))
-        + aside;
+    const QString why = refused || publishedSha256.isEmpty()
+        ? QStringLiteral("The speech model could not read %1.").arg(where)
+        : QStringLiteral("%1 is not the published model (its checksum differs).").arg(where);
+    return why + QStringLiteral(" It has been set aside as %1.rejected and is not used.").arg(file.fileName());
 }
 
 QString OrvoModelManager::placeByHandText() const
 {
     if (m_settings.baseModelSha256.size() != 64)
         return {};
-    return QStringLiteral(" To set it up without the download, put %1 (SHA-256 %2) into %3.")
-        .arg(QLatin1String(kBaseFileName), QString::fromLatin1(m_settings.baseModelSha256.toLower()),
-             QDir::toNativeSeparators(m_settings.modelsFolder));
+    return QStringLiteral("To set the model up without the download, put %1 into %2. The README gives its checksum; "
+                          "a file that does not match it is set aside.")
+        .arg(QLatin1String(kBaseFileName), QDir::toNativeSeparators(m_settings.modelsFolder));
+}
+
+QString OrvoModelManager::upgradeErrorDetails() const
+{
+    if (!m_upgradeError)
+        return {};
+    QStringList parts;
+    if (!m_upgradeReason.isEmpty())
+        parts.append(m_upgradeReason);
+    if (const QString byHand = placeByHandText(); !byHand.isEmpty())
+        parts.append(byHand);
+    return parts.join(u'\n');
 }
 
 void OrvoModelManager::setProgress(qint64 received, qint64 expected)
@@ -306,18 +339,23 @@ void OrvoModelManager::upgradeToBase()
     const bool allowedAddress
         = isAllowedWebAddress(url) && (!m_settings.requireHttps || url.scheme() == QLatin1String("https"));
     if (!allowedAddress || m_settings.baseModelSha256.size() != 64) {
-        fail(QStringLiteral("The model's download address or checksum is not set up."));
+        fail(QStringLiteral("This copy of Parleyhound has no download for the speech model. Recordings are kept and "
+                            "transcribed once a model is in place; the README says how to set one up by hand."),
+             QStringLiteral("The model's download address or checksum is not set up."));
         return;
     }
     if (!platform::Folders::ensurePrivateDirectory(m_settings.modelsFolder)) {
-        fail(QStringLiteral("The folder for speech models could not be created."));
+        fail(failureSentence(QStringLiteral("The speech model could not be saved on this computer."), Remedy::Disk),
+             QStringLiteral("The folder %1 could not be created.")
+                 .arg(QDir::toNativeSeparators(m_settings.modelsFolder)));
         return;
     }
     // A partial file left by an earlier run is started over.
     m_partial = std::make_unique<QFile>(partialFilePath());
     if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_partial.reset();
-        fail(QStringLiteral("The speech model could not be saved."));
+        fail(failureSentence(QStringLiteral("The speech model could not be saved on this computer."), Remedy::Disk),
+             QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(partialFilePath())));
         return;
     }
     m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
@@ -350,21 +388,21 @@ void OrvoModelManager::onMetaData()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (status == 200 && declared > m_settings.maxModelBytes)
-        return stopDownload(tooLargeText());
+        return stopTooLarge();
     setProgress(m_received, status == 200 && declared > 0 ? declared : 0);
 }
 
-QString OrvoModelManager::tooLargeText() const
+void OrvoModelManager::stopTooLarge()
 {
-    return QStringLiteral("The model download was stopped: it is larger than any speech model (over %1 MB).")
-        .arg(m_settings.maxModelBytes >> 20);
+    stopDownload(QStringLiteral("The speech model download was stopped: it was larger than any speech model."),
+                 int(Remedy::Later), QStringLiteral("The download passed %1 MB.").arg(m_settings.maxModelBytes >> 20));
 }
 
-// Ends the download from this side; onFinished then reports `why`.
-void OrvoModelManager::stopDownload(const QString &why)
+// Ends the download from this side; onFinished then reports why.
+void OrvoModelManager::stopDownload(const QString &what, int remedy, const QString &reason)
 {
     if (!m_stopped)
-        m_stopped = why;
+        m_stopped = Stopped {what, remedy, reason};
     m_reply->abort();
 }
 
@@ -380,9 +418,11 @@ void OrvoModelManager::onReadyRead()
         return;
     const QByteArray data = m_reply->readAll();
     if (m_received + data.size() > m_settings.maxModelBytes)
-        return stopDownload(tooLargeText());
+        return stopTooLarge();
     if (m_partial->write(data) != data.size())
-        return stopDownload(QStringLiteral("The speech model could not be saved."));
+        return stopDownload(
+            QStringLiteral("The speech model could not be saved on this computer."), int(Remedy::Disk),
+            QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(partialFilePath())));
     m_hash->addData(data);
     setProgress(m_received + data.size(), m_expected);
 }
@@ -393,37 +433,50 @@ void OrvoModelManager::onFinished()
     reply->deleteLater();
     if (reply->bytesAvailable() > 0)
         onReadyRead();
-    const std::optional<QString> stopped = std::exchange(m_stopped, std::nullopt);
+    const std::optional<Stopped> stopped = std::exchange(m_stopped, std::nullopt);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
 
-    std::optional<QString> problem;
+    // What the user reads, and the particulars for the details.
+    std::optional<std::pair<QString, QString>> problem;
+    const auto failed = [&](const QString &what, Remedy remedy, const QString &reason) {
+        problem = {failureSentence(what, remedy), reason};
+    };
+    const auto refusedWith = [&](int code) {
+        failed(QStringLiteral("The download server did not provide the speech model."), Remedy::Later,
+               QStringLiteral("The server answered the model download with status %1.").arg(code));
+    };
     if (stopped)
-        problem = stopped;
+        failed(stopped->what, Remedy(stopped->remedy), stopped->reason);
     else if (status != 0 && status != 200)
-        problem = QStringLiteral("The server answered the model download with status %1.").arg(status);
+        refusedWith(status);
     else if (reply->error() == QNetworkReply::OperationCanceledError)
-        problem = QStringLiteral("The model download stopped: the server sent nothing for %1 seconds.")
-                      .arg(m_settings.stallTimeoutMs / 1000);
+        failed(QStringLiteral("The speech model download stalled."), Remedy::Connection,
+               QStringLiteral("The server sent nothing for %1 seconds.").arg(m_settings.stallTimeoutMs / 1000));
+    else if (reply->error() != QNetworkReply::NoError && m_received == 0)
+        failed(QStringLiteral("The speech model could not be downloaded: the download server could not be reached."),
+               Remedy::Connection, sentenceEnd(reply->errorString()));
     else if (reply->error() != QNetworkReply::NoError)
-        problem = brokeOffText(reply->errorString());
+        failed(QStringLiteral("The speech model download broke off."), Remedy::Connection,
+               sentenceEnd(reply->errorString()));
     else if (status != 200)
-        problem = QStringLiteral("The server answered the model download with status %1.").arg(status);
+        refusedWith(status);
     else if (declared.isValid() && declared.toLongLong() != m_received)
-        problem = QStringLiteral("The model download ended early (%1 of %2 bytes).")
-                      .arg(m_received)
-                      .arg(declared.toLongLong());
+        failed(QStringLiteral("The speech model download ended early."), Remedy::Connection,
+               QStringLiteral("%1 of %2 bytes arrived.").arg(m_received).arg(declared.toLongLong()));
     else if (m_hash->result().toHex() != m_settings.baseModelSha256.toLower())
-        problem = QStringLiteral("The downloaded model did not match its checksum.");
+        failed(QStringLiteral("The downloaded speech model was damaged on the way and is not used."),
+               Remedy::Connection, QStringLiteral("The downloaded file did not match its checksum."));
     else if (!m_partial->flush() || (m_partial->close(), !replaceFile(partialFilePath(), baseModelFilePath())))
-        problem = QStringLiteral("The speech model could not be saved.");
+        failed(QStringLiteral("The speech model could not be saved on this computer."), Remedy::Disk,
+               QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(baseModelFilePath())));
 
     m_reply = nullptr;
     m_hash.reset();
     if (problem) {
         m_partial->remove();
         m_partial.reset();
-        fail(*problem + placeByHandText());
+        fail(problem->first, problem->second);
         return;
     }
     m_partial.reset();
@@ -440,10 +493,11 @@ void OrvoModelManager::onFinished()
     emit upgradeFinished();
 }
 
-void OrvoModelManager::fail(const QString &description)
+void OrvoModelManager::fail(const QString &description, const QString &reason)
 {
     m_upgradeError = description;
-    qCCritical(lcModel).noquote() << "base.en download failed:" << description;
+    m_upgradeReason = reason;
+    qCCritical(lcModel).noquote() << "base.en download failed:" << description << reason;
     emit upgradeErrorChanged();
     emit isUpgradingChanged();
     emit progressChanged();
@@ -464,7 +518,8 @@ void OrvoModelManager::setAside(const QString &path, bool refused)
     qCWarning(lcModel) << (path == baseModelFilePath() ? "base.en" : "tiny.en") << "set aside";
     if (path == baseModelFilePath())
         setActiveModel(ActiveModel::Tiny);
-    m_upgradeError = setAsideText(path, expectedDigest(path), refused);
+    m_upgradeError = setAsideText();
+    m_upgradeReason = setAsideDetails(path, expectedDigest(path), refused);
     emit upgradeErrorChanged();
     emit hasModelChanged();
 }

@@ -29,10 +29,12 @@ namespace ph::speech {
 // (".rejected", where it stays) with a sentence and never loaded.
 //
 // The download lands in a temporary file beside its destination and is put in
-// place only when its size and SHA-256 match; a failed one says, besides why,
-// which file with which SHA-256 can be put into which folder by hand (the way
-// to a model without the network). Where no small model exists, the first
-// need (a recording, the calibration recorder) starts it too.
+// place only when its size and SHA-256 match. A failure is told in a plain
+// sentence (what happened, that recordings are kept, what to do); its
+// details hold the particulars (the server's reason, the file set aside) and
+// which file to put into which folder by hand, the way to a model without
+// the network (the README gives the checksum). Where no small model exists,
+// the first need (a recording, the calibration recorder) starts it too.
 //
 // Lives on the GUI thread; the path accessors may be called from any thread.
 class OrvoModelManager : public QObject
@@ -41,6 +43,8 @@ class OrvoModelManager : public QObject
     Q_PROPERTY(QString activeModel READ activeModelName NOTIFY activeModelChanged)
     Q_PROPERTY(bool isUpgrading READ isUpgrading NOTIFY isUpgradingChanged)
     Q_PROPERTY(QString upgradeError READ upgradeErrorText NOTIFY upgradeErrorChanged)
+    // The particulars behind upgradeError, shown on the user's asking.
+    Q_PROPERTY(QString upgradeErrorDetails READ upgradeErrorDetails NOTIFY upgradeErrorChanged)
     Q_PROPERTY(qint64 bytesReceived READ bytesReceived NOTIFY progressChanged)
     Q_PROPERTY(qint64 bytesExpected READ bytesExpected NOTIFY progressChanged)
     // 0–100 while downloading (0 until the size is known).
@@ -92,6 +96,7 @@ public:
     bool isUpgrading() const { return m_reply != nullptr; }
     std::optional<QString> upgradeError() const { return m_upgradeError; }
     QString upgradeErrorText() const { return m_upgradeError.value_or(QString()); }
+    QString upgradeErrorDetails() const;
     qint64 bytesReceived() const { return m_received; }
     qint64 bytesExpected() const { return m_expected; }
     int percent() const;
@@ -121,12 +126,13 @@ public:
     // other model in its place when there is one. `load` does the loading.
     RecognizerLoader loader(RecognizerLoader load = LocalSTT::loader());
 
-    // The sentence for a model file set aside: where it was, why (whisper
-    // could not read it, or its digest is not the published one, which it
-    // names) and that it stays set aside.
-    static QString setAsideText(const QString &path, const QByteArray &publishedSha256, bool refused);
-    // After a failed download: the file, its published SHA-256 and the
-    // folder to put it into by hand (empty without a pinned checksum).
+    // The sentence for a model file set aside, and its details: where it
+    // was, why (whisper could not read it, or its digest is not the
+    // published one) and that it stays set aside.
+    static QString setAsideText();
+    static QString setAsideDetails(const QString &path, const QByteArray &publishedSha256, bool refused);
+    // Part of every failure's details: the file and the folder to put it
+    // into by hand (empty without a pinned checksum).
     QString placeByHandText() const;
 
 signals:
@@ -141,9 +147,9 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
-    void stopDownload(const QString &why);
-    QString tooLargeText() const;
-    void fail(const QString &description);
+    void stopDownload(const QString &what, int remedy, const QString &reason);
+    void stopTooLarge();
+    void fail(const QString &description, const QString &reason);
     void setActiveModel(ActiveModel model);
     void setAside(const QString &path, bool refused);
     void setProgress(qint64 received, qint64 expected);
@@ -153,13 +159,20 @@ private:
     Settings m_settings;
     ActiveModel m_activeModel = ActiveModel::Tiny;
     std::optional<QString> m_upgradeError;
+    QString m_upgradeReason;
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QFile> m_partial;
     std::unique_ptr<QCryptographicHash> m_hash;
     qint64 m_received = 0;
     // Why this side ended the download, when it did.
-    std::optional<QString> m_stopped;
+    struct Stopped
+    {
+        QString what;
+        int remedy = 0;
+        QString reason;
+    };
+    std::optional<Stopped> m_stopped;
     qint64 m_expected = 0;
 };
 

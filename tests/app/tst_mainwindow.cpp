@@ -15,9 +15,12 @@
 #include "livecoachwindows/Recorder.h"
 #include "livecoachwindows/WindowManager.h"
 #include "onboarding/OnboardingFlow.h"
+#include "platform/SoftwareUpdates.h"
+#include "platform/UserDefaults.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
+#include "recorderui/OrvoMenuPopup.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
 #include "recorderui/RecorderDesktop.h"
@@ -641,6 +644,62 @@ private slots:
         QTimer::singleShot(0, app.mainWindow(), &QWindow::close);
         QCOMPARE(qApp->exec(), 0);
         QCOMPARE(aboutToQuit.size(), 1);
+    }
+
+    // Without a tray host the tray's menus are in the window's top right
+    // corner (the same menus), and a line says so until it is read; an
+    // update check's result shows in the window's alert, as every other
+    // dialog of the application.
+    void withoutATrayTheMenusAreInTheWindow()
+    {
+        AppFixture fixture;
+        ph::platform::UserDefaults::standard().remove(QString::fromLatin1(TrayIcon::kWindowMenuNoticeKey));
+        Application::Options options;
+        options.systemTray = false;
+        Application app(options, &fixture.auth);
+        QVERIFY(app.launch());
+        QVERIFY(app.start());
+        QQuickWindow *window = app.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(findItem(window, QStringLiteral("windowMenu"), true));
+        QTRY_VERIFY(findItem(window, QStringLiteral("windowMenuNotice"), true));
+        snapshot(app, QStringLiteral("no-tray-menus"));
+
+        QMenu *menu = app.trayIcon()->menu();
+        click(window, findItem(window, QStringLiteral("windowMoreMenuButton"), true));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("checkForUpdatesAction")));
+        menu->hide();
+        QTRY_VERIFY(!menu->isVisible());
+        click(window, findItem(window, QStringLiteral("windowRecorderMenuButton"), true));
+        QTRY_VERIFY(app.trayIcon()->recorderMenu() && app.trayIcon()->recorderMenu()->isVisible());
+        app.trayIcon()->recorderMenu()->hide();
+
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        click(window, findItem(window, QStringLiteral("windowMenuNoticeOk"), true));
+        QTRY_VERIFY(!findItem(window, QStringLiteral("windowMenuNotice"), true));
+        QVERIFY(findItem(window, QStringLiteral("windowMenu"), true));
+        QVERIFY(ph::platform::UserDefaults::standard().boolValue(QString::fromLatin1(TrayIcon::kWindowMenuNoticeKey)));
+
+        // The update result, in the design system's alert over the window.
+        window->hide();
+        app.trayIcon()->updateAlert()->show({ph::platform::UpdateCheckResult::Kind::UpToDate,
+                                             true,
+                                             QStringLiteral("You're up to date"),
+                                             QStringLiteral("Parleyhound 0.1.0 is the newest version."),
+                                             {},
+                                             {}});
+        QTRY_VERIFY(window->isVisible());
+        QQuickItem *root
+            = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+        QTRY_VERIFY(findItem(root, QStringLiteral("updateAlertMessage"), true));
+        QCOMPARE(findItem(root, QStringLiteral("updateAlertMessage"), true)->property("text").toString(),
+                 QStringLiteral("Parleyhound 0.1.0 is the newest version."));
+        snapshot(app, QStringLiteral("update-alert"));
+        click(window, findItem(root, QStringLiteral("updateAlertAccept"), true));
+        QTRY_VERIFY(!app.trayIcon()->updateAlert()->isOpen());
+        QTRY_VERIFY(!findItem(root, QStringLiteral("updateAlertMessage"), true));
     }
 
     void endsCleanlyOnSigterm()

@@ -1,14 +1,13 @@
 #include "app/TrayIcon.h"
 #include "core/SoftwareUpdater.h"
 #include "platform/SoftwareUpdates.h"
+#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ph;
@@ -45,12 +44,6 @@ class TestTrayIcon : public QObject
         }
     };
 
-    static QString informativeText(QMessageBox *window)
-    {
-        auto *label = window->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
-        return label ? label->text() : window->informativeText();
-    }
-
 private slots:
     // The item follows whether a check can start, and starts one.
     void checkForUpdatesItem()
@@ -73,9 +66,9 @@ private slots:
         QCOMPARE(actions.indexOf(check), 1);
     }
 
-    // What the update window shows for each result; a scheduled check shows
+    // What the update alert shows for each result; a scheduled check shows
     // only a newer release.
-    void updateWindow_data()
+    void updateAlert_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("userInitiated");
@@ -88,7 +81,7 @@ private slots:
         QTest::newRow("failed, scheduled") << int(Kind::Failed) << false << false;
     }
 
-    void updateWindow()
+    void updateAlert()
     {
         QFETCH(int, kind);
         QFETCH(bool, userInitiated);
@@ -96,6 +89,8 @@ private slots:
         PageOpener browser;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
         Rig rig;
+        app::UpdateAlert *alert = rig.tray.updateAlert();
+        QSignalSpy brought(alert, &app::UpdateAlert::shown);
         const QUrl page(QStringLiteral("https://parleyhound.invalid/download"));
         platform::UpdateCheckResult result {
             Kind(kind), userInitiated, QStringLiteral("Headline"), QStringLiteral("Message"), {}, {}};
@@ -105,33 +100,68 @@ private slots:
             result.downloadPage = page;
         }
         rig.updates->finish(result);
+        QCOMPARE(alert->isOpen(), shown);
         QCOMPARE(rig.tray.updateWindow() != nullptr, shown);
+        QCOMPARE(brought.size(), shown ? 1 : 0);
         if (!shown) {
             QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
             return;
         }
-        QMessageBox *window = rig.tray.updateWindow();
-        QTRY_VERIFY(window->isVisible());
-        QCOMPARE(window->text(), result.headline);
-        const QString details = informativeText(window);
-        QVERIFY(details.contains(QStringLiteral("Message")));
-        auto *download = window->findChild<QPushButton *>(QStringLiteral("downloadButton"));
+        QCOMPARE(alert->text(), result.headline);
         if (Kind(kind) == Kind::Available) {
-            // The notes from the feed show as text, never as markup.
-            QVERIFY(details.contains(QStringLiteral("Faster &lt;b&gt;recall&lt;/b&gt;<br>and more")));
-            QVERIFY(download);
-            download->click();
+            // The notes from the feed stay the text they are (the alert
+            // shows plain text).
+            QCOMPARE(alert->message(), QStringLiteral("Message\n\nFaster <b>recall</b>\nand more"));
+            QCOMPARE(alert->acceptText(), QStringLiteral("Open Download Page"));
+            QCOMPARE(alert->rejectText(), QStringLiteral("Later"));
+            alert->accept();
             QCOMPARE(browser.opened, QList<QUrl> {page});
         } else {
-            QVERIFY(!download);
-            QCOMPARE(window->buttons().size(), 1);
+            QCOMPARE(alert->message(), QStringLiteral("Message"));
+            QCOMPARE(alert->acceptText(), QStringLiteral("OK"));
+            QVERIFY(alert->rejectText().isEmpty());
+            alert->accept();
+            QVERIFY(browser.opened.isEmpty());
         }
-        // A second result replaces the window.
-        QPointer<QMessageBox> first = window;
+        // A second result replaces the first, download page and all.
         rig.updates->finish({Kind::UpToDate, true, QStringLiteral("You're up to date"), QString(), {}, {}});
-        QTRY_VERIFY(!first);
-        QCOMPARE(rig.tray.updateWindow()->text(), QStringLiteral("You're up to date"));
+        QVERIFY(alert->isOpen());
+        QCOMPARE(alert->text(), QStringLiteral("You're up to date"));
+        QCOMPARE(alert->acceptText(), QStringLiteral("OK"));
+        alert->close();
+        QVERIFY(!rig.tray.updateWindow());
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+
+    // Without a tray the menus move into the window; the note saying so is
+    // due until it was read once, also in a later run.
+    void menuInWindow()
+    {
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        {
+            Rig rig;
+            QVERIFY(!rig.tray.menuInWindow());
+            QVERIFY(!rig.tray.windowMenuNoticeDue());
+            rig.tray.offerMenuInWindow(defaults);
+            QVERIFY(rig.tray.menuInWindow());
+            QVERIFY(rig.tray.windowMenuNoticeDue());
+            // The window's button opens the icon's own menu.
+            rig.tray.openMenu(QPointF(40, 40));
+            QTRY_VERIFY(rig.tray.menu()->isVisible());
+            rig.tray.menu()->hide();
+            // The recorder's button asks for the recorder's menu as a click
+            // on the icon does, where it was pressed.
+            QSignalSpy clicked(&rig.tray, &app::TrayIcon::clicked);
+            rig.tray.openRecorderMenu(QPointF(120.4, 30));
+            QCOMPARE(clicked.size(), 1);
+            QCOMPARE(clicked.first().first().toPoint(), QPoint(120, 30));
+            rig.tray.dismissWindowMenuNotice();
+            QVERIFY(!rig.tray.windowMenuNoticeDue());
+        }
+        Rig later;
+        later.tray.offerMenuInWindow(defaults);
+        QVERIFY(later.tray.menuInWindow());
+        QVERIFY(!later.tray.windowMenuNoticeDue());
     }
 };
 

@@ -326,6 +326,8 @@ private slots:
         QTest::newRow("covered") << coveredText(2, 5) << "2/5 covered";
         QTest::newRow("zoom") << zoomPercent(1.0) << "100%";
         QTest::newRow("zoom, off the grid") << zoomPercent(1.47) << "147%";
+        QTest::newRow("turns, none") << turnsAgoText(0) << "\u00B7 just now";
+        QTest::newRow("turns, negative") << turnsAgoText(-2) << "\u00B7 just now";
         QTest::newRow("turns, one") << turnsAgoText(1) << "\u00B7 1 turn ago";
         QTest::newRow("turns, three") << turnsAgoText(3) << "\u00B7 3 turns ago";
     }

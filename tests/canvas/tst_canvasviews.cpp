@@ -446,13 +446,22 @@ private slots:
             R"({"term":"pain_points","status":"covered","evidence":"Month-end close takes nine days","next_question":"Skip me"},)"
             R"({"term":"timeline","status":"partial","strength_label":" moderate ","next_question":"When must it be live?"},)"
             R"({"term":"none","status":"missing","next_question":"   "}],)"
-            R"("open_questions":[{"text":"Who signs?","asked_turns_ago":1},{"text":"Budget owner?"}],)"
+            R"("open_questions":[{"text":"Who signs?","asked_turns_ago":0},{"text":"Budget owner?"}],)"
             R"("captured_signals":[{"kind":"competitor","label":"Northwind"},{"kind":"term","label":"SOC 2","at":"12:04"}]})"));
         QTRY_VERIFY(shown(find(*view, "stageFace")));
         QCOMPARE(find(*view, "progressionStageTitle")->property("text").toString(),
                  QStringLiteral("Summarize & Next Step"));
         QCOMPARE(find(*view, "inStage")->property("text").toString(), QStringLiteral("in stage 4:12"));
         QCOMPARE(find(*view, "totalTime")->property("text").toString(), QStringLiteral("12:20 / 30:00"));
+        // A question asked in the turn under way.
+        QCOMPARE(find(*view, "askedTurnsAgo")->property("text").toString(), QStringLiteral("\u00B7 just now"));
+        // The whole frame counts in the height the call panel sizes its page
+        // by: the last section ends inside it, with the padding below.
+        QQuickItem *tab = find(*view, "progression");
+        QQuickItem *last = find(*view, "capturedSection");
+        const qreal bottom = last->mapToItem(tab, QPointF(0, last->height())).y();
+        QVERIFY2(bottom + 16 <= tab->implicitHeight(),
+                 qPrintable(QStringLiteral("%1 + 16 > %2").arg(bottom).arg(tab->implicitHeight())));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(*view, "checklistRow-pain_points")));
         QTRY_COMPARE(find(*view, "progression")->property("expandedChecklistTerm").toString(),
                      QStringLiteral("pain_points"));

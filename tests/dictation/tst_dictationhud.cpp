@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(title->property("text").toString(), QStringLiteral("No microphone found"));
         auto *text = root->findChild<QQuickItem *>(QStringLiteral("alertText"));
         QVERIFY(text->property("text").toString().startsWith(
-            QStringLiteral("Mirel needs a microphone to dictate, but none is connected.")));
+            QStringLiteral("Parleyhound needs a microphone to dictate, but none is connected.")));
 
         clickAt(centreOf(root->findChild<QQuickItem *>(QStringLiteral("openSoundSettings"))), 1);
         if (installed) {

@@ -50,6 +50,15 @@ QPoint topCentre()
     return WindowManager::defaultWidgetOrigin(QRectF(area), QSizeF(WindowManager::kWidgetSize)).toPoint();
 }
 
+// Where a window's frame lies, and in which area (for a failure's message).
+QString frameIn(const QWindow &window, const QRect &area)
+{
+    const auto text = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return QStringLiteral("frame %1 in %2").arg(text(window.frameGeometry()), text(area));
+}
+
 } // namespace
 
 class TestLiveCoachPanels : public QObject
@@ -214,16 +223,31 @@ private slots:
         QQuickWindow *canvas = panels.manager->canvasPanel();
         QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
         QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000); // framed by openbox
-        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(canvas->frameGeometry()),
-                                  qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                                 .arg(canvas->frameGeometry().x())
-                                                 .arg(canvas->frameGeometry().y())
-                                                 .arg(canvas->frameGeometry().width())
-                                                 .arg(canvas->frameGeometry().height())
-                                                 .arg(area.width())
-                                                 .arg(area.height())),
-                                  10'000);
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(canvas->frameGeometry()), qPrintable(frameIn(*canvas, area)), 10'000);
         QCOMPARE(canvas->size(), low.size());
+    }
+
+    // Toggled with no remembered frame, beside the widget at the top centre
+    // and again after a hide: every time, once the window manager has
+    // framed it, the whole frame lies within the screen's available area.
+    void canvasBesideTheWidgetLiesWithinTheArea()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
+        defaults.set(QString::fromLatin1(WindowManager::kWidgetOriginKey), WindowManager::formatOrigin(topCentre()));
+        Panels panels(defaults, *m_states);
+        panels.manager->showWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(panels.manager->widgetPanel(), 10'000));
+        for (int shown = 0; shown < 2; ++shown) {
+            panels.manager->showLiveCanvas();
+            QQuickWindow *canvas = panels.manager->canvasPanel();
+            QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
+            QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000);
+            QTest::qWait(500); // the window manager's moves have settled
+            QVERIFY2(area.contains(canvas->frameGeometry()), qPrintable(frameIn(*canvas, area)));
+            panels.manager->showLiveCanvas(); // hidden
+            QTRY_VERIFY(!canvas->isVisible());
+        }
     }
 
     void canvasTogglesHidesOnEscapeAndKeepsItsGeometry()

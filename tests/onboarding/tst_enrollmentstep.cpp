@@ -339,8 +339,8 @@ private slots:
         QVERIFY(model.modelNote().startsWith(QStringLiteral("Downloading the speech model — ")));
         QVERIFY(!model.modelFailed());
         QTRY_VERIFY_WITH_TIMEOUT(model.modelFailed(), 10'000);
-        QCOMPARE(model.modelNote(),
-                 QStringLiteral("The server answered the model download with status 404.") + models.placeByHandText());
+        QCOMPARE(model.modelNote(), models.upgradeErrorText());
+        QVERIFY(model.modelNote().startsWith(QStringLiteral("The download server did not provide the speech model.")));
 
         // "Start reading" tries the download again and waits for it.
         devserver::Reply good = devserver::Reply::file(bytes);

@@ -169,9 +169,9 @@ private slots:
         rig.coordinator->stop();
     }
 
-    // Offline without a speech model: the failed download says why, which
-    // file with which published SHA-256 goes into which folder, with Retry;
-    // a recording meanwhile names no model.
+    // Offline without a speech model: the failed download says what
+    // happened in a plain sentence with Retry, and behind "Details" which
+    // file goes into which folder; a recording meanwhile names no model.
     void offlineWithoutAModel()
     {
         test::MenuRig rig;
@@ -198,12 +198,29 @@ private slots:
         QQuickItem *error = find(*view, "menuModelError");
         QVERIFY(error && error->isVisible());
         const QString sentence = error->childItems().first()->property("text").toString();
-        QVERIFY2(sentence.startsWith(QStringLiteral("The model download broke off: ")), qPrintable(sentence));
-        QVERIFY2(sentence.contains(QStringLiteral("ggml-base.en.bin")) && sentence.contains(QString(64, u'a'))
-                     && sentence.contains(QDir::toNativeSeparators(settings.modelsFolder)),
+        // A plain sentence: no address, checksum or folder in it, and no
+        // "broke off" where no download began.
+        QVERIFY2(sentence.startsWith(QStringLiteral("The speech model could not be downloaded: the download server "
+                                                    "could not be reached.")),
+                 qPrintable(sentence));
+        QVERIFY2(sentence.contains(QStringLiteral("Recordings are kept")), qPrintable(sentence));
+        QVERIFY2(!sentence.contains(QStringLiteral("127.0.0.1")) && !sentence.contains(QString(64, u'a'))
+                     && !sentence.contains(QDir::toNativeSeparators(settings.modelsFolder)),
                  qPrintable(sentence));
         QCOMPARE(textOf(*view, "menuStatusLine"), QStringLiteral("Local meeting transcription"));
         picture(*view, QStringLiteral("menu-offline-no-model"));
+        // The file and the folder to set the model up by hand, one click away.
+        QQuickItem *details = find(*view, "menuModelDetailsToggle");
+        QVERIFY(details && details->isVisible());
+        QVERIFY(!find(*view, "menuModelDetailsText")->isVisible());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          details->mapToScene(details->boundingRect().center()).toPoint());
+        QTRY_VERIFY(find(*view, "menuModelDetailsText")->isVisible());
+        const QString particulars = textOf(*view, "menuModelDetailsText");
+        QVERIFY2(particulars.contains(QStringLiteral("ggml-base.en.bin"))
+                     && particulars.contains(QDir::toNativeSeparators(settings.modelsFolder)),
+                 qPrintable(particulars));
+        picture(*view, QStringLiteral("menu-offline-no-model-details"));
 
         QVERIFY(rig.startRecording(false));
         rig.coordinator->setElapsedSeconds(13);

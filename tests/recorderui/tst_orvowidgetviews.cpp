@@ -525,6 +525,44 @@ private slots:
                                   (QList<QQuickItem *> {before.at(1), before.at(2), before.at(3)}), kWait);
     }
 
+    // Pause and Stop stay where they are, and the card keeps its height,
+    // while lines of any length and the spotted signals arrive: a click
+    // aimed at Stop lands on it. Before, the transcript grew with its lines
+    // and pushed the controls down.
+    void controlsStayPutAsLinesArrive()
+    {
+        Widget w;
+        w.recording.awaitingSpeech = true;
+        w.set(Kind::Expanded);
+        auto view = showRoot(w);
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("stopButton")), kWait);
+        QQuickItem *stop = item(*view, QStringLiteral("stopButton"));
+        QQuickItem *card = item(*view, QStringLiteral("expandedCard"));
+        QTest::qWait(400); // the entrance ends
+        const QPointF place = stop->mapToScene(QPointF(0, 0));
+        const qreal height = card->height();
+        const auto stayed = [&](const QString &after) {
+            QTest::qWait(400); // the arrival's motion ends
+            QVERIFY2(stop->mapToScene(QPointF(0, 0)) == place && card->height() == height, qPrintable(after));
+        };
+        w.recording.awaitingSpeech = false;
+        w.recording.publish();
+        stayed(QStringLiteral("speech began"));
+        w.recording.addLine(Speaker::Them, QStringLiteral("Hi."));
+        stayed(QStringLiteral("a short line"));
+        w.conversation(); // four lines, two of them long, and a competitor
+        QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("signalsArea")), kWait);
+        stayed(QStringLiteral("the conversation and its signals"));
+        for (int i = 0; i < 3; ++i)
+            w.recording.addLine(Speaker::Me,
+                                QStringLiteral("A line long enough to wrap onto a second and then a "
+                                               "third row of the card, so that four of them would not "
+                                               "fit the transcript's room at all."));
+        stayed(QStringLiteral("three long lines"));
+        QCOMPARE(rows(*view).size(), 4);
+    }
+
     // The controls reach the controller and the call-kind store.
     void controls()
     {

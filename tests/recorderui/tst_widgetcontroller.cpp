@@ -472,10 +472,30 @@ private slots:
         QVERIFY(recording->analysisAudioPath() && QFile::exists(*recording->analysisAudioPath()));
     }
 
+    // The processing form's note counts the audio still in flight; once
+    // every window landed it says the summary is being made.
+    void processingNoteSaysWhatIsLeft()
+    {
+        recorder::OrvoRecording recording;
+        using Window = recorder::OrvoRecording::UntranscribedWindow;
+        const Window mine {TranscriptLine::Speaker::Me, 0, 30'000};
+        const Window theirs {TranscriptLine::Speaker::Them, 30'000, 75'400};
+        recording.windowStarted(mine);
+        recording.windowStarted(theirs);
+        QCOMPARE(OrvoWidgetController::processingText(recording),
+                 QStringLiteral("1 min 16 s of audio left to transcribe"));
+        recording.windowLanded(mine);
+        QCOMPARE(OrvoWidgetController::processingText(recording), QStringLiteral("46 s of audio left to transcribe"));
+        recording.windowLanded(theirs);
+        QCOMPARE(OrvoWidgetController::processingText(recording),
+                 QStringLiteral("Transcript done, making the summary"));
+    }
+
     // The processing holds the recording from its first sample (long before
-    // its last window lands); a window that takes far longer than its audio
-    // is given up and the processing form says so, then the recording goes
-    // on to its processing.
+    // its last window lands); the processing form says how much audio is
+    // left to transcribe; a window that takes far longer than its audio is
+    // given up and the form says so, then the recording goes on to its
+    // processing.
     void aSlowWindowIsSaidAndTheRecordingHeldFromItsStart()
     {
         Rig rig;
@@ -487,7 +507,8 @@ private slots:
         QCOMPARE(rig.mode(), Mode::Processing);
         QCOMPARE(rig.processing.held.size(), size_t(1));
         QVERIFY(rig.processing.runs.empty());
-        QCOMPARE(rig.widget->processingNote(), QString());
+        // What is known of the wait: the audio still being transcribed.
+        QCOMPARE(rig.widget->processingNote(), QStringLiteral("1 s of audio left to transcribe"));
         rig.clock.advance(std::chrono::seconds(OrvoTranscriptionCoordinator::kSlowWindowFactor)); // a 1 s window
         QCOMPARE(rig.widget->processingNote(), OrvoWidgetController::kSlowTranscription);
         QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);

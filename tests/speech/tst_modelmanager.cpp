@@ -33,6 +33,8 @@ Q_DECLARE_METATYPE(Reply)
 namespace {
 
 const QString kRoute = QStringLiteral("/models/ggml-base.en.bin");
+constexpr char kTooLarge[] = "The speech model download was stopped: it was larger than any speech model. Recordings "
+                             "are kept and transcribed once the model is in place. Retry in a while.";
 
 QByteArray modelBytes(char seed)
 {
@@ -134,15 +136,17 @@ private slots:
         const QByteArray good = modelBytes(1);
         QTest::newRow("good file") << Reply::file(good) << QString();
         QTest::newRow("not found") << Reply::json(404, R"({"detail":"Not found."})")
-                                   << "The server answered the model download with status 404.";
-        QTest::newRow("wrong checksum") << Reply::file(modelBytes(2))
-                                        << "The downloaded model did not match its checksum.";
+                                   << "The download server did not provide the speech model. Recordings are kept "
+                                      "and transcribed once the model is in place. Retry in a while.";
+        QTest::newRow("wrong checksum")
+            << Reply::file(modelBytes(2))
+            << "The downloaded speech model was damaged on the way and is not used. Recordings are kept and "
+               "transcribed once the model is in place. Check the internet connection, then retry.";
         Reply truncated = Reply::file(good.left(good.size() / 2));
         truncated.announcedLength = good.size();
         QTest::newRow("truncated body") << truncated << QString("*");
         // A reply longer than any model stops at its announced length.
-        QTest::newRow("too large") << Reply::file(QByteArray(3 << 20, 'x'))
-                                   << "The model download was stopped: it is larger than any speech model (over 1 MB).";
+        QTest::newRow("too large") << Reply::file(QByteArray(3 << 20, 'x')) << QString(kTooLarge);
     }
     void download()
     {
@@ -183,7 +187,9 @@ private slots:
         } else {
             QVERIFY(manager.upgradeError().has_value());
             if (error != QLatin1String("*"))
-                QCOMPARE(*manager.upgradeError(), error + manager.placeByHandText());
+                QCOMPARE(*manager.upgradeError(), error);
+            // The way by hand is one click away, in the details.
+            QVERIFY(manager.upgradeErrorDetails().endsWith(manager.placeByHandText()));
             QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Tiny);
             QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
         }
@@ -215,9 +221,8 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
         manager.upgradeToBase();
         QVERIFY(finished.wait(30'000));
-        QCOMPARE(manager.upgradeErrorText(),
-                 "The model download was stopped: it is larger than any speech model (over 1 MB)."
-                     + manager.placeByHandText());
+        QCOMPARE(manager.upgradeErrorText(), QString(kTooLarge));
+        QVERIFY(manager.upgradeErrorDetails().startsWith(QStringLiteral("The download passed 1 MB.")));
         QCOMPARE(manager.bytesExpected(), 0);
         QVERIFY(manager.bytesReceived() <= s.maxModelBytes);
         QVERIFY2(host.sent() < UnannouncedModelHost::kEnd, qPrintable(QString::number(host.sent())));
@@ -390,17 +395,19 @@ private slots:
         host.cut();
         QTRY_VERIFY_WITH_TIMEOUT(manager->upgradeError().has_value(), 10'000);
         QVERIFY(!manager->isUpgrading());
-        QVERIFY2(manager->upgradeErrorText().startsWith(QStringLiteral("The model download broke off: ")),
+        QVERIFY2(manager->upgradeErrorText().startsWith(QStringLiteral("The speech model download broke off. ")),
                  qPrintable(manager->upgradeErrorText()));
-        // Offline, the way by hand: which file, which checksum, which folder.
-        QVERIFY2(manager->upgradeErrorText().endsWith(manager->placeByHandText()),
-                 qPrintable(manager->upgradeErrorText()));
+        // Offline, the way by hand, in the details: which file, which folder.
+        QVERIFY2(manager->upgradeErrorDetails().endsWith(manager->placeByHandText()),
+                 qPrintable(manager->upgradeErrorDetails()));
         QVERIFY(!QFile::exists(manager->baseModelFilePath()));
         QCOMPARE(QDir(m_dir->filePath(QStringLiteral("Models"))).entryList(QDir::Files), QStringList());
     }
 
-    // No host answers (offline): the sentence says why, then which file with
-    // which published SHA-256 to put into which folder by hand.
+    // No host answers (offline): the sentence says so plainly (no download
+    // began, so nothing "broke off"), with no address, checksum or folder in
+    // it; the details name the server's reason and which file to put into
+    // which folder by hand.
     void anOfflineDownloadNamesTheWayByHand()
     {
         QTcpServer closed;
@@ -414,12 +421,18 @@ private slots:
         manager.upgradeToBase();
         QVERIFY(finished.wait(30'000));
         const QString text = manager.upgradeErrorText();
-        QVERIFY2(text.startsWith(QStringLiteral("The model download broke off: ")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral(" To set it up without the download, put ggml-base.en.bin (SHA-256 %1) "
-                                              "into %2.")
-                                   .arg(QString::fromLatin1(s.baseModelSha256.toLower()),
-                                        QDir::toNativeSeparators(modelsFolder()))),
-                 qPrintable(text));
+        QCOMPARE(text,
+                 QStringLiteral("The speech model could not be downloaded: the download server could not be "
+                                "reached. Recordings are kept and transcribed once the model is in place. "
+                                "Check the internet connection, then retry."));
+        const QString details = manager.upgradeErrorDetails();
+        QVERIFY2(details.startsWith(QStringLiteral("Connection refused")), qPrintable(details)); // the reason
+        QVERIFY2(details.endsWith(QStringLiteral("To set the model up without the download, put ggml-base.en.bin "
+                                                 "into %1. The README gives its checksum; a file that does not "
+                                                 "match it is set aside.")
+                                      .arg(QDir::toNativeSeparators(modelsFolder()))),
+                 qPrintable(details));
+        QVERIFY(!details.contains(QString::fromLatin1(s.baseModelSha256.toLower())));
         // A download without a pinned checksum has no way by hand to name.
         s.baseModelSha256.clear();
         QCOMPARE(OrvoModelManager(s).placeByHandText(), QString());
@@ -459,14 +472,14 @@ private slots:
         QCOMPARE(loaded, QStringList {ph::test::testModelPath()}); // never the bad file
         QVERIFY(!bad.exists());
         QVERIFY(QFile::exists(bad.fileName() + QStringLiteral(".rejected")));
-        QTRY_COMPARE(manager.upgradeErrorText(),
-                     OrvoModelManager::setAsideText(bad.fileName(), settings().baseModelSha256, false));
-        // Named as what it is: not the published model, which stays set aside.
-        QVERIFY(manager.upgradeErrorText().startsWith(
-            QStringLiteral("ggml-base.en.bin in %1 is not the published model: its SHA-256 is not ")
+        QTRY_COMPARE(manager.upgradeErrorText(), OrvoModelManager::setAsideText());
+        QVERIFY(!manager.upgradeErrorText().contains(modelsFolder()));
+        // The details name it as what it is: not the published model, which
+        // stays set aside.
+        QVERIFY(manager.upgradeErrorDetails().startsWith(
+            QStringLiteral("ggml-base.en.bin in %1 is not the published model (its checksum differs). It has been "
+                           "set aside as ggml-base.en.bin.rejected")
                 .arg(QDir::toNativeSeparators(modelsFolder()))));
-        QVERIFY(manager.upgradeErrorText().contains(QString::fromLatin1(settings().baseModelSha256.toLower())));
-        QVERIFY(!manager.upgradeErrorText().contains(QStringLiteral("downloaded again")));
         QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
     }
 

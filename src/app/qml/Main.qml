@@ -3,17 +3,23 @@ import QtQuick.Controls
 import QtQuick.Window
 import Parleyhound.App
 import Parleyhound.Chat
+import Parleyhound.Dashboard
 import Parleyhound.Shell
 import Parleyhound.Design
 
 // The main window: the screen of the session's route, with the sign-in sheet,
-// the session-expired alert and the password-reset confirmation over it.
+// the session-expired alert and the password-reset confirmation over it, and
+// the result of an update check. Where no system tray answers, the tray's two
+// menus are offered from the window's top right corner.
 Window {
     id: main
 
     required property RootRouter router
     required property var session
     required property UrlHandler urls
+    required property TrayIcon tray
+    // The recorder's menu model (its hover text and recording dot).
+    readonly property var recorderModel: tray.recorderModel
 
     objectName: "main"
     title: qsTr("Parleyhound")
@@ -87,5 +93,93 @@ Window {
         open: ChatQuitGuard.asking
         onAccepted: ChatQuitGuard.keepOpen()
         onFinished: if (ChatQuitGuard.asking) ChatQuitGuard.quitAnyway()
+    }
+
+    AlertDialog {
+        objectName: "updateAlert"
+        title: main.tray.updateAlert.title
+        message: main.tray.updateAlert.message
+        acceptText: main.tray.updateAlert.acceptText
+        rejectText: main.tray.updateAlert.rejectText
+        open: main.tray.updateAlert.open
+        onAccepted: main.tray.updateAlert.accept()
+        onFinished: main.tray.updateAlert.close()
+    }
+
+    // The tray's menus, where the desktop shows no tray: the recorder's menu
+    // (as a click on the icon drops it) and the icon's own menu, along the
+    // top edge where the title bar leaves room. Beside them, once, why they
+    // are there and what closing the window does.
+    Row {
+        id: windowMenu
+        objectName: "windowMenu"
+        visible: main.tray.menuInWindow
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        height: 44
+        spacing: 2
+        z: 10
+
+        Row {
+            objectName: "windowMenuNotice"
+            visible: main.tray.windowMenuNoticeDue
+            anchors.verticalCenter: parent.verticalCenter
+            rightPadding: 10
+            spacing: 10
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("No system tray on this desktop: Parleyhound's menus are here. Closing this window quits.")
+                textFormat: Text.PlainText
+                font: Theme.app(12)
+                color: Theme.phShellMuted
+            }
+            PHPlainButton {
+                objectName: "windowMenuNoticeOk"
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: okLabel.implicitWidth
+                implicitHeight: okLabel.implicitHeight
+                accessibleName: qsTr("Got it")
+                onClicked: main.tray.dismissWindowMenuNotice()
+
+                Text {
+                    id: okLabel
+                    text: qsTr("Got it")
+                    font: Theme.app(12, Font.DemiBold)
+                    color: Theme.phAccent
+                }
+            }
+        }
+        TitleBarButton {
+            id: recorderButton
+            objectName: "windowRecorderMenuButton"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "waveform.circle.fill"
+            iconSize: 15
+            help: main.recorderModel && main.recorderModel.toolTip.length > 0 ? main.recorderModel.toolTip
+                                                                              : qsTr("Recorder")
+            onClicked: main.tray.openRecorderMenu(recorderButton.mapToGlobal(recorderButton.width / 2, recorderButton.height))
+
+            Rectangle {
+                objectName: "windowRecordingDot"
+                visible: main.recorderModel ? main.recorderModel.showsRecordingDot : false
+                x: recorderButton.width - width - 4
+                y: 3
+                width: 7
+                height: 7
+                radius: 3.5
+                color: Theme.phWarning
+            }
+        }
+        TitleBarButton {
+            id: moreButton
+            objectName: "windowMoreMenuButton"
+            anchors.verticalCenter: parent.verticalCenter
+            icon: "ellipsis"
+            iconSize: 15
+            help: qsTr("More")
+            onClicked: main.tray.openMenu(moreButton.mapToGlobal(0, moreButton.height))
+        }
     }
 }

@@ -24,7 +24,8 @@ Item {
     readonly property string groupKeys: root.groups.map(g => g.term).join(",")
 
     implicitWidth: 420
-    implicitHeight: column.implicitHeight
+    // The column sits 20 below the top: its whole height counts.
+    implicitHeight: column.y + column.implicitHeight
 
     function openLastGroupUnlessListed() {
         const keys = root.groups.map(g => g.term);
@@ -292,6 +293,7 @@ Item {
                                 color: Theme.phShellBody
                             }
                             Text {
+                                objectName: "askedTurnsAgo"
                                 visible: questionRow.modelData.asked_turns_ago !== undefined && questionRow.modelData.asked_turns_ago !== null
                                 text: visible ? CanvasText.turnsAgoText(questionRow.modelData.asked_turns_ago) : ""
                                 font: Theme.app(11)

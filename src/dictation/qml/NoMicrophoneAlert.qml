@@ -44,7 +44,7 @@ Rectangle {
             objectName: "alertText"
             width: parent.width
             wrapMode: Text.Wrap
-            text: qsTr("Mirel needs a microphone to dictate, but none is connected.") + "\n\n"
+            text: qsTr("Parleyhound needs a microphone to dictate, but none is connected.") + "\n\n"
                   + qsTr("Connect one and try again — AirPods or another Bluetooth headset, a USB microphone, or any wired headset will work.")
             font: Theme.app(12)
             color: Theme.ink

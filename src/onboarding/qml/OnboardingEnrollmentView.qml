@@ -218,10 +218,9 @@ OnboardingSplit {
             }
             Text {
                 objectName: "modelNote"
-                // Wrapped within the column, beside Retry: a note naming the
-                // model's file, digest and folder is longer than a line. Its
-                // one-line width comes from the metrics, not from the text
-                // being wrapped.
+                // Wrapped within the column, beside Retry: a failure's
+                // sentence is longer than a line. Its one-line width comes
+                // from the metrics, not from the text being wrapped.
                 width: Math.min(Math.ceil(noteMetrics.advanceWidth), 560, modelNoteRow.parent.width
                                 - (modelRetry.visible ? modelRetry.width + modelNoteRow.spacing : 0))
                 wrapMode: Text.WordWrap
@@ -245,6 +244,15 @@ OnboardingSplit {
                     color: Theme.phAccent
                 }
             }
+        }
+        PHDetailsLink {
+            objectName: "modelDetails"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 560)
+            topPadding: 6
+            details: enrollment.modelDetails
+            fontSize: 12
+            textColor: Theme.phShellDim
         }
 
         Item { width: 1; height: 28 }

@@ -13,6 +13,8 @@ Item {
     property bool spinner: false
     property color tint: Theme.phAccent
     property string actionLabel
+    // Particulars under the subtitle, behind "Details" (none: no link).
+    property string details
 
     signal action()
 
@@ -50,6 +52,13 @@ Item {
             font: Theme.app(10)
             color: Theme.phShellMuted
             wrapMode: Text.Wrap
+        }
+        PHDetailsLink {
+            objectName: "barDetails"
+            width: parent.width
+            topPadding: 3
+            details: content.details
+            fontSize: 10
         }
     }
     Item {

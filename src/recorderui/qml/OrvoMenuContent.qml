@@ -12,6 +12,8 @@ Rectangle {
     id: root
 
     property OrvoMenuModel menu: OrvoMenuModel {}
+    // The speech models (the details of a failed download).
+    readonly property var models: RecorderUi.models
 
     implicitWidth: 300
     implicitHeight: body.implicitHeight + 32
@@ -124,6 +126,13 @@ Rectangle {
                         onClicked: root.menu.retryModel()
                     }
                 }
+            }
+            // The way to the model by hand and the server's reason.
+            PHDetailsLink {
+                objectName: "menuModelDetails"
+                width: body.width
+                visible: root.menu.modelError.length > 0 && details.length > 0
+                details: root.models ? root.models.upgradeErrorDetails : ""
             }
             // Recordings kept that are not stored meetings yet.
             OrvoKeptRecordings {

@@ -68,6 +68,16 @@ ShellCard {
                 lineHeight: 1.15
                 wrapMode: Text.Wrap
             }
+            PHDetailsLink {
+                objectName: "speechModelDetails"
+                Layout.fillWidth: true
+                Layout.topMargin: 2
+                visible: card.failed && details.length > 0
+                details: card.models ? card.models.upgradeErrorDetails : ""
+                fontSize: 12
+                textColor: Theme.phShellLabel
+                linkColor: Theme.phShellBright
+            }
             Rectangle {
                 objectName: "speechModelProgress"
                 Layout.fillWidth: true

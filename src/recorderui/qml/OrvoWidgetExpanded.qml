@@ -7,6 +7,9 @@ import Parleyhound.RecorderUI
 // transcript lines gathering at the bottom, and the call kind, Pause and
 // Stop. Rows keep their line's id: a new line slides in from below while the
 // oldest shown one fades out, and the rows in between stay as they are.
+// The signals and the transcript share a band of fixed height, so the card
+// keeps its size and Pause and Stop stay where they are as lines and
+// signals arrive; longer lines push the older ones up out of the band.
 PHGlassContainer {
     id: card
 
@@ -164,8 +167,18 @@ PHGlassContainer {
             }
         }
 
+        FontMetrics {
+            id: speakerMetrics
+            font: Theme.tracked(Theme.app(10, Font.Bold), 0.6)
+        }
+        FontMetrics {
+            id: lineMetrics
+            font: Theme.app(14)
+        }
+
         // Signals, only when there are some.
         Item {
+            id: signalsArea
             objectName: "signalsArea"
             visible: signalsRow.count > 0
             width: parent.width
@@ -184,11 +197,11 @@ PHGlassContainer {
             id: transcript
             objectName: "transcriptArea"
             width: parent.width
-            height: Math.max(64, (recent.count === 0 ? placeholder.implicitHeight : rows.contentHeight) + 32)
+            // Room for four one-line rows, less what the signals take.
+            readonly property real band: 4 * (Math.ceil(speakerMetrics.height) + 3 + Math.ceil(lineMetrics.height))
+                                         + 3 * rows.spacing + 32
+            height: band - signalsArea.height
             clip: true
-            Behavior on height {
-                NumberAnimation { duration: OrvoMotion.widgetDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: OrvoMotion.widgetCurve }
-            }
 
             Text {
                 id: placeholder

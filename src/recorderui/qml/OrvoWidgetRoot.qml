@@ -14,6 +14,7 @@ Item {
     property var coordinator: RecorderUi.coordinator
     property var callKind: RecorderUi.callKind
     property var liveSignals: RecorderUi.liveSignals
+    property var models: RecorderUi.models
 
     readonly property int mode: controller ? controller.mode : OrvoWidgetController.Off
     readonly property bool animated: controller ? controller.modeAnimated : false
@@ -143,6 +144,7 @@ Item {
             note: root.controller ? root.controller.processingNote : ""
             modelLine: root.modelLine
             modelFailed: root.modelFailed
+            modelDetails: root.models ? root.models.upgradeErrorDetails : ""
             onRetry: root.controller.retryModel()
         }
     }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Parleyhound.Design
 
-// A small modal alert over the whole window: a title, a message and one or
-// two buttons. `open` follows the state it shows; closing it any way emits
+// A small modal alert over the whole window: a title, a message (both plain
+// text, never markup) and one or two buttons. `open` follows the state it shows; closing it any way emits
 // `finished` (after `accepted` when the accept button closed it). The accept
 // button is the default: it has the focus when the alert opens, so Return or
 // Enter presses it; Escape cancels; Tab moves between the buttons. A question
@@ -48,6 +48,7 @@ Popup {
         Text {
             width: parent.width
             text: root.title
+            textFormat: Text.PlainText
             font: Theme.app(16, Font.DemiBold)
             color: Theme.phShellBright
             wrapMode: Text.WordWrap
@@ -56,6 +57,7 @@ Popup {
             objectName: root.objectName + "Message"
             width: parent.width
             text: root.message
+            textFormat: Text.PlainText
             font: Theme.app(13)
             color: Theme.phShellBody
             wrapMode: Text.WordWrap
