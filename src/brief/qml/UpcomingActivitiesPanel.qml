@@ -65,7 +65,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: root.panel.calendarNotice
             font: Theme.app(11)
-            color: Theme.phWarning
+            color: Theme.phWarningText
         }
     }
 
