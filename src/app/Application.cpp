@@ -35,7 +35,6 @@
 #include <algorithm>
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -356,17 +355,11 @@ bool Application::start()
         m_mainWindow->setGeometry(initialWindowGeometry(screen->availableGeometry(), m_mainWindow->size()));
     }
     showMainWindow();
-    // After a crash the start says so, once, in a window of its own: the
-    // report stays on this computer.
+    // After a crash the start says so, once, in the main window's alert:
+    // the report stays on this computer.
     if (!m_options.harnessLaunch) {
-        if (const std::optional<QString> crash = CrashReporter::shared().takeCrashNotice()) {
-            auto *notice
-                = new QMessageBox(QMessageBox::Information, QStringLiteral("Parleyhound"), *crash, QMessageBox::Ok);
-            notice->setObjectName(QStringLiteral("crashNotice"));
-            notice->setAttribute(Qt::WA_DeleteOnClose);
-            notice->setTextFormat(Qt::PlainText);
-            notice->show();
-        }
+        if (const std::optional<QString> crash = CrashReporter::shared().takeCrashNotice())
+            m_mainWindow->setProperty("crashNotice", *crash);
     }
     if (m_options.systemTray.value_or(m_tray->isSystemTrayAvailable())) {
         m_tray->show();

@@ -95,6 +95,17 @@ Window {
         onFinished: if (ChatQuitGuard.asking) ChatQuitGuard.quitAnyway()
     }
 
+    // What the start found of the run before it: that it quit unexpectedly,
+    // and where its report was kept (set once, before the window shows).
+    property string crashNotice
+    AlertDialog {
+        objectName: "crashNotice"
+        title: qsTr("After a crash")
+        message: main.crashNotice
+        open: main.crashNotice !== ""
+        onFinished: main.crashNotice = ""
+    }
+
     AlertDialog {
         objectName: "updateAlert"
         title: main.tray.updateAlert.title
