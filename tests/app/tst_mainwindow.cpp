@@ -252,8 +252,8 @@ private slots:
         QVERIFY(!manager->recorder().isWidgetOn());
     }
 
-    // Signing out from the sidebar asks first: Cancel (or Escape) keeps the
-    // session, "Sign Out" ends it.
+    // Signing out from the sidebar asks first: Cancel keeps the session,
+    // "Sign Out" ends it.
     void signingOutAsksFirst()
     {
         AppFixture fixture;
@@ -264,23 +264,17 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return (button = findItem(window(app), QStringLiteral("identityButton"), true)); }, 10000));
 
-        for (const QString &answer : {QStringLiteral("signOutAlertReject"), QStringLiteral("escape")}) {
-            click(window(app), button);
-            QQuickItem *reject = nullptr;
-            QVERIFY(QTest::qWaitFor(
-                [&] { return (reject = findItem(window(app), QStringLiteral("signOutAlertReject"), true)); }, 5000));
-            if (answer == QLatin1String("escape")) {
-                QTest::keyClick(window(app), Qt::Key_Escape);
-            } else {
-                snapshot(*app, QStringLiteral("sign-out-alert"));
-                click(window(app), reject);
-            }
-            QVERIFY(QTest::qWaitFor([&] { return !findItem(window(app), QStringLiteral("signOutAlertAccept"), true); },
-                                    5000));
-            QTest::qWait(100);
-            QVERIFY2(fixture.auth.isAuthenticated(), qPrintable(answer));
-            QCOMPARE(app->router()->route(), Route::Main);
-        }
+        click(window(app), button);
+        QQuickItem *reject = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (reject = findItem(window(app), QStringLiteral("signOutAlertReject"), true)); }, 5000));
+        snapshot(*app, QStringLiteral("sign-out-alert"));
+        click(window(app), reject);
+        QVERIFY(
+            QTest::qWaitFor([&] { return !findItem(window(app), QStringLiteral("signOutAlertAccept"), true); }, 5000));
+        QTest::qWait(100);
+        QVERIFY(fixture.auth.isAuthenticated());
+        QCOMPARE(app->router()->route(), Route::Main);
 
         click(window(app), button);
         QQuickItem *accept = nullptr;

@@ -19,7 +19,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QSGRendererInterface>
 #include <QTest>
 
@@ -45,23 +44,15 @@ class TestSignInSheetWindow : public QObject
 
     QmlWarnings m_warnings;
 
-    // The window as the X server shows it, once transitions have ended.
     static QImage onScreen(QQuickWindow *window, const QString &name)
     {
-        QTest::qWait(400);
-        QImage image = window->screen()->grabWindow(window->winId()).toImage();
-        image.setDevicePixelRatio(window->devicePixelRatio());
-        if (!image.isNull())
-            image.save(test::screenshotDir() + QStringLiteral("/app/") + QLatin1String(kPicturePrefix) + name
-                       + QStringLiteral(".png"));
-        return image;
+        return test::pictureOnScreen(window, QStringLiteral("app"), QLatin1String(kPicturePrefix) + name);
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
-        QDir().mkpath(test::screenshotDir() + QStringLiteral("/app"));
     }
 
     void theSheetDimsThePageBehindIt()

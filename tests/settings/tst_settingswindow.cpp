@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QSGRendererInterface>
 #include <QTest>
 #include <QWindow>
@@ -67,17 +66,6 @@ class TestSettingsWindow : public QObject
 
     QmlWarnings m_warnings;
 
-    // The window as the X server shows it, once transitions have ended.
-    static QImage onScreen(QQuickWindow *window, const QString &name)
-    {
-        QTest::qWait(400);
-        QImage image = window->screen()->grabWindow(window->winId()).toImage();
-        image.setDevicePixelRatio(window->devicePixelRatio());
-        if (!image.isNull())
-            image.save(test::screenshotDir() + QStringLiteral("/settings/") + name + QStringLiteral(".png"));
-        return image;
-    }
-
     // Turns the X server's wheel over an item, a notch at a time with a pause
     // between (each drawn before the next), as a user's hand does.
     static void wheelDown(QQuickWindow *window, QQuickItem *over, int notches)
@@ -110,7 +98,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
-        QDir().mkpath(test::screenshotDir() + QStringLiteral("/settings"));
     }
 
     void scrollingLeavesTheTitleBarAsItWas()
@@ -134,14 +121,16 @@ private slots:
                     && scroller->property("contentHeight").toReal() > scroller->height() + 300;
             },
             10'000));
-        const QImage top = onScreen(window, QStringLiteral("x11-software-settings-top"));
+        const QImage top
+            = test::pictureOnScreen(window, QStringLiteral("settings"), QStringLiteral("x11-software-settings-top"));
         QVERIFY2(test::hasContent(top), "the settings page is blank");
 
         // A notch at a time: after each, the title bar is as it was.
         for (int notch = 1; notch <= 8; ++notch) {
             wheelDown(window, scroller, 1);
             exposeAgain(window);
-            const QImage scrolled = onScreen(window, QStringLiteral("x11-software-settings-notch-%1").arg(notch));
+            const QImage scrolled = test::pictureOnScreen(window, QStringLiteral("settings"),
+                                                          QStringLiteral("x11-software-settings-notch-%1").arg(notch));
             const int changed = changedAtTop(top, scrolled, kTitleBar);
             QVERIFY2(changed == 0,
                      qPrintable(QStringLiteral("after %1 notch(es) of the wheel, %2 pixels of the "

@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -25,6 +28,20 @@ inline QString screenshotDir()
 #endif
     QDir().mkpath(dir);
     return dir;
+}
+
+// The window as the X server shows it (read back from the server, as a user
+// sees it) once transitions have ended, saved as `name`.png in the folder
+// `folder` of the pictures' folder.
+inline QImage pictureOnScreen(QWindow *window, const QString &folder, const QString &name)
+{
+    QTest::qWait(400);
+    QImage image = window->screen()->grabWindow(window->winId()).toImage();
+    image.setDevicePixelRatio(window->devicePixelRatio());
+    QDir().mkpath(screenshotDir() + u'/' + folder);
+    if (!image.isNull())
+        image.save(screenshotDir() + u'/' + folder + u'/' + name + QStringLiteral(".png"));
+    return image;
 }
 
 // The window drew something: not one flat colour.

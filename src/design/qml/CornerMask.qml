@@ -11,12 +11,10 @@ Shape {
     property real radius: 16
     property color backdrop: Theme.page
 
-    // Drawn into a layer, multisampled where the scene graph runs on the
-    // GPU; the software renderer antialiases shapes itself, and clips a
-    // layer where a scroll has taken a bare shape out of view (see
-    // GradientAvatar).
-    layer.enabled: true
-    layer.samples: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 4
+    // Multisampled where the scene graph runs on the GPU; the software
+    // renderer antialiases shapes itself.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+    layer.samples: 4
 
     ShapePath {
         strokeWidth: -1

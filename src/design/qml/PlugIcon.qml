@@ -28,12 +28,10 @@ Shape {
     height: size
     implicitWidth: size
     implicitHeight: size
-    // Drawn into a layer, multisampled where the scene graph runs on the
-    // GPU; the software renderer antialiases shapes itself, and clips a
-    // layer where a scroll has taken a bare shape out of view (see
-    // GradientAvatar).
-    layer.enabled: true
-    layer.samples: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 4
+    // Multisampled where the scene graph runs on the GPU; the software
+    // renderer antialiases shapes itself.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+    layer.samples: 4
 
     component Stroke: ShapePath {
         strokeColor: root.color

@@ -18,9 +18,8 @@ Item {
     Shape {
         id: arc
         anchors.fill: parent
-        // A layer, also for the software renderer (see GradientAvatar).
-        layer.enabled: true
-        layer.samples: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 4
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.samples: 4
 
         ShapePath {
             strokeColor: Theme.alpha(root.color, 0.18)
