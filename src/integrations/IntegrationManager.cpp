@@ -239,7 +239,7 @@ void IntegrationManager::startConnector(IntegrationProvider provider)
     m_connectorStartedAt = m_clock.elapsed();
     emit connectorChanged();
     m_client->request<Json>(
-        records::IntegrationEndpoints::pipedreamConnectURL(Json {{"app_name", app->toStdString()}}), this,
+        records::IntegrationEndpoints::pipedreamConnectURL({*app}), this,
         [this, run, provider](const APIResult<Json> &reply) {
             if (run != m_connectorRun)
                 return;
@@ -494,9 +494,8 @@ void IntegrationManager::completeOAuth(const QString &code, const QString &state
     const IntegrationProvider provider = flow.provider;
     setConnecting(provider, true);
     m_client->send(
-        records::IntegrationEndpoints::oauthToken(
-            Json {{"integration_type", flow.integrationType.toStdString()}, {"auth_code", code.toStdString()}}),
-        this, [this, provider, done = std::move(done)](const APIResult<void> &reply) {
+        records::IntegrationEndpoints::oauthToken({flow.integrationType, code}), this,
+        [this, provider, done = std::move(done)](const APIResult<void> &reply) {
             const QString raw = records::rawValue(provider);
             if (!reply) {
                 const QString description = reply.error().description();

@@ -13,14 +13,14 @@ APIEndpoint oauthURL(const QString &integrationType)
                             {{QStringLiteral("integration_type"), integrationType}});
 }
 
-APIEndpoint oauthToken(const Json &request)
+APIEndpoint oauthToken(const OAuthTokenRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/integration/oauth/token/"), request);
+    return APIEndpoint::post(QStringLiteral("api/integration/oauth/token/"), request.toJson());
 }
 
-APIEndpoint pipedreamConnectURL(const Json &request)
+APIEndpoint pipedreamConnectURL(const PipedreamConnectRequest &request)
 {
-    return APIEndpoint::post(QStringLiteral("api/integration/pipedream/connect/url/"), request);
+    return APIEndpoint::post(QStringLiteral("api/integration/pipedream/connect/url/"), request.toJson());
 }
 
 APIEndpoint disconnectIntegration(const QString &integrationType)

@@ -1,16 +1,16 @@
 #pragma once
 
-// The backend's integrations (CRMs, calendars, mail). The bodies are passed
-// as JSON until the integrations settings own their records.
+// The backend's integrations (CRMs, calendars, mail).
 
 #include "core/APIEndpoint.h"
+#include "records/IntegrationConnect.h"
 
 namespace ph::records::IntegrationEndpoints {
 
 APIEndpoint integrationStatus();
 APIEndpoint oauthURL(const QString &integrationType);
-APIEndpoint oauthToken(const Json &request);
-APIEndpoint pipedreamConnectURL(const Json &request);
+APIEndpoint oauthToken(const OAuthTokenRequest &request);
+APIEndpoint pipedreamConnectURL(const PipedreamConnectRequest &request);
 APIEndpoint disconnectIntegration(const QString &integrationType);
 
 } // namespace ph::records::IntegrationEndpoints

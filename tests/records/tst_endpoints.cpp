@@ -72,6 +72,10 @@ private slots:
         QTest::newRow("oauthURL") << IntegrationEndpoints::oauthURL(QStringLiteral("google calendar"))
                                   << QByteArray("GET")
                                   << "api/integration/oauth/url/?integration_type=google%20calendar";
+        QTest::newRow("oauthToken") << IntegrationEndpoints::oauthToken({}) << QByteArray("POST")
+                                    << "api/integration/oauth/token/";
+        QTest::newRow("pipedreamConnectURL") << IntegrationEndpoints::pipedreamConnectURL({}) << QByteArray("POST")
+                                             << "api/integration/pipedream/connect/url/";
         QTest::newRow("disconnect") << IntegrationEndpoints::disconnectIntegration(QStringLiteral("hubspot"))
                                     << QByteArray("DELETE") << "api/integration/integrations/hubspot/";
         QTest::newRow("onboardingSetStatus") << OnboardingEndpoints::setStatus({QStringLiteral("step_two")})
@@ -114,6 +118,16 @@ private slots:
         QCOMPARE(KnowledgeEndpoints::updateKnowledge(QStringLiteral("k1"), {}).body()->dump(), "{}");
         QCOMPARE(OnboardingEndpoints::setStatus({QStringLiteral("step_two")}).body()->dump(),
                  R"({"status":"step_two"})");
+        // The connect requests: both keys of the token exchange always sent,
+        // read back into the same record (the development backend reads it).
+        const OAuthTokenRequest token {QStringLiteral("microsoft"), QStringLiteral("c&d=1")};
+        const Json tokenBody = *IntegrationEndpoints::oauthToken(token).body();
+        QCOMPARE(tokenBody.dump(), R"({"auth_code":"c&d=1","integration_type":"microsoft"})");
+        QCOMPARE(OAuthTokenRequest::fromJson(tokenBody), token);
+        QCOMPARE(IntegrationEndpoints::oauthToken({}).body()->dump(), R"({"auth_code":"","integration_type":""})");
+        QVERIFY_THROWS_EXCEPTION(wire::DecodeError, OAuthTokenRequest::fromJson(Json {{"auth_code", "c"}}));
+        QCOMPARE(IntegrationEndpoints::pipedreamConnectURL({QStringLiteral("slack")}).body()->dump(),
+                 R"({"app_name":"slack"})");
     }
 };
 
