@@ -255,10 +255,8 @@ private:
     // Once the canvas is on screen and its frame is known: moves it back
     // inside its screen's available area when the frame pushed it out.
     void keepCanvasOnScreen();
-    // A panel window showing the QML of `url` (or `source`, read as if it
-    // were there) built with `properties`.
-    QQuickWindow *createPanel(const QUrl &url, const QVariantMap &properties, const QByteArray &source = {});
-    QQuickWindow *createPlaceholderPanel(const QString &name, const QString &detail);
+    // A panel window showing the QML of `url` built with `properties`.
+    QQuickWindow *createPanel(const QUrl &url, const QVariantMap &properties);
     void diagnostics(const QString &message) const;
 
     Options m_options;

@@ -70,7 +70,7 @@ QList<QRectF> availableAreas()
 
 } // namespace
 
-QQuickWindow *WindowManager::createPanel(const QUrl &url, const QVariantMap &properties, const QByteArray &source)
+QQuickWindow *WindowManager::createPanel(const QUrl &url, const QVariantMap &properties)
 {
     if (!m_qml) {
         m_qml = std::make_unique<QQmlEngine>();
@@ -79,10 +79,7 @@ QQuickWindow *WindowManager::createPanel(const QUrl &url, const QVariantMap &pro
     }
     auto *window = new QQuickWindow();
     QQmlComponent component(m_qml.get());
-    if (source.isEmpty())
-        component.loadUrl(url);
-    else
-        component.setData(source, url);
+    component.loadUrl(url);
     QObject *object = component.createWithInitialProperties(properties);
     if (auto *item = qobject_cast<QQuickItem *>(object)) {
         item->setParentItem(window->contentItem());
@@ -97,19 +94,6 @@ QQuickWindow *WindowManager::createPanel(const QUrl &url, const QVariantMap &pro
         delete object;
     }
     return window;
-}
-
-QQuickWindow *WindowManager::createPlaceholderPanel(const QString &name, const QString &detail)
-{
-    // The panel's views come later; until then a named placeholder, which
-    // also moves the window when dragged.
-    return createPanel(QUrl(QStringLiteral("qrc:/Parleyhound/LiveCoachWindows/Panel.qml")),
-                       {{QStringLiteral("name"), name}, {QStringLiteral("detail"), detail}},
-                       QByteArrayLiteral("import QtQuick\nimport Parleyhound.Shell\n"
-                                         "NamedPlaceholder {\n"
-                                         "    MouseArea { anchors.fill: parent; z: -1;"
-                                         " onPressed: parent.Window.window.startSystemMove() }\n"
-                                         "}\n"));
 }
 
 void WindowManager::buildWidgetPanel()

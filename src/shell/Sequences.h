@@ -28,7 +28,6 @@ enum class LaunchPhase {
     WorkMemory,
     Dictation,
     HarnessHooks, // preview boards and probes that test their own switches
-    Appearance,
 };
 
 // The ordered start steps of the application.
@@ -62,8 +61,7 @@ private:
 
 // Where a terminate step runs.
 enum class TerminatePhase {
-    StopCalls, // meeting monitoring, live sessions
-    SaveWork, // an open recording is stopped and saved
+    StopCalls, // meeting monitoring, live sessions, an open recording stopped and saved
     Flush, // telemetry and logs
 };
 

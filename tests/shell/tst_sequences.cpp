@@ -55,7 +55,7 @@ private slots:
         QStringList ran;
         TerminateSequence::Done saveDone;
         terminate.add(TerminatePhase::Flush, QStringLiteral("flush"), [&] { ran.append("flush"); });
-        terminate.addAsync(TerminatePhase::SaveWork, QStringLiteral("save"), [&](TerminateSequence::Done done) {
+        terminate.addAsync(TerminatePhase::StopCalls, QStringLiteral("save"), [&](TerminateSequence::Done done) {
             ran.append("save started");
             saveDone = std::move(done);
         });
@@ -64,12 +64,12 @@ private slots:
         std::optional<bool> completed;
         terminate.run(
             2s, [&](bool c) { completed = c; }, clock);
-        QCOMPARE(ran, QStringList({"monitoring", "save started"}));
+        QCOMPARE(ran, QStringList({"save started"}));
         QVERIFY(!completed);
         clock.advance(1s);
         saveDone();
         saveDone(); // a second call changes nothing
-        QCOMPARE(ran, QStringList({"monitoring", "save started", "flush"}));
+        QCOMPARE(ran, QStringList({"save started", "monitoring", "flush"}));
         QCOMPARE(completed, std::optional<bool>(true));
         clock.advance(5s); // the bound passing later changes nothing
         QCOMPARE(completed, std::optional<bool>(true));
@@ -81,7 +81,7 @@ private slots:
         TerminateSequence terminate;
         QStringList ran;
         TerminateSequence::Done hung;
-        terminate.addAsync(TerminatePhase::SaveWork, QStringLiteral("save"),
+        terminate.addAsync(TerminatePhase::StopCalls, QStringLiteral("save"),
                            [&](TerminateSequence::Done done) { hung = std::move(done); });
         terminate.add(TerminatePhase::Flush, QStringLiteral("flush"), [&] { ran.append("flush"); });
         int finishedCalls = 0;
