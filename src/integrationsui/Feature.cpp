@@ -63,19 +63,10 @@ void registerFeature(shell::FeatureContext &context)
     context.launch.add(shell::LaunchPhase::MeetingServices, QStringLiteral("integrations"), [application] {
         integrations::IntegrationManager::setShared(new integrations::IntegrationManager(nullptr, application));
     });
-    // The live coach's monitoring (registered before) starts first: its
-    // window manager holds the day model.
-    shell::MonitoringHooks &hooks = context.monitoring;
-    hooks.startMonitoring = [start = hooks.startMonitoring](const NetworkClient &client, bool onboardingComplete) {
-        if (start)
-            start(client, onboardingComplete);
-        startIntegrations(client);
-    };
-    hooks.stopMonitoring = [stop = hooks.stopMonitoring] {
-        if (stop)
-            stop();
-        stopIntegrations();
-    };
+    // After the live coach's monitoring has started: its window manager
+    // holds the day model.
+    context.monitoring.afterStart.push_back([](const NetworkClient &client, bool) { startIntegrations(client); });
+    context.monitoring.afterStop.push_back([] { stopIntegrations(); });
 }
 
 void handleOAuthCallback(const QUrl &url)

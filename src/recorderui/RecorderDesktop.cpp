@@ -86,13 +86,7 @@ RecorderDesktop::RecorderDesktop(shell::FeatureContext &context)
 
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).
-    if (auto startMonitoring = context.monitoring.startMonitoring) {
-        context.monitoring.startMonitoring
-            = [this, startMonitoring](const NetworkClient &client, bool onboardingComplete) {
-                  startMonitoring(client, onboardingComplete);
-                  shareState();
-              };
-    }
+    context.monitoring.afterStart.push_back([this](const NetworkClient &, bool) { shareState(); });
 }
 
 RecorderDesktop::~RecorderDesktop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace ph {
 class NetworkClient;
@@ -12,8 +13,18 @@ namespace ph::shell {
 // monitoring and the floating widget. Unset operations do nothing.
 struct MonitoringHooks
 {
-    std::function<void(const NetworkClient &client, bool onboardingComplete)> startMonitoring;
+    using StartStep = std::function<void(const NetworkClient &client, bool onboardingComplete)>;
+
+    // The window manager's own start and stop (its feature sets them).
+    StartStep startMonitoring;
     std::function<void()> stopMonitoring;
+    // What other features do as monitoring starts and stops (the recorder,
+    // the integrations' poll). Each runs after the window manager's own
+    // operation, which builds the window manager they may read, in the order
+    // added: the order in which the features registered does not matter.
+    // Without startMonitoring (a harness launch) none of the started ones runs.
+    std::vector<StartStep> afterStart;
+    std::vector<std::function<void()>> afterStop;
     std::function<void(bool onboardingComplete, bool finishedChecking)> updateWidgetReadiness;
     // The "Toggle Widget" and "Toggle Live Canvas" commands.
     std::function<void()> toggleWidget;
