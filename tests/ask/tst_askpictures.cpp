@@ -10,6 +10,7 @@
 #include "support/WindowPictures.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -162,8 +163,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QQuickItem *chip = ph::test::findVisibleItem(view->rootObject(), QStringLiteral("askContextChip"));
         QVERIFY(chip);
+        // The tool tip's text, and the name a screen reader reads from the
+        // accessibility layer.
         const auto texts = [&] {
-            return QStringList {chip->property("toolTipText").toString(), chip->property("accessibleText").toString()};
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(chip);
+            return QStringList {chip->property("toolTipText").toString(),
+                                accessible ? accessible->text(QAccessible::Name) : QString()};
         };
         QCOMPARE(texts(),
                  (QStringList {QStringLiteral("Reading Firefox for this question. Click to leave it out."),

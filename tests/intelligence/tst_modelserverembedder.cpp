@@ -64,9 +64,12 @@ class TestModelServerEmbedder : public QObject
     Q_OBJECT
 
 private slots:
-    // Paraphrases without a shared word come out alike over the server's
-    // vectors, whatever their width and route; unrelated texts do not.
-    void paraphrasesOverTheServer_data()
+    // The route to the server, whatever its width and endpoint: each text
+    // reaches it, its vectors come back as the index's 512 values under the
+    // model's name, and their cosines survive the projection. The fake
+    // server's vectors make paraphrases alike by construction, so this says
+    // nothing about how well a model tells meanings apart.
+    void serverVectorsKeepTheirCosinesOverEveryRoute_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("openAIRoute");
@@ -75,7 +78,7 @@ private slots:
         QTest::newRow("1024 wide, Ollama's /api/embed") << 1024 << false;
     }
 
-    void paraphrasesOverTheServer()
+    void serverVectorsKeepTheirCosinesOverEveryRoute()
     {
         QFETCH(int, width);
         QFETCH(bool, openAIRoute);

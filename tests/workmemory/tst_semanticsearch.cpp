@@ -1,6 +1,7 @@
 // Recall by meaning on real index files: the shipped embedder's pinned
 // vector, the same on every thread; paraphrases that share words find their
-// capture, and with the WordNet dictionary's synonyms those that share none;
+// capture, and with the WordNet dictionary's synonyms those that share none
+// (pairs and questions among other captures);
 // and the search over a day's index: the raise of a keyword hit,
 // similar captures loaded after the keyword hits, the limit, the time scope,
 // a damaged index deleted and a torn one kept.
@@ -188,39 +189,53 @@ private slots:
         QVERIFY(!embedding.embedText(QStringLiteral("  ?! ")));
     }
 
-    // A first measurement: the matching capture at 0.19 to 0.50, the others
-    // at most 0.08.
+    // Questions find their capture among others: those that share words with
+    // it by the hashed words alone (a first measurement: the matching capture
+    // at 0.19 to 0.50, the others at most 0.08), and those that share none
+    // with it through the dictionary's synonyms, the embedding the
+    // application uses without a model server (the hashed words leave them
+    // near 0).
     void paraphrases()
     {
-        WorkMemoryEmbedding embedding(std::make_unique<HashedSentenceEmbedder>());
         const QStringList captures {
             QStringLiteral("Northwind renewal: pricing for the enterprise tier rises to 40 dollars per seat"),
             QStringLiteral("Kernel build failed with undefined reference errors in the linker step"),
             QStringLiteral("Lunch menu for Friday: tomato soup, green salad and lemon cake"),
             QStringLiteral("Quarterly pipeline review with the sales team moved to Thursday afternoon"),
         };
-        const QStringList questions {
+        const QStringList sharingWords {
             QStringLiteral("enterprise seat price for the Northwind renewals"),
             QStringLiteral("why did the kernel builds fail at linking"),
             QStringLiteral("friday lunch soup"),
             QStringLiteral("when is the pipeline reviewed with sales"),
         };
-        std::vector<std::vector<float>> rows;
-        for (const QString &capture : captures)
-            rows.push_back(*embedding.embedText(capture));
-        for (int q = 0; q < questions.size(); ++q) {
-            const auto question = *embedding.embedText(questions[q]);
-            const auto cosine = [&](int c) {
-                double sum = 0;
-                for (int i = 0; i < 512; ++i)
-                    sum += double(question[size_t(i)]) * double(rows[size_t(c)][size_t(i)]);
-                return sum;
-            };
-            for (int c = 0; c < captures.size(); ++c) {
-                if (c != q)
-                    QVERIFY2(cosine(q) > cosine(c) + 0.1, qPrintable(questions[q]));
+        const QStringList sharingNone {
+            QStringLiteral("how much does a place cost at the business level"),
+            QStringLiteral("which mistakes stopped the compilation"),
+            QStringLiteral("luncheon bill of fare"),
+            QStringLiteral("weekly grapevine critique"),
+        };
+        const auto firstOfFour = [&captures](WorkMemoryEmbedding &embedding, const QStringList &questions) {
+            std::vector<std::vector<float>> rows;
+            for (const QString &capture : captures)
+                rows.push_back(*embedding.embedText(capture));
+            for (int q = 0; q < questions.size(); ++q) {
+                const auto question = *embedding.embedText(questions[q]);
+                for (int c = 0; c < captures.size(); ++c) {
+                    if (c != q)
+                        QVERIFY2(cosineOf(question, rows[size_t(q)]) > cosineOf(question, rows[size_t(c)]) + 0.1,
+                                 qPrintable(questions[q]));
+                }
             }
-        }
+        };
+        WorkMemoryEmbedding hashed(std::make_unique<HashedSentenceEmbedder>());
+        firstOfFour(hashed, sharingWords);
+        auto senses = std::make_shared<WordNetSenses>();
+        QVERIFY2(senses->isAvailable(), "the WordNet dictionary (wordnet-base) is not installed");
+        WorkMemoryEmbedding synonyms(std::make_unique<SynonymSentenceEmbedder>(senses));
+        firstOfFour(synonyms, sharingNone);
+        for (int q = 0; q < sharingNone.size(); ++q)
+            QVERIFY(cosineOf(*hashed.embedText(sharingNone[q]), *hashed.embedText(captures[q])) < 0.1);
     }
 
     // Without a model server, the dictionary's synonyms bring words of one
