@@ -70,8 +70,8 @@ inline QList<QPair<const char *, APIEndpoint>> everyEndpoint(const QString &upda
         {"meetingDecision", MeetingSyncEndpoints::meetingDecision(record)},
         {"integrationStatus", IntegrationEndpoints::integrationStatus()},
         {"oauthURL", IntegrationEndpoints::oauthURL(QStringLiteral("google"))},
-        {"oauthToken", IntegrationEndpoints::oauthToken(record)},
-        {"pipedreamConnectURL", IntegrationEndpoints::pipedreamConnectURL(record)},
+        {"oauthToken", IntegrationEndpoints::oauthToken({QStringLiteral("google"), QStringLiteral("code")})},
+        {"pipedreamConnectURL", IntegrationEndpoints::pipedreamConnectURL({QStringLiteral("slack")})},
         {"disconnectIntegration", IntegrationEndpoints::disconnectIntegration(QStringLiteral("hubspot"))},
     };
 }
