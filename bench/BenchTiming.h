@@ -58,4 +58,11 @@ inline long statusKilobytes(const char *field)
     return 0;
 }
 
+// Starts the process's resident high-water mark (VmHWM) over from what it
+// holds now.
+inline void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 } // namespace ph::bench

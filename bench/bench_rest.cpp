@@ -18,6 +18,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 
+#include "BenchTiming.h"
 #include "Resident.h"
 #include "ThreadedDevServer.h"
 
@@ -26,7 +27,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -199,26 +199,6 @@ private:
     quint16 m_port = 0;
 };
 
-// The process's peak resident size since the last reset, in MB.
-double peakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // args: reply MiB, announced (1) or chunked (0)
 void BM_RestLargeReplyMemory(benchmark::State &state)
 {
@@ -237,7 +217,7 @@ void BM_RestLargeReplyMemory(benchmark::State &state)
     bool failed = false;
     for (auto _ : state) {
         const double before = ph::bench::residentMegabytes();
-        resetPeakResident();
+        ph::bench::resetPeakResident();
         qint64 received = -1;
         {
             QEventLoop loop;
@@ -248,7 +228,7 @@ void BM_RestLargeReplyMemory(benchmark::State &state)
             loop.exec();
         }
         QCoreApplication::processEvents();
-        growth = std::max(growth, peakResidentMegabytes() - before);
+        growth = std::max(growth, double(ph::bench::statusKilobytes("VmHWM")) / 1024.0 - before);
         held = std::max(held, ph::bench::residentMegabytes() - before);
         failed = failed || (replyBytes <= bound ? received != replyBytes : received != -1);
     }

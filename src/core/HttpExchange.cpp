@@ -80,7 +80,11 @@ public:
 
     int status() const { return m_status; }
     void setMaxBodyReserve(qint64 bytes) { m_maxBodyReserve = bytes; }
-    QByteArray takeBody() { return std::move(m_body); }
+    QByteArray takeBody()
+    {
+        m_body.squeeze();
+        return std::move(m_body);
+    }
 
 private:
     State readHead()
@@ -138,11 +142,11 @@ private:
             m_headersDone = true;
             if (m_status == 204 || m_status == 304 || m_contentLength == 0)
                 return State::Done;
-            // The one buffer the body is held in, sized once when its length
-            // is announced (the size bound has refused a longer one by then
-            // or refuses it as it arrives).
-            if (m_contentLength > 0)
-                m_body.reserve(std::min(m_contentLength, m_maxBodyReserve));
+            // The one buffer the body is held in, sized once: by its announced
+            // length, else by the bound (only the pages written become
+            // resident, and what is left over goes when the body is taken),
+            // so the body is never copied to grow.
+            m_body.reserve(m_contentLength > 0 ? std::min(m_contentLength, m_maxBodyReserve) : m_maxBodyReserve);
             return State::Reading;
         }
     }
