@@ -336,6 +336,11 @@ private slots:
     void deleteStoredMeeting()
     {
         Fixture f;
+        // The list is empty only once the backend said it has no call.
+        QVERIFY(f.state->isLoadingCalls());
+        QVERIFY(!f.state->hasNoCalls());
+        QVERIFY(f.loadFirstPage());
+        QVERIFY(f.state->hasNoCalls());
         f.meetings.add(entry(kUuidA, utc("2026-03-18T10:00:00Z")));
         f.meetings.add(entry(kUuidB, utc("2026-03-17T10:00:00Z")));
         const QString a = QStringLiteral("local-") + kUuidA.toUpper();

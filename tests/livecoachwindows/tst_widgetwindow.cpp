@@ -192,22 +192,31 @@ private slots:
         // stands out, not a tint over black.
         w.manager->liveCallState().setCoachConnectionLost(true);
         QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("sessionBanner")), 10'000);
-        QTest::qWait(400);
         {
+            // The screen as the X server holds it, once the row has reached it
+            // (the window's shape and frame follow the banner a moment later).
             QQuickItem *banner = w.item(QStringLiteral("sessionBanner"));
-            const QRect rect(w.window()->mapToGlobal(banner->mapToScene(QPointF(0, 0)).toPoint()),
-                             banner->size().toSize());
-            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            const QImage shot = screen.copy(rect.adjusted(-12, -12, 12, 12));
-            shot.save(test::screenshotDir() + QStringLiteral("/widget-banner-on-x.png"));
-            // The row's fill, beside its right end, and its darkest text pixel.
-            const QColor fill = screen.pixelColor(rect.right() - 6, rect.center().y());
+            QRect rect;
+            QImage screen;
+            QColor fill; // the row's fill, beside its right end
+            const bool light = QTest::qWaitFor(
+                [&] {
+                    rect = QRect(w.window()->mapToGlobal(banner->mapToScene(QPointF(0, 0)).toPoint()),
+                                 banner->size().toSize());
+                    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                    fill = screen.pixelColor(rect.right() - 6, rect.center().y());
+                    return qGray(fill.rgb()) > 200;
+                },
+                10'000);
+            screen.copy(rect.adjusted(-12, -12, 12, 12))
+                .save(test::screenshotDir() + QStringLiteral("/widget-banner-on-x.png"));
+            QVERIFY2(light, qPrintable(fill.name()));
+            // Its darkest text pixel stands out from the fill.
             int darkest = 255;
             for (int x = rect.left() + 24; x < rect.left() + rect.width() / 2; ++x) {
                 for (int y = rect.top() + 3; y < rect.bottom() - 3; ++y)
                     darkest = std::min(darkest, qGray(screen.pixel(x, y)));
             }
-            QVERIFY2(qGray(fill.rgb()) > 200, qPrintable(fill.name()));
             QVERIFY2(qGray(fill.rgb()) - darkest > 90, qPrintable(QString::number(darkest)));
         }
         w.manager->liveCallState().setCoachConnectionLost(false);
