@@ -18,7 +18,7 @@ ChatQuitGuard::ChatQuitGuard(ChatHistoryStore *store, QObject *parent)
 
 ChatQuitGuard &ChatQuitGuard::instance()
 {
-    static ChatQuitGuard *guard = new ChatQuitGuard();
+    static ChatQuitGuard *guard = new ChatQuitGuard(nullptr);
     return *guard;
 }
 
@@ -58,11 +58,7 @@ void ChatQuitGuard::settleWithoutAsking()
     if (const int left = threads ? threads->saveUnsaved() : 0; left > 0)
         qCWarning(lcChatQuit) << "ended by the system with" << left << "conversations that could not be written";
     m_losing = true;
-    if (m_asking) {
-        m_asking = false;
-        m_quit = {};
-        emit askingChanged();
-    }
+    keepOpen(); // the question, if open, is moot
 }
 
 void ChatQuitGuard::keepOpen()

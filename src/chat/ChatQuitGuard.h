@@ -31,8 +31,9 @@ class ChatQuitGuard : public QObject
     Q_PROPERTY(int unsavedCount READ unsavedCount NOTIFY askingChanged FINAL)
 
 public:
-    // `store` none: the application's store, when it has been made.
-    explicit ChatQuitGuard(ChatHistoryStore *store = nullptr, QObject *parent = nullptr);
+    // `store` none: the application's store, when it has been made. (No
+    // default: QML then takes the one instance through create().)
+    explicit ChatQuitGuard(ChatHistoryStore *store, QObject *parent = nullptr);
     static ChatQuitGuard &instance();
     static ChatQuitGuard *create(QQmlEngine *, QJSEngine *);
 

@@ -222,7 +222,9 @@ private:
     // record is refused.
     std::optional<QString> recordAudio(const Json &holder, const char *key, const std::optional<QUuid> &meetingId,
                                        Claimed &claimed) const;
-    void refuse(const QString &file, const QString &why);
+    // Sets the record aside and tells the user; `thenHear`, once it is
+    // aside, may take its recording up from the audio (true when it did).
+    void refuse(const QString &file, const QString &why, const std::function<bool()> &thenHear = {});
     // The sentence for the last failed save: the disk is full, or not.
     QString saveFailureMessage() const;
     void noteUnsaved(const recorder::OrvoMeeting &meeting, const QString &state);

@@ -322,7 +322,7 @@ OrvoPostRecording::Claimed OrvoPostRecording::heldAudioFiles() const
     return claimed;
 }
 
-void OrvoPostRecording::refuse(const QString &file, const QString &why)
+void OrvoPostRecording::refuse(const QString &file, const QString &why, const std::function<bool()> &thenHear)
 {
     const QString aside = recorder::setAsideUnreadable(file);
     qCWarning(lcPostRecording).noquote() << "Refused" << QFileInfo(file).fileName() << "among the unsaved meetings ("
@@ -333,6 +333,9 @@ void OrvoPostRecording::refuse(const QString &file, const QString &why)
     PostRecordingOutcome outcome;
     outcome.kind = PostRecordingOutcome::Kind::SetAside;
     outcome.keptAt = aside.isEmpty() ? file : aside;
+    // Only once the record is out of the way: the recording's new record
+    // takes its name.
+    outcome.heardAgain = !aside.isEmpty() && thenHear && thenHear();
     emit interruptedRecordingFinished(outcome);
 }
 
@@ -621,13 +624,16 @@ int OrvoPostRecording::recoverUnsaved()
             keptAudio = recordAudio(record, "keptAudio", meeting.id, claimed);
             analysisAudio = recordAudio(record, "analysisAudio", meeting.id, claimed);
         } catch (const std::exception &error) {
-            refuse(file.filePath(), QString::fromUtf8(error.what()));
             // A recording whose record cannot be read is heard again from
             // its audio, found by its id.
             const QUuid id = QUuid::fromString(name.left(name.size() - qsizetype(std::strlen(kHeldSuffix))));
-            if (heldRecord && read.status != recorder::StoreFileRead::Status::Parsed && !read.tooLarge && !id.isNull()
-                && restartFromAudio(id, claimed))
-                ++stored;
+            const bool hear = heldRecord && read.status != recorder::StoreFileRead::Status::Parsed && !read.tooLarge
+                && !id.isNull();
+            refuse(file.filePath(), QString::fromUtf8(error.what()), [&] {
+                const bool heard = hear && restartFromAudio(id, claimed);
+                stored += heard ? 1 : 0;
+                return heard;
+            });
             continue;
         }
         // A meeting already listed had its follow-up when it was stored.
@@ -698,6 +704,12 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
         return {QStringLiteral("Meeting saved"),
                 QStringLiteral("A meeting that could not be saved before has now been saved with your meetings.")};
     case Kind::SetAside:
+        if (outcome.heardAgain)
+            return {QStringLiteral("Recording kept"),
+                    QStringLiteral("The record of a recording interrupted when Parleyhound last closed could not be "
+                                   "read; it was set aside, untouched, as %1, and the recording is transcribed again "
+                                   "from its audio.")
+                        .arg(outcome.keptAt)};
         return {QStringLiteral("Recording record set aside"),
                 QStringLiteral("A record of an unfinished recording could not be used and was set aside, untouched, "
                                "as %1. Nothing it names was changed.")

@@ -52,6 +52,8 @@ struct PostRecordingOutcome
     // whether that audio is kept with the meeting
     std::optional<qint64> audioSeconds;
     bool audioKept = false;
+    // SetAside: the record's recording is transcribed again from its audio
+    bool heardAgain = false;
 };
 
 // What the user is told of a recording that an earlier process left

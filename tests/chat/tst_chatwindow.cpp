@@ -4,7 +4,7 @@
 // link of another scheme as text), Stop before and after text, an error frame
 // and Retry, a 429 by REST, new chat, rename (blank keeps the title) and
 // search with regex characters, delete after its question (Cancel and
-// Escape keep the thread). Pictures of every
+// Escape keep the thread), Quit with a conversation that could not be saved. Pictures of every
 // state go to build/screenshots/chat; a blank picture or a QML warning fails.
 
 #include "dashboard/AppFixture.h"
@@ -427,6 +427,39 @@ private slots:
         QCOMPARE(files(), 0);
         QVERIFY(waitFor(QStringLiteral("chatEmptyState")));
         snapshot(QStringLiteral("list-empty"));
+    }
+
+    // Quit while a conversation could not be saved: it is written again, and
+    // as that still fails the main window asks, naming the folder; keeping
+    // Parleyhound open keeps it running with the conversation listed.
+    void quitAsksAboutAnUnsavedConversation()
+    {
+        chat::ChatHistoryStore &store = chat::ChatHistoryStore::shared();
+        // A folder where the thread's file should be: the disk refuses it.
+        const QString block = store.filePath(store.activeThread().id) + QStringLiteral("/kept");
+        QVERIFY(QDir().mkpath(block));
+        askTyped(QStringLiteral("Keep this?"));
+        QVERIFY(QTest::qWaitFor([&] { return !store.isSaved(store.activeThread().id); }, kWaitMs));
+
+        m_app->requestQuit();
+        QVERIFY(waitFor(QStringLiteral("unsavedConversationQuitAccept")));
+        QVERIFY(itemWith(QStringLiteral("Quit and lose a conversation?")));
+        QVERIFY(itemWith(QStringLiteral("A conversation in Ask could not be saved to %1. If you quit now, what was not "
+                                        "saved is lost. Keep Parleyhound open, make room on the disk or let it write "
+                                        "to that folder, then quit again: it is saved then.")
+                             .arg(store.directory())));
+        snapshot(QStringLiteral("quit-unsaved-question"));
+        // Escape does not answer it.
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(item(QStringLiteral("unsavedConversationQuitAccept")));
+        click(item(QStringLiteral("unsavedConversationQuitAccept")));
+        QVERIFY(waitGone(QStringLiteral("unsavedConversationQuitAccept")));
+        QVERIFY(!m_app->terminateSequence().isRunning());
+        QVERIFY(m_window->isVisible());
+
+        QVERIFY(QDir(store.filePath(store.activeThread().id)).removeRecursively());
+        QCOMPARE(store.saveUnsaved(), 0);
     }
 };
 

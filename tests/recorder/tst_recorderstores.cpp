@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ph::test::fileMode;
 using ph::test::readAll;
@@ -402,6 +403,85 @@ private slots:
         QFile::link(root.filePath(QStringLiteral("out")), root.filePath(QStringLiteral("in/outlink")));
         const QString full = path.isEmpty() || path == u"relative" ? path : root.filePath(path);
         QCOMPARE(isInsideFolder(full, root.filePath(QStringLiteral("in"))), inside);
+    }
+
+    // What a record may name: a plain file with one name directly in the
+    // folder. Links (to a file inside or out, or to nothing), files in a
+    // subfolder, a second name of a file and folders are refused; a name with
+    // nothing there is missing. Store files are read without following a
+    // link, refused past their bound, and never written through a link.
+    void plainFilesOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("expected"); // PlainFile
+        const int plain = int(PlainFile::Plain), missing = int(PlainFile::Missing), refused = int(PlainFile::Refused);
+        QTest::newRow("a file in it") << QStringLiteral("in/audio.m4a") << plain;
+        QTest::newRow("nothing there yet") << QStringLiteral("in/later.m4a") << missing;
+        QTest::newRow("in a subfolder") << QStringLiteral("in/sub/audio.wav") << refused;
+        QTest::newRow("climbing out") << QStringLiteral("in/../out/secret.txt") << refused;
+        QTest::newRow("a link leading out") << QStringLiteral("in/link.m4a") << refused;
+        QTest::newRow("a link inside") << QStringLiteral("in/inner.m4a") << refused;
+        QTest::newRow("a link to nowhere") << QStringLiteral("in/dangling.m4a") << refused;
+        QTest::newRow("a second name of a file outside") << QStringLiteral("in/hard.m4a") << refused;
+        QTest::newRow("a folder") << QStringLiteral("in/sub") << refused;
+        QTest::newRow("relative") << QStringLiteral("relative") << refused;
+    }
+    void plainFilesOnly()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, expected);
+        const QDir root(m_home.path());
+        for (const char *folder : {"in/sub", "out"})
+            root.mkpath(QString::fromLatin1(folder));
+        writeAll(root.filePath(QStringLiteral("in/audio.m4a")), "a");
+        writeAll(root.filePath(QStringLiteral("in/sub/audio.wav")), "a");
+        writeAll(root.filePath(QStringLiteral("out/secret.txt")), "[\"the user's own\"]");
+        QFile::link(root.filePath(QStringLiteral("out/secret.txt")), root.filePath(QStringLiteral("in/link.m4a")));
+        QFile::link(root.filePath(QStringLiteral("in/audio.m4a")), root.filePath(QStringLiteral("in/inner.m4a")));
+        QFile::link(root.filePath(QStringLiteral("out/gone.txt")), root.filePath(QStringLiteral("in/dangling.m4a")));
+        ::link(QFile::encodeName(root.filePath(QStringLiteral("out/secret.txt"))).constData(),
+               QFile::encodeName(root.filePath(QStringLiteral("in/hard.m4a"))).constData());
+        const QString full = path == u"relative" ? path : root.filePath(path);
+        QCOMPARE(int(plainFileIn(full, root.filePath(QStringLiteral("in")))), expected);
+
+        if (path != u"in/link.m4a")
+            return;
+        // A link in a store file's place: not read, not written through.
+        const StoreFileRead read = readJsonFile(full);
+        QCOMPARE(read.status, StoreFileRead::Status::Unreadable);
+        QVERIFY(!writeStoreFileChecked(full, "[]"));
+        QCOMPARE(readAll(root.filePath(QStringLiteral("out/secret.txt"))), QByteArray("[\"the user's own\"]"));
+        QVERIFY(QFileInfo(full).isSymLink());
+        // A file of the application's own in that place is written afresh,
+        // the link set aside.
+        QVERIFY(writeOwnStoreFile(full, "[]"));
+        QVERIFY(!QFileInfo(full).isSymLink());
+        QCOMPARE(readAll(full), QByteArray("[]"));
+        QCOMPARE(readAll(root.filePath(QStringLiteral("out/secret.txt"))), QByteArray("[\"the user's own\"]"));
+        QCOMPARE(QDir(root.filePath(QStringLiteral("in")))
+                     .entryList({QStringLiteral("link.m4a.unreadable-*")}, QDir::System | QDir::Files)
+                     .size(),
+                 1);
+    }
+
+    // A meeting file larger than any a day of recording makes is not read:
+    // kept aside under another name, the others listed.
+    void oversizedMeetingFileIsKeptAside()
+    {
+        const QString big
+            = QDir(m_meetings)
+                  .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json"));
+        {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kLargestStoreFile + 1));
+        }
+        const StoreFileRead read = readJsonFile(big);
+        QVERIFY(read.tooLarge);
+        OrvoHistoryStore store;
+        QCOMPARE(ids(store.meetings()), QList<QUuid>({kOtherName, kAcme, kPartial, kHidden}));
+        QVERIFY(!QFile::exists(big));
+        QCOMPARE(QDir(m_meetings).entryList({QFileInfo(big).fileName() + QStringLiteral(".unreadable-*")}).size(), 1);
     }
 
     void speakerNames()

@@ -497,11 +497,17 @@ private slots:
         QVERIFY(!(QFileInfo(p.recoveryFolder() + u'/' + waiting.first()).permissions() & others));
 
         QUuid recoveredId;
+        int savedLater = 0;
+        const auto count = [&](const PostRecordingOutcome &outcome) {
+            savedLater += outcome.kind == Kind::SavedLater ? 1 : 0;
+        };
         if (atLaunch) {
             // The next launch's processing, over the same folders.
             p.processor.reset();
+            connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this, count);
             QCOMPARE(p.make().recoverUnsaved(), 1);
         } else {
+            connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this, count);
             const auto next = p.run(p.recording(salesCall(), 600, QStringLiteral("Zoom")));
             QVERIFY(next);
             QCOMPARE(next->kind, Kind::Stored);
@@ -522,6 +528,9 @@ private slots:
         QVERIFY(QDir(p.recoveryFolder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
         QCOMPARE(p.telemetry.queue().size(), atLaunch ? 1 : 2);
         QVERIFY(diagnostics().contains(QStringLiteral("recovered: meeting ") + uuidText(recoveredId)));
+        // Said once that it is saved now.
+        p.make().recoverUnsaved();
+        QCOMPARE(savedLater, 1);
     }
 
     // A stopped recording is kept on disk from its stop until its run ends,
@@ -922,8 +931,12 @@ private slots:
         QCOMPARE(p.make().recoverUnsaved(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!outcomes.isEmpty() && outcomes.last().kind == Kind::Stored, kWait);
         QCOMPARE(outcomes.size(), setAside ? 2 : 1);
-        if (setAside)
+        if (setAside) {
             QCOMPARE(outcomes.first().kind, Kind::SetAside);
+            QVERIFY(outcomes.first().heardAgain);
+            QVERIFY(recorderui::recoveryNotice(outcomes.first())
+                        .sentence.endsWith(QStringLiteral("the recording is transcribed again from its audio.")));
+        }
         // The whole audio, heard again in one part.
         QCOMPARE(asked.size(), transcribed);
         if (transcribed > 0)
