@@ -206,7 +206,7 @@ private:
     // The audio files named by the records read so far (their real paths).
     using Claimed = std::set<QString>;
     Claimed heldAudioFiles() const;
-    // Takes up the recording a record kept (`fileName`: the record's).
+    // Takes up the recording a record kept (`fileName`: the record's path).
     bool restartKept(const Json &record, const QString &fileName, Claimed &claimed);
     // Takes up a recording whose record cannot be read from its audio files
     // in the working-audio folder (named by its id), transcribed whole.

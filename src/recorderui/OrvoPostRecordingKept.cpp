@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cstring>
+
 namespace ph::recorderui {
 
 using recorder::OrvoMeeting;
@@ -347,10 +349,19 @@ bool OrvoPostRecording::restartKept(const Json &value, const QString &fileName, 
     const auto id = QUuid::fromString(optionalText(kept.value("id", Json())).value_or(QString()));
     if (id.isNull())
         throw std::runtime_error("no id");
-    if (fileName != recorder::uuidText(id) + QLatin1String(kHeldSuffix))
+    const QString name = QFileInfo(fileName).fileName();
+    if (QUuid::fromString(name.left(name.size() - qsizetype(std::strlen(kHeldSuffix)))) != id
+        || !name.endsWith(QLatin1String(kHeldSuffix)))
         throw std::runtime_error("its name is not its recording's");
     if (m_held.count(id))
         return false;
+    // Taken up under the name its rewrites use (ids are written upper-case).
+    if (fileName != heldRecordingPath(id)
+        && (QFileInfo::exists(heldRecordingPath(id))
+            || std::rename(QFile::encodeName(fileName).constData(),
+                           QFile::encodeName(heldRecordingPath(id)).constData())
+                != 0))
+        throw std::runtime_error("its name is not its recording's");
     const std::optional<QString> keptAudio = recordAudio(kept, "keptAudio", std::nullopt, claimed);
     const std::optional<QString> analysisAudio = recordAudio(kept, "analysisAudio", std::nullopt, claimed);
     // Whatever of the record cannot be read is heard again from the audio:
@@ -614,7 +625,7 @@ int OrvoPostRecording::recoverUnsaved()
                 throw std::runtime_error("not a JSON object");
             const Json &record = read.json;
             if (record.contains("recording")) {
-                if (restartKept(record, name, claimed))
+                if (restartKept(record, file.filePath(), claimed))
                     ++stored;
                 continue;
             }

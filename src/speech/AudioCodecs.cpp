@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -127,8 +128,12 @@ private:
             avformat_close_input(&input);
         av_packet_free(&packet);
         if (ok) {
+            // As private as the file it replaces, and on the disk first.
+            struct stat original
+            { };
             const int fd = ::open(partial.constData(), O_RDONLY | O_CLOEXEC);
-            ok = fd >= 0 && ::fsync(fd) == 0;
+            ok = fd >= 0 && ::stat(path.constData(), &original) == 0 && ::fchmod(fd, original.st_mode & 07777) == 0
+                && ::fsync(fd) == 0;
             if (fd >= 0)
                 ::close(fd);
         }

@@ -607,7 +607,8 @@ private slots:
         switches.autostart = autostartSwitch;
         Rig rig({}, switches);
         rig.coordinator->setRecordGate([allowed] { return allowed; });
-        QCOMPARE(rig.coordinator->recordAllowed(), allowed);
+        // The switch lets auto-start record as it lets a start.
+        QCOMPARE(rig.coordinator->recordAllowed(), runs);
         rig.coordinator->start(false);
         if (runs) {
             QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->isRunning(), kWait);
