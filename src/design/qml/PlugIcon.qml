@@ -28,10 +28,11 @@ Shape {
     height: size
     implicitWidth: size
     implicitHeight: size
-    // Multisampled where the scene graph runs on the GPU; the software
-    // renderer antialiases shapes itself.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-    layer.samples: 4
+    // Drawn into a layer, multisampled where the scene graph runs on the GPU.
+    // The software renderer (which antialiases shapes itself) draws a bare
+    // shape unclipped once a scroll takes it out of its view; a layer it clips.
+    layer.enabled: true
+    layer.samples: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 4
 
     component Stroke: ShapePath {
         strokeColor: root.color
