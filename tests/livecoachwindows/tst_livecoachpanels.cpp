@@ -266,9 +266,20 @@ private slots:
             QTRY_VERIFY(!canvas->isVisible());
             panels.manager->showLiveCanvas(); // shown again, not rebuilt
             QCOMPARE(panels.manager->canvasPanel(), canvas);
-            QTRY_VERIFY(canvas->isVisible());
-            canvas->resize(700, 500);
-            QTRY_COMPARE_WITH_TIMEOUT(canvas->size(), QSize(700, 500), 10'000);
+            // Resized once the window manager has taken it back and given it
+            // the focus, as a user's drag of its edge would be. What is
+            // remembered is what the X server made of it; on a busy machine
+            // the window manager now and then settles the window at its old
+            // size after the request, and it is asked again, as a user would
+            // drag again.
+            QTRY_VERIFY_WITH_TIMEOUT(m_states->activeWindow() == quint32(canvas->winId()), 10'000);
+            const QString key = QString::fromLatin1(WindowManager::kCanvasGeometryKey);
+            const auto resized = [&] {
+                if (canvas->size() != QSize(700, 500))
+                    canvas->resize(700, 500);
+                return defaults.string(key).endsWith(QStringLiteral(" 700 500"));
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(resized(), qPrintable(defaults.string(key)), 10'000);
             size = canvas->size();
             panels.manager->showLiveCanvas(); // the toggle hides at once
             QVERIFY(!canvas->isVisible());
