@@ -361,6 +361,9 @@ bool Application::start()
         if (const std::optional<QString> crash = CrashReporter::shared().takeCrashNotice())
             m_mainWindow->setProperty("crashNotice", *crash);
     }
+    // A settings file that could not be read was kept aside at this start.
+    if (const std::optional<QString> settings = platform::UserDefaults::takeUnreadableFileNotice())
+        m_tray->tellInWindow(tr("Settings could not be read"), *settings);
     if (m_options.systemTray.value_or(m_tray->isSystemTrayAvailable())) {
         m_tray->show();
     } else {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace ph::app {
 
@@ -26,6 +27,7 @@ TrayIcon::TrayIcon(SoftwareUpdater &updater, QObject *parent)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/Parleyhound/App/resources/parleyhound.svg")), this))
     , m_updateAlert(new UpdateAlert(this))
+    , m_noticeAlert(new NoticeAlert(this))
 {
     // The upcoming-meeting brief, when there is one; opens the main window.
     m_nextMeeting = m_menu->addAction(QString());
@@ -221,6 +223,39 @@ void TrayIcon::notify(const QString &title, const QString &text)
 {
     if (m_icon->isVisible() && QSystemTrayIcon::supportsMessages())
         m_icon->showMessage(title, text, QSystemTrayIcon::Information);
+    else
+        m_noticeAlert->tell(title, text);
+}
+
+void TrayIcon::tellInWindow(const QString &title, const QString &text)
+{
+    m_noticeAlert->tell(title, text);
+}
+
+void NoticeAlert::tell(const QString &title, const QString &message)
+{
+    m_waiting.append({title, message});
+    if (m_waiting.size() == 1)
+        emit changed();
+}
+
+void NoticeAlert::close()
+{
+    if (m_waiting.isEmpty() || m_closing)
+        return;
+    m_waiting.removeFirst();
+    if (m_waiting.isEmpty()) {
+        emit changed();
+        return;
+    }
+    // The alert closes before it opens again with the next: it is still
+    // closing as it tells this.
+    m_closing = true;
+    emit changed();
+    QTimer::singleShot(0, this, [this] {
+        m_closing = false;
+        emit changed();
+    });
 }
 
 } // namespace ph::app

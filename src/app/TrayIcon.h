@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -8,6 +9,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 class QIcon;
 class QAction;
@@ -72,6 +74,36 @@ private:
     QUrl m_downloadPage;
 };
 
+// What the application has to tell that the desktop cannot show as a
+// notification (no tray, or a tray that shows no messages), and what must be
+// read whatever the desktop: shown one at a time by the main window's alert,
+// in the order told, each until it is closed.
+class NoticeAlert : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The tray icon tells the notices.")
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+public:
+    using QObject::QObject;
+
+    void tell(const QString &title, const QString &message);
+    bool isOpen() const { return !m_waiting.isEmpty() && !m_closing; }
+    QString title() const { return isOpen() ? m_waiting.first().first : QString(); }
+    QString message() const { return isOpen() ? m_waiting.first().second : QString(); }
+    // The one shown was closed: the next, if any, follows.
+    Q_INVOKABLE void close();
+
+signals:
+    void changed();
+
+private:
+    QList<std::pair<QString, QString>> m_waiting;
+    bool m_closing = false;
+};
+
 // The tray icon (a StatusNotifierItem on current desktops) and its menu.
 // Features add their own entries to menu(); "Quit Parleyhound" stays last.
 // Where no tray answers, the main window offers the same two menus (the
@@ -82,6 +114,7 @@ class TrayIcon : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Created by the application")
     Q_PROPERTY(ph::app::UpdateAlert *updateAlert READ updateAlert CONSTANT)
+    Q_PROPERTY(ph::app::NoticeAlert *noticeAlert READ noticeAlert CONSTANT)
     // The menus are offered in the main window (no tray on this desktop).
     Q_PROPERTY(bool menuInWindow READ menuInWindow NOTIFY menuInWindowChanged)
     // The one-time note that the menus moved into the window is still due.
@@ -119,8 +152,12 @@ public:
     // The picture and the hover text (the tray shows no text beside the icon).
     void setIcon(const QIcon &icon);
     void setToolTip(const QString &text);
-    // A desktop notification from the icon (where the desktop shows them).
+    // A desktop notification from the icon; where the desktop shows none,
+    // the main window's alert.
     void notify(const QString &title, const QString &text);
+    // Told in the main window's alert whatever the desktop: what the user
+    // must read before going on.
+    void tellInWindow(const QString &title, const QString &text);
     // From now on a click drops the recorder's menu, and the icon and its
     // hover text follow the recording, the upcoming meetings and the session.
     void followRecorderMenu();
@@ -129,6 +166,7 @@ public:
     // The menu's window, once a click built it.
     recorderui::OrvoMenuPopup *recorderMenu() const { return m_recorderMenu.get(); }
     UpdateAlert *updateAlert() const { return m_updateAlert; }
+    NoticeAlert *noticeAlert() const { return m_noticeAlert; }
     // The last update check's result while its alert is open.
     UpdateAlert *updateWindow() const;
 
@@ -149,6 +187,7 @@ private:
     QAction *m_nextMeeting;
     QSystemTrayIcon *m_icon;
     UpdateAlert *m_updateAlert;
+    NoticeAlert *m_noticeAlert;
     std::unique_ptr<recorderui::OrvoMenuModel> m_recorderModel;
     std::unique_ptr<recorderui::OrvoMenuPopup> m_recorderMenu;
     bool m_menuInWindow = false;

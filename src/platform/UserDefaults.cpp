@@ -16,10 +16,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcDefaults, "com.Tarnwick.Mirel.platform.UserDefaults", QtInfoMsg)
 
 namespace ph::platform {
 namespace {
+
+// What the settings file's store found at its start, until the user is told.
+QMutex &unreadableNoticeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+std::optional<QString> &unreadableNotice()
+{
+    static std::optional<QString> notice;
+    return notice;
+}
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // Far beyond any settings this application writes (a few kilobytes); a
@@ -207,6 +221,16 @@ private:
         else
             qCWarning(lcDefaults).noquote()
                 << why + QStringLiteral(" and could not be set aside; the settings start from their defaults.");
+        const QString told = setAside ? why
+                + QStringLiteral(", so Parleyhound started with its default settings. The file is kept, "
+                                 "untouched, as %1.")
+                      .arg(aside)
+                                      : why
+                + QStringLiteral(" and could not be moved aside, so Parleyhound started with its default "
+                                 "settings. The file stays as it was at %1 until a setting is changed.")
+                      .arg(path);
+        const QMutexLocker lock(&unreadableNoticeMutex());
+        unreadableNotice() = told;
     }
 
     std::unique_ptr<QSettings> m_settings;
@@ -252,6 +276,12 @@ UserDefaults &UserDefaults::standard()
 std::unique_ptr<UserDefaults::Store> UserDefaults::fileStore(const QString &path)
 {
     return std::make_unique<FileStore>(path);
+}
+
+std::optional<QString> UserDefaults::takeUnreadableFileNotice()
+{
+    const QMutexLocker lock(&unreadableNoticeMutex());
+    return std::exchange(unreadableNotice(), std::nullopt);
 }
 
 std::unique_ptr<UserDefaults::Store> UserDefaults::memoryStore()

@@ -43,6 +43,10 @@ public:
 
     // Stores backed by a settings file at `path`, or by memory only.
     static std::unique_ptr<Store> fileStore(const QString &path);
+    // Once: what a file store found when its file could not be read and the
+    // settings started from their defaults (where the file was kept), for
+    // the user to be told.
+    static std::optional<QString> takeUnreadableFileNotice();
     static std::unique_ptr<Store> memoryStore();
 
     // Defaults answer reads of keys that hold no stored value; they are never

@@ -61,20 +61,21 @@ struct ReadMeeting
     QFileInfo entry;
     std::optional<OrvoMeeting::Decoded> decoded;
     QString tooLarge; // why, when it is larger than any meeting file
+    QString unreadable; // why else no meeting was read from it
 };
 
 ReadMeeting readMeetingFile(const QFileInfo &entry)
 {
     const StoreFileRead read = readJsonFile(entry.filePath());
     if (read.tooLarge)
-        return {entry, std::nullopt, read.error};
+        return {entry, std::nullopt, read.error, {}};
     if (read.status != StoreFileRead::Status::Parsed)
-        return {entry, std::nullopt, {}};
+        return {entry, std::nullopt, {}, read.error};
     try {
-        return {entry, OrvoMeeting::decode(read.json), {}};
+        return {entry, OrvoMeeting::decode(read.json), {}, {}};
     } catch (const wire::DecodeError &) {
     } catch (const Json::exception &) { }
-    return {entry, std::nullopt, {}}; // no meeting: left as it is
+    return {entry, std::nullopt, {}, QStringLiteral("not a meeting")}; // left as it is
 }
 
 // Reads the files on several threads (parsing dominates); results keep the
@@ -113,6 +114,12 @@ void OrvoHistoryStore::load()
             const QString aside = setAsideUnreadable(read.entry.filePath());
             qCWarning(lcHistory).noquote() << "left out" << read.entry.fileName() << "-" << read.tooLarge << "; kept as"
                                            << (aside.isEmpty() ? read.entry.fileName() : QFileInfo(aside).fileName());
+            m_leftOut.append({read.entry.filePath(), read.tooLarge, aside});
+        } else if (!read.unreadable.isEmpty() && !QUuid::fromString(read.entry.completeBaseName()).isNull()) {
+            // Named as a meeting file: a meeting the list would silently lack
+            // (another file here is no meeting of ours and stays unsaid).
+            qCWarning(lcHistory).noquote() << "left out" << read.entry.fileName() << "-" << read.unreadable;
+            m_leftOut.append({read.entry.filePath(), read.unreadable, {}});
         }
         if (!read.decoded)
             continue;
@@ -136,7 +143,30 @@ void OrvoHistoryStore::load()
         loaded.append(std::move(decoded.meeting));
     }
     m_meetings = std::move(loaded);
+    m_partialAtLoad = m_partial.size();
     sortNewestFirst();
+}
+
+QString OrvoHistoryStore::loadNotice() const
+{
+    QStringList told;
+    if (m_leftOut.size() == 1) {
+        const LeftOut &file = m_leftOut.first();
+        told.append(
+            QStringLiteral("A meeting file could not be read (%1), so its meeting is not listed. ").arg(file.why)
+            + (file.keptAs.isEmpty() ? QStringLiteral("It is left untouched at %1.").arg(file.file)
+                                     : QStringLiteral("It is kept, untouched, as %1.").arg(file.keptAs)));
+    } else if (m_leftOut.size() > 1) {
+        told.append(QStringLiteral("%1 meeting files could not be read, so their meetings are not listed. They are "
+                                   "kept, untouched, in %2.")
+                        .arg(m_leftOut.size())
+                        .arg(m_dir));
+    }
+    if (m_partialAtLoad > 0)
+        told.append(QStringLiteral("Parts of %1 could not be read and are not shown; the files are kept as they were.")
+                        .arg(m_partialAtLoad == 1 ? QStringLiteral("a meeting")
+                                                  : QStringLiteral("%1 meetings").arg(m_partialAtLoad)));
+    return told.join(u' ');
 }
 
 void OrvoHistoryStore::sortNewestFirst()

@@ -11,6 +11,7 @@
 #include "speech/LocalSTT.h"
 #include "speech/OrvoAudioRecorder.h"
 #include "speech/OrvoModelManager.h"
+#include "speech/PendingModelRecognizer.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -112,9 +113,13 @@ void OrvoTranscriptionCoordinator::transcribeLater(std::vector<float> samples, Q
     };
     if (m_shutDown)
         return finish(speech::TranscriptionError::GivenUp);
-    if (m_stt)
-        return queueLater(m_stt, std::move(samples), std::move(finish));
     const std::optional<QString> path = m_models.activeModelPath();
+    // A recognizer left waiting for a model that is not there (a recording
+    // began while it was fetched, and the fetch failed) would hold these
+    // windows unseen: the recording waits for the model, listed, instead.
+    const auto *pending = dynamic_cast<const speech::PendingModelRecognizer *>(m_stt.get());
+    if (m_stt && (!pending || pending->hasRecognizer() || path))
+        return queueLater(m_stt, std::move(samples), std::move(finish));
     if (!path || !m_loader)
         return finish(speech::TranscriptionError::NoModel);
     m_loader(*path).then(this,

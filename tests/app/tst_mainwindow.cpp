@@ -694,6 +694,18 @@ private slots:
         click(window, findItem(root, QStringLiteral("updateAlertAccept"), true));
         QTRY_VERIFY(!app.trayIcon()->updateAlert()->isOpen());
         QTRY_VERIFY(!findItem(root, QStringLiteral("updateAlertMessage"), true));
+
+        // The notifications no tray can show: in the window's alert, one
+        // after the other, none lost.
+        app.trayIcon()->notify(QStringLiteral("Recording kept"), QStringLiteral("The first notice."));
+        app.trayIcon()->notify(QStringLiteral("Meeting saved"), QStringLiteral("The second notice."));
+        for (const QString &told : {QStringLiteral("The first notice."), QStringLiteral("The second notice.")}) {
+            QTRY_VERIFY(findItem(root, QStringLiteral("noticeAlertMessage"), true));
+            QTRY_COMPARE(findItem(root, QStringLiteral("noticeAlertMessage"), true)->property("text").toString(), told);
+            click(window, findItem(root, QStringLiteral("noticeAlertAccept"), true));
+        }
+        QTRY_VERIFY(!app.trayIcon()->noticeAlert()->isOpen());
+        QTRY_VERIFY(!findItem(root, QStringLiteral("noticeAlertMessage"), true));
     }
 
     void endsCleanlyOnSigterm()

@@ -152,6 +152,10 @@ private slots:
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), content);
             QCOMPARE(kept.permissions() & 0x0077, QFileDevice::Permissions());
+            // Told to the user once, with where the file went.
+            const std::optional<QString> notice = UserDefaults::takeUnreadableFileNotice();
+            QVERIFY(notice && notice->contains(dir.filePath(aside.first())));
+            QVERIFY(!UserDefaults::takeUnreadableFileNotice());
 
             defaults.set(QStringLiteral("name"), QStringLiteral("Ada"));
             QTRY_VERIFY(QFile::exists(path)); // written by the store's own deferred save

@@ -74,6 +74,20 @@ private slots:
         QVERIFY(rig.startAndWait(false));
         QCOMPARE(rig.coordinator->status(), QStringLiteral("Listening - you + others"));
         QVERIFY(models.isUpgrading() || finished.size() == 1);
+        if (firstAttemptFails) {
+            // While it records, the download failed: a recording of an
+            // earlier run finished now is told at once that there is no
+            // model (it is listed as waiting), not held unseen.
+            QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1, kWait);
+            QObject context;
+            QList<OrvoTranscriptionCoordinator::LaterText> later;
+            rig.coordinator->transcribeLater(
+                test::voicedTone(16'000), &context,
+                [&later](const OrvoTranscriptionCoordinator::LaterText &text) { later << text; });
+            QTRY_COMPARE(later.size(), 1);
+            QVERIFY(!later.first());
+            QCOMPARE(later.first().error(), speech::TranscriptionError::NoModel);
+        }
 
         rig.coordinator->ingest(Speaker::Me, test::voicedTone(80'000), rig.at(0.0));
         rig.coordinator->ingest(Speaker::Them, test::voicedTone(40'000), rig.at(1.0));

@@ -108,6 +108,10 @@ private slots:
         QVERIFY(!store.meeting(kUpperCase));
         // The bad line and the action item without a task are left out; the rest stays.
         QCOMPARE(store.droppedAtLoad(), qint64(2));
+        // Said to the user: the meeting read in part, not the files that are no meeting.
+        QCOMPARE(
+            store.loadNotice(),
+            QStringLiteral("Parts of a meeting could not be read and are not shown; the files are kept as they were."));
         const OrvoMeeting partial = *store.meeting(kPartial);
         QCOMPARE(partial.lines.size(), 1);
         QCOMPARE(partial.lines.first().text, QStringLiteral("Kept line"));
@@ -481,7 +485,13 @@ private slots:
         OrvoHistoryStore store;
         QCOMPARE(ids(store.meetings()), QList<QUuid>({kOtherName, kAcme, kPartial, kHidden}));
         QVERIFY(!QFile::exists(big));
-        QCOMPARE(QDir(m_meetings).entryList({QFileInfo(big).fileName() + QStringLiteral(".unreadable-*")}).size(), 1);
+        const QStringList aside
+            = QDir(m_meetings).entryList({QFileInfo(big).fileName() + QStringLiteral(".unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        // The user is told where it went.
+        QVERIFY2(store.loadNotice().startsWith(QStringLiteral("A meeting file could not be read (larger (64 MB)")),
+                 qPrintable(store.loadNotice()));
+        QVERIFY(store.loadNotice().contains(QDir(m_meetings).filePath(aside.first())));
     }
 
     void speakerNames()

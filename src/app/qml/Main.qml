@@ -106,6 +106,17 @@ Window {
         onFinished: main.crashNotice = ""
     }
 
+    // What the application tells that the desktop could not show as a
+    // notification, or that must be read: one at a time, after the crash
+    // notice.
+    AlertDialog {
+        objectName: "noticeAlert"
+        title: main.tray.noticeAlert.title
+        message: main.tray.noticeAlert.message
+        open: main.tray.noticeAlert.open && main.crashNotice === ""
+        onFinished: main.tray.noticeAlert.close()
+    }
+
     AlertDialog {
         objectName: "updateAlert"
         title: main.tray.updateAlert.title
