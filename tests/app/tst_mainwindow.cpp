@@ -640,6 +640,31 @@ private slots:
         QCOMPARE(aboutToQuit.size(), 1);
     }
 
+    // What the start found (a settings file set aside) is told as the main
+    // window first shows, with a tray or without.
+    void aNoticeOfTheStartShowsInTheWindow_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("without") << false;
+    }
+    void aNoticeOfTheStartShowsInTheWindow()
+    {
+        QFETCH(bool, tray);
+        AppFixture fixture;
+        Application::Options options;
+        options.systemTray = tray;
+        Application app(options, &fixture.auth);
+        QVERIFY(app.launch());
+        app.trayIcon()->tellInWindow(QStringLiteral("Settings could not be read"), QStringLiteral("Kept aside."));
+        QVERIFY(app.start());
+        QQuickWindow *window = app.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *root
+            = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+        QTRY_VERIFY(findItem(root, QStringLiteral("noticeAlertMessage"), true));
+    }
+
     // Without a tray host the tray's menus are in the window's top right
     // corner (the same menus), and a line says so until it is read; an
     // update check's result shows in the window's alert, as every other
