@@ -205,6 +205,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     if (recorderui::RecorderDesktop *recorder = recorderui::RecorderDesktop::shared()) {
         connect(recorder, &recorderui::RecorderDesktop::nextMeetingChanged, m_tray.get(), &TrayIcon::setNextMeeting);
         connect(recorder, &recorderui::RecorderDesktop::notice, m_tray.get(), &TrayIcon::notify);
+        connect(recorder, &recorderui::RecorderDesktop::alert, m_tray.get(), &TrayIcon::tellInWindow);
     }
 }
 

@@ -304,10 +304,10 @@ void RecorderDesktop::createWidget()
                 });
     }
     connect(m_widget.get(), &recorder::RecorderWidget::modeChanged, this, &RecorderDesktop::shareState);
-    // Meetings the start could not read are said too, once the tray shows.
+    // Meetings the start could not read are said too, in the main window.
     if (const QString unread = recorder::OrvoHistoryStore::shared().loadNotice(); !unread.isEmpty()) {
         QMetaObject::invokeMethod(
-            this, [this, unread] { emit notice(QStringLiteral("Meetings not read"), unread); }, Qt::QueuedConnection);
+            this, [this, unread] { emit alert(QStringLiteral("Meetings not read"), unread); }, Qt::QueuedConnection);
     }
 }
 

@@ -73,6 +73,9 @@ signals:
     // Something the user should hear about even with every window closed (a
     // kept recording taken up at this start).
     void notice(const QString &title, const QString &sentence);
+    // Something the user must read, whatever the desktop shows of
+    // notifications (meetings this start could not read).
+    void alert(const QString &title, const QString &sentence);
 
 private:
     void addLaunchSteps(shell::FeatureContext &context);

@@ -10,6 +10,10 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -143,6 +147,25 @@ private slots:
         QVERIFY(d.detail->hasMoreTranscripts());
         QCOMPARE(d.detail->rows()->rows().last().kind, QStringLiteral("more"));
         QVERIFY(d.detail->headerMetaText().startsWith(QStringLiteral("Inbound · 36 min · ")));
+    }
+
+    // A call the application creates (a live call) is its own: a new id,
+    // listed first, and its detail is that call, not a generated one.
+    void aCreatedCallIsItsOwn()
+    {
+        Backend backend;
+        QNetworkAccessManager network;
+        QNetworkRequest post(backend.server.baseUrl().resolved(QUrl(QStringLiteral("api/calls/"))));
+        post.setRawHeader("Authorization", "Bearer " + backend.auth.accessToken().value_or(QString()).toUtf8());
+        post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(
+            network.post(post, R"({"call_type":"outbound","started_at":"2026-03-18T11:50:00Z"})"));
+        QTRY_VERIFY(reply->isFinished());
+        const qint64 id = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("id")).toInteger();
+        QCOMPARE_GT(id, qint64(40));
+        Detail d(backend, id);
+        QVERIFY(d.load());
+        QCOMPARE(d.detail->headerTitleText(), QStringLiteral("Live call 1"));
     }
 
     // Each commitments state of the recap gives its card, or none.

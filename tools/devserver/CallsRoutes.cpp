@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace ph::devserver {
 
 namespace {
@@ -49,6 +51,7 @@ CallsRoutes::CallsRoutes(DevServer &server, int count, QDateTime now)
     , m_now(std::move(now))
 {
     server.route("GET", QStringLiteral("/api/calls/"), [this](const Request &request) { return listReply(request); });
+    server.route("POST", QStringLiteral("/api/calls/"), [this](const Request &request) { return createCall(request); });
     server.route("GET", QStringLiteral("/api/calls/*"),
                  [this](const Request &request) { return callResource(request); });
     server.route("GET", QStringLiteral("/api/askai/*"),
@@ -137,6 +140,30 @@ QByteArray CallsRoutes::callJson(qint64 callId) const
     return QJsonDocument(call(callId)).toJson(QJsonDocument::Compact);
 }
 
+Reply CallsRoutes::createCall(const Request &request)
+{
+    if (!request.header("authorization").startsWith("Bearer "))
+        return Reply::passOn();
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    // Past the generated calls and the sample calendar's meeting calls.
+    qint64 id = m_count + 1 + m_created.size();
+    while (isMeetingCall(id))
+        ++id;
+    if (!m_created.isEmpty())
+        id = std::max(id, m_created.last().value(QStringLiteral("id")).toInteger() + 1);
+    const QString started = body.value(QStringLiteral("started_at")).toString(m_now.toString(Qt::ISODate));
+    QJsonObject call {{QStringLiteral("id"), id},
+                      {QStringLiteral("call_title"), QStringLiteral("Live call %1").arg(m_created.size() + 1)},
+                      {QStringLiteral("call_type"), body.value(QStringLiteral("call_type")).toString()},
+                      {QStringLiteral("started_at"), started},
+                      {QStringLiteral("timestamp"), started},
+                      {QStringLiteral("call_participants"), QJsonArray {}}};
+    if (const QString prospect = body.value(QStringLiteral("prospect_name")).toString(); !prospect.isEmpty())
+        call.insert(QStringLiteral("account_name"), prospect);
+    m_created.append(call);
+    return Reply::json(201, QJsonDocument(call).toJson(QJsonDocument::Compact));
+}
+
 Reply CallsRoutes::listReply(const Request &request) const
 {
     const QUrlQuery query(request.query);
@@ -144,8 +171,10 @@ Reply CallsRoutes::listReply(const Request &request) const
     const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
     const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded).toLower();
     QJsonArray matching;
-    for (int i = 1; i <= m_count; ++i) {
-        const QJsonObject c = call(i);
+    QList<QJsonObject> calls(m_created.crbegin(), m_created.crend());
+    for (int i = 1; i <= m_count; ++i)
+        calls.append(call(i));
+    for (const QJsonObject &c : std::as_const(calls)) {
         if (!search.isEmpty()) {
             const QString text = (c.value(QStringLiteral("call_title")).toString() + u' '
                                   + c.value(QStringLiteral("account_name")).toString() + u' '
@@ -185,6 +214,13 @@ Reply CallsRoutes::callResource(const Request &request)
     // The call of a meeting the sample calendar listed is the fixtures'.
     if (id > m_count && isMeetingCall(id))
         return Reply::passOn();
+    // A call the application created: the call itself here, the rest (an
+    // empty transcript, its live summary once ended) the backend's.
+    const auto created = std::find_if(m_created.cbegin(), m_created.cend(), [id](const QJsonObject &c) {
+        return c.value(QStringLiteral("id")).toInteger() == id;
+    });
+    if (created != m_created.cend())
+        return kind.isEmpty() && parts.size() <= 2 ? jsonOk(*created) : Reply::passOn();
     if (id < 1 || id > m_count)
         return notFound();
     const QString resource = parts.size() > 2 ? parts.at(1) : QString();

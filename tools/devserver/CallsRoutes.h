@@ -3,13 +3,15 @@
 // The team's backend calls, generated: `count` calls over the last 90 days
 // (some undated, some untitled), each with long paged transcripts, guidance
 // on later pages, insights pointing into them, and a recap in each state of
-// its commitments. Failures and delays on demand for the tests.
+// its commitments. A call the application creates (a live call) gets an id
+// of its own and is listed first. Failures and delays on demand for the tests.
 
 #include "devserver/DevServer.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QSet>
 
 namespace ph::devserver {
@@ -41,6 +43,7 @@ public:
 
 private:
     Reply listReply(const Request &request) const;
+    Reply createCall(const Request &request);
     Reply callResource(const Request &request);
     Reply delayed(const QString &kind, Reply reply) const;
     QJsonObject call(qint64 callId) const;
@@ -51,6 +54,7 @@ private:
     QHash<QPair<qint64, int>, int> m_failPages;
     QSet<qint64> m_failTranscripts;
     QHash<QString, std::chrono::milliseconds> m_delays;
+    QList<QJsonObject> m_created; // oldest first
 };
 
 } // namespace ph::devserver
