@@ -112,9 +112,16 @@ void BackendCallDetail::load()
     }
     const QString id = QString::number(m_callId);
     // All five go out now; each reply waits for the ones before it.
+    // A part that failed is said above the rest; a call with no live summary
+    // (404) is no failure.
     auto fail = [this](int slot, const char *what, const char *verb, const APIError &error) {
-        m_ready[size_t(slot)] = [this, what, verb, text = error.description()] {
+        const bool told = !(slot == RecapSlot && error.isHttpError(404));
+        m_ready[size_t(slot)] = [this, slot, told, what, verb, text = error.description()] {
             qCInfo(lcDetail).noquote() << "[BackendCallDetail]" << what << m_callId << verb << text;
+            static const char *const kParts[SlotCount]
+                = {"its details", "its insights", "its transcript", "its guidance", "its summary"};
+            if (told)
+                m_failedParts.append(QString::fromLatin1(kParts[slot]));
         };
         applyReady();
     };
@@ -177,6 +184,28 @@ void BackendCallDetail::load()
                                                 };
                                                 applyReady();
                                             });
+}
+
+void BackendCallDetail::reload()
+{
+    if (!m_started || m_isLoading || m_pageInFlight)
+        return;
+    CallDetailData fresh;
+    fresh.seed = m_data.seed;
+    fresh.firstName = m_data.firstName;
+    m_data = std::move(fresh);
+    m_failedParts.clear();
+    m_transcriptFailed = false;
+    m_lineIds.clear();
+    m_transcriptPage = 1;
+    m_hasMoreTranscripts = true;
+    m_applied = 0;
+    m_ready = {};
+    m_isLoading = true;
+    m_started = false;
+    rebuildRows();
+    emit contentChanged();
+    load();
 }
 
 void BackendCallDetail::applyReady()
@@ -375,6 +404,15 @@ void BackendCallDetail::rebuildRows()
     if (m_isLoading && row)
         rows.append(
             makeRow(QStringLiteral("loading"), QStringLiteral("loading"), {}, QStringLiteral("Loading details…")));
+    if (!m_failedParts.isEmpty()) {
+        QStringList parts = m_failedParts;
+        const QString last = parts.takeLast();
+        const QString what = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        rows.append(makeRow(QStringLiteral("partsFailed"), QStringLiteral("partsFailed"),
+                            QStringLiteral("Part of this call did not load"),
+                            QStringLiteral("The server did not send %1; what shows here is without %2.")
+                                .arg(what, parts.isEmpty() ? QStringLiteral("it") : QStringLiteral("them"))));
+    }
 
     switch (commitmentsCard(m_data)) {
     case CommitmentsCard::Hidden: break;

@@ -91,6 +91,9 @@ public:
     Q_INVOKABLE void loadMoreTranscripts();
     // After a failed first transcript page: ask for it again.
     Q_INVOKABLE void retryTranscript();
+    // Loads the whole call again once a part of it failed (the row that
+    // says so offers it).
+    Q_INVOKABLE void reload();
     // Highlights the guidance card of a transcript line, loading pages (up to
     // the 20th) until the line is in.
     Q_INVOKABLE void jumpToTranscriptMoment(qint64 transcriptId);
@@ -139,6 +142,7 @@ private:
     int m_transcriptPage = 1; // the last page applied
     bool m_hasMoreTranscripts = true;
     bool m_transcriptFailed = false;
+    QStringList m_failedParts; // what did not load, besides the transcript
     std::optional<int> m_pageInFlight;
     std::optional<qint64> m_searchTarget;
     std::optional<qint64> m_highlighted;

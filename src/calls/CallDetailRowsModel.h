@@ -18,7 +18,7 @@ struct DetailRow
 {
     QString key; // "whatMattered", "line-12", "guidance-12", ...
     QString kind; // loading, commitments, section, questions, covered, followUp, transcriptLabel,
-                  // line, guidance, more, noTranscript, transcriptFailed
+                  // line, guidance, more, noTranscript, transcriptFailed, partsFailed
     QString title;
     QString text;
     QVariantList items;

@@ -168,6 +168,33 @@ private slots:
         QCOMPARE(d.detail->headerTitleText(), QStringLiteral("Live call 1"));
     }
 
+    // A part of the call the server did not send is said above the rest,
+    // never left out silently; a call without a live summary is no failure.
+    // "Try again" loads the whole call again.
+    void aPartThatFailsIsSaidWithARetry()
+    {
+        Backend backend;
+        backend.server.enqueue("GET", QStringLiteral("/api/askai/9/"),
+                               devserver::Reply::json(500, R"({"detail":"Server Error"})"));
+        Detail d(backend, 9);
+        QVERIFY(d.load());
+        const int row = d.detail->rows()->indexOfKey(QStringLiteral("partsFailed"));
+        QCOMPARE(row, 0);
+        QCOMPARE(d.detail->rows()->rows().at(row).text,
+                 QStringLiteral("The server did not send its insights; what shows here is without it."));
+        QSignalSpy finished(d.detail.get(), &BackendCallDetail::loadFinished);
+        d.detail->reload();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(d.detail->rows()->indexOfKey(QStringLiteral("partsFailed")), -1);
+        QVERIFY(d.detail->rows()->indexOfKey(QStringLiteral("covered")) >= 0);
+
+        backend.server.enqueue("GET", QStringLiteral("/api/coach/calls/7/live-summary/"),
+                               devserver::Reply::json(404, R"({"detail":"Not found."})"));
+        Detail unsummarised(backend, 7);
+        QVERIFY(unsummarised.load());
+        QCOMPARE(unsummarised.detail->rows()->indexOfKey(QStringLiteral("partsFailed")), -1);
+    }
+
     // Each commitments state of the recap gives its card, or none.
     void commitmentStates_data()
     {

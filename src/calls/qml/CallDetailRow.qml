@@ -35,6 +35,7 @@ Loader {
         case "guidance": return guidanceCard
         case "more": return moreRow
         case "transcriptFailed": return failedRow
+        case "partsFailed": return partsFailedRow
         default: return noteRow
         }
     }
@@ -432,6 +433,18 @@ Loader {
                     color: Theme.phShellBright
                 }
             }
+        }
+    }
+
+    Component {
+        id: partsFailedRow
+        LoadFailureView {
+            objectName: "detailPartsFailed"
+            width: row.width
+            compact: true
+            title: row.title
+            message: row.text
+            onRetry: row.detail.reload()
         }
     }
 
