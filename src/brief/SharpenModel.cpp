@@ -33,9 +33,16 @@ void SharpenModel::fetchReport(AuthManager &session)
 {
     const records::OnboardingService service {NetworkClient(session)};
     service.report<records::OnboardingReport>(this, [this](const APIResult<records::OnboardingReport> &reply) {
-        // A failed fetch keeps the report held so far.
-        if (reply)
+        // A failed fetch keeps the report held so far; with none held, the
+        // card does not ask for what the report may well hold.
+        if (reply) {
             setReport(reply.value());
+        } else if (reply.error().isHttpError(404)) {
+            setReport(m_report); // the account has no report yet
+        } else if (!m_report && !m_reportFailed) {
+            m_reportFailed = true;
+            emit changed();
+        }
     });
 }
 
@@ -58,7 +65,7 @@ std::optional<onboarding::Capability> SharpenModel::suggested() const
 
 bool SharpenModel::isVisible() const
 {
-    return suggested().has_value();
+    return suggested().has_value() && !(m_reportFailed && !m_report);
 }
 
 QString SharpenModel::capabilityId() const

@@ -54,7 +54,9 @@ public:
     // The seller's report (nothing when the account has none yet).
     void setReport(const std::optional<records::OnboardingReport> &report);
     const std::optional<records::OnboardingReport> &report() const { return m_report; }
-    // Fetches the report on the session, then refreshes.
+    // Fetches the report on the session, then refreshes; while it could not
+    // be fetched and none is held, the card is hidden (it would ask for what
+    // the seller already told).
     void fetchReport(AuthManager &session);
     // Reads the grants, the enrolment and the stored date again.
     Q_INVOKABLE void refresh();
@@ -74,6 +76,7 @@ private:
     Clock &m_clock;
     onboarding::CapabilityListModel *m_capabilities;
     std::optional<records::OnboardingReport> m_report;
+    bool m_reportFailed = false; // the fetch failed and no report is held
 };
 
 } // namespace ph::brief

@@ -260,14 +260,15 @@ private slots:
     }
 
     // The panel fetches the seller's report over the session, once, and the
-    // nudge speaks from it; a report that cannot be read leaves the nudge
-    // asking what the seller sells.
+    // nudge speaks from it; a report that cannot be read hides the card
+    // rather than ask what the seller sells.
     void nudgeFetchesTheReport_data()
     {
         QTest::addColumn<int>("reportError"); // 0: the backend answers the report
         QTest::addColumn<bool>("business"); // the nudge still asks what the seller sells
         QTest::newRow("report read") << 0 << false;
         QTest::newRow("report refused") << 500 << true;
+        QTest::newRow("no report yet") << 404 << true;
     }
     void nudgeFetchesTheReport()
     {
@@ -298,6 +299,10 @@ private slots:
         nudge->refresh();
         QCOMPARE(nudge->capabilityId() == u"business", business);
         QCOMPARE(nudge->hint() == u"Tell us in a sentence what you sell.", business);
+        // A report that could not be fetched does not ask for what it may
+        // hold; an account with none yet is asked.
+        if (business)
+            QCOMPARE(nudge->isVisible(), reportError == 404);
 
         // Shown again, the panel does not ask again.
         rig.panel->appeared();
