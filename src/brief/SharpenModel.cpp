@@ -26,6 +26,7 @@ SharpenModel::SharpenModel(platform::UserDefaults *defaults, Clock *clock, QObje
 void SharpenModel::setReport(const std::optional<records::OnboardingReport> &report)
 {
     m_report = report;
+    m_reportFailed = false;
     refresh();
 }
 

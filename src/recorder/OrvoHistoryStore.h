@@ -66,18 +66,9 @@ public:
 
     // Elements of the meeting files that did not decode at load and were left out.
     qint64 droppedAtLoad() const { return m_droppedAtLoad; }
-    // The meeting files the load could not read, so their meetings are not
-    // listed: each left where it was, or one larger than any meeting file
-    // kept aside (keptAs) where no save replaces it.
-    struct LeftOut
-    {
-        QString file;
-        QString why;
-        QString keptAs;
-    };
-    const QList<LeftOut> &leftOutAtLoad() const { return m_leftOut; }
-    // The sentence that tells the user of them and of meetings read in part
-    // (empty when the load read everything).
+    // The sentence that tells the user of the meeting files the load could
+    // not read, so their meetings are not listed, and of meetings read in
+    // part (empty when the load read everything).
     QString loadNotice() const;
 
     QString meetingFilePath(const QUuid &id) const;
@@ -98,6 +89,14 @@ private:
     QHash<QUuid, QString> m_loadedFrom; // the file each listed meeting was read from
     QSet<QUuid> m_partial; // read with elements left out; original not yet copied aside
     qint64 m_droppedAtLoad = 0;
+    // A meeting file the load could not read: left where it was, or, larger
+    // than any meeting file, kept aside (keptAs) where no save replaces it.
+    struct LeftOut
+    {
+        QString file;
+        QString why;
+        QString keptAs;
+    };
     QList<LeftOut> m_leftOut;
     qsizetype m_partialAtLoad = 0;
     StoreWrite m_lastWrite;
