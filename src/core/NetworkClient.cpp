@@ -177,9 +177,8 @@ QNetworkReply *NetworkClient::exchange(QNetworkAccessManager &network, const QNe
     return transfer(network, request, method, body, limits, std::move(done));
 }
 
-NetworkClient::Limits NetworkClient::limitsFor(const APIEndpoint &endpoint) const
+NetworkClient::Limits NetworkClient::limitsFor(Limits limits, const APIEndpoint &endpoint)
 {
-    Limits limits = m_limits;
     if (endpoint.maxReplyBytes())
         limits.maxReplyBytes = std::min(limits.maxReplyBytes, *endpoint.maxReplyBytes());
     return limits;
@@ -223,7 +222,8 @@ private:
         if (!request)
             return finish(APIError::invalidURL());
         setBearer(*request, token);
-        restTransfer(*request, m_endpoint.methodName(), encodedBody(m_endpoint), m_client.limitsFor(m_endpoint),
+        restTransfer(*request, m_endpoint.methodName(), encodedBody(m_endpoint),
+                     limitsFor(m_client.limits(), m_endpoint),
                      [self = shared_from_this(), mayRefresh](Transfer result) {
                          if (result.transportError)
                              return self->finish(*result.transportError);
@@ -296,15 +296,14 @@ private:
         const std::optional<QNetworkRequest> request = jsonRequest(base, endpoint.target());
         if (!request)
             return done(APIError::invalidURL());
-        if (endpoint.maxReplyBytes())
-            limits.maxReplyBytes = std::min(limits.maxReplyBytes, *endpoint.maxReplyBytes());
-        restTransfer(*request, endpoint.methodName(), encodedBody(endpoint), limits, [done](Transfer result) {
-            if (result.transportError)
-                return done(*result.transportError);
-            if (result.status != 0 && (result.status < 200 || result.status > 299))
-                return done(APIError::httpError(result.status, result.body));
-            done(decode<RefreshResponse>(result.body));
-        });
+        restTransfer(*request, endpoint.methodName(), encodedBody(endpoint), limitsFor(limits, endpoint),
+                     [done](Transfer result) {
+                         if (result.transportError)
+                             return done(*result.transportError);
+                         if (result.status != 0 && (result.status < 200 || result.status > 299))
+                             return done(APIError::httpError(result.status, result.body));
+                         done(decode<RefreshResponse>(result.body));
+                     });
     }
 
     void finish(APIResult<QByteArray> result)

@@ -87,9 +87,9 @@ public:
     const QUrl &baseURL() const { return m_baseURL; }
     const Limits &limits() const { return m_limits; }
     void setLimits(Limits limits) { m_limits = limits; }
-    // The limits one endpoint's request goes out under: the client's, with
-    // the reply bound of the endpoint's route where it has a smaller one.
-    Limits limitsFor(const APIEndpoint &endpoint) const;
+    // The limits one endpoint's request goes out under: `limits`, with the
+    // reply bound of the endpoint's route where it has a smaller one.
+    static Limits limitsFor(Limits limits, const APIEndpoint &endpoint);
 
     // The request of an endpoint without the bearer header; nothing when the
     // path does not form a URL against the base.

@@ -18,7 +18,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <set>
 
 namespace ph::recorder {
@@ -33,27 +32,6 @@ const QString kDiagnosticsTag = QStringLiteral("diarize");
 void lowerThreadPriority()
 {
     ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
-}
-
-// rename(2) when source and destination share a file system, else a copy
-// beside the destination renamed into place.
-bool moveFile(const QString &source, const QString &destination)
-{
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
-        return true;
-    const QString partial = destination + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial) || QFileInfo(partial).size() != QFileInfo(source).size()) {
-        QFile::remove(partial);
-        return false;
-    }
-    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
-        QFile::remove(partial);
-        return false;
-    }
-    QFile::remove(source);
-    return true;
 }
 
 constexpr int kAnalysisRate = 16'000;
@@ -117,12 +95,11 @@ bool keptAudioWhole(const QString &keptPath, const QString &analysisPath)
                 break;
         }
     }
-    if (!playsFor(partial, analysisSamples)
-        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(keptPath).constData()) != 0) {
+    if (!playsFor(partial, analysisSamples)) {
         QFile::remove(partial);
         return false;
     }
-    return true;
+    return commitPartial(partial, keptPath);
 }
 
 QList<SpeakerTurn> speakerTurns(const speech::Diarization &outcome)
@@ -191,7 +168,7 @@ void OrvoDiarizationStep::processMeeting(const QString &handedOver, const QUuid 
     const QString beside = m_store.analysisAudioFilePath(meetingId);
     if (m_store.meeting(meetingId) && QFileInfo(handedOver) != QFileInfo(beside)) {
         platform::Folders::ensurePrivateDirectory(m_store.directory());
-        if (plainFileIn(beside, m_store.directory()) != PlainFile::Refused && moveFile(handedOver, beside)) {
+        if (plainFileIn(beside, m_store.directory()) != PlainFile::Refused && moveFileDurably(handedOver, beside)) {
             QFile::setPermissions(beside, QFile::ReadOwner | QFile::WriteOwner);
             analysisPath = beside;
         }
@@ -280,8 +257,7 @@ void OrvoDiarizationStep::retainAnalysisAudio(const QString &analysisPath, const
     const QString destination = m_store.analysisAudioFilePath(meetingId);
     if (QFileInfo(analysisPath) != QFileInfo(destination)) {
         platform::Folders::ensurePrivateDirectory(m_store.directory());
-        QFile::remove(destination);
-        if (!moveFile(analysisPath, destination)) {
+        if (!moveFileDurably(analysisPath, destination)) {
             // Kept where it lies: the only copy of the recording's audio.
             qCWarning(lcDiarization).noquote()
                 << "the analysis audio could not be moved beside its meeting; it stays at" << analysisPath;

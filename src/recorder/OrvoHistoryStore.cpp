@@ -11,11 +11,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
 #include <future>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace ph::recorder {
@@ -236,18 +233,6 @@ bool OrvoHistoryStore::save(const OrvoMeeting &meeting)
 
 namespace {
 
-// Flushes the file's data (or a folder's entries) to the disk; false when
-// that failed.
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // Removes the file when it is there; the reason when it stays.
 std::optional<QString> removeFile(const QString &path)
 {
@@ -324,28 +309,12 @@ std::optional<QString> OrvoHistoryStore::attachAudio(const QString &sourcePath, 
     if (!QFileInfo(sourcePath).isFile())
         return std::nullopt;
     platform::Folders::ensurePrivateDirectory(m_dir);
-    // Copy beside the destination first: the source is often on another file
-    // system (a tmpfs), where a rename cannot work.
-    const QString partial = QDir(m_dir).filePath(QStringLiteral(".") + uuidText(id) + QStringLiteral(".m4a.part"));
-    QFile::remove(partial);
-    const qint64 size = QFileInfo(sourcePath).size();
-    // The copy counts only when every byte reached the disk; until then the
-    // source is the only copy and stays.
-    if (!QFile::copy(sourcePath, partial) || !syncFile(partial) || QFileInfo(partial).size() != size) {
+    // The source is often on another file system (a tmpfs): until every byte
+    // of its copy reached the disk, it is the only copy and stays.
+    if (!moveFileDurably(sourcePath, destination)) {
         qCWarning(lcHistory).noquote() << "could not copy the audio in for" << uuidText(id) << "- its source stays";
-        QFile::remove(partial);
         return std::nullopt;
     }
-    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
-    // rename(2) replaces the old audio in one step.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
-        QFile::remove(partial);
-        return std::nullopt;
-    }
-    // The source goes only once the rename itself is on the disk (the
-    // folder's entry synced): a crash before that keeps it.
-    if (QFileInfo(destination).size() == size && syncFile(m_dir))
-        QFile::remove(sourcePath);
     return QFileInfo(destination).fileName();
 }
 

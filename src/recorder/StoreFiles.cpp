@@ -166,4 +166,49 @@ bool isInsideFolder(const QString &path, const QString &folder)
     return real.startsWith(realFolder + QLatin1Char('/'));
 }
 
+bool syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool commitPartial(const QString &partial, const QString &destination)
+{
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+    if (!syncToDisk(partial)
+        || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0) {
+        QFile::remove(partial);
+        return false;
+    }
+    return syncToDisk(QFileInfo(destination).absolutePath());
+}
+
+bool moveFileDurably(const QString &source, const QString &destination)
+{
+    const qint64 size = QFileInfo(source).size();
+    if (syncToDisk(source)
+        && std::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0) {
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+        syncToDisk(QFileInfo(destination).absolutePath());
+        return true;
+    }
+    const QFileInfo target(destination);
+    const QString partial = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial) || QFileInfo(partial).size() != size) {
+        QFile::remove(partial);
+        return false;
+    }
+    // The source goes only once the copy and its folder entry are on the
+    // disk: a crash before that keeps it.
+    if (!commitPartial(partial, destination) || QFileInfo(destination).size() != size)
+        return false;
+    QFile::remove(source);
+    return true;
+}
+
 } // namespace ph::recorder

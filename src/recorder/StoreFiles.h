@@ -73,6 +73,21 @@ StoreWrite writeStoreFileChecked(const QString &path, const QByteArray &data);
 StoreWrite writeOwnStoreFile(const QString &path, const QByteArray &data);
 bool writeStoreFile(const QString &path, const QByteArray &data);
 
+// Flushes a file's data (or a folder's entries) to the disk; false when that
+// failed.
+bool syncToDisk(const QString &path);
+// Puts a finished file written beside `destination` (`partial`) in its place:
+// flushed, made private, renamed over it in one step and the folder's entry
+// flushed. False when a step failed: `partial` is removed and the
+// destination stays as it was (or, when only the folder's flush failed,
+// already replaced).
+bool commitPartial(const QString &partial, const QString &destination);
+// Moves `source` to `destination` with no moment where neither holds the
+// whole file: renamed when both lie on one file system, else copied beside
+// the destination (".<name>.part"), checked for its size and committed, and
+// only then the source removed. False when it failed: the source stays.
+bool moveFileDurably(const QString &source, const QString &destination);
+
 // Whether `path` lies inside `folder` (after resolving links in both, so a
 // link inside the folder that leads out does not count). A path that does not
 // exist yet is judged by its parent folder.

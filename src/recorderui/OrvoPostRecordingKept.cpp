@@ -104,14 +104,6 @@ const QRegularExpression &workingAudioName(bool analysis)
     return analysis ? wav : kept;
 }
 
-// "3 min 26 s", "40 s".
-QString lengthText(qint64 seconds)
-{
-    if (seconds < 60)
-        return QStringLiteral("%1 s").arg(seconds);
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-}
-
 // Where the audio of a recording that was still capturing ends, in ms: the
 // 16-bit, 16 kHz analysis file's length (its header was never completed).
 std::optional<qint64> capturedAudioMs(const std::optional<QString> &analysisAudio)
@@ -294,17 +286,20 @@ std::optional<QString> OrvoPostRecording::recordAudio(const Json &holder, const 
         folder = m_workingAudioDir;
     else if (meetingId
              && name
-                 == recorder::uuidText(*meetingId)
-                     + (analysis ? QStringLiteral(".analysis.wav") : QStringLiteral(".m4a")))
+                 == QFileInfo(analysis ? m_history.analysisAudioFilePath(*meetingId)
+                                       : m_history.audioFilePath(*meetingId))
+                        .fileName())
         folder = m_history.directory();
-    if (folder.isEmpty() || recorder::plainFileIn(*path, folder) == recorder::PlainFile::Refused) {
+    const recorder::PlainFile plain
+        = folder.isEmpty() ? recorder::PlainFile::Refused : recorder::plainFileIn(*path, folder);
+    if (plain == recorder::PlainFile::Refused) {
         if (!recorder::isInsideFolder(*path, m_workingAudioDir)
             && !recorder::isInsideFolder(*path, m_history.directory()))
             qCWarning(lcPostRecording).noquote() << "Refused a path outside the application's folders:" << *path;
         throw std::runtime_error(folder.isEmpty() ? "names a file that is not its own"
                                                   : "names a link, or a file that is not a plain one of its own");
     }
-    if (recorder::plainFileIn(*path, folder) == recorder::PlainFile::Missing)
+    if (plain == recorder::PlainFile::Missing)
         return std::nullopt;
     const QString real = QFileInfo(*path).canonicalFilePath();
     if (!claimed.insert(real).second)
@@ -669,6 +664,13 @@ int OrvoPostRecording::recoverUnsaved()
         }
     }
     return stored;
+}
+
+QString lengthText(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
 RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)

@@ -33,9 +33,7 @@ QString OrvoWidgetController::processingText(const recorder::OrvoRecording &reco
     for (const recorder::OrvoRecording::UntranscribedWindow &window : recording.inFlightWindows())
         ms += std::max<qint64>(0, window.endMs.value_or(0) - window.startMs.value_or(0));
     const qint64 seconds = std::max<qint64>(1, (ms + 999) / 1000);
-    const QString left = seconds < 60 ? QStringLiteral("%1 s").arg(seconds)
-                                      : QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-    return QStringLiteral("%1 of audio left to transcribe").arg(left);
+    return QStringLiteral("%1 of audio left to transcribe").arg(lengthText(seconds));
 }
 
 OrvoWidgetController::OrvoWidgetController(QObject *parent)
