@@ -413,7 +413,7 @@ private slots:
         bool answered = false;
         manager.fetchStatuses([&] { answered = true; });
         QVERIFY(QTest::qWaitFor([&] { return answered; }, 10'000));
-        rig.calendar.reconfigure(&manager, client); // nothing linked: this computer's calendar is read
+        rig.calendar.configure(client, &manager); // nothing linked: this computer's calendar is read
         QThreadPool::globalInstance()->waitForDone(); // the read, then its hand-back
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

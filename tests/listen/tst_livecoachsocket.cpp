@@ -198,12 +198,13 @@ private slots:
         LiveCoachWebSocketService ws(f.clock, true);
         Routed routed;
         QVERIFY(routed.open(ws));
+        const auto framesBefore = routed.frames;
         const QByteArray tooLarge(APIEndpoint::kLargeReply + 1, 'x');
         QCOMPARE(f.coach.sendFrame(tooLarge), 1);
         QTRY_VERIFY(ws.isConnectionLost());
         QVERIFY(!ws.isReady());
         QVERIFY(routed.closes.isEmpty());
-        QVERIFY(routed.frames.isEmpty());
+        QCOMPARE(routed.frames, framesBefore); // nothing of it was handed on
 
         f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
         QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
