@@ -47,6 +47,15 @@ records::CalendarEvent meetingEvent(const QString &id, const QDateTime &start, i
     return e;
 }
 
+// The manager on `client`, its statuses read.
+bool readStatuses(integrations::IntegrationManager &manager, const NetworkClient &client)
+{
+    manager.configure(client);
+    bool answered = false;
+    manager.fetchStatuses([&] { answered = true; });
+    return QTest::qWaitFor([&] { return answered; }, 10'000);
+}
+
 // The panel over a hand-filled day model; `session`, when given, is the
 // shell's (the nudge fetches the seller's report on it). Every list the panel
 // shows runs under QAbstractItemModelTester: the sections, each section's
@@ -357,10 +366,7 @@ private slots:
         const QString statusPath = QStringLiteral("/api/integration/status/");
         integrations::IntegrationManager manager(&rig.clock);
         const NetworkClient client(fixture.auth);
-        manager.configure(client);
-        bool answered = false;
-        manager.fetchStatuses([&] { answered = true; });
-        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10'000));
+        QVERIFY(readStatuses(manager, client));
         rig.calendar.reconfigure(&manager, client);
         QCOMPARE(rig.panel->calendarLink(), QStringLiteral("unknown"));
         QCOMPARE(rig.panel->calendarLinkText(), QStringLiteral("Couldn't check your calendar connection. Try again"));
@@ -409,10 +415,7 @@ private slots:
         QVERIFY(fixture.signIn());
         integrations::IntegrationManager manager(&rig.clock);
         const NetworkClient client(fixture.auth);
-        manager.configure(client);
-        bool answered = false;
-        manager.fetchStatuses([&] { answered = true; });
-        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10'000));
+        QVERIFY(readStatuses(manager, client));
         rig.calendar.configure(client, &manager); // nothing linked: this computer's calendar is read
         QThreadPool::globalInstance()->waitForDone(); // the read, then its hand-back
         QCoreApplication::sendPostedEvents();
