@@ -87,7 +87,7 @@ void HomePanelModel::attach()
               &CalendarViewModel::loadingChanged, &CalendarViewModel::checkingStatusChanged,
               &CalendarViewModel::connectedProviderChanged, &CalendarViewModel::errorMessageChanged,
               &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged,
-              &CalendarViewModel::localCalendarNoticesChanged})
+              &CalendarViewModel::localCalendarNoticesChanged, &CalendarViewModel::hasLocalCalendarChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
         connect(m_calendar, &CalendarViewModel::integrationManagerChanged, this, &HomePanelModel::watchManager);
         connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
@@ -167,7 +167,12 @@ QString HomePanelModel::state() const
     if (!m_calendar->isCalendarConnected()) {
         // Not knowing whether a calendar is linked is a failure, not an
         // invitation to link one.
-        return statusLoadError().isEmpty() ? QStringLiteral("connect") : QStringLiteral("error");
+        if (!statusLoadError().isEmpty())
+            return QStringLiteral("error");
+        // This computer's calendar, read and empty for the two days, is a
+        // calendar with nothing in it, not a missing one.
+        if (!m_calendar->hasLocalCalendar())
+            return QStringLiteral("connect");
     }
     if (m_calendar->errorMessage() || !m_calendar->sourceErrors().isEmpty())
         return QStringLiteral("error");

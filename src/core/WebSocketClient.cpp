@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
@@ -12,6 +13,21 @@
 Q_LOGGING_CATEGORY(lcWebSocket, "com.Tarnwick.Mirel.core.WebSocket", QtInfoMsg)
 
 namespace ph {
+namespace {
+
+// Past a bound set on it, the socket closes the connection itself, with code
+// 1009 and a reason of its own (in the translation it uses); a server's own
+// 1009 close carries the server's reason.
+bool closedForSize(const QWebSocket &socket)
+{
+    if (socket.closeCode() != QWebSocketProtocol::CloseCodeTooMuchData)
+        return false;
+    const QString reason = socket.closeReason();
+    return reason == QCoreApplication::translate("QWebSocketFrame", "Maximum framesize exceeded.")
+        || reason == QCoreApplication::translate("QWebSocketDataProcessor", "Received message is too big.");
+}
+
+} // namespace
 
 QString WebSocketClient::State::toString() const
 {
@@ -99,13 +115,16 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     const quint64 connection = ++m_connection;
     m_failed = false;
     m_failure.clear();
+    m_tooLarge = false;
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QWebSocket *socket = m_socket;
+    socket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
     QObject::connect(socket, &QWebSocket::connected, this, [this, connection] {
         if (connection != m_connection)
             return;
         m_heard = true;
-        m_reconnectAttempt = 0;
+        m_attemptsBeforeOpen = std::exchange(m_reconnectAttempt, 0);
         setState({State::Connected});
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, connection](const QString &text) {
@@ -232,6 +251,16 @@ void WebSocketClient::socketEnded(quint64 connection)
     const int code = socket->closeCode();
     const QString reason = socket->closeReason();
     const bool opened = m_state.kind == State::Connected;
+    if (opened && closedForSize(*socket)) {
+        m_failure = QStringLiteral("The server sent a message larger than %1 bytes; the connection was closed")
+                        .arg(maxMessageBytes);
+        m_tooLarge = true;
+        m_reconnectAttempt = m_attemptsBeforeOpen;
+        qCWarning(lcWebSocket).noquote() << "[WebSocket] ❌ " + m_failure;
+        if (!m_manualDisconnect)
+            failed();
+        return;
+    }
     const bool peerClosed = opened && (!m_failed || code != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty());
     if (peerClosed) {
         emit closed(code, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
@@ -252,7 +281,7 @@ void WebSocketClient::socketEnded(quint64 connection)
 // The connection broke without a close: the owner hears the error.
 void WebSocketClient::failed()
 {
-    emit messageReceived(Error {m_failure});
+    emit messageReceived(Error {m_failure, std::exchange(m_tooLarge, false)});
     if (autoReconnect)
         scheduleReconnect();
     else

@@ -40,6 +40,15 @@ class Timer;
 // one that heard nothing, no frame and no answer to a ping, for four ticks in
 // a row (20 s), while it opens or is open, as a failure: the owner sees the
 // error and the client reconnects when it may.
+//
+// Every message the server sends is bounded while it arrives (maxMessageBytes,
+// fitted by each owner to the largest message its server sends): a frame
+// whose length passes the bound is refused on its header, a message of many
+// frames as the frame that passes it arrives. Either closes the connection
+// (code 1009) as a failure the owner hears (Error::tooLarge). Such a
+// connection counts as a failed dial, not as one that opened: the retries
+// counted before it go on counting, so a server that sends the same message
+// on every connection is not dialled again and again at the first delay.
 class WebSocketClient : public QObject
 {
     Q_OBJECT
@@ -59,6 +68,7 @@ public:
     struct Error
     {
         QString description;
+        bool tooLarge = false; // the server sent a message past maxMessageBytes
     };
     // A received frame (text or binary), or the error that ended receiving.
     using Message = std::variant<QString, QByteArray, Error>;
@@ -69,6 +79,9 @@ public:
     static constexpr std::chrono::milliseconds kJitter {300};
     static constexpr std::chrono::milliseconds kSilenceTick {5000};
     static constexpr int kSilentTicks = 4;
+    // Transcripts, insight cards and stage updates are a few kilobytes of
+    // JSON each: a megabyte leaves them room a hundred times over.
+    static constexpr qint64 kDefaultMaxMessageBytes = qint64(1) * 1024 * 1024;
 
     explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
     ~WebSocketClient() override;
@@ -79,6 +92,9 @@ public:
     // Ends a connection that hears nothing for kSilentTicks ticks (see above);
     // set before connecting.
     bool watchSilence = false;
+    // The largest message (and frame) taken from the server, in bytes; set
+    // before connecting.
+    qint64 maxMessageBytes = kDefaultMaxMessageBytes;
 
     // The answer to retryURL: the URL to dial, or nothing when none could be
     // had (the retry failed; the next one follows when any is left).
@@ -140,6 +156,8 @@ private:
     bool m_manualDisconnect = false;
     quint64 m_dial = 0; // raised by every disconnect(): answers of retryURL for an earlier dial are dropped
     int m_reconnectAttempt = 0;
+    int m_attemptsBeforeOpen = 0; // m_reconnectAttempt when the current connection opened
+    bool m_tooLarge = false; // the current connection ended on a message past the bound
     std::unique_ptr<Timer> m_silenceTimer;
     bool m_heard = false; // something came since the last tick
     bool m_loopRan = false; // the event loop ran since the last tick

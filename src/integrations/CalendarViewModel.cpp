@@ -393,9 +393,11 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
     {
         QList<CalendarEvent> events;
         QStringList notices;
+        bool readable = false;
     };
     const auto read = [calendar = *m_localCalendar, from, to] {
         Read made;
+        made.readable = calendar.requestAccess();
         made.events = toCalendarEvents(calendar.events(from, to, &made.notices));
         return made;
     };
@@ -403,6 +405,7 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
         if (!self)
             return;
         self->setLocalCalendarNotices(made.notices);
+        self->setHasLocalCalendar(made.readable);
         done(made.events);
     };
     QObject *const context = QCoreApplication::instance();
@@ -415,6 +418,14 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
         promise->addResult(read());
         promise->finish();
     });
+}
+
+void CalendarViewModel::setHasLocalCalendar(bool has)
+{
+    if (m_hasLocalCalendar == has)
+        return;
+    m_hasLocalCalendar = has;
+    emit hasLocalCalendarChanged();
 }
 
 void CalendarViewModel::setLocalCalendarNotices(const QStringList &notices)

@@ -46,6 +46,7 @@ class CalendarViewModel : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorMessageChanged)
     Q_PROPERTY(QStringList sourceErrors READ sourceErrors NOTIFY sourceErrorsChanged)
     Q_PROPERTY(QStringList localCalendarNotices READ localCalendarNotices NOTIFY localCalendarNoticesChanged)
+    Q_PROPERTY(bool hasLocalCalendar READ hasLocalCalendar NOTIFY hasLocalCalendarChanged)
     Q_PROPERTY(
         bool showProviderPicker READ showProviderPicker WRITE setShowProviderPicker NOTIFY showProviderPickerChanged)
     Q_PROPERTY(QString prepErrorText READ prepErrorText NOTIFY prepErrorChanged)
@@ -99,6 +100,9 @@ public:
     // it could not show whole: a file set aside (with the reason), a series
     // cut short.
     const QStringList &localCalendarNotices() const { return m_localCalendarNotices; }
+    // The last read of this computer's calendar found one to read (whether
+    // or not it had meetings in the two days).
+    bool hasLocalCalendar() const { return m_hasLocalCalendar; }
     // Developer previews: shows this state as it stands, with no status
     // check or load of its own (the model keeps it until it loads itself).
     struct FixtureState
@@ -166,6 +170,7 @@ signals:
     void errorMessageChanged();
     void sourceErrorsChanged();
     void localCalendarNoticesChanged();
+    void hasLocalCalendarChanged();
     void selectedDateChanged();
     void showProviderPickerChanged();
     void prepErrorChanged();
@@ -193,6 +198,7 @@ private:
     void setLoading(bool loading);
     void setSourceErrors(const QStringList &lines);
     void setLocalCalendarNotices(const QStringList &notices);
+    void setHasLocalCalendar(bool has);
     void setPrepError(const std::optional<QString> &error);
     void finishPreparing(const QString &eventId);
     void startPrepPollingIfNeeded();
@@ -217,6 +223,7 @@ private:
     std::optional<QString> m_errorMessage;
     QStringList m_sourceErrors;
     QStringList m_localCalendarNotices;
+    bool m_hasLocalCalendar = false;
     QDateTime m_selectedDate;
     std::optional<QDateTime> m_loadedDay;
 

@@ -210,6 +210,7 @@ void OrvoResummarizer::resummarizeMarked(ResummarizeMarks &marks, std::function<
         QList<QUuid> ids;
         qsizetype next = 0;
         int rewritten = 0;
+        int byTheModel = 0; // of those rewritten
     };
     auto pass = std::make_shared<Pass>();
     pass->ids = marks.ids();
@@ -219,8 +220,13 @@ void OrvoResummarizer::resummarizeMarked(ResummarizeMarks &marks, std::function<
         if (!guard || pass->next >= pass->ids.size()) {
             m_markedPass = false;
             const int rewritten = pass->rewritten;
-            if (rewritten > 0)
-                qCInfo(lcResummarize, "%d marked meeting(s) got the model's summary", rewritten);
+            if (pass->byTheModel > 0)
+                qCInfo(lcResummarize, "%d marked meeting(s) got the model's summary", pass->byTheModel);
+            if (rewritten > pass->byTheModel)
+                qCInfo(lcResummarize,
+                       "%d marked meeting(s) were summarised again without the model (it did not answer); they stay "
+                       "marked",
+                       rewritten - pass->byTheModel);
             // Ending the cycle destroys this very function and what it holds:
             // keep what is still needed on the stack first.
             const std::function<void(int)> finished = done;
@@ -234,21 +240,23 @@ void OrvoResummarizer::resummarizeMarked(ResummarizeMarks &marks, std::function<
             return QTimer::singleShot(0, this, [step] { (*step)(); });
         }
         const int serial = guard->serial(id);
-        regenerate(*meeting, ResummarizeScope::All, false,
-                   [pass, guard, step, id, serial](const ResummarizeOutcome &outcome) {
-                       if (outcome.kind == ResummarizeOutcome::Kind::Rewritten)
-                           ++pass->rewritten;
-                       // Done with: the model's summary written, or nothing
-                       // to do. An extractive summary again (the server gone
-                       // meanwhile) or a failed write leaves the mark.
-                       using Kind = ResummarizeOutcome::Kind;
-                       const bool settled = outcome.kind == Kind::Skipped || outcome.kind == Kind::Refused
-                           || (outcome.kind == Kind::Rewritten && outcome.summary
-                               && outcome.summary->source.startsWith(QStringLiteral("on-device AI")));
-                       if (guard && settled && guard->serial(id) == serial)
-                           guard->unmark(id);
-                       (*step)();
-                   });
+        regenerate(
+            *meeting, ResummarizeScope::All, false, [pass, guard, step, id, serial](const ResummarizeOutcome &outcome) {
+                using Kind = ResummarizeOutcome::Kind;
+                const bool byTheModel
+                    = outcome.kind == Kind::Rewritten && outcome.summary && outcome.summary->isModelSummary();
+                if (outcome.kind == Kind::Rewritten)
+                    ++pass->rewritten;
+                if (byTheModel)
+                    ++pass->byTheModel;
+                // Done with: the model's summary written, or nothing
+                // to do. An extractive summary again (the server gone
+                // meanwhile) or a failed write leaves the mark.
+                const bool settled = outcome.kind == Kind::Skipped || outcome.kind == Kind::Refused || byTheModel;
+                if (guard && settled && guard->serial(id) == serial)
+                    guard->unmark(id);
+                (*step)();
+            });
     };
     (*step)();
 }

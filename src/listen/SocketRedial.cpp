@@ -27,6 +27,13 @@ SocketRedial::SocketRedial(QString name, WebSocketClient &socket, Clock &clock, 
         m_socket.dialAgain();
     });
     connect(&m_socket, &WebSocketClient::stateChanged, this, &SocketRedial::stateChanged);
+    // A connection that a too large message ended was no better than a
+    // failed dial: the pauses go on growing. (The error comes before the
+    // state that follows it.)
+    connect(&m_socket, &WebSocketClient::messageReceived, this, [this](const WebSocketClient::Message &message) {
+        if (const auto *error = std::get_if<WebSocketClient::Error>(&message); error && error->tooLarge)
+            m_attempt = m_attemptsBeforeOpen;
+    });
 }
 
 SocketRedial::~SocketRedial() = default;
@@ -35,6 +42,7 @@ void SocketRedial::arm()
 {
     m_armed = true;
     m_attempt = 0;
+    m_attemptsBeforeOpen = 0;
     m_timer->stop();
     setLost(false);
 }
@@ -52,7 +60,7 @@ void SocketRedial::stateChanged(const WebSocketClient::State &state)
         return;
     switch (state.kind) {
     case WebSocketClient::State::Connected:
-        m_attempt = 0;
+        m_attemptsBeforeOpen = std::exchange(m_attempt, 0);
         m_timer->stop();
         setLost(false);
         break;

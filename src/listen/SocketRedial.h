@@ -20,7 +20,8 @@ namespace ph::listen {
 // transcription sockets' clients make six), or at once for a client that
 // makes none, after the live-coach socket's pauses (1 s growing to 15 s),
 // for as long as it is armed. Says when the connection is lost and when it
-// is back.
+// is back. A connection that a too large message ended counts as a failed
+// dial (as the client's own retries count it).
 class SocketRedial final : public QObject
 {
 public:
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<Timer> m_timer;
     bool m_armed = false;
     int m_attempt = 0;
+    int m_attemptsBeforeOpen = 0; // m_attempt when the current connection opened
     bool m_lost = false;
 };
 

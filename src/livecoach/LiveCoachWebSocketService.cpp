@@ -1,5 +1,6 @@
 #include "livecoach/LiveCoachWebSocketService.h"
 
+#include "core/APIEndpoint.h"
 #include "core/AppConfig.h"
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
@@ -66,6 +67,10 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
 {
     m_webSocket->autoReconnect = false;
     m_webSocket->watchSilence = true;
+    // Its largest frames, the pre-call pack and the call summary, carry what
+    // the backend's brief and session summary routes answer with: bounded
+    // alike.
+    m_webSocket->maxMessageBytes = APIEndpoint::kLargeReply;
     m_redialTimer->setSingleShot(true);
     QObject::connect(m_redialTimer.get(), &Timer::timeout, this, [this] { redial(); });
     WebSocketClient *socket = m_webSocket.get();
@@ -83,10 +88,16 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
     QObject::connect(socket, &WebSocketClient::closed, this,
                      [this](int code, const std::optional<QString> &reason) { handleClose(code, reason); });
     QObject::connect(socket, &WebSocketClient::messageReceived, this, [this](const WebSocketClient::Message &message) {
-        if (const auto bytes = frameBytes(message))
+        const auto bytes = frameBytes(message);
+        if (bytes) {
             handleServerFrame(bytes.value());
-        else
-            handleTransportFailure(bytes.error());
+            return;
+        }
+        // A connection that a too large frame ended was no better than a
+        // failed dial: the pauses before the next go on growing.
+        if (std::get<WebSocketClient::Error>(message).tooLarge)
+            m_redialAttempt = m_redialsBeforeOpen;
+        handleTransportFailure(bytes.error());
     });
 }
 
@@ -147,6 +158,7 @@ bool LiveCoachWebSocketService::connect(const QString &callId, const QString &ac
     stopPingTimer();
     m_redialTimer->stop();
     m_redialAttempt = 0;
+    m_redialsBeforeOpen = 0;
     m_webSocket->disconnect();
     setReady(false);
     setConnectionLost(false);
@@ -175,7 +187,7 @@ void LiveCoachWebSocketService::handleStateChange(int kind)
         // Buffered audio flows before the service calls itself ready.
         m_sendGate->open();
         setReady(true);
-        m_redialAttempt = 0;
+        m_redialsBeforeOpen = std::exchange(m_redialAttempt, 0);
         setConnectionLost(false);
         step(QStringLiteral("✅ [LC-WS] TCP/TLS connected in %1 — send gate open").arg(elapsedText()));
         startPingTimer();

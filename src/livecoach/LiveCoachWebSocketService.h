@@ -15,7 +15,9 @@
 // whose first dial already fails so, is not ended: the service says so
 // (connectionLostChanged) and dials the call's socket again, waiting 1, 2, 4,
 // 8 and then 15 s between tries for as long as the call runs; the send gate
-// keeps the newest audio meanwhile. stop() ends the tries.
+// keeps the newest audio meanwhile. stop() ends the tries. A connection that
+// the server ends by sending a frame past the socket's bound counts as a
+// failed try, so a server that does so each time is not dialled every second.
 //
 // Main thread only, except the send gate, whose builders and sends run on its
 // own thread. Every timer (the 25 s ping, the summary wait) runs on the Clock.
@@ -185,6 +187,7 @@ private:
     std::optional<QUrl> m_callURL;
     bool m_connectionLost = false;
     int m_redialAttempt = 0;
+    int m_redialsBeforeOpen = 0; // m_redialAttempt when the current connection opened
     std::unique_ptr<Timer> m_redialTimer;
 };
 

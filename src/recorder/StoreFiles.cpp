@@ -63,7 +63,8 @@ StoreFileRead readJsonFile(const QString &path, qint64 largest)
         StoreFileRead read {
             StoreFileRead::Status::Unreadable,
             {},
-            QStringLiteral("larger (%1 MB) than any file the application writes").arg(status.st_size / (1024 * 1024))};
+            // In the desktop's megabytes (10^6 bytes), as its file manager shows the file.
+            QStringLiteral("%1 MB, larger than any file the application writes").arg(status.st_size / 1'000'000)};
         read.tooLarge = true;
         return read;
     }

@@ -16,12 +16,17 @@
 #include "integrations/CalendarViewModel.h"
 #include "integrations/IntegrationManager.h"
 #include "livecall/LiveCallState.h"
+#include "meetings/OrvoCalendarService.h"
 #include "onboarding/OnboardingState.h"
+#include "platform/calendar/CalendarStore.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace ph;
 using namespace ph::brief;
@@ -40,6 +45,15 @@ records::CalendarEvent meetingEvent(const QString &id, const QDateTime &start, i
     if (status)
         e.parley_hound_call = records::ParleyhoundCallEnvelope {callId, *status, false};
     return e;
+}
+
+// The manager on `client`, its statuses read.
+bool readStatuses(integrations::IntegrationManager &manager, const NetworkClient &client)
+{
+    manager.configure(client);
+    bool answered = false;
+    manager.fetchStatuses([&] { answered = true; });
+    return QTest::qWaitFor([&] { return answered; }, 10'000);
 }
 
 // The panel over a hand-filled day model; `session`, when given, is the
@@ -352,10 +366,7 @@ private slots:
         const QString statusPath = QStringLiteral("/api/integration/status/");
         integrations::IntegrationManager manager(&rig.clock);
         const NetworkClient client(fixture.auth);
-        manager.configure(client);
-        bool answered = false;
-        manager.fetchStatuses([&] { answered = true; });
-        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10'000));
+        QVERIFY(readStatuses(manager, client));
         rig.calendar.reconfigure(&manager, client);
         QCOMPARE(rig.panel->calendarLink(), QStringLiteral("unknown"));
         QCOMPARE(rig.panel->calendarLinkText(), QStringLiteral("Couldn't check your calendar connection. Try again"));
@@ -369,6 +380,49 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return manager.statusLoadError().isEmpty(); }, 10'000));
         QCOMPARE(fixture.server.requestsTo(statusPath).size(), asked + 1);
         QCOMPARE(rig.panel->state(), QStringLiteral("connect"));
+    }
+
+    // No calendar linked and no meeting in the two days: the invitation to
+    // connect one only when this computer has no calendar either; one that
+    // has a calendar, with nothing in these days, is told so.
+    void nothingScheduled_data()
+    {
+        QTest::addColumn<bool>("localCalendar");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("no calendar at all") << false << QStringLiteral("connect");
+        QTest::newRow("this computer's calendar, nothing in it") << true << QStringLiteral("empty");
+    }
+
+    void nothingScheduled()
+    {
+        QFETCH(bool, localCalendar);
+        QFETCH(QString, state);
+        QTemporaryDir folder;
+        if (localCalendar) {
+            QFile file(folder.filePath(QStringLiteral("mine.ics")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:old\r\n"
+                       "DTSTAMP:20240101T090000Z\r\nDTSTART:20240101T090000Z\r\nDTEND:20240101T100000Z\r\n"
+                       "SUMMARY:Long ago\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        }
+        Rig rig;
+        const meetings::OrvoCalendarService local(
+            std::make_shared<platform::calendar::IcsCalendarStore>([&] { return QStringList {folder.path()}; },
+                                                                   [] { return QStringList {}; }),
+            &rig.clock);
+        rig.calendar.setLocalCalendar(&local);
+        test::AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        integrations::IntegrationManager manager(&rig.clock);
+        const NetworkClient client(fixture.auth);
+        QVERIFY(readStatuses(manager, client));
+        rig.calendar.configure(client, &manager); // nothing linked: this computer's calendar is read
+        QThreadPool::globalInstance()->waitForDone(); // the read, then its hand-back
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!rig.calendar.isCalendarConnected());
+        QVERIFY(rig.calendar.events().isEmpty());
+        QCOMPARE(rig.panel->state(), state);
     }
 
     // A URL handed to the application while the panel shows is not the

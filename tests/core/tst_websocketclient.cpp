@@ -4,8 +4,11 @@
 #include "devserver/DevServer.h"
 #include "support/FreezingRelay.h"
 
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -52,6 +55,75 @@ struct Fixture
     {
         return QTest::qWaitFor([&] { return client.state() == state; }, 10000);
     }
+};
+
+// A server that answers the handshake and then sends one text frame whose
+// header says `length` bytes, its payload written as the connection drains,
+// never held whole. Counts what it got onto the connection before it closed.
+class StreamingServer : public QObject
+{
+public:
+    explicit StreamingServer(qint64 length)
+        : m_length(length)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("the streaming server cannot listen");
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handshake(socket); });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this] { m_ended = true; });
+            connect(socket, &QTcpSocket::errorOccurred, this, [this] { m_ended = true; });
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    qint64 written() const { return m_written; }
+    bool ended() const { return m_ended; }
+
+private:
+    void handshake(QTcpSocket *socket)
+    {
+        m_request += socket->readAll();
+        if (m_answered || !m_request.contains("\r\n\r\n"))
+            return;
+        m_answered = true;
+        const QRegularExpression key(QStringLiteral("Sec-WebSocket-Key: *([^\r]+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+        const QByteArray accept
+            = QCryptographicHash::hash(key.match(QString::fromLatin1(m_request)).captured(1).toLatin1()
+                                           + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                       QCryptographicHash::Sha1)
+                  .toBase64();
+        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Accept: "
+                      + accept + "\r\n\r\n");
+        QByteArray header("\x81\x7f", 2); // a final text frame, the length in 8 bytes
+        for (int shift = 56; shift >= 0; shift -= 8)
+            header.append(char((m_length >> shift) & 0xff));
+        socket->write(header);
+        pump(socket);
+    }
+
+    void pump(QTcpSocket *socket)
+    {
+        static const QByteArray chunk(256 * 1024, 'x');
+        while (m_answered && m_written < m_length && socket->bytesToWrite() < 4 * chunk.size()
+               && socket->state() == QAbstractSocket::ConnectedState) {
+            const qint64 put = socket->write(chunk.constData(), std::min<qint64>(chunk.size(), m_length - m_written));
+            if (put <= 0)
+                return;
+            m_written += put;
+        }
+    }
+
+    QTcpServer m_server;
+    const qint64 m_length;
+    QByteArray m_request;
+    bool m_answered = false;
+    qint64 m_written = 0;
+    bool m_ended = false;
 };
 
 State connecting()
@@ -422,6 +494,112 @@ private slots:
         QVERIFY(f.closes.isEmpty());
         QCOMPARE(f.messages.size(), 1);
         QVERIFY(!std::get<WebSocketClient::Error>(f.messages.first()).description.isEmpty());
+    }
+
+    // A message past the bound is refused while it arrives: the frame that
+    // passes it (a frame whose header alone says so, or the last of many),
+    // never the whole message. The client closes with 1009 and tells its
+    // owner of the loss; a message at the bound is taken.
+    void messagesAreBoundedWhileTheyArrive_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("frameSize"); // 0: the server's frames of 512 KiB
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QString>("cut"); // the reason of the client's close; empty: taken
+        constexpr qint64 bound = WebSocketClient::kDefaultMaxMessageBytes;
+        const QString frame = QStringLiteral("Maximum framesize exceeded.");
+        const QString message = QStringLiteral("Received message is too big.");
+        QTest::newRow("one frame, one byte over") << bound + 1 << bound + 1 << false << frame;
+        QTest::newRow("many frames, one byte over") << bound + 1 << qint64(0) << false << message;
+        QTest::newRow("binary, many frames, one byte over") << bound + 1 << qint64(0) << true << message;
+        QTest::newRow("one frame at the bound") << bound << bound << false << QString();
+        QTest::newRow("many frames at the bound") << bound << qint64(0) << true << QString();
+    }
+
+    void messagesAreBoundedWhileTheyArrive()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, frameSize);
+        QFETCH(bool, binary);
+        QFETCH(QString, cut);
+        Fixture f;
+        f.client.autoReconnect = false;
+        std::optional<QPair<int, QString>> clientClose; // as the server saw it
+        f.server.onWebSocket(QStringLiteral("/ws/big/"), [&](QWebSocket *socket, const QUrl &) {
+            connect(socket, &QWebSocket::disconnected, socket, [&, socket] {
+                clientClose = {socket->closeCode(), socket->closeReason()};
+            });
+            if (frameSize > 0)
+                socket->setOutgoingFrameSize(quint64(frameSize));
+            if (binary)
+                socket->sendBinaryMessage(QByteArray(size, 'x'));
+            else
+                socket->sendTextMessage(QString(size, u'x'));
+        });
+        f.client.connectTo(f.url(QStringLiteral("/ws/big/")));
+        QVERIFY(QTest::qWaitFor([&] { return !f.messages.isEmpty(); }, 20000));
+        if (cut.isEmpty()) {
+            const qint64 got = binary ? std::get<QByteArray>(f.messages.first()).size()
+                                      : std::get<QString>(f.messages.first()).size();
+            QCOMPARE(got, size);
+            QCOMPARE(f.client.state(), connected());
+            return;
+        }
+        const auto *error = std::get_if<WebSocketClient::Error>(&f.messages.first());
+        QVERIFY(error);
+        QVERIFY(error->tooLarge);
+        QCOMPARE(error->description,
+                 QStringLiteral("The server sent a message larger than 1048576 bytes; the connection was closed"));
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.closes.isEmpty()); // the client's own close, not the server's
+        QVERIFY(f.waitFor(disconnected()));
+        QVERIFY(QTest::qWaitFor([&] { return clientClose.has_value(); }, 10000));
+        QCOMPARE(clientClose->first, int(QWebSocketProtocol::CloseCodeTooMuchData));
+        QCOMPARE(clientClose->second, cut);
+    }
+
+    // A 100 MB message in one frame, from a server that would go on sending
+    // it: the client closes on the frame's header, so the server cannot get
+    // the message onto the connection (what the kernel buffers is a few
+    // megabytes of it).
+    void aHundredMegabyteFrameIsRefusedOnItsHeader()
+    {
+        Fixture f;
+        f.client.autoReconnect = false;
+        constexpr qint64 length = 100'000'000;
+        StreamingServer server(length);
+        f.client.connectTo(server.url());
+        QVERIFY(QTest::qWaitFor([&] { return !f.messages.isEmpty(); }, 20000));
+        const auto *error = std::get_if<WebSocketClient::Error>(&f.messages.first());
+        QVERIFY(error);
+        QVERIFY(error->tooLarge);
+        QVERIFY(f.waitFor(disconnected()));
+        QVERIFY(QTest::qWaitFor([&] { return server.ended(); }, 20000));
+        QVERIFY2(server.written() < length / 4, qPrintable(QString::number(server.written())));
+    }
+
+    // A server that sends too much on every connection: each such
+    // connection is a failed dial, so the retries count on (1, 2, ... 6)
+    // and then stop, instead of starting over at the first each time.
+    void anOversizedMessageOnEveryConnectionUsesUpTheRetries()
+    {
+        Fixture f;
+        f.client.maxMessageBytes = 1024;
+        f.server.onWebSocket(QStringLiteral("/ws/big/"),
+                             [](QWebSocket *socket, const QUrl &) { socket->sendTextMessage(QString(2048, u'x')); });
+        f.client.connectTo(f.url(QStringLiteral("/ws/big/")));
+        QVERIFY(f.waitFor(State::reconnecting(1)));
+        const std::chrono::milliseconds delays[] = {1000ms, 2000ms, 4000ms, 8000ms, 15000ms, 15000ms};
+        for (int attempt = 1; attempt <= 6; ++attempt) {
+            f.clock.advance(delays[attempt - 1] + 300ms);
+            QVERIFY(f.waitFor(attempt < 6 ? State::reconnecting(attempt + 1) : disconnected()));
+        }
+        QCOMPARE(f.messages.size(), 7);
+        for (const auto &message : std::as_const(f.messages))
+            QVERIFY(std::get<WebSocketClient::Error>(message).tooLarge);
+        QCOMPARE(f.states.count(connected()), 7);
+        f.clock.advance(60s);
+        QCOMPARE(f.client.state(), disconnected());
     }
 
     void refusedHandshake()

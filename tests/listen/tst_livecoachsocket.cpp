@@ -1,11 +1,13 @@
 // The live-coach socket client and the legacy transcription socket against
 // the development backend, their timers on a manual clock: the bounded
 // summary wait and its one extension, a lost connection dialled again, a
-// failed first dial dialled again, a frozen backend told from its silence,
+// frame past the bound told as a lost connection, a failed first dial
+// dialled again, a frozen backend told from its silence,
 // the ping and a missing pong, where each scripted frame type is handed, and
 // the transcription socket's reconnect with a fresh session, after a drop or
 // a frozen service.
 
+#include "core/APIEndpoint.h"
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
 #include "support/FreezingRelay.h"
@@ -183,6 +185,37 @@ private slots:
         ws.stop(3s, [&] { stopped = true; });
         QTRY_VERIFY(stopped);
         QVERIFY(ws.didReceiveSummary());
+    }
+
+    // A frame past the socket's bound ends the connection as a lost one,
+    // refused while it arrives. A backend that sends it on every connection
+    // is dialled again after pauses that go on growing: the dial that opened
+    // and met it again counts as a failed one.
+    void aFramePastTheBoundLosesTheConnection()
+    {
+        ListenFixture f(true, true);
+        f.coach.scenario().script.clear();
+        LiveCoachWebSocketService ws(f.clock, true);
+        Routed routed;
+        QVERIFY(routed.open(ws));
+        const auto framesBefore = routed.frames;
+        const QByteArray tooLarge(APIEndpoint::kLargeReply + 1, 'x');
+        QCOMPARE(f.coach.sendFrame(tooLarge), 1);
+        QTRY_VERIFY(ws.isConnectionLost());
+        QVERIFY(!ws.isReady());
+        QVERIFY(routed.closes.isEmpty());
+        QCOMPARE(routed.frames, framesBefore); // nothing of it was handed on
+
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
+        QCOMPARE(f.coach.sendFrame(tooLarge), 1);
+        QTRY_VERIFY(ws.isConnectionLost());
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QVERIFY(!ws.isOpen()); // not yet dialled
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(1) - LiveCoachWebSocketService::redialDelay(0));
+        QVERIFY(ws.isOpen());
+        QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 3);
+        QCOMPARE(f.coach.connections(), 3);
     }
 
     // The backend's process stops (the connection stays up, nothing comes

@@ -489,7 +489,9 @@ private slots:
             = QDir(m_meetings).entryList({QFileInfo(big).fileName() + QStringLiteral(".unreadable-*")});
         QCOMPARE(aside.size(), 1);
         // The user is told where it went.
-        QVERIFY2(store.loadNotice().startsWith(QStringLiteral("A meeting file could not be read (larger (64 MB)")),
+        QVERIFY2(store.loadNotice().startsWith(QStringLiteral(
+                     "A meeting file could not be read (67 MB, larger than any file the application writes), so its "
+                     "meeting is not listed. It is kept, untouched, as ")),
                  qPrintable(store.loadNotice()));
         QVERIFY(store.loadNotice().contains(QDir(m_meetings).filePath(aside.first())));
     }

@@ -11,6 +11,7 @@
 #include "intelligence/SummaryPrompts.h"
 #include "ProcessingRig.h"
 #include "recorder/OrvoRecording.h"
+#include "support/LogRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,9 +185,11 @@ private slots:
         QVERIFY(!again.chats().isEmpty());
     }
 
-    // A marked meeting whose server goes away again keeps its mark.
+    // A marked meeting whose server goes away again keeps its mark, and the
+    // log says it was summarised without the model.
     void markStaysWhileTheServerIsGone()
     {
+        test::LogRecorder log;
         FakeModelServer fake;
         fake.goAway();
         intelligence::LocalModelServer::shared()->setAddress(fake.baseUrl().toString());
@@ -203,6 +206,10 @@ private slots:
         // Extractive again over extractive is no better: the meeting waits.
         QCOMPARE(p.history.meeting(meeting.id)->summary->source, QStringLiteral("on-device"));
         QCOMPARE(p.marks.ids(), QList<QUuid> {meeting.id});
+        QCOMPARE(log.count(QStringLiteral("got the model's summary")), 0);
+        QCOMPARE(log.count(QStringLiteral("1 marked meeting(s) were summarised again without the model (it did not "
+                                          "answer); they stay marked")),
+                 1);
     }
 };
 
