@@ -192,9 +192,13 @@ public:
                                                        speech::AudioFileWriter::Format::Wav16, 16'000);
             auto aac = speech::AudioFileWriter::create(audio.kept + QStringLiteral(".open"),
                                                        speech::AudioFileWriter::Format::Aac, 16'000);
-            if (!wav || !aac || !wav->write(samples.data(), samples.size())
-                || !aac->write(samples.data(), samples.size()))
+            if (!wav || !wav->write(samples.data(), samples.size()))
                 return {};
+            // In 100 ms chunks, as a recording hands them over: a fragment a second.
+            for (size_t at = 0; at < samples.size(); at += 1'600) {
+                if (!aac->write(samples.data() + at, std::min<size_t>(1'600, samples.size() - at)))
+                    return {};
+            }
             if (running) {
                 QFile::copy(audio.analysis + QStringLiteral(".open"), audio.analysis);
                 QFile::copy(audio.kept + QStringLiteral(".open"), audio.kept);
@@ -847,6 +851,7 @@ private slots:
         const std::optional<qint64> played = playedMs(kept);
         QVERIFY2(played, "the kept audio cannot be opened");
         qInfo("killed %lld ms into the recording; the kept audio plays %lld ms", capturedMs, *played);
+
         QVERIFY2(
             *played >= capturedMs - 2'000,
             qPrintable(QStringLiteral("the kept audio plays %1 ms of %2 ms captured").arg(*played).arg(capturedMs)));
