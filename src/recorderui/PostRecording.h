@@ -35,10 +35,12 @@ struct PostRecordingOutcome
         Refused, // the whole audio was transcribed and held too little speech; nothing stored, audio gone
         FillerOnly, // only recogniser filler; nothing stored, audio gone
         SaveFailed, // the meeting could not be written; kept with its audio for another try
-        WaitingForModel, // not all of it could be transcribed for want of a speech model; kept, finished once one is
-                         // there
-        NotAllTranscribed, // parts of it could not be transcribed (given up on a busy computer, or failed); kept, tried
-                           // again (message: why)
+        // Not all of it could be transcribed for want of a speech model;
+        // kept, finished once one is there.
+        WaitingForModel,
+        // Parts of it could not be transcribed (given up again on a busy
+        // computer, or failed); kept, tried again (message: why).
+        NotAllTranscribed,
         SavedLater, // a meeting whose save had failed is stored now (said once)
         SetAside, // a kept record that cannot be used: set aside, untouched (keptAt: where)
     };
@@ -47,12 +49,12 @@ struct PostRecordingOutcome
     std::optional<recorder::OrvoSummary> summary; // Stored
     intelligence::SummaryCardContent card; // Stored
     QString message; // SaveFailed, NotAllTranscribed: the error bar's sentence
-    // SaveFailed, WaitingForModel, NotAllTranscribed: the folder that keeps it; Stored: the
-    // folder where its audio stays when it could not be moved in; SetAside:
-    // the file set aside
+    // SaveFailed, WaitingForModel, NotAllTranscribed: the folder that keeps
+    // it; Stored: the folder where its audio stays when it could not be moved
+    // in; SetAside: the file set aside
     QString keptAt;
-    // Stored, WaitingForModel, NotAllTranscribed: how long the recording's audio is, and
-    // whether that audio is kept with the meeting
+    // Stored, WaitingForModel, NotAllTranscribed: how long the recording's
+    // audio is, and whether that audio is kept with the meeting
     std::optional<qint64> audioSeconds;
     bool audioKept = false;
     // SetAside: the record's recording is transcribed again from its audio
