@@ -2,7 +2,8 @@
 // m4a by the speech layer reaches the speakers' monitor; 2× plays in half the
 // time at the same pitch (zero crossings of what the monitor hears); seek,
 // skip and play-from clamp; the rate steps; the end of the file; files that
-// do not open; a stop and a load of the same file keep the playhead moving.
+// do not open; a stop and a load of the same file keep the playhead moving;
+// a file cut off mid-recording learns its length as it plays.
 // And the waveform peaks: silence, a file without sound, fewer samples than
 // buckets, the loudest at 1.0, and the cache that skips decoding.
 
