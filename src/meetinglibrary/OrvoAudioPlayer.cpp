@@ -205,6 +205,14 @@ void OrvoAudioPlayer::tick()
         setPlaying(false);
         setPosition(m_duration);
     }
+    // A file whose length grows as it is read (one its writer never closed
+    // reads as long as its first fragment at first): learnt again as it plays.
+    gint64 length = 0;
+    if (m_pipeline->prerolled && gst_element_query_duration(m_pipeline->playbin, GST_FORMAT_TIME, &length)
+        && double(length) / double(GST_SECOND) > m_duration) {
+        m_duration = double(length) / double(GST_SECOND);
+        emit loadedChanged();
+    }
     setPosition(currentTime());
 }
 

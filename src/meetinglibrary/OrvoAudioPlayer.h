@@ -49,7 +49,9 @@ public:
 
     // Opens the file unless it is the one loaded (then only a stopped ticker
     // starts again); the state starts over. A file that does not open leaves
-    // the player unloaded and says nothing.
+    // the player unloaded and says nothing. A file whose length grows as it
+    // is read (one left fragmented by a recording that was cut off) has its
+    // duration learnt again as it plays.
     void load(const QString &path);
     Q_INVOKABLE void togglePlayback();
     // Moves to the time, clamped to the recording, and plays.

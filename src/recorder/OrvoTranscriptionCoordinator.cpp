@@ -721,6 +721,11 @@ void OrvoTranscriptionCoordinator::commit(CaptureTime now)
     setAwaitingSpeech(false);
     m_captureStartedAt.reset();
     beginClock();
+    // The recording, its audio and its lines' times begin with the pre-roll,
+    // before the speech that committed it.
+    if (m_current)
+        m_current->setStartedAt(
+            m_clock.now().addMSecs(-std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()));
     openAudioFiles(start);
     setStatus(m_liveStatus);
     note(QString::asprintf("ORVO speech detected — committing to a recording (%.1fs of pre-roll kept)",

@@ -243,10 +243,14 @@ void OrvoTranscriptionCoordinator::transcribeWindow(std::vector<float> samples, 
                       QStringLiteral("capture"),
                       QStringLiteral("ORVO window [%1] → %2 seg: %3").arg(label(side)).arg(segments.size()).arg(text));
                   if (!text.isEmpty()) {
+                      // When it was said: the recording's start and the
+                      // window's place in it (its text may come much later).
                       const Clock &clock = self ? self->m_clock : Clock::shared();
-                      recording->appendLine(TranscriptLine::make(
-                          side, text, clock.now(), span ? std::optional<qint64>(span->first) : std::nullopt,
-                          span ? std::optional<qint64>(span->second) : std::nullopt));
+                      const std::optional<QDateTime> began = recording->startedAt();
+                      const QDateTime at = span && began ? began->addMSecs(span->first) : clock.now();
+                      recording->appendLine(
+                          TranscriptLine::make(side, text, at, span ? std::optional<qint64>(span->first) : std::nullopt,
+                                               span ? std::optional<qint64>(span->second) : std::nullopt));
                       if (self && self->m_current == recording)
                           emit self->linesChanged();
                   }

@@ -92,6 +92,8 @@ struct OrvoPostRecording::Run
     std::optional<QList<records::MeetingAttendee>> attendees;
     // A window could not be transcribed for want of a speech model.
     bool noModel = false;
+    // A window was given up again: the computer was too busy for it.
+    bool fellBehind = false;
     // Neither audio file is there: what was transcribed is all there is.
     bool audioGone = false;
 };
@@ -356,6 +358,7 @@ void OrvoPostRecording::catchUpPart(const std::shared_ptr<Run> &run, const std::
             return transcriptReady(run);
         }
         if (!text) {
+            run->fellBehind = run->fellBehind || text.error() == speech::TranscriptionError::GivenUp;
             noteSave(QStringLiteral("catch-up: a window stays untranscribed — ")
                      + speech::transcriptionErrorText(text.error()));
         } else {
@@ -391,9 +394,21 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
     // transcribed; a transcript that waits for a model waits whole.
     const bool whole = recording.untranscribedWindows().isEmpty() || run->audioGone;
     if (run->noModel)
-        return wait(run, QStringLiteral("Waiting for the speech model"));
-    if (reason && !whole)
-        return wait(run, QStringLiteral("Not all of it could be transcribed yet"));
+        return wait(run, PostRecordingOutcome::Kind::WaitingForModel, QStringLiteral("Waiting for the speech model"));
+    if (reason && !whole) {
+        // Said as it is: the computer was too busy (it is tried again by
+        // itself for a while), or a part failed (the user's Retry).
+        const int tries = m_laterTries.count(recording.id()) ? m_laterTries.at(recording.id()).tries : 0;
+        const QString why = !run->fellBehind
+            ? QStringLiteral("Parts of it could not be transcribed. Retry to try again.")
+            : tries < kMostLaterTries
+            ? QStringLiteral("Parts of it could not be transcribed yet: this computer was too busy. They are tried "
+                             "again in %1 min.")
+                  .arg(kFirstLaterTry.count() << tries)
+            : QStringLiteral("Parts of it could not be transcribed yet: this computer was too busy. Retry when it "
+                             "is less busy.");
+        return wait(run, PostRecordingOutcome::Kind::NotAllTranscribed, why);
+    }
     if (reason) {
         noteSave(QStringLiteral("DISCARDED %1 — lines=%2 duration=%3s; no summary, no meeting, audio dropped")
                      .arg(*reason)
@@ -412,8 +427,9 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
                  .arg(duration)
                  .arg(lines.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
 
-    // A recording finished by a later process keeps its own times.
-    run->now = recording.isRestored() && recording.endedAt() ? *recording.endedAt() : m_clock.now();
+    // The recording's own times: when it stopped and when it began, not when
+    // its last windows were transcribed (later on a busy computer).
+    run->now = recording.endedAt().value_or(m_clock.now());
     run->sessionApp = recording.sessionApp();
     for (const TranscriptLine &line : lines) {
         if (!intelligence::isOnlySilenceArtifacts(line.text))
@@ -433,7 +449,7 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
         run->keptAudio = recording.keptAudioPath();
     else
         recording.discardKeptAudio();
-    run->startedAt = run->now.addSecs(-duration);
+    run->startedAt = recording.startedAt().value_or(run->now.addSecs(-duration));
 
     // The calendar's files are read on the worker; the run goes on here.
     meetings::OrvoCalendarService *calendar = &m_calendar;
@@ -536,6 +552,10 @@ OrvoPostRecording::Saved OrvoPostRecording::saveMeeting(OrvoMeeting &meeting, st
     }
     Saved saved = Saved::Yes;
     if (keptAudio) {
+        // A file its writer never closed (the process killed mid-recording,
+        // or no room left for the rewrite at its close) is made plain first,
+        // as a clean close makes it, so every player reads its whole length.
+        speech::makeAudioFileWhole(*keptAudio);
         // Moved in only now, so a meeting that was never written leaves its
         // audio where the recovery file says it is.
         const QString inPlace = m_history.audioFilePath(meeting.id);
@@ -591,7 +611,7 @@ void OrvoPostRecording::followUp(const OrvoMeeting &meeting, const std::optional
     });
 }
 
-void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, const QString &why)
+void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, PostRecordingOutcome::Kind kind, const QString &why)
 {
     recorder::OrvoRecording &recording = *run->recording;
     qCInfo(lcPostRecording).noquote() << "A recording is kept until it can be transcribed (" << why
@@ -600,8 +620,27 @@ void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, const QString &why
                  .arg(recorder::uuidText(recording.id()), why)
                  .arg(recording.lines().size())
                  .arg(recording.untranscribedWindows().size()));
+    if (kind == PostRecordingOutcome::Kind::NotAllTranscribed && run->fellBehind) {
+        LaterTry &later = m_laterTries[recording.id()];
+        if (later.tries < kMostLaterTries) {
+            if (later.timer)
+                later.timer.release()->deleteLater(); // it may be what runs this
+            later.timer = m_clock.createTimer();
+            later.timer->setSingleShot(true);
+            connect(later.timer.get(), &Timer::timeout, this, [this, id = recording.id()] {
+                const auto held = m_held.find(id);
+                if (m_closing || held == m_held.end() || !m_waiting.count(id))
+                    return;
+                qCInfo(lcPostRecording).noquote() << "Trying a kept recording again:" << recorder::uuidText(id);
+                runAgain(held->second, false);
+            });
+            later.timer->start(std::chrono::duration_cast<std::chrono::milliseconds>(kFirstLaterTry)
+                               * (1 << later.tries));
+            ++later.tries;
+        }
+    }
     PostRecordingOutcome outcome;
-    outcome.kind = PostRecordingOutcome::Kind::WaitingForModel;
+    outcome.kind = kind;
     outcome.audioSeconds = run->durationSeconds;
     outcome.audioKept = recording.keptAudioPath().has_value();
     outcome.message = why;

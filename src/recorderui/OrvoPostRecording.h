@@ -56,6 +56,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -66,6 +67,7 @@
 namespace ph {
 class Clock;
 class TelemetryClient;
+class Timer;
 namespace platform {
 class UserDefaults;
 }
@@ -134,6 +136,11 @@ public:
     };
 
     static constexpr int kCalendarWindowSeconds = 900;
+    // A recording whose windows were given up again because the computer was
+    // too busy is run again by itself after this pause, doubled at every
+    // try, kMostLaterTries times; then it waits for the user's Retry.
+    static constexpr std::chrono::minutes kFirstLaterTry {1};
+    static constexpr int kMostLaterTries = 4;
     static constexpr char kSaveFailedMessage[] = "Couldn't save the meeting";
     static constexpr char kDiskFullMessage[] = "Couldn't save the meeting: the disk is full";
 
@@ -201,8 +208,12 @@ private:
     void release(const QUuid &recordingId);
     // A run is over: what it kept on disk goes only when nothing is left to do.
     void runEnded(const QUuid &recordingId, const PostRecordingOutcome &outcome);
-    // Ends a run whose transcript is not whole yet: kept, waiting.
-    void wait(const std::shared_ptr<Run> &run, const QString &why);
+    // Ends a run whose transcript is not whole yet: kept, waiting (for a
+    // speech model, or to be tried again).
+    void wait(const std::shared_ptr<Run> &run, PostRecordingOutcome::Kind kind, const QString &why);
+    // Runs a held recording again; `said`: whether its outcome is told
+    // (interruptedRecordingFinished) when it is kept again for the same reason.
+    void runAgain(const std::shared_ptr<recorder::OrvoRecording> &recording, bool said);
     // The audio files named by the records read so far (their real paths).
     using Claimed = std::set<QString>;
     Claimed heldAudioFiles() const;
@@ -250,6 +261,14 @@ private:
     // Held recordings whose run ended without a meeting, and why (the state
     // the menus show); run again by retry().
     std::map<QUuid, QString> m_waiting;
+    // Held recordings tried again by themselves: how often so far, and the
+    // timer of the next try.
+    struct LaterTry
+    {
+        int tries = 0;
+        std::unique_ptr<Timer> timer;
+    };
+    std::map<QUuid, LaterTry> m_laterTries;
     // Meetings that failed to save and could not be kept apart either: their
     // recording's own file keeps them.
     std::set<QUuid> m_journalOnly;

@@ -40,10 +40,9 @@ Json textOrNull(const std::optional<QString> &text)
 }
 
 constexpr char kHeldSuffix[] = ".recording.json";
-// Bounds on what is read back from a kept file: a week of audio, windows of
-// a week's recording, 64 MB of text.
+// Bounds on what is read back from a kept file: a week of audio, 64 MB of
+// text.
 constexpr qint64 kLongestRecordingMs = qint64(7) * 24 * 3600 * 1000;
-constexpr qint64 kMostWindows = kLongestRecordingMs / 1000;
 constexpr qint64 kLargestRecord = qint64(64) * 1024 * 1024;
 // The windows the audio after a recording's last window is cut into.
 constexpr qint64 kTailWindowMs = 5'000;
@@ -195,6 +194,7 @@ void OrvoPostRecording::release(const QUuid &recordingId)
     disconnect(it->second.get(), nullptr, this, nullptr);
     m_held.erase(it);
     m_journalOnly.erase(recordingId);
+    m_laterTries.erase(recordingId);
     const bool listed = m_waiting.erase(recordingId) > 0;
     QFile::remove(heldRecordingPath(recordingId));
     if (listed)
@@ -204,7 +204,7 @@ void OrvoPostRecording::release(const QUuid &recordingId)
 void OrvoPostRecording::runEnded(const QUuid &recordingId, const PostRecordingOutcome &outcome)
 {
     using Kind = PostRecordingOutcome::Kind;
-    if (outcome.kind == Kind::WaitingForModel
+    if (outcome.kind == Kind::WaitingForModel || outcome.kind == Kind::NotAllTranscribed
         || (outcome.kind == Kind::SaveFailed && m_journalOnly.count(recordingId))) {
         // Kept whole on disk until it can be finished.
         m_waiting[recordingId] = outcome.message;
@@ -226,13 +226,17 @@ void OrvoPostRecording::retry()
         if (const auto it = m_held.find(id); it != m_held.end())
             again.push_back(it->second);
     }
-    for (const auto &recording : again) {
-        QPointer<OrvoPostRecording> self(this);
-        process(recording, recording->durationSeconds(), [self](const PostRecordingOutcome &outcome) {
-            if (self)
-                emit self->interruptedRecordingFinished(outcome);
-        });
-    }
+    for (const auto &recording : again)
+        runAgain(recording, true);
+}
+
+void OrvoPostRecording::runAgain(const std::shared_ptr<recorder::OrvoRecording> &recording, bool said)
+{
+    QPointer<OrvoPostRecording> self(this);
+    process(recording, recording->durationSeconds(), [self, said](const PostRecordingOutcome &outcome) {
+        if (self && (said || outcome.kind != PostRecordingOutcome::Kind::NotAllTranscribed))
+            emit self->interruptedRecordingFinished(outcome);
+    });
 }
 
 QString OrvoPostRecording::saveFailureMessage() const
@@ -389,16 +393,21 @@ bool OrvoPostRecording::restartKept(const Json &value, const QString &fileName, 
     }
     // Windows that had not landed when the process ended were never
     // transcribed: their place in the audio is what remains of them.
-    qint64 untimed = json::optionalMember<qint64>(kept, "pendingWindows").value_or(0);
-    for (const Json &window : list("pending")) {
+    const Json &pending = list("pending");
+    for (const Json &window : pending) {
         if (window.is_object())
             untranscribed.append(untranscribedFrom(window));
         else
             unreadable = true;
-        --untimed;
     }
-    for (qint64 i = 0; i < std::min(untimed, kMostWindows); ++i)
-        untranscribed.append(recorder::OrvoRecording::UntranscribedWindow {});
+    // A count of windows that does not match those listed (windows whose
+    // place was not known), or a window whose place no recording has: the
+    // record cannot say what is missing, and the whole audio is heard again.
+    if (const auto count = kept.find("pendingWindows"); count != kept.end() && !count->is_null()
+        && json::optionalMember<qint64>(kept, "pendingWindows") != qint64(pending.size()))
+        unreadable = true;
+    for (const auto &window : untranscribed)
+        unreadable = unreadable || !window.startMs || !window.endMs;
     const auto time = [&](const char *key) {
         return json::parseIsoDate(optionalText(kept.value(key, Json())).value_or(QString()));
     };
@@ -700,6 +709,8 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
                     + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as "
                                      "the model is ready.")
                     + length};
+    case Kind::NotAllTranscribed:
+        return {QStringLiteral("Recording kept"), interrupted + QStringLiteral("is kept. ") + outcome.message + length};
     case Kind::SaveFailed:
         return {QStringLiteral("Recording not saved yet"),
                 interrupted + QStringLiteral("could not be saved")

@@ -249,7 +249,7 @@ QString OrvoWidgetController::errorTitle() const
 {
     if (m_mode.kind != Kind::Error || !m_shown || !m_shown->failed)
         return QStringLiteral("Not capturing");
-    return m_shown->waitsForModel ? QStringLiteral("Recording kept") : QStringLiteral("Not saved");
+    return m_shown->recordingKept ? QStringLiteral("Recording kept") : QStringLiteral("Not saved");
 }
 
 QString OrvoWidgetController::errorAction() const
@@ -294,10 +294,14 @@ void OrvoWidgetController::fixError()
         return;
     }
     speech::OrvoModelManager *models = m_deps.models;
-    if (models && (!models->hasModel() || models->upgradeError())) {
-        // What is missing is the model: fetch it (again).
+    const bool waiting = m_mode.kind == Kind::Error && m_shown && m_shown->waitsForModel;
+    if (models && (waiting || !models->hasModel() || models->upgradeError())) {
+        // What is missing is the model: one put in place meanwhile is found
+        // (and what waits for it runs), else it is fetched (again).
         models->retry();
-        if (m_mode.kind == Kind::Error && models->isUpgrading())
+        if (waiting && models->hasModel())
+            retryKept();
+        if (m_mode.kind == Kind::Error && (models->isUpgrading() || (waiting && models->hasModel())))
             setMode(OrvoWidgetMode::off());
         return;
     }
@@ -450,7 +454,9 @@ void OrvoWidgetController::finishRun(quint64 order, const PostRecordingOutcome &
     } else if (outcome.kind == OutcomeKind::SaveFailed) {
         keep({order, true, {}, std::nullopt, std::nullopt, outcome.message.isEmpty() ? kSaveFailed : outcome.message});
     } else if (outcome.kind == OutcomeKind::WaitingForModel) {
-        keep({order, true, {}, std::nullopt, std::nullopt, kKeptForModel, true});
+        keep({order, true, {}, std::nullopt, std::nullopt, kKeptForModel, true, true});
+    } else if (outcome.kind == OutcomeKind::NotAllTranscribed) {
+        keep({order, true, {}, std::nullopt, std::nullopt, outcome.message, false, true});
     }
     settle();
 }

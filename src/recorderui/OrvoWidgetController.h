@@ -241,8 +241,11 @@ private:
         std::optional<recorder::OrvoSummary> summary;
         QString message;
         // What the failure keeps: a meeting not stored (Retry) or a
-        // recording waiting for a model (Fix fetches it).
+        // recording waiting for a model (Fix finds or fetches it).
         bool waitsForModel = false;
+        // The recording is kept, not yet a meeting: waiting for a model, or
+        // parts of it to be transcribed again (Retry).
+        bool recordingKept = false;
         // A live-coached call's card: the backend's id of the call, when known.
         std::optional<qint64> callId {};
     };

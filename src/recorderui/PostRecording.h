@@ -35,7 +35,12 @@ struct PostRecordingOutcome
         Refused, // the whole audio was transcribed and held too little speech; nothing stored, audio gone
         FillerOnly, // only recogniser filler; nothing stored, audio gone
         SaveFailed, // the meeting could not be written; kept with its audio for another try
-        WaitingForModel, // not all of it could be transcribed yet; kept, finished once a speech model is there
+        // Not all of it could be transcribed for want of a speech model;
+        // kept, finished once one is there.
+        WaitingForModel,
+        // Parts of it could not be transcribed (given up again on a busy
+        // computer, or failed); kept, tried again (message: why).
+        NotAllTranscribed,
         SavedLater, // a meeting whose save had failed is stored now (said once)
         SetAside, // a kept record that cannot be used: set aside, untouched (keptAt: where)
     };
@@ -43,13 +48,13 @@ struct PostRecordingOutcome
     std::optional<QUuid> meetingId; // Stored
     std::optional<recorder::OrvoSummary> summary; // Stored
     intelligence::SummaryCardContent card; // Stored
-    QString message; // SaveFailed: the error bar's sentence
-    // SaveFailed, WaitingForModel: the folder that keeps it; Stored: the
-    // folder where its audio stays when it could not be moved in; SetAside:
-    // the file set aside
+    QString message; // SaveFailed, NotAllTranscribed: the error bar's sentence
+    // SaveFailed, WaitingForModel, NotAllTranscribed: the folder that keeps
+    // it; Stored: the folder where its audio stays when it could not be moved
+    // in; SetAside: the file set aside
     QString keptAt;
-    // Stored, WaitingForModel: how long the recording's audio is, and
-    // whether that audio is kept with the meeting
+    // Stored, WaitingForModel, NotAllTranscribed: how long the recording's
+    // audio is, and whether that audio is kept with the meeting
     std::optional<qint64> audioSeconds;
     bool audioKept = false;
     // SetAside: the record's recording is transcribed again from its audio

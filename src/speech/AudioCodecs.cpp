@@ -28,6 +28,8 @@ namespace {
 class AacWriter final : public AudioFileWriter
 {
 public:
+    static constexpr int kBitRate = 48'000;
+
     static std::unique_ptr<AudioFileWriter> open(const QString &path, int sampleRate)
     {
         std::unique_ptr<AacWriter> writer(new AacWriter);
@@ -78,12 +80,50 @@ public:
         avio_closep(&m_format->pb);
         // Written whole: made a plain file again, its encoder priming trimmed
         // and its length in its header, as players expect. When that fails the
-        // fragmented file stays, readable as it is.
+        // fragmented file stays, readable as it is (and is made plain before
+        // it is stored, makeWhole).
         if (complete)
             rewriteWhole(m_path, m_codec->initial_padding, m_codec->sample_rate);
     }
 
+    // A file this writer left fragmented (its process killed, or its close's
+    // rewrite failed), made plain as its close makes it: the priming is the
+    // encoder's, which the fragments do not record.
+    static bool makeWhole(const QString &path)
+    {
+        av_log_set_level(AV_LOG_ERROR);
+        AVFormatContext *input = nullptr;
+        const QByteArray name = QFile::encodeName(path);
+        int rate = 0;
+        if (avformat_open_input(&input, name.constData(), nullptr, nullptr) == 0) {
+            if (avformat_find_stream_info(input, nullptr) >= 0 && input->nb_streams == 1)
+                rate = input->streams[0]->codecpar->sample_rate;
+            avformat_close_input(&input);
+        }
+        const std::optional<int> priming = plausibleRate(rate) ? encoderPriming(rate) : std::nullopt;
+        return priming && rewriteWhole(name, *priming, rate);
+    }
+
 private:
+    // The samples the encoder puts before the audio at this rate.
+    static std::optional<int> encoderPriming(int sampleRate)
+    {
+        const AVCodec *codec = avcodec_find_encoder_by_name("aac");
+        AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!context)
+            return std::nullopt;
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        context->sample_rate = sampleRate;
+        av_channel_layout_default(&context->ch_layout, 1);
+        context->bit_rate = kBitRate;
+        context->time_base = AVRational {1, sampleRate};
+        std::optional<int> priming;
+        if (avcodec_open2(context, codec, nullptr) >= 0)
+            priming = context->initial_padding;
+        avcodec_free_context(&context);
+        return priming;
+    }
+
     // Copies the fragmented file's packets into a plain MPEG-4 file beside
     // it, their times moved back by the encoder's priming (which the plain
     // file's edit list then trims), and puts it in the file's place once it
@@ -163,7 +203,7 @@ private:
         m_codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
         m_codec->sample_rate = sampleRate;
         av_channel_layout_default(&m_codec->ch_layout, 1);
-        m_codec->bit_rate = 48'000;
+        m_codec->bit_rate = kBitRate;
         m_codec->time_base = AVRational {1, sampleRate};
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
             m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -533,7 +573,7 @@ Expected<std::unique_ptr<Decoder>, QString> openDecoder(const QString &path, int
     return std::unique_ptr<Decoder>(std::move(state));
 }
 
-const Table kTable {kVersion, &AacWriter::open, &openDecoder};
+const Table kTable {kVersion, &AacWriter::open, &openDecoder, &AacWriter::makeWhole};
 
 } // namespace
 } // namespace ph::speech::codecs

@@ -48,8 +48,11 @@ struct Table
     int version;
     std::unique_ptr<AudioFileWriter> (*openAac)(const QString &path, int sampleRate);
     Expected<std::unique_ptr<Decoder>, QString> (*openDecoder)(const QString &path, int sampleRate);
+    // A fragmented AAC file (one the AAC writer never closed) rewritten as a
+    // plain one in its place; false when it could not be, the file as it was.
+    bool (*makeWhole)(const QString &path);
 };
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // The module's one entry point.
 using Entry = const Table *(*)();

@@ -5,8 +5,15 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLoggingCategory>
+#include <QtEndian>
 
 #include <sndfile.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace ph::speech {
 namespace {
@@ -82,6 +89,61 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const QString &path, Fo
         return WavWriter::open(path, sampleRate);
     const codecs::Table *table = loadedCodecs();
     return table ? table->openAac(path, sampleRate) : nullptr;
+}
+
+namespace {
+
+constexpr int kMostBoxesBeforeAFragment = 64;
+
+// Whether the MPEG-4 file holds movie fragments: its top-level boxes are
+// walked by their headers up to the first fragment ("moof"), which the AAC
+// writer puts third (plain files have a handful of boxes in all).
+bool isFragmented(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat info
+    { };
+    bool fragmented = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const qint64 size = qint64(info.st_size);
+        qint64 at = 0;
+        unsigned char header[16];
+        for (int boxes = 0; boxes < kMostBoxesBeforeAFragment && at + 8 <= size; ++boxes) {
+            if (::pread(fd, header, 16, off_t(at)) < 8)
+                break;
+            qint64 length = qFromBigEndian<quint32>(header);
+            if (length == 1 && at + 16 <= size)
+                length = qint64(qFromBigEndian<quint64>(header + 8));
+            if (std::memcmp(header + 4, "moof", 4) == 0) {
+                fragmented = true;
+                break;
+            }
+            // 0: the box runs to the end of the file; anything shorter than
+            // a header is damage.
+            if (length < 8)
+                break;
+            at += length;
+        }
+    }
+    ::close(fd);
+    return fragmented;
+}
+
+} // namespace
+
+bool makeAudioFileWhole(const QString &path)
+{
+    if (!isFragmented(path))
+        return true;
+    const codecs::Table *table = loadedCodecs();
+    const bool whole = table && table->makeWhole(path);
+    if (whole)
+        qCInfo(lcAudioFiles, "an audio file left fragmented has been made a plain file");
+    else
+        qCWarning(lcAudioFiles, "an audio file left fragmented could not be made a plain file; it stays as it is");
+    return whole;
 }
 
 struct AudioFileReader::State

@@ -31,6 +31,15 @@ public:
     virtual void close() = 0;
 };
 
+// Makes an ".m4a" file that its writer never closed (its process killed, or
+// the rewrite at its close failed for want of room) a plain MPEG-4 file in its
+// place, as a clean close does. Some players read only the first fragment's
+// length from a fragmented file; a plain one has its whole length in its
+// header. A plain file, or one that is no MPEG-4 file, is left as it is, byte
+// for byte. The file is read without following a link. True when the file is
+// plain now (or was never fragmented); false leaves it as it was, readable.
+bool makeAudioFileWhole(const QString &path);
+
 // An audio file in any format FFmpeg reads, decoded a chunk at a time and
 // mixed down to mono, optionally resampled as it goes. What it holds stays
 // the same however long the file is: one decoded frame, the resampler's

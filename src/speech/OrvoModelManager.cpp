@@ -321,6 +321,33 @@ bool OrvoModelManager::ensureModel()
     return isUpgrading();
 }
 
+void OrvoModelManager::retry()
+{
+    if (findModelInPlace()) {
+        qCInfo(lcModel) << "Retry: the speech model is in place";
+        return;
+    }
+    qCInfo(lcModel) << "Retry: fetching the speech model";
+    upgradeToBase();
+}
+
+bool OrvoModelManager::findModelInPlace()
+{
+    if (!QFileInfo::exists(baseModelFilePath()))
+        return false;
+    if (m_activeModel == ActiveModel::Base && !m_upgradeError)
+        return true;
+    qCInfo(lcModel) << "base.en found in place";
+    setActiveModel(ActiveModel::Base);
+    if (m_upgradeError) {
+        m_upgradeError.reset();
+        m_upgradeReason.clear();
+        emit upgradeErrorChanged();
+    }
+    emit hasModelChanged();
+    return true;
+}
+
 void OrvoModelManager::upgradeToBase()
 {
     // With no small model in place (no model ships inside the application

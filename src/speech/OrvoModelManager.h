@@ -117,8 +117,16 @@ public:
     // download when no model is in place. True when a model is in place or
     // is being fetched.
     bool ensureModel();
-    // The Retry of the widget, the menu and the settings page.
-    Q_INVOKABLE void retry() { upgradeToBase(); }
+    // The Retry of the widget, the menu and the settings page: a model put
+    // in place by hand meanwhile is taken up (findModelInPlace), else the
+    // larger model is fetched (again).
+    Q_INVOKABLE void retry();
+    // Takes up the larger model when its file is in place but this manager
+    // has not used it yet (put there by hand, or by another copy of the
+    // application): it becomes the active model, an earlier failure is
+    // cleared and hasModelChanged tells whoever waits for a model. True when
+    // the larger model's file is in place.
+    bool findModelInPlace();
 
     // A recognizer loader for the models of this manager: on a pool thread
     // it checks the file's digest first (once per file and process), moves a

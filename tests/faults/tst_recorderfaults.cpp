@@ -14,6 +14,7 @@
 
 #include "../harness/HarnessChild.h"
 #include "core/Json.h"
+#include "meetinglibrary/OrvoAudioPlayer.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/OrvoMeeting.h"
 #include "recorder/TranscriptLine.h"
@@ -171,8 +172,9 @@ public:
     void freeSmallDisk() const { QFile::remove(filler()); }
 
     // The two audio files of a recording in the working-audio folder. A
-    // recording still running has its WAV header unfinished: the file is
-    // copied while its writer is still open, as a killed process leaves it.
+    // recording still running has its WAV header unfinished and its kept
+    // audio in the fragments written so far: both files are copied while
+    // their writers are still open, as a killed process leaves them.
     struct Audio
     {
         QString analysis;
@@ -190,16 +192,23 @@ public:
                                                        speech::AudioFileWriter::Format::Wav16, 16'000);
             auto aac = speech::AudioFileWriter::create(audio.kept + QStringLiteral(".open"),
                                                        speech::AudioFileWriter::Format::Aac, 16'000);
-            if (!wav || !aac || !wav->write(samples.data(), samples.size())
-                || !aac->write(samples.data(), samples.size()))
+            if (!wav || !wav->write(samples.data(), samples.size()))
                 return {};
-            if (running)
+            // In 100 ms chunks, as a recording hands them over: a fragment a second.
+            for (size_t at = 0; at < samples.size(); at += 1'600) {
+                if (!aac->write(samples.data() + at, std::min<size_t>(1'600, samples.size() - at)))
+                    return {};
+            }
+            if (running) {
                 QFile::copy(audio.analysis + QStringLiteral(".open"), audio.analysis);
+                QFile::copy(audio.kept + QStringLiteral(".open"), audio.kept);
+            }
         }
-        if (!running)
-            QFile::rename(audio.analysis + QStringLiteral(".open"), audio.analysis);
-        QFile::remove(audio.analysis + QStringLiteral(".open"));
-        QFile::rename(audio.kept + QStringLiteral(".open"), audio.kept);
+        for (const QString &path : {audio.analysis, audio.kept}) {
+            if (!running)
+                QFile::rename(path + QStringLiteral(".open"), path);
+            QFile::remove(path + QStringLiteral(".open"));
+        }
         return audio;
     }
 
@@ -496,20 +505,6 @@ private:
     QStringList m_shown;
 };
 
-// The one stored meeting holds what was heard and the kept audio, byte for byte.
-void verifyStored(const AppHome &app, const QByteArray &keptAudio)
-{
-    const QStringList stored = app.storedMeetings();
-    QCOMPARE(stored.size(), 1);
-    for (const QString &line : kSpoken)
-        QVERIFY2(stored.first().contains(line), qPrintable(stored.first()));
-    const std::optional<Json> meeting = json::parse(stored.first().toUtf8());
-    QVERIFY(meeting);
-    const QString audio = QString::fromStdString(meeting->value("audioFileName", std::string()));
-    QVERIFY(!audio.isEmpty());
-    QCOMPARE(bytesOf(app.meetings() + u'/' + audio), keptAudio);
-}
-
 // How long an audio file plays, in ms (FFmpeg decoding it to its end), or
 // none when it cannot be opened.
 std::optional<qint64> playedMs(const QString &path)
@@ -526,6 +521,41 @@ std::optional<qint64> playedMs(const QString &path)
         samples += qint64(*got);
     }
     return samples / 16;
+}
+
+// The one stored meeting holds what was heard and the kept audio: byte for
+// byte, or, when the kept file was cut off mid-recording (a fragmented file,
+// its writer never closed), made a plain file with the same audio. Either
+// way the application's own player reads its whole length.
+void verifyStored(const AppHome &app, const QByteArray &keptAudio)
+{
+    const QStringList stored = app.storedMeetings();
+    QCOMPARE(stored.size(), 1);
+    for (const QString &line : kSpoken)
+        QVERIFY2(stored.first().contains(line), qPrintable(stored.first()));
+    const std::optional<Json> meeting = json::parse(stored.first().toUtf8());
+    QVERIFY(meeting);
+    const QString audio = QString::fromStdString(meeting->value("audioFileName", std::string()));
+    QVERIFY(!audio.isEmpty());
+    const QString path = app.meetings() + u'/' + audio;
+    const std::optional<qint64> played = playedMs(path);
+    QVERIFY(played && *played > 0);
+    if (bytesOf(path) != keptAudio) {
+        QVERIFY2(keptAudio.contains("moof"), "a kept file that was closed is stored as it was");
+        QVERIFY(!bytesOf(path).contains("moof"));
+        QTemporaryDir dir;
+        const QString cut = dir.filePath(QStringLiteral("cut.m4a"));
+        QVERIFY(writeBytes(cut, keptAudio));
+        // The encoder's priming (64 ms), which the plain file trims, apart.
+        QVERIFY2(std::abs(*played - *playedMs(cut)) <= 100,
+                 qPrintable(QStringLiteral("%1 ms stored of %2 ms cut").arg(*played).arg(*playedMs(cut))));
+    }
+    meetinglibrary::OrvoAudioPlayer player;
+    player.load(path);
+    QVERIFY(player.isLoaded());
+    QVERIFY2(std::abs(player.duration() * 1000 - double(*played)) <= 200,
+             qPrintable(QStringLiteral("the player reads %1 s of %2 ms").arg(player.duration()).arg(*played)));
+    player.stop();
 }
 
 // A process of the test's, ended by its id when this goes.
@@ -821,6 +851,7 @@ private slots:
         const std::optional<qint64> played = playedMs(kept);
         QVERIFY2(played, "the kept audio cannot be opened");
         qInfo("killed %lld ms into the recording; the kept audio plays %lld ms", capturedMs, *played);
+
         QVERIFY2(
             *played >= capturedMs - 2'000,
             qPrintable(QStringLiteral("the kept audio plays %1 ms of %2 ms captured").arg(*played).arg(capturedMs)));

@@ -2,7 +2,8 @@
 // m4a by the speech layer reaches the speakers' monitor; 2× plays in half the
 // time at the same pitch (zero crossings of what the monitor hears); seek,
 // skip and play-from clamp; the rate steps; the end of the file; files that
-// do not open; a stop and a load of the same file keep the playhead moving.
+// do not open; a stop and a load of the same file keep the playhead moving;
+// a file cut off mid-recording learns its length as it plays.
 // And the waveform peaks: silence, a file without sound, fewer samples than
 // buckets, the loudest at 1.0, and the cache that skips decoding.
 
@@ -249,6 +250,33 @@ private slots:
 
     // Before: after a stop, loading the same file did nothing, so the
     // playhead stood still while the audio played.
+    // A recording whose writer never closed it (a fragment a second, as a
+    // killed recording leaves it, never made plain) reads at first as long
+    // as what was parsed ahead of the first play: its length is learnt as it
+    // plays, and the playhead goes past it.
+    void aCutFileLearnsItsLengthAsItPlays()
+    {
+        const QString cut = m_dir.filePath(QStringLiteral("cut.m4a"));
+        {
+            auto writer = speech::AudioFileWriter::create(cut + QStringLiteral(".open"),
+                                                          speech::AudioFileWriter::Format::Aac, kRate);
+            QVERIFY(writer);
+            const std::vector<float> samples = tone(8.0, 440);
+            for (size_t at = 0; at < samples.size(); at += 1'600)
+                QVERIFY(writer->write(samples.data() + at, std::min<size_t>(1'600, samples.size() - at)));
+            QVERIFY(QFile::copy(cut + QStringLiteral(".open"), cut));
+        }
+        OrvoAudioPlayer player;
+        player.load(cut);
+        QVERIFY(player.isLoaded());
+        const double first = player.duration();
+        QVERIFY2(first < 7.0, qPrintable(QString::number(first)));
+        player.togglePlayback();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > first + 0.5, 15'000);
+        QVERIFY(player.duration() > first);
+        player.stop();
+    }
+
     void stopThenBack()
     {
         OrvoAudioPlayer player;

@@ -168,6 +168,74 @@ QString diagnostics()
     return fileText(orvoDiagnosticsLogPath());
 }
 
+// A recording coordinator over a pipeline's clock and settings (audio kept):
+// an in-memory sound server, a scripted recognizer, capture times the test
+// gives; its prompt names "alpha" as a competitor.
+struct LiveRecorder
+{
+    platform::audio::FakeAudioServer server;
+    std::shared_ptr<test::ScriptedRecognizer> stt;
+    std::unique_ptr<speech::OrvoModelManager> models;
+    std::unique_ptr<OrvoDictionaryStore> dictionary;
+    const CaptureTime t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
+
+    LiveRecorder(test::ProcessingRig &p, const QStringList &script)
+        : stt(std::make_shared<test::ScriptedRecognizer>(script))
+    {
+        server.setState(platform::audio::FakeAudioServer::desktopState());
+        p.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        p.defaults.set(QString::fromLatin1(kKeepAudioKey), true);
+        QFile model(p.dir.filePath(QStringLiteral("tiny.bin")));
+        if (model.open(QIODevice::WriteOnly))
+            model.write("model");
+        model.close();
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = model.fileName();
+        settings.modelsFolder = p.dir.filePath(QStringLiteral("Models"));
+        models = std::make_unique<speech::OrvoModelManager>(settings);
+        dictionary = std::make_unique<OrvoDictionaryStore>(p.dir.path());
+        OrvoTranscriptionCoordinator::Dependencies deps;
+        deps.loader = test::ScriptedRecognizer::loader(stt);
+        deps.audioServer = &server;
+        deps.defaults = &p.defaults;
+        deps.clock = &p.clock;
+        deps.monotonicNow = [t0 = t0] {
+            return t0;
+        };
+        deps.dictionary = dictionary.get();
+        deps.temporaryFolder = p.tmp();
+        QDir().mkpath(p.tmp());
+        deps.switches = OrvoDeveloperSwitches();
+        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
+        coordinator->setPromptSourcesProvider([] {
+            OrvoPromptBuilder::Sources sources;
+            sources.competitors = {QStringLiteral("alpha")};
+            return QtFuture::makeReadyFuture(sources);
+        });
+    }
+
+    bool startAndWait()
+    {
+        coordinator->start(false);
+        return QTest::qWaitFor([&] { return coordinator->isRunning() && !coordinator->isStarting(); }, kWait);
+    }
+    // `seconds` of a voiced tone from `at` seconds into the capture on.
+    void speak(Speaker side, double at, qint64 seconds)
+    {
+        coordinator->ingest(
+            side, tone(seconds * 16'000),
+            t0 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(at)));
+    }
+    static std::vector<float> tone(qint64 count)
+    {
+        std::vector<float> samples(static_cast<size_t>(count));
+        for (qint64 i = 0; i < count; ++i)
+            samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
+        return samples;
+    }
+};
+
 QList<std::pair<Speaker, QString>> salesCall()
 {
     return {{Speaker::Them, kPricing}, {Speaker::Me, kCommitment}, {Speaker::Them, kZenith}};
@@ -381,6 +449,50 @@ private slots:
         QVERIFY(diagnostics().contains(QStringLiteral("generate: lines=4 you=1 them=3 duration=1800s willSave=true")));
     }
 
+    // Windows given up again because the computer was too busy: the
+    // recording is kept and said to be for that reason (not as waiting for
+    // the speech model), tried again by itself a minute later, and stored.
+    void windowsGivenUpUnderLoadAreTriedAgain()
+    {
+        using Window = OrvoRecording::UntranscribedWindow;
+        Pipeline p;
+        const QString opening = QStringLiteral("Shall we start?");
+        const auto recording = p.recording({{Speaker::Them, opening}}, 60);
+        {
+            auto wav = speech::AudioFileWriter::create(*recording->analysisAudioPath(),
+                                                       speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> quiet(16'000 * 20, 0.05f);
+            QVERIFY(wav->write(quiet.data(), quiet.size()));
+        }
+        recording->windowStarted();
+        recording->windowGivenUp(Window {Speaker::Me, qint64(5'000), qint64(10'000)});
+        QList<LaterText> answers {LaterText(speech::TranscriptionError::GivenUp), kPricing};
+        p.transcribeLater = [&](std::vector<float>, QObject *, std::function<void(const LaterText &)> done) {
+            done(answers.takeFirst());
+        };
+        QList<PostRecordingOutcome> later;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { later << o; });
+
+        const auto outcome = p.run(recording);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::NotAllTranscribed);
+        QCOMPARE(outcome->message,
+                 QStringLiteral("Parts of it could not be transcribed yet: this computer was too busy. They are tried "
+                                "again in 1 min."));
+        QCOMPARE(p.make().keptRecordings().size(), 1);
+        QCOMPARE(p.make().keptRecordings().first().state, outcome->message);
+        QVERIFY(!recorderui::recoveryNotice(*outcome).sentence.contains(QStringLiteral("speech model")));
+        QVERIFY(p.history.meetings().isEmpty());
+
+        p.clock.advance(1min);
+        QTRY_COMPARE_WITH_TIMEOUT(later.size(), 1, kWait);
+        QCOMPARE(later.first().kind, Kind::Stored);
+        QCOMPARE(texts(p.history.meeting(*later.first().meetingId)->lines), (QStringList {opening, kPricing}));
+        QVERIFY(p.make().keptRecordings().isEmpty());
+    }
+
     // Windows given up during the recording are cut out of the analysis
     // audio and transcribed before the meeting is stored: a line takes its
     // place by time, a window with no speech leaves none, and one that fails
@@ -564,7 +676,15 @@ private slots:
             QVERIFY(!done);
             QVERIFY(p.history.meetings().isEmpty());
         } else {
-            recording->windowStarted(); // a window still being transcribed
+            // A window still being transcribed, with its place in the audio.
+            {
+                auto wav = speech::AudioFileWriter::create(*recording->analysisAudioPath(),
+                                                           speech::AudioFileWriter::Format::Wav16, 16'000);
+                QVERIFY(wav);
+                const std::vector<float> quiet(16'000 * 10, 0.05f);
+                QVERIFY(wav->write(quiet.data(), quiet.size()));
+            }
+            recording->windowStarted(OrvoRecording::UntranscribedWindow {Speaker::Me, qint64(5'000), qint64(10'000)});
             p.make().hold(recording);
             QVERIFY(fileText(held).contains(kZenith));
             recording->appendLine(
@@ -573,8 +693,12 @@ private slots:
         }
         QVERIFY(!(QFileInfo(held).permissions() & (QFile::ReadGroup | QFile::ReadOther)));
 
-        // The next start, over the same folders, a day later.
+        // The next start, over the same folders, a day later: the window
+        // still being transcribed held no speech.
         p.processor.reset();
+        p.transcribeLater = [](std::vector<float>, QObject *, std::function<void(const LaterText &)> done) {
+            done(QString());
+        };
         p.holdSummaries = false;
         p.clock.advance(std::chrono::hours(24));
         std::optional<PostRecordingOutcome> outcome;
@@ -892,6 +1016,27 @@ private slots:
         QTest::newRow("a list that is not one")
             << QString(record).replace(QStringLiteral("%LINES"), QStringLiteral("\"lines\"")) << QStringList {kPricing}
             << 1 << false;
+        // A window whose place no recording has, or a count of windows that
+        // does not match those listed: what is missing is not known, and
+        // the whole audio is heard again (as long as the audio is, whatever
+        // the count says).
+        QTest::newRow("a window at an impossible place")
+            << QString(record)
+                   .replace(QStringLiteral("%LINES"), good)
+                   .replace(QStringLiteral(R"("untranscribed": [])"),
+                            QStringLiteral(R"("untranscribed": [{"speaker": "Them", "startMs": -5, "endMs": 1e15}])"))
+            << QStringList {kPricing} << 1 << false;
+        QTest::newRow("more windows counted than listed")
+            << QString(record)
+                   .replace(QStringLiteral("%LINES"), good)
+                   .replace(QStringLiteral(R"("pending": [])"), QStringLiteral(R"("pending": [], "pendingWindows": 2)"))
+            << QStringList {kPricing} << 1 << false;
+        QTest::newRow("a count of 10^15 windows")
+            << QString(record)
+                   .replace(QStringLiteral("%LINES"), good)
+                   .replace(QStringLiteral(R"("pending": [])"),
+                            QStringLiteral(R"("pending": [], "pendingWindows": 1000000000000000)"))
+            << QStringList {kPricing} << 1 << false;
         QTest::newRow("cut off mid-write")
             << QString(record).replace(QStringLiteral("%LINES"), good).left(180) << QStringList {kPricing} << 1 << true;
     }
@@ -1014,6 +1159,14 @@ private slots:
                                  << interrupted
                 + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as the "
                                  "model is ready.");
+        QTest::newRow("parts not transcribed")
+            << Kind::NotAllTranscribed
+            << QStringLiteral("Parts of it could not be transcribed yet: this computer was too busy. They are tried "
+                              "again in 1 min.")
+            << QStringLiteral("/kept") << QStringLiteral("Recording kept")
+            << interrupted
+                + QStringLiteral("is kept. Parts of it could not be transcribed yet: this computer was too busy. They "
+                                 "are tried again in 1 min.");
         QTest::newRow("disk full") << Kind::SaveFailed << QStringLiteral("Couldn't save the meeting: the disk is full")
                                    << QStringLiteral("/kept") << QStringLiteral("Recording not saved yet")
                                    << interrupted
@@ -1047,6 +1200,46 @@ private slots:
         QCOMPARE(notice.sentence, sentence);
     }
 
+    // End to end on the recording coordinator, its recognizer slow: a stored
+    // meeting's times are the recording's own. Each line is dated when it
+    // was said (the recording's start and the line's place in the audio),
+    // the meeting runs from its start to its stop, however long after the
+    // stop its last windows came back.
+    void timesAreWhenItWasSaid()
+    {
+        Pipeline p;
+        const QString opening
+            = QStringLiteral("alpha pricing words at the very start of the call, over twelve words in all of them");
+        const QString closing
+            = QStringLiteral("closing words near the end of the call, and again well over twelve words in all");
+        LiveRecorder live(p, {opening, closing});
+        live.stt->hold = true;
+        const QDateTime started = p.clock.now();
+        QVERIFY(live.startAndWait());
+        live.speak(Speaker::Them, 0, 5);
+        p.clock.advance(20s);
+        live.speak(Speaker::Them, 20, 5);
+        p.clock.advance(5s);
+        live.coordinator->stop();
+        const std::shared_ptr<OrvoRecording> recording = live.coordinator->lastRecording();
+        // The windows come back 20 s after the stop (still short of being
+        // given up as too slow).
+        p.clock.advance(20s);
+        live.stt->release();
+        const auto outcome = p.run(recording);
+        QVERIFY(outcome);
+        QCOMPARE(outcome->kind, Kind::Stored);
+        const OrvoMeeting meeting = *p.history.meeting(*outcome->meetingId);
+        QCOMPARE(texts(meeting.lines), (QStringList {opening, closing}));
+        QCOMPARE(meeting.lines.at(0).startMs, std::optional<qint64>(0));
+        QCOMPARE(meeting.lines.at(1).startMs, std::optional<qint64>(20'000));
+        QCOMPARE(meeting.lines.at(0).at, normalizeMeetingDate(started));
+        QCOMPARE(meeting.lines.at(1).at, normalizeMeetingDate(started.addSecs(20)));
+        QCOMPARE(meeting.startedAt, normalizeMeetingDate(started));
+        QCOMPARE(meeting.endedAt, normalizeMeetingDate(started.addSecs(25)));
+        QCOMPARE(meeting.durationSeconds, 25);
+    }
+
     // End to end on the recording coordinator: the recording is stored once
     // its last windows have landed; a second recording, started while the
     // first one's summary is being written, changes nothing of the first,
@@ -1054,54 +1247,19 @@ private slots:
     void overlappingRecordingsKeepTheirOwn()
     {
         Pipeline p;
-        platform::audio::FakeAudioServer server;
-        server.setState(platform::audio::FakeAudioServer::desktopState());
-        p.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        p.defaults.set(QString::fromLatin1(kKeepAudioKey), true);
         const QString alpha
             = QStringLiteral("alpha pricing words for the first call, well over twelve words and more here");
         const QString bravo
             = QStringLiteral("bravo rollout words for the second call, well over twelve words and more too");
-        auto stt = std::make_shared<test::ScriptedRecognizer>(QStringList {alpha, bravo});
-        QFile model(p.dir.filePath(QStringLiteral("tiny.bin")));
-        QVERIFY(model.open(QIODevice::WriteOnly));
-        model.write("model");
-        model.close();
-        speech::OrvoModelManager::Settings settings;
-        settings.resourceModelPath = model.fileName();
-        settings.modelsFolder = p.dir.filePath(QStringLiteral("Models"));
-        speech::OrvoModelManager models(settings);
-        OrvoDictionaryStore dictionary(p.dir.path());
-        OrvoTranscriptionCoordinator::Dependencies deps;
-        deps.loader = test::ScriptedRecognizer::loader(stt);
-        deps.audioServer = &server;
-        deps.defaults = &p.defaults;
-        deps.clock = &p.clock;
-        const CaptureTime t0 = std::chrono::steady_clock::now();
-        deps.monotonicNow = [t0] {
-            return t0;
-        };
-        deps.dictionary = &dictionary;
-        deps.temporaryFolder = p.tmp();
-        QDir().mkpath(p.tmp());
-        deps.switches = OrvoDeveloperSwitches();
-        OrvoTranscriptionCoordinator coordinator(models, std::move(deps));
-        coordinator.setPromptSourcesProvider([] {
-            OrvoPromptBuilder::Sources sources;
-            sources.competitors = {QStringLiteral("alpha")};
-            return QtFuture::makeReadyFuture(sources);
-        });
-        const auto tone = [](qint64 count) {
-            std::vector<float> samples(static_cast<size_t>(count));
-            for (qint64 i = 0; i < count; ++i)
-                samples[size_t(i)] = 0.1f * float(std::sin(2.0 * M_PI * 220.0 * double(i) / 16'000.0));
-            return samples;
+        LiveRecorder live(p, {alpha, bravo});
+        OrvoTranscriptionCoordinator &coordinator = *live.coordinator;
+        const std::shared_ptr<test::ScriptedRecognizer> &stt = live.stt;
+        const CaptureTime t0 = live.t0;
+        const auto tone = &LiveRecorder::tone;
+        const auto startAndWait = [&] {
+            return live.startAndWait();
         };
         QList<PostRecordingOutcome> outcomes;
-        const auto startAndWait = [&] {
-            coordinator.start(false);
-            return QTest::qWaitFor([&] { return coordinator.isRunning() && !coordinator.isStarting(); }, kWait);
-        };
 
         // Each recording is kept on disk from its first sample on, with the
         // windows the recognizer holds and their places in the audio.

@@ -536,6 +536,9 @@ private slots:
         QTest::newRow("waiting for a model")
             << ended(OutcomeKind::WaitingForModel) << OrvoWidgetController::kKeptForModel
             << QStringLiteral("Recording kept") << QStringLiteral("Fix");
+        const QString failedParts = QStringLiteral("Parts of it could not be transcribed. Retry to try again.");
+        QTest::newRow("parts not transcribed") << ended(OutcomeKind::NotAllTranscribed, failedParts) << failedParts
+                                               << QStringLiteral("Recording kept") << QStringLiteral("Retry");
     }
     void keptOutcomesAreSaid()
     {
@@ -572,6 +575,52 @@ private slots:
         const int before = rig.processing.retries;
         emit rig.models->hasModelChanged();
         QCOMPARE(rig.processing.retries, before + 1);
+    }
+
+    // The speech model put into the models folder by hand after its download
+    // failed, the application running: Fix on "Recording kept" finds it,
+    // clears the failure, tells whoever waits for a model and runs the kept
+    // recordings again; the widget closes its bar.
+    void aModelPutInPlaceByHandIsFound()
+    {
+        Rig rig;
+        QTemporaryDir folder;
+        speech::OrvoModelManager::Settings settings;
+        settings.modelsFolder = folder.path();
+        speech::OrvoModelManager models(settings); // no small model, no download
+        models.retry();
+        QVERIFY(!models.hasModel() && models.upgradeError());
+        rig.widget.reset();
+        OrvoWidgetController::Dependencies deps;
+        deps.coordinator = rig.coordinator.get();
+        deps.processor = &rig.processing;
+        deps.models = &models;
+        deps.clock = &rig.clock;
+        OrvoWidgetController widget(std::move(deps));
+        QVERIFY(rig.startRecording());
+        rig.coordinator->ingest(TranscriptLine::Speaker::Me, test::voicedTone(16'000),
+                                std::chrono::steady_clock::now());
+        rig.clock.advance(25s);
+        rig.coordinator->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);
+        rig.processing.end(0, ended(OutcomeKind::WaitingForModel));
+        QCOMPARE(widget.modeKind(), Mode::Error);
+        QCOMPARE(widget.errorTitle(), QStringLiteral("Recording kept"));
+
+        QFile model(folder.filePath(QString::fromLatin1(speech::OrvoModelManager::kBaseFileName)));
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write("a model put in place by hand");
+        model.close();
+        QSignalSpy found(&models, &speech::OrvoModelManager::hasModelChanged);
+        widget.fixError();
+        QCOMPARE(found.size(), 1);
+        QVERIFY(models.hasModel() && !models.upgradeError() && !models.isUpgrading());
+        QCOMPARE(models.activeModel(), speech::OrvoModelManager::ActiveModel::Base);
+        QVERIFY(rig.processing.retries >= 1);
+        QCOMPARE(widget.modeKind(), Mode::Off);
+        // Found once: a later Retry has nothing new to tell.
+        models.retry();
+        QCOMPARE(found.size(), 1);
     }
 
     void keptRecordingLines()
