@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +24,16 @@ namespace ph::meetings {
 // soon and those that ended recently. Every query reads the calendars afresh
 // (files on disk): run it off the GUI thread.
 //
+// Tells, from whichever thread read it, that a calendar of the shared
+// service was read (the first time, or since it changed), so a list that
+// was answered while it was still being read can be read again.
+class CalendarReads : public QObject
+{
+    Q_OBJECT
+signals:
+    void calendarRead();
+};
+
 // Events are returned as the calendar's records; predictedMeeting() gives
 // each one as the application's meeting record.
 class OrvoCalendarService
@@ -34,10 +45,15 @@ public:
     // besides Evolution's local calendar, and of the user's own addresses.
     static constexpr char kCalendarFoldersKey[] = "calendarIcsFolders";
     static constexpr char kOwnEmailsKey[] = "calendarOwnEmails";
+    // How long a query of the shared service waits for calendars still
+    // being read (the first time, or since they changed).
+    static constexpr std::chrono::milliseconds kReadingPatience {5'000};
 
     // The shared service over Evolution's local calendar and the folders of
     // the settings.
     static OrvoCalendarService &shared();
+    // The shared service's calendars, as they are read.
+    static CalendarReads &reads();
     // The user's own addresses, which tell which participant is the user: the
     // signed-in account's (set by the application as the session changes;
     // empty when signed out) and those of the setting.
