@@ -138,6 +138,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
                             QFileDevice::FileModificationTime);
 }
 
+// A folder's first file: one meeting on 6 January 2025 at 09:00 UTC.
+bool writeGoodCalendar(const QTemporaryDir &dir)
+{
+    return writeFile(dir.filePath(QStringLiteral("a-good.ics")),
+                     calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\n"
+                              "END:VEVENT\n"));
+}
+
 QList<QDateTime> starts(const QList<Event> &events)
 {
     QList<QDateTime> list;
@@ -587,11 +595,8 @@ END:VEVENT
         QFETCH(QByteArray, body);
         QFETCH(QString, limit);
         QTemporaryDir dir;
-        const QString good = dir.filePath(QStringLiteral("a-good.ics"));
         const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
-        QVERIFY(writeFile(good,
-                          calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\n"
-                                   "DTEND:20250106T093000Z\nEND:VEVENT\n")));
+        QVERIFY(writeGoodCalendar(dir));
         QVERIFY(writeFile(damaged, calendar(body)));
         IcsLimits limits;
         limits.fileBytes = 16'000;
@@ -702,11 +707,8 @@ END:VEVENT
     void aDamagedLineIsReadOffTheQueryAndStoppedInsideTheLine()
     {
         QTemporaryDir dir;
-        const QString good = dir.filePath(QStringLiteral("a-good.ics"));
         const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
-        QVERIFY(writeFile(good,
-                          calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\n"
-                                   "DTEND:20250106T093000Z\nEND:VEVENT\n")));
+        QVERIFY(writeGoodCalendar(dir));
         const QByteArray line = "X;TZID=:x" + QByteArray(";P=vv").repeated(60'000) + ":v\n";
         QVERIFY(
             writeFile(damaged, calendar("BEGIN:VEVENT\nUID:d\nDTSTART:20250106T100000Z\n" + line + "END:VEVENT\n")));
