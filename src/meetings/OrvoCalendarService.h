@@ -19,11 +19,6 @@ class Clock;
 
 namespace ph::meetings {
 
-// The user's own calendars on this computer, read-only: which event is the
-// meeting at or near a time, the events of a range, the meetings starting
-// soon and those that ended recently. Every query reads the calendars afresh
-// (files on disk): run it off the GUI thread.
-//
 // Tells, from whichever thread read it, that a calendar of the shared
 // service was read (the first time, or since it changed), so a list that
 // was answered while it was still being read can be read again.
@@ -34,6 +29,11 @@ signals:
     void calendarRead();
 };
 
+// The user's own calendars on this computer, read-only: which event is the
+// meeting at or near a time, the events of a range, the meetings starting
+// soon and those that ended recently. Every query reads the calendars afresh
+// (files on disk): run it off the GUI thread.
+//
 // Events are returned as the calendar's records; predictedMeeting() gives
 // each one as the application's meeting record.
 class OrvoCalendarService

@@ -19,7 +19,6 @@ Q_LOGGING_CATEGORY(lcCalendar, "com.Tarnwick.Mirel.platform.Calendar", QtInfoMsg
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -713,7 +712,8 @@ QString cutNotice(const IcsExpansion::Cut &cut, const QString &file)
 // its local hour across changes of clocks. The expansion starts near the
 // window and stops at its end, after kMaxOccurrences or kMaxSteps, or when
 // the query's budget is spent, so a rule that repeats every second cannot
-// run away; a series stopped before its end is said to be cut.
+// run away; a series stopped with times of the window still to come is said
+// to be cut.
 struct Series
 {
     static constexpr int kMaxOccurrences = 10'000;
