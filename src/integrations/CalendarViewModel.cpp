@@ -89,6 +89,8 @@ CalendarViewModel::CalendarViewModel(Clock *clock, QObject *parent)
     connect(m_watch.get(), &Timer::timeout, this, &CalendarViewModel::applyIntegrationState);
     m_prepPause->setSingleShot(true);
     connect(m_prepPause.get(), &Timer::timeout, this, &CalendarViewModel::pollPreparations);
+    connect(&meetings::OrvoCalendarService::reads(), &meetings::CalendarReads::calendarRead, this,
+            &CalendarViewModel::readLocalAgain);
 }
 
 CalendarViewModel::~CalendarViewModel() = default;
@@ -247,6 +249,19 @@ void CalendarViewModel::showLocalOnly(std::function<void()> done)
         if (done)
             done();
     });
+}
+
+// A calendar file of this computer's was read: when the day shown was
+// answered with a notice (a calendar still being read, among others), it
+// is read again.
+void CalendarViewModel::readLocalAgain()
+{
+    if (m_localCalendarNotices.isEmpty() || m_checkingStatus)
+        return;
+    if (m_connected)
+        loadEvents();
+    else
+        showLocalOnly({});
 }
 
 // ---- Loading ----------------------------------------------------------------

@@ -195,6 +195,7 @@ private:
                                                    const QList<records::CalendarEvent> &local) const;
     void applySourceErrors(const QList<records::UpcomingEventsResponse> &responses);
     void showLocalOnly(std::function<void()> done);
+    void readLocalAgain();
     void setLoading(bool loading);
     void setSourceErrors(const QStringList &lines);
     void setLocalCalendarNotices(const QStringList &notices);

@@ -50,9 +50,21 @@ OrvoCalendarService &OrvoCalendarService::shared()
         // A calendar set aside is not read again at every start.
         if (platform::Folders::ensurePrivateDirectory(platform::Folders::appData()))
             store->rememberSetAsideIn(platform::Folders::appData() + QStringLiteral("/calendars-set-aside"));
+        // A query answers within a few seconds whatever a calendar costs to
+        // read: one still being read then is said to be, and the next
+        // query shows it.
+        store->waitForReadingAtMost(kReadingPatience);
+        store->onRead([reads = &reads()] { emit reads->calendarRead(); });
         return store;
     }());
     return service;
+}
+
+CalendarReads &OrvoCalendarService::reads()
+{
+    // Never destroyed: a reading may end while the process exits.
+    static auto *reads = new CalendarReads;
+    return *reads;
 }
 
 namespace {

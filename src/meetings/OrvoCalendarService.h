@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,6 +18,16 @@ class Clock;
 }
 
 namespace ph::meetings {
+
+// Tells, from whichever thread read it, that a calendar of the shared
+// service was read (the first time, or since it changed), so a list that
+// was answered while it was still being read can be read again.
+class CalendarReads : public QObject
+{
+    Q_OBJECT
+signals:
+    void calendarRead();
+};
 
 // The user's own calendars on this computer, read-only: which event is the
 // meeting at or near a time, the events of a range, the meetings starting
@@ -34,10 +45,15 @@ public:
     // besides Evolution's local calendar, and of the user's own addresses.
     static constexpr char kCalendarFoldersKey[] = "calendarIcsFolders";
     static constexpr char kOwnEmailsKey[] = "calendarOwnEmails";
+    // How long a query of the shared service waits for calendars still
+    // being read (the first time, or since they changed).
+    static constexpr std::chrono::milliseconds kReadingPatience {5'000};
 
     // The shared service over Evolution's local calendar and the folders of
     // the settings.
     static OrvoCalendarService &shared();
+    // The shared service's calendars, as they are read.
+    static CalendarReads &reads();
     // The user's own addresses, which tell which participant is the user: the
     // signed-in account's (set by the application as the session changes;
     // empty when signed out) and those of the setting.

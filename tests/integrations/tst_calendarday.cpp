@@ -249,6 +249,34 @@ private slots:
                                              "than 64 parameters. It is read again once it changes.")});
     }
 
+    // A calendar still being read when the day is shown is said to be, and
+    // its meetings show as soon as its reading ends, without another load.
+    void aCalendarStillBeingReadShowsOnceRead()
+    {
+        QTemporaryDir dir;
+        const QString fixture = qEnvironmentVariable("PH_TEST_DATA") + QStringLiteral("/fixtures/local-calendar.ics");
+        QVERIFY(QFile::copy(fixture, dir.filePath(QStringLiteral("mine.ics"))));
+        auto store = std::make_shared<platform::calendar::IcsCalendarStore>([&] { return QStringList {dir.path()}; },
+                                                                            [] { return QStringList {}; });
+        store->waitForReadingAtMost(std::chrono::milliseconds(0)); // the reading has only begun at the first query
+        store->onRead([reads = &meetings::OrvoCalendarService::reads()] { emit reads->calendarRead(); });
+        meetings::OrvoCalendarService local(store, &fx().clock);
+        auto manager = fx().manager();
+        QVERIFY(fx().run([&](auto done) { manager->fetchStatuses(done); }));
+        auto calendar = std::make_unique<CalendarViewModel>(&fx().clock);
+        calendar->setLocalCalendar(&local);
+        QStringList told;
+        connect(calendar.get(), &CalendarViewModel::localCalendarNoticesChanged, this,
+                [&] { told += calendar->localCalendarNotices(); });
+        calendar->configure(*fx().client, manager.get()); // not linked: reads this computer's calendar
+        QTRY_COMPARE_WITH_TIMEOUT(ids(calendar->events()),
+                                  (QStringList {"local-sync", "local-focus", "local-demo", "local-demo-twin"}), 60'000);
+        QVERIFY(calendar->localCalendarNotices().isEmpty());
+        QCOMPARE(told,
+                 QStringList {QStringLiteral("The calendar \u201Cmine.ics\u201D is still being read; its events are "
+                                             "shown once it is.")});
+    }
+
     // One request per meeting at a time; after a rate-limit answer the
     // meeting waits a minute (others do not); no start, no request.
     void prepareLockAndDoublePrepare()

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -135,6 +136,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return written && file.open(QIODevice::ReadWrite)
         && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(qint64(++fileGeneration())),
                             QFileDevice::FileModificationTime);
+}
+
+// A folder's first file: one meeting on 6 January 2025 at 09:00 UTC.
+bool writeGoodCalendar(const QTemporaryDir &dir)
+{
+    return writeFile(dir.filePath(QStringLiteral("a-good.ics")),
+                     calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\nDTEND:20250106T093000Z\n"
+                              "END:VEVENT\n"));
 }
 
 QList<QDateTime> starts(const QList<Event> &events)
@@ -554,6 +563,10 @@ END:VEVENT
         const QByteArray folded = QByteArray("\n ").append(QByteArray(70, 'x'));
         QTest::newRow("a line with many parameters") << open + "ATTENDEE" + QByteArray(";X-P=1").repeated(9)
                 + ":mailto:a@b.example\n" + close << "more than 8 parameters";
+        QTest::newRow("a TZID with a colon, parameters after it")
+            << open + "DTEND;TZID=GMT+05:30;X-A=1;X-B=2;VALUE=DATE-TIME:20250106T110000\n" + close << "";
+        QTest::newRow("a TZID closed by a colon, parameters after it")
+            << open + "X-T;TZID=:x" + QByteArray(";P=v").repeated(9) + ":v\n" + close << "more than 8 parameters";
         QTest::newRow("semicolons quoted or in the value")
             << open + "ATTENDEE;CN=\"A;B;C;D;E;F;G;H;I;J\":mailto:a@b.example;x;y;z;w;v;u;t;s;r\n" + close << "";
         QTest::newRow("a folded line too long")
@@ -582,11 +595,8 @@ END:VEVENT
         QFETCH(QByteArray, body);
         QFETCH(QString, limit);
         QTemporaryDir dir;
-        const QString good = dir.filePath(QStringLiteral("a-good.ics"));
         const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
-        QVERIFY(writeFile(good,
-                          calendar("BEGIN:VEVENT\nUID:g\nSUMMARY:G\nDTSTART:20250106T090000Z\n"
-                                   "DTEND:20250106T093000Z\nEND:VEVENT\n")));
+        QVERIFY(writeGoodCalendar(dir));
         QVERIFY(writeFile(damaged, calendar(body)));
         IcsLimits limits;
         limits.fileBytes = 16'000;
@@ -617,6 +627,15 @@ END:VEVENT
             << "X-A;B=\\:" + QByteArray(";FOO=b").repeated(170'000) + ":mailto:a@b\n";
         QTest::newRow("behind a colon after a semicolon")
             << "X-A;:" + QByteArray(";FOO=b").repeated(170'000) + ":mailto:a@b\n";
+        // libical reads a TZID closed by a colon on to the semicolon before
+        // the line's last colon, and every ";P=v" after it is a parameter
+        // again, each costing a scan of the rest of the line (at 50,000
+        // about 8 s of processor time at every start, at 165,000 over a
+        // minute, all inside one line).
+        QTest::newRow("behind a TZID closed by a colon, 50,000")
+            << "X;TZID=:x" + QByteArray(";P=v").repeated(50'000) + ":v\n";
+        QTest::newRow("behind a TZID closed by a colon, 165,000")
+            << "X;TZID=:x" + QByteArray(";P=vv").repeated(165'000) + ":v\n";
     }
 
     void aLineOfThousandsOfParametersIsRefused()
@@ -647,7 +666,7 @@ END:VEVENT
         QVERIFY(writeFile(big, manyMeetings(20'000)));
         const auto store = [&] {
             auto made = std::make_unique<IcsCalendarStore>([&] { return QStringList {big}; },
-                                                           [] { return QStringList(); }, std::chrono::milliseconds(1));
+                                                           [] { return QStringList(); }, std::chrono::milliseconds(50));
             made->rememberSetAsideIn(memory);
             return made;
         };
@@ -676,6 +695,68 @@ END:VEVENT
         QCOMPARE(third->eventsWithNotices(newYear, newYear.addDays(1), &notices).size(), 1);
         QCOMPARE(third->parseCount(), 1);
         QVERIFY(notices.isEmpty());
+    }
+
+    // A damaged line libical chews on for seconds (the TZID form above,
+    // let past the scan here), read for the first time: the query answers
+    // at once that the file is still being read, the reading is stopped
+    // inside that one line once it used the bound, in a process of its
+    // own, and the next query tells the file was set aside and why. This
+    // process did not do that work: its own processor time stays far below
+    // the bound, the children's reaches it.
+    void aDamagedLineIsReadOffTheQueryAndStoppedInsideTheLine()
+    {
+        QTemporaryDir dir;
+        const QString damaged = dir.filePath(QStringLiteral("b-damaged.ics"));
+        QVERIFY(writeGoodCalendar(dir));
+        const QByteArray line = "X;TZID=:x" + QByteArray(";P=vv").repeated(60'000) + ":v\n";
+        QVERIFY(
+            writeFile(damaged, calendar("BEGIN:VEVENT\nUID:d\nDTSTART:20250106T100000Z\n" + line + "END:VEVENT\n")));
+        IcsLimits limits;
+        limits.parametersPerProperty = 1'000'000;
+        const std::chrono::milliseconds bound(500);
+        IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); }, bound, limits);
+        QSemaphore readings;
+        store.onRead([&readings] { readings.release(); });
+        store.waitForReadingAtMost(std::chrono::milliseconds(0));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("set aside until it changes: reading it "
+                                                               "took more than 500 ms")));
+        rusage self {};
+        rusage children {};
+        ::getrusage(RUSAGE_SELF, &self);
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        const auto cpu = [](const rusage &used) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::seconds(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
+                + std::chrono::microseconds(used.ru_utime.tv_usec + used.ru_stime.tv_usec));
+        };
+        const std::chrono::milliseconds selfBefore = cpu(self);
+        const std::chrono::milliseconds childrenBefore = cpu(children);
+
+        QStringList notices;
+        store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices);
+        QVERIFY2(notices.contains(QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is still being read; its "
+                                                 "events are shown once it is.")),
+                 qPrintable(notices.join(u'\n')));
+        QVERIFY(readings.tryAcquire(2, 600'000)); // only against a hang
+
+        ::getrusage(RUSAGE_SELF, &self);
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        qInfo("this process: %lld ms of processor time, its readers: %lld ms",
+              static_cast<long long>((cpu(self) - selfBefore).count()),
+              static_cast<long long>((cpu(children) - childrenBefore).count()));
+        QVERIFY(cpu(self) - selfBefore < bound / 2);
+        QVERIFY(cpu(children) - childrenBefore >= bound);
+        QVERIFY(cpu(children) - childrenBefore < 10 * bound);
+
+        const QList<Event> events = store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(store.setAsideFiles(), QStringList {damaged});
+        QCOMPARE(
+            notices,
+            QStringList {QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is not shown: reading it took more "
+                                        "than 500 ms of processor time. It is read again once it changes.")});
     }
 
     // The bound counts the parsing thread's own processor time: a valid
@@ -742,8 +823,24 @@ END:VEVENT
         QTest::newRow("every 30 minutes from 2000")
             << QByteArray("FREQ=MINUTELY;INTERVAL=30;COUNT=500000")
             << QList<QDateTime> {utc(1, 6, 10), utc(1, 6, 10, 30), utc(1, 6, 11)} << false;
-        QTest::newRow("by minute, not skippable")
-            << QByteArray("FREQ=HOURLY;BYMINUTE=0;COUNT=250000") << QList<QDateTime> {} << true;
+        // With BY parts the rule moves on by whole days (weeks, when it
+        // picks weekdays), and the count drops by what those held.
+        QTest::newRow("by minute from 2000, still running") << QByteArray("FREQ=HOURLY;BYMINUTE=0;COUNT=250000")
+                                                            << QList<QDateTime> {utc(1, 6, 10), utc(1, 6, 11)} << false;
+        // Two a hour for 219,299 hours: the last at 10:30.
+        QTest::newRow("by minute from 2000, ending in the window")
+            << QByteArray("FREQ=HOURLY;BYMINUTE=0,30;COUNT=438598")
+            << QList<QDateTime> {utc(1, 6, 10), utc(1, 6, 10, 30)} << false;
+        // 6 January 2025 is a Monday; from 2000 (a Saturday, which the rule
+        // does not pick), its 10:30 is the 250,603rd quarter hour of a
+        // Monday or Wednesday (as dateutil counts).
+        QTest::newRow("every quarter hour of two weekdays, ending in the window")
+            << QByteArray("FREQ=MINUTELY;INTERVAL=15;BYDAY=MO,WE;COUNT=250603")
+            << QList<QDateTime> {utc(1, 6, 10), utc(1, 6, 10, 15), utc(1, 6, 10, 30)} << false;
+        // Months repeat on no span of days: run from the start, the steps
+        // run out long before 2025.
+        QTest::newRow("by month, every minute")
+            << QByteArray("FREQ=MINUTELY;BYMONTH=1;COUNT=2000000") << QList<QDateTime> {} << true;
     }
 
     void countedSeriesFromLongAgo()
@@ -763,8 +860,33 @@ END:VEVENT
         QCOMPARE(starts(events), expected);
         QCOMPARE(notices.size(), cut ? 1 : 0);
         if (cut)
-            QVERIFY2(notices.first().startsWith(QStringLiteral("\u201CStatus\u201D in \u201Chourly.ics\u201D repeats")),
-                     qPrintable(notices.first()));
+            QCOMPARE(
+                notices.first(),
+                expected.isEmpty()
+                    ? QStringLiteral("\u201CStatus\u201D in \u201Chourly.ics\u201D repeats too often to list; none "
+                                     "of its times here are shown.")
+                    : QStringLiteral("\u201CStatus\u201D in \u201Chourly.ics\u201D repeats too often to list every "
+                                     "time; some of its times are not shown."));
+    }
+
+    // A half-hourly series with a count, from 2000, asked for a month of
+    // 2025: every one of its 1,488 times there is listed (as dateutil
+    // lists them), and nothing is said to be left out.
+    void aCountedSeriesWithByPartsIsListedFarFromItsStart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("halfhourly.ics"));
+        QVERIFY(writeFile(path,
+                          calendar("BEGIN:VEVENT\nUID:h\nSUMMARY:Status\nDTSTART:20000101T000000Z\n"
+                                   "DTEND:20000101T001500Z\nRRULE:FREQ=HOURLY;BYMINUTE=0,30;COUNT=3000000\n"
+                                   "END:VEVENT\n")));
+        IcsCalendarStore store([&] { return QStringList {path}; }, [] { return QStringList(); });
+        QStringList notices;
+        const QList<Event> events = store.eventsWithNotices(utc(3, 1, 0), utc(4, 1, 0), &notices);
+        QCOMPARE(events.size(), 1'488);
+        QCOMPARE(events.first().start, utc(3, 1, 0));
+        QCOMPARE(events.last().start, utc(3, 31, 23, 30));
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
     }
 
     // Rules that repeat every minute or second without an end expand only
@@ -772,26 +894,31 @@ END:VEVENT
     void runawayRulesAreBounded_data()
     {
         QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QDateTime>("to"); // from 1 April 10:00
         QTest::addColumn<int>("expected"); // -1: as many as the bound allows
         QTest::addColumn<QDateTime>("first");
-        QTest::newRow("minutely") << QByteArray("FREQ=MINUTELY") << 60 << utc(4, 1, 10);
+        QTest::newRow("minutely") << QByteArray("FREQ=MINUTELY") << utc(4, 1, 11) << 60 << utc(4, 1, 10);
         // The occurrence of 09:59:31 still runs at 10:00.
-        QTest::newRow("secondly") << QByteArray("FREQ=SECONDLY") << -1 << utc(4, 1, 9, 59).addSecs(31);
+        QTest::newRow("secondly") << QByteArray("FREQ=SECONDLY") << utc(4, 1, 11) << 3'629
+                                  << utc(4, 1, 9, 59).addSecs(31);
+        QTest::newRow("secondly, a day long")
+            << QByteArray("FREQ=SECONDLY") << utc(4, 2, 10) << -1 << utc(4, 1, 9, 59).addSecs(31);
     }
 
     void runawayRulesAreBounded()
     {
         QFETCH(QByteArray, rule);
+        QFETCH(QDateTime, to);
         QFETCH(int, expected);
         QFETCH(QDateTime, first);
         const QByteArray body = "BEGIN:VEVENT\nUID:busy\nSUMMARY:Busy\nDTSTART:20250101T000000Z\n"
                                 "DTEND:20250101T000030Z\nRRULE:"
             + rule + "\nEND:VEVENT\n";
-        const QList<Event> events = read(body, utc(4, 1, 10), utc(4, 1, 11));
+        const QList<Event> events = read(body, utc(4, 1, 10), to);
         if (expected >= 0)
             QCOMPARE(events.size(), expected);
         else
-            QVERIFY(!events.isEmpty() && events.size() <= 1'000);
+            QVERIFY(!events.isEmpty() && events.size() <= 10'000);
         QCOMPARE(events.first().start, first);
     }
 };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -78,6 +79,8 @@ struct IcsLimits
     int nesting = 8; // components inside components
     qint64 lines = 4'000'000; // content lines in the file
     int components = 500'000; // BEGIN lines in the file
+    // Memory libical may take to read one file, past what the process has.
+    qint64 parseBytes = qint64(3) * 1024 * 1024 * 1024;
     // Rule steps one query may take over all series; past it the remaining
     // series are cut short (and said to be).
     qint64 expansionSteps = 4'000'000;
@@ -86,20 +89,26 @@ struct IcsLimits
 struct IcsExpansion; // what one query may still expand
 
 // iCalendar files read with libical: single .ics files and folders of them.
-// A file is parsed once and kept parsed while its size and modification time
+// A file is read once and kept parsed while its size and modification time
 // stay the same; a query only expands the kept calendars over its window
-// (call it off the GUI thread; queries from several threads take turns). A
-// file past the limits is set aside before libical sees it (the scan reads
-// content lines as libical does, so what it would chew on is refused); a
-// parse runs on the querying thread, and one that used more of that thread's
-// CPU time than the parse bound is stopped between lines and set aside too.
-// A file set aside stays so until its content changes: with a memory file,
-// its digest is kept there, so a later start sets it aside without parsing.
+// (queries from several threads take turns). A file past the limits is set
+// aside before libical sees it (the scan reads content lines as libical
+// does, so what it would chew on is refused). A file within them is read
+// on a thread of its own, never the querying one: libical first reads it in
+// a child process that is stopped once it has used the parse bound of
+// processor time (also inside one long line), so a damaged file costs this
+// process neither the time nor the memory; only a file the child read
+// within the bound is parsed here, and the memory the parse freed is
+// handed back to the system. A file set aside stays so until its content
+// changes: with a memory file, its digest is kept there, so a later start
+// sets it aside without reading it.
 class IcsCalendarStore final : public CalendarStore
 {
 public:
-    // CPU time of the parsing thread, not the wall clock.
+    // Processor time of the reading child, not the wall clock.
     static constexpr std::chrono::milliseconds kDefaultParseBound {10'000};
+    // A query waits for files being read until they are read.
+    static constexpr std::chrono::milliseconds kWaitUntilRead = std::chrono::milliseconds::max();
 
     // `sources` lists .ics files and folders; `ownEmails` the addresses of the
     // current user (to tell which participant is the user).
@@ -114,13 +123,24 @@ public:
     // Where the digests of files set aside are kept across starts (none:
     // in memory only). Set before the first query.
     void rememberSetAsideIn(const QString &memoryFile);
+    // How long a query waits for files still being read before it answers
+    // without them (and says so); they are read on all the same, and a
+    // later query shows them. This only keeps the asking thread free: what
+    // a file may cost is bounded by the parse bound alone. Set before the
+    // first query.
+    void waitForReadingAtMost(std::chrono::milliseconds patience);
+    // Called on the reading thread whenever a file's reading ends (read or
+    // set aside), so that a query answered without it can be asked again.
+    // Set before the first query; it may be called after the store is gone,
+    // so it holds what it uses.
+    void onRead(std::function<void()> listener);
 
     // How many times a file was parsed so far, and the files set aside now.
     int parseCount() const;
     QStringList setAsideFiles() const;
 
-    // Parses one iCalendar text within the default limits and bound; for
-    // tests and for sources other than files.
+    // Parses one iCalendar text within the default limits and bound on the
+    // calling thread; for tests and for sources other than files.
     static QList<Event> parse(const QByteArray &ics, const QDateTime &from, const QDateTime &to,
                               const QStringList &ownEmails);
     // Evolution's local calendar file.
@@ -129,19 +149,20 @@ public:
 private:
     struct Cached;
     QStringList files() const;
+    std::shared_ptr<Cached> startReading(const QString &path) const;
     static QList<Event> expand(icalcomponent_impl *root, const QDateTime &from, const QDateTime &to,
                                const QStringList &ownEmails, IcsExpansion &budget);
-    bool isRemembered(const QByteArray &digest, QString *reason) const;
-    void remember(const QByteArray &digest, const QString &reason) const;
 
     std::function<QStringList()> m_sources;
     std::function<QStringList()> m_ownEmails;
     const std::chrono::milliseconds m_parseBound;
     const IcsLimits m_limits;
-    mutable std::mutex m_lock; // guards the cache and the parsed trees
+    mutable std::mutex m_lock; // guards the cache, and the parsed trees while they are expanded
     mutable std::map<QString, std::shared_ptr<Cached>> m_cache;
-    mutable int m_parseCount = 0;
+    std::shared_ptr<std::atomic<int>> m_parseCount;
     QString m_memoryFile;
+    std::chrono::milliseconds m_patience = kWaitUntilRead;
+    std::function<void()> m_onRead;
 };
 
 // The address of a participant: its URL without the mailto scheme (in any

@@ -15,11 +15,26 @@
 
 Q_LOGGING_CATEGORY(lcCalendar, "com.Tarnwick.Mirel.platform.Calendar", QtInfoMsg)
 
+#include <malloc.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace ph::platform::calendar {
@@ -45,8 +60,122 @@ QString tooLarge(const IcsLimits &limits)
     return QStringLiteral("it is larger than %1 bytes").arg(limits.fileBytes);
 }
 
+// How libical looks for a separator in a content line from `from` on: a
+// character right after a backslash is none, nor one inside double quotes,
+// and whether the first character looked at counts differs between
+// libical's releases (`skipsFirst`). -1: none.
+qsizetype separatorAt(std::string_view line, qsizetype from, char wanted, bool skipsFirst)
+{
+    bool quoted = false;
+    for (auto i = size_t(from); i < line.size(); ++i) {
+        if ((skipsFirst && i == size_t(from)) || (i > size_t(from) && line[i - 1] == '\\'))
+            continue;
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && line[i] == wanted)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+// How many parameters libical reads on one unfolded content line, counted
+// up to `most + 1`. Its parameters run to the colon that opens the value,
+// except that a TZID closed by a colon ("DTSTART;TZID=GMT+05:30:...") is
+// read on to the line's last colon, or to the semicolon before it, and
+// the parameters go on from there: behind "X;TZID=:x" every ";P=v" that
+// follows is one more parameter, each of which libical scans the rest of
+// the line for. The count itself stays linear where nothing is quoted or
+// escaped: there the colon libical looks for is found once, not per
+// parameter.
+class ParameterCount
+{
+public:
+    ParameterCount(std::string_view line, bool skipsFirst)
+        : m_line(line)
+        , m_skip(skipsFirst ? 1 : 0)
+    {
+        const size_t special = line.find_last_of("\"\\");
+        m_plainFrom = special == std::string_view::npos ? 0 : qsizetype(special) + 1;
+    }
+
+    int operator()(int most)
+    {
+        const qsizetype semicolon = find(0, ';');
+        const qsizetype colon = find(0, ':');
+        if (semicolon < 0 || (colon >= 0 && colon < semicolon))
+            return 0; // the name runs to the value
+        qsizetype end = semicolon + 1;
+        int count = 0;
+        while (count <= most && m_line[size_t(end - 1)] != ':') {
+            const qsizetype value = find(end, ':');
+            qsizetype next = find(end, ';');
+            if (value < 0 || next < 0 || next > value)
+                next = value;
+            if (next < 0)
+                break;
+            const std::string_view parameter = m_line.substr(size_t(end), size_t(next - end));
+            end = next + 1;
+            ++count;
+            if (m_line[size_t(next)] == ':' && isTzid(parameter)) {
+                qsizetype last = lastColon(end);
+                const qsizetype following = find(end, ';');
+                if (last >= 0 && following >= 0 && following < last)
+                    last = following;
+                if (last >= 0 && last + 1 < qsizetype(m_line.size()))
+                    end = last + 1;
+            }
+        }
+        return count;
+    }
+
+private:
+    qsizetype find(qsizetype from, char wanted)
+    {
+        if (from < m_plainFrom)
+            return separatorAt(m_line, from, wanted, m_skip);
+        const qsizetype start = from + m_skip;
+        if (wanted != ':' || start < m_colonFrom || (m_colonAt >= 0 && m_colonAt < start)) {
+            const size_t found = m_line.find(wanted, size_t(start));
+            const qsizetype at = found == std::string_view::npos ? -1 : qsizetype(found);
+            if (wanted != ':')
+                return at;
+            m_colonFrom = start;
+            m_colonAt = at;
+        }
+        return m_colonAt;
+    }
+
+    // The last colon libical finds from `from` on, one colon after another.
+    qsizetype lastColon(qsizetype from)
+    {
+        if (from >= m_plainFrom) {
+            const size_t last = m_line.rfind(':');
+            return last != std::string_view::npos && qsizetype(last) >= from + m_skip ? qsizetype(last) : -1;
+        }
+        qsizetype last = -1;
+        for (qsizetype c = find(from, ':'); c >= 0; c = find(c + 1, ':'))
+            last = c;
+        return last;
+    }
+
+    // Whether a parameter ("NAME=value") is a TZID, as libical names it.
+    bool isTzid(std::string_view parameter) const
+    {
+        const qsizetype equals = separatorAt(parameter, 0, '=', m_skip);
+        return equals >= 0
+            && QByteArrayView(parameter.data(), equals).trimmed().compare("TZID", Qt::CaseInsensitive) == 0;
+    }
+
+    std::string_view m_line;
+    qsizetype m_skip;
+    qsizetype m_plainFrom; // nothing quoted or escaped from here on
+    qsizetype m_colonFrom = std::numeric_limits<qsizetype>::max(); // the first colon from here on
+    qsizetype m_colonAt = -1; // is here (-1: none)
+};
+
 // Walks a calendar text's content lines as libical will see them (unfolded)
-// and says which limit it passes, if any: one pass, no allocation per line.
+// and says which limit it passes, if any: one pass, with one buffer for
+// the current line.
 class LimitScan
 {
 public:
@@ -80,78 +209,41 @@ public:
     }
 
 private:
-    // How libical splits one content line at its parameters: a quote, colon
-    // or semicolon right after a backslash is none to it, so "X;A=\:" leaves
-    // the value unopened and the semicolons after it are parameters, each of
-    // which libical scans the rest of the line for. Whether the first
-    // character after a semicolon counts differs between libical's
-    // releases: a line is read both ways, and the larger count holds.
-    struct Split
-    {
-        bool skipsFirst = false;
-        bool fresh = true; // the next character starts the line or a parameter
-        char previous = 0;
-        bool quoted = false;
-        bool inValue = false;
-        int parameters = 0;
-
-        void take(char c)
-        {
-            const bool plain = (skipsFirst && fresh) || previous == '\\';
-            fresh = false;
-            previous = c;
-            if (plain || inValue)
-                return;
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (!quoted && c == ':') {
-                inValue = true;
-            } else if (!quoted && c == ';') {
-                fresh = true;
-                ++parameters;
-            }
-        }
-    };
-
     // One piece of the current content line.
     std::optional<QString> take(QByteArrayView piece)
     {
-        m_length += piece.size();
-        if (m_length > m_limits.lineBytes)
+        if (m_line.size() + size_t(piece.size()) > size_t(m_limits.lineBytes))
             return QStringLiteral("a line is longer than %1 bytes").arg(m_limits.lineBytes);
-        if (m_head.size() < 6)
-            m_head += piece.first(std::min<qsizetype>(piece.size(), 6 - m_head.size())).toByteArray().toUpper();
-        for (const char c : piece) {
-            if (m_split[0].inValue && m_split[1].inValue)
-                break;
-            for (Split &split : m_split) {
-                split.take(c);
-                if (split.parameters > m_limits.parametersPerProperty)
-                    return QStringLiteral("a line has more than %1 parameters").arg(m_limits.parametersPerProperty);
-            }
-        }
+        m_line.append(piece.data(), size_t(piece.size()));
         return std::nullopt;
     }
 
     // The current content line is complete: count it.
     std::optional<QString> endLine()
     {
-        const bool any = m_length > 0;
-        const QByteArray head = m_head;
-        m_length = 0;
-        m_split = {Split {false}, Split {true}};
-        m_head.clear();
-        if (!any)
+        if (m_line.empty())
             return std::nullopt;
+        const std::string_view line = m_line;
+        const int most = m_limits.parametersPerProperty;
+        // Read both ways libical's releases split a line; the larger count holds.
+        if (ParameterCount(line, false)(most) > most || ParameterCount(line, true)(most) > most)
+            return QStringLiteral("a line has more than %1 parameters").arg(most);
+        const auto startsWith = [&](QByteArrayView prefix) {
+            return line.size() >= size_t(prefix.size())
+                && QByteArrayView(line.data(), prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+        };
+        const bool begins = startsWith("BEGIN:");
+        const bool ends = startsWith("END:");
+        m_line.clear(); // keeps its capacity for the next line
         if (++m_lines > m_limits.lines)
             return QStringLiteral("it has more than %1 lines").arg(m_limits.lines);
-        if (head.startsWith("BEGIN:")) {
+        if (begins) {
             if (++m_components > m_limits.components)
                 return QStringLiteral("it has more than %1 components").arg(m_limits.components);
             m_properties.push_back(0);
             if (int(m_properties.size()) - 1 > m_limits.nesting)
                 return QStringLiteral("components nest deeper than %1").arg(m_limits.nesting);
-        } else if (head.startsWith("END:")) {
+        } else if (ends) {
             if (m_properties.size() > 1)
                 m_properties.pop_back();
         } else if (++m_properties.back() > m_limits.propertiesPerComponent) {
@@ -161,11 +253,9 @@ private:
     }
 
     const IcsLimits &m_limits;
-    qsizetype m_length = 0;
-    std::array<Split, 2> m_split {Split {false}, Split {true}};
+    std::string m_line; // the current content line, unfolded
     qint64 m_lines = 0;
     int m_components = 0;
-    QByteArray m_head; // the line's first bytes, upper case
     std::vector<int> m_properties {0}; // per open component, the text's top level first
 };
 
@@ -179,12 +269,13 @@ std::chrono::nanoseconds threadCpuTime()
 
 // Hands libical the text line by line, as its own string reader does, and
 // ends the input early once the parse has used more of its thread's CPU time
-// than its bound: time the thread waited for a busy computer does not count.
+// than its deadline: time the thread waited for a busy computer does not
+// count.
 struct BoundedLines
 {
     const char *pos;
     const char *end;
-    std::chrono::nanoseconds deadline;
+    std::chrono::nanoseconds deadline = std::chrono::nanoseconds::max();
     bool overran = false;
 
     static char *next(char *out, size_t size, void *data)
@@ -192,7 +283,7 @@ struct BoundedLines
         auto *self = static_cast<BoundedLines *>(data);
         if (self->pos >= self->end || size < 2)
             return nullptr;
-        if (threadCpuTime() > self->deadline) {
+        if (self->deadline != std::chrono::nanoseconds::max() && threadCpuTime() > self->deadline) {
             self->overran = true;
             self->pos = self->end;
             return nullptr;
@@ -207,24 +298,156 @@ struct BoundedLines
     }
 };
 
-// The parsed text, or none when it is no calendar. A text past `limits` is
-// not parsed (`refusal` says why); else it is parsed on the calling thread,
-// which stops reading lines once the parse used `bound` of its CPU time, and
-// a parse that overran is refused as well.
+QString overranBound(std::chrono::milliseconds bound)
+{
+    return QStringLiteral("reading it took more than %1 ms of processor time").arg(bound.count());
+}
+
+// How a read in a child process ended, and what it cost there.
+struct ChildRead
+{
+    std::optional<QString> refusal;
+    bool lasting = true; // the refusal is the file's, not this computer's at the moment
+    std::chrono::milliseconds cpu {0};
+    qint64 peakBytes = 0;
+};
+
+constexpr int kChildRead = 0;
+constexpr int kChildOutOfMemory = 3;
+constexpr int kChildFailed = 4;
+
+// This process's address space now, in bytes.
+qint64 addressSpace()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "re");
+    unsigned long pages = 0;
+    if (!statm)
+        return 0;
+    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+    std::fclose(statm);
+    return read ? qint64(pages) * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The child's side: libical reads the text, and the kernel stops it once it
+// has used `bound` of processor time, wherever it is (SIGXCPU from a timer
+// on the process's own CPU clock; RLIMIT_CPU's SIGKILL a few seconds later
+// should that not end it), and refuses it memory past `addressSpace` bytes
+// (0: no limit). Only system calls and libical's parser run here, as fits a
+// child forked from a process with threads.
+[[noreturn]] void readAsChild(QByteArrayView text, std::chrono::milliseconds bound, qint64 addressSpace, pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(kChildFailed);
+    const rlimit noCore {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXCPU, SIG_DFL);
+    sigset_t stop;
+    ::sigemptyset(&stop);
+    ::sigaddset(&stop, SIGXCPU);
+    ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    const auto seconds = rlim_t(std::chrono::ceil<std::chrono::seconds>(bound).count());
+    const rlimit cpu {seconds + 2, seconds + 3};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    sigevent expiry {};
+    expiry.sigev_notify = SIGEV_SIGNAL;
+    expiry.sigev_signo = SIGXCPU;
+    timer_t timer {};
+    const qint64 nanos = std::max<qint64>(std::chrono::nanoseconds(bound).count(), 1);
+    itimerspec after {};
+    after.it_value.tv_sec = time_t(nanos / 1'000'000'000);
+    after.it_value.tv_nsec = long(nanos % 1'000'000'000);
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &expiry, &timer) != 0
+        || ::timer_settime(timer, 0, &after, nullptr) != 0)
+        ::_exit(kChildFailed);
+    if (addressSpace > 0) {
+        const rlimit memory {rlim_t(addressSpace), rlim_t(addressSpace)};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    BoundedLines lines {text.data(), text.data() + text.size()};
+    icalparser *parser = icalparser_new();
+    if (!parser)
+        ::_exit(kChildOutOfMemory);
+    icalparser_set_gen_data(parser, &lines);
+    icalparser_parse(parser, &BoundedLines::next); // nothing to free: the process ends
+    ::_exit(icalerrno == ICAL_NEWFAILED_ERROR ? kChildOutOfMemory : kChildRead);
+}
+
+// Has libical read the text in a child process within `bound` of
+// processor time and `memoryBytes` more memory than this process has now
+// (0: no limit), and says how that went. The child's memory is the
+// system's again once it ends, however it ended.
+ChildRead readInChild(QByteArrayView text, std::chrono::milliseconds bound, qint64 memoryBytes)
+{
+    ChildRead result;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    memoryBytes = 0; // a sanitizer's shadow memory takes most of the address space
+#endif
+    const qint64 space = memoryBytes > 0 ? addressSpace() + memoryBytes : 0;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0)
+        readAsChild(text, bound, space, parent);
+    if (child < 0) {
+        result.refusal
+            = QStringLiteral("it could not be read now (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        result.lasting = false;
+        return result;
+    }
+    int status = 0;
+    rusage used {};
+    while (::wait4(child, &status, 0, &used) < 0 && errno == EINTR) { }
+    result.cpu = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::seconds(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
+        + std::chrono::microseconds(used.ru_utime.tv_usec + used.ru_stime.tv_usec));
+    result.peakBytes = qint64(used.ru_maxrss) * 1024;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kChildRead)
+        return result;
+    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (signal == SIGXCPU || (signal == SIGKILL && result.cpu >= bound))
+        result.refusal = overranBound(bound);
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildOutOfMemory)
+        result.refusal = QStringLiteral("reading it took more than %1 MB of memory").arg(memoryBytes >> 20);
+    else
+        result.refusal = signal ? QStringLiteral("reading it failed (signal %1)").arg(signal)
+                                : QStringLiteral("reading it failed");
+    return result;
+}
+
+// The parsed text, or none when it is no calendar or is refused (`refusal`
+// says why). A text past `limits` is not parsed; else a child process reads
+// it first, stopped at `bound` of processor time, and only a text the child
+// read within the bound is parsed here (with the bound, doubled, kept
+// between lines as a backstop); the memory that parse freed is handed back.
 Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::milliseconds bound,
-                 std::optional<QString> *refusal)
+                 std::optional<QString> *refusal, bool *lasting = nullptr)
 {
     const QByteArrayView text = calendarText(ics);
+    if (lasting)
+        *lasting = true;
     if ((*refusal = LimitScan(limits)(text)))
         return nullptr;
-    BoundedLines lines {text.data(), text.data() + text.size(), threadCpuTime() + bound};
+    const ChildRead trial = readInChild(text, bound, limits.parseBytes);
+    qCDebug(lcCalendar).noquote() << QStringLiteral("A calendar of %1 bytes read in a child: %2 ms of processor "
+                                                    "time, %3 KiB at most")
+                                         .arg(text.size())
+                                         .arg(trial.cpu.count())
+                                         .arg(trial.peakBytes / 1024);
+    if ((*refusal = trial.refusal)) {
+        if (lasting)
+            *lasting = trial.lasting;
+        return nullptr;
+    }
+    BoundedLines lines {text.data(), text.data() + text.size(), threadCpuTime() + 2 * bound};
     std::unique_ptr<icalparser, void (*)(icalparser *)> parser(icalparser_new(), icalparser_free);
     if (!parser)
         return nullptr;
     icalparser_set_gen_data(parser.get(), &lines);
     Root root(icalparser_parse(parser.get(), &BoundedLines::next));
-    if (lines.overran || threadCpuTime() > lines.deadline) {
-        *refusal = QStringLiteral("reading it took more than %1 ms of processor time").arg(bound.count());
+    parser.reset();
+    ::malloc_trim(0);
+    if (lines.overran) {
+        *refusal = overranBound(bound);
         return nullptr;
     }
     return root;
@@ -462,22 +685,25 @@ Span spanOf(icalcomponent *calendar, icalcomponent *event, const icaltimetype &w
 // What one query may still expand, and the series it cut short.
 struct IcsExpansion
 {
+    struct Cut
+    {
+        QString title; // empty when the series has none
+        bool someShown = false; // some of its times in the window are listed
+    };
     qint64 stepsLeft = 0;
-    QStringList cut; // the titles of series not listed whole
+    QList<Cut> cut; // the series not listed whole
 };
 
 namespace {
 
-// Whether a rule steps once per interval with nothing to pick inside it (no
-// BY parts): then its n-th step is its n-th occurrence.
-bool stepsPlainly(const icalrecurrencetype &rule)
+// The sentence that tells a series in `file` was not listed whole.
+QString cutNotice(const IcsExpansion::Cut &cut, const QString &file)
 {
-    for (const short *part : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
-                              rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
-        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX)
-            return false;
-    }
-    return true;
+    const QString which = cut.title.isEmpty() ? QStringLiteral("A repeating event in \u201C%1\u201D").arg(file)
+                                              : QStringLiteral("\u201C%1\u201D in \u201C%2\u201D").arg(cut.title, file);
+    return cut.someShown
+        ? QStringLiteral("%1 repeats too often to list every time; some of its times are not shown.").arg(which)
+        : QStringLiteral("%1 repeats too often to list; none of its times here are shown.").arg(which);
 }
 
 // One repeating event's occurrences inside a window. The rule runs on the
@@ -486,10 +712,11 @@ bool stepsPlainly(const icalrecurrencetype &rule)
 // its local hour across changes of clocks. The expansion starts near the
 // window and stops at its end, after kMaxOccurrences or kMaxSteps, or when
 // the query's budget is spent, so a rule that repeats every second cannot
-// run away; a series stopped before its end is said to be cut.
+// run away; a series stopped with times of the window still to come is said
+// to be cut.
 struct Series
 {
-    static constexpr int kMaxOccurrences = 1'000;
+    static constexpr int kMaxOccurrences = 10'000;
     static constexpr int kMaxSteps = 100'000;
 
     icalcomponent *calendar;
@@ -525,6 +752,7 @@ struct Series
         }
         std::stable_sort(occurrences.begin(), occurrences.end(),
                          [](const Event &a, const Event &b) { return a.start < b.start; });
+        const qsizetype before = out.size();
         QSet<qint64> seen;
         for (const Event &occurrence : std::as_const(occurrences)) {
             if (!seen.contains(occurrence.start.toSecsSinceEpoch())) {
@@ -533,7 +761,7 @@ struct Series
             }
         }
         if (cut)
-            budget.cut.append(base.title.value_or(QString()).trimmed());
+            budget.cut.append({base.title.value_or(QString()).trimmed(), out.size() > before});
     }
 
 private:
@@ -541,24 +769,22 @@ private:
     {
         // Start close to the first occurrence that may still run inside the
         // window: the rule runs from a later start of its own, the series'
-        // start moved on by whole intervals, so it keeps the series' phase
-        // (every 4 hours from 01:00, asked from 02:00, goes on at 05:00).
-        // libical's own restart (icalrecur_iterator_set_start) loses the
-        // phase of rules that repeat by the minute or second. A rule with a
-        // count moves on only when each interval holds one occurrence (no BY
-        // parts), and its count drops by the intervals passed; others run
-        // from the series' start.
+        // start moved on by whole cycles of the rule (cycleOf), so it keeps
+        // the series' phase (every 4 hours from 01:00, asked from 02:00, goes
+        // on at 05:00) and a count drops by the occurrences of the cycles
+        // passed. libical's own restart (icalrecur_iterator_set_start) loses
+        // the phase of rules that repeat by the minute or second. Rules that
+        // cannot be moved on so run from the series' start.
         icaltimetype ruleStart = wallStart;
         const QDateTime earliest = from.addSecs(span.days ? -span.length * 86'400 - 86'400 : -span.length - 1);
-        if ((rule.count == 0 || stepsPlainly(rule)) && earliest > zone.toUtc(wallStart)) {
-            if (const std::optional<std::pair<icaltimetype, qint64>> jump
-                = inPhaseBefore(rule, wallClockAt(earliest))) {
+        if (earliest > zone.toUtc(wallStart)) {
+            if (const std::optional<Jump> jump = jumpBefore(rule, wallClockAt(earliest))) {
                 if (rule.count > 0) {
-                    if (jump->second >= rule.count)
+                    if (jump->passed >= rule.count)
                         return; // the series ended before the window
-                    rule.count -= int(jump->second);
+                    rule.count -= int(jump->passed);
                 }
-                ruleStart = jump->first;
+                ruleStart = jump->start;
             }
         }
         std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, ruleStart),
@@ -567,10 +793,8 @@ private:
             return;
         int found = 0;
         for (int step = 0;; ++step) {
-            if (step >= kMaxSteps || found >= kMaxOccurrences || budget.stepsLeft <= 0) {
-                cut = true;
-                break;
-            }
+            // Past a bound, one more step tells whether anything was left out.
+            const bool bounded = step >= kMaxSteps || found >= kMaxOccurrences || budget.stepsLeft <= 0;
             --budget.stepsLeft;
             const icaltimetype next = icalrecur_iterator_next(it.get());
             if (icaltime_is_null_time(next))
@@ -578,54 +802,123 @@ private:
             const QDateTime start = zone.toUtc(next);
             if (start > to)
                 break;
+            if (bounded) {
+                cut = true;
+                break;
+            }
             if (add(next, occurrences))
                 ++found;
         }
     }
 
-    // The latest wall-clock time at or before `limit` that is the series'
-    // start plus a whole number of the rule's intervals, with that number;
-    // none when that is the start itself.
-    std::optional<std::pair<icaltimetype, qint64>> inPhaseBefore(const icalrecurrencetype &rule,
-                                                                 const icaltimetype &limit) const
+    // A time of the rule's wall clock as the seconds of a clock without
+    // changes of offset.
+    static QDateTime clock(const icaltimetype &t)
     {
-        const auto clock = [](const icaltimetype &t) {
-            return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second),
-                             Qt::UTC);
-        };
-        const QDateTime first = clock(wallStart);
-        const QDateTime last = clock(limit);
+        return QDateTime(QDate(t.year, t.month, t.day), t.is_date ? QTime(0, 0) : QTime(t.hour, t.minute, t.second),
+                         Qt::UTC);
+    }
+
+    // The span, in seconds of the wall clock, after which the rule's
+    // occurrences repeat themselves moved on by it, when `counted` (so the
+    // occurrences passed can be told): its interval; with BY parts that
+    // pick times of the day or days of the week, whole days or weeks of it.
+    // Rules that pick by the calendar (months, days of the month or year,
+    // weeks of the year, positions in a set) repeat on no such span; a rule
+    // without a count moves on by its interval whatever it picks. Rules by
+    // the month or year have few enough steps to run from their start.
+    static std::optional<qint64> cycleOf(const icalrecurrencetype &rule, bool counted)
+    {
         const qint64 interval = std::max<qint64>(rule.interval, 1);
-        QDateTime jump;
-        qint64 intervals = 0;
+        qint64 period = 0;
         switch (rule.freq) {
-        case ICAL_SECONDLY_RECURRENCE:
-        case ICAL_MINUTELY_RECURRENCE:
-        case ICAL_HOURLY_RECURRENCE: {
-            const qint64 unit = rule.freq == ICAL_SECONDLY_RECURRENCE ? 1
-                : rule.freq == ICAL_MINUTELY_RECURRENCE               ? 60
-                                                                      : 3'600;
-            const qint64 period = unit * interval;
-            intervals = first.secsTo(last) / period;
-            jump = first.addSecs(intervals * period);
-            break;
+        case ICAL_SECONDLY_RECURRENCE: period = interval; break;
+        case ICAL_MINUTELY_RECURRENCE: period = 60 * interval; break;
+        case ICAL_HOURLY_RECURRENCE: period = 3'600 * interval; break;
+        case ICAL_DAILY_RECURRENCE: period = 86'400 * interval; break;
+        case ICAL_WEEKLY_RECURRENCE: period = 7 * 86'400 * interval; break;
+        default: return std::nullopt;
         }
-        case ICAL_DAILY_RECURRENCE:
-        case ICAL_WEEKLY_RECURRENCE: {
-            const qint64 period = (rule.freq == ICAL_DAILY_RECURRENCE ? 1 : 7) * interval;
-            // Whole days only, so the jump never passes `limit`.
-            const qint64 days = first.daysTo(last) - (last.time() < first.time() ? 1 : 0);
-            intervals = days / period;
-            jump = first.addDays(intervals * period);
-            break;
-        }
-        default:
-            // Months and years: few enough steps to run the rule from its
-            // start, where the month's and year's own rules stay simple.
+        if (!counted)
+            return period;
+        const auto has = [](const short *part) {
+            return part[0] != ICAL_RECURRENCE_ARRAY_MAX;
+        };
+        if (has(rule.by_month_day) || has(rule.by_year_day) || has(rule.by_week_no) || has(rule.by_month)
+            || has(rule.by_set_pos))
             return std::nullopt;
+        for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+            if (icalrecurrencetype_day_position(rule.by_day[i]) != 0)
+                return std::nullopt; // "the second Monday": the month's
         }
-        if (jump <= first || jump > last)
+        if (has(rule.by_day))
+            return std::lcm(period, qint64(7 * 86'400));
+        if (has(rule.by_hour) || has(rule.by_minute) || has(rule.by_second))
+            return std::lcm(period, qint64(86'400));
+        return period;
+    }
+
+    // How many occurrences the rule has in each cycle from the series'
+    // start: its first two cycles are run (within the query's budget), and
+    // they must hold as many (a start the rule would not pick, which counts
+    // as an occurrence all the same, makes the first differ); none else.
+    std::optional<qint64> perCycle(icalrecurrencetype rule, qint64 cycle)
+    {
+        rule.count = 0; // the pattern, without its end
+        rule.until = icaltime_null_time();
+        std::unique_ptr<icalrecur_iterator, void (*)(icalrecur_iterator *)> it(icalrecur_iterator_new(rule, wallStart),
+                                                                               icalrecur_iterator_free);
+        if (!it)
             return std::nullopt;
+        const QDateTime first = clock(wallStart);
+        std::array<qint64, 2> counts {0, 0};
+        for (int step = 0;; ++step) {
+            if (step >= kMaxSteps || budget.stepsLeft <= 0)
+                return std::nullopt;
+            --budget.stepsLeft;
+            const icaltimetype next = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(next))
+                break;
+            const qint64 at = first.secsTo(clock(next));
+            if (at >= 2 * cycle)
+                break;
+            if (at >= 0)
+                ++counts[size_t(at / cycle)];
+        }
+        if (counts[0] != counts[1])
+            return std::nullopt;
+        return counts[0];
+    }
+
+    // Where the rule may start instead of the series' start: the latest
+    // time at or before `limit` (a wall-clock time) that is the series'
+    // start plus whole cycles of the rule, and how many occurrences those
+    // cycles held (counted only for a rule with a count); none when that is
+    // the start itself or the rule cannot be moved on.
+    struct Jump
+    {
+        icaltimetype start;
+        qint64 passed = 0;
+    };
+
+    std::optional<Jump> jumpBefore(const icalrecurrencetype &rule, const icaltimetype &limit)
+    {
+        const bool counted = rule.count > 0;
+        const std::optional<qint64> cycle = cycleOf(rule, counted);
+        if (!cycle)
+            return std::nullopt;
+        const QDateTime first = clock(wallStart);
+        const qint64 cycles = first.secsTo(clock(limit)) / *cycle;
+        if (cycles < 1)
+            return std::nullopt;
+        qint64 passed = 0;
+        if (counted) {
+            const std::optional<qint64> each = perCycle(rule, *cycle);
+            if (!each)
+                return std::nullopt;
+            passed = cycles * *each;
+        }
+        const QDateTime jump = first.addSecs(cycles * *cycle);
         icaltimetype t = wallStart;
         t.year = jump.date().year();
         t.month = jump.date().month();
@@ -635,7 +928,7 @@ private:
             t.minute = jump.time().minute();
             t.second = jump.time().second();
         }
-        return std::pair {t, intervals};
+        return Jump {t, passed};
     }
 
     // The event's wall clock at a moment (the form the rule iterator takes).
@@ -695,15 +988,26 @@ QString emailOf(const Participant &participant)
     return url.trimmed();
 }
 
-// One file as last seen: its size and time, and its parsed calendar (none
-// when it held no calendar or was set aside, and then why).
-struct IcsCalendarStore::Cached
+// One file as last seen: its size and time, and once its reading ended,
+// its parsed calendar (none when it held no calendar or was set aside, and
+// then why). The reading thread fills it in under `lock`; after `read` it
+// no longer changes.
+namespace {
+struct CachedFile
 {
     qint64 size = -1;
     QDateTime modified;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool read = false;
+    bool readAgain = false; // not read for a reason of the moment: the next query tries again
     Root root;
     std::optional<QString> setAside;
 };
+} // namespace
+
+struct IcsCalendarStore::Cached : CachedFile
+{ };
 
 IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::function<QStringList()> ownEmails,
                                    std::chrono::milliseconds parseBound, IcsLimits limits)
@@ -711,6 +1015,7 @@ IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::fu
     , m_ownEmails(std::move(ownEmails))
     , m_parseBound(parseBound)
     , m_limits(limits)
+    , m_parseCount(std::make_shared<std::atomic<int>>(0))
 { }
 
 IcsCalendarStore::~IcsCalendarStore() = default;
@@ -721,10 +1026,21 @@ void IcsCalendarStore::rememberSetAsideIn(const QString &memoryFile)
     m_memoryFile = memoryFile;
 }
 
-int IcsCalendarStore::parseCount() const
+void IcsCalendarStore::waitForReadingAtMost(std::chrono::milliseconds patience)
 {
     std::lock_guard guard(m_lock);
-    return m_parseCount;
+    m_patience = patience;
+}
+
+void IcsCalendarStore::onRead(std::function<void()> listener)
+{
+    std::lock_guard guard(m_lock);
+    m_onRead = std::move(listener);
+}
+
+int IcsCalendarStore::parseCount() const
+{
+    return m_parseCount->load();
 }
 
 QStringList IcsCalendarStore::setAsideFiles() const
@@ -732,6 +1048,7 @@ QStringList IcsCalendarStore::setAsideFiles() const
     std::lock_guard guard(m_lock);
     QStringList aside;
     for (const auto &[path, cached] : m_cache) {
+        std::lock_guard read(cached->lock);
         if (cached->setAside)
             aside.append(path);
     }
@@ -769,9 +1086,11 @@ namespace {
 
 // The memory of files set aside: one line per file, its SHA-256 digest in
 // hex, a space and the reason. The newest lines are kept, so a file set
-// aside long ago and since deleted leaves in time.
+// aside long ago and since deleted leaves in time. Readings of several
+// files may end together: they change the memory one at a time.
 constexpr qsizetype kRememberedFiles = 64;
 constexpr qint64 kMemoryBytes = 64 * 1024;
+std::mutex g_memoryLock;
 
 QList<QByteArray> memoryLines(const QString &path)
 {
@@ -783,34 +1102,98 @@ QList<QByteArray> memoryLines(const QString &path)
     return lines;
 }
 
-} // namespace
-
-bool IcsCalendarStore::isRemembered(const QByteArray &digest, QString *reason) const
+std::optional<QString> remembered(const QString &memoryFile, const QByteArray &digest)
 {
-    for (const QByteArray &line : memoryLines(m_memoryFile)) {
-        if (line.startsWith(digest + ' ')) {
-            *reason = QString::fromUtf8(line.mid(digest.size() + 1));
-            return true;
-        }
+    std::lock_guard guard(g_memoryLock);
+    for (const QByteArray &line : memoryLines(memoryFile)) {
+        if (line.startsWith(digest + ' '))
+            return QString::fromUtf8(line.mid(digest.size() + 1));
     }
-    return false;
+    return std::nullopt;
 }
 
-void IcsCalendarStore::remember(const QByteArray &digest, const QString &reason) const
+void remember(const QString &memoryFile, const QByteArray &digest, const QString &reason)
 {
-    if (m_memoryFile.isEmpty())
+    if (memoryFile.isEmpty())
         return;
-    QList<QByteArray> lines = memoryLines(m_memoryFile);
+    std::lock_guard guard(g_memoryLock);
+    QList<QByteArray> lines = memoryLines(memoryFile);
     lines.removeIf([&](const QByteArray &line) { return line.startsWith(digest + ' '); });
     QByteArray said = reason.toUtf8();
     said.replace('\n', ' ');
     lines.append(digest + ' ' + said);
     if (lines.size() > kRememberedFiles)
         lines.remove(0, lines.size() - kRememberedFiles);
-    QSaveFile file(m_memoryFile);
+    QSaveFile file(memoryFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines.join('\n') + '\n') < 0 || !file.commit())
         qCWarning(lcCalendar).noquote() << QStringLiteral("The calendars set aside could not be remembered:")
                                         << file.errorString();
+}
+
+// Reads one file into `cached`: set aside when it is too large, remembered
+// as set aside, past the limits or read past the bound (and then
+// remembered); else parsed.
+void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, std::chrono::milliseconds bound,
+              const QString &memoryFile, std::atomic<int> &parses)
+{
+    QFile file(path);
+    Root root;
+    std::optional<QString> refusal;
+    bool recalled = false;
+    bool lasting = true;
+    if (cached.size > limits.fileBytes) {
+        refusal = tooLarge(limits);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file could not be opened:") << file.errorString();
+    } else {
+        const QByteArray content = file.read(limits.fileBytes + 1);
+        file.close();
+        const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+        if (content.size() > limits.fileBytes) {
+            refusal = tooLarge(limits);
+        } else if ((refusal = remembered(memoryFile, digest))) {
+            recalled = true;
+        } else {
+            ++parses;
+            root = parseWithin(content, limits, bound, &refusal, &lasting);
+            if (refusal && lasting)
+                remember(memoryFile, digest, *refusal);
+        }
+    }
+    if (refusal) {
+        qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file of %1 bytes is set aside %2%3: %4")
+                                               .arg(cached.size)
+                                               .arg(lasting ? QStringLiteral("until it changes")
+                                                            : QStringLiteral("for now"))
+                                               .arg(recalled ? QStringLiteral(" (as at an earlier start)") : QString())
+                                               .arg(*refusal);
+    }
+    std::lock_guard guard(cached.lock);
+    cached.root = std::move(root);
+    cached.setAside = refusal;
+    cached.readAgain = !lasting;
+    cached.read = true;
+    cached.ended.notify_all();
+}
+
+} // namespace
+
+// A file new or changed since it was last seen: read on a thread of its
+// own, which holds what it needs (never this store, which may be gone
+// before the reading ends).
+std::shared_ptr<IcsCalendarStore::Cached> IcsCalendarStore::startReading(const QString &path) const
+{
+    const QFileInfo info(path);
+    auto cached = std::make_shared<Cached>();
+    cached->size = info.size();
+    cached->modified = info.lastModified();
+    std::thread([path, cached, limits = m_limits, bound = m_parseBound, memoryFile = m_memoryFile,
+                 parses = m_parseCount, listener = m_onRead] {
+        readFile(path, *cached, limits, bound, memoryFile, *parses);
+        if (listener)
+            listener();
+    }).detach();
+    return cached;
 }
 
 QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to) const
@@ -822,73 +1205,66 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
 {
     const QStringList own = m_ownEmails ? m_ownEmails() : QStringList();
     const QStringList paths = files();
-    std::lock_guard guard(m_lock);
-    std::map<QString, std::shared_ptr<Cached>> seen;
-    QList<Event> all;
-    QStringList told;
-    IcsExpansion budget {m_limits.expansionSteps, {}};
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        std::shared_ptr<Cached> cached;
-        if (const auto known = m_cache.find(path); known != m_cache.end() && known->second->size == info.size()
-            && known->second->modified == info.lastModified())
-            cached = known->second;
-        if (!cached) {
-            cached = std::make_shared<Cached>();
-            cached->size = info.size();
-            cached->modified = info.lastModified();
-            QFile file(path);
-            std::optional<QString> refusal;
-            bool recalled = false;
-            if (info.size() > m_limits.fileBytes) {
-                refusal = tooLarge(m_limits);
-            } else if (!file.open(QIODevice::ReadOnly)) {
-                qCWarning(lcCalendar).noquote()
-                    << QStringLiteral("A calendar file could not be opened:") << file.errorString();
-            } else {
-                const QByteArray content = file.read(m_limits.fileBytes + 1);
-                const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
-                QString reason;
-                if (content.size() > m_limits.fileBytes) {
-                    refusal = tooLarge(m_limits);
-                } else if ((recalled = isRemembered(digest, &reason))) {
-                    refusal = reason;
-                } else {
-                    ++m_parseCount;
-                    cached->root = parseWithin(content, m_limits, m_parseBound, &refusal);
-                    if (refusal)
-                        remember(digest, *refusal);
-                }
+    std::vector<std::pair<QString, std::shared_ptr<Cached>>> seen;
+    std::chrono::milliseconds patience;
+    {
+        // Files new or changed since the last query start their reading.
+        std::lock_guard guard(m_lock);
+        patience = m_patience;
+        std::map<QString, std::shared_ptr<Cached>> kept;
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            std::shared_ptr<Cached> cached;
+            if (const auto known = m_cache.find(path); known != m_cache.end() && known->second->size == info.size()
+                && known->second->modified == info.lastModified()) {
+                cached = known->second;
+                std::lock_guard read(cached->lock);
+                if (cached->read && cached->readAgain)
+                    cached.reset();
             }
-            if (refusal) {
-                cached->setAside = refusal;
-                qCWarning(lcCalendar).noquote()
-                    << QStringLiteral("A calendar file of %1 bytes is set aside until it changes%2: %3")
-                           .arg(info.size())
-                           .arg(recalled ? QStringLiteral(" (as at an earlier start)") : QString())
-                           .arg(*refusal);
-            }
+            if (!cached)
+                cached = startReading(path);
+            kept.emplace(path, cached);
+            seen.emplace_back(path, cached);
         }
-        seen.emplace(path, cached);
-        if (cached->setAside) {
+        m_cache = std::move(kept); // files gone from the sources are forgotten
+    }
+
+    // Wait for the readings (this thread takes no part in them), at most
+    // `patience` for all of them together.
+    const auto deadline = patience == kWaitUntilRead ? std::chrono::steady_clock::time_point::max()
+                                                     : std::chrono::steady_clock::now() + patience;
+    QStringList told;
+    std::vector<std::pair<QString, std::shared_ptr<Cached>>> ready;
+    for (const auto &[path, cached] : seen) {
+        const QString name = QFileInfo(path).fileName();
+        std::unique_lock read(cached->lock);
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            cached->ended.wait(read, [&] { return cached->read; });
+        else
+            cached->ended.wait_until(read, deadline, [&] { return cached->read; });
+        if (!cached->read) {
+            told.append(QStringLiteral("The calendar \u201C%1\u201D is still being read; its events are shown once it "
+                                       "is.")
+                            .arg(name));
+        } else if (cached->setAside) {
             told.append(
                 QStringLiteral("The calendar \u201C%1\u201D is not shown: %2. It is read again once it changes.")
-                    .arg(info.fileName(), *cached->setAside));
-        }
-        if (cached->root) {
-            budget.cut.clear();
-            all.append(expand(cached->root.get(), from, to, own, budget));
-            for (const QString &title : std::as_const(budget.cut)) {
-                told.append(title.isEmpty() ? QStringLiteral("A repeating event in \u201C%1\u201D repeats too often to "
-                                                             "list every time; some of its times are not shown.")
-                                                  .arg(info.fileName())
-                                            : QStringLiteral("\u201C%1\u201D in \u201C%2\u201D repeats too often to "
-                                                             "list every time; some of its times are not shown.")
-                                                  .arg(title, info.fileName()));
-            }
+                    .arg(name, *cached->setAside));
+        } else if (cached->root) {
+            ready.emplace_back(name, cached);
         }
     }
-    m_cache = std::move(seen); // files gone from the sources are forgotten
+
+    QList<Event> all;
+    std::lock_guard guard(m_lock); // one expansion of a parsed tree at a time
+    IcsExpansion budget {m_limits.expansionSteps, {}};
+    for (const auto &[name, cached] : ready) {
+        budget.cut.clear();
+        all.append(expand(cached->root.get(), from, to, own, budget));
+        for (const IcsExpansion::Cut &cut : std::as_const(budget.cut))
+            told.append(cutNotice(cut, name));
+    }
     told.removeDuplicates();
     if (notices)
         *notices = told;
