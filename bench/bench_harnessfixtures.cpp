@@ -16,8 +16,8 @@
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemoryCoordinator.h"
+#include "workmemory/WorkMemoryDoubles.h"
 #include "workmemory/WorkMemoryExclusion.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>

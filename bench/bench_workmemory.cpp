@@ -14,9 +14,9 @@
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/SecretRedactor.h"
 #include "workmemory/WorkMemoryCoordinator.h"
+#include "workmemory/WorkMemoryDoubles.h"
 #include "workmemory/WorkMemoryExclusion.h"
 #include "workmemory/WorkMemoryRetention.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include "BenchTiming.h"
 

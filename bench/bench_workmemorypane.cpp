@@ -9,7 +9,7 @@
 
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryCoordinator.h"
-#include "workmemory/WorkMemoryWindowSource.h"
+#include "workmemory/WorkMemoryDoubles.h"
 #include "workmemoryui/WorkMemoryPane.h"
 
 #include "TickGap.h"

@@ -346,6 +346,13 @@ void ListenOrchestrator::startCapture(std::shared_ptr<StartRun> run)
 void ListenOrchestrator::startTranscription(std::shared_ptr<StartRun> run)
 {
     qCInfo(lcListen) << "[2/6] Creating Gladia session (legacy)...";
+    // Transcripts are taken from the socket's first frame on; the call they
+    // are posted to is wired later.
+    QObject::disconnect(m_transcripts);
+    m_transcripts = connect(m_gladia.get(), &GladiaService::transcriptReceived, this,
+                            [this](const records::TranscriptionSegment &segment) {
+                                deliverWhenWired([this, segment] { postTranscript(segment); });
+                            });
     QPointer<ListenOrchestrator> self(this);
     m_gladia->connect(run->client, [self, run](const GladiaService::SessionResult &session) {
         if (!self)
@@ -439,10 +446,14 @@ void ListenOrchestrator::wire(std::shared_ptr<StartRun> run)
         wireLiveCoachCallbacks(session);
         connectProgressionSocket(run->auth);
     } else {
-        wireLegacyCallbacks(session);
+        wireLegacyCallbacks();
     }
 
     m_starting = false;
+    // What the call's sockets delivered while the call record was being made
+    // goes on now, in the order it came.
+    for (const auto &delivery : std::exchange(m_heldUntilWired, {}))
+        delivery();
     m_listenStartedAt = m_clock.elapsed();
     setListening(true);
     QObject::disconnect(m_callKindChanges);
@@ -464,6 +475,7 @@ void ListenOrchestrator::failStart(std::shared_ptr<StartRun> run, ListenStartErr
     clearCaptureCallbacks();
     m_capture->stopCapture();
     QObject::disconnect(m_transcripts);
+    m_heldUntilWired.clear();
     disarmRedials();
     m_gladia->disconnect();
     m_liveCallWebSocket->disconnect();
@@ -641,7 +653,10 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
             qCWarning(lcListen) << "LiveCall WS frame without a type:" << bytes.value().size() << "bytes";
             return;
         }
-        self->m_router->route(*frame, livecall::FrameRouter::Source::LegacyLiveCall);
+        self->deliverWhenWired([self, frame = *frame] {
+            if (self)
+                self->m_router->route(frame, livecall::FrameRouter::Source::LegacyLiveCall);
+        });
     };
     m_router->setState(m_liveCallState);
     // One set of handlers per socket: those of an earlier connect go.
@@ -653,38 +668,47 @@ void ListenOrchestrator::connectLegacyLiveCallSocket(AuthManager *auth)
     m_legacyRedial->arm();
 }
 
-void ListenOrchestrator::wireLegacyCallbacks(const records::CallSession &session)
+void ListenOrchestrator::wireLegacyCallbacks()
 {
     GladiaService *gladia = m_gladia.get();
     m_capture->setOnAudioChunk([gladia](const QByteArray &chunk) { gladia->sendAudio(chunk); });
-
-    QObject::disconnect(m_transcripts);
-    m_transcripts
-        = connect(m_gladia.get(), &GladiaService::transcriptReceived, this,
-                  [this, session](const records::TranscriptionSegment &segment) {
-                      if (m_isPaused)
-                          return;
-                      const bool rep = segment.isRep();
-                      const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
-                      qCDebug(lcListen).noquote() << QStringLiteral("Transcript segment [%1] (%2 chars)")
-                                                         .arg(rep ? "Rep" : "Prospect")
-                                                         .arg(segment.text.size());
-                      if (participant.isEmpty()) {
-                          // A prepared call has no participants of this client: a post to
-                          // ".../participants//transcripts/" would only fail.
-                          qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
-                          return;
-                      }
-                      if (!m_networkClient)
-                          return;
-                      m_callLifecycle->sendTranscript(
-                          *m_networkClient, session.callId, participant, segment.text, [](const APIResult<void> &sent) {
-                              if (!sent)
-                                  qCWarning(lcListen).noquote()
-                                      << "Failed to send transcript:" << sent.error().description();
-                          });
-                  });
     qCInfo(lcListen) << "Legacy callbacks wired: audio→gladia, gladia→backend, livecall→insights";
+}
+
+void ListenOrchestrator::deliverWhenWired(std::function<void()> delivery)
+{
+    if (!m_starting)
+        return delivery();
+    if (m_heldUntilWired.size() >= kHeldUntilWiredLimit) {
+        qCWarning(lcListen) << "Dropped a frame that came before the call was wired:" << kHeldUntilWiredLimit
+                            << "are held already";
+        return;
+    }
+    m_heldUntilWired.push_back(std::move(delivery));
+}
+
+void ListenOrchestrator::postTranscript(const records::TranscriptionSegment &segment)
+{
+    if (m_isPaused || !m_callSession)
+        return;
+    const records::CallSession &session = *m_callSession;
+    const bool rep = segment.isRep();
+    const QString participant = rep ? session.repParticipantId : session.prospectParticipantId;
+    qCDebug(lcListen).noquote()
+        << QStringLiteral("Transcript segment [%1] (%2 chars)").arg(rep ? "Rep" : "Prospect").arg(segment.text.size());
+    if (participant.isEmpty()) {
+        // A prepared call has no participants of this client: a post to
+        // ".../participants//transcripts/" would only fail.
+        qCInfo(lcListen) << "Transcript not posted: the call has no participant for this side";
+        return;
+    }
+    if (!m_networkClient)
+        return;
+    m_callLifecycle->sendTranscript(
+        *m_networkClient, session.callId, participant, segment.text, [](const APIResult<void> &sent) {
+            if (!sent)
+                qCWarning(lcListen).noquote() << "Failed to send transcript:" << sent.error().description();
+        });
 }
 
 void ListenOrchestrator::connectProgressionSocket(AuthManager *auth)

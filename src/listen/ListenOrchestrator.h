@@ -15,6 +15,12 @@
 // livecall::FrameRouter; what the session itself needs of them (readiness,
 // the summary, the socket's close) it hears from the socket's signals.
 //
+// In legacy mode the transcription socket and the legacy live-call socket
+// open before the call record exists: what they deliver meanwhile (a server
+// may send its first insight the moment the socket opens) is held, in order,
+// and handed on once the call is wired. The live-coach and progression
+// sockets open once it is.
+//
 // A start that fails releases everything it opened: the capture, the sockets
 // and the backend call it created.
 //
@@ -48,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ph {
 class AuthManager;
@@ -144,6 +151,9 @@ public:
     // before it was stored have none and are ended at the time of the retry).
     static constexpr char kUnfinishedCallsKey[] = "liveCoachUnfinishedCalls";
     static constexpr std::chrono::milliseconds kStopSummaryTimeout {3'000};
+    // Frames a start holds at most until its call is wired (a server may talk
+    // before the call record exists); later ones are dropped.
+    static constexpr size_t kHeldUntilWiredLimit = 256;
 
     struct Options
     {
@@ -240,7 +250,14 @@ private:
     void setCallSession(const records::CallSession &session);
 
     void connectLegacyLiveCallSocket(AuthManager *auth);
-    void wireLegacyCallbacks(const records::CallSession &session);
+    // The capture's stereo chunks to the transcription socket; its
+    // transcripts are taken from the start on (postTranscript).
+    void wireLegacyCallbacks();
+    // Runs `delivery` (what a call's socket delivered) now, or, while the
+    // start has not wired the call yet, once it has.
+    void deliverWhenWired(std::function<void()> delivery);
+    // Posts a transcript to the running call (dropped while paused).
+    void postTranscript(const records::TranscriptionSegment &segment);
     void connectProgressionSocket(AuthManager *auth);
     void wireLiveCoachCallbacks(const records::CallSession &session);
     void sendCallKindChange(CallKind kind);
@@ -286,6 +303,8 @@ private:
     QMetaObject::Connection m_callKindChanges;
     QMetaObject::Connection m_cueFeedback;
     QMetaObject::Connection m_transcripts;
+    // What the call's sockets delivered before the start wired the call.
+    std::vector<std::function<void()>> m_heldUntilWired;
 
     bool m_isListening = false;
     bool m_isPaused = false;

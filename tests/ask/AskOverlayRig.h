@@ -12,7 +12,7 @@
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
 #include "platform/x11/WindowStates.h"
-#include "workmemory/WorkMemoryWindowSource.h"
+#include "workmemory/WorkMemoryDoubles.h"
 
 #include <QCursor>
 #include <QPoint>

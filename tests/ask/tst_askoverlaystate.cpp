@@ -5,8 +5,8 @@
 
 #include "AskRig.h"
 #include "design/TextRowsModel.h"
+#include "workmemory/WorkMemoryDoubles.h"
 #include "workmemory/WorkMemoryExclusion.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

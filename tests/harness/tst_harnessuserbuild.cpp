@@ -73,6 +73,10 @@ private slots:
                                                << QByteArray("ph::platform::accessibility::FakeElement") << false;
         QTest::newRow("language model") << QStringLiteral(PH_SCRIPTED_MODEL_LIBRARY)
                                         << QByteArray("ph::intelligence::ScriptedLanguageModel::") << false;
+        QTest::newRow("window source") << QStringLiteral(PH_FAKE_WORKMEMORY_LIBRARY)
+                                       << QByteArray("ph::workmemory::FakeWindowSource::") << false;
+        QTest::newRow("front application") << QStringLiteral(PH_FAKE_WORKMEMORY_LIBRARY)
+                                           << QByteArray("ph::workmemory::MemoryFrontApplication::") << false;
         QTest::newRow("self-test") << QStringLiteral(PH_SPEECH_SELFTEST_LIBRARY)
                                    << QByteArray("ph::speech::dispatchMicSelectionProbe(") << true;
     }

@@ -744,9 +744,10 @@ private slots:
         QSignalSpy paused(f.session.get(), &ListenOrchestrator::isPausedChanged);
         f.session->setPaused();
         QVERIFY(f.session->isPaused());
+        QSignalSpy transcripts(&f.session->gladiaService(), &GladiaService::transcriptReceived);
         f.feedAudio(4); // still streamed, but what comes back is dropped
         QTRY_COMPARE(f.coach.transcriptionChunks(), 8);
-        QTest::qWait(100);
+        QTRY_COMPARE(transcripts.size(), 2);
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/calls/1/participants/1/transcripts/")).size(), 2);
         f.session->setPaused();
         QCOMPARE(paused.count(), 2);
@@ -755,6 +756,51 @@ private slots:
         QCOMPARE(f.coach.stops(), 0);
         QCOMPARE(f.coach.endedCalls(), QStringList {"1"});
         QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // What a call's socket sends the moment it opens reaches the call, start
+    // after start: a legacy call's live-call and transcription sockets open
+    // before its call record exists, the live-coach and progression sockets
+    // as the call is wired.
+    void firstFrameOfEachSocketReachesTheCall_data()
+    {
+        QTest::addColumn<bool>("liveCoachMode");
+        QTest::addColumn<QString>("socket");
+        QTest::newRow("legacy live-call") << false << "live-call";
+        QTest::newRow("transcription") << false << "transcription";
+        QTest::newRow("live coach") << true << "live-coach";
+        QTest::newRow("progression") << true << "progression";
+    }
+    void firstFrameOfEachSocketReachesTheCall()
+    {
+        QFETCH(bool, liveCoachMode);
+        QFETCH(QString, socket);
+        ListenFixture f(liveCoachMode, true);
+        f.signIn();
+        // The legacy live-call socket's script and the progression socket
+        // start with their frame; the live coach's script is cut to its first
+        // frame, an objection.
+        f.coach.scenario().script = socket == u"live-coach" ? QStringLiteral("legacy-call") : QString();
+        f.coach.scenario().scriptUntil = QStringLiteral("objection");
+        f.coach.scenario().transcriptAtOpen = socket == u"transcription";
+        const auto postedTranscripts = [&] {
+            qsizetype posted = 0;
+            for (const devserver::Request &request : f.server.requests())
+                posted += request.method == "POST" && request.path.endsWith(u"/transcripts/");
+            return posted;
+        };
+        const auto arrived = [&](int call) {
+            if (socket == u"transcription")
+                return postedTranscripts() == call;
+            if (socket == u"progression")
+                return f.liveCall.currentCallStage() == QStringLiteral("present_solution");
+            return f.liveCall.objections().size() == 1;
+        };
+        for (int call = 1; call <= 12; ++call) {
+            QVERIFY(!f.start());
+            QTRY_VERIFY2_WITH_TIMEOUT(arrived(call), qPrintable(QStringLiteral("call %1").arg(call)), 20'000);
+            QVERIFY(f.stop());
+        }
     }
 
     // A call with the configuration `make run` gives the application (only

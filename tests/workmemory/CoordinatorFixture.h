@@ -11,7 +11,7 @@
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/SentenceEmbedder.h"
 #include "workmemory/WorkMemoryCoordinator.h"
-#include "workmemory/WorkMemoryWindowSource.h"
+#include "workmemory/WorkMemoryDoubles.h"
 
 #include <QTemporaryDir>
 

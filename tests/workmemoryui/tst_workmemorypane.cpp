@@ -14,8 +14,8 @@
 #include "platform/UserDefaults.h"
 #include "workmemory/LocalWorkMemoryStore.h"
 #include "workmemory/WorkMemoryCoordinator.h"
+#include "workmemory/WorkMemoryDoubles.h"
 #include "workmemory/WorkMemoryVectorIndex.h"
-#include "workmemory/WorkMemoryWindowSource.h"
 #include "workmemoryui/WorkMemoryStatus.h"
 
 #include <QDir>

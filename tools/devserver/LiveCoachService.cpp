@@ -69,36 +69,32 @@ LiveCoachService::LiveCoachService(DevServer &server, QObject *parent)
         m_legacySockets.append(socket);
         ++(progression ? m_progressionConnections : m_legacyConnections);
         if (!progression && !m_scenario.legacyScript.isEmpty()) {
-            // Its first frame waits for the call record as well.
             if (const auto script = FrameScript::named(m_scenario.legacyScript)) {
                 script->preparedFor(QDateTime::currentDateTimeUtc()).play(socket, m_scenario.legacySpeed);
                 return;
             }
         }
-        // Once the call record exists (the live-call state drops insights
-        // that belong to no call).
-        QTimer::singleShot(std::chrono::milliseconds(300), socket, [socket, progression] {
-            if (progression) {
-                sendJson(socket, json {{"type", "ai_objection"}, {"conversation_uuid", "x"}});
-                sendJson(socket,
-                         json {{"type", "ai_guidance_coach"},
-                               {"conversation_uuid", "p-1"},
-                               {"timestamp", "2025-01-06T09:00:07Z"},
-                               {"data", {{"status", "ok"}, {"response", {{"current_stage", "present_solution"}}}}}});
-            } else {
-                sendJson(socket,
-                         json {{"type", "ai_objection"},
-                               {"conversation_uuid", "o-9"},
-                               {"timestamp", "2025-01-06T09:00:06Z"},
-                               {"data",
-                                {{"status", "ok"},
-                                 {"response",
-                                  {{"objection_type", "price"},
-                                   {"statement", "It costs too much"},
-                                   {"respond", "Ask what the manual work costs"},
-                                   {"is_visited", false}}}}}});
-            }
-        });
+        // The moment the socket opens, before the client may have its call.
+        if (progression) {
+            sendJson(socket, json {{"type", "ai_objection"}, {"conversation_uuid", "x"}});
+            sendJson(socket,
+                     json {{"type", "ai_guidance_coach"},
+                           {"conversation_uuid", "p-1"},
+                           {"timestamp", "2025-01-06T09:00:07Z"},
+                           {"data", {{"status", "ok"}, {"response", {{"current_stage", "present_solution"}}}}}});
+        } else {
+            sendJson(socket,
+                     json {{"type", "ai_objection"},
+                           {"conversation_uuid", "o-9"},
+                           {"timestamp", "2025-01-06T09:00:06Z"},
+                           {"data",
+                            {{"status", "ok"},
+                             {"response",
+                              {{"objection_type", "price"},
+                               {"statement", "It costs too much"},
+                               {"respond", "Ask what the manual work costs"},
+                               {"is_visited", false}}}}}});
+        }
     };
     server.onWebSocket(QStringLiteral("/prod"), [legacy](QWebSocket *s, const QUrl &u) { legacy(s, u, true); });
     server.onWebSocket(QStringLiteral("/"), [legacy](QWebSocket *s, const QUrl &u) { legacy(s, u, false); });
@@ -351,6 +347,10 @@ void LiveCoachService::acceptTranscription(QWebSocket *socket, const QUrl &url)
     m_legacySockets.append(socket);
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             [this, socket](const QByteArray &chunk) { transcriptionChunk(socket, chunk); });
+    if (m_scenario.transcriptAtOpen)
+        sendJson(
+            socket,
+            json {{"type", "transcript"}, {"data", {{"utterance", {{"text", "Can you hear me?"}, {"channel", 0}}}}}});
 }
 
 void LiveCoachService::transcriptionChunk(QWebSocket *socket, const QByteArray &chunk)

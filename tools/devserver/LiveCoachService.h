@@ -68,6 +68,7 @@ public:
         double legacySpeed = 1.0;
         int transcriptEvery = 10; // legacy: a transcript after every n-th chunk
         int dropTranscriptionAfter = 0; // legacy: close the transcription socket after this many chunks
+        bool transcriptAtOpen = false; // legacy: a transcript the moment the transcription socket opens
         quint16 transcriptionPort = 0; // legacy: the port the sessions' socket URLs name (0: this server's)
     };
 
