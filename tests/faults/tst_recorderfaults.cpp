@@ -75,6 +75,8 @@ QByteArray testModelDigest()
 // Log lines the application writes.
 const QString kResumed = QStringLiteral("Finishing a recording kept by an earlier process");
 const QString kKept = QStringLiteral("kept until it can be transcribed");
+// What the user is told of a recording a process ended mid-way.
+const QString kInterrupted = QStringLiteral("A recording interrupted when Parleyhound last closed");
 // The recorder's diagnostics: the windows the recording lacks are being
 // transcribed.
 const QString kTranscribing = QStringLiteral("windows given up during the recording");
@@ -639,10 +641,13 @@ private slots:
             app.start(build);
         }
         QVERIFY2(app.waitForLog(kResumed), qPrintable(app.log()));
-        if (model)
+        if (model) {
             QVERIFY2(app.waitForDiagnostic(kTranscribing), qPrintable(app.log()));
-        else
+        } else {
             QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
+            // Its record says it waits before the fault strikes.
+            QVERIFY(QTest::qWaitFor([&] { return bytesOf(journal).contains("\"waiting\": \""); }, kWait));
+        }
         if (fault == Fault::TrayQuit)
             QVERIFY(tray->click(QStringLiteral("Quit Parleyhound")));
         else
@@ -659,10 +664,12 @@ private slots:
         }
 
         if (!model) {
-            // Started again without a model: still waiting, still whole.
+            // Started again without a model: still waiting, still whole, and
+            // not told again as a recording interrupted (it waited whole).
             app.start(Build::User);
             QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
             app.stop();
+            QVERIFY2(!app.log().contains(kInterrupted), qPrintable(app.log()));
             QVERIFY(QFile::exists(journal));
             QVERIFY(app.storedMeetings().isEmpty());
             QCOMPARE(bytesOf(audio.kept), keptBytes);
@@ -676,6 +683,9 @@ private slots:
         app.stop();
         verifyStored(app, keptBytes);
         QVERIFY(!app.log().contains(QStringLiteral("too little speech")));
+        if (!model)
+            QVERIFY2(app.log().contains(QStringLiteral("A kept recording has been finished and saved")),
+                     qPrintable(app.log()));
     }
 
     // The disk that holds the meetings is full, or has 64 KB left: no
@@ -742,6 +752,28 @@ private slots:
         app.stop();
         verifyStored(app, keptBytes);
         QVERIFY(!QFile::exists(journal));
+    }
+
+    // A process killed while it rewrote a stopped recording's kept file as a
+    // plain one leaves the copy it was writing beside the file (its header,
+    // 44 bytes, no audio yet): the next start removes that copy and stores
+    // the meeting with the kept file, byte for byte.
+    void killedWhileTheKeptFileWasRewritten()
+    {
+        AppHome app;
+        QVERIFY(app.keepAudio());
+        const AppHome::Audio audio = app.writeAudio(false);
+        QVERIFY(!audio.kept.isEmpty());
+        const QByteArray keptBytes = bytesOf(audio.kept);
+        const QString copy = audio.kept + QStringLiteral(".whole");
+        QVERIFY(writeBytes(copy, keptBytes.left(44)));
+        QVERIFY(!app.writeJournal(audio, false, false).isEmpty());
+
+        app.start(Build::User);
+        QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 1; }, kWait), qPrintable(app.log()));
+        app.stop();
+        verifyStored(app, keptBytes);
+        QVERIFY2(!QFileInfo::exists(copy), qPrintable(app.files(app.working(), QStringLiteral("*")).join(u' ')));
     }
 
     // The application records a call (a program named like a meeting
