@@ -870,6 +870,7 @@ private slots:
         QTest::newRow("a journal that is a link") << QStringLiteral("link");
         QTest::newRow("a journal naming another meeting's files") << QStringLiteral("other");
         QTest::newRow("a journal with times in whole seconds") << QStringLiteral("seconds");
+        QTest::newRow("a journal whose id is not its name's") << QStringLiteral("id");
     }
     void recordsAreDataNotPaths()
     {
@@ -894,6 +895,13 @@ private slots:
             QVERIFY(writeBytes(outside, bytesOf(journal)));
             QVERIFY(QFile::remove(journal));
             QVERIFY(QFile::link(outside, journal));
+        } else if (record == u"id") {
+            // Named after its recording's audio, another id inside.
+            const QString named = app.unsaved() + u'/'
+                + QFileInfo(audio.kept).completeBaseName().mid(int(qstrlen("orvo-capture-")))
+                + QStringLiteral(".recording.json");
+            QVERIFY(QFile::rename(journal, named));
+            journal = named;
         } else if (record == u"seconds") {
             // Every time as "2026-03-02T09:00:05Z".
             QString text = QString::fromUtf8(bytesOf(journal));
@@ -907,6 +915,12 @@ private slots:
         if (record == u"seconds") {
             QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 2; }, kWait), qPrintable(app.log()));
             QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(journal), kWait);
+        } else if (record == u"id") {
+            // Set aside, and its recording taken up from its own audio: kept,
+            // listed, waiting for a speech model to transcribe it whole.
+            QVERIFY2(app.waitForLog(QStringLiteral("the recording is transcribed again from its audio")),
+                     qPrintable(app.log()));
+            QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
         } else {
             QVERIFY2(app.waitForLog(QStringLiteral("set aside, untouched")), qPrintable(app.log()));
         }
@@ -924,7 +938,9 @@ private slots:
         }
         QCOMPARE(app.storedMeetings().size(), 1);
         QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.unreadable-*")).size(), 1);
-        QVERIFY(app.files(app.unsaved(), QStringLiteral("*.json")).isEmpty());
+        // Only the record of a recording taken up again from its audio.
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.json")),
+                 record == u"id" ? QStringList {QFileInfo(journal).fileName()} : QStringList());
         if (record == u"link")
             QVERIFY(QFileInfo(app.unsaved() + u'/' + app.files(app.unsaved(), QStringLiteral("*.unreadable-*")).first())
                         .isSymLink());
