@@ -493,22 +493,29 @@ int run(int argc, char **argv, const DeveloperHooks *developer)
         return developer->runPreview(options.preview);
     options.instanceSocket = SingleInstance::defaultSocketPath();
     options.developer = developer;
-    // A harness launch runs beside the user's copy under its own session
-    // (its own keyring service and settings file): it never restores, uses
-    // or signs out the user's sign-in.
-    std::unique_ptr<AuthManager> harnessSession;
-    if (developer && developer->isHarnessLaunch && developer->isHarnessLaunch()) {
-        options.harnessLaunch = true;
-        harnessSession = developer->makeHarnessSession();
+    int status = 0;
+    {
+        // A harness launch runs beside the user's copy under its own session
+        // (its own keyring service and settings file): it never restores,
+        // uses or signs out the user's sign-in.
+        std::unique_ptr<AuthManager> harnessSession;
+        if (developer && developer->isHarnessLaunch && developer->isHarnessLaunch()) {
+            options.harnessLaunch = true;
+            harnessSession = developer->makeHarnessSession();
+        }
+        Application application(options, harnessSession.get());
+        if (!application.launch())
+            return application.exitStatus();
+        if (application.start()) {
+            status = qtApp.exec();
+        } else {
+            qCCritical(lcApp, "The main window could not be created");
+            status = 1;
+        }
     }
-    Application application(options, harnessSession.get());
-    if (!application.launch())
-        return application.exitStatus();
-    if (!application.start()) {
-        qCCritical(lcApp, "The main window could not be created");
-        return 1;
-    }
-    return qtApp.exec();
+    // Torn down without a crash: this run's crash marker goes.
+    CrashReporter::shared().endCleanly();
+    return status;
 }
 
 } // namespace ph::app

@@ -300,9 +300,23 @@ void CrashReporter::prepareSignalMarker()
     g_headerLength = std::min(size_t(header.size()), sizeof(g_header) - 1);
     std::memcpy(g_header, header.constData(), g_headerLength);
     g_header[g_headerLength] = '\0';
-    g_signalFD = createUnique(m_directory, QStringLiteral("signal-"), QStringLiteral("crashmarker"));
+    g_signalFD = createUnique(m_directory, QStringLiteral("signal-"), QStringLiteral("crashmarker"), &m_markerPath);
     if (g_signalFD >= 0)
         ::flock(g_signalFD, LOCK_EX | LOCK_NB); // this copy lives: the marker is not to be swept
+    else
+        m_markerPath.clear();
+}
+
+void CrashReporter::endCleanly()
+{
+    const int fd = g_signalFD;
+    if (fd < 0 || m_markerPath.isEmpty())
+        return;
+    g_signalFD = -1;
+    // Removed while still held, so no sweep of another copy sees it half gone.
+    ::unlink(QFile::encodeName(m_markerPath).constData());
+    ::close(fd);
+    m_markerPath.clear();
 }
 
 void CrashReporter::writeReport(Json report)

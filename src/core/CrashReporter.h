@@ -40,6 +40,10 @@ public:
     // uncaught exception), "dispatch" (an exception reported by the event
     // guard; the launch goes on) or any other value (SIGSEGV).
     void start();
+    // The process ends of its own accord (after the application's own
+    // tear-down): this launch's marker, still empty, goes, so a clean run
+    // leaves nothing behind. A fatal signal after this leaves no marker.
+    void endCleanly();
 
     // The application's event guard calls this for an exception that escaped
     // an event handler; the reason is kept to 1000 characters.
@@ -88,6 +92,7 @@ private:
     void writeReport(Json report);
 
     QString m_directory;
+    QString m_markerPath; // this launch's marker
     QStringList m_pending; // names of the reports start() found
     QStringList m_untold; // those no earlier start told of
 };

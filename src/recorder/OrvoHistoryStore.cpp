@@ -297,8 +297,10 @@ std::optional<QString> OrvoHistoryStore::namedAudioFilePath(const OrvoMeeting &m
 
 std::optional<QString> OrvoHistoryStore::audioPath(const OrvoMeeting &meeting) const
 {
+    // Only a plain file of its own: a link planted under its name is not
+    // followed (it may lead anywhere).
     const auto path = namedAudioFilePath(meeting);
-    if (!path || !QFileInfo(*path).isFile())
+    if (!path || plainFileIn(*path, QFileInfo(*path).absolutePath()) != PlainFile::Plain)
         return std::nullopt;
     return path;
 }
@@ -322,12 +324,8 @@ qint64 OrvoHistoryStore::totalAudioBytes() const
 {
     qint64 total = 0;
     for (const OrvoMeeting &meeting : m_meetings) {
-        const auto path = namedAudioFilePath(meeting);
-        if (!path)
-            continue;
-        const QFileInfo info(*path);
-        if (info.isFile())
-            total += info.size();
+        if (const auto path = audioPath(meeting))
+            total += QFileInfo(*path).size();
     }
     return total;
 }

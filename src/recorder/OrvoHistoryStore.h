@@ -47,7 +47,8 @@ public:
     // says which file and why.
     Expected<void, QString> remove(const QUuid &id);
 
-    // The kept audio of a meeting that recorded one, when the file is there.
+    // The kept audio of a meeting that recorded one, when a plain file of
+    // its own is there (a link in its place is never followed).
     std::optional<QString> audioPath(const OrvoMeeting &meeting) const;
     // Where the audio file the meeting names lies; none without a name or
     // when the name leads out of the folder.

@@ -75,6 +75,7 @@ OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelMana
     , m_dictionary(dependencies.dictionary)
     , m_tempFolder(dependencies.temporaryFolder.isEmpty() ? workingAudioDirectory() : dependencies.temporaryFolder)
     , m_fixedSwitches(std::move(dependencies.switches))
+    , m_freeSpace(std::move(dependencies.freeSpace))
     , m_permissions(std::make_unique<capture::PermissionService>(m_server, m_defaults))
 {
     m_permissions->refresh();
@@ -127,6 +128,39 @@ void OrvoTranscriptionCoordinator::note(const QString &line) const
 {
     qCInfo(lcCoordinator).noquote() << line;
     orvoDiagnosticsLog(QStringLiteral("capture"), line);
+}
+
+void OrvoTranscriptionCoordinator::noteAudioRoom(bool stopped)
+{
+    bool waiting = false;
+    bool lost = false;
+    for (const speech::OrvoAudioRecorder *recorder : {m_audioRecorder.get(), m_analysisRecorder.get()}) {
+        if (recorder) {
+            waiting = waiting || recorder->heldBackCount() > 0;
+            lost = lost || recorder->lostCount() > 0;
+        }
+    }
+    const QString title = QStringLiteral("Disk full");
+    if (lost && !m_audioLost) {
+        note(QStringLiteral("ORVO audio: the disk is still full — audio let go"));
+        emit notice(title,
+                    !stopped ? QStringLiteral("The disk is still full: some of the recording's audio could not be "
+                                              "kept, and silence stands in its place. The transcript goes on. Free "
+                                              "some space to keep the rest.")
+                             : QStringLiteral("The disk was full when the recording stopped: the end of its audio "
+                                              "could not be kept. The transcript is whole."));
+    } else if (waiting && !m_audioWaiting && !m_audioLost) {
+        note(QStringLiteral("ORVO audio: the disk is full — audio waits in memory"));
+        emit notice(title,
+                    QStringLiteral("The disk is full: the recording goes on, and its audio waits in memory (up to 5 "
+                                   "minutes) until there is room. Free some space to keep all of it."));
+    } else if (!waiting && m_audioWaiting && !lost) {
+        note(QStringLiteral("ORVO audio: room again — what waited is written"));
+        emit notice(QStringLiteral("Disk space"),
+                    QStringLiteral("There is room again: the recording's audio was written in full."));
+    }
+    m_audioWaiting = waiting;
+    m_audioLost = m_audioLost || lost;
 }
 
 void OrvoTranscriptionCoordinator::notePrivate(const QString &counts, const QString &withText) const
@@ -532,9 +566,10 @@ void OrvoTranscriptionCoordinator::endSession()
     std::optional<QString> kept;
     std::optional<QString> analysis;
     if (m_audioRecorder)
-        kept = std::exchange(m_audioRecorder, nullptr)->finish();
+        kept = m_audioRecorder->finish();
     if (m_analysisRecorder)
-        analysis = std::exchange(m_analysisRecorder, nullptr)->finish();
+        analysis = m_analysisRecorder->finish();
+    noteAudioRoom(true); // what still waited for room had its last chance
     tearDown();
     const qint64 duration = m_elapsedSeconds;
     std::shared_ptr<OrvoRecording> recording = std::exchange(m_current, nullptr);
@@ -669,13 +704,15 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
     QString keptPath;
     if (keepAudioEnabled()) {
         keptPath = QDir(m_tempFolder).filePath(QStringLiteral("orvo-capture-") + id + QStringLiteral(".m4a"));
-        m_audioRecorder = speech::OrvoAudioRecorder::create(keptPath, start, false);
+        m_audioRecorder = speech::OrvoAudioRecorder::create(keptPath, start, false, m_freeSpace);
         restrict(m_audioRecorder, keptPath);
         if (!m_audioRecorder)
             note(QStringLiteral("ORVO audio retention: could not open recorder — continuing without"));
     }
     const QString path = QDir(m_tempFolder).filePath(QStringLiteral("orvo-analysis-") + id + QStringLiteral(".wav"));
-    m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true);
+    m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true, m_freeSpace);
+    m_audioWaiting = false;
+    m_audioLost = false;
     restrict(m_analysisRecorder, path);
     if (!m_analysisRecorder)
         note(QStringLiteral("ORVO analysis capture: could not open recorder — diarization will be skipped"));
@@ -742,6 +779,7 @@ void OrvoTranscriptionCoordinator::intake(Speaker side, std::vector<float> sampl
         m_audioRecorder->append(recorderSide(side), samples, at);
     if (m_analysisRecorder)
         m_analysisRecorder->append(recorderSide(side), samples, at);
+    noteAudioRoom();
     updateMeters(qint64(samples.size()), side, rmsAndPeak(samples).rms);
 
     std::vector<float> &buffer = side == Speaker::Me ? m_micBuffer : m_sysBuffer;

@@ -99,6 +99,9 @@ public:
         // Where a recording's audio is written while it runs: the private
         // workingAudioDirectory() when empty.
         QString temporaryFolder;
+        // The free bytes of the working-audio folder's disk (tests); the
+        // file system's answer when empty.
+        std::function<std::optional<qint64>()> freeSpace;
         // Fixed switches (tests); from the environment in developer builds
         // when unset.
         std::optional<OrvoDeveloperSwitches> switches;
@@ -212,6 +215,9 @@ signals:
     void recordingBegan(std::shared_ptr<ph::recorder::OrvoRecording> recording);
     // A recording was handed over at stop; its windows may still land.
     void recordingFinished(std::shared_ptr<ph::recorder::OrvoRecording> recording);
+    // What the user is to be told while recording (the disk that holds the
+    // recording's audio is full, has room again).
+    void notice(const QString &title, const QString &sentence);
 
 private:
     friend class OrvoCaptureIntake;
@@ -260,6 +266,10 @@ private:
     void setInputDeviceName(const QString &name);
     OrvoDeveloperSwitches switches() const;
     CaptureTime monotonicNow() const { return m_monotonicNow(); }
+    // Says it when the audio files' disk has just run out of room (their
+    // audio waits in memory), when audio had to be let go, and when what
+    // waited was written after all; `stopped`: the files were just finished.
+    void noteAudioRoom(bool stopped = false);
     // The journal and the diagnostics file ("capture"); no user text.
     void note(const QString &line) const;
     // The journal gets `counts`; the diagnostics file gets `withText`.
@@ -274,6 +284,7 @@ private:
     OrvoDictionaryStore *m_dictionary;
     QString m_tempFolder;
     std::optional<OrvoDeveloperSwitches> m_fixedSwitches;
+    std::function<std::optional<qint64>()> m_freeSpace; // of the working-audio folder's disk
     OrvoDeveloperSwitches m_switches; // of the session starting or running
 
     RecordGate m_recordGate;
@@ -307,6 +318,9 @@ private:
     std::shared_ptr<speech::SpeechRecognizer> m_stt;
     std::unique_ptr<speech::OrvoAudioRecorder> m_audioRecorder;
     std::unique_ptr<speech::OrvoAudioRecorder> m_analysisRecorder;
+    // The recording's audio waits for room on its disk / some had to be let go.
+    bool m_audioWaiting = false;
+    bool m_audioLost = false;
     std::unique_ptr<Timer> m_elapsedTimer;
     std::unique_ptr<Timer> m_prewarmRelease;
 

@@ -147,7 +147,8 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     if (!recording)
         return done(PostRecordingOutcome {});
     hold(recording);
-    if (m_waiting.erase(recording->id()) > 0)
+    const bool waited = m_waiting.erase(recording->id()) > 0;
+    if (waited)
         emit keptRecordingsChanged();
     auto run = std::make_shared<Run>();
     run->recording = recording;
@@ -155,7 +156,8 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     // Whatever the outcome, the run is over: a meeting that could not be
     // written is kept as such by then.
     QPointer<OrvoPostRecording> owner(this);
-    run->done = [owner, id = recording->id(), done = std::move(done)](const PostRecordingOutcome &outcome) {
+    run->done = [owner, id = recording->id(), waited, done = std::move(done)](PostRecordingOutcome outcome) {
+        outcome.waited = waited;
         if (owner)
             owner->runEnded(id, outcome);
         done(outcome);
@@ -663,6 +665,9 @@ makePostRecording(std::function<void(const recorder::OrvoSummary &)> publishSumm
     OrvoPostRecording *made = processor.get();
     const QDateTime launched = QDateTime::currentDateTime();
     QTimer::singleShot(0, made, [made, launched] {
+        // A kept file's rewrite that a process ended mid-way leaves its copy
+        // beside it: the file itself is whole and goes on to its meeting.
+        speech::removeUnfinishedRewrites(made->workingAudioDirectory(), launched);
         made->recoverUnsaved();
         made->unclaimedWorkingAudio(launched);
         // Speakers an earlier process did not live to tell apart.

@@ -40,7 +40,8 @@
 // is larger than any record written is refused: set aside beside itself,
 // never followed, and the user told. A recording's record whose parts cannot
 // be read is transcribed again from its audio, whole; one that cannot be
-// read at all is too, its audio found by the recording's id.
+// read or used at all is too, its audio found by the recording's id that the
+// record's name carries.
 //
 // Main thread; the calendar is read and the summary written on workers.
 
@@ -166,6 +167,7 @@ public:
     // are (the only copy of something recorded).
     QStringList unclaimedWorkingAudio(const QDateTime &before) const;
     QString recoveryDirectory() const { return m_recoveryDir; }
+    QString workingAudioDirectory() const { return m_workingAudioDir; }
     // The recording kept file of a held recording.
     QString heldRecordingPath(const QUuid &recordingId) const;
 
@@ -205,6 +207,8 @@ private:
                          const std::optional<QString> &analysisAudio);
     void forgetRecovery(const QUuid &id);
     void writeHeld(const recorder::OrvoRecording &recording);
+    // What a held recording waits for, when its run ended kept.
+    std::optional<QString> waitingFor(const QUuid &recordingId) const;
     void release(const QUuid &recordingId);
     // A run is over: what it kept on disk goes only when nothing is left to do.
     void runEnded(const QUuid &recordingId, const PostRecordingOutcome &outcome);

@@ -179,11 +179,18 @@ void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
                          {"pending", pending},
                          {"pendingWindows", recording.pendingTranscriptions()},
                          {"keptAudio", textOrNull(recording.keptAudioPath())},
-                         {"analysisAudio", textOrNull(recording.analysisAudioPath())}}}};
+                         {"analysisAudio", textOrNull(recording.analysisAudioPath())},
+                         {"waiting", textOrNull(waitingFor(recording.id()))}}}};
     if (const recorder::StoreWrite written
         = recorder::writeOwnStoreFile(heldRecordingPath(recording.id()), json::dumpPretty(record));
         !written)
         qCWarning(lcPostRecording).noquote() << "A recording could not be kept on disk:" << written.error;
+}
+
+std::optional<QString> OrvoPostRecording::waitingFor(const QUuid &recordingId) const
+{
+    const auto it = m_waiting.find(recordingId);
+    return it == m_waiting.end() ? std::nullopt : std::optional(it->second);
 }
 
 void OrvoPostRecording::release(const QUuid &recordingId)
@@ -459,6 +466,10 @@ bool OrvoPostRecording::restartKept(const Json &value, const QString &fileName, 
     if (startedAt)
         recording->setStartedAt(*startedAt);
     recording->finish(endedAt.value_or(m_clock.now()), duration, keptAudio, analysisAudio);
+    // Its run had ended, kept to wait: it waits on as such, not as a
+    // recording that was interrupted.
+    if (const std::optional<QString> waiting = optionalText(kept.value("waiting", Json())))
+        m_waiting[id] = *waiting;
     resume(recording, lines.size(), untranscribed.size());
     return true;
 }
@@ -639,11 +650,11 @@ int OrvoPostRecording::recoverUnsaved()
             keptAudio = recordAudio(record, "keptAudio", meeting.id, claimed);
             analysisAudio = recordAudio(record, "analysisAudio", meeting.id, claimed);
         } catch (const std::exception &error) {
-            // A recording whose record cannot be read is heard again from
-            // its audio, found by its id.
+            // A recording whose record cannot be read or used (its id not the
+            // one its name carries) is heard again from its audio, found by
+            // the id of its name, the one its audio files are named by.
             const QUuid id = QUuid::fromString(name.left(name.size() - qsizetype(std::strlen(kHeldSuffix))));
-            const bool hear = heldRecord && read.status != recorder::StoreFileRead::Status::Parsed && !read.tooLarge
-                && !id.isNull();
+            const bool hear = heldRecord && !read.tooLarge && !id.isNull();
             refuse(file.filePath(), QString::fromUtf8(error.what()), [&] {
                 const bool heard = hear && restartFromAudio(id, claimed);
                 stored += heard ? 1 : 0;
@@ -685,7 +696,11 @@ QString lengthText(qint64 seconds)
 RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
 {
     using Kind = PostRecordingOutcome::Kind;
-    const QString interrupted = QStringLiteral("A recording interrupted when Parleyhound last closed ");
+    if (outcome.waited && outcome.kind == Kind::WaitingForModel)
+        return {};
+    const QString interrupted = outcome.waited
+        ? QStringLiteral("A kept recording ")
+        : QStringLiteral("A recording interrupted when Parleyhound last closed ");
     // How much of it there is: the recording's length, and whether its audio
     // was kept with it.
     QString length;
@@ -701,7 +716,7 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
                         + QStringLiteral("has been finished and saved with your meetings, without its audio for now: "
                                          "the audio could not be moved in. It stays in %1 and is tried again.")
                               .arg(outcome.keptAt)};
-        return {QStringLiteral("Recording recovered"),
+        return {outcome.waited ? QStringLiteral("Recording saved") : QStringLiteral("Recording recovered"),
                 interrupted + QStringLiteral("has been finished and saved with your meetings.") + length};
     case Kind::WaitingForModel:
         return {QStringLiteral("Recording kept"),

@@ -59,11 +59,16 @@ struct PostRecordingOutcome
     bool audioKept = false;
     // SetAside: the record's recording is transcribed again from its audio
     bool heardAgain = false;
+    // The recording had been kept, waiting, by an earlier run (its stop was
+    // not interrupted): the user was told then.
+    bool waited = false;
 };
 
 // What the user is told of a recording that an earlier process left
-// unfinished, once this start has dealt with it: a title and one sentence
-// that say truthfully what became of it.
+// unfinished, or that waited, kept, once this run has dealt with it: a title
+// and one sentence that say truthfully what became of it. Nothing (an empty
+// title) for a kept recording that still waits: it was told when it began
+// to wait, and the menus list it.
 struct RecoveryNotice
 {
     QString title;

@@ -244,6 +244,9 @@ void RecorderDesktop::createSession()
             NetworkClient(*auth), auth->firstName(), platform::UserDefaults::standard(), Clock::shared());
     });
     connect(&coordinator, &recorder::RecordingControl::isRunningChanged, this, &RecorderDesktop::shareState);
+    // What befalls a recording's audio while it records (a full disk) is
+    // said at once, in the tray.
+    connect(&coordinator, &recorder::OrvoTranscriptionCoordinator::notice, this, &RecorderDesktop::notice);
 }
 
 // The widget's state machine over the session's recording: every stopped
@@ -295,9 +298,10 @@ void RecorderDesktop::createWidget()
     if (auto *processing = dynamic_cast<OrvoPostRecording *>(m_postRecording.get())) {
         connect(processing, &OrvoPostRecording::interruptedRecordingFinished, this,
                 [this](const PostRecordingOutcome &outcome) {
-                    const RecoveryNotice recovery = recoveryNotice(outcome);
-                    qCInfo(lcRecorderDesktop).noquote() << recovery.sentence;
-                    emit notice(recovery.title, recovery.sentence);
+                    if (const RecoveryNotice recovery = recoveryNotice(outcome); !recovery.title.isEmpty()) {
+                        qCInfo(lcRecorderDesktop).noquote() << recovery.sentence;
+                        emit notice(recovery.title, recovery.sentence);
+                    }
                     if (outcome.kind == PostRecordingOutcome::Kind::Stored
                         && m_widget->modeKind() == OrvoWidgetController::Off)
                         m_widget->showCard(outcome.card, outcome.meetingId);

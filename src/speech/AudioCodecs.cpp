@@ -130,7 +130,7 @@ private:
     // is complete and on the disk.
     static bool rewriteWhole(const QByteArray &path, int priming, int sampleRate)
     {
-        const QByteArray partial = path + ".whole";
+        const QByteArray partial = path + AudioFileWriter::kRewriteSuffix;
         AVFormatContext *input = nullptr;
         AVFormatContext *output = nullptr;
         AVPacket *packet = av_packet_alloc();

@@ -2,14 +2,15 @@
 
 #include "speech/AudioCodecs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QtEndian>
 
-#include <sndfile.h>
-
 #include <fcntl.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,27 @@ bool makeAudioFileWhole(const QString &path)
     else
         qCWarning(lcAudioFiles, "an audio file left fragmented could not be made a plain file; it stays as it is");
     return whole;
+}
+
+QStringList removeUnfinishedRewrites(const QString &folder, const QDateTime &before)
+{
+    QStringList removed;
+    const QString pattern = QStringLiteral("*") + QLatin1String(AudioFileWriter::kRewriteSuffix);
+    for (const QFileInfo &entry : QDir(folder).entryInfoList({pattern}, QDir::Files | QDir::System | QDir::Hidden)) {
+        const QByteArray path = QFile::encodeName(entry.filePath());
+        struct stat status
+        { };
+        if (::lstat(path.constData(), &status) != 0
+            || QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000)
+                >= before)
+            continue;
+        if (::unlink(path.constData()) == 0) {
+            qCInfo(lcAudioFiles).noquote() << "Removed the unfinished rewrite" << entry.fileName()
+                                           << "that an earlier process left; its file was kept whole";
+            removed.append(entry.filePath());
+        }
+    }
+    return removed;
 }
 
 struct AudioFileReader::State

@@ -2,7 +2,9 @@
 
 #include "core/Expected.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -20,6 +22,11 @@ class AudioFileWriter
 {
 public:
     enum class Format { Wav16, Aac };
+
+    // Closing an AAC file rewrites it as a plain MPEG-4 file: the copy is
+    // written beside it under its name with this suffix and renamed over it
+    // once complete and on the disk; the file itself is never touched before.
+    static constexpr char kRewriteSuffix[] = ".whole";
 
     // Nothing when the file cannot be created.
     static std::unique_ptr<AudioFileWriter> create(const QString &path, Format format, int sampleRate);
@@ -39,6 +46,14 @@ public:
 // for byte. The file is read without following a link. True when the file is
 // plain now (or was never fragmented); false leaves it as it was, readable.
 bool makeAudioFileWhole(const QString &path);
+
+// Removes the copies of closing rewrites (AudioFileWriter::kRewriteSuffix)
+// that a process ended mid-way left in `folder`, those last written before
+// `before` (a rewrite going on now is left alone). Such a copy is never the
+// only one: its file stayed whole beside it, or has moved on with its meeting
+// since. A link under such a name goes itself, never what it leads to.
+// Returns the paths removed.
+QStringList removeUnfinishedRewrites(const QString &folder, const QDateTime &before);
 
 // An audio file in any format FFmpeg reads, decoded a chunk at a time and
 // mixed down to mono, optionally resampled as it goes. What it holds stays

@@ -1,23 +1,41 @@
 #include "speech/OrvoAudioRecorder.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace ph::speech {
 
-std::unique_ptr<OrvoAudioRecorder> OrvoAudioRecorder::create(const QString &path, TimePoint startedAt, bool linearPCM)
+std::unique_ptr<OrvoAudioRecorder> OrvoAudioRecorder::create(const QString &path, TimePoint startedAt, bool linearPCM,
+                                                             FreeSpace freeSpace)
 {
     auto file = AudioFileWriter::create(path, linearPCM ? AudioFileWriter::Format::Wav16 : AudioFileWriter::Format::Aac,
                                         kRate);
     if (!file)
         return nullptr;
-    return std::unique_ptr<OrvoAudioRecorder>(new OrvoAudioRecorder(path, startedAt, std::move(file)));
+    if (!freeSpace) {
+        freeSpace = [folder = QFile::encodeName(QFileInfo(path).absolutePath())]() -> std::optional<qint64> {
+            struct statvfs disk
+            { };
+            if (::statvfs(folder.constData(), &disk) != 0)
+                return std::nullopt;
+            return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        };
+    }
+    return std::unique_ptr<OrvoAudioRecorder>(
+        new OrvoAudioRecorder(path, startedAt, std::move(file), std::move(freeSpace)));
 }
 
-OrvoAudioRecorder::OrvoAudioRecorder(QString path, TimePoint startedAt, std::unique_ptr<AudioFileWriter> file)
+OrvoAudioRecorder::OrvoAudioRecorder(QString path, TimePoint startedAt, std::unique_ptr<AudioFileWriter> file,
+                                     FreeSpace freeSpace)
     : m_path(std::move(path))
     , m_startedAt(startedAt)
     , m_file(std::move(file))
+    , m_freeSpace(std::move(freeSpace))
 { }
 
 void OrvoAudioRecorder::append(Side side, const float *samples, size_t count, TimePoint captureTime)
@@ -54,7 +72,10 @@ void OrvoAudioRecorder::flush(qsizetype count)
     if (count <= 0)
         return;
     count = std::min(count, qsizetype(m_pending.size()));
-    m_file->write(m_pending.data(), size_t(count));
+    if (writeHeldBack())
+        m_file->write(m_pending.data(), size_t(count));
+    else
+        holdBack(m_pending.data(), count);
     m_pending.erase(m_pending.begin(), m_pending.begin() + count);
     m_flushedCount += count;
 }
@@ -63,12 +84,61 @@ void OrvoAudioRecorder::writeSilence(qint64 count)
 {
     if (count <= 0)
         return;
-    const std::vector<float> block(size_t(std::min<qint64>(count, kSilenceBlock)), 0.0f);
+    if (writeHeldBack())
+        writeZeros(count);
+    else
+        holdBack(nullptr, count);
+    m_flushedCount += count;
+}
+
+void OrvoAudioRecorder::writeZeros(qint64 count)
+{
+    const std::vector<float> block(size_t(std::clamp<qint64>(count, 0, kSilenceBlock)), 0.0f);
     while (count > 0) {
         const qint64 n = std::min<qint64>(count, qint64(block.size()));
         m_file->write(block.data(), size_t(n));
-        m_flushedCount += n;
         count -= n;
+    }
+}
+
+bool OrvoAudioRecorder::hasRoom() const
+{
+    const std::optional<qint64> free = m_freeSpace();
+    return !free || *free >= kHeadroomBytes;
+}
+
+bool OrvoAudioRecorder::writeHeldBack()
+{
+    if (m_silenceOwed == 0 && m_heldBack.empty())
+        return hasRoom();
+    if (!hasRoom())
+        return false;
+    writeZeros(std::exchange(m_silenceOwed, 0));
+    m_file->write(m_heldBack.data(), m_heldBack.size());
+    m_heldBack = {};
+    return true;
+}
+
+void OrvoAudioRecorder::holdBack(const float *samples, qint64 count)
+{
+    // What does not fit is the oldest: silence takes its place in the file.
+    if (count > kMostHeldBack) {
+        const qint64 skipped = count - kMostHeldBack;
+        m_silenceOwed += qint64(m_heldBack.size()) + skipped;
+        m_lost += qint64(m_heldBack.size()) + skipped;
+        m_heldBack.clear();
+        if (samples)
+            samples += skipped;
+        count = kMostHeldBack;
+    }
+    if (samples)
+        m_heldBack.insert(m_heldBack.end(), samples, samples + count);
+    else
+        m_heldBack.resize(m_heldBack.size() + size_t(count), 0.0f);
+    if (const qsizetype over = qsizetype(m_heldBack.size()) - kMostHeldBack; over > 0) {
+        m_heldBack.erase(m_heldBack.begin(), m_heldBack.begin() + over);
+        m_silenceOwed += over;
+        m_lost += over;
     }
 }
 
@@ -76,6 +146,12 @@ QString OrvoAudioRecorder::finish()
 {
     if (!m_finished) {
         flush(qsizetype(m_pending.size()));
+        // The last chance for what waits: without room it is not kept.
+        if (!writeHeldBack()) {
+            m_lost += qint64(m_heldBack.size());
+            m_heldBack = {};
+            m_silenceOwed = 0;
+        }
         m_file->close();
         m_finished = true;
     }

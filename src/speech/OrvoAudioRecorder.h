@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -22,21 +23,36 @@ namespace ph::speech {
 // device) becomes silence written in bounded blocks, so memory stays within
 // the two-second lag plus one chunk whatever the gap.
 //
+// A disk without room is never written to (a write that fails half-way
+// loses what it held and, for AAC, the rest of the file): while the file's
+// disk has less than kHeadroomBytes free, what is final waits in memory,
+// up to kMostHeldBack samples, and is written once there is room again. Past
+// that the oldest waiting samples are let go and become silence in the
+// file, so everything after them keeps its place in the timeline.
+//
 // Used from one thread at a time.
 class OrvoAudioRecorder
 {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
     enum class Side { Me = 0, Them = 1 };
+    // The free bytes of the disk that holds the file (none: not known).
+    using FreeSpace = std::function<std::optional<qint64>()>;
 
     static constexpr int kRate = 16'000;
     static constexpr qsizetype kLagSamples = 32'000;
     // Silence in a gap is written in blocks of at most this many samples.
     static constexpr qsizetype kSilenceBlock = 16'000;
+    // Room left on the disk below which nothing is written.
+    static constexpr qint64 kHeadroomBytes = qint64(4) * 1024 * 1024;
+    // Five minutes of audio (19 MB) wait in memory for room at most.
+    static constexpr qsizetype kMostHeldBack = qsizetype(5) * 60 * kRate;
 
     // Nothing when the file cannot be created. `linearPCM`: a 16-bit WAV,
-    // else AAC in an ".m4a".
-    static std::unique_ptr<OrvoAudioRecorder> create(const QString &path, TimePoint startedAt, bool linearPCM);
+    // else AAC in an ".m4a". `freeSpace` asks the file system about the
+    // file's folder when empty.
+    static std::unique_ptr<OrvoAudioRecorder> create(const QString &path, TimePoint startedAt, bool linearPCM,
+                                                     FreeSpace freeSpace = {});
 
     // Mixes `samples` of `side`, the first captured at `captureTime`, into
     // the timeline and writes what has become final.
@@ -47,6 +63,12 @@ public:
     }
     // Writes everything still pending, completes the file and returns its path.
     QString finish();
+
+    // Samples that are final but wait for room on the disk.
+    qsizetype heldBackCount() const { return qsizetype(m_heldBack.size()) + qsizetype(m_silenceOwed); }
+    // Samples let go for want of room (silence in the file in their place,
+    // or, at finish, not written at all).
+    qint64 lostCount() const { return m_lost; }
 
     qint64 flushedCount() const { return m_flushedCount; }
     qsizetype pendingCount() const { return qsizetype(m_pending.size()); }
@@ -59,9 +81,15 @@ public:
     spanMs(std::optional<TimePoint> windowStart, std::optional<TimePoint> captureStart, qint64 count, double rate);
 
 private:
-    OrvoAudioRecorder(QString path, TimePoint startedAt, std::unique_ptr<AudioFileWriter> file);
+    OrvoAudioRecorder(QString path, TimePoint startedAt, std::unique_ptr<AudioFileWriter> file, FreeSpace freeSpace);
     void flush(qsizetype count);
     void writeSilence(qint64 count);
+    // Writes what waits for room, when there is room; true once none waits.
+    bool writeHeldBack();
+    bool hasRoom() const;
+    // Keeps samples (none: silence) that are final until there is room.
+    void holdBack(const float *samples, qint64 count);
+    void writeZeros(qint64 count);
 
     QString m_path;
     TimePoint m_startedAt;
@@ -70,6 +98,10 @@ private:
     qint64 m_flushedCount = 0;
     std::array<qint64, 2> m_sideEnd {0, 0}; // where each side's last chunk ended
     qsizetype m_peakPending = 0;
+    FreeSpace m_freeSpace;
+    std::vector<float> m_heldBack; // final, after m_silenceOwed zeros, waiting for room
+    qint64 m_silenceOwed = 0;
+    qint64 m_lost = 0;
     bool m_finished = false;
 };
 

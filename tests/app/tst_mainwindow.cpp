@@ -742,10 +742,15 @@ private slots:
         QVERIFY(process.waitForStarted());
         QByteArray out;
         QVERIFY2(waitForText(process, out, "first-frame"), process.readAllStandardError().constData());
+        const QDir reports(home.filePath(QStringLiteral("XDG_DATA_HOME/Parleyhound/CrashReports")));
+        QCOMPARE(reports.entryList({QStringLiteral("*.crashmarker")}, QDir::Files).size(), 1);
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+        // A clean end leaves no crash marker behind.
+        QVERIFY2(reports.entryList({QStringLiteral("*.crashmarker")}, QDir::Files).isEmpty(),
+                 qPrintable(reports.entryList(QDir::Files).join(u' ')));
     }
 
     // PH_MIREL=1 arms dictation at launch with one debug line of the

@@ -76,6 +76,8 @@ QByteArray testModelDigest()
 // Log lines the application writes.
 const QString kResumed = QStringLiteral("Finishing a recording kept by an earlier process");
 const QString kKept = QStringLiteral("kept until it can be transcribed");
+// What the user is told of a recording a process ended mid-way.
+const QString kInterrupted = QStringLiteral("A recording interrupted when Parleyhound last closed");
 // The recorder's diagnostics: the windows the recording lacks are being
 // transcribed.
 const QString kTranscribing = QStringLiteral("windows given up during the recording");
@@ -669,10 +671,13 @@ private slots:
             app.start(build);
         }
         QVERIFY2(app.waitForLog(kResumed), qPrintable(app.log()));
-        if (model)
+        if (model) {
             QVERIFY2(app.waitForDiagnostic(kTranscribing), qPrintable(app.log()));
-        else
+        } else {
             QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
+            // Its record says it waits before the fault strikes.
+            QVERIFY(QTest::qWaitFor([&] { return bytesOf(journal).contains("\"waiting\": \""); }, kWait));
+        }
         if (fault == Fault::TrayQuit)
             QVERIFY(tray->click(QStringLiteral("Quit Parleyhound")));
         else
@@ -689,10 +694,12 @@ private slots:
         }
 
         if (!model) {
-            // Started again without a model: still waiting, still whole.
+            // Started again without a model: still waiting, still whole, and
+            // not told again as a recording interrupted (it waited whole).
             app.start(Build::User);
             QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
             app.stop();
+            QVERIFY2(!app.log().contains(kInterrupted), qPrintable(app.log()));
             QVERIFY(QFile::exists(journal));
             QVERIFY(app.storedMeetings().isEmpty());
             QCOMPARE(bytesOf(audio.kept), keptBytes);
@@ -706,6 +713,9 @@ private slots:
         app.stop();
         verifyStored(app, keptBytes);
         QVERIFY(!app.log().contains(QStringLiteral("too little speech")));
+        if (!model)
+            QVERIFY2(app.log().contains(QStringLiteral("A kept recording has been finished and saved")),
+                     qPrintable(app.log()));
     }
 
     // The disk that holds the meetings is full, or has 64 KB left: no
@@ -772,6 +782,28 @@ private slots:
         app.stop();
         verifyStored(app, keptBytes);
         QVERIFY(!QFile::exists(journal));
+    }
+
+    // A process killed while it rewrote a stopped recording's kept file as a
+    // plain one leaves the copy it was writing beside the file (its header,
+    // 44 bytes, no audio yet): the next start removes that copy and stores
+    // the meeting with the kept file, byte for byte.
+    void killedWhileTheKeptFileWasRewritten()
+    {
+        AppHome app;
+        QVERIFY(app.keepAudio());
+        const AppHome::Audio audio = app.writeAudio(false);
+        QVERIFY(!audio.kept.isEmpty());
+        const QByteArray keptBytes = bytesOf(audio.kept);
+        const QString copy = audio.kept + QStringLiteral(".whole");
+        QVERIFY(writeBytes(copy, keptBytes.left(44)));
+        QVERIFY(!app.writeJournal(audio, false, false).isEmpty());
+
+        app.start(Build::User);
+        QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 1; }, kWait), qPrintable(app.log()));
+        app.stop();
+        verifyStored(app, keptBytes);
+        QVERIFY2(!QFileInfo::exists(copy), qPrintable(app.files(app.working(), QStringLiteral("*")).join(u' ')));
     }
 
     // The application records a call (a program named like a meeting
@@ -869,6 +901,7 @@ private slots:
         QTest::newRow("a journal that is a link") << QStringLiteral("link");
         QTest::newRow("a journal naming another meeting's files") << QStringLiteral("other");
         QTest::newRow("a journal with times in whole seconds") << QStringLiteral("seconds");
+        QTest::newRow("a journal whose id is not its name's") << QStringLiteral("id");
     }
     void recordsAreDataNotPaths()
     {
@@ -893,6 +926,13 @@ private slots:
             QVERIFY(writeBytes(outside, bytesOf(journal)));
             QVERIFY(QFile::remove(journal));
             QVERIFY(QFile::link(outside, journal));
+        } else if (record == u"id") {
+            // Named after its recording's audio, another id inside.
+            const QString named = app.unsaved() + u'/'
+                + QFileInfo(audio.kept).completeBaseName().mid(int(qstrlen("orvo-capture-")))
+                + QStringLiteral(".recording.json");
+            QVERIFY(QFile::rename(journal, named));
+            journal = named;
         } else if (record == u"seconds") {
             // Every time as "2026-03-02T09:00:05Z".
             QString text = QString::fromUtf8(bytesOf(journal));
@@ -906,6 +946,12 @@ private slots:
         if (record == u"seconds") {
             QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 2; }, kWait), qPrintable(app.log()));
             QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(journal), kWait);
+        } else if (record == u"id") {
+            // Set aside, and its recording taken up from its own audio: kept,
+            // listed, waiting for a speech model to transcribe it whole.
+            QVERIFY2(app.waitForLog(QStringLiteral("the recording is transcribed again from its audio")),
+                     qPrintable(app.log()));
+            QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
         } else {
             QVERIFY2(app.waitForLog(QStringLiteral("set aside, untouched")), qPrintable(app.log()));
         }
@@ -923,7 +969,9 @@ private slots:
         }
         QCOMPARE(app.storedMeetings().size(), 1);
         QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.unreadable-*")).size(), 1);
-        QVERIFY(app.files(app.unsaved(), QStringLiteral("*.json")).isEmpty());
+        // Only the record of a recording taken up again from its audio.
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.json")),
+                 record == u"id" ? QStringList {QFileInfo(journal).fileName()} : QStringList());
         if (record == u"link")
             QVERIFY(QFileInfo(app.unsaved() + u'/' + app.files(app.unsaved(), QStringLiteral("*.unreadable-*")).first())
                         .isSymLink());

@@ -266,6 +266,39 @@ private slots:
         QCOMPARE(QFile::exists(QDir(m_meetings).filePath(ownName)), audioFile != ownName);
     }
 
+    // A link planted in the meetings folder under the audio's own name (to a
+    // file of the user's, or a hard link to it) is never followed: the
+    // meeting has no audio to play or count, and deleting the meeting takes
+    // the link away, never the file it leads to.
+    void aLinkInPlaceOfTheAudioIsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("symbolic");
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("hard link") << false;
+    }
+    void aLinkInPlaceOfTheAudioIsNotFollowed()
+    {
+        QFETCH(bool, symbolic);
+        QTemporaryDir outside(m_home.filePath(QStringLiteral("outside-XXXXXX")));
+        QVERIFY(outside.isValid());
+        const QString victim = outside.filePath(QStringLiteral("interview.m4a"));
+        writeAll(victim, "the user's own recording");
+        OrvoHistoryStore store;
+        OrvoMeeting withAudio = *store.meeting(kAcme);
+        withAudio.audioFileName = QStringLiteral("%1.m4a").arg(uuidText(kAcme));
+        QVERIFY(store.save(withAudio));
+        const QByteArray planted = QFile::encodeName(store.audioFilePath(kAcme));
+        QCOMPARE(symbolic ? ::symlink(QFile::encodeName(victim).constData(), planted.constData())
+                          : ::link(QFile::encodeName(victim).constData(), planted.constData()),
+                 0);
+
+        QVERIFY(!store.audioPath(withAudio));
+        QCOMPARE(store.totalAudioBytes(), qint64(0));
+        QVERIFY(store.remove(kAcme));
+        QVERIFY(!QFileInfo::exists(store.audioFilePath(kAcme)) && !QFileInfo(store.audioFilePath(kAcme)).isSymLink());
+        QCOMPARE(readAll(victim), QByteArray("the user's own recording"));
+    }
+
     // When a file of the meeting cannot be removed, the meeting stays listed
     // and on disk, and the error names the file.
     void failedDeleteKeepsTheMeeting()

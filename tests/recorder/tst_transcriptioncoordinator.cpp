@@ -491,6 +491,54 @@ private slots:
         recording->discardAnalysisAudio();
     }
 
+    // The disk that holds a recording's audio runs out of room while it
+    // records (it lost some seconds of both files, and nothing was said):
+    // nothing is written to it meanwhile, the audio waits and the user is
+    // told; once there is room, all of it is written in its place, and that
+    // is said too.
+    void aDiskThatFillsWhileRecordingLosesNoAudio()
+    {
+        qint64 free = qint64(1) << 30;
+        test::RecordingRigOptions options;
+        options.keepAudio = true;
+        options.fixedCaptureTime = true;
+        options.extra = [&free](OrvoTranscriptionCoordinator::Dependencies &deps) {
+            deps.freeSpace = [&free] {
+                return std::optional(free);
+            };
+        };
+        test::RecordingRig rig(options);
+        QVERIFY(rig.startAndWait(false));
+        QSignalSpy told(rig.coordinator.get(), &OrvoTranscriptionCoordinator::notice);
+        constexpr int kSeconds = 20;
+        for (int s = 0; s < kSeconds; ++s) {
+            if (s == 5)
+                free = 0;
+            if (s == 5 || s == 11)
+                QCOMPARE(told.size(), s == 5 ? 0 : 1);
+            if (s == 12)
+                free = qint64(1) << 30;
+            rig.coordinator->ingest(Speaker::Me, tone(16'000, 0.1f, qint64(s) * 16'000), rig.at(double(s)));
+        }
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Disk full"));
+        QVERIFY(told.at(0).at(1).toString().startsWith(QStringLiteral("The disk is full: the recording goes on")));
+        QCOMPARE(told.at(1).at(1).toString(),
+                 QStringLiteral("There is room again: the recording's audio was written in full."));
+        rig.coordinator->stop();
+        const auto recording = rig.coordinator->lastRecording();
+        const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
+        QVERIFY(wav);
+        const std::vector<float> all = tone(qint64(kSeconds) * 16'000);
+        QCOMPARE(wav->samples.size(), all.size());
+        for (size_t i = 0; i < all.size(); i += 997)
+            QVERIFY2(std::abs(wav->samples[i] - all[i]) < 1e-3, qPrintable(QString::number(i)));
+        const auto kept = speech::readAudioFile(*recording->keptAudioPath());
+        QVERIFY(kept && kept->samples.size() >= all.size());
+        recording->discardKeptAudio();
+        recording->discardAnalysisAudio();
+    }
+
     // The fault: a stop during a start was lost, and the microphone opened
     // afterwards. Stopped at any step, the start ends and nothing stays open.
     void stopDuringStartLeavesNothingOpen_data()

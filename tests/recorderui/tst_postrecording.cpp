@@ -719,6 +719,58 @@ private slots:
         QVERIFY(diagnostics().contains(QStringLiteral("resumed: recording ") + uuidText(recording->id())));
     }
 
+    // A recording the user stopped that was kept for want of a speech model
+    // (the widget said so then) is no interrupted recording at the next
+    // start: it waits on without a word, listed as kept, and once stored it
+    // is told as the kept recording it was.
+    void aKeptRecordingIsToldAsKeptNotInterrupted()
+    {
+        Pipeline p;
+        const auto recording = p.recording(salesCall(), 900, QStringLiteral("Zoom"));
+        {
+            auto wav = speech::AudioFileWriter::create(*recording->analysisAudioPath(),
+                                                       speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> quiet(16'000 * 20, 0.05f);
+            QVERIFY(wav->write(quiet.data(), quiet.size()));
+        }
+        recording->windowStarted();
+        recording->windowGivenUp({Speaker::Me, qint64(15'000), qint64(20'000)});
+        bool haveModel = false;
+        p.transcribeLater = [&](std::vector<float>, QObject *, std::function<void(const LaterText &)> done) {
+            done(haveModel ? LaterText(QStringLiteral("We can start in March."))
+                           : LaterText(speech::TranscriptionError::NoModel));
+        };
+        const auto first = p.run(recording);
+        QVERIFY(first);
+        QCOMPARE(first->kind, Kind::WaitingForModel);
+        QVERIFY(!first->waited);
+
+        // The next start, still without a model, then with one.
+        for (const bool model : {false, true}) {
+            p.processor.reset();
+            haveModel = model;
+            std::optional<PostRecordingOutcome> outcome;
+            connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                    [&](const PostRecordingOutcome &o) { outcome = o; });
+            QCOMPARE(p.make().recoverUnsaved(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), kWait);
+            QVERIFY(outcome->waited);
+            const recorderui::RecoveryNotice notice = recorderui::recoveryNotice(*outcome);
+            if (!model) {
+                QCOMPARE(outcome->kind, Kind::WaitingForModel);
+                QVERIFY2(notice.title.isEmpty() && notice.sentence.isEmpty(), qPrintable(notice.sentence));
+                QCOMPARE(p.make().keptRecordings().size(), 1);
+                continue;
+            }
+            QCOMPARE(outcome->kind, Kind::Stored);
+            QCOMPARE(notice.title, QStringLiteral("Recording saved"));
+            QVERIFY2(notice.sentence.startsWith(
+                         QStringLiteral("A kept recording has been finished and saved with your meetings.")),
+                     qPrintable(notice.sentence));
+        }
+    }
+
     // Audio files in the working folder that no kept recording or meeting
     // names (a recording that never reached its stop) are noted at the next
     // start and left where they are: they may be the only copy of something
@@ -988,8 +1040,9 @@ private slots:
     // A recording's record is read tolerantly and never turns into a
     // deletion: times without milliseconds are read; a line that cannot be
     // read has the recording transcribed again from its audio, whole; a
-    // record that cannot be read at all is set aside and its recording,
-    // found by its id, transcribed from its audio. Only a transcript of the
+    // record that cannot be read at all, or whose id is not its name's, is
+    // set aside and its recording, found by the id of its name, transcribed
+    // from its audio. Only a transcript of the
     // whole audio is judged.
     void recordsAreReadTolerantly_data()
     {
@@ -1039,6 +1092,12 @@ private slots:
             << QStringList {kPricing} << 1 << false;
         QTest::newRow("cut off mid-write")
             << QString(record).replace(QStringLiteral("%LINES"), good).left(180) << QStringList {kPricing} << 1 << true;
+        // Its audio is named by the id its file name carries.
+        QTest::newRow("an id that is not its file name's")
+            << QString(record)
+                   .replace(QStringLiteral("%LINES"), good)
+                   .replace(QStringLiteral("%ID"), uuidText(QUuid::createUuid()))
+            << QStringList {kPricing} << 1 << true;
     }
     void recordsAreReadTolerantly()
     {

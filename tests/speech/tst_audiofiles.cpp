@@ -9,6 +9,7 @@
 #include "speech/AudioFiles.h"
 #include "speech/OrvoAudioRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -369,6 +370,53 @@ private slots:
                  qPrintable(QString::number(read.size())));
     }
 
+    // What a process killed while it rewrote a closed AAC file leaves: the
+    // copy beside the file goes at the next start (also one whose file has
+    // moved on, and a link under such a name, never what it leads to); the
+    // file stays as it was, and a rewrite going on now is left alone.
+    void unfinishedRewritesGo()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        const QString kept = folder.filePath(QStringLiteral("orvo-capture-A.m4a"));
+        const QString suffix = QLatin1String(AudioFileWriter::kRewriteSuffix);
+        const QString outside = m_dir.filePath(QStringLiteral("the user's.m4a"));
+        QVERIFY(write(kept, "fragmented, whole") && write(kept + suffix, QByteArray(44, 'h'))
+                && write(folder.filePath(QStringLiteral("orvo-capture-B.m4a")) + suffix, QByteArray(44, 'h'))
+                && write(outside, "the user's own"));
+        QVERIFY(QFile::link(outside, folder.filePath(QStringLiteral("orvo-capture-C.m4a")) + suffix));
+        // The start of the run: a moment after every file above was made.
+        const QDateTime before = QDateTime::currentDateTime().addSecs(1);
+        const QString now = folder.filePath(QStringLiteral("orvo-capture-D.m4a")) + suffix;
+        QVERIFY(write(now, "being written"));
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::System)) {
+            if (folder.filePath(name) == now)
+                continue;
+            QFile file(folder.filePath(name));
+            // A link keeps its own time, from before the start.
+            if (!QFileInfo(file).isSymLink())
+                QVERIFY(file.open(QIODevice::ReadWrite)
+                        && file.setFileTime(before.addSecs(-60), QFile::FileModificationTime));
+        }
+        QFile fresh(now);
+        QVERIFY(fresh.open(QIODevice::ReadWrite) && fresh.setFileTime(before.addSecs(5), QFile::FileModificationTime));
+
+        const QStringList removed = removeUnfinishedRewrites(folder.path(), before);
+        QCOMPARE(removed.size(), 3);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System, QDir::Name),
+                 QStringList({QStringLiteral("orvo-capture-A.m4a"), QStringLiteral("orvo-capture-D.m4a") + suffix}));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("fragmented, whole"));
+        QFile user(outside);
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QCOMPARE(user.readAll(), QByteArray("the user's own"));
+    }
+
     void cannotCreate()
     {
         QVERIFY(!OrvoAudioRecorder::create(m_dir.filePath(QStringLiteral("no/such/folder/x.wav")),
@@ -461,6 +509,68 @@ private slots:
         for (size_t i = 0; i < 1'600; ++i)
             QVERIFY(std::abs(tail[10 + i] - chunk[i]) < 1e-3 && std::abs(tail[1'610 + i] - chunk[i]) < 1e-3);
         QFile::remove(path);
+    }
+
+    // A disk without room is not written to: what is final waits in memory
+    // and is written, in its place, once there is room; past the bound the
+    // oldest is let go and silence stands in its place, so everything after
+    // it keeps its place; what still waits at the end is lost, and counted.
+    void aFullDiskHoldsTheAudioBack()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("full.wav"));
+        const auto start = std::chrono::steady_clock::now();
+        qint64 free = qint64(1) << 30;
+        auto recorder = OrvoAudioRecorder::create(path, start, true, [&] { return std::optional(free); });
+        QVERIFY(recorder);
+        // One second of a level of its own for each second of the recording.
+        const auto second = [&](int s) {
+            recorder->append(Side::Me, std::vector<float>(16'000, float(s % 100 + 1) / 128.0f), start + s * 1s);
+        };
+        const qint64 bound = OrvoAudioRecorder::kMostHeldBack / 16'000;
+        for (int s = 0; s < 10; ++s)
+            second(s);
+        free = OrvoAudioRecorder::kHeadroomBytes - 1; // full for 30 s, then room
+        for (int s = 10; s < 40; ++s)
+            second(s);
+        QVERIFY(recorder->heldBackCount() > 0);
+        QCOMPARE(QFileInfo(path).size(), qint64(44 + 2 * 8 * 16'000));
+        free = qint64(1) << 30;
+        second(40);
+        QCOMPARE(recorder->heldBackCount(), 0);
+        QCOMPARE(recorder->lostCount(), 0);
+        // Full for 20 s longer than the bound: the oldest 20 s are let go
+        // (what becomes final lags two seconds behind what comes in).
+        free = 0;
+        const int full = 41;
+        for (int s = full; s < full + bound + 20; ++s)
+            second(s);
+        QCOMPARE(recorder->lostCount(), 20 * 16'000);
+        const int lostFrom = full - 2;
+        free = qint64(1) << 30;
+        const int end = full + int(bound) + 30;
+        for (int s = full + int(bound) + 20; s < end; ++s)
+            second(s);
+        QCOMPARE(recorder->heldBackCount(), 0);
+        const qint64 lost = recorder->lostCount();
+        // Full at the end: the last two seconds wait and go.
+        free = 0;
+        recorder->finish();
+        QCOMPARE(recorder->lostCount(), lost + 2 * 16'000);
+
+        SF_INFO info {};
+        SNDFILE *file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+        QVERIFY(file);
+        QCOMPARE(qint64(info.frames), qint64(end - 2) * 16'000);
+        std::vector<float> all(size_t(info.frames));
+        QCOMPARE(sf_read_float(file, all.data(), info.frames), info.frames);
+        sf_close(file);
+        for (qint64 s = 0; s < end - 2; ++s) {
+            const float level = all[size_t(s * 16'000 + 8'000)];
+            if (s >= lostFrom && s < lostFrom + 20)
+                QVERIFY2(level == 0.0f, qPrintable(QString::number(s)));
+            else
+                QVERIFY2(std::abs(level - float(s % 100 + 1) / 128.0f) < 1e-3, qPrintable(QString::number(s)));
+        }
     }
 
     void spanMs_data()
