@@ -456,8 +456,12 @@ private slots:
         QObject *motion = hud.window()->rootObject()->findChild<QObject *>(QStringLiteral("ringMotion"));
         QVERIFY(motion);
         QVERIFY(!motion->property("running").toBool());
+        QSignalSpy frames(hud.window(), &QQuickWindow::frameSwapped);
         hud.update(DictationFeedbackState::transcribing());
         QTRY_VERIFY(motion->property("running").toBool());
+        // Seen turning for a few frames, then hidden.
+        frames.clear();
+        QTRY_VERIFY(frames.size() >= 3);
         hud.hide();
         QTRY_VERIFY(!motion->property("running").toBool());
         QTRY_VERIFY(!animations.isRunning());
