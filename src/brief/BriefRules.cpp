@@ -278,6 +278,10 @@ CardColumn cardColumn(const CardInput &input)
         return status == CallPreparationStatus::PreparationComplete ? CardColumn::ViewOnly : CardColumn::None;
     if (!status)
         return input.isPreparingOptimistically ? CardColumn::Preparing : CardColumn::Prepare;
+    // A stalled preparation offers its retry, and while that request runs
+    // the card waits with it.
+    if (input.isStalled && records::isPreparationRunning(status))
+        return input.isPreparingOptimistically ? CardColumn::Preparing : CardColumn::Stalled;
     switch (*status) {
     case CallPreparationStatus::PreparingContext: return CardColumn::Preparing;
     case CallPreparationStatus::ContextAvailable: return CardColumn::Researching;
@@ -300,6 +304,7 @@ QString cardColumnKey(CardColumn column)
     case CardColumn::PreparedLive: return QStringLiteral("preparedLive");
     case CardColumn::ViewOnly: return QStringLiteral("viewOnly");
     case CardColumn::Failed: return QStringLiteral("failed");
+    case CardColumn::Stalled: return QStringLiteral("stalled");
     case CardColumn::Reconnect: return QStringLiteral("reconnect");
     case CardColumn::NoPrep: return QStringLiteral("noPrep");
     case CardColumn::Prepare: return QStringLiteral("prepare");

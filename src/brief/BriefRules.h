@@ -99,6 +99,7 @@ enum class CardColumn {
     PreparedLive, // "View Prep" and "Open coach"
     ViewOnly, // a past prepared meeting: "View Prep"
     Failed, // "Prep failed" and "Retry"
+    Stalled, // "Prep is taking too long" and "Retry"
     Reconnect, // "Reconnect"
     NoPrep, // "No prep"
     Prepare, // "Prepare Now"
@@ -110,6 +111,8 @@ struct CardInput
     bool isPast = false;
     bool isLive = false;
     bool isPreparingOptimistically = false;
+    // Under way but unmoved for long (CalendarViewModel::stalledMeetingIds).
+    bool isStalled = false;
 };
 CardColumn cardColumn(const CardInput &input);
 QString cardColumnKey(CardColumn column);

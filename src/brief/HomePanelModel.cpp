@@ -84,10 +84,11 @@ void HomePanelModel::attach()
         using integrations::CalendarViewModel;
         for (const auto signal :
              {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged,
-              &CalendarViewModel::loadingChanged, &CalendarViewModel::checkingStatusChanged,
-              &CalendarViewModel::connectedProviderChanged, &CalendarViewModel::errorMessageChanged,
-              &CalendarViewModel::sourceErrorsChanged, &CalendarViewModel::showProviderPickerChanged,
-              &CalendarViewModel::localCalendarNoticesChanged, &CalendarViewModel::hasLocalCalendarChanged})
+               &CalendarViewModel::stalledMeetingIdsChanged, &CalendarViewModel::loadingChanged,
+               &CalendarViewModel::checkingStatusChanged, &CalendarViewModel::connectedProviderChanged,
+               &CalendarViewModel::errorMessageChanged, &CalendarViewModel::sourceErrorsChanged,
+               &CalendarViewModel::showProviderPickerChanged, &CalendarViewModel::localCalendarNoticesChanged,
+               &CalendarViewModel::hasLocalCalendarChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
         connect(m_calendar, &CalendarViewModel::integrationManagerChanged, this, &HomePanelModel::watchManager);
         connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
@@ -289,6 +290,7 @@ void HomePanelModel::recompute()
             input.isLive
                 = event.parley_hound_call && liveId && QString::number(event.parley_hound_call->callId) == *liveId;
             input.isPreparingOptimistically = m_calendar && m_calendar->preparingMeetingIds().contains(id);
+            input.isStalled = m_calendar && m_calendar->stalledMeetingIds().contains(id);
             cards.append({{QStringLiteral("key"), id},
                           {QStringLiteral("timeText"), event.startTimeText()},
                           {QStringLiteral("title"), event.displayTitle()},

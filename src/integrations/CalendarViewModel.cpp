@@ -28,6 +28,16 @@ bool inProgress(const CalendarEvent &event)
     return event.parley_hound_call && records::isPreparationRunning(event.parley_hound_call->status());
 }
 
+// How far a preparation has come: context, research, then any end.
+int stageOf(const records::ParleyhoundCallEnvelope &call)
+{
+    switch (call.status().value_or(records::CallPreparationStatus::Failed)) {
+    case records::CallPreparationStatus::PreparingContext: return 0;
+    case records::CallPreparationStatus::ContextAvailable: return 1;
+    default: return 2;
+    }
+}
+
 QDate localDay(const QDateTime &instant)
 {
     return instant.toLocalTime().date();
@@ -98,6 +108,7 @@ CalendarViewModel::~CalendarViewModel() = default;
 void CalendarViewModel::setEvents(const QList<CalendarEvent> &events)
 {
     m_events = events;
+    trackPreparations();
     emit eventsChanged();
 }
 
@@ -125,6 +136,7 @@ void CalendarViewModel::configure(const NetworkClient &client, IntegrationManage
 void CalendarViewModel::reconfigure(IntegrationManager *manager, const NetworkClient &client)
 {
     stopPrepPolling();
+    m_prepReplies.clear();
     m_service.emplace(client);
     m_prepService.emplace(client);
     if (m_manager != manager) {
@@ -291,7 +303,8 @@ void CalendarViewModel::loadEvents(std::function<void()> done)
     }
     setLoading(true);
     const QDateTime day = m_selectedDate;
-    fetchEvents(day, [this, day, done = std::move(done)](const Expected<DayFetch, APIError> &fetched) {
+    const quint64 listing = ++m_listingsSent;
+    fetchEvents(day, [this, day, listing, done = std::move(done)](const Expected<DayFetch, APIError> &fetched) {
         const bool stale = !isSelectedDay(day);
         if (!fetched) {
             if (!stale) {
@@ -316,12 +329,8 @@ void CalendarViewModel::loadEvents(std::function<void()> done)
                 done();
             return;
         }
-        const QList<CalendarEvent> merged = mergeLocalEvents(fetched->events, fetched->local);
-        if (!sameEvents(merged, m_events))
-            setEvents(merged);
-        m_loadedDay = day;
+        applyListing(*fetched, day, listing);
         setErrorMessage(std::nullopt);
-        applySourceErrors(fetched->responses);
         startPrepPollingIfNeeded();
         setLoading(false);
         if (done)
@@ -478,6 +487,44 @@ QList<CalendarEvent> CalendarViewModel::mergeLocalEvents(const QList<CalendarEve
     return merged;
 }
 
+void CalendarViewModel::applyListing(const DayFetch &fetched, const QDateTime &day, quint64 listing)
+{
+    if (listing < m_listingShown) {
+        qCDebug(lcCalendarModel, "Discarding a listing of the day sent before the one shown");
+        return trackPreparations();
+    }
+    m_listingShown = listing;
+    QList<CalendarEvent> merged = mergeLocalEvents(fetched.events, fetched.local);
+    applyPrepReplies(merged, listing);
+    m_loadedDay = day;
+    applySourceErrors(fetched.responses);
+    if (!sameEvents(merged, m_events))
+        setEvents(merged);
+    else
+        trackPreparations();
+}
+
+// A preparation's answer is newer than a listing sent before it, and than a
+// listing that does not show its call yet or shows it at an earlier stage (a
+// calendar read from a store that has not caught up): the answer stays until
+// a later listing catches up with it.
+void CalendarViewModel::applyPrepReplies(QList<CalendarEvent> &events, quint64 listing)
+{
+    for (CalendarEvent &event : events) {
+        const auto reply = m_prepReplies.find(event.event_id);
+        if (reply == m_prepReplies.end())
+            continue;
+        const std::optional<records::ParleyhoundCallEnvelope> &listed = event.parley_hound_call;
+        const bool behind
+            = !listed || (listed->callId == reply->call.callId && stageOf(*listed) < stageOf(reply->call));
+        if (listing >= reply->firstLaterListing && !behind) {
+            m_prepReplies.erase(reply);
+            continue;
+        }
+        event.parley_hound_call = reply->call;
+    }
+}
+
 void CalendarViewModel::applySourceErrors(const QList<records::UpcomingEventsResponse> &responses)
 {
     QStringList lines;
@@ -619,17 +666,25 @@ void CalendarViewModel::prepareNow(const CalendarEvent &event, bool force)
             qCInfo(lcCalendarModel, "prepare-from-meeting OK call=%lld status=%s created=%d",
                    static_cast<long long>(reply.callId), qUtf8Printable(reply.callPreparationStatus),
                    int(reply.created));
-            // The reply's call record shows at once; the reload confirms it.
+            // The reply's call record shows at once and stands against older
+            // listings; the reload confirms it. Its status is new, even when
+            // it reads as before: a stalled preparation's clock starts again.
+            const records::ParleyhoundCallEnvelope call {reply.callId, reply.callPreparationStatus,
+                                                         reply.pleaseWaitLock};
+            m_prepReplies.insert(eventId, {call, m_listingsSent + 1});
+            m_prepProgress.remove(eventId);
+            QList<CalendarEvent> events = m_events;
             bool changed = false;
-            for (CalendarEvent &stored : m_events) {
+            for (CalendarEvent &stored : events) {
                 if (stored.event_id != eventId)
                     continue;
-                stored.parley_hound_call = records::ParleyhoundCallEnvelope {reply.callId, reply.callPreparationStatus,
-                                                                             reply.pleaseWaitLock};
+                stored.parley_hound_call = call;
                 changed = true;
             }
             if (changed)
-                emit eventsChanged();
+                setEvents(events);
+            else
+                trackPreparations();
             if (!m_service) {
                 startPrepPollingIfNeeded();
                 return finishPreparing(eventId);
@@ -644,9 +699,39 @@ void CalendarViewModel::finishPreparing(const QString &eventId)
         emit preparingMeetingIdsChanged();
 }
 
+// A meeting the poll waits for: in preparation and not stalled.
 bool CalendarViewModel::hasMeetingInPreparation() const
 {
-    return std::any_of(m_events.cbegin(), m_events.cend(), inProgress);
+    return std::any_of(m_events.cbegin(), m_events.cend(), [this](const CalendarEvent &event) {
+        return inProgress(event) && !m_stalled.contains(event.event_id);
+    });
+}
+
+// Notes when each listed preparation's status last moved, and which have not
+// moved for kPrepStall.
+void CalendarViewModel::trackPreparations()
+{
+    const std::chrono::milliseconds now = m_clock.elapsed();
+    QHash<QString, PrepProgress> progress;
+    QSet<QString> stalled;
+    for (const CalendarEvent &event : std::as_const(m_events)) {
+        if (!inProgress(event))
+            continue;
+        PrepProgress &known = progress[event.event_id];
+        known = m_prepProgress.value(event.event_id, {*event.parley_hound_call, now});
+        if (known.call != *event.parley_hound_call)
+            known = {*event.parley_hound_call, now};
+        if (now - known.since >= kPrepStall)
+            stalled.insert(event.event_id);
+    }
+    m_prepProgress = std::move(progress);
+    if (stalled == m_stalled)
+        return;
+    for (const QString &id : stalled - m_stalled)
+        qCWarning(lcCalendarModel, "Preparation of meeting %s stalled: no change for %lld minutes", qUtf8Printable(id),
+                  static_cast<long long>(kPrepStall.count()));
+    m_stalled = std::move(stalled);
+    emit stalledMeetingIdsChanged();
 }
 
 void CalendarViewModel::startPrepPollingIfNeeded()
@@ -654,12 +739,6 @@ void CalendarViewModel::startPrepPollingIfNeeded()
     if (m_prepPolling || !m_service || !hasMeetingInPreparation())
         return;
     m_prepPolling = true;
-    m_prepStatuses.clear();
-    for (const CalendarEvent &event : std::as_const(m_events)) {
-        if (inProgress(event))
-            m_prepStatuses.insert(event.event_id, event.parley_hound_call->callPreparationStatus);
-    }
-    m_prepChangedAt = m_clock.elapsed();
     m_prepPause->start(kPrepPoll);
 }
 
@@ -676,37 +755,22 @@ void CalendarViewModel::pollPreparations()
         return stopPrepPolling();
     const int run = m_prepRun;
     const QDateTime day = m_selectedDate;
-    fetchEvents(day, [this, run, day](const Expected<DayFetch, APIError> &fetched) {
+    const quint64 listing = ++m_listingsSent;
+    fetchEvents(day, [this, run, day, listing](const Expected<DayFetch, APIError> &fetched) {
         if (run != m_prepRun)
             return;
         if (!fetched) {
             qCCritical(lcCalendarModel, "Prep poll fetch failed: %s", qUtf8Printable(fetched.error().description()));
+            trackPreparations();
         } else if (isSelectedDay(day)) {
-            const QList<CalendarEvent> merged = mergeLocalEvents(fetched->events, fetched->local);
-            if (!sameEvents(merged, m_events))
-                setEvents(merged);
-            m_loadedDay = day;
-            applySourceErrors(fetched->responses);
+            applyListing(*fetched, day, listing);
         } else {
             // The day moved on (midnight): the old day's reply is dropped.
             m_prepPause->start(kPrepPoll);
             return;
         }
+        // The poll ends when every preparation listed has ended or stalled.
         if (!hasMeetingInPreparation()) {
-            m_prepPolling = false;
-            return;
-        }
-        QHash<QString, QString> statuses;
-        for (const CalendarEvent &event : std::as_const(m_events)) {
-            if (inProgress(event))
-                statuses.insert(event.event_id, event.parley_hound_call->callPreparationStatus);
-        }
-        if (statuses != m_prepStatuses) {
-            m_prepStatuses = statuses;
-            m_prepChangedAt = m_clock.elapsed();
-        } else if (m_clock.elapsed() - m_prepChangedAt >= kPrepPollLimit) {
-            qCWarning(lcCalendarModel, "Prep poll stopped: %lld preparation(s) unchanged for 30 minutes",
-                      static_cast<long long>(statuses.size()));
             m_prepPolling = false;
             return;
         }

@@ -54,8 +54,9 @@ public:
     static constexpr std::chrono::seconds kStatusWatch {2};
     // While a listed meeting is being prepared, the day is read this often.
     static constexpr std::chrono::seconds kPrepPoll {12};
-    // The preparation poll stops when no listed preparation changed for so long.
-    static constexpr std::chrono::minutes kPrepPollLimit {30};
+    // A preparation whose status has not moved for so long has stalled: it
+    // is told as such, with its retry, and the poll no longer waits for it.
+    static constexpr std::chrono::minutes kPrepStall {10};
     // After the backend's rate-limit answer a meeting waits this long.
     static constexpr std::chrono::seconds kPrepLock {60};
 
@@ -70,6 +71,9 @@ public:
     const QList<records::CalendarEvent> &events() const { return m_events; }
     void setEvents(const QList<records::CalendarEvent> &events);
     const QSet<QString> &preparingMeetingIds() const { return m_preparing; }
+    // Listed meetings whose preparation is under way but has not moved for
+    // kPrepStall; a new request for one takes it off.
+    const QSet<QString> &stalledMeetingIds() const { return m_stalled; }
     // The client of preparation requests alone (the live coach's, before
     // the shell configures the day).
     void setNetworkClient(const std::optional<NetworkClient> &client);
@@ -162,6 +166,7 @@ public:
 signals:
     void eventsChanged();
     void preparingMeetingIdsChanged();
+    void stalledMeetingIdsChanged();
     // The preparation could not be asked for; the sentence says why.
     void prepareFailed(const QString &eventId, const QString &message);
     void connectedProviderChanged();
@@ -194,6 +199,11 @@ private:
     QList<records::CalendarEvent> mergeLocalEvents(const QList<records::CalendarEvent> &events,
                                                    const QList<records::CalendarEvent> &local) const;
     void applySourceErrors(const QList<records::UpcomingEventsResponse> &responses);
+    // A fetched listing of the selected `day`, sent as listing number
+    // `listing`: shown unless a later one already is.
+    void applyListing(const DayFetch &fetched, const QDateTime &day, quint64 listing);
+    void applyPrepReplies(QList<records::CalendarEvent> &events, quint64 listing);
+    void trackPreparations();
     void showLocalOnly(std::function<void()> done);
     void readLocalAgain();
     void setLoading(bool loading);
@@ -228,15 +238,36 @@ private:
     QDateTime m_selectedDate;
     std::optional<QDateTime> m_loadedDay;
 
+    // Every listing of the day (a load's or a poll's) is numbered when it is
+    // sent; one sent before the listing shown is dropped when it comes.
+    quint64 m_listingsSent = 0;
+    quint64 m_listingShown = 0;
+
     std::optional<QString> m_prepError;
     QHash<QString, QDateTime> m_prepLockedUntil;
     std::unique_ptr<Timer> m_prepPause;
     bool m_prepPolling = false;
     // Each poll (and each set-up) is numbered; replies of an older one are dropped.
     int m_prepRun = 0;
-    // The listed preparations' statuses when they last changed, and when.
-    QHash<QString, QString> m_prepStatuses;
-    std::chrono::milliseconds m_prepChangedAt {0};
+    // What the backend answered to a meeting's preparation request, and the
+    // number of the first listing sent after that answer. It stands against
+    // listings sent before it and listings behind it (without the call, or
+    // with the same call at an earlier stage), until a listing catches up.
+    struct PrepReply
+    {
+        records::ParleyhoundCallEnvelope call;
+        quint64 firstLaterListing = 0;
+    };
+    QHash<QString, PrepReply> m_prepReplies;
+    // Each listed meeting in preparation: its call and status, and since
+    // when (ph::Clock's elapsed time) they stand so.
+    struct PrepProgress
+    {
+        records::ParleyhoundCallEnvelope call;
+        std::chrono::milliseconds since {0};
+    };
+    QHash<QString, PrepProgress> m_prepProgress;
+    QSet<QString> m_stalled;
 };
 
 } // namespace ph::integrations

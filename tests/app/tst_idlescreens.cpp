@@ -3,8 +3,10 @@
 // kept for the model, the backend gone), on every tab, settings pane, the
 // recorder widget and the minimised window, nothing moves once a wait's
 // first seconds are over (no running animation, wait motion, repeating timer
-// or animated image). Time is the test's clock, moved past those seconds.
+// or animated image, nor an animation job left ticking after its animation
+// stopped). Time is the test's clock, moved past those seconds.
 
+#include "support/AnimationDriverProbe.h"
 #include "support/IdleRig.h"
 
 #include "core/Clock.h"
@@ -29,6 +31,7 @@ private slots:
 
     void nothingMovesOnceTheWaitsHaveHadTheirSeconds()
     {
+        ph::test::AnimationDriverProbe animations;
         IdleRig rig;
         QVERIFY(rig.start());
         const auto pastTheWaits = std::chrono::milliseconds(ph::design::WaitMotion::kDefaultLimit + 1000);
@@ -46,6 +49,8 @@ private slots:
                              [&] {
                                  m_clock.advance(pastTheWaits);
                                  moving = rig.runningMotion();
+                                 if (animations.isRunning())
+                                     moving << QStringLiteral("an animation job");
                                  return moving.isEmpty();
                              },
                              3000),

@@ -212,6 +212,7 @@ private slots:
             bool live;
             bool optimistic;
             CardColumn expected;
+            bool stalled = false;
         };
         const Row rows[] = {
             {"local", "s3_preparation_complete", false, false, false, CardColumn::None},
@@ -227,9 +228,16 @@ private slots:
             {"google", "failed", false, false, true, CardColumn::Failed},
             {"google", "refresh_token_expired", false, false, false, CardColumn::Reconnect},
             {"google", "call_anyway", false, false, false, CardColumn::NoPrep},
+            // A stalled preparation offers its retry, and waits while that runs.
+            {"google", "s1_preparing_context", false, false, false, CardColumn::Stalled, true},
+            {"google", "s2_context_available", false, false, false, CardColumn::Stalled, true},
+            {"google", "s2_context_available", false, false, true, CardColumn::Preparing, true},
+            {"google", "s3_preparation_complete", false, false, false, CardColumn::Prepared, true},
+            {"google", "s1_preparing_context", true, false, false, CardColumn::None, true},
         };
         for (const Row &row : rows) {
-            const CardInput input {QString::fromUtf8(row.source), text(row.status), row.past, row.live, row.optimistic};
+            const CardInput input {
+                QString::fromUtf8(row.source), text(row.status), row.past, row.live, row.optimistic, row.stalled};
             QCOMPARE(cardColumn(input), row.expected);
         }
         const QDateTime now(QDate(2025, 3, 4), QTime(10, 0), QTimeZone::utc());

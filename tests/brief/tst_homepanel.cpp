@@ -223,6 +223,47 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.calendar.preparingMeetingIds().isEmpty(), 10'000);
     }
 
+    // A preparation that has not moved for long is told, with its retry,
+    // not shown as still preparing; the retry prepares it anew, waits while
+    // the request runs and follows the answer.
+    void stalledPreparationOffersRetry()
+    {
+        test::AppFixture fixture;
+        QVERIFY(fixture.signIn());
+        Rig rig(&fixture.auth);
+        rig.calendar.setNetworkClient(NetworkClient(fixture.auth));
+        const QDateTime now = rig.clock.now();
+        const QList<records::CalendarEvent> day {
+            meetingEvent(QStringLiteral("slow"), now.addSecs(3600), 30, QStringLiteral("s2_context_available"), 7)};
+        const auto slow = [&] {
+            return rig.cardOf(QStringLiteral("slow")).value("column").toString();
+        };
+        rig.calendar.setEvents(day);
+        QCOMPARE(slow(), QStringLiteral("researching"));
+        rig.clock.advance(integrations::CalendarViewModel::kPrepStall - std::chrono::seconds(1));
+        rig.calendar.setEvents(day);
+        QCOMPARE(slow(), QStringLiteral("researching"));
+        rig.clock.advance(std::chrono::seconds(1));
+        rig.calendar.setEvents(day);
+        QCOMPARE(slow(), QStringLiteral("stalled"));
+
+        const QString path = QStringLiteral("/api/calls/prepare-from-meeting/");
+        fixture.server.enqueue(
+            "POST", path,
+            devserver::Reply::json(200,
+                                   R"({"call_id":7,"call_preparation_status":"s2_context_available",)"
+                                   R"("calendar_provider":"google","calendar_event_id":"slow",)"
+                                   R"("please_wait_lock":true,"created":false,"prep_triggered":true})"));
+        rig.panel->retry(QStringLiteral("slow"));
+        QCOMPARE(slow(), QStringLiteral("preparing"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.calendar.preparingMeetingIds().isEmpty(), 10'000);
+        QCOMPARE(slow(), QStringLiteral("researching"));
+        QVERIFY(rig.calendar.stalledMeetingIds().isEmpty());
+        const auto sent = fixture.server.requestsTo(path);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().body.contains(R"("force_reprepare":true)"));
+    }
+
     void viewBriefAndReconnect()
     {
         Rig rig;

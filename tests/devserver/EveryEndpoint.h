@@ -28,6 +28,11 @@ inline QList<QPair<const char *, APIEndpoint>> everyEndpoint(const QString &upda
     using devserver::Backend;
     const Json record = Json::object();
     const QString id = QStringLiteral("12");
+    // A meeting the sample calendar lists, as it lists it on its day.
+    CalendarEvent listed;
+    listed.event_id = QStringLiteral("dev-outlook-1");
+    listed.title = QStringLiteral("Fabrikam quarterly review");
+    listed.start_time = QStringLiteral("2025-03-01T19:30:00+0000");
     return {
         {"verifyOTP", AuthEndpoints::verifyOTP({QString::fromLatin1(Backend::kDemoOtp)})},
         {"resendOTP", AuthEndpoints::resendOTP()},
@@ -39,7 +44,7 @@ inline QList<QPair<const char *, APIEndpoint>> everyEndpoint(const QString &upda
         {"endCall", LiveCallEndpoints::endCall({})},
         {"gladiaSession", LiveCallEndpoints::gladiaSession(GladiaSessionRequest::forLiveCall())},
         {"askAIQuick", LiveCallEndpoints::askAIQuick({})},
-        {"prepareFromMeeting", CallPrepEndpoints::prepareFromMeeting({})},
+        {"prepareFromMeeting", CallPrepEndpoints::prepareFromMeeting({listed, false})},
         {"upcomingEvents", CallPrepEndpoints::upcomingEvents(QStringLiteral("2025-03-01"))},
         {"listCalls", CallEndpoints::listCalls(2, 20, QStringLiteral("x"))},
         {"createCall", CallEndpoints::createCall({})},

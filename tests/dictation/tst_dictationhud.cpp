@@ -21,6 +21,7 @@
 #include "platform/x11/WindowStates.h"
 #include "shell/PanelPlacement.h"
 #include "support/AccessibilityBus.h"
+#include "support/AnimationDriverProbe.h"
 #include "support/WindowPictures.h"
 
 #include <QCursor>
@@ -441,22 +442,29 @@ private slots:
     }
 
     // The transcription's ring turns as the design system's waits do: while
-    // the pill is seen and transcribing, for the first seconds only.
+    // the pill is seen and transcribing, for the first seconds only. Once
+    // hidden nothing of it ticks on: no animation is left running.
     void theRingTurnsOnlyWhileItIsSeen()
     {
         ph::ManualClock clock;
         ph::Clock::setShared(&clock);
         const auto restore = qScopeGuard([] { ph::Clock::setShared(nullptr); });
+        ph::test::AnimationDriverProbe animations;
         PHDictationHUD hud;
         hud.show(DictationFeedbackState::recording());
         QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
         QObject *motion = hud.window()->rootObject()->findChild<QObject *>(QStringLiteral("ringMotion"));
         QVERIFY(motion);
         QVERIFY(!motion->property("running").toBool());
+        QSignalSpy frames(hud.window(), &QQuickWindow::frameSwapped);
         hud.update(DictationFeedbackState::transcribing());
         QTRY_VERIFY(motion->property("running").toBool());
+        // Seen turning for a few frames, then hidden.
+        frames.clear();
+        QTRY_VERIFY(frames.size() >= 3);
         hud.hide();
         QTRY_VERIFY(!motion->property("running").toBool());
+        QTRY_VERIFY(!animations.isRunning());
         hud.show(DictationFeedbackState::transcribing());
         QTRY_VERIFY(motion->property("running").toBool());
         clock.advance(std::chrono::milliseconds(motion->property("limit").toInt()));

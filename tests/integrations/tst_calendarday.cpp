@@ -319,8 +319,91 @@ private slots:
         QCOMPARE(fx().requests("POST", kPrepare), 4);
     }
 
-    // A meeting in preparation reloads the day every 12 s; the poll stops
-    // after 30 minutes without a change of status, and at a new set-up.
+    // A preparation's answer shows at once and stands against the listings
+    // that have not caught up with it: one that does not list the call yet
+    // (a development calendar that never does), and one sent before the
+    // answer that comes after it. A listing that catches up takes over.
+    void preparationAnswerStandsAgainstOlderListings()
+    {
+        fx().routes().setEvents(Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s1_preparing_context"),
+                                             meeting("p2", "Plain", "2026-03-02T15:00:00Z")}));
+        auto [manager, calendar] = linked();
+        QTRY_VERIFY(calendar->isPrepPolling());
+        const auto eventOf = [&](const char *id) {
+            for (const records::CalendarEvent &event : calendar->events()) {
+                if (event.event_id == QLatin1String(id))
+                    return event;
+            }
+            return records::CalendarEvent {};
+        };
+        const auto statusOf = [&](const char *id) {
+            const records::CalendarEvent event = eventOf(id);
+            return event.parley_hound_call ? event.parley_hound_call->callPreparationStatus : QString();
+        };
+        const auto answer = [&](int callId, const char *status) {
+            fx().app.server.enqueue(
+                "POST", kPrepare,
+                devserver::Reply::json(200,
+                                       QStringLiteral(R"({"call_id":%1,"call_preparation_status":"%2",)"
+                                                      R"("calendar_provider":"google","calendar_event_id":"",)"
+                                                      R"("please_wait_lock":false,"created":true,)"
+                                                      R"("prep_triggered":true})")
+                                           .arg(callId)
+                                           .arg(QLatin1String(status))
+                                           .toUtf8()));
+        };
+
+        // The reload after the answer does not list the new call.
+        answer(9, "s1_preparing_context");
+        calendar->prepareNow(eventOf("p2"), false);
+        QTRY_VERIFY(calendar->preparingMeetingIds().isEmpty());
+        QCOMPARE(statusOf("p2"), QStringLiteral("s1_preparing_context"));
+        QCOMPARE(eventOf("p2").parley_hound_call->callId, 9);
+
+        // A poll's listing, sent before the answer, comes after it.
+        const auto rearmed = [&] {
+            return fx().clock.activeTimerCount() == 2;
+        };
+        QTRY_VERIFY(rearmed());
+        devserver::Reply stale = devserver::Reply::json(
+            200,
+            QByteArray::fromStdString(Json {
+                {"google_meetings",
+                 Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s1_preparing_context"),
+                              meeting("p2", "Plain", "2026-03-02T15:00:00Z")})},
+                {"outlook_meetings", Json::array()},
+                {"total_count", 2}}.dump()));
+        stale.delay = 1500ms;
+        fx().app.server.enqueue("GET", kUpcoming, stale);
+        fx().app.server.enqueue("GET", kUpcoming, stale);
+        const qsizetype before = dayReads();
+        fx().clock.advance(CalendarViewModel::kPrepPoll);
+        QTRY_COMPARE(dayReads(), before + 2);
+        // Meanwhile the backend moves on and answers a preparation at research.
+        fx().routes().setEvents(Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s2_context_available"),
+                                             meeting("p2", "Plain", "2026-03-02T15:00:00Z")}));
+        answer(5, "s2_context_available");
+        calendar->prepareNow(eventOf("p1"), false);
+        QTRY_VERIFY(calendar->preparingMeetingIds().isEmpty());
+        QCOMPARE(statusOf("p1"), QStringLiteral("s2_context_available"));
+        // The poll's listing came and changed nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(rearmed(), 10'000);
+        QCOMPARE(statusOf("p1"), QStringLiteral("s2_context_available"));
+        QCOMPARE(statusOf("p2"), QStringLiteral("s1_preparing_context"));
+
+        // A listing that catches up takes over.
+        Json failed = meeting("p2", "Plain", "2026-03-02T15:00:00Z", "failed");
+        failed["parley_hound_call"]["call_id"] = 9;
+        fx().routes().setEvents(
+            Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s3_preparation_complete"), failed}));
+        QVERIFY(fx().run([&](auto done) { calendar->loadEvents(done); }));
+        QCOMPARE(statusOf("p1"), QStringLiteral("s3_preparation_complete"));
+        QCOMPARE(statusOf("p2"), QStringLiteral("failed"));
+    }
+
+    // A meeting in preparation reloads the day every 12 s; a preparation
+    // whose status has not moved for ten minutes has stalled, and the poll
+    // stops when nothing listed is left to wait for, and at a new set-up.
     void preparationPoll()
     {
         fx().routes().setEvents(
@@ -340,20 +423,28 @@ private slots:
         // A change of status keeps it going.
         fx().routes().setEvents(
             Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s2_context_available")}));
-        fx().clock.advance(CalendarViewModel::kPrepPollLimit);
+        fx().clock.advance(CalendarViewModel::kPrepStall);
         QTRY_COMPARE(dayReads(), start + 4);
         QTRY_VERIFY(rearmed());
         QVERIFY(calendar->isPrepPolling());
-        // Unchanged for 30 minutes: it stops.
-        fx().clock.advance(CalendarViewModel::kPrepPollLimit);
+        QVERIFY(calendar->stalledMeetingIds().isEmpty());
+        // Unchanged for ten minutes: stalled, and the poll stops.
+        QSignalSpy stalled(calendar.get(), &CalendarViewModel::stalledMeetingIdsChanged);
+        fx().clock.advance(CalendarViewModel::kPrepStall);
         QTRY_COMPARE(dayReads(), start + 6);
         QTRY_VERIFY(!calendar->isPrepPolling());
+        QCOMPARE(calendar->stalledMeetingIds(), QSet<QString> {QStringLiteral("p1")});
+        QCOMPARE(stalled.size(), 1);
         fx().clock.advance(1min);
         QTest::qWait(100);
         QCOMPARE(dayReads(), start + 6);
 
-        // A new set-up ends a running poll.
+        // A status that moves again is no longer stalled; a new set-up ends
+        // a running poll.
+        fx().routes().setEvents(
+            Json::array({meeting("p1", "Prep me", "2026-03-02T13:00:00Z", "s1_preparing_context")}));
         QVERIFY(fx().run([&](auto done) { calendar->loadEvents(done); }));
+        QVERIFY(calendar->stalledMeetingIds().isEmpty());
         QVERIFY(calendar->isPrepPolling());
         calendar->reconfigure(manager.get(), *fx().client);
         QVERIFY(!calendar->isPrepPolling());

@@ -80,8 +80,6 @@ private slots:
                                     << decodesAs<PredictMeetingResponse>([](const PredictMeetingResponse &r) {
                                            QCOMPARE(r.predictedMeeting->id(), QStringLiteral("dev-google-1"));
                                        });
-        QTest::newRow("prepare from meeting")
-            << QByteArray("POST") << "api/calls/prepare-from-meeting/" << decodesAs<PrepareFromMeetingResponse>();
         QTest::newRow("calls page") << QByteArray("GET") << "api/calls/?limit=20"
                                     << decodesAs<PaginatedCallResponse>([](const PaginatedCallResponse &r) {
                                            QCOMPARE(r.calls.size(), 3);
@@ -167,6 +165,92 @@ private slots:
             }
             QCOMPARE(briefs, 2);
         }
+    }
+
+    // A meeting's preparation starts when it is asked for and moves a stage
+    // on at each later listing of its day, until complete; the meeting's
+    // brief says where it stands. A meeting the fixture lists under way moves
+    // on the same way. Asking again does not start it over unless forced.
+    void aPreparationMovesOnAtEachListing()
+    {
+        const QDate day(2031, 3, 3);
+        const auto list = [&] {
+            const Answer listed = send(
+                m_network, m_server.baseUrl(), "GET",
+                QStringLiteral("api/askai/all-upcoming-events/?date=%1&timezone=UTC").arg(day.toString(Qt::ISODate)));
+            const auto events = decode<UpcomingEventsResponse>(QByteArrayView(listed.body));
+            QMap<QString, CalendarEvent> byId;
+            for (const CalendarEvent &event :
+                 events ? events->google_meetings + events->outlook_meetings : QList<CalendarEvent> {})
+                byId.insert(event.event_id, event);
+            return byId;
+        };
+        const auto statusOf = [](const CalendarEvent &event) {
+            return event.parley_hound_call ? event.parley_hound_call->callPreparationStatus : QString();
+        };
+        const auto prepare = [&](const CalendarEvent &event, bool force) {
+            const QByteArray body = QByteArray::fromStdString(PrepareFromMeetingRequest {event, force}.toJson().dump());
+            const Answer answer = ph::test::exchange(
+                m_network, "POST", m_server.baseUrl().resolved(QUrl("api/calls/prepare-from-meeting/")), body);
+            std::optional<PrepareFromMeetingResponse> reply;
+            if (const auto decoded = decode<PrepareFromMeetingResponse>(QByteArrayView(answer.body)))
+                reply = *decoded;
+            return std::pair(answer.status, reply);
+        };
+        const auto briefStatus = [&](qint64 callId) {
+            const Answer answer
+                = send(m_network, m_server.baseUrl(), "GET", QStringLiteral("api/calls/%1/brief/").arg(callId));
+            const auto brief = decode<CallBriefResponse>(QByteArrayView(answer.body));
+            return brief ? brief->callPreparationStatus : QString();
+        };
+
+        auto events = list();
+        const CalendarEvent unprepared = events.value(QStringLiteral("dev-outlook-1"));
+        QVERIFY(!unprepared.parley_hound_call);
+        QCOMPARE(statusOf(events.value(QStringLiteral("dev-google-2"))), QStringLiteral("s1_preparing_context"));
+
+        const auto [status, reply] = prepare(unprepared, false);
+        QCOMPARE(status, 200);
+        QVERIFY(reply);
+        QCOMPARE(reply->callPreparationStatus, QStringLiteral("s1_preparing_context"));
+        QVERIFY(reply->created);
+        QCOMPARE(reply->calendarEventId, QStringLiteral("dev-outlook-1"));
+        const qint64 callId = reply->callId;
+        QCOMPARE(briefStatus(callId), QStringLiteral("s1_preparing_context"));
+
+        const QStringList stages {QStringLiteral("s1_preparing_context"), QStringLiteral("s2_context_available"),
+                                  QStringLiteral("s3_preparation_complete"), QStringLiteral("s3_preparation_complete")};
+        for (qsizetype look = 0; look < stages.size(); ++look) {
+            events = list();
+            const CalendarEvent listed = events.value(QStringLiteral("dev-outlook-1"));
+            QVERIFY(listed.parley_hound_call);
+            QCOMPARE(listed.parley_hound_call->callId, callId);
+            QCOMPARE(statusOf(listed), stages.at(look));
+            QCOMPARE(briefStatus(callId), stages.at(look));
+            // The fixture's meeting under way is a look ahead.
+            QCOMPARE(statusOf(events.value(QStringLiteral("dev-google-2"))),
+                     stages.at(std::min(look + 1, stages.size() - 1)));
+        }
+
+        // Asked again: where it stands; forced: from the start.
+        const CalendarEvent prepared = events.value(QStringLiteral("dev-outlook-1"));
+        auto again = prepare(prepared, false);
+        QCOMPARE(again.second->callPreparationStatus, QStringLiteral("s3_preparation_complete"));
+        QVERIFY(!again.second->created);
+        QVERIFY(!again.second->prepTriggered);
+        again = prepare(prepared, true);
+        QCOMPARE(again.second->callPreparationStatus, QStringLiteral("s1_preparing_context"));
+        QCOMPARE(again.second->callId, callId);
+        QVERIFY(again.second->prepTriggered);
+        QCOMPARE(statusOf(list().value(QStringLiteral("dev-outlook-1"))), QStringLiteral("s1_preparing_context"));
+
+        // A meeting the calendar does not list, or without a start, is refused.
+        CalendarEvent stranger = prepared;
+        stranger.event_id = QStringLiteral("elsewhere");
+        QCOMPARE(prepare(stranger, false).first, 400);
+        CalendarEvent unscheduled = prepared;
+        unscheduled.start_time.clear();
+        QCOMPARE(prepare(unscheduled, false).first, 400);
     }
 
     void unknownCallResourcesAreNotFound()

@@ -185,15 +185,16 @@ Rectangle {
                 onClicked: root.openCoach()
             }
             Text {
-                visible: root.column === "failed"
+                objectName: "prepFailed"
+                visible: root.column === "failed" || root.column === "stalled"
                 anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Prep failed")
+                text: root.column === "stalled" ? qsTr("Prep is taking too long") : qsTr("Prep failed")
                 font: Theme.app(10, Font.Medium)
                 color: Theme.phError
             }
             Pill {
                 objectName: "retry"
-                visible: root.column === "failed"
+                visible: root.column === "failed" || root.column === "stalled"
                 title: qsTr("Retry")
                 onClicked: root.retry()
             }

@@ -115,13 +115,17 @@ Item {
                     border.color: Theme.alpha(Theme.phAccent, 0.25)
                 }
                 Item {
+                    id: ringDot
                     anchors.fill: parent
-                    RotationAnimator on rotation {
-                        from: 0
-                        to: 360
-                        duration: 900
-                        loops: Animation.Infinite
+                    // Twelve steps a turn (0.9 s) on a timer, as the design
+                    // system's spinner turns: an animator stopped while its
+                    // window is hidden goes on ticking under the software
+                    // renderer until the window draws again.
+                    Timer {
+                        interval: 75
+                        repeat: true
                         running: ringMotion.running
+                        onTriggered: ringDot.rotation = (ringDot.rotation + 30) % 360
                     }
                     Rectangle {
                         x: parent.width / 2 - 2
