@@ -84,11 +84,11 @@ void HomePanelModel::attach()
         using integrations::CalendarViewModel;
         for (const auto signal :
              {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged,
-               &CalendarViewModel::stalledMeetingIdsChanged, &CalendarViewModel::loadingChanged,
-               &CalendarViewModel::checkingStatusChanged, &CalendarViewModel::connectedProviderChanged,
-               &CalendarViewModel::errorMessageChanged, &CalendarViewModel::sourceErrorsChanged,
-               &CalendarViewModel::showProviderPickerChanged, &CalendarViewModel::localCalendarNoticesChanged,
-               &CalendarViewModel::hasLocalCalendarChanged})
+              &CalendarViewModel::stalledMeetingIdsChanged, &CalendarViewModel::loadingChanged,
+              &CalendarViewModel::checkingStatusChanged, &CalendarViewModel::connectedProviderChanged,
+              &CalendarViewModel::errorMessageChanged, &CalendarViewModel::sourceErrorsChanged,
+              &CalendarViewModel::showProviderPickerChanged, &CalendarViewModel::localCalendarNoticesChanged,
+              &CalendarViewModel::hasLocalCalendarChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
         connect(m_calendar, &CalendarViewModel::integrationManagerChanged, this, &HomePanelModel::watchManager);
         connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
