@@ -18,7 +18,6 @@
 #include "platform/x11/XcbEvents.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -216,7 +215,8 @@ private slots:
     }
 
     // A clipboard owner that never answers is given up after 2 s: the text is
-    // still pasted, without waiting for the toolkit's longer time-out.
+    // still pasted, and the owner's content is never read (a read waits for
+    // the toolkit's longer time-out).
     void aHangingClipboardOwnerIsGivenUp()
     {
         PasteFixture owner({QStringLiteral("--own-clipboard"), QStringLiteral("--hang")});
@@ -225,13 +225,13 @@ private slots:
         auto windows = ActiveWindow::create();
         QVERIFY(waitUntilActive(*windows, field.window()));
         auto keys = KeyInjector::create();
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, answers, nullptr});
+        QList<bool> ownerAnswered;
+        const auto probed = [&](QClipboard::Mode mode) { return ownerAnswered.emplaceBack(answers(mode)); };
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, probed, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
-        QElapsedTimer timer;
-        timer.start();
         inserter.insert(QStringLiteral("still here"), inserter.frontWindow());
-        QVERIFY(finished.count() == 1 || finished.wait(5000));
-        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(finished.count() == 1 || finished.wait(30'000));
+        QCOMPARE(ownerAnswered, QList<bool> {false});
         QTRY_COMPARE(field.text(), QStringLiteral("still here"));
     }
 

@@ -1,6 +1,6 @@
 // The set-up's fetch of the small speech model (tools/fetch-speech-model):
-// against a closed loopback port it prints one line and ends with status 0
-// within seconds; from the development backend the file lands in the user's
+// against a closed loopback port it prints one line naming the refusal and
+// ends with status 0 (its time is bench_speech's); from the development backend the file lands in the user's
 // data folder, where the model manager reads it, only when its digest is the
 // expected one.
 
@@ -11,7 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +23,6 @@ struct Run
 {
     int exitCode = -1;
     QStringList lines;
-    qint64 ms = 0;
 };
 
 QByteArray fileDigest(const QString &path)
@@ -55,15 +53,12 @@ class TestSpeechModelFetch : public QObject
         env.insert(QStringLiteral("PH_SMALL_MODEL_SHA256"), QString::fromLatin1(sha256));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer timer;
-        timer.start();
         process.start(QStringLiteral(PH_FETCH_SPEECH_MODEL), {});
         Run run;
         if (!process.waitForStarted())
             return run;
         if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120'000))
             return run;
-        run.ms = timer.elapsed();
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.lines = QString::fromUtf8(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
         return run;
@@ -79,9 +74,11 @@ private slots:
         const Run run = fetch(QStringLiteral("http://127.0.0.1:9/models/ggml-tiny.en.bin"), QByteArray(64, 'a'));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines.size(), 1);
+        // It gave up on the refusal itself, not at its own deadline.
+        QVERIFY2(run.lines.first().contains(QStringLiteral("cannot be reached ([Errno 111] Connection refused)")),
+                 qPrintable(run.lines.first()));
         QVERIFY2(run.lines.first().contains(QStringLiteral("the first recording will fetch a model")),
                  qPrintable(run.lines.first()));
-        QVERIFY2(run.ms < 10'000, qPrintable(QString::number(run.ms)));
         QVERIFY(!QFile::exists(target()));
     }
 

@@ -45,6 +45,9 @@ public:
     // Every report read, and every status change, is answered after this long.
     void setReportDelay(std::chrono::milliseconds delay) { m_reportDelay = delay; }
     void setStatusWriteDelay(std::chrono::milliseconds delay) { m_statusWriteDelay = delay; }
+    // Every status change from now on is answered only once the gate
+    // returned here is opened.
+    std::shared_ptr<ReplyGate> holdStatusWrites() { return m_statusWriteGate = std::make_shared<ReplyGate>(); }
 
     // ---- Report updates (the confirmation step's edits).
     // Replaces an account's report as it stands (its status kept).
@@ -93,6 +96,7 @@ private:
     std::chrono::milliseconds m_updateDelay {0};
     std::chrono::milliseconds m_reportDelay {0};
     std::chrono::milliseconds m_statusWriteDelay {0};
+    std::shared_ptr<ReplyGate> m_statusWriteGate;
     int m_failingUpdates = 0;
     int m_updateFailure = 500;
     int m_updateError = 0;
