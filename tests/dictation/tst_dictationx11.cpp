@@ -226,7 +226,9 @@ private slots:
         QVERIFY(waitUntilActive(*windows, field.window()));
         auto keys = KeyInjector::create();
         QList<bool> ownerAnswered;
-        const auto probed = [&](QClipboard::Mode mode) { return ownerAnswered.emplaceBack(answers(mode)); };
+        const auto probed = [&](QClipboard::Mode mode) {
+            return ownerAnswered.emplaceBack(answers(mode));
+        };
         ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, probed, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(QStringLiteral("still here"), inserter.frontWindow());

@@ -77,7 +77,7 @@ struct Reply
     // the server's not-found.
     bool passedOn = false;
     // Sent only once this gate is open (after `delay`, when both are set).
-    std::shared_ptr<ReplyGate> gate;
+    std::shared_ptr<ReplyGate> gate = nullptr;
 
     static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, {}}; }
     static Reply passOn()
