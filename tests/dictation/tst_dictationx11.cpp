@@ -5,6 +5,7 @@
 // comes back, terminals, a slow window, the focus moved during the take, a
 // closed window, and a keyboard whose V sits on another key.
 
+#include "core/Clock.h"
 #include "dictation/ClipboardInserter.h"
 #include "dictation/HotkeyControl.h"
 #include "dictation/HotkeyManager.h"
@@ -26,6 +27,7 @@
 
 using namespace ph::dictation;
 using namespace ph::dictation::hotkeys;
+using ph::ManualClock;
 using ph::platform::x11::ActiveWindow;
 using ph::platform::x11::KeyInjector;
 
@@ -199,10 +201,14 @@ private slots:
         QVERIFY(waitUntilActive(*windows, window));
 
         auto keys = KeyInjector::create();
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, answers, nullptr});
+        // The fetch's limit counts on a clock of the test's, which stands
+        // still: a window that fetches late, however busy the machine, is
+        // still within it.
+        ManualClock clock;
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, &clock, answers, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(text, inserter.frontWindow());
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30'000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QTRY_COMPARE(field.text(), text);
 

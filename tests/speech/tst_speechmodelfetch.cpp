@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +43,9 @@ class TestSpeechModelFetch : public QObject
 
     std::unique_ptr<QTemporaryDir> m_home;
 
-    // Runs the script with the data folder in m_home; the event loop keeps
-    // turning so that an in-process server can answer.
+    // Runs the script with the data folder in m_home; the event loop runs
+    // until it ends, so that an in-process server answers each read as it
+    // comes (a loop that naps between turns feeds the script in trickles).
     Run fetch(const QString &url, const QByteArray &sha256)
     {
         QProcess process;
@@ -53,11 +55,10 @@ class TestSpeechModelFetch : public QObject
         env.insert(QStringLiteral("PH_SMALL_MODEL_SHA256"), QString::fromLatin1(sha256));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
+        QSignalSpy ended(&process, &QProcess::finished);
         process.start(QStringLiteral(PH_FETCH_SPEECH_MODEL), {});
         Run run;
-        if (!process.waitForStarted())
-            return run;
-        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120'000))
+        if (!process.waitForStarted() || !ended.wait(120'000))
             return run;
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.lines = QString::fromUtf8(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -98,7 +99,7 @@ private slots:
         const QString url = server.baseUrl().resolved(QUrl(QStringLiteral("models/ggml-tiny.en.bin"))).toString();
         const Run run = fetch(url, rightDigest ? digest : QByteArray(64, 'b'));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QFile::exists(target()), rightDigest);
+        QVERIFY2(QFile::exists(target()) == rightDigest, qPrintable(run.lines.join(u'\n')));
         if (rightDigest)
             QCOMPARE(fileDigest(target()), digest);
         // Nothing half-written is left beside it.
