@@ -102,10 +102,8 @@ Reply OnboardingRoutes::handle(const Request &request, const QString &email, con
     Reply reply = answer(request, email, body);
     if (request.method == "GET" && request.path == u"/api/onboarding/reports/")
         reply.delay = std::max(reply.delay, m_reportDelay);
-    if (request.method == "PATCH" && request.path == u"/api/onboarding/status/") {
-        reply.delay = std::max(reply.delay, m_statusWriteDelay);
+    if (request.method == "PATCH" && request.path == u"/api/onboarding/status/")
         reply.gate = m_statusWriteGate;
-    }
     return reply;
 }
 
