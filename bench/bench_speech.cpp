@@ -16,7 +16,9 @@
 //   environment variable WHISPER_MODEL (`make bench WHISPER_MODEL=path`);
 // - resampling one hour of 48 kHz audio to 16 kHz on one core (500x);
 // - writing one hour of 16 kHz audio as a 16-bit WAV plus AAC (200x);
-// - reading a one-hour 16 kHz WAV back.
+// - reading a one-hour 16 kHz WAV back;
+// - the set-up's fetch of the small model (tools/fetch-speech-model) against
+//   a closed loopback port: one line and done (budget 2 s).
 //
 // Runs pinned to chosen cores (`taskset -c 2-7 bench_speech`) keep both
 // programs and the busy loops there.
@@ -25,6 +27,8 @@
 #include "speech/LocalSTT.h"
 #include "speech/OrvoAudioRecorder.h"
 #include "speech/STTResampler.h"
+
+#include "BenchTiming.h"
 
 #include <QDir>
 #include <QProcess>
@@ -330,6 +334,28 @@ void BM_ReadHourWav(benchmark::State &state)
     state.counters["x_realtime"] = benchmark::Counter(kHour * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The set-up step when the model host refuses the connection: the script's
+// start, its one line and its end (it waits out no deadline).
+void BM_FetchSpeechModelUnreachableHost(benchmark::State &state)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.insert(QStringLiteral("PH_SMALL_MODEL_URL"), QStringLiteral("http://127.0.0.1:9/models/ggml-tiny.en.bin"));
+    const auto fetch = [&] {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PH_FETCH_SPEECH_MODEL), {});
+        return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0 && process.readAllStandardOutput().count('\n') == 1;
+    };
+    if (!fetch()) {
+        state.SkipWithError("the fetch did not end with one line and status 0");
+        return;
+    }
+    ph::bench::timedAgainstBudget(state, fetch, 2'000);
+}
+
 } // namespace
 
 BENCHMARK(BM_TranscribeMinute_AgainstWhisperCliDefaultWait)->Iterations(6)->Unit(benchmark::kSecond)->UseManualTime();
@@ -341,3 +367,4 @@ BENCHMARK(BM_RealTimeFactor5sWindows)->Iterations(12)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ResampleHour48kTo16k)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WriteHourWavAndAac)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadHourWav)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FetchSpeechModelUnreachableHost)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,6 @@
 
 #include <QLocalServer>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -252,8 +251,8 @@ private slots:
     }
 
     // A link longer than the hand-over takes is answered "error" at once:
-    // the start ends in moments, not at its deadline, and knows its link was
-    // not handed over; the running copy goes on taking the next one.
+    // the start ends on that refusal, not at its deadline, and knows its link
+    // was not handed over; the running copy goes on taking the next one.
     void anOverlongLinkIsRefusedAtOnce()
     {
         QTemporaryDir runtime;
@@ -263,12 +262,14 @@ private slots:
         QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
 
         const QString overlong = QStringLiteral("parleyhound://open?x=") + QString(70 * 1024, u'a');
+        QTest::ignoreMessage(QtWarningMsg, "Refused a hand-over over 65536 bytes");
         auto start = startHelper(socket, {overlong});
-        QElapsedTimer timer;
-        timer.start();
         QTRY_VERIFY_WITH_TIMEOUT(start->state() == QProcess::NotRunning, 20000);
-        QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(start->readAllStandardOutput(), QByteArray("secondary, hand-over failed\n"));
+        // Refused, rather than given up on when the connection was dropped.
+        const QByteArray log = start->readAllStandardError();
+        QVERIFY2(log.contains("The running copy refused the hand-over"), log.constData());
+        QVERIFY2(!log.contains("did not answer"), log.constData());
         QVERIFY(received.isEmpty());
 
         auto next = startHelper(socket, {QStringLiteral("parleyhound://after")});

@@ -3,7 +3,6 @@
 #include "core/AuthEndpoints.h"
 #include "core/JsonRecord.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -203,8 +202,6 @@ private slots:
                                            Json::object(), APIEndpoint::Access::Public);
         if (routeBound > 0)
             endpoint = endpoint.withMaxReplyBytes(routeBound);
-        QElapsedTimer timer;
-        timer.start();
         client.requestBody(endpoint, nullptr, [&](const APIResult<QByteArray> &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
         if (kind < 0) {
@@ -213,9 +210,9 @@ private slots:
             return;
         }
         QVERIFY(!*result);
+        // Headers that never end are cut at the header bound (a decoding
+        // error), not at the deadline (a time-out).
         QCOMPARE(int(result->error().kind()), kind);
-        if (headers != int(Headers::End))
-            QVERIFY2(timer.elapsed() < 5'000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void headersAndBearer_data()

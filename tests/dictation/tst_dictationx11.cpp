@@ -5,6 +5,7 @@
 // comes back, terminals, a slow window, the focus moved during the take, a
 // closed window, and a keyboard whose V sits on another key.
 
+#include "core/Clock.h"
 #include "dictation/ClipboardInserter.h"
 #include "dictation/HotkeyControl.h"
 #include "dictation/HotkeyManager.h"
@@ -18,7 +19,6 @@
 #include "platform/x11/XcbEvents.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +27,7 @@
 
 using namespace ph::dictation;
 using namespace ph::dictation::hotkeys;
+using ph::ManualClock;
 using ph::platform::x11::ActiveWindow;
 using ph::platform::x11::KeyInjector;
 
@@ -200,10 +201,14 @@ private slots:
         QVERIFY(waitUntilActive(*windows, window));
 
         auto keys = KeyInjector::create();
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, answers, nullptr});
+        // The fetch's limit counts on a clock of the test's, which stands
+        // still: a window that fetches late, however busy the machine, is
+        // still within it.
+        ManualClock clock;
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, &clock, answers, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(text, inserter.frontWindow());
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30'000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QTRY_COMPARE(field.text(), text);
 
@@ -216,7 +221,8 @@ private slots:
     }
 
     // A clipboard owner that never answers is given up after 2 s: the text is
-    // still pasted, without waiting for the toolkit's longer time-out.
+    // still pasted, and the owner's content is never read (a read waits for
+    // the toolkit's longer time-out).
     void aHangingClipboardOwnerIsGivenUp()
     {
         PasteFixture owner({QStringLiteral("--own-clipboard"), QStringLiteral("--hang")});
@@ -225,13 +231,15 @@ private slots:
         auto windows = ActiveWindow::create();
         QVERIFY(waitUntilActive(*windows, field.window()));
         auto keys = KeyInjector::create();
-        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, answers, nullptr});
+        QList<bool> ownerAnswered;
+        const auto probed = [&](QClipboard::Mode mode) {
+            return ownerAnswered.emplaceBack(answers(mode));
+        };
+        ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, probed, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
-        QElapsedTimer timer;
-        timer.start();
         inserter.insert(QStringLiteral("still here"), inserter.frontWindow());
-        QVERIFY(finished.count() == 1 || finished.wait(5000));
-        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(finished.count() == 1 || finished.wait(30'000));
+        QCOMPARE(ownerAnswered, QList<bool> {false});
         QTRY_COMPARE(field.text(), QStringLiteral("still here"));
     }
 

@@ -395,14 +395,17 @@ void TestLocalModelServer::interruptionEndsTheCallInFlight()
 {
     Rig rig;
     QVERIFY(rig.probe().available());
-    rig.fake.queue(Step::answer(summaryAnswer(), std::chrono::milliseconds(5000)));
-    QElapsedTimer timer;
-    timer.start();
-    QTimer::singleShot(150, [&] { rig.model.interrupt(true); });
+    // The answer is held past the test's own bound: only the interruption,
+    // once the server has the call, can end it.
+    rig.fake.setResponder([&](const FakeModelServer::Chat &) {
+        QTimer::singleShot(0, [&] { rig.model.interrupt(true); });
+        return Step::answer(summaryAnswer(), std::chrono::hours(1));
+    });
     const auto answer = rig.ask();
     QVERIFY(!answer);
     QCOMPARE(answer.error().description, QStringLiteral("cancelled"));
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(rig.fake.chats().size(), 1);
+    rig.fake.setResponder(nullptr);
     // Another handle on the same server is not interrupted.
     LocalServerModel other(rig.server);
     rig.fake.queue(Step::answer(summaryAnswer()));
@@ -443,13 +446,11 @@ void TestLocalModelServer::headersCountTowardTheBounds()
     limits.silence = std::chrono::milliseconds(500);
     LocalModelServer server(QString(), limits);
     std::atomic_bool interrupted {false};
-    QElapsedTimer timer;
-    timer.start();
+    // The deadline is past the test's own bound: what ends the answer is the
+    // header bound (a decoding error) or the silence.
     const NetworkClient::Transfer reply = offThread([&] {
-        return server.send(raw.url(), "POST", QByteArray("{}"), std::chrono::milliseconds(60'000), 1024 * 1024,
-                           interrupted);
+        return server.send(raw.url(), "POST", QByteArray("{}"), std::chrono::hours(1), 1024 * 1024, interrupted);
     });
-    QVERIFY2(timer.elapsed() < 10'000, qPrintable(QString::number(timer.elapsed())));
     if (errorKind < 0) {
         QVERIFY(!reply.transportError);
         QCOMPARE(reply.status, 200);

@@ -355,7 +355,7 @@ private slots:
     void rebuildOpensTheWebsiteStep()
     {
         fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
-        fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(800));
+        const auto reply = fixture().backend.onboarding().holdStatusWrites();
         QVERIFY(start());
         QVERIFY(loaded());
         click(shown(QStringLiteral("rebuildButton")));
@@ -363,6 +363,7 @@ private slots:
         QVERIFY(!shown(QStringLiteral("rebuildButton"))->property("enabled").toBool()); // a MouseArea's own flag
         QCOMPARE(shown(QStringLiteral("rebuildButton"))->property("icon").toString(), QString());
         picture(QStringLiteral("rebuilding"));
+        reply->open();
         QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
         QCOMPARE(fixture().backend.onboarding().status(kDemo), QStringLiteral("not_started"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(QStringLiteral("websiteField")), 10000);
@@ -377,7 +378,7 @@ private slots:
     void aSecondRebuildWhileOneRuns()
     {
         fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
-        fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(800));
+        const auto reply = fixture().backend.onboarding().holdStatusWrites();
         QVERIFY(start());
         QVERIFY(loaded());
         const auto statusWrites = [&] {
@@ -394,6 +395,7 @@ private slots:
         QVERIFY(controller()->property("isRebuilding").toBool());
         QCOMPARE(controller()->property("rebuildError").toString(), QString());
         QCOMPARE(shown(QStringLiteral("rebuildButton"))->property("title").toString(), QStringLiteral("Opening…"));
+        reply->open();
         QTRY_COMPARE_WITH_TIMEOUT(m_app->router()->route(), Route::Onboarding, 10000);
         QCOMPARE(statusWrites(), 1);
         QCOMPARE(fixture().backend.onboarding().status(kDemo), QStringLiteral("not_started"));

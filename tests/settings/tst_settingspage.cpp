@@ -19,10 +19,10 @@
 #include "dashboard/NavigationHistory.h"
 #include "devserver/IntegrationRoutes.h"
 #include "onboarding/AccountKeys.h"
+#include "onboarding/Reboard.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQuickItem>
@@ -401,13 +401,11 @@ private slots:
     void signOutWhileReanalysisRuns()
     {
         signInDemo();
-        fixture().backend.onboarding().setStatusWriteDelay(std::chrono::milliseconds(4000));
+        const auto reply = fixture().backend.onboarding().holdStatusWrites();
         QVERIFY(start());
         QTRY_VERIFY(item(QStringLiteral("profileHero"))->isVisible());
         click(item(QStringLiteral("redoAnalysisButton")));
         QTRY_VERIFY(visibleItem(QStringLiteral("reboardConfirmAccept")));
-        QElapsedTimer sent;
-        sent.start();
         click(visibleItem(QStringLiteral("reboardConfirmAccept")));
         QTRY_VERIFY(item(QStringLiteral("startingText"))->isVisible());
         QCOMPARE(textOf(QStringLiteral("profileStatus")), QStringLiteral("Opening analysis…"));
@@ -421,9 +419,10 @@ private slots:
         fixture().auth.markOnboardingComplete(); // an account onboarded before
         QTRY_COMPARE(m_app->router()->route(), Route::Main);
         QVERIFY(fixture().auth.isOnboardingComplete());
-        QVERIFY2(sent.elapsed() < 4000, "signed in again after the reply");
         // The reply arrives: the next account stays where it is.
-        QTest::qWait(int(4500 - sent.elapsed()));
+        QVERIFY(onboarding::Reboard::instance().isRunning());
+        reply->open();
+        QTRY_VERIFY(!onboarding::Reboard::instance().isRunning());
         QVERIFY(fixture().auth.isOnboardingComplete());
         QCOMPARE(m_app->router()->route(), Route::Main);
     }

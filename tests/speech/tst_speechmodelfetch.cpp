@@ -1,6 +1,6 @@
 // The set-up's fetch of the small speech model (tools/fetch-speech-model):
-// against a closed loopback port it prints one line and ends with status 0
-// within seconds; from the development backend the file lands in the user's
+// against a closed loopback port it prints one line naming the refusal and
+// ends with status 0 (its time is bench_speech's); from the development backend the file lands in the user's
 // data folder, where the model manager reads it, only when its digest is the
 // expected one.
 
@@ -11,8 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +24,6 @@ struct Run
 {
     int exitCode = -1;
     QStringList lines;
-    qint64 ms = 0;
 };
 
 QByteArray fileDigest(const QString &path)
@@ -44,8 +43,9 @@ class TestSpeechModelFetch : public QObject
 
     std::unique_ptr<QTemporaryDir> m_home;
 
-    // Runs the script with the data folder in m_home; the event loop keeps
-    // turning so that an in-process server can answer.
+    // Runs the script with the data folder in m_home; the event loop runs
+    // until it ends, so that an in-process server answers each read as it
+    // comes (a loop that naps between turns feeds the script in trickles).
     Run fetch(const QString &url, const QByteArray &sha256)
     {
         QProcess process;
@@ -55,15 +55,11 @@ class TestSpeechModelFetch : public QObject
         env.insert(QStringLiteral("PH_SMALL_MODEL_SHA256"), QString::fromLatin1(sha256));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer timer;
-        timer.start();
+        QSignalSpy ended(&process, &QProcess::finished);
         process.start(QStringLiteral(PH_FETCH_SPEECH_MODEL), {});
         Run run;
-        if (!process.waitForStarted())
+        if (!process.waitForStarted() || !ended.wait(120'000))
             return run;
-        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120'000))
-            return run;
-        run.ms = timer.elapsed();
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.lines = QString::fromUtf8(process.readAll()).split(u'\n', Qt::SkipEmptyParts);
         return run;
@@ -79,9 +75,11 @@ private slots:
         const Run run = fetch(QStringLiteral("http://127.0.0.1:9/models/ggml-tiny.en.bin"), QByteArray(64, 'a'));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines.size(), 1);
+        // It gave up on the refusal itself, not at its own deadline.
+        QVERIFY2(run.lines.first().contains(QStringLiteral("cannot be reached ([Errno 111] Connection refused)")),
+                 qPrintable(run.lines.first()));
         QVERIFY2(run.lines.first().contains(QStringLiteral("the first recording will fetch a model")),
                  qPrintable(run.lines.first()));
-        QVERIFY2(run.ms < 10'000, qPrintable(QString::number(run.ms)));
         QVERIFY(!QFile::exists(target()));
     }
 
@@ -101,7 +99,7 @@ private slots:
         const QString url = server.baseUrl().resolved(QUrl(QStringLiteral("models/ggml-tiny.en.bin"))).toString();
         const Run run = fetch(url, rightDigest ? digest : QByteArray(64, 'b'));
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QFile::exists(target()), rightDigest);
+        QVERIFY2(QFile::exists(target()) == rightDigest, qPrintable(run.lines.join(u'\n')));
         if (rightDigest)
             QCOMPARE(fileDigest(target()), digest);
         // Nothing half-written is left beside it.

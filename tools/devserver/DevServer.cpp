@@ -59,10 +59,16 @@ protected:
             if (breaksOff && connection)
                 connection->disconnectFromHost();
         };
+        auto release = [send, gate = reply->gate, socket] {
+            if (gate && !gate->isOpen())
+                QObject::connect(gate.get(), &ReplyGate::opened, socket, send, Qt::SingleShotConnection);
+            else
+                send();
+        };
         if (reply->delay > std::chrono::milliseconds::zero())
-            QTimer::singleShot(reply->delay, socket, send);
+            QTimer::singleShot(reply->delay, socket, release);
         else
-            send();
+            release();
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QWebSocket;
 
@@ -40,6 +41,27 @@ inline QStringList methodsAndPaths(const QList<Request> &requests)
     return list;
 }
 
+// Holds back the replies that name it until open() (and none after): a test
+// lets a reply go at the moment it means, rather than after a guessed delay.
+class ReplyGate : public QObject
+{
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    void open()
+    {
+        if (std::exchange(m_open, true))
+            return;
+        emit opened();
+    }
+
+signals:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
 // One scripted answer.
 struct Reply
 {
@@ -54,6 +76,8 @@ struct Reply
     // answers it, else the next route that matches (a shorter prefix), else
     // the server's not-found.
     bool passedOn = false;
+    // Sent only once this gate is open (after `delay`, when both are set).
+    std::shared_ptr<ReplyGate> gate = nullptr;
 
     static Reply json(int status, const QByteArray &body) { return Reply {status, body, {}, {}}; }
     static Reply passOn()

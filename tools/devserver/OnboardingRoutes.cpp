@@ -103,7 +103,7 @@ Reply OnboardingRoutes::handle(const Request &request, const QString &email, con
     if (request.method == "GET" && request.path == u"/api/onboarding/reports/")
         reply.delay = std::max(reply.delay, m_reportDelay);
     if (request.method == "PATCH" && request.path == u"/api/onboarding/status/")
-        reply.delay = std::max(reply.delay, m_statusWriteDelay);
+        reply.gate = m_statusWriteGate;
     return reply;
 }
 

@@ -42,9 +42,11 @@ public:
     void setStatusWriteErrorStatus(int status) { m_statusWriteError = status; }
     // 0: answer normally; else every status read answers this status.
     void setStatusReadErrorStatus(int status) { m_statusReadError = status; }
-    // Every report read, and every status change, is answered after this long.
+    // Every report read is answered after this long.
     void setReportDelay(std::chrono::milliseconds delay) { m_reportDelay = delay; }
-    void setStatusWriteDelay(std::chrono::milliseconds delay) { m_statusWriteDelay = delay; }
+    // Every status change from now on is answered only once the gate
+    // returned here is opened.
+    std::shared_ptr<ReplyGate> holdStatusWrites() { return m_statusWriteGate = std::make_shared<ReplyGate>(); }
 
     // ---- Report updates (the confirmation step's edits).
     // Replaces an account's report as it stands (its status kept).
@@ -92,7 +94,7 @@ private:
     bool m_offersBuckets = true;
     std::chrono::milliseconds m_updateDelay {0};
     std::chrono::milliseconds m_reportDelay {0};
-    std::chrono::milliseconds m_statusWriteDelay {0};
+    std::shared_ptr<ReplyGate> m_statusWriteGate;
     int m_failingUpdates = 0;
     int m_updateFailure = 500;
     int m_updateError = 0;
