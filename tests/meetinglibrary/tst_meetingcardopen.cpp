@@ -6,6 +6,7 @@
 
 #include "dashboard/AppFixture.h"
 #include "Fixtures.h"
+#include "RecorderCard.h"
 #include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
@@ -45,25 +46,6 @@ class TestMeetingCardOpen : public QObject
         return test::findVisibleItem(m_app->mainWindow()->contentItem(), name);
     }
     dashboard::DashboardState *dashboard() const { return m_app->router()->shell()->dashState(); }
-
-    // The card of a meeting just stored, and its Open clicked.
-    void openFromTheCard()
-    {
-        recorderui::OrvoWidgetController *widget = recorderui::RecorderDesktop::shared()->widget();
-        QVERIFY(widget);
-        widget->showCard(intelligence::SummaryCardContent::make(QStringLiteral("Pricing review with Acme"), {}),
-                         test::kMeetingId);
-        livecoachwindows::WindowManager *manager = livecoachwindows::windowManager();
-        QVERIFY(manager);
-        QTRY_VERIFY_WITH_TIMEOUT(manager->widgetPanel() && manager->widgetPanel()->isExposed(), 10'000);
-        QQuickItem *open = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (open = test::findVisibleItem(manager->widgetPanel()->contentItem(), QStringLiteral("openButton"))),
-            10'000);
-        QTest::qWait(300);
-        QTest::mouseClick(manager->widgetPanel(), Qt::LeftButton, {},
-                          open->mapToScene(open->boundingRect().center()).toPoint());
-    }
 
     // The main window is up and shows the stored meeting's detail.
     void showsTheMeeting()
@@ -115,7 +97,7 @@ private slots:
     {
         QTRY_COMPARE(dashboard()->tab(), dashboard::DashboardTab::Ask);
         QVERIFY(!item(QStringLiteral("callsView")));
-        openFromTheCard();
+        test::openFromTheRecorderCard(test::kMeetingId);
         showsTheMeeting();
     }
 
@@ -126,7 +108,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("callsView")), 10'000);
         m_app->mainWindow()->showMinimized();
         QTRY_COMPARE(m_app->mainWindow()->visibility(), QWindow::Minimized);
-        openFromTheCard();
+        test::openFromTheRecorderCard(test::kMeetingId);
         showsTheMeeting();
     }
 
@@ -138,7 +120,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("callsView")), 10'000);
         m_app->mainWindow()->hide();
         QTRY_VERIFY(!m_app->mainWindow()->isVisible());
-        openFromTheCard();
+        test::openFromTheRecorderCard(test::kMeetingId);
         showsTheMeeting();
     }
 };

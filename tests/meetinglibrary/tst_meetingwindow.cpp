@@ -14,6 +14,7 @@
 
 #include "dashboard/AppFixture.h"
 #include "Fixtures.h"
+#include "RecorderCard.h"
 #include "support/MainWindowLaunch.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
@@ -480,19 +481,9 @@ private slots:
         QTRY_COMPARE(detail()->meetingIdText(), kOther.toString(QUuid::WithoutBraces));
         leaveCalls();
 
-        recorderui::OrvoWidgetController *widget = recorderui::RecorderDesktop::shared()->widget();
-        QVERIFY(widget);
-        widget->showCard(intelligence::SummaryCardContent::make(QStringLiteral("Pricing review with Acme"), {}),
-                         test::kMeetingId);
-        livecoachwindows::WindowManager *manager = livecoachwindows::windowManager();
-        QVERIFY(manager);
-        QTRY_VERIFY_WITH_TIMEOUT(manager->widgetPanel() && manager->widgetPanel()->isExposed(), 10000);
-        QQuickItem *open = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (open = test::findVisibleItem(manager->widgetPanel()->contentItem(), QStringLiteral("openButton"))), 10000);
-        QTest::qWait(300);
-        QTest::mouseClick(manager->widgetPanel(), Qt::LeftButton, {},
-                          open->mapToScene(open->boundingRect().center()).toPoint());
+        test::openFromTheRecorderCard(test::kMeetingId);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(dashboard()->tab(), dashboard::DashboardTab::Calls);
         QTRY_VERIFY(detail());
         QTRY_COMPARE(detail()->meetingIdText(), test::kMeetingId.toString(QUuid::WithoutBraces));
