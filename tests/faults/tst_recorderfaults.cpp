@@ -817,7 +817,11 @@ private slots:
         AppHome app;
         QVERIFY(writeBytes(app.home(QStringLiteral("XDG_CONFIG_HOME/Parleyhound/settings.json")),
                            "{\"orvoKeepAudio\": true, \"liveCoachAutoStart\": false}"));
-        QVERIFY(app.installModel());
+        // No speech model while it records: no window is transcribed before
+        // the kill, so the next start has parts left to hear and keeps the
+        // recording whatever its length. (A model fast enough to transcribe
+        // every window first would leave a recording under the shortest
+        // kept length, discarded as it should be.)
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         QVERIFY2(QFile::exists(runtime + QStringLiteral("/pulse/native")),
                  "the test services' PulseAudio is not there");
@@ -871,9 +875,8 @@ private slots:
         QVERIFY(capturedMs >= 9'000);
         QObject::disconnect(speaker.process.get(), nullptr, nullptr, nullptr);
 
-        // The next start (no speech model this time): the recording is kept,
+        // The next start: the recording is kept,
         // whole, waiting; its kept audio plays to within two seconds of the kill.
-        QVERIFY(QFile::remove(app.data() + QStringLiteral("/Models/ggml-base.en.bin")));
         app.start(Build::User);
         QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
         app.stop();
