@@ -196,14 +196,17 @@ private slots:
         NetworkClient client(f.auth, server.url());
         QCOMPARE(client.limits().deadline, std::chrono::milliseconds(60'000));
         QCOMPARE(client.limits().maxReplyBytes, qint64(64) << 20);
-        client.setLimits({std::chrono::milliseconds(staysOpen ? 20'000 : 1000), qint64(1) << 20});
+        // Only the dripping reply is meant to meet the deadline; every other
+        // row ends by what it sends, long before a deadline no busy machine
+        // comes near.
+        client.setLimits({std::chrono::milliseconds(dripMs > 0 ? 1000 : 120'000), qint64(1) << 20});
         std::optional<APIResult<QByteArray>> result;
         APIEndpoint endpoint = APIEndpoint(APIEndpoint::Method::Post, QStringLiteral("api/auth/v1/login/"), {},
                                            Json::object(), APIEndpoint::Access::Public);
         if (routeBound > 0)
             endpoint = endpoint.withMaxReplyBytes(routeBound);
         client.requestBody(endpoint, nullptr, [&](const APIResult<QByteArray> &r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 180'000);
         if (kind < 0) {
             QVERIFY(*result);
             QCOMPARE(result->value().size(), length);

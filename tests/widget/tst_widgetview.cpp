@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QtQuickTest/quicktest.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,12 +196,29 @@ private:
         return found;
     }
 
-    // Clicks where the item is once the layout has caught up with the model.
+    // Clicks where the item is once the layout has caught up with the model:
+    // the item shown, the window polished, and the item in the
+    // same place across a frame (its moves and slides have ended).
     static void click(QQuickView &view, const QString &name)
     {
-        QTest::qWait(50);
-        QQuickItem *target = item(view, name);
-        QVERIFY2(target, qPrintable(name));
+        QQuickItem *target = nullptr;
+        QRectF last;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                target = ph::test::findItem(view.rootObject(), name);
+                if (!target || !target->isVisible() || !QQuickTest::qWaitForPolish(&view))
+                    return false;
+                const QRectF at = target->mapRectToScene(target->boundingRect());
+                if (!at.isEmpty() && at == last)
+                    return true;
+                last = at;
+                QSignalSpy frame(&view, &QQuickWindow::frameSwapped);
+                view.update();
+                frame.wait(5'000);
+                return false;
+            },
+            60'000);
+        QVERIFY2(settled, qPrintable(name + QStringLiteral(" never settled where it can be clicked")));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(target));
     }
 
