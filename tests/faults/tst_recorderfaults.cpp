@@ -1,6 +1,7 @@
 // The recorder under faults, on the real application as a child process over
 // a private home: a process killed, or quit from its tray menu, while a
-// recording is transcribed, or killed while it records; a disk that is full,
+// recording is transcribed, killed while it records, or while it rewrites a
+// recording's kept audio as it stores the meeting; a disk that is full,
 // or nearly, when the meeting is stored; records among the unsaved meetings
 // that lead outside the application's folders. What counts is what lies on
 // disk afterwards: the recording's audio is never deleted, a meeting is
@@ -817,8 +818,9 @@ private slots:
     // close's rewrite was done keeps its audio in fragments): the kill
     // strikes as the copy is just created, half written, or written and on
     // the disk but not yet put in the file's place. The file itself is
-    // untouched; the next start removes the copy and stores the meeting with
-    // the kept audio, made plain and playing its whole length.
+    // untouched; the next start removes the copy and stores the meeting once
+    // (not beside the one the killed process had begun to store), with the
+    // kept audio made plain and playing its whole length.
     void killedWhileTheKeptFileWasRewritten_data()
     {
         QTest::addColumn<Rewrite>("moment");
