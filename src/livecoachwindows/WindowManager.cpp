@@ -90,7 +90,8 @@ WindowManager::WindowManager(Options options, QObject *parent)
     m_recorder = std::make_unique<RecorderStatus>();
     for (const auto signal : {&WidgetViewModel::predictedMeetingChanged, &WidgetViewModel::detectedMeetingAppChanged})
         connect(m_widget.get(), signal, this, &WindowManager::meetingViewChanged);
-    for (const auto signal : {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged})
+    for (const auto signal : {&CalendarViewModel::eventsChanged, &CalendarViewModel::preparingMeetingIdsChanged,
+                              &CalendarViewModel::stalledMeetingIdsChanged})
         connect(m_calendar.get(), signal, this, &WindowManager::meetingViewChanged);
     // The home panel's start of a prepared meeting.
     connect(m_calendar.get(), &CalendarViewModel::startCallRequested, this,
@@ -170,8 +171,18 @@ QVariant WindowManager::matchedEventValue() const
 
 bool WindowManager::isPreparingOptimistically() const
 {
+    return isPredictedEventIn(m_calendar->preparingMeetingIds());
+}
+
+bool WindowManager::isPrepStalled() const
+{
+    return isPredictedEventIn(m_calendar->stalledMeetingIds());
+}
+
+bool WindowManager::isPredictedEventIn(const QSet<QString> &eventIds) const
+{
     const auto &meeting = m_widget->predictedMeeting();
-    return meeting && meeting->eventId && m_calendar->preparingMeetingIds().contains(*meeting->eventId);
+    return meeting && meeting->eventId && eventIds.contains(*meeting->eventId);
 }
 
 bool WindowManager::isMeetingDismissArmed() const

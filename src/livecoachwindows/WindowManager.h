@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QSize>
 #include <QtQml/qqmlregistration.h>
 #include <QUrl>
@@ -96,12 +97,14 @@ class WindowManager : public QObject
     Q_PROPERTY(QString meetingType READ meetingType NOTIFY meetingTypeChanged)
     // What the meeting cards show, live: the detector's state, the widget's
     // prediction, the detected app's meeting type, the calendar event the
-    // prediction names and whether the calendar is preparing it.
+    // prediction names, whether the calendar is preparing it and whether its
+    // preparation has stalled.
     Q_PROPERTY(QVariant meetingState READ meetingStateValue NOTIFY meetingTypeChanged)
     Q_PROPERTY(QVariant predictedMeeting READ predictedMeetingValue NOTIFY meetingViewChanged)
     Q_PROPERTY(QVariant detectedMeetingType READ detectedMeetingTypeValue NOTIFY meetingViewChanged)
     Q_PROPERTY(QVariant matchedEvent READ matchedEventValue NOTIFY meetingViewChanged)
     Q_PROPERTY(bool isPreparingOptimistically READ isPreparingOptimistically NOTIFY meetingViewChanged)
+    Q_PROPERTY(bool isPrepStalled READ isPrepStalled NOTIFY meetingViewChanged)
 public:
     static constexpr std::chrono::seconds kMeetingDismiss {20};
     static constexpr std::chrono::seconds kToastDuration {4};
@@ -155,6 +158,7 @@ public:
     QVariant detectedMeetingTypeValue() const;
     QVariant matchedEventValue() const;
     bool isPreparingOptimistically() const;
+    bool isPrepStalled() const;
     QQuickWindow *canvasPanel() const { return m_canvasPanel; }
 
     // Monitoring and readiness.
@@ -182,6 +186,8 @@ public:
     Q_INVOKABLE void retryMeetingPrep();
     Q_INVOKABLE void startMatchedMeetingCall();
     std::optional<records::CalendarEvent> matchCalendarEvent(const records::PredictedMeetingData &prediction) const;
+    // The prediction names one of these calendar events.
+    bool isPredictedEventIn(const QSet<QString> &eventIds) const;
     void showToast(const QString &message, WidgetToast::Kind kind, std::chrono::milliseconds duration = kToastDuration);
 
     // During and after the call.

@@ -43,6 +43,13 @@ using recorder::TranscriptLine;
 
 namespace {
 
+// The one meeting a recording is stored as: a name-based id from the
+// recording's own, the same in every process.
+QUuid meetingIdOf(const QUuid &recordingId)
+{
+    return QUuid::createUuidV5(recordingId, QStringLiteral("meeting"));
+}
+
 // The names known to be on the call: the company first, then each attendee's
 // trimmed display name unless one equal to it ignoring case is already there.
 QStringList knownNamesOf(const std::optional<recorder::OrvoCompany> &company,
@@ -446,7 +453,11 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
         return run->done(outcome);
     }
     run->competitorMentions = intelligence::totalCompetitorMentions(run->keptLines, recording.competitors());
-    run->meetingId = QUuid::createUuid();
+    // The meeting's id follows from its recording's: a store that a process
+    // did not live to finish (the meeting written, the recording not yet let
+    // go) is done again over the same meeting at the next start, never as a
+    // second one beside it.
+    run->meetingId = meetingIdOf(recording.id());
     if (m_keepAudio())
         run->keptAudio = recording.keptAudioPath();
     else

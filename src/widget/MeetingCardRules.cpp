@@ -50,10 +50,21 @@ QString actionName(MeetingAction action)
     case MeetingAction::Prepare: return QStringLiteral("prepare");
     case MeetingAction::StartCall: return QStringLiteral("startCall");
     case MeetingAction::Retry: return QStringLiteral("retry");
+    case MeetingAction::RetryStalled: return QStringLiteral("retryStalled");
     case MeetingAction::Reconnect: return QStringLiteral("reconnect");
     case MeetingAction::None: break;
     }
     return {};
+}
+
+MeetingAction actionNamed(const QString &name)
+{
+    for (const MeetingAction action : {MeetingAction::StartCallNoPrep, MeetingAction::Prepare, MeetingAction::StartCall,
+                                       MeetingAction::Retry, MeetingAction::RetryStalled, MeetingAction::Reconnect}) {
+        if (actionName(action) == name)
+            return action;
+    }
+    return MeetingAction::None;
 }
 
 } // namespace
@@ -138,24 +149,24 @@ QString MeetingCardRules::organizerText(const QVariant &meeting) const
     return widget::organizerText(meetingFrom(meeting));
 }
 
-bool MeetingCardRules::isPreparing(const QVariant &matchedEvent, bool preparingOptimistically) const
+bool MeetingCardRules::isPreparing(const QVariant &matchedEvent, bool preparingOptimistically, bool stalled) const
 {
-    return isPanelPreparing(eventFrom(matchedEvent), preparingOptimistically);
+    return isPanelPreparing(eventFrom(matchedEvent), preparingOptimistically, stalled);
 }
 
-QString MeetingCardRules::action(const QVariant &matchedEvent, bool preparingOptimistically) const
+QString MeetingCardRules::action(const QVariant &matchedEvent, bool preparingOptimistically, bool stalled) const
 {
-    return actionName(panelAction(eventFrom(matchedEvent), preparingOptimistically));
+    return actionName(panelAction(eventFrom(matchedEvent), preparingOptimistically, stalled));
 }
 
 QString MeetingCardRules::actionTitle(const QString &action) const
 {
-    for (const MeetingAction a : {MeetingAction::StartCallNoPrep, MeetingAction::Prepare, MeetingAction::StartCall,
-                                  MeetingAction::Retry, MeetingAction::Reconnect}) {
-        if (actionName(a) == action)
-            return widget::actionTitle(a);
-    }
-    return {};
+    return widget::actionTitle(actionNamed(action));
+}
+
+QString MeetingCardRules::actionNote(const QString &action) const
+{
+    return widget::actionNote(actionNamed(action));
 }
 
 QString MeetingCardRules::preparingCaption(const QVariant &matchedEvent) const

@@ -47,11 +47,15 @@ public:
     Q_INVOKABLE QString organizerText(const QVariant &meeting) const;
 
     // The meeting panel's state: preparing, and the action otherwise, named
-    // "startCallNoPrep", "prepare", "startCall", "retry", "reconnect" or ""
-    // (none while preparing).
-    Q_INVOKABLE bool isPreparing(const QVariant &matchedEvent, bool preparingOptimistically) const;
-    Q_INVOKABLE QString action(const QVariant &matchedEvent, bool preparingOptimistically) const;
+    // "startCallNoPrep", "prepare", "startCall", "retry", "retryStalled",
+    // "reconnect" or "" (none while preparing). `stalled`: the calendar
+    // holds the matched event's preparation stalled.
+    Q_INVOKABLE bool isPreparing(const QVariant &matchedEvent, bool preparingOptimistically,
+                                 bool stalled = false) const;
+    Q_INVOKABLE QString action(const QVariant &matchedEvent, bool preparingOptimistically, bool stalled = false) const;
     Q_INVOKABLE QString actionTitle(const QString &action) const;
+    // The words beside the action's button ("Prep failed"), if any.
+    Q_INVOKABLE QString actionNote(const QString &action) const;
     Q_INVOKABLE QString preparingCaption(const QVariant &matchedEvent) const;
     // "Reconnect": raises the main window and asks it for the widget's
     // settings ("ph.openWidgetSettings").

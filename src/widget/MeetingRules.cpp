@@ -137,21 +137,26 @@ std::optional<records::CallPreparationStatus> preparationStatus(const std::optio
     return event->parley_hound_call->status();
 }
 
-bool isPanelPreparing(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically)
+bool isPanelPreparing(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically, bool stalled)
 {
-    return preparingOptimistically || records::isPreparationRunning(preparationStatus(event));
+    return preparingOptimistically || (!stalled && records::isPreparationRunning(preparationStatus(event)));
 }
 
-MeetingAction panelAction(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically)
+MeetingAction panelAction(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically,
+                          bool stalled)
 {
     using Status = records::CallPreparationStatus;
-    if (isPanelPreparing(event, preparingOptimistically))
+    if (isPanelPreparing(event, preparingOptimistically, stalled))
         return MeetingAction::None;
     if (!event)
         return MeetingAction::StartCallNoPrep;
     const auto status = preparationStatus(event);
     if (!status)
         return MeetingAction::Prepare;
+    // A preparation that has stalled offers its retry; while the retry's
+    // request runs the panel waits with it.
+    if (stalled && records::isPreparationRunning(status))
+        return MeetingAction::RetryStalled;
     switch (*status) {
     case Status::PreparationComplete: return MeetingAction::StartCall;
     case Status::Failed: return MeetingAction::Retry;
@@ -169,9 +174,24 @@ QString actionTitle(MeetingAction action)
     case MeetingAction::StartCallNoPrep:
     case MeetingAction::StartCall: return QStringLiteral("Start Call");
     case MeetingAction::Prepare: return QStringLiteral("Prepare");
-    case MeetingAction::Retry: return QStringLiteral("Retry");
+    case MeetingAction::Retry:
+    case MeetingAction::RetryStalled: return QStringLiteral("Retry");
     case MeetingAction::Reconnect: return QStringLiteral("Reconnect");
     case MeetingAction::None: break;
+    }
+    return {};
+}
+
+QString actionNote(MeetingAction action)
+{
+    switch (action) {
+    case MeetingAction::Retry: return QStringLiteral("Prep failed");
+    case MeetingAction::RetryStalled: return QStringLiteral("Prep is taking too long");
+    case MeetingAction::None:
+    case MeetingAction::StartCallNoPrep:
+    case MeetingAction::Prepare:
+    case MeetingAction::StartCall:
+    case MeetingAction::Reconnect: break;
     }
     return {};
 }

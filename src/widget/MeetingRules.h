@@ -74,17 +74,25 @@ enum class MeetingAction {
     Prepare, // "Prepare"
     StartCall, // "Start Call" of the prepared meeting
     Retry, // "Prep failed" and "Retry"
+    RetryStalled, // "Prep is taking too long" and "Retry"
     Reconnect, // "Reconnect": the widget settings
 };
 
 // The preparation state of the matched event's call, when the event carries
 // a call whose status is one of the known texts.
 std::optional<records::CallPreparationStatus> preparationStatus(const std::optional<records::CalendarEvent> &event);
-// The host asked for preparation and waits, or the backend is preparing.
-bool isPanelPreparing(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically);
-MeetingAction panelAction(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically);
+// The host asked for preparation and waits, or the backend is preparing and
+// has not `stalled` (the calendar's stalled meetings name the event: it has
+// not moved for long, see CalendarViewModel::stalledMeetingIds).
+bool isPanelPreparing(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically,
+                      bool stalled = false);
+MeetingAction panelAction(const std::optional<records::CalendarEvent> &event, bool preparingOptimistically,
+                          bool stalled = false);
 // The action's button title; empty for `None`.
 QString actionTitle(MeetingAction action);
+// What is said beside the button: "Prep failed", "Prep is taking too long";
+// empty for the other actions.
+QString actionNote(MeetingAction action);
 // The caption under the loader: "Researching prospect…" once the context is
 // there, else "Preparing context…".
 QString preparingCaption(const std::optional<records::CalendarEvent> &event);

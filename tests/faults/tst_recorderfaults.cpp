@@ -1,6 +1,7 @@
 // The recorder under faults, on the real application as a child process over
 // a private home: a process killed, or quit from its tray menu, while a
-// recording is transcribed, or killed while it records; a disk that is full,
+// recording is transcribed, killed while it records, or while it rewrites a
+// recording's kept audio as it stores the meeting; a disk that is full,
 // or nearly, when the meeting is stored; records among the unsaved meetings
 // that lead outside the application's folders. What counts is what lies on
 // disk afterwards: the recording's audio is never deleted, a meeting is
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -58,6 +60,11 @@ constexpr qint64 kSeconds = 30;
 
 // What interrupts the application.
 enum class Fault { Kill, TrayQuit };
+
+// How far the rewrite of a kept file as a plain one had come when a kill
+// struck: its copy just created, half written, or written but not yet in
+// the file's place.
+enum class Rewrite { Created, HalfWritten, Written };
 
 // Which build of the application a start runs.
 enum class Build { User, WithTestModel };
@@ -176,13 +183,16 @@ public:
     // The two audio files of a recording in the working-audio folder. A
     // recording still running has its WAV header unfinished and its kept
     // audio in the fragments written so far: both files are copied while
-    // their writers are still open, as a killed process leaves them.
+    // their writers are still open, as a killed process leaves them. A
+    // recording stopped before its kept file was rewritten as a plain one
+    // (`keptFragmented`) has its WAV finished and its kept audio still in
+    // fragments.
     struct Audio
     {
         QString analysis;
         QString kept;
     };
-    Audio writeAudio(bool running) const
+    Audio writeAudio(bool running, bool keptFragmented = false) const
     {
         QDir().mkpath(working());
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -201,13 +211,13 @@ public:
                 if (!aac->write(samples.data() + at, std::min<size_t>(1'600, samples.size() - at)))
                     return {};
             }
-            if (running) {
+            if (running)
                 QFile::copy(audio.analysis + QStringLiteral(".open"), audio.analysis);
+            if (running || keptFragmented)
                 QFile::copy(audio.kept + QStringLiteral(".open"), audio.kept);
-            }
         }
         for (const QString &path : {audio.analysis, audio.kept}) {
-            if (!running)
+            if (!QFile::exists(path))
                 QFile::rename(path + QStringLiteral(".open"), path);
             QFile::remove(path + QStringLiteral(".open"));
         }
@@ -256,8 +266,10 @@ public:
     }
 
     // Starts the application over this home, offscreen, or on the test
-    // services' X server ("xcb") where its tray icon is to be seen.
-    void start(Build build, const QString &platform = QStringLiteral("offscreen"), QStringList switches = {})
+    // services' X server ("xcb") where its tray icon is to be seen; `under`:
+    // the command line of a tool the application runs under (strace).
+    void start(Build build, const QString &platform = QStringLiteral("offscreen"), QStringList switches = {},
+               const QStringList &under = {})
     {
         stop();
         m_log.clear();
@@ -271,8 +283,13 @@ public:
             test::harnessEnvironment(QDir(home()), switches, test::ChildRuntime::Private, platform));
         m_app->setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(m_app.get(), &QProcess::readyRead, m_app.get(), [this] { m_log += m_app->readAll(); });
-        m_app->start(build == Build::User ? QStringLiteral(PH_APP_BINARY) : QStringLiteral(PH_DEVELOPER_APP_BINARY),
-                     {});
+        const QString binary
+            = build == Build::User ? QStringLiteral(PH_APP_BINARY) : QStringLiteral(PH_DEVELOPER_APP_BINARY);
+        m_under = !under.isEmpty();
+        if (m_under)
+            m_app->start(under.first(), under.mid(1) << binary);
+        else
+            m_app->start(binary, {});
         QVERIFY2(m_app->waitForStarted(), qPrintable(m_app->errorString()));
     }
     // Whether the last start ended of its own accord, with status 0.
@@ -294,10 +311,21 @@ public:
             && QString::fromUtf8(bytesOf(path)).contains(line);
     }
     bool running() const { return m_app && m_app->state() == QProcess::Running; }
+    // The application's process: the child of the tool it runs under, if any
+    // (a tool that is signalled lets its child go on alone).
+    pid_t pid() const
+    {
+        const pid_t started = pid_t(m_app->processId());
+        if (!m_under)
+            return started;
+        const QByteArray children
+            = bytesOf(QStringLiteral("/proc/%1/task/%1/children").arg(started)).trimmed().split(' ').first();
+        return children.isEmpty() ? started : pid_t(children.toInt());
+    }
     void signal(int number) const
     {
         if (running())
-            ::kill(pid_t(m_app->processId()), number);
+            ::kill(pid(), number);
     }
     void stop()
     {
@@ -336,6 +364,7 @@ private:
     std::unique_ptr<QProcess> m_app;
     QByteArray m_log;
     QStringList m_mounts;
+    bool m_under = false;
 };
 
 // A well-known name on the session bus, with the object that answers for
@@ -784,26 +813,76 @@ private slots:
         QVERIFY(!QFile::exists(journal));
     }
 
-    // A process killed while it rewrote a stopped recording's kept file as a
-    // plain one leaves the copy it was writing beside the file (its header,
-    // 44 bytes, no audio yet): the next start removes that copy and stores
-    // the meeting with the kept file, byte for byte.
+    // A process killed while it rewrites a stopped recording's kept file as
+    // a plain one, as it stores the meeting (a recording stopped before its
+    // close's rewrite was done keeps its audio in fragments): the kill
+    // strikes as the copy is just created, half written, or written and on
+    // the disk but not yet put in the file's place. The file itself is
+    // untouched; the next start removes the copy and stores the meeting once
+    // (not beside the one the killed process had begun to store), with the
+    // kept audio made plain and playing its whole length.
+    void killedWhileTheKeptFileWasRewritten_data()
+    {
+        QTest::addColumn<Rewrite>("moment");
+        QTest::newRow("copy just created") << Rewrite::Created;
+        QTest::newRow("copy half written") << Rewrite::HalfWritten;
+        QTest::newRow("copy written, not yet in place") << Rewrite::Written;
+    }
     void killedWhileTheKeptFileWasRewritten()
     {
+        QFETCH(Rewrite, moment);
         AppHome app;
         QVERIFY(app.keepAudio());
-        const AppHome::Audio audio = app.writeAudio(false);
+        const AppHome::Audio audio = app.writeAudio(false, true);
         QVERIFY(!audio.kept.isEmpty());
         const QByteArray keptBytes = bytesOf(audio.kept);
-        const QString copy = audio.kept + QStringLiteral(".whole");
-        QVERIFY(writeBytes(copy, keptBytes.left(44)));
-        QVERIFY(!app.writeJournal(audio, false, false).isEmpty());
+        QVERIFY(keptBytes.contains("moof"));
+        const QString copy = audio.kept + QLatin1String(speech::AudioFileWriter::kRewriteSuffix);
+        const QString journal = app.writeJournal(audio, false, false);
+        QVERIFY(!journal.isEmpty());
+
+        // strace kills the application as it makes the system call of the
+        // moment on the copy (before the call does anything): its first
+        // write, a write half way through (FFmpeg writes 32 KB at a time),
+        // or the rename that puts it in place.
+        const QString calls = moment == Rewrite::Written ? QStringLiteral("rename,renameat,renameat2")
+                                                         : QStringLiteral("write,writev,pwrite64");
+        const qint64 when = moment == Rewrite::HalfWritten ? std::max<qint64>(2, keptBytes.size() / (64 * 1024)) : 1;
+        const QStringList strace = QStringLiteral("strace -f -qq -o /dev/null -P").split(u' ')
+            << copy << QStringLiteral("-e") << QStringLiteral("trace=") + calls << QStringLiteral("-e")
+            << QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(when);
+        app.start(Build::User, QStringLiteral("offscreen"), {}, strace);
+        app.waitForEnd();
+        // Killed at the moment: the copy is still there, as far as it got,
+        // and the recording lies where it was.
+        QVERIFY2(QFileInfo::exists(copy), qPrintable(app.log()));
+        const qint64 copied = QFileInfo(copy).size();
+        switch (moment) {
+        case Rewrite::Created: QCOMPARE(copied, 0); break;
+        case Rewrite::HalfWritten:
+            QVERIFY2(copied > 0 && copied < keptBytes.size(), qPrintable(QString::number(copied)));
+            break;
+        case Rewrite::Written: QVERIFY(copied > 0); break;
+        }
+        QCOMPARE(bytesOf(audio.kept), keptBytes);
+        QVERIFY(QFile::exists(journal));
 
         app.start(Build::User);
-        QVERIFY2(QTest::qWaitFor([&] { return app.storedMeetings().size() == 1; }, kWait), qPrintable(app.log()));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QStringList stored = app.storedMeetings();
+                         return stored.size() == 1 && stored.first().contains(QStringLiteral(".m4a"));
+                     },
+                     kWait),
+                 qPrintable(app.log()));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(journal), kWait);
         app.stop();
         verifyStored(app, keptBytes);
-        QVERIFY2(!QFileInfo::exists(copy), qPrintable(app.files(app.working(), QStringLiteral("*")).join(u' ')));
+        const QString rewrites = QStringLiteral("*") + QLatin1String(speech::AudioFileWriter::kRewriteSuffix);
+        QVERIFY2(app.files(app.working(), rewrites).isEmpty(),
+                 qPrintable(app.files(app.working(), QStringLiteral("*")).join(u' ')));
+        QVERIFY2(app.files(app.meetings(), rewrites).isEmpty(),
+                 qPrintable(app.files(app.meetings(), QStringLiteral("*")).join(u' ')));
     }
 
     // The application records a call (a program named like a meeting

@@ -9,6 +9,7 @@
 #include "capture/PermissionService.h"
 #include "capture/PulseTestTools.h"
 #include "design/Theme.h"
+#include "design/WaitMotion.h"
 #include "integrations/CalendarViewModel.h"
 #include "listen/ListenFixture.h"
 #include "livecoachwindows/WindowManager.h"
@@ -155,7 +156,7 @@ private slots:
             manager.calendarVM().setEvents({calendarEvent(status)});
             QCOMPARE(action(), expected);
             QCOMPARE(shows(QStringLiteral("preparingLoader")), expected.isEmpty());
-            QCOMPARE(shows(QStringLiteral("prepFailed")), status == u"failed");
+            QCOMPARE(shows(QStringLiteral("actionNote")), status == u"failed");
         }
 
         // "Reconnect" asks the main window for the widget's settings.
@@ -183,6 +184,36 @@ private slots:
         const QImage image = window->grabWindow();
         QVERIFY(test::hasContent(image));
         QVERIFY(image.save(test::screenshotDir() + QStringLiteral("/widget-meeting-road-preparing.png")));
+
+        // A preparation the backend never moves on: the calendar lists it as
+        // it was for ten minutes, and then the panel says so and offers its
+        // retry in place of the loader, which stops moving.
+        QQuickItem *loader = item(QStringLiteral("preparingLoader"));
+        const auto sameListing = [&] {
+            manager.calendarVM().setEvents(manager.calendarVM().events());
+        };
+        listen.manualClock->advance(integrations::CalendarViewModel::kPrepStall - std::chrono::seconds(1));
+        sameListing();
+        QVERIFY(shows(QStringLiteral("preparingLoader")));
+        listen.manualClock->advance(std::chrono::seconds(1));
+        sameListing();
+        QCOMPARE(action(), QStringLiteral("Retry"));
+        QCOMPARE(item(QStringLiteral("actionNote"))->property("text").toString(),
+                 QStringLiteral("Prep is taking too long"));
+        QVERIFY(shows(QStringLiteral("actionNote")));
+        QVERIFY(!shows(QStringLiteral("preparingLoader")));
+        QVERIFY(shows(QStringLiteral("closeButton")));
+        QVERIFY(!loader->findChild<QObject *>(QStringLiteral("loaderClock"))->property("running").toBool());
+        for (const auto *motion : loader->findChildren<design::WaitMotion *>())
+            QVERIFY(!motion->isRunning());
+        // Retry asks the backend again, forced, and waits with the loader.
+        click(QStringLiteral("actionButton"));
+        QVERIFY(shows(QStringLiteral("preparingLoader")));
+        QTRY_COMPARE_WITH_TIMEOUT(listen.server.requestsTo(kPreparePath).size(), 2, 15'000);
+        QVERIFY(listen.server.requestsTo(kPreparePath).last().body.contains("\"force_reprepare\":true"));
+        QTRY_VERIFY_WITH_TIMEOUT(manager.calendarVM().preparingMeetingIds().isEmpty(), 15'000);
+        QVERIFY(shows(QStringLiteral("preparingLoader")));
+        QVERIFY(!manager.isPrepStalled());
 
         // The close button closes the panel once it is not preparing.
         manager.calendarVM().setEvents({calendarEvent(QStringLiteral("s3_preparation_complete"))});

@@ -133,12 +133,49 @@ private slots:
         }
     }
 
+    // A preparation the calendar holds stalled (unmoved for long) is told,
+    // with its retry, instead of the loader; while the retry's request runs
+    // the panel waits again. A stall names only a preparation under way.
+    void stalledPreparation_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("optimistic");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("note");
+        const QString tooLong = QStringLiteral("Prep is taking too long");
+        QTest::newRow("preparing context")
+            << "s1_preparing_context" << false << int(MeetingAction::RetryStalled) << tooLong;
+        QTest::newRow("context available")
+            << "s2_context_available" << false << int(MeetingAction::RetryStalled) << tooLong;
+        QTest::newRow("retry under way") << "s1_preparing_context" << true << int(MeetingAction::None) << QString();
+        QTest::newRow("failed") << "failed" << false << int(MeetingAction::Retry) << QStringLiteral("Prep failed");
+        QTest::newRow("complete") << "s3_preparation_complete" << false << int(MeetingAction::StartCall) << QString();
+    }
+    void stalledPreparation()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, optimistic);
+        QFETCH(int, action);
+        QFETCH(QString, note);
+        const auto event = std::optional(eventWithStatus(status));
+        QCOMPARE(int(panelAction(event, optimistic, true)), action);
+        QCOMPARE(isPanelPreparing(event, optimistic, true), action == int(MeetingAction::None));
+        QCOMPARE(actionNote(MeetingAction(action)), note);
+
+        MeetingCardRules rules;
+        const QString name = rules.action(QVariant::fromValue(*event), optimistic, true);
+        QCOMPARE(rules.isPreparing(QVariant::fromValue(*event), optimistic, true), name.isEmpty());
+        QCOMPARE(rules.actionTitle(name), actionTitle(MeetingAction(action)));
+        QCOMPARE(rules.actionNote(name), note);
+    }
+
     void actionTitles()
     {
         QCOMPARE(actionTitle(MeetingAction::StartCallNoPrep), QStringLiteral("Start Call"));
         QCOMPARE(actionTitle(MeetingAction::StartCall), QStringLiteral("Start Call"));
         QCOMPARE(actionTitle(MeetingAction::Prepare), QStringLiteral("Prepare"));
         QCOMPARE(actionTitle(MeetingAction::Retry), QStringLiteral("Retry"));
+        QCOMPARE(actionTitle(MeetingAction::RetryStalled), QStringLiteral("Retry"));
         QCOMPARE(actionTitle(MeetingAction::Reconnect), QStringLiteral("Reconnect"));
         QCOMPARE(actionTitle(MeetingAction::None), QString());
     }

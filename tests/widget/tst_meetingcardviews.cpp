@@ -6,6 +6,7 @@
 // the side panel's tabs over a live-call state.
 
 #include "core/Clock.h"
+#include "design/ClockTimer.h"
 #include "design/Theme.h"
 #include "livecall/LiveCallState.h"
 #include "meetings/MeetingModel.h"
@@ -313,7 +314,9 @@ private slots:
         QCOMPARE(shows(*view, QStringLiteral("preparingLoader")), preparing);
         QCOMPARE(shows(*view, QStringLiteral("closeButton")), !preparing);
         QCOMPARE(shows(*view, QStringLiteral("meetingTitle")), !preparing);
-        QCOMPARE(shows(*view, QStringLiteral("prepFailed")), status == u"failed" && !optimistic);
+        QCOMPARE(shows(*view, QStringLiteral("actionNote")), status == u"failed" && !optimistic);
+        if (status == u"failed" && !optimistic)
+            QCOMPARE(textOf(*view, QStringLiteral("actionNote")), QStringLiteral("Prep failed"));
         QVERIFY(shows(*view, QStringLiteral("logoImage")));
         if (preparing) {
             QCOMPARE(textOf(*view, QStringLiteral("preparingCaption")),
@@ -472,18 +475,32 @@ private slots:
                                  "Scanning prospect company...", "Finalizing notes for call..."};
         QCOMPARE(textOf(*view, QStringLiteral("loaderStep")), steps[0]);
         snapshot(*view, QStringLiteral("loader"));
+        QQuickItem *loader = item(*view, QStringLiteral("view"));
+        const auto *clock = loader->findChild<design::ClockTimer *>(QStringLiteral("loaderClock"));
+        QVERIFY(clock);
         for (int i = 1; i <= 4; ++i) {
             m_clock.advance(5s);
             QCOMPARE(textOf(*view, QStringLiteral("loaderStep")), steps[std::min(i, 3)]);
         }
+        // On the last step nothing is left to move: it does not wake again.
+        QVERIFY(!clock->isRunning());
         // Off screen it stops; back on screen it starts over.
-        QQuickItem *loader = item(*view, QStringLiteral("view"));
         loader->setVisible(false);
         m_clock.advance(20s);
         loader->setVisible(true);
         QCOMPARE(textOf(*view, QStringLiteral("loaderStep")), steps[0]);
         m_clock.advance(5s);
         QCOMPARE(textOf(*view, QStringLiteral("loaderStep")), steps[1]);
+        // Its window hidden, nobody sees it: it stops there too, and starts
+        // over once the window shows again.
+        view->hide();
+        QVERIFY(!clock->isRunning());
+        m_clock.advance(5s);
+        QCOMPARE(textOf(*view, QStringLiteral("loaderStep")), steps[1]);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(clock->isRunning());
+        QCOMPARE(textOf(*view, QStringLiteral("loaderStep")), steps[0]);
     }
 
     void preparingLoaderOfFewSteps()

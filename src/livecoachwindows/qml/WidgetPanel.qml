@@ -21,6 +21,7 @@ WidgetView {
     detectedMeetingType: manager.detectedMeetingType
     matchedEvent: manager.matchedEvent
     isPreparingOptimistically: manager.isPreparingOptimistically
+    isPrepStalled: manager.isPrepStalled
     recorderWidgetOn: recorder ? recorder.isWidgetOn : false
 
     onClose: manager.resetAfterCall()

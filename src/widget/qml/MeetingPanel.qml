@@ -16,6 +16,9 @@ Item {
     property var meetingType
     property var matchedEvent
     property bool isPreparingOptimistically: false
+    // The matched event's preparation has not moved for long: it is told,
+    // with its retry, in place of the loader.
+    property bool isStalled: false
 
     signal prepare
     signal retry
@@ -23,8 +26,8 @@ Item {
     signal startCallNoPrep
     signal close
 
-    readonly property bool preparing: MeetingCardRules.isPreparing(matchedEvent, isPreparingOptimistically)
-    readonly property string action: MeetingCardRules.action(matchedEvent, isPreparingOptimistically)
+    readonly property bool preparing: MeetingCardRules.isPreparing(matchedEvent, isPreparingOptimistically, isStalled)
+    readonly property string action: MeetingCardRules.action(matchedEvent, isPreparingOptimistically, isStalled)
 
     function runAction() {
         switch (action) {
@@ -38,6 +41,7 @@ Item {
             root.startCallNoPrep();
             break;
         case "retry":
+        case "retryStalled":
             root.retry();
             break;
         case "reconnect":
@@ -169,9 +173,9 @@ Item {
                 spacing: 6
 
                 Text {
-                    objectName: "prepFailed"
-                    visible: root.action === "retry"
-                    text: "Prep failed"
+                    objectName: "actionNote"
+                    visible: text.length > 0
+                    text: MeetingCardRules.actionNote(root.action)
                     font: Theme.app(11, Font.Medium)
                     color: Theme.phError
                 }

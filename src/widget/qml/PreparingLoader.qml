@@ -11,16 +11,26 @@ Item {
     // The step texts, in order.
     property var steps: []
     readonly property int currentStep: MeetingCardRules.loaderStep(steps ? steps.length : 0, clock.elapsed)
+    readonly property int lastStep: (steps ? steps.length : 0) - 1
 
     implicitWidth: column.implicitWidth + 28
     implicitHeight: column.implicitHeight + 28
 
+    // The steps move only while someone can see them (the loader showing in
+    // an exposed window), and not past the last one: an idle widget left
+    // preparing in a hidden window wakes for nothing.
+    WaitMotion {
+        id: seen
+        limit: 0
+        // Coming on screen again starts from the first step.
+        onRunningChanged: if (running && root.lastStep > 0) clock.restart()
+    }
     ClockTimer {
         id: clock
+        objectName: "loaderClock"
         interval: 5000
         repeat: true
-        // Only while on screen; coming back starts from the first step.
-        running: root.visible
+        running: seen.running && root.currentStep < root.lastStep
     }
 
     Column {

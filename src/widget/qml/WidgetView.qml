@@ -23,12 +23,14 @@ Item {
     property string meetingType: "unknown"
     // The meeting cards' values, live from the host: the detector's state,
     // the prediction, the detected app's meeting type, the calendar event the
-    // prediction names and whether the calendar is preparing it.
+    // prediction names, whether the calendar is preparing it and whether its
+    // preparation has stalled.
     property var meetingState
     property var predictedMeeting
     property var detectedMeetingType
     property var matchedEvent
     property bool isPreparingOptimistically: false
+    property bool isPrepStalled: false
     // The on-device recorder's widget takes the face over while it is on.
     property bool recorderWidgetOn: false
     property real closeButtonSize: 24
@@ -252,6 +254,7 @@ Item {
                     meetingType: root.detectedMeetingType
                     matchedEvent: root.matchedEvent
                     isPreparingOptimistically: root.isPreparingOptimistically
+                    isStalled: root.isPrepStalled
                     onClose: root.viewModel.isMeetingPanelOpen = false
                     onPrepare: root.prepare()
                     onRetry: root.retryPrep()
