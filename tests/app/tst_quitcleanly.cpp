@@ -73,9 +73,9 @@ private slots:
 
             // Its main window, given the keyboard, gets the keys.
             const QString pid = QString::number(app.processId());
-            const QByteArray windows = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
-                                                QStringLiteral("--name"), QStringLiteral("^Parleyhound$")});
+            const QByteArray windows
+                = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Parleyhound$")});
             const QString window = QString::fromLatin1(windows).split(u'\n', Qt::SkipEmptyParts).value(0);
             QVERIFY2(!window.isEmpty(), output.constData());
             xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
