@@ -49,13 +49,19 @@ OrvoTranscriptionCoordinator::decodeQueue(const std::shared_ptr<speech::SpeechRe
     queue->watchdog->setSingleShot(true);
     DecodeQueue *raw = queue.get();
     connect(queue->watchdog.get(), &Timer::timeout, this, [this, raw] { giveUpSlowWindow(raw); });
+    // A window held for the speech model is not slow: its time runs from
+    // the moment the model is there.
+    if (auto *pending = dynamic_cast<speech::PendingModelRecognizer *>(recognizer.get()))
+        connect(pending, &speech::PendingModelRecognizer::recognizerReady, this, [this, raw] { armWatchdog(*raw); });
     m_decodeQueues.push_back(std::move(queue));
     return *raw;
 }
 
 void OrvoTranscriptionCoordinator::armWatchdog(DecodeQueue &queue)
 {
-    if (queue.jobs.empty()) {
+    const auto recognizer = queue.recognizer.lock();
+    const auto *pending = dynamic_cast<const speech::PendingModelRecognizer *>(recognizer.get());
+    if (queue.jobs.empty() || (pending && !pending->hasRecognizer())) {
         queue.watchdog->stop();
         return;
     }

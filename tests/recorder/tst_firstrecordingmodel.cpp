@@ -2,7 +2,8 @@
 // the model from the model host (the development backend serving the
 // generated model with its digest) and records meanwhile; the windows cut
 // while the model downloads are held and transcribed, in order, once it is in
-// place. A download that fails leaves them waiting for the retry.
+// place. A download that fails leaves them waiting for the retry, for as
+// long as it takes.
 
 #include "devserver/DevServer.h"
 #include "devserver/SpeechModelRoutes.h"
@@ -104,6 +105,11 @@ private slots:
             QTest::qWait(200);
             QVERIFY(!drained); // held, not lost
             QVERIFY(rig.stt->windows.empty());
+            // A window held for the model is not a slow one: however long
+            // the user takes to retry, none is given up meanwhile.
+            rig.clock.advance(std::chrono::minutes(10));
+            QVERIFY(recording->untranscribedWindows().isEmpty());
+            QVERIFY(!drained);
             models.retry();
         }
         QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
