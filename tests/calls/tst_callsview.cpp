@@ -29,6 +29,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QTimer>
 
 using namespace ph;
@@ -439,7 +440,7 @@ private slots:
         snapshot(QStringLiteral("detail-transcript-failed"));
         m_calls->setTranscriptsFail(9, false);
         QMetaObject::invokeMethod(item(QStringLiteral("callDetailList")), "positionViewAtEnd");
-        QTest::qWait(100);
+        QVERIFY(QQuickTest::qWaitForPolish(m_view.get()));
         click(item(QStringLiteral("transcriptRetry")));
         QVERIFY(QTest::qWaitFor([&] { return state()->backendDetail()->data().transcripts.size() > 0; }, 5000));
 
