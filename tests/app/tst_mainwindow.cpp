@@ -39,8 +39,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 #include <signal.h>
 
 using namespace ph::app;

@@ -29,8 +29,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 
 using namespace ph;
 using namespace ph::calls;

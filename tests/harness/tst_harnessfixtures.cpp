@@ -226,8 +226,9 @@ private slots:
             QTRY_VERIFY2(test::findVisibleItem(window->rootObject(), QString::fromLatin1(tile)), tile);
         QFETCH(int, cueCards);
         QCOMPARE(store->cues().size(), cueCards);
-        QTRY_VERIFY2(test::findVisibleItem(window->rootObject(), QStringLiteral("tile-") + store->cues().first().tileId),
-                 "the first cue card");
+        QTRY_VERIFY2(
+            test::findVisibleItem(window->rootObject(), QStringLiteral("tile-") + store->cues().first().tileId),
+            "the first cue card");
         const QImage image = window->grabWindow();
         QCOMPARE(image.size(), LiveCanvasPreview::kSize);
         QVERIFY(test::hasContent(image));

@@ -312,7 +312,9 @@ private slots:
         QVERIFY(start());
         QVERIFY(loaded());
         const QString reports = QStringLiteral("/api/onboarding/reports/");
-        const auto reads = [&] { return fixture().server.requestsTo(reports).size(); };
+        const auto reads = [&] {
+            return fixture().server.requestsTo(reports).size();
+        };
         // The older load's answer is held at the server until the newer one
         // is on screen.
         nlohmann::json older = ph::test::fullIntelligenceReport();
