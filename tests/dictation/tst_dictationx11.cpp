@@ -208,7 +208,8 @@ private slots:
         ClipboardInserter inserter({keys.get(), windows.get(), nullptr, &clock, answers, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(text, inserter.frontWindow());
-        QVERIFY(finished.wait(30'000));
+        // A paste given up at once ends before insert returns.
+        QVERIFY(finished.count() == 1 || finished.wait(30'000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QTRY_COMPARE(field.text(), text);
 
