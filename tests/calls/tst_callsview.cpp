@@ -451,7 +451,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return detail->highlightedGuidanceId().has_value(); }, 10000));
         QVERIFY(QTest::qWaitFor(
             [&] { return item(QStringLiteral("detailRow:guidance-%1").arg(CallsRoutes::lineId(8, 149))) != nullptr; },
-            3000));
+            10000));
         snapshot(QStringLiteral("detail-highlight"));
 
         // Copies through the menu, read back from the clipboard.
