@@ -75,10 +75,23 @@ QPoint fixtureCentre(quint32 window)
     return frameOf(window).center();
 }
 
+xcb_connection_t *qtConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// A round trip on the toolkit's own connection: once the server answers, it
+// has carried out every request sent before (a window's new input shape).
+void syncWithTheServer()
+{
+    xcb_connection_t *x = qtConnection();
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+}
+
 // Where the X server has `window` now, on the screen.
 QRect serverGeometry(const QWindow &window)
 {
-    xcb_connection_t *x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_connection_t *x = qtConnection();
     const auto id = xcb_window_t(window.winId());
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
         xcb_get_geometry_reply(x, xcb_get_geometry(x, id), nullptr), &std::free);
@@ -200,7 +213,7 @@ private slots:
         hud.setMode(QStringLiteral("Email"));
         hud.show(DictationFeedbackState::recording());
         QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
-        QTest::qWait(300);
+        QVERIFY(placed(hud.window())); // the window manager has had its say on the focus
         QCOMPARE(windows->active()->id, window);
         QTRY_VERIFY(states->states(quint32(hud.window()->winId())).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
         QVERIFY(hud.window()->geometry().contains(centre));
@@ -243,7 +256,7 @@ private slots:
 
         hud.update(DictationFeedbackState::transcribing());
         QVERIFY(hud.window()->flags().testFlag(Qt::WindowTransparentForInput));
-        QTest::qWait(100);
+        syncWithTheServer();
         clickAt(pill, 5);
         QTest::qWait(200);
         QCOMPARE(cycles.size(), 2);
