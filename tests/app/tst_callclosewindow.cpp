@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace ph;
 using ph::test::QmlWarnings;
@@ -84,7 +85,7 @@ private slots:
         // Listen starts the call.
         QQuickItem *listen = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((listen = shown(widget, QStringLiteral("listenButton"))), kWaitMs);
-        QTest::qWait(100);
+        QVERIFY(QQuickTest::qWaitForPolish(widget, kWaitMs));
         QTest::mouseClick(widget, Qt::LeftButton, {}, centreOf(listen));
         QTRY_VERIFY_WITH_TIMEOUT(manager->listenOrchestrator() && manager->listenOrchestrator()->isListening(),
                                  kWaitMs);
@@ -99,7 +100,7 @@ private slots:
         QTest::mouseMove(widget, centreOf(bar));
         QQuickItem *close = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((close = shown(widget, QStringLiteral("widgetCloseButton"))), kWaitMs);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(close->opacity(), 1.0, kWaitMs); // hovering faded it in
         QTest::mouseClick(widget, Qt::LeftButton, {}, centreOf(close));
         QTRY_VERIFY_WITH_TIMEOUT(!manager->listenOrchestrator() || !manager->listenOrchestrator()->isListening(),
                                  kWaitMs);

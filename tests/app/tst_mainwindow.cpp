@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 #include <signal.h>
 
 using namespace ph::app;
@@ -69,6 +70,13 @@ QQuickItem *findItem(QQuickItem *item, const QString &objectName, bool visibleOn
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName, bool visibleOnly = false)
 {
     return findItem(window->contentItem(), objectName, visibleOnly);
+}
+
+// A popup of the window (an alert, the sign-in sheet) by its name.
+QObject *findPopup(QQuickWindow *window, const QString &objectName)
+{
+    QObject *found = window->findChild<QObject *>(objectName);
+    return found ? found : window->contentItem()->findChild<QObject *>(objectName);
 }
 
 void click(QQuickWindow *window, QQuickItem *item)
@@ -595,12 +603,19 @@ private slots:
         QCOMPARE(app->router()->route(), Route::SignedOut);
 
         // Asking for sign-in opens the sheet over the signed-out shell, which
-        // it dims.
-        QTest::qWait(250);
+        // it dims: pictures of the shell once the alert and its dim are gone,
+        // and of the sheet once it has fully come in.
+        QObject *alert = findPopup(window(app), QStringLiteral("sessionExpiredAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY(!alert->property("visible").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(window(app)));
         const QImage shell = window(app)->grabWindow();
         ph::shell::AppEvents::instance().post(ph::shell::AppEvents::openSignIn);
         QVERIFY(QTest::qWaitFor([&] { return findItem(window(app), QStringLiteral("loginView"), true); }, 5000));
-        QTest::qWait(250);
+        QObject *signIn = findPopup(window(app), QStringLiteral("signInSheet"));
+        QVERIFY(signIn);
+        QTRY_VERIFY(signIn->property("opened").toBool());
+        QVERIFY(QQuickTest::qWaitForPolish(window(app)));
         const QImage sheet = window(app)->grabWindow();
         QQuickItem *login = findItem(window(app), QStringLiteral("loginView"), true);
         const QString fault = ph::test::signInSheetFault(shell, sheet, login->mapRectToScene(login->boundingRect()));

@@ -36,6 +36,7 @@
 #include <QQuickView>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace ph;
 using devserver::Reply;
@@ -457,7 +458,7 @@ private slots:
         view.setContent(QUrl(), &component, root);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(300);
+        QVERIFY(QQuickTest::qWaitForPolish(&view)); // the cards laid out where the pictures cut them
 
         const auto named = [&](const QString &name) {
             return test::findVisibleItem(view.contentItem(), name);

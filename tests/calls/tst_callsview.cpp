@@ -30,6 +30,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
 
 using namespace ph;
 using namespace ph::calls;
@@ -439,7 +440,7 @@ private slots:
         snapshot(QStringLiteral("detail-transcript-failed"));
         m_calls->setTranscriptsFail(9, false);
         QMetaObject::invokeMethod(item(QStringLiteral("callDetailList")), "positionViewAtEnd");
-        QTest::qWait(100);
+        QVERIFY(QQuickTest::qWaitForPolish(m_view.get()));
         click(item(QStringLiteral("transcriptRetry")));
         QVERIFY(QTest::qWaitFor([&] { return state()->backendDetail()->data().transcripts.size() > 0; }, 5000));
 
@@ -450,7 +451,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return detail->highlightedGuidanceId().has_value(); }, 10000));
         QVERIFY(QTest::qWaitFor(
             [&] { return item(QStringLiteral("detailRow:guidance-%1").arg(CallsRoutes::lineId(8, 149))) != nullptr; },
-            3000));
+            10000));
         snapshot(QStringLiteral("detail-highlight"));
 
         // Copies through the menu, read back from the clipboard.

@@ -30,6 +30,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QUrlQuery>
 #include <QWheelEvent>
 
@@ -117,7 +118,8 @@ class TestCallsWindow : public QObject
     void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
     {
         QVERIFY(target);
-        QTest::qWait(50); // positioners place what just became visible
+        // Positioners place what just became visible on the next polish.
+        QVERIFY(QQuickTest::qWaitForPolish(m_window));
         QTest::mouseClick(m_window, button, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
 
@@ -279,9 +281,9 @@ private slots:
     void init() { QmlWarnings::seen().clear(); }
     void cleanup() { QVERIFY2(QmlWarnings::seen().isEmpty(), qPrintable(QmlWarnings::seen().join(u'\n'))); }
 
-    // The list narrows at every key; the backend hears the whole text once,
-    // no sooner than 0.5 s after the last key. Escape and the clear button
-    // empty the field.
+    // The list narrows at every key; the backend hears the whole text once
+    // (how long it waits after the last key is the state's own test, on a
+    // clock of its own). Escape and the clear button empty the field.
     void searchFromTheKeyboard()
     {
         const int rowsBefore = state()->rows()->rowCount();
@@ -290,12 +292,9 @@ private slots:
         QTRY_VERIFY(field->hasActiveFocus());
         m_fixture->server.clearRequests();
         type(QStringLiteral("kuber"));
-        QElapsedTimer sinceLastKey;
-        sinceLastKey.start();
         QCOMPARE(field->property("text").toString(), QStringLiteral("kuber"));
         QCOMPARE(rowIds(), QStringList({localRowId(kBudget)}));
         QTRY_COMPARE_WITH_TIMEOUT(searchesFor(QString()), 1, 5000);
-        QVERIFY2(sinceLastKey.elapsed() >= 500, qPrintable(QString::number(sinceLastKey.elapsed())));
         QCOMPARE(searchesFor(QStringLiteral("kuber")), 1);
         QTest::qWait(800);
         QCOMPARE(searchesFor(QString()), 1);

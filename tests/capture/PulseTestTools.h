@@ -57,6 +57,23 @@ inline QProcess *play(const QString &file, const QString &sink, QObject *parent)
     return process;
 }
 
+// Plays a file into a sink and returns once the player has ended and a
+// recorder of the sink's monitor has taken `tailBytes` more (`recordedBytes`
+// counts what it holds): the file's last sound reaches the recorder through
+// the server's buffers after the player ends, later still on a loaded
+// machine, so what is waited for is sound, not time. False when the player
+// fails or either wait hangs.
+template<typename RecordedBytes>
+bool playToTheEnd(const QString &file, const QString &sink, RecordedBytes recordedBytes, qint64 tailBytes)
+{
+    const std::unique_ptr<QProcess> player(play(file, sink, nullptr));
+    if (!QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000)
+        || player->exitStatus() != QProcess::NormalExit || player->exitCode() != 0)
+        return false;
+    const qint64 end = recordedBytes() + tailBytes;
+    return QTest::qWaitFor([&] { return recordedBytes() >= end; }, 20'000);
+}
+
 // Loads a null sink and returns its module index, or -1.
 inline int loadNullSink(const QString &name)
 {

@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QSize>
 #include <QTest>
 #include <QUrl>
@@ -41,6 +42,16 @@ inline std::unique_ptr<QQuickView> snippetView(const QByteArray &imports, const 
     if (!QTest::qWaitForWindowExposed(v.get()))
         return nullptr;
     return v;
+}
+
+// Asks the window for a frame and returns once it is drawn: the frames asked
+// for before are one request with it until drawn, so whatever the window
+// draws after is its own doing. False if no frame came (a hang).
+inline bool drawAskedFrames(QQuickWindow &window)
+{
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return frames.wait(30'000);
 }
 
 } // namespace ph::test

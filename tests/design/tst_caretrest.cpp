@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 
@@ -38,6 +39,15 @@ int framesOver(QQuickWindow &window, std::chrono::milliseconds wait)
     return frames;
 }
 
+// The caret blinks: the window draws frame after frame by itself, however
+// late a loaded machine lets the blink's timer fire (the bound only stops a
+// hang).
+bool blinks(QQuickWindow &window)
+{
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    return QTest::qWaitFor([&] { return frames.size() >= 3; }, 30'000);
+}
+
 } // namespace
 
 class TestCaretRest : public QObject
@@ -59,8 +69,7 @@ private slots:
             view->requestActivate();
             QTRY_VERIFY(field->hasActiveFocus());
 
-            // Blinking: a frame each half period.
-            QVERIFY(framesOver(*view, 3 * std::chrono::milliseconds(desktopFlashTime) / 2) >= 2);
+            QVERIFY(blinks(*view));
 
             clock.advance(CaretRest::kBlinkFor - 1ms);
             QVERIFY(!rest.isResting());
@@ -68,14 +77,14 @@ private slots:
             QVERIFY(rest.isResting());
             QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
             // The caret is drawn once more, steady, then nothing.
-            (void)framesOver(*view, 200ms);
+            QVERIFY(ph::test::drawAskedFrames(*view));
             QCOMPARE(framesOver(*view, 3 * std::chrono::milliseconds(desktopFlashTime) / 2), 0);
 
             // A key wakes it, and it blinks again for the whole stretch.
             QTest::keyClick(view.get(), Qt::Key_End);
             QVERIFY(!rest.isResting());
             QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), desktopFlashTime);
-            QVERIFY(framesOver(*view, 3 * std::chrono::milliseconds(desktopFlashTime) / 2) >= 2);
+            QVERIFY(blinks(*view));
             clock.advance(CaretRest::kBlinkFor - 1ms);
             QVERIFY(!rest.isResting());
 

@@ -106,7 +106,7 @@ private slots:
         QTRY_VERIFY(frames.count() > 3);
 
         m_clock.advance(std::chrono::milliseconds(WaitMotion::kDefaultLimit));
-        QTest::qWait(300); // the frame the stop itself asks for
+        QVERIFY(ph::test::drawAskedFrames(*view)); // with the frame the stop itself asks for
         frames.clear();
         QTest::qWait(500);
         QCOMPARE(frames.count(), 0);

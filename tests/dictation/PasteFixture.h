@@ -48,6 +48,11 @@ public:
     }
 
     quint32 window() { return waitFor(QStringLiteral("WINDOW ")).toUInt(); }
+    // The field's window has the keyboard focus: keys typed now reach it.
+    bool waitUntilFocused()
+    {
+        return QTest::qWaitFor([&] { return m_lines.contains(QLatin1String("ACTIVE")); }, 10'000);
+    }
     QString text() const { return m_text; }
     const QStringList &lines() const { return m_lines; }
 

@@ -40,6 +40,10 @@ using ph::platform::audio::AudioServer;
 
 namespace {
 
+// The recorder's 0.3 s (16 kHz, 16-bit mono) after the player ends: the last
+// of the speech is in by then.
+constexpr qint64 kTailBytes = AudioRecorder::kTargetRate * 2 * 3 / 10;
+
 void xdotool(const QStringList &arguments)
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
@@ -131,11 +135,9 @@ private slots:
         QVERIFY(coordinator);
         QTRY_VERIFY_WITH_TIMEOUT(coordinator->isInFlight(), 10'000);
         QVERIFY(QTest::qWaitFor([&] { return coordinator->recorder().bytesRecorded() > 0; }, 5'000));
-        QProcess *player = ph::test::play(speech, QStringLiteral("ph_mic_feed"), this);
-        QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
-        QCOMPARE(player->exitCode(), 0);
-        delete player;
-        QTest::qWait(300);
+        QVERIFY(ph::test::playToTheEnd(
+            speech, QStringLiteral("ph_mic_feed"), [&] { return coordinator->recorder().bytesRecorded(); },
+            kTailBytes));
         release.dismiss();
         xdotool({QStringLiteral("keyup"), QStringLiteral("F5")});
 

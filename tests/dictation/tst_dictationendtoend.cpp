@@ -31,6 +31,14 @@ using ph::test::LogRecorder;
 using ph::test::MemoryInserter;
 using ph::test::RecordingFeedback;
 
+namespace {
+
+// The recorder's 0.3 s (16 kHz, 16-bit mono) after the player ends: the last
+// of the speech is in by then.
+constexpr qint64 kTailBytes = AudioRecorder::kTargetRate * 2 * 3 / 10;
+
+} // namespace
+
 // Where a real take ends: the inserter, the display and the window the take
 // was for.
 struct TakeEnd
@@ -115,10 +123,9 @@ private:
         // The first start asks the sound server for the microphone.
         QTRY_VERIFY_WITH_TIMEOUT(coordinator.isInFlight(), 10'000);
         QVERIFY(QTest::qWaitFor([&] { return coordinator.recorder().bytesRecorded() > 0; }, 5'000));
-        QProcess *player = ph::test::play(m_speech, QStringLiteral("ph_mic_feed"), this);
-        QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
-        delete player;
-        QTest::qWait(300);
+        QVERIFY(ph::test::playToTheEnd(
+            m_speech, QStringLiteral("ph_mic_feed"), [&] { return coordinator.recorder().bytesRecorded(); },
+            kTailBytes));
         coordinator.stop();
     }
 

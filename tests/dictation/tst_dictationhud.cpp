@@ -36,6 +36,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Parleyhound_DictationPlugin)
@@ -67,6 +73,42 @@ QRect frameOf(quint32 window)
 QPoint fixtureCentre(quint32 window)
 {
     return frameOf(window).center();
+}
+
+xcb_connection_t *qtConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// A round trip on the toolkit's own connection: once the server answers, it
+// has carried out every request sent before (a window's new input shape).
+void syncWithTheServer()
+{
+    xcb_connection_t *x = qtConnection();
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+}
+
+// Where the X server has `window` now, on the screen.
+QRect serverGeometry(const QWindow &window)
+{
+    xcb_connection_t *x = qtConnection();
+    const auto id = xcb_window_t(window.winId());
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, id), nullptr), &std::free);
+    if (!geometry)
+        return {};
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, id, geometry->root, 0, 0), nullptr),
+        &std::free);
+    return origin ? QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height) : QRect();
+}
+
+// The X server has `window` where Qt put it, laid out and placed by the
+// window manager: a click at one of its items' points reaches that item.
+bool placed(QQuickWindow *window)
+{
+    return QQuickTest::qWaitForPolish(window, 10'000)
+        && QTest::qWaitFor([&] { return serverGeometry(*window) == window->geometry(); }, 10'000);
 }
 
 // The top-level window that takes pointer input at `point`.
@@ -155,7 +197,7 @@ private slots:
         const quint32 window = field.window();
         auto windows = ph::platform::x11::ActiveWindow::create();
         QVERIFY(QTest::qWaitFor([&] { return windows->active() && windows->active()->id == window; }, 5000));
-        QTest::qWait(200);
+        QVERIFY(field.waitUntilFocused());
         const QPoint centre = fixtureCentre(window);
         const QString fieldUnderPointer = windowUnderPointer(centre);
         QVERIFY(!fieldUnderPointer.isEmpty());
@@ -171,7 +213,7 @@ private slots:
         hud.setMode(QStringLiteral("Email"));
         hud.show(DictationFeedbackState::recording());
         QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
-        QTest::qWait(300);
+        QVERIFY(placed(hud.window())); // the window manager has had its say on the focus
         QCOMPARE(windows->active()->id, window);
         QTRY_VERIFY(states->states(quint32(hud.window()->winId())).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
         QVERIFY(hud.window()->geometry().contains(centre));
@@ -200,7 +242,7 @@ private slots:
         hud.setMode(QStringLiteral("Clean"));
         hud.show(DictationFeedbackState::recording());
         QVERIFY(QTest::qWaitForWindowExposed(hud.window()));
-        QTest::qWait(200);
+        QVERIFY(placed(hud.window()));
         const QPoint pill = hud.window()->geometry().center();
 
         clickAt(pill, 5); // towards the user: the next mode
@@ -214,7 +256,7 @@ private slots:
 
         hud.update(DictationFeedbackState::transcribing());
         QVERIFY(hud.window()->flags().testFlag(Qt::WindowTransparentForInput));
-        QTest::qWait(100);
+        syncWithTheServer();
         clickAt(pill, 5);
         QTest::qWait(200);
         QCOMPARE(cycles.size(), 2);
@@ -356,7 +398,7 @@ private slots:
         NoMicrophoneAlert alert(deps);
         alert.show();
         QVERIFY(QTest::qWaitForWindowExposed(alert.window()));
-        QTest::qWait(200);
+        QVERIFY(placed(alert.window()));
         QQuickItem *root = alert.window()->rootObject();
         QVERIFY(root);
         auto *title = root->findChild<QQuickItem *>(QStringLiteral("alertTitle"));
@@ -374,7 +416,7 @@ private slots:
         QTRY_COMPARE(root->property("status").toString(),
                      QStringLiteral("No sound settings were found on this desktop."));
         QVERIFY(alert.isShown());
-        QTest::qWait(300); // the window grows for the sentence
+        QVERIFY(placed(alert.window())); // grown for the sentence
         clickAt(centreOf(root->findChild<QQuickItem *>(QStringLiteral("alertOk"))), 1);
         QTRY_VERIFY(!alert.isShown());
     }

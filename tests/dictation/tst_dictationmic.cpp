@@ -22,6 +22,10 @@ using ph::test::LogRecorder;
 
 namespace {
 
+// The recorder's 0.3 s (16 kHz, 16-bit mono) after the player ends: the last
+// of the speech is in by then.
+constexpr qint64 kTailBytes = AudioRecorder::kTargetRate * 2 * 3 / 10;
+
 // The shared sound server, counting the 48 kHz samples it delivers, so the
 // take's size is measured against the audio's own clock (a loaded machine
 // may deliver late, never at another rate).
@@ -77,10 +81,8 @@ private slots:
         AudioRecorder recorder(server);
         QVERIFY(recorder.start());
         QCOMPARE(recorder.boundSource(), QStringLiteral("ph_mic"));
-        QProcess *player = ph::test::play(m_speech, QStringLiteral("ph_mic_feed"), this);
-        QVERIFY(QTest::qWaitFor([&] { return player->state() == QProcess::NotRunning; }, 20'000));
-        delete player;
-        QTest::qWait(300);
+        QVERIFY(ph::test::playToTheEnd(
+            m_speech, QStringLiteral("ph_mic_feed"), [&] { return recorder.bytesRecorded(); }, kTailBytes));
         const QByteArray pcm = recorder.stop();
         const double seconds = double(server.samples->load()) / AudioServer::kSampleRate;
         QVERIFY(seconds > 1.0);

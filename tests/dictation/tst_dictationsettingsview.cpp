@@ -36,6 +36,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -153,7 +154,7 @@ class TestDictationSettingsView : public QObject
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
-        QTest::qWait(30); // rows just inserted are laid out on the next polish
+        QVERIFY(QQuickTest::qWaitForPolish(m_view.get())); // rows just inserted are laid out on the next polish
         if (QQuickItem *scroller = item(QStringLiteral("paneScroller")))
             test::scrollIntoView(scroller, target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));

@@ -208,7 +208,8 @@ private slots:
         ClipboardInserter inserter({keys.get(), windows.get(), nullptr, &clock, answers, nullptr});
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(text, inserter.frontWindow());
-        QVERIFY(finished.wait(30'000));
+        // A paste given up at once ends before insert returns.
+        QVERIFY(finished.count() == 1 || finished.wait(30'000));
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QTRY_COMPARE(field.text(), text);
 
@@ -276,12 +277,14 @@ private slots:
                  notes << note;
              }});
         DictationTarget target;
+        quint32 goneWindow = 0;
         {
             PasteFixture gone({});
-            QVERIFY(waitUntilActive(*windows, gone.window()));
+            goneWindow = gone.window();
+            QVERIFY(waitUntilActive(*windows, goneWindow));
             target = inserter.frontWindow();
         }
-        QTest::qWait(200);
+        QTRY_VERIFY(!windows->isShown(goneWindow));
         QSignalSpy finished(&inserter, &ClipboardInserter::finished);
         inserter.insert(QStringLiteral("kept for you"), target);
         QVERIFY(finished.count() == 1 || finished.wait(3000));
@@ -324,14 +327,14 @@ private slots:
         x[1] = 'X';
         xcb_change_keyboard_mapping(c, 1, xcb_keycode_t(vCode), quint8(perCode), x.data());
         xcb_change_keyboard_mapping(c, 1, xcb_keycode_t(freeCode), quint8(perCode), oldV.data());
-        xcb_flush(c);
-        QTest::qWait(300);
+        // A round trip: the server has made the changes once it answers.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
         {
             PasteFixture field({});
             auto windows = ActiveWindow::create();
             QVERIFY(waitUntilActive(*windows, field.window()));
-            QTest::qWait(200);
+            QVERIFY(field.waitUntilFocused());
             auto keys = KeyInjector::create();
             ClipboardInserter inserter({keys.get(), windows.get(), nullptr, nullptr, nullptr, nullptr});
             QSignalSpy finished(&inserter, &ClipboardInserter::finished);

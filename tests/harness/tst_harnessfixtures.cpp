@@ -222,13 +222,13 @@ private slots:
         QCOMPARE(window->size(), LiveCanvasPreview::kSize);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(200);
         for (const char *tile : {"tile-business_case", "tile-deal_risk", "tile-talk_dynamics"})
-            QVERIFY2(test::findVisibleItem(window->rootObject(), QString::fromLatin1(tile)), tile);
+            QTRY_VERIFY2(test::findVisibleItem(window->rootObject(), QString::fromLatin1(tile)), tile);
         QFETCH(int, cueCards);
         QCOMPARE(store->cues().size(), cueCards);
-        QVERIFY2(test::findVisibleItem(window->rootObject(), QStringLiteral("tile-") + store->cues().first().tileId),
-                 "the first cue card");
+        QTRY_VERIFY2(
+            test::findVisibleItem(window->rootObject(), QStringLiteral("tile-") + store->cues().first().tileId),
+            "the first cue card");
         const QImage image = window->grabWindow();
         QCOMPARE(image.size(), LiveCanvasPreview::kSize);
         QVERIFY(test::hasContent(image));

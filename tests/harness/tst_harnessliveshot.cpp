@@ -251,7 +251,11 @@ private slots:
         {
             std::unique_ptr<AuthManager> session = childSession();
             session->logout();
-            QTest::qWait(500);
+            // The keychain works in order: its removals are done once a read
+            // started after them has answered.
+            bool removed = false;
+            session->expireSession(std::nullopt, [&] { removed = true; });
+            QVERIFY(QTest::qWaitFor([&] { return removed; }, 20'000));
         }
         const QString folder = m_dir.filePath(QStringLiteral("signed-out"));
         QVERIFY(QDir().mkpath(folder));

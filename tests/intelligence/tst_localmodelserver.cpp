@@ -422,28 +422,34 @@ void TestLocalModelServer::interruptionEndsTheCallInFlight()
 }
 
 // The answer's headers are bytes of the answer: headers that never end,
-// whether they pour or drip, are cut at the header bound in moments, not at
-// the generation's deadline; headers that stop half-way are cut at the
-// silence between bytes, not the deadline. A chunked answer reads whole.
+// whether they pour or drip, are cut at the header bound, not at the
+// generation's deadline nor at a silence; headers that stop half-way are cut
+// at the silence between bytes, not the deadline. A chunked answer reads
+// whole.
 void TestLocalModelServer::headersCountTowardTheBounds_data()
 {
     QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("silenceMs");
     QTest::addColumn<int>("errorKind"); // -1: the answer reads
     using Shape = RawModelServer::Shape;
-    QTest::newRow("headers pour forever") << int(Shape::Flood) << int(APIError::Kind::DecodingError);
-    // A line every 10 ms passes the 64 KiB header bound in under a second.
-    QTest::newRow("headers drip forever") << int(Shape::Drip) << int(APIError::Kind::DecodingError);
-    QTest::newRow("headers stop half-way") << int(Shape::Stall) << int(APIError::Kind::NetworkError);
-    QTest::newRow("a chunked answer") << int(Shape::Chunked) << -1;
+    // Where the bytes keep coming, the silence bound is past the test's own
+    // bound: however late a loaded machine sends the next line, only the
+    // header bound can end the answer.
+    constexpr int kNoSilence = kWait * 10;
+    QTest::newRow("headers pour forever") << int(Shape::Flood) << kNoSilence << int(APIError::Kind::DecodingError);
+    QTest::newRow("headers drip forever") << int(Shape::Drip) << kNoSilence << int(APIError::Kind::DecodingError);
+    QTest::newRow("headers stop half-way") << int(Shape::Stall) << 500 << int(APIError::Kind::NetworkError);
+    QTest::newRow("a chunked answer") << int(Shape::Chunked) << kNoSilence << -1;
 }
 
 void TestLocalModelServer::headersCountTowardTheBounds()
 {
     QFETCH(int, shape);
+    QFETCH(int, silenceMs);
     QFETCH(int, errorKind);
     RawModelServer raw {RawModelServer::Shape(shape)};
     LocalModelServer::Limits limits;
-    limits.silence = std::chrono::milliseconds(500);
+    limits.silence = std::chrono::milliseconds(silenceMs);
     LocalModelServer server(QString(), limits);
     std::atomic_bool interrupted {false};
     // The deadline is past the test's own bound: what ends the answer is the

@@ -311,21 +311,32 @@ private slots:
         fixture().backend.onboarding().setReport(kDemo, ph::test::fullIntelligenceReport());
         QVERIFY(start());
         QVERIFY(loaded());
+        const QString reports = QStringLiteral("/api/onboarding/reports/");
+        const auto reads = [&] {
+            return fixture().server.requestsTo(reports).size();
+        };
+        // The older load's answer is held at the server until the newer one
+        // is on screen.
         nlohmann::json older = ph::test::fullIntelligenceReport();
         older["seller_knowledge"]["company"]["name"] = "Older Co";
-        fixture().backend.onboarding().setReport(kDemo, older);
-        fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(1500));
+        devserver::Reply held = devserver::Reply::json(200, QByteArray::fromStdString(older.dump()));
+        held.gate = std::make_shared<devserver::ReplyGate>();
+        fixture().server.enqueue("GET", reports, held);
+        const qsizetype before = reads();
         QVERIFY(QMetaObject::invokeMethod(controller(), "load"));
-        QTest::qWait(100);
+        QTRY_COMPARE(reads(), before + 1);
         nlohmann::json newer = ph::test::fullIntelligenceReport();
         newer["seller_knowledge"]["company"]["name"] = "Newer Co";
         fixture().backend.onboarding().setReport(kDemo, newer);
-        fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(0));
         QVERIFY(QMetaObject::invokeMethod(controller(), "load"));
         QTRY_COMPARE(textOf(QStringLiteral("companyName")), QStringLiteral("Newer Co"));
-        QTest::qWait(1800); // the older reply has come and gone
-        QCOMPARE(textOf(QStringLiteral("companyName")), QStringLiteral("Newer Co"));
         QVERIFY(!isLoading());
+        held.gate->open();
+        // A later load, answered after the older reply went out, has come in.
+        QVERIFY(QMetaObject::invokeMethod(controller(), "load"));
+        QVERIFY(loaded());
+        QCOMPARE(reads(), before + 3);
+        QCOMPARE(textOf(QStringLiteral("companyName")), QStringLiteral("Newer Co"));
     }
 
     // The preselected domain opens the screen, and only a change of its own

@@ -239,12 +239,15 @@ private slots:
 
     void emptyLoadingAndUpload()
     {
-        m_rig->server.enqueue("GET", QStringLiteral("/api/knowledge/"),
-                              devserver::Reply {200, R"({"count":0,"size":10,"data":[]})", {}, 1500ms});
+        // Each answer is held until the screen it leads to has been seen.
+        devserver::Reply list {200, R"({"count":0,"size":10,"data":[]})", {}, {}};
+        list.gate = std::make_shared<devserver::ReplyGate>();
+        m_rig->server.enqueue("GET", QStringLiteral("/api/knowledge/"), list);
         QVERIFY(show());
         openFiles();
         QVERIFY(item(QStringLiteral("knowledgeLoading")));
         picture(QStringLiteral("loading"));
+        list.gate->open();
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("knowledgeChooseFiles")) != nullptr, test::kWaitMs);
         QVERIFY(item(QStringLiteral("knowledgeDropZoneHint"))->property("text").toString().startsWith(u"PDF or TXT"));
         picture(QStringLiteral("empty"));
@@ -255,13 +258,16 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("how we win");
         file.close();
-        m_rig->server.enqueue("POST", QStringLiteral("/storage/knowledge/"), devserver::Reply {403, {}, {}, 1500ms});
+        devserver::Reply refused = devserver::Reply::empty(403);
+        refused.gate = std::make_shared<devserver::ReplyGate>();
+        m_rig->server.enqueue("POST", QStringLiteral("/storage/knowledge/"), refused);
         files()->uploadFile(QUrl::fromLocalFile(path));
         QTRY_VERIFY(files()->isUploading());
         // The buttons are mouse areas: their own "enabled" takes the clicks.
         QVERIFY(!item(QStringLiteral("knowledgeUpload"))->property("enabled").toBool());
         QVERIFY(!item(QStringLiteral("knowledgeChooseFiles"))->property("enabled").toBool());
         picture(QStringLiteral("uploading"));
+        refused.gate->open();
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("knowledgeUploadError")) != nullptr, test::kWaitMs);
         QCOMPARE(item(QStringLiteral("knowledgeUploadError"))->property("text").toString(),
                  QStringLiteral("Couldn't upload “Battlecard.txt”."));
