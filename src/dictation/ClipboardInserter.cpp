@@ -316,7 +316,8 @@ void ClipboardInserter::leaveOnClipboard(const QString &message, QClipboard::Mod
     auto *data = new QMimeData;
     data->setText(m_current->text);
     m_deps.clipboard->setMimeData(data, mode);
-    Log::dictation().info(QStringLiteral("Text left on the clipboard (%1 chars)").arg(m_current->text.size()));
+    Log::dictation().info(
+        QStringLiteral("Text left on the clipboard (%1 chars): %2").arg(m_current->text.size()).arg(message));
     if (m_deps.notify)
         m_deps.notify(message);
     m_lastWindow = 0;
