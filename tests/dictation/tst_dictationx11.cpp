@@ -51,14 +51,18 @@ bool answers(QClipboard::Mode mode)
     return ClipboardInserter::x11OwnerAnswers(mode);
 }
 
+// The window is the active one and is shown. A window id can be the one a
+// just-closed fixture's window had (the X server hands a closed client's ids
+// out again), which the window manager may still name as active before the
+// new window is even mapped.
 bool waitUntilActive(ActiveWindow &windows, quint32 window)
 {
     return QTest::qWaitFor(
         [&] {
             const auto active = windows.active();
-            return active && active->id == window;
+            return active && active->id == window && windows.isShown(window);
         },
-        5000);
+        10'000);
 }
 
 } // namespace
@@ -199,6 +203,7 @@ private slots:
         QVERIFY(window != 0);
         auto windows = ActiveWindow::create();
         QVERIFY(waitUntilActive(*windows, window));
+        QVERIFY(field.waitUntilFocused());
 
         auto keys = KeyInjector::create();
         // The fetch's limit counts on a clock of the test's, which stands
