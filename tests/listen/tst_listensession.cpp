@@ -309,8 +309,7 @@ private slots:
         scenario.script.clear();
         QSignalSpy stalled(f.session.get(), &ListenOrchestrator::coachStalledChanged);
         QVERIFY(!f.start());
-        QTRY_VERIFY(f.session->liveCoachSocket().isReady());
-        QTest::qWait(100); // the session frames
+        QTRY_VERIFY(f.session->liveCoachSocket().isReady() && f.session->isListening());
         f.feedAudio(3);
         f.manualClock->advance(ListenOrchestrator::kCoachSilence - 1s);
         QVERIFY(!f.session->coachStalled());

@@ -13,6 +13,7 @@
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 #include "widget/WidgetViewModel.h"
 
@@ -198,9 +199,9 @@ private:
     // Clicks where the item is once the layout has caught up with the model.
     static void click(QQuickView &view, const QString &name)
     {
-        QTest::qWait(50);
         QQuickItem *target = item(view, name);
         QVERIFY2(target, qPrintable(name));
+        QVERIFY(test::waitUntilStill(target));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(target));
     }
 
