@@ -227,7 +227,18 @@ private slots:
                  (QStringList {QStringLiteral("call:7"), QStringLiteral("call:8"), QStringLiteral("call:9")}));
         f.server.enqueue("PATCH", QStringLiteral("/api/calls/7/"), devserver::Reply::empty(503));
         f.session->resumeUnfinished(f.client());
-        QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 10s));
+        // One call at a time, each begun on the clock (at once, or after the
+        // retry pause): 7 meets a backend away and is tried again after the
+        // pause, the only time the clock moves on; then 8 and 9 go.
+        const auto triesOf7 = [&] {
+            return f.server.requestsTo(QStringLiteral("/api/calls/7/")).size();
+        };
+        QVERIFY(f.runUntil([&] { return triesOf7() == 1; }, 0ms));
+        for (int pause = 0; pause < 5 && triesOf7() < 2; ++pause) {
+            f.manualClock->advance(ListenOrchestrator::kUnfinishedRetry);
+            (void)QTest::qWaitFor([&] { return triesOf7() >= 2; }, 2'000);
+        }
+        QVERIFY(f.runUntil([&] { return f.session->unfinishedCalls().isEmpty(); }, 0ms));
         QCOMPARE(f.coach.endedCalls(), (QStringList {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}));
         const auto lastEnd = [&](const char *id) {
             const auto sent = f.server.requestsTo(QStringLiteral("/api/calls/%1/").arg(QLatin1String(id)));
@@ -309,8 +320,7 @@ private slots:
         scenario.script.clear();
         QSignalSpy stalled(f.session.get(), &ListenOrchestrator::coachStalledChanged);
         QVERIFY(!f.start());
-        QTRY_VERIFY(f.session->liveCoachSocket().isReady());
-        QTest::qWait(100); // the session frames
+        QTRY_VERIFY(f.session->liveCoachSocket().isReady() && f.session->isListening());
         f.feedAudio(3);
         f.manualClock->advance(ListenOrchestrator::kCoachSilence - 1s);
         QVERIFY(!f.session->coachStalled());

@@ -198,13 +198,9 @@ private slots:
         panels.manager->showLiveCanvas();
         QQuickWindow *canvas = panels.manager->canvasPanel();
         QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
-        QTest::qWait(300); // the window manager has placed the frame
-        QVERIFY2(!canvas->frameGeometry().intersects(widget->geometry()),
-                 qPrintable(QStringLiteral("canvas %1,%2 %3x%4")
-                                .arg(canvas->frameGeometry().x())
-                                .arg(canvas->frameGeometry().y())
-                                .arg(canvas->frameGeometry().width())
-                                .arg(canvas->frameGeometry().height())));
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000); // framed by openbox
+        QTRY_VERIFY2_WITH_TIMEOUT(!canvas->frameGeometry().intersects(widget->geometry()),
+                                  qPrintable(frameIn(*canvas, widget->geometry())), 10'000);
         QVERIFY(area.contains(canvas->geometry()));
         QCOMPARE(canvas->size(), QSize(600, 500));
     }
@@ -243,8 +239,8 @@ private slots:
             QQuickWindow *canvas = panels.manager->canvasPanel();
             QVERIFY(QTest::qWaitForWindowExposed(canvas, 10'000));
             QTRY_VERIFY_WITH_TIMEOUT(canvas->frameMargins().top() > 0, 10'000);
-            QTest::qWait(500); // the window manager's moves have settled
-            QVERIFY2(area.contains(canvas->frameGeometry()), qPrintable(frameIn(*canvas, area)));
+            QTRY_VERIFY2_WITH_TIMEOUT(area.contains(canvas->frameGeometry()), qPrintable(frameIn(*canvas, area)),
+                                      10'000);
             panels.manager->showLiveCanvas(); // hidden
             QTRY_VERIFY(!canvas->isVisible());
         }

@@ -21,6 +21,7 @@
 #include "platform/audio/PulseAudioServer.h"
 #include "platform/x11/WindowStates.h"
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 
 #include <QGuiApplication>
@@ -100,10 +101,11 @@ struct Widget
         return target ? target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint() : QPoint();
     }
 
-    // Clicks where the item is once the layout has caught up with the model.
+    // Clicks where the item is once it stands still (the layout has caught
+    // up with the model, its entrance has ended).
     void click(const QString &name)
     {
-        QTest::qWait(100);
+        QVERIFY(ph::test::waitUntilStill(item(name)));
         QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(name));
     }
 
@@ -156,14 +158,23 @@ private slots:
 
         // Onboarded: the permission pills ask until the widget is ready.
         w.manager->updateWidgetReadiness(true, true);
-        for (int i = 0; i < 3 && !w.shown(QStringLiteral("listenPill")); ++i) {
-            for (const QString &pill : {QStringLiteral("micPermissionPill"), QStringLiteral("audioCapturePill")}) {
-                if (w.shown(pill))
-                    w.click(pill);
+        const auto pill = [&w] {
+            for (const QString &name : {QStringLiteral("micPermissionPill"), QStringLiteral("audioCapturePill"),
+                                        QStringLiteral("listenPill")}) {
+                if (w.shown(name))
+                    return name;
             }
-            QTest::qWait(1000);
+            return QString();
+        };
+        QString asking;
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(!(asking = pill()).isEmpty(), 10'000);
+            if (asking == u"listenPill")
+                break;
+            w.click(asking);
+            QTRY_VERIFY_WITH_TIMEOUT(pill() != asking, 10'000); // answered
         }
-        QTRY_VERIFY_WITH_TIMEOUT(w.shown(QStringLiteral("listenPill")), 15'000);
+        QCOMPARE(asking, QStringLiteral("listenPill"));
 
         // Listen starts the call.
         w.click(QStringLiteral("listenButton"));

@@ -4,6 +4,7 @@
 // running application, and its Open clicked as a user clicks it.
 
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 
 #include "intelligence/SummaryCardContent.h"
 #include "livecoachwindows/Feature.h"
@@ -29,7 +30,7 @@ inline void openFromTheRecorderCard(const QUuid &meetingId)
     QQuickItem *open = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (open = findVisibleItem(manager->widgetPanel()->contentItem(), QStringLiteral("openButton"))), 10'000);
-    QTest::qWait(300);
+    QVERIFY(waitUntilStill(open)); // the card's entrance has ended
     QTest::mouseClick(manager->widgetPanel(), Qt::LeftButton, {},
                       open->mapToScene(open->boundingRect().center()).toPoint());
 }

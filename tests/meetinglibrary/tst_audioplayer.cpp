@@ -10,12 +10,12 @@
 #include "meetinglibrary/OrvoAudioPlayer.h"
 #include "speech/AudioFiles.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ph;
@@ -42,34 +42,90 @@ std::vector<float> tone(double seconds, double frequency, float amplitude = 0.5f
     return samples;
 }
 
-// What the speakers play, as 16 kHz mono, while it runs.
+// What the speakers play, as 16 kHz mono, read as it comes. The samples are
+// the sound server's own clock: how long something was heard, or how much
+// silence came before it, is counted in them, never timed.
 class Monitor
 {
 public:
-    Monitor()
+    static constexpr size_t kBlock = kRate / 50; // 20 ms
+
+    ~Monitor()
     {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+    }
+
+    // Starts the recording; true once its first samples came (the monitor of
+    // an idle null sink streams silence).
+    bool start()
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { read(); });
         m_process.start(QStringLiteral("parec"),
                         {QStringLiteral("-d"), QStringLiteral("ph_speaker.monitor"), QStringLiteral("--rate=16000"),
                          QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
                          QStringLiteral("--latency-msec=20")});
-        m_process.waitForStarted();
-        QTest::qWait(300);
+        return m_process.waitForStarted() && QTest::qWaitFor([this] { return !m_samples.empty(); }, 10'000);
     }
-    std::vector<float> stop()
+
+    // Where the recording stands: what comes after was played from now on.
+    size_t mark()
     {
-        QTest::qWait(300);
-        m_process.terminate();
-        m_process.waitForFinished(3000);
-        const QByteArray bytes = m_process.readAllStandardOutput();
-        std::vector<float> samples(size_t(bytes.size() / 2));
-        const auto *values = reinterpret_cast<const qint16 *>(bytes.constData());
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = float(values[i]) / 32768.0f;
-        return samples;
+        read();
+        return m_samples.size();
+    }
+    std::vector<float> samples(size_t from = 0) const
+    {
+        return {m_samples.begin() + qsizetype(std::min(from, m_samples.size())), m_samples.end()};
+    }
+
+    // The RMS of each 20 ms from `from` on.
+    std::vector<double> blocks(size_t from) const
+    {
+        std::vector<double> levels;
+        for (size_t at = from; at + kBlock <= m_samples.size(); at += kBlock) {
+            double sum = 0;
+            for (size_t i = at; i < at + kBlock; ++i)
+                sum += double(m_samples[i]) * m_samples[i];
+            levels.push_back(std::sqrt(sum / kBlock));
+        }
+        return levels;
+    }
+    // Seconds of sound (20 ms louder than `floor`) heard since `from`.
+    double loudSeconds(size_t from, double floor = 0.05) const
+    {
+        const std::vector<double> levels = blocks(from);
+        return double(std::count_if(levels.cbegin(), levels.cend(), [floor](double l) { return l > floor; })) / 50;
+    }
+    // Seconds of silence from `from` to the first sound; -1 before any sound.
+    double silenceBeforeSound(size_t from, double floor = 0.05) const
+    {
+        const std::vector<double> levels = blocks(from);
+        const auto first = std::find_if(levels.cbegin(), levels.cend(), [floor](double l) { return l > floor; });
+        return first == levels.cend() ? -1 : double(first - levels.cbegin()) / 50;
+    }
+    // Sound came since `from` and has been followed by 300 ms of silence.
+    bool soundEndedSince(size_t from, double floor = 0.05) const
+    {
+        const std::vector<double> levels = blocks(from);
+        const auto last = std::find_if(levels.crbegin(), levels.crend(), [floor](double l) { return l > floor; });
+        return last != levels.crend() && last - levels.crbegin() >= 15;
     }
 
 private:
+    void read()
+    {
+        m_pending += m_process.readAllStandardOutput();
+        const qsizetype whole = m_pending.size() / 2 * 2;
+        const auto *values = reinterpret_cast<const qint16 *>(m_pending.constData());
+        for (qsizetype i = 0; i < whole / 2; ++i)
+            m_samples.push_back(float(values[i]) / 32768.0f);
+        m_pending.remove(0, whole);
+    }
+
     QProcess m_process;
+    QByteArray m_pending;
+    std::vector<float> m_samples;
 };
 
 // Zero crossings per second over the samples louder than a floor.
@@ -85,14 +141,6 @@ double frequencyOf(const std::vector<float> &samples)
             ++crossings;
     }
     return loud == 0 ? 0 : double(crossings) / 2.0 / (double(loud) / kRate);
-}
-
-double rms(const std::vector<float> &samples)
-{
-    double sum = 0;
-    for (float value : samples)
-        sum += double(value) * value;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
 } // namespace
@@ -129,11 +177,14 @@ private slots:
         QVERIFY(player.isLoaded());
         QVERIFY(std::fabs(player.duration() - double(speech->samples.size()) / kRate) < 0.2);
         Monitor monitor;
+        QVERIFY(monitor.start());
+        const size_t pressed = monitor.mark();
         player.togglePlayback();
         QVERIFY(player.isPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
         QCOMPARE(player.position(), player.duration());
-        QVERIFY(rms(monitor.stop()) > 0.01);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.soundEndedSince(pressed), 10000);
+        QVERIFY2(monitor.loudSeconds(pressed) > 0.5, qPrintable(QString::number(monitor.loudSeconds(pressed))));
     }
 
     // A play that comes a while after the opening, as when a user reads the
@@ -146,17 +197,29 @@ private slots:
         OrvoAudioPlayer player;
         player.load(m_tone);
         QVERIFY(player.isLoaded());
-        QTest::qWait(5000);
         Monitor monitor;
+        QVERIFY(monitor.start());
+        // Each wait below is the user's (it is what the player must not
+        // play as silence); what is heard after each press is counted in the
+        // monitor's samples.
+        const auto heardAtOnce = [&monitor](size_t pressed) {
+            if (!QTest::qWaitFor([&] { return monitor.loudSeconds(pressed) >= 0.3; }, 10'000))
+                return false;
+            const double silence = monitor.silenceBeforeSound(pressed);
+            qInfo("%.2f s of silence before the sound", silence);
+            return silence < 1.5;
+        };
+        QTest::qWait(5000);
         player.togglePlayback();
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 1.0, 3000);
-        QVERIFY(rms(monitor.stop()) > 0.05);
+        QVERIFY(heardAtOnce(monitor.mark()));
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 1.0, 10'000);
 
         player.togglePlayback();
         const double paused = player.position();
         QTest::qWait(3000);
         player.togglePlayback();
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= paused + 0.5, 3000);
+        QVERIFY(heardAtOnce(monitor.mark()));
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= paused + 0.5, 10'000);
 
         player.stop();
         player.load(m_tone);
@@ -164,7 +227,8 @@ private slots:
         QTest::qWait(3000);
         QCOMPARE(player.position(), 1.5);
         player.togglePlayback();
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2.3, 3000);
+        QVERIFY(heardAtOnce(monitor.mark()));
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2.3, 10'000);
         QVERIFY(player.isPlaying());
         player.stop();
     }
@@ -188,19 +252,16 @@ private slots:
         QVERIFY(player.isLoaded());
         QCOMPARE(player.rate(), rate);
         Monitor monitor;
+        QVERIFY(monitor.start());
+        const size_t pressed = monitor.mark();
         player.playFrom(0);
-        // Three seconds of the recording, timed on the wall clock between two
-        // playhead readings (the sound server's own latency falls out).
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 0.5, 5000);
-        const double from = player.position();
-        QElapsedTimer timer;
-        timer.start();
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 3.5, 10000);
-        const double rateSeen = (player.position() - from) / (double(timer.elapsed()) / 1000.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 10000);
-        const std::vector<float> heard = monitor.stop();
-        QVERIFY2(std::fabs(rateSeen - rate) < 0.2 * rate, qPrintable(QString::number(rateSeen)));
-        const double frequency = frequencyOf(heard);
+        // The four seconds of the recording last 4 / rate seconds of what the
+        // speakers play (a busy machine's gaps are silence, not counted).
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.soundEndedSince(pressed), 10'000);
+        const double heardFor = monitor.loudSeconds(pressed);
+        QVERIFY2(std::fabs(heardFor - 4.0 / rate) < 0.2 * 4.0 / rate, qPrintable(QString::number(heardFor)));
+        const double frequency = frequencyOf(monitor.samples(pressed));
         QVERIFY2(std::fabs(frequency - 440) < 40, qPrintable(QString::number(frequency)));
     }
 

@@ -18,6 +18,7 @@
 #include "support/MainWindowLaunch.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestFiles.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowDriver.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
@@ -107,7 +108,6 @@ class TestMeetingWindow
         return view ? view->property("detail").value<OrvoMeetingDetail *>() : nullptr;
     }
 
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) { WindowDriver::click(target, button, 80); }
     void menu(const QString &entry)
     {
         QTRY_VERIFY(!item(entry));
@@ -124,7 +124,6 @@ class TestMeetingWindow
         QQuickItem *found = nullptr;
         (void)QTest::qWaitFor(
             [&] { return (found = item(QStringLiteral("turn-") + QString::number(index))) != nullptr; }, 5000);
-        QTest::qWait(100);
         return found;
     }
     QString turnLabel(int index) const
@@ -496,7 +495,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QQuickItem *openMeetings = nullptr;
         QTRY_VERIFY((openMeetings = test::findVisibleItem(menu->contentItem(), QStringLiteral("menuOpenMeetings"))));
-        QTest::qWait(200);
+        QVERIFY(test::waitUntilStill(openMeetings));
         QTest::mouseClick(menu, Qt::LeftButton, {},
                           openMeetings->mapToScene(openMeetings->boundingRect().center()).toPoint());
         QTRY_COMPARE(dashboard()->tab(), dashboard::DashboardTab::Calls);

@@ -5,6 +5,7 @@
 // and flow set, filling the window, on the onboarding's page colour.
 
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 
 #include "onboarding/OnboardingFlow.h"
@@ -81,9 +82,8 @@ struct SetupHost
 
     bool click(QQuickItem *target)
     {
-        if (!target || !target->isVisible())
+        if (!target || !target->isVisible() || !waitUntilStill(target))
             return false;
-        QTest::qWait(50);
         QTest::mouseClick(view.get(), Qt::LeftButton, {},
                           target->mapToScene(target->boundingRect().center()).toPoint());
         return true;

@@ -216,12 +216,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("bucketsError"))->isVisible(), 10000);
         QVERIFY(buckets->showCustomField());
         snapshot(QStringLiteral("buckets-add-failed"));
-        m_fixture->backend.onboarding().setUpdateDelay(std::chrono::milliseconds(1500));
+        const auto bucketsSaved = m_fixture->backend.onboarding().holdUpdates();
         buckets->continueOn();
         QVERIFY(buckets->isSaving());
         snapshot(QStringLiteral("buckets-saving"));
+        bucketsSaved->open();
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("onboardingWhoYouSellToView")), 10000);
-        m_fixture->backend.onboarding().setUpdateDelay(std::chrono::milliseconds(0));
 
         // Nothing found on the site.
         Json none = devserver::OnboardingRoutes::sampleReport();
@@ -246,12 +246,12 @@ private slots:
         sizes->continueOn();
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("sizesError"))->isVisible(), 10000);
         snapshot(QStringLiteral("sizes-failed"));
-        m_fixture->backend.onboarding().setUpdateDelay(std::chrono::milliseconds(1500));
+        const auto sizesSaved = m_fixture->backend.onboarding().holdUpdates();
         sizes->continueOn();
         QVERIFY(sizes->isSaving());
         snapshot(QStringLiteral("sizes-saving"));
+        sizesSaved->open();
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("onboardingConnectView")), 10000);
-        m_fixture->backend.onboarding().setUpdateDelay(std::chrono::milliseconds(0));
 
         // The later steps' frames, and the ending of the proof step.
         snapshot(QStringLiteral("frame-connect"));

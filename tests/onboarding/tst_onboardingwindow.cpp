@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -85,28 +84,6 @@ class TestOnboardingWindow
     OnboardingState &state() const { return *flow()->state(); }
     devserver::OnboardingRoutes &backend() const { return m_fixture->backend.onboarding(); }
 
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        QTest::qWait(450); // a step that just came in has stopped moving
-        // ... and so has the target itself (rows that come in or grow above
-        // it move it on a loaded machine): still for 200 ms, at most 5 s.
-        QPointF at = target->mapToScene(target->boundingRect().center());
-        QElapsedTimer total;
-        QElapsedTimer still;
-        total.start();
-        still.start();
-        while (still.elapsed() < 200 && total.elapsed() < 5000) {
-            QTest::qWait(50);
-            const QPointF now = target->mapToScene(target->boundingRect().center());
-            if (now != at) {
-                at = now;
-                still.restart();
-            }
-        }
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
-    }
-
     void typeInto(const QString &field, const QString &text)
     {
         QQuickItem *entry = waitFor(field);
@@ -122,7 +99,6 @@ class TestOnboardingWindow
         if (!cards || !target)
             return target;
         ph::test::scrollIntoView(cards, target);
-        QTest::qWait(300);
         return target;
     }
 
@@ -423,11 +399,12 @@ private slots:
         QCOMPARE(state().step(), Step::WhoYouSellTo);
         snapshot(QStringLiteral("sizes-failed"));
 
-        backend().setUpdateDelay(std::chrono::milliseconds(2500));
+        const auto saved = backend().holdUpdates();
         QQuickItem *button = item(QStringLiteral("sizesContinueButton"));
         click(button);
         QTRY_VERIFY(state().isLoading());
         QTest::mouseClick(m_window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        saved->open();
         QVERIFY(waitFor(QStringLiteral("onboardingConnectView")));
         QCOMPARE(updates().size(), 2);
     }

@@ -11,6 +11,7 @@
 
 #include "../dashboard/AppFixture.h"
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 
 #include "capture/PermissionService.h"
@@ -60,9 +61,10 @@ class TestProfileStepsWindow : public QObject
     }
     QQuickItem *item(const QString &name) { return test::findVisibleItem(m_view->contentItem(), name, nullptr); }
 
+    // Clicks the middle of `target` once it stands still.
     bool click(QQuickItem *target)
     {
-        if (!target)
+        if (!target || !test::waitUntilStill(target))
             return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
@@ -76,7 +78,6 @@ class TestProfileStepsWindow : public QObject
         if (!cards || !target)
             return target;
         ph::test::scrollIntoView(cards, target);
-        QTest::qWait(100);
         return target;
     }
 

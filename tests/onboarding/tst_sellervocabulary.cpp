@@ -150,14 +150,16 @@ private slots:
         // A slow report: the start goes on with what is stored when the wait
         // is over, and the report still refreshes the profile when it comes.
         f.backend().setReportErrorStatus(0);
-        f.backend().setReportDelay(std::chrono::milliseconds(1500));
+        const auto held = f.backend().holdReports();
+        const qsizetype readsBefore = f.reportReads();
         QFuture<recorder::OrvoPromptBuilder::Sources> slow
             = SellerVocabulary::refreshedPromptSources(*f.client, QString(), f.app.defaults, clock);
-        QTest::qWait(100);
+        QTRY_COMPARE(f.reportReads(), readsBefore + 1);
         QVERIFY(!slow.isFinished());
         clock.advance(SellerVocabulary::kReportWait);
         QTRY_VERIFY(slow.isFinished());
         QCOMPARE(slow.result().companyName, QStringLiteral("Beta Inc"));
+        held->open();
         QTRY_COMPARE_WITH_TIMEOUT(stored(kSellerCompanyNameKey), QStringLiteral("Gamma"), 10000);
     }
 };

@@ -171,6 +171,11 @@ struct RawRecording
         stream = std::move(opened.value());
         return true;
     }
+    size_t size()
+    {
+        std::lock_guard guard(lock);
+        return samples.size();
+    }
     std::vector<float> at16k()
     {
         std::lock_guard guard(lock);
@@ -191,6 +196,7 @@ class TestRecordingEndToEnd : public QObject
     QString m_file;
     int m_remap = -1;
     qint64 m_rightAt = 0;
+    qint64 m_fileLength = 0; // at kRate
     // How much later the test microphone's path delivers than the speakers'
     // monitor, as the server delivers them (its remapping source has a
     // latency of its own).
@@ -210,6 +216,7 @@ private slots:
         QVERIFY2(!m_left.empty() && !m_right.empty(), "espeak-ng made no speech");
         m_rightAt = kLeftAt + kRightDelay;
         const qint64 length = std::max(kLeftAt + qint64(m_left.size()), m_rightAt + qint64(m_right.size())) + kRate;
+        m_fileLength = length;
         m_file = m_dir.filePath(QStringLiteral("call.wav"));
         QVERIFY(writeStereo(m_file, placed(m_left, kLeftAt, length), placed(m_right, m_rightAt, length)));
 
@@ -237,11 +244,17 @@ private slots:
         RawRecording mic;
         QVERIFY(monitor.open(QStringLiteral("ph_speaker.monitor")));
         QVERIFY(mic.open(QStringLiteral("ph_mic_right")));
+        // Both have heard the whole file (its last second is silence) once
+        // each holds its length at 48 kHz past where it stood at the start.
+        const size_t fileLength = size_t(m_fileLength) * 3;
+        const size_t monitorFrom = monitor.size();
+        const size_t micFrom = mic.size();
         QProcess player;
         player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("ph_speaker"), m_file});
         QVERIFY(player.waitForStarted());
         QVERIFY(player.waitForFinished(kWait));
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.size() >= monitorFrom + fileLength && mic.size() >= micFrom + fileLength,
+                                 kWait);
         monitor.stream.reset();
         mic.stream.reset();
         const auto monitorSamples = monitor.at16k();

@@ -16,6 +16,7 @@
 #include "recorderui/RecorderUi.h"
 #include "support/QuickItems.h"
 #include "support/StalledModelHost.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 
 #include <QFile>
@@ -230,11 +231,19 @@ private:
         return found;
     }
 
+    static QQuickItem *rowNamed(QQuickView &view, const QString &name)
+    {
+        const QList<QQuickItem *> shown = rows(view);
+        const auto found = std::find_if(shown.cbegin(), shown.cend(),
+                                        [&name](QQuickItem *row) { return row->objectName() == name; });
+        return found == shown.cend() ? nullptr : *found;
+    }
+
     static void click(QQuickView &view, const QString &name)
     {
-        QTest::qWait(50);
         QQuickItem *target = item(view, name);
         QVERIFY2(target, qPrintable(name));
+        QVERIFY(test::waitUntilStill(target));
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
     }
@@ -509,8 +518,7 @@ private slots:
         w.recording.elapsedSeconds = 61;
         w.recording.publish();
         emit w.controller.levelsChanged();
-        QTest::qWait(50);
-        QCOMPARE(text(*view, QStringLiteral("secondLine")), u"1:01");
+        QTRY_COMPARE_WITH_TIMEOUT(text(*view, QStringLiteral("secondLine")), u"1:01", kWait);
         const QList<QQuickItem *> after = rows(*view);
         QCOMPARE(after.size(), 4);
         for (int i = 0; i < 4; ++i)
@@ -539,11 +547,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item(*view, QStringLiteral("stopButton")), kWait);
         QQuickItem *stop = item(*view, QStringLiteral("stopButton"));
         QQuickItem *card = item(*view, QStringLiteral("expandedCard"));
-        QTest::qWait(400); // the entrance ends
+        QVERIFY(test::waitUntilStill(card) && test::waitUntilStill(stop)); // the entrance has ended
         const QPointF place = stop->mapToScene(QPointF(0, 0));
         const qreal height = card->height();
         const auto stayed = [&](const QString &after) {
-            QTest::qWait(400); // the arrival's motion ends
+            // The arrival's motion has ended: the newest line's row is in and
+            // stands still, and so do the card and Stop.
+            if (!w.recording.lines.isEmpty()) {
+                const QString newest
+                    = QStringLiteral("line:") + w.recording.lines.last().id.toString(QUuid::WithoutBraces);
+                QQuickItem *row = nullptr;
+                QTRY_VERIFY_WITH_TIMEOUT((row = rowNamed(*view, newest)), kWait);
+                QVERIFY(test::waitUntilStill(row));
+            }
+            QVERIFY(test::waitUntilStill(card) && test::waitUntilStill(stop));
             QVERIFY2(stop->mapToScene(QPointF(0, 0)) == place && card->height() == height, qPrintable(after));
         };
         w.recording.awaitingSpeech = false;

@@ -34,6 +34,7 @@
 #include "recorderui/RecorderUi.h"
 #include "speech/OrvoModelManager.h"
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 
 #include <QDeadlineTimer>
@@ -219,9 +220,9 @@ class TestWidgetEndToEnd : public QObject
     // A left click in the middle of the visible item named `name`.
     static void click(QQuickView &view, const QString &name)
     {
-        QTest::qWait(50);
         QQuickItem *target = item(view, name);
         QVERIFY2(target, qPrintable(name + QStringLiteral(" not shown")));
+        QVERIFY(test::waitUntilStill(target));
         const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
     }

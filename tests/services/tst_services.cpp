@@ -91,7 +91,12 @@ private slots:
         QVERIFY2(recorder.waitForReadyRead(5000), "parec recorded nothing");
         const Result play = runTool(QStringLiteral("paplay"), {QStringLiteral("-d"), sink, wav});
         QVERIFY2(play.exitCode == 0, play.err.constData());
-        QTest::qWait(300);
+        // The speech reaches the recording a fragment later.
+        const auto heard = [&recorder] {
+            const QByteArray pcm = recorder.peek(recorder.bytesAvailable());
+            return pcm.size() > 16000 && rms(pcm) > 100.0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heard(), 10'000);
         recorder.terminate();
         QVERIFY(recorder.waitForFinished(5000));
         const QByteArray pcm = recorder.readAllStandardOutput();

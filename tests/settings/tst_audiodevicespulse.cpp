@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ph;
@@ -57,23 +58,39 @@ public:
                          QStringLiteral("--channels=1"), QStringLiteral("--format=s16le"),
                          QStringLiteral("--latency-msec=20")});
     }
-    ~MonitorRecording() { stop(); }
-
-    bool started() { return m_process.waitForStarted(); }
-    // Ends the recording and returns the root mean square of what it heard.
-    double stop()
+    ~MonitorRecording()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            m_process.waitForFinished(5'000);
-        }
+        m_process.terminate();
+        m_process.waitForFinished(5'000);
+    }
+
+    // The recording runs: its first samples came (a null sink's monitor
+    // streams silence).
+    bool started()
+    {
+        return m_process.waitForStarted() && QTest::qWaitFor([this] { return mark() > 0; }, 10'000);
+    }
+    // Bytes heard so far.
+    qsizetype mark()
+    {
         m_data += m_process.readAllStandardOutput();
-        const auto *samples = reinterpret_cast<const qint16 *>(m_data.constData());
-        const qsizetype count = m_data.size() / 2;
-        double sum = 0;
-        for (qsizetype i = 0; i < count; ++i)
-            sum += double(samples[i]) * samples[i];
-        return count ? std::sqrt(sum / double(count)) : 0;
+        return m_data.size();
+    }
+    // The root mean square of the loudest 20 ms heard since `from`.
+    double loudest(qsizetype from)
+    {
+        mark();
+        constexpr qsizetype kBlock = 320;
+        const auto *samples = reinterpret_cast<const qint16 *>(m_data.constData() + from / 2 * 2);
+        const qsizetype count = (m_data.size() - from / 2 * 2) / 2;
+        double most = 0;
+        for (qsizetype at = 0; at + kBlock <= count; at += kBlock) {
+            double sum = 0;
+            for (qsizetype i = at; i < at + kBlock; ++i)
+                sum += double(samples[i]) * samples[i];
+            most = std::max(most, std::sqrt(sum / kBlock));
+        }
+        return most;
     }
 
 private:
@@ -164,16 +181,18 @@ private slots:
         MonitorRecording other(QStringLiteral("ph_tone_a"));
         MonitorRecording speakers(QStringLiteral("ph_speaker"));
         QVERIFY(chosen.started() && other.started() && speakers.started());
-        QTest::qWait(500);
+        const qsizetype chosenFrom = chosen.mark();
+        const qsizetype otherFrom = other.mark();
+        const qsizetype speakersFrom = speakers.mark();
         QSignalSpy played(&pane, &AudioDevicesPane::tonePlayed);
         pane.playTestTone();
         QTRY_COMPARE_WITH_TIMEOUT(played.count(), 1, 10'000);
         QVERIFY(played.first().first().toBool());
-        QTest::qWait(300);
-        const double heard = chosen.stop();
-        const double elsewhere = std::max(other.stop(), speakers.stop());
-        QVERIFY2(heard > 300 && elsewhere < 20,
-                 qPrintable(QStringLiteral("chosen %1, elsewhere %2").arg(heard).arg(elsewhere)));
+        QTRY_VERIFY2_WITH_TIMEOUT(chosen.loudest(chosenFrom) > 300,
+                                  qPrintable(QStringLiteral("chosen %1").arg(chosen.loudest(chosenFrom))), 10'000);
+        // Heard there by now, had it gone elsewhere too.
+        const double elsewhere = std::max(other.loudest(otherFrom), speakers.loudest(speakersFrom));
+        QVERIFY2(elsewhere < 20, qPrintable(QStringLiteral("elsewhere %1").arg(elsewhere)));
         QVERIFY(test::unloadModule(second));
         QVERIFY(test::unloadModule(first));
         QVERIFY(test::setDefaultSink(QStringLiteral("ph_speaker")));

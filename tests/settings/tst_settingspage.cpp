@@ -319,21 +319,23 @@ private slots:
         QVERIFY(start());
         QTRY_VERIFY(item(QStringLiteral("profileHero"))->isVisible());
 
-        fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(1500));
+        const auto report = fixture().backend.onboarding().holdReports();
         leaveAndComeBack();
         QTRY_VERIFY(loading());
         QVERIFY(item(QStringLiteral("profileHero"))->isVisible());
         QVERIFY(item(QStringLiteral("profileSkeleton"))->isVisible());
         picture(QStringLiteral("profile-reloading"));
-        // Left while the reply is on its way.
+        // Left while the reply is on its way; it comes while the page is away.
         shell()->select(DashboardTab::Calls);
-        QTest::qWait(1800);
+        QTRY_VERIFY(!page());
+        report->open();
         shell()->select(DashboardTab::Settings);
         QTRY_VERIFY(controller());
         QVERIFY(item(QStringLiteral("profileHero"))->isVisible());
+        QTRY_VERIFY(!loading());
+        QVERIFY(item(QStringLiteral("profileHero"))->isVisible());
 
         // The reload fails: the profile stays, no failure card.
-        fixture().backend.onboarding().setReportDelay(std::chrono::milliseconds(0));
         fixture().backend.onboarding().setReportErrorStatus(500);
         leaveAndComeBack();
         QTRY_VERIFY(!loading());

@@ -356,14 +356,22 @@ private slots:
         for (int i = 0; i < 8; ++i)
             longSpeech.insert(longSpeech.end(), m_speech.begin(), m_speech.end());
         QList<QFuture<TranscriptionResult>> calls;
+        std::atomic<int> encodes {0};
         {
             LocalSTT::LoadResult loaded = LocalSTT::load(ph::test::testModelPath());
             QVERIFY(loaded);
             std::shared_ptr<LocalSTT> stt = *loaded;
-            stt->setParameterHook(noFallback);
+            stt->setParameterHook([&encodes](whisper_full_params &params) {
+                noFallback(params);
+                params.encoder_begin_callback = [](whisper_context *, whisper_state *, void *count) {
+                    ++*static_cast<std::atomic<int> *>(count);
+                    return true;
+                };
+                params.encoder_begin_callback_user_data = &encodes;
+            });
             for (int i = 0; i < 4; ++i)
                 calls.append(stt->transcribe(longSpeech, QStringLiteral("en"), std::nullopt));
-            QTest::qWait(100);
+            QTRY_VERIFY_WITH_TIMEOUT(encodes > 0, 60'000); // the first call's decode runs
             stt->cancelCurrent();
             calls[0].waitForFinished();
             QVERIFY(calls.at(0).isCanceled());

@@ -6,6 +6,7 @@
 // it beside QObject and sets `m_window` once its window is up.
 
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 
 #include <QDir>
@@ -38,12 +39,12 @@ protected:
         return QTest::qWaitFor([&] { return item(name) == nullptr; }, timeout > 0 ? timeout : m_waitMs);
     }
 
-    // Clicks the middle of `target`, after `settleMs` for positioners to place
-    // what just became visible.
-    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton, int settleMs = 50) const
+    // Clicks the middle of `target` once it stands still (positioners have
+    // placed what just became visible, and its entrance has ended).
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton) const
     {
         QVERIFY(target);
-        QTest::qWait(settleMs);
+        QVERIFY(waitUntilStill(target, m_waitMs));
         QTest::mouseClick(m_window, button, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
     // Types `text` key by key into whatever holds the focus.

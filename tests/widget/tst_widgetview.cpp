@@ -13,6 +13,7 @@
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 #include "widget/WidgetViewModel.h"
 
@@ -20,7 +21,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QtQuickTest/quicktest.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -196,29 +196,12 @@ private:
         return found;
     }
 
-    // Clicks where the item is once the layout has caught up with the model:
-    // the item shown, the window polished, and the item in the
-    // same place across a frame (its moves and slides have ended).
+    // Clicks where the item is once the layout has caught up with the model.
     static void click(QQuickView &view, const QString &name)
     {
-        QQuickItem *target = nullptr;
-        QRectF last;
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                target = ph::test::findItem(view.rootObject(), name);
-                if (!target || !target->isVisible() || !QQuickTest::qWaitForPolish(&view))
-                    return false;
-                const QRectF at = target->mapRectToScene(target->boundingRect());
-                if (!at.isEmpty() && at == last)
-                    return true;
-                last = at;
-                QSignalSpy frame(&view, &QQuickWindow::frameSwapped);
-                view.update();
-                frame.wait(5'000);
-                return false;
-            },
-            60'000);
-        QVERIFY2(settled, qPrintable(name + QStringLiteral(" never settled where it can be clicked")));
+        QQuickItem *target = item(view, name);
+        QVERIFY2(target, qPrintable(name));
+        QVERIFY(test::waitUntilStill(target));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(target));
     }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,6 +212,7 @@ private slots:
     {
         LocalWorkMemoryStore store;
         QVERIFY(store.appendVectors({makeRow(makeRecord(kNow, "first"))}, kNow));
+        const qint64 before = QFileInfo(indexOf(kNow)).size();
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
@@ -224,7 +226,8 @@ private slots:
                 ::usleep(1000);
             }
         }
-        QTest::qWait(150);
+        // Killed once it has appended, in the midst of its appends.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(indexOf(kNow)).size() > before + 48 * Index::kRowSize, 10'000);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -12,6 +12,7 @@
 #include "support/AccessibilityBus.h"
 #include "support/MainWindowLaunch.h"
 #include "support/QuickItems.h"
+#include "support/WaitUntilStill.h"
 #include "support/WindowPictures.h"
 #include "support/WindowTestMain.h"
 #include "workmemory/WindowFixture.h"
@@ -120,7 +121,7 @@ class TestWorkMemoryWindow : public QObject
     {
         QVERIFY(target);
         QTRY_VERIFY(target->isVisible());
-        QTest::qWait(50);
+        QVERIFY(test::waitUntilStill(target));
         QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
     // A control of the pane, scrolled into view once the statistics have

@@ -100,8 +100,10 @@ Reply OnboardingRoutes::reportReply(Account &held)
 Reply OnboardingRoutes::handle(const Request &request, const QString &email, const json &body)
 {
     Reply reply = answer(request, email, body);
-    if (request.method == "GET" && request.path == u"/api/onboarding/reports/")
+    if (request.method == "GET" && request.path == u"/api/onboarding/reports/") {
         reply.delay = std::max(reply.delay, m_reportDelay);
+        reply.gate = m_reportGate;
+    }
     if (request.method == "PATCH" && request.path == u"/api/onboarding/status/")
         reply.gate = m_statusWriteGate;
     return reply;
@@ -139,6 +141,7 @@ Reply OnboardingRoutes::answer(const Request &request, const QString &email, con
     if (request.method == "PATCH") {
         Reply reply = updateReply(held, body);
         reply.delay = m_updateDelay;
+        reply.gate = m_updateGate;
         return reply;
     }
     return reportReply(held);

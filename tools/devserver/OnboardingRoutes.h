@@ -47,12 +47,18 @@ public:
     // Every status change from now on is answered only once the gate
     // returned here is opened.
     std::shared_ptr<ReplyGate> holdStatusWrites() { return m_statusWriteGate = std::make_shared<ReplyGate>(); }
+    // Every report read from now on is answered only once the gate returned
+    // here is opened.
+    std::shared_ptr<ReplyGate> holdReports() { return m_reportGate = std::make_shared<ReplyGate>(); }
 
     // ---- Report updates (the confirmation step's edits).
     // Replaces an account's report as it stands (its status kept).
     void setReport(const QString &email, const nlohmann::json &report);
     // Every report update is answered after this long.
     void setUpdateDelay(std::chrono::milliseconds delay) { m_updateDelay = delay; }
+    // Every report update from now on is answered (its change made at once)
+    // only once the gate returned here is opened.
+    std::shared_ptr<ReplyGate> holdUpdates() { return m_updateGate = std::make_shared<ReplyGate>(); }
     // 0: answer normally; else every report update answers this status.
     void setUpdateErrorStatus(int status) { m_updateError = status; }
     // A finished report of the demo company.
@@ -95,6 +101,8 @@ private:
     std::chrono::milliseconds m_updateDelay {0};
     std::chrono::milliseconds m_reportDelay {0};
     std::shared_ptr<ReplyGate> m_statusWriteGate;
+    std::shared_ptr<ReplyGate> m_reportGate;
+    std::shared_ptr<ReplyGate> m_updateGate;
     int m_failingUpdates = 0;
     int m_updateFailure = 500;
     int m_updateError = 0;
