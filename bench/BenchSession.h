@@ -6,7 +6,7 @@
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
 #include "devserver/Backend.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QTest>
@@ -17,7 +17,7 @@ namespace ph::bench {
 
 struct BenchSession
 {
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager session {AuthManager::defaultService(), *keychain, defaults};
 

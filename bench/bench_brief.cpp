@@ -20,7 +20,7 @@
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "integrations/CalendarViewModel.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "records/CalendarEvent.h"
 #include "shell/FeatureContext.h"
@@ -51,7 +51,7 @@ struct Session
 {
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
 

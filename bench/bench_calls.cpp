@@ -8,6 +8,7 @@
 
 #include "calls/BackendCallDetail.h"
 #include "calls/CallsViewState.h"
+#include "calls/MemoryMeetingSource.h"
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
@@ -17,7 +18,7 @@
 #include "devserver/Backend.h"
 #include "devserver/CallsRoutes.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 
@@ -62,7 +63,7 @@ struct CallsTab
     devserver::DevServer server;
     std::unique_ptr<devserver::Backend> backend;
     std::unique_ptr<CallsRoutes> calls;
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> auth;
     MemoryMeetingSource meetings;

@@ -15,7 +15,7 @@
 #include "dictation/TranscriptionService.h"
 #include "platform/audio/AudioServer.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "speech/OrvoModelManager.h"
 #include "support/ScriptedRecognizer.h"
@@ -97,7 +97,7 @@ static void BM_StopToInserter(benchmark::State &state)
         return QtFuture::makeReadyFuture(
             ph::speech::RecognizerLoadResult(std::shared_ptr<ph::speech::SpeechRecognizer>(std::move(recognizer))));
     });
-    auto keychain = ph::platform::Keychain::memory();
+    auto keychain = std::make_unique<ph::platform::MemoryKeychain>();
     APIKeyStore keys(*keychain, defaults);
     TranscriptionRoutes::Dependencies routeDeps;
     routeDeps.preferences = &preferences;
@@ -153,7 +153,7 @@ static void BM_StartToStreamOpen(benchmark::State &state)
     UserDefaults defaults(UserDefaults::memoryStore());
     PreferencesStore preferences(defaults);
     preferences.setApiProvider(provider);
-    auto keychain = ph::platform::Keychain::memory();
+    auto keychain = std::make_unique<ph::platform::MemoryKeychain>();
     keychain->setValue(QString::fromLatin1(APIKeyStore::kService), QString::fromLatin1(APIKeyStore::kGroqAccount),
                        "gsk_bench");
     APIKeyStore keys(*keychain, defaults);

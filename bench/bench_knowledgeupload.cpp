@@ -16,7 +16,7 @@
 #include "core/NetworkClient.h"
 #include "devserver/KnowledgeRoutes.h"
 #include "knowledge/KnowledgeUploader.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include "ThreadedDevServer.h"
@@ -86,7 +86,7 @@ struct UploadRig
     bench::ThreadedDevServer server {[](devserver::DevServer &, devserver::Backend &backend) {
         backend.knowledge().discardStorageBodies();
     }};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> auth;
     bool ready = false;

@@ -12,7 +12,7 @@
 #include "listen/ListenOrchestrator.h"
 #include "livecoachwindows/WindowManager.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/WindowStates.h"
 
@@ -68,7 +68,7 @@ static void BM_ListenToWidgetInCall(benchmark::State &state)
                                   {"API_BASE_URL", url},
                                   {"DEVELOPMENT_BACKEND_URL", url},
                                   {"USE_LIVE_COACH_V2", true}});
-    auto keychain = platform::Keychain::memory();
+    auto keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
     defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
     defaults.set(QString::fromLatin1(capture::PermissionService::kAudioTapGrantedKey), true);

@@ -15,7 +15,7 @@
 #include "core/NetworkClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include "BenchTiming.h"
@@ -88,7 +88,7 @@ void BM_RestRequests(benchmark::State &state)
         dev.route("GET", QStringLiteral("/api/calls/"), ph::devserver::Reply::json(200, pageOf50()));
     });
 
-    auto keychain = ph::platform::Keychain::memory();
+    auto keychain = std::make_unique<ph::platform::MemoryKeychain>();
     ph::platform::UserDefaults defaults(ph::platform::UserDefaults::memoryStore());
     ph::AuthManager auth(ph::AuthManager::defaultService(), *keychain, defaults);
     {
@@ -206,7 +206,7 @@ void BM_RestLargeReplyMemory(benchmark::State &state)
     const bool announced = state.range(1) != 0;
     const qint64 bound = ph::NetworkClient::Limits().maxReplyBytes;
     StreamingServer server(replyBytes, announced);
-    auto keychain = ph::platform::Keychain::memory();
+    auto keychain = std::make_unique<ph::platform::MemoryKeychain>();
     ph::platform::UserDefaults defaults(ph::platform::UserDefaults::memoryStore());
     ph::AuthManager auth(ph::AuthManager::defaultService(), *keychain, defaults);
     const ph::NetworkClient client(auth, server.url());

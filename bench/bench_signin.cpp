@@ -13,7 +13,7 @@
 #include "core/AuthManager.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppEvents.h"
 #include "support/QuickItems.h"
@@ -57,7 +57,7 @@ void BM_ReturnToDashboardFrame(benchmark::State &state)
                  devserver::Reply::json(200, R"({"status":"completed"})"));
     AppConfig::setInfoDictionary(Json {{"API_BASE_URL", server.baseUrl().toString().toStdString()},
                                        {"DEVELOPMENT_BACKEND_URL", server.baseUrl().toString().toStdString()}});
-    auto keychain = platform::Keychain::memory();
+    auto keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager session(AuthManager::defaultService(), *keychain, defaults);
     app::Application application(app::Application::Options {}, &session);

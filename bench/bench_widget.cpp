@@ -16,7 +16,7 @@
 #include "livecall/LiveCallState.h"
 #include "livecoachwindows/WindowManager.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/WindowStates.h"
 #include "support/QuickItems.h"
@@ -54,7 +54,7 @@ struct InCall
     devserver::DevServer server;
     devserver::LiveCoachService coach {server};
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> auth;
     platform::audio::FakeAudioServer audio;

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <memory>
-
 namespace ph::platform {
 
 // What one update check found, in the words the update window shows.
@@ -27,7 +25,7 @@ struct UpdateCheckResult
 // demand, the automatic-check setting, and each check's result for the
 // update window. Installing stays with the user (their package manager or
 // the release's download page). The application's mechanism is the release
-// feed (core/SoftwareUpdaterFeed.h); tests use memory().
+// feed (core/SoftwareUpdaterFeed.h); tests use MemorySoftwareUpdates.h.
 class SoftwareUpdates : public QObject
 {
     Q_OBJECT
@@ -40,44 +38,9 @@ public:
     virtual bool automaticallyChecksForUpdates() const = 0;
     virtual void setAutomaticallyChecksForUpdates(bool enabled) = 0;
 
-    static std::unique_ptr<class MemorySoftwareUpdates> memory();
-
 signals:
     void canCheckForUpdatesChanged(bool canCheck);
     void checkFinished(const ph::platform::UpdateCheckResult &result);
-};
-
-class MemorySoftwareUpdates final : public SoftwareUpdates
-{
-    Q_OBJECT
-public:
-    using SoftwareUpdates::SoftwareUpdates;
-
-    bool canCheckForUpdates() const override { return m_canCheck; }
-    void checkForUpdates() override { ++checks; }
-    bool automaticallyChecksForUpdates() const override { return m_automatic; }
-    void setAutomaticallyChecksForUpdates(bool enabled) override
-    {
-        m_automatic = enabled;
-        ++settingWrites;
-    }
-
-    void setCanCheck(bool canCheck)
-    {
-        if (m_canCheck == canCheck)
-            return;
-        m_canCheck = canCheck;
-        emit canCheckForUpdatesChanged(canCheck);
-    }
-
-    void finish(const UpdateCheckResult &result) { emit checkFinished(result); }
-
-    int checks = 0;
-    int settingWrites = 0;
-
-private:
-    bool m_canCheck = false;
-    bool m_automatic = true;
 };
 
 } // namespace ph::platform

@@ -16,7 +16,7 @@
 #include "devserver/TranscriptionRoutes.h"
 #include "livecall/PreCallState.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "support/LogRecorder.h"
 
@@ -35,7 +35,7 @@ struct AddContextFixture
 
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     ManualClock clock;

@@ -1,6 +1,6 @@
 #include "app/TrayIcon.h"
 #include "core/SoftwareUpdater.h"
-#include "platform/SoftwareUpdates.h"
+#include "platform/MemorySoftwareUpdates.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -33,7 +33,8 @@ class TestTrayIcon : public QObject
         SoftwareUpdater updater;
         app::TrayIcon tray;
 
-        explicit Rig(std::unique_ptr<platform::MemorySoftwareUpdates> owned = platform::SoftwareUpdates::memory())
+        explicit Rig(std::unique_ptr<platform::MemorySoftwareUpdates> owned
+                     = std::make_unique<platform::MemorySoftwareUpdates>())
             : updates(owned.get())
             , updater(std::move(owned))
             , tray(updater)

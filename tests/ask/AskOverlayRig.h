@@ -7,7 +7,7 @@
 
 #include "ask/AskOverlayController.h"
 #include "core/AuthManager.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
@@ -26,7 +26,7 @@ inline constexpr quint32 kAltL = 64, kAltR = 108, kShift = 50, kCaps = 66;
 
 struct AskOverlayRig
 {
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     platform::x11::MemoryActiveWindow windows;

@@ -4,7 +4,7 @@
 #include "devserver/Backend.h"
 #include "devserver/CallsRoutes.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemModelTester>
@@ -30,7 +30,7 @@ struct Backend
     devserver::DevServer server;
     devserver::Backend backend {server};
     std::unique_ptr<CallsRoutes> calls;
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
 

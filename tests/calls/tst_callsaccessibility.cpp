@@ -4,7 +4,7 @@
 // it down, dialogs included, without taking the application with it.
 
 #include "calls/CallsViewState.h"
-#include "calls/MeetingSource.h"
+#include "calls/MemoryMeetingSource.h"
 #include "dashboard/AppShell.h"
 #include "design/Theme.h"
 #include "platform/accessibility/Accessibility.h"

@@ -4,6 +4,7 @@
 
 #include "calls/BackendCallDetail.h"
 #include "calls/CallsViewState.h"
+#include "calls/MemoryMeetingSource.h"
 #include "core/AppConfig.h"
 #include "core/AuthManager.h"
 #include "core/AuthRecords.h"
@@ -15,7 +16,7 @@
 #include "devserver/Backend.h"
 #include "devserver/CallsRoutes.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
@@ -129,7 +130,7 @@ class CallsViewTest : public QObject
     devserver::DevServer m_server;
     std::unique_ptr<devserver::Backend> m_backend;
     std::unique_ptr<CallsRoutes> m_calls;
-    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_defaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> m_auth;
     MemoryMeetingSource m_meetings;

@@ -1,6 +1,7 @@
 #include "calls/BackendCallDetail.h"
 #include "calls/CallsViewState.h"
 #include "calls/MeetingsRouter.h"
+#include "calls/MemoryMeetingSource.h"
 #include "dashboard/DashboardState.h"
 #include "Fixtures.h"
 #include "platform/UserDefaults.h"

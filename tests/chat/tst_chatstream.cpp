@@ -7,7 +7,7 @@
 #include "devserver/Backend.h"
 #include "devserver/ChatRoutes.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "support/LogRecorder.h"
 
@@ -28,7 +28,7 @@ struct Backend
 {
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     QString token;

@@ -15,7 +15,7 @@
 #include "devserver/Backend.h"
 #include "devserver/ChatRoutes.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemModelTester>
@@ -52,7 +52,7 @@ struct Screen
 {
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     QTemporaryDir folder;

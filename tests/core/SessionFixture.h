@@ -9,7 +9,7 @@
 #include "core/NetworkClient.h"
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,7 @@ struct SessionFixture
 {
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
 

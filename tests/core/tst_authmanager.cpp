@@ -2,7 +2,7 @@
 #include "core/AuthRecords.h"
 #include "core/Clock.h"
 #include "core/TelemetryClient.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -22,7 +22,7 @@ QString tokenWith(const QByteArray &userInfo)
 
 struct Session
 {
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> auth = make();
 

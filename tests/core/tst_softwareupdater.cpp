@@ -5,7 +5,7 @@
 #include "devserver/DevServer.h"
 #include "devserver/ReleaseFeedRoutes.h"
 #include "platform/Autostart.h"
-#include "platform/SoftwareUpdates.h"
+#include "platform/MemorySoftwareUpdates.h"
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -59,7 +59,7 @@ class TestSoftwareUpdater : public QObject
 private slots:
     void followsTheMechanism()
     {
-        auto owned = platform::SoftwareUpdates::memory();
+        auto owned = std::make_unique<platform::MemorySoftwareUpdates>();
         platform::MemorySoftwareUpdates &updates = *owned;
         SoftwareUpdater updater(std::move(owned));
         QSignalSpy changed(&updater, &SoftwareUpdater::canCheckForUpdatesChanged);

@@ -14,7 +14,7 @@
 #include "devserver/KnowledgeRoutes.h"
 #include "devserver/LiveCoachService.h"
 #include "devserver/TranscriptionRoutes.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "records/CallEndpoints.h"
 #include "records/CallPrepEndpoints.h"
@@ -46,7 +46,7 @@ class TestBackend : public QObject
 
     devserver::DevServer m_server;
     Backend m_backend {m_server};
-    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_defaults {platform::UserDefaults::memoryStore()};
     AuthManager m_auth {AuthManager::defaultService(), *m_keychain, m_defaults};
 

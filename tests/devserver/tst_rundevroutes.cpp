@@ -12,7 +12,7 @@
 #include "core/NetworkClient.h"
 #include "core/SessionFixture.h"
 #include "harness/HarnessChild.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "records/CalendarEvent.h"
 #include "records/CallBrief.h"
@@ -43,7 +43,7 @@ class TestRunDevRoutes : public QObject
     QTemporaryDir m_dir;
     QProcess m_runDev;
     QUrl m_base;
-    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_defaults {platform::UserDefaults::memoryStore()};
     AuthManager m_auth {AuthManager::defaultService(), *m_keychain, m_defaults};
 

@@ -17,7 +17,7 @@
 #include "dictation/TranscriptionService.h"
 #include "DictationDoubles.h"
 #include "platform/audio/AudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "speech/OrvoModelManager.h"
 
@@ -76,7 +76,7 @@ struct GroqRoute
     UserDefaults defaults {UserDefaults::memoryStore()};
     PreferencesStore preferences {defaults};
     ModeController modes {defaults};
-    decltype(ph::platform::Keychain::memory()) keychain = ph::platform::Keychain::memory();
+    std::unique_ptr<ph::platform::MemoryKeychain> keychain = std::make_unique<ph::platform::MemoryKeychain>();
     APIKeyStore keys {*keychain, defaults};
     std::unique_ptr<TranscriptionRoutes> routes;
     QByteArray uploaded;
@@ -156,7 +156,7 @@ private slots:
         settings.modelsFolder = m_dir.filePath(QStringLiteral("Models"));
         ph::speech::OrvoModelManager models(settings);
         OnDeviceEngine engine(models);
-        auto keychain = ph::platform::Keychain::memory();
+        auto keychain = std::make_unique<ph::platform::MemoryKeychain>();
         APIKeyStore keys(*keychain, defaults);
         TranscriptionRoutes::Dependencies routeDeps;
         routeDeps.preferences = &preferences;

@@ -5,7 +5,7 @@
 
 #include "core/SessionFixture.h"
 #include "dictation/TranscriptionService.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -13,6 +13,7 @@
 
 using namespace ph::dictation;
 using ph::platform::Keychain;
+using ph::platform::MemoryKeychain;
 using ph::platform::UserDefaults;
 
 namespace {
@@ -94,7 +95,7 @@ private slots:
     void unavailableSecretService()
     {
         UserDefaults defaults(UserDefaults::memoryStore());
-        auto memory = Keychain::memory();
+        auto memory = std::make_unique<MemoryKeychain>();
         memory->setAvailable(false);
         APIKeyStore keys(*memory, defaults);
         const QString groq = QString::fromLatin1(APIKeyStore::kGroqAccount);

@@ -26,6 +26,7 @@
 #include "dictation/PreferencesStore.h"
 #include "dictation/TranscriptionService.h"
 #include "platform/Autostart.h"
+#include "platform/MemoryKeychain.h"
 #include "shell/MonitoringHooks.h"
 
 #include <QClipboard>
@@ -108,7 +109,7 @@ class TestDictationSettingsView : public QObject
     Q_OBJECT
 
     QmlWarnings m_warnings;
-    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_authDefaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> m_auth;
     std::unique_ptr<PageRig> m_rig;

@@ -18,7 +18,7 @@
 #include "HarnessRequests.h"
 #include "onboarding/OnboardingState.h"
 #include "platform/audio/AudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "support/QuickItems.h"
 #include "support/WindowPictures.h"
@@ -56,7 +56,7 @@ class HarnessSurfacesTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<platform::Keychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::Keychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_settings {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> m_session;
     std::unique_ptr<capture::PermissionService> m_permissions;

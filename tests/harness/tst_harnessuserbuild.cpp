@@ -77,6 +77,12 @@ private slots:
                                        << QByteArray("ph::workmemory::FakeWindowSource::") << false;
         QTest::newRow("front application") << QStringLiteral(PH_FAKE_WORKMEMORY_LIBRARY)
                                            << QByteArray("ph::workmemory::MemoryFrontApplication::") << false;
+        QTest::newRow("keychain") << QStringLiteral(PH_FAKE_PLATFORM_LIBRARY)
+                                  << QByteArray("ph::platform::MemoryKeychain::") << false;
+        QTest::newRow("software updates")
+            << QStringLiteral(PH_FAKE_PLATFORM_LIBRARY) << QByteArray("ph::platform::MemorySoftwareUpdates::") << false;
+        QTest::newRow("stored meetings") << QStringLiteral(PH_FAKE_CALLS_LIBRARY)
+                                         << QByteArray("ph::calls::MemoryMeetingSource::") << false;
         QTest::newRow("self-test") << QStringLiteral(PH_SPEECH_SELFTEST_LIBRARY)
                                    << QByteArray("ph::speech::dispatchMicSelectionProbe(") << true;
     }

@@ -7,7 +7,7 @@
 #include "intelligence/MeetingSyncUploader.h"
 #include "intelligence/Resummarize.h"
 #include "intelligence/ScriptedLanguageModel.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "recorder/MeetingDate.h"
 #include "support/TestFiles.h"
@@ -36,7 +36,7 @@ struct Fixture
     QTemporaryDir dir;
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     ManualClock clock {QDateTime(QDate(2025, 6, 2), QTime(9, 0), QTimeZone::utc())};

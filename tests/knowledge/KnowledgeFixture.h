@@ -11,7 +11,7 @@
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "devserver/KnowledgeRoutes.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QTest>
@@ -26,7 +26,7 @@ struct KnowledgeRig
 {
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> auth;
 

@@ -22,7 +22,7 @@
 #include "livecoach/GladiaService.h"
 #include "livecoach/LiveCoachWebSocketService.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 
 #include <QTest>
@@ -48,7 +48,7 @@ struct ListenFixture
     devserver::DevServer server;
     devserver::LiveCoachService coach {server};
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     std::unique_ptr<ManualClock> manualClock;

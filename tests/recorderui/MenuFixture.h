@@ -15,7 +15,7 @@
 #include "core/Clock.h"
 #include "meetings/OrvoCalendarService.h"
 #include "platform/audio/FakeAudioServer.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
@@ -74,7 +74,7 @@ inline recorder::OrvoThread menuThread(const QString &text, recorder::OrvoThread
 
 struct MenuRig : RecordingRig
 {
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults sessionDefaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> session;
     bool coaching = false;

@@ -17,7 +17,7 @@
 #include "devserver/FakeModelServer.h"
 #include "intelligence/LocalModelServer.h"
 #include "intelligence/MeetingSyncUploader.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
@@ -41,7 +41,7 @@ class TestOrvoSettingsView : public QObject
     Q_OBJECT
 
     QmlWarnings m_warnings;
-    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_authDefaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> m_auth;
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -23,7 +23,7 @@
 #include "intelligence/SyncFixture.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/Folders.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "settings/AudioDevicesPane.h"
 #include "settings/Feature.h"
@@ -78,7 +78,7 @@ class TestSettingsPanes : public QObject
     Q_OBJECT
 
     QmlWarnings m_warnings;
-    std::unique_ptr<platform::MemoryKeychain> m_keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> m_keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults m_authDefaults {platform::UserDefaults::memoryStore()};
     std::unique_ptr<AuthManager> m_auth;
     std::unique_ptr<platform::UserDefaults> m_defaults;

@@ -11,7 +11,7 @@
 #include "intelligence/MeetingSyncUploader.h"
 #include "intelligence/SyncFixture.h"
 #include "platform/Folders.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "settings/SyncSettingsModel.h"
 
@@ -36,7 +36,7 @@ struct Rig
     QTemporaryDir dir;
     devserver::DevServer server;
     devserver::Backend backend {server};
-    std::unique_ptr<platform::MemoryKeychain> keychain = platform::Keychain::memory();
+    std::unique_ptr<platform::MemoryKeychain> keychain = std::make_unique<platform::MemoryKeychain>();
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     AuthManager auth {AuthManager::defaultService(), *keychain, defaults};
     ManualClock clock {QDateTime(QDate(2025, 6, 2), QTime(9, 0), QTimeZone::utc())};

@@ -5,7 +5,7 @@
 
 #include "core/AuthManager.h"
 #include "core/NetworkClient.h"
-#include "platform/Keychain.h"
+#include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "shell/MonitoringHooks.h"
 
@@ -52,7 +52,7 @@ private slots:
             addFollowers();
         }
         platform::UserDefaults defaults(platform::UserDefaults::memoryStore());
-        auto keychain = platform::Keychain::memory();
+        auto keychain = std::make_unique<platform::MemoryKeychain>();
         AuthManager auth(AuthManager::defaultService(), *keychain, defaults);
         const NetworkClient client(auth);
         hooks.start(client);
