@@ -2,8 +2,9 @@
 // a private home: a process killed, or quit from its tray menu, while a
 // recording is transcribed, killed while it records, or while it rewrites a
 // recording's kept audio as it stores the meeting; a disk that is full,
-// or nearly, when the meeting is stored; records among the unsaved meetings
-// that lead outside the application's folders. What counts is what lies on
+// or nearly, when the meeting is stored, or that fills while a call is
+// recorded; records among the unsaved meetings that lead outside the
+// application's folders. What counts is what lies on
 // disk afterwards: the recording's audio is never deleted, a meeting is
 // stored whole or kept to be stored, and nothing outside is touched.
 //
