@@ -6,11 +6,14 @@
 #include "core/Clock.h"
 #include "core/NetworkClient.h"
 #include "dashboard/DashboardState.h"
+#include "integrations/CalendarViewModel.h"
 #include "records/BackendServices.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTimeZone>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcCallBrief, "com.Tarnwick.Mirel.brief.CallBriefViewModel", QtInfoMsg)
 
@@ -110,6 +113,7 @@ void CallBriefViewModel::setCallId(std::optional<qint64> id)
     m_brief.reset();
     m_error.reset();
     m_loading = false;
+    m_stalled = false;
     m_joinError.clear();
     rebuildView();
     emit callIdChanged();
@@ -142,6 +146,12 @@ void CallBriefViewModel::load()
         return;
     if (!m_brief)
         setLoading(true);
+    // Asked again: a stalled preparation's clock starts again.
+    m_statusSince = m_clock.elapsed();
+    if (std::exchange(m_stalled, false)) {
+        rebuildView();
+        emit briefChanged();
+    }
     const quint64 generation = m_generation;
     const qint64 callId = *m_callId;
     m_service->fetchBrief<records::CallBriefResponse>(
@@ -162,7 +172,7 @@ void CallBriefViewModel::load()
 
 void CallBriefViewModel::startPolling()
 {
-    if (!m_brief || m_brief->isReady || m_brief->isFailed) {
+    if (!m_brief || m_brief->isReady || m_brief->isFailed || m_stalled) {
         stopPolling();
         return;
     }
@@ -206,13 +216,30 @@ void CallBriefViewModel::pollOnce()
             } else {
                 qCWarning(lcCallBrief, "Brief poll failed");
             }
-            m_poll->start(kPollPause);
+            if (!stopIfStalled())
+                m_poll->start(kPollPause);
         });
+}
+
+bool CallBriefViewModel::stopIfStalled()
+{
+    if (m_clock.elapsed() - m_statusSince < integrations::CalendarViewModel::kPrepStall)
+        return false;
+    qCWarning(lcCallBrief, "Preparation of call %lld stalled: no change for %lld minutes",
+              static_cast<long long>(m_callId.value_or(0)),
+              static_cast<long long>(integrations::CalendarViewModel::kPrepStall.count()));
+    m_stalled = true;
+    stopPolling();
+    rebuildView();
+    emit briefChanged();
+    return true;
 }
 
 void CallBriefViewModel::setBrief(const records::CallBriefResponse &brief)
 {
     const bool wasShown = m_brief.has_value();
+    if (!wasShown || brief.callPreparationStatus != m_brief->callPreparationStatus)
+        m_statusSince = m_clock.elapsed();
     m_brief = brief;
     rebuildView();
     emit briefChanged();
@@ -293,6 +320,8 @@ void CallBriefViewModel::rebuildView()
     view[QStringLiteral("isReady")] = m_brief && brief.isReady;
     view[QStringLiteral("showFailed")] = m_brief && brief.isFailed;
     view[QStringLiteral("showPreparing")] = m_brief && !brief.isFailed && !brief.isReady;
+    // Under way but unmoved for long: "Prep is taking too long", with Retry.
+    view[QStringLiteral("isStalled")] = m_brief && !brief.isFailed && !brief.isReady && m_stalled;
     const bool reconnect = brief.prepFailure && brief.prepFailure->status == u"refresh_token_expired";
     view[QStringLiteral("reconnect")] = reconnect;
     view[QStringLiteral("failedTitle")]

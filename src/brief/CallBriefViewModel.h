@@ -2,8 +2,10 @@
 
 // The pre-call brief of one backend call: loads it, shows what the backend
 // prepared, and fetches it again every 12 seconds (on ph::Clock) while the
-// backend is still preparing, until it is ready or has failed. A new call id
-// starts afresh, as a new screen would. Main thread only.
+// backend is still preparing, until it is ready or has failed, or its status
+// has not moved for as long as the calendar counts a preparation stalled
+// (CalendarViewModel::kPrepStall): the screen then says so and offers to load
+// again. A new call id starts afresh, as a new screen would. Main thread only.
 
 #include "brief/RowsModel.h"
 #include "dashboard/DashboardState.h"
@@ -82,6 +84,7 @@ public:
 
     // Fetches the brief once (the spinner only while no brief is held), then
     // starts or stops the poll by what it holds. Nothing without a session.
+    // A stalled preparation is watched afresh (its retry).
     Q_INVOKABLE void load();
     // "Join Live Coach": a ready brief's call goes to the live coach; when it
     // starts, closeRequested; when refused, joinError says why.
@@ -111,6 +114,8 @@ private:
     void startPolling();
     void stopPolling();
     void pollOnce();
+    // Ends the poll, and tells it, when the status has not moved for long.
+    bool stopIfStalled();
     void rebuildView();
 
     Clock &m_clock;
@@ -123,6 +128,10 @@ private:
     QString m_joinError;
     std::unique_ptr<Timer> m_poll;
     bool m_polling = false;
+    // When the preparation's status last moved (on m_clock), and whether it
+    // has stood still too long since.
+    std::chrono::milliseconds m_statusSince {0};
+    bool m_stalled = false;
     // Raised by every new call id: replies for an older one are dropped.
     quint64 m_generation = 0;
     QVariantMap m_view;

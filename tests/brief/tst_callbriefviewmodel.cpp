@@ -9,6 +9,7 @@
 #include "core/Json.h"
 #include "dashboard/AppFixture.h"
 #include "dashboard/DashboardState.h"
+#include "integrations/CalendarViewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -93,6 +94,50 @@ private slots:
         rig.clock.advance(std::chrono::seconds(60));
         QTest::qWait(100);
         QCOMPARE(rig.fetches(), 3);
+    }
+
+    // A preparation whose status stands still as long as the calendar counts
+    // a stall (from its last move, not from the first load) is told as such
+    // and polled no more; Retry loads again and watches afresh.
+    void stalledPreparationStopsAndOffersRetry()
+    {
+        Rig rig;
+        rig.fixture.server.enqueue("GET", kPath, Reply::json(200, briefJson("s1_preparing_context", false, false)));
+        rig.fixture.server.route("GET", kPath, Reply::json(200, briefJson("s2_context_available", false, false)));
+        const auto stalled = [&] {
+            return rig.vm->view().value(QStringLiteral("isStalled")).toBool();
+        };
+        // One poll, its reply taken in.
+        QSignalSpy replies(rig.vm.get(), &CallBriefViewModel::briefChanged);
+        const auto tick = [&] {
+            const qsizetype before = replies.size();
+            rig.clock.advance(CallBriefViewModel::kPollPause);
+            return QTest::qWaitFor([&] { return replies.size() > before; }, kWaitMs);
+        };
+        rig.vm->setCallId(7);
+        QVERIFY(QTest::qWaitFor([&] { return rig.vm->state() == u"brief"; }, kWaitMs));
+        QVERIFY(tick()); // the status moves at 12 s
+        const auto stall
+            = std::chrono::duration_cast<std::chrono::milliseconds>(integrations::CalendarViewModel::kPrepStall);
+        // Still polled at 10 minutes from the first load, 12 s short of a stall.
+        while (rig.clock.elapsed() < stall) {
+            QVERIFY(tick());
+            QVERIFY(rig.vm->isPolling());
+            QVERIFY(!stalled());
+        }
+        QVERIFY(tick());
+        QTRY_VERIFY_WITH_TIMEOUT(stalled(), kWaitMs);
+        QVERIFY(!rig.vm->isPolling());
+        QVERIFY(rig.vm->view().value(QStringLiteral("showPreparing")).toBool());
+        const int fetched = rig.fetches();
+        rig.clock.advance(std::chrono::minutes(5));
+        QTest::qWait(100);
+        QCOMPARE(rig.fetches(), fetched);
+
+        rig.vm->load();
+        QVERIFY(!stalled());
+        QVERIFY(QTest::qWaitFor([&] { return rig.vm->isPolling(); }, kWaitMs));
+        QCOMPARE(rig.fetches(), fetched + 1);
     }
 
     void finalFirstRepliesDoNotPoll()

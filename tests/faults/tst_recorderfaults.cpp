@@ -2,8 +2,9 @@
 // a private home: a process killed, or quit from its tray menu, while a
 // recording is transcribed, killed while it records, or while it rewrites a
 // recording's kept audio as it stores the meeting; a disk that is full,
-// or nearly, when the meeting is stored; records among the unsaved meetings
-// that lead outside the application's folders. What counts is what lies on
+// or nearly, when the meeting is stored, or that fills while a call is
+// recorded; records among the unsaved meetings that lead outside the
+// application's folders. What counts is what lies on
 // disk afterwards: the recording's audio is never deleted, a meeting is
 // stored whole or kept to be stored, and nothing outside is touched.
 //
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <tuple>
 
 using namespace ph;
 using recorder::TranscriptLine;
@@ -83,6 +85,8 @@ QByteArray testModelDigest()
 // Log lines the application writes.
 const QString kResumed = QStringLiteral("Finishing a recording kept by an earlier process");
 const QString kKept = QStringLiteral("kept until it can be transcribed");
+// The recording stopped, its audio complete, and its length.
+const QString kHandedOver = QStringLiteral("ORVO recording handed over");
 // What the user is told of a recording a process ended mid-way.
 const QString kInterrupted = QStringLiteral("A recording interrupted when Parleyhound last closed");
 // The recorder's diagnostics: the windows the recording lacks are being
@@ -147,37 +151,43 @@ public:
         return !model.isEmpty() && QFile::copy(model, data() + QStringLiteral("/Models/ggml-base.en.bin"));
     }
 
-    // A tmpfs of `bytes` over the meetings folder, filled up to `leave` free
-    // bytes. Mounting needs root (CAP_SYS_ADMIN): without it the test fails
-    // and says so.
-    bool mountSmallDisk(qint64 bytes, qint64 leave)
+    // A tmpfs of `bytes` over `folder`. Mounting needs root (CAP_SYS_ADMIN):
+    // without it the test fails and says so.
+    bool mountSmallDisk(const QString &folder, qint64 bytes)
     {
-        QDir().mkpath(meetings());
+        QDir().mkpath(folder);
         QProcess mount;
         mount.setProcessChannelMode(QProcess::MergedChannels);
         mount.start(QStringLiteral("mount"),
                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=%1,mode=0700").arg(bytes), QStringLiteral("tmpfs"), meetings()});
+                     QStringLiteral("size=%1,mode=0700").arg(bytes), QStringLiteral("tmpfs"), folder});
         if (!mount.waitForFinished(30'000) || mount.exitCode() != 0) {
             qWarning().noquote() << "A small disk could not be mounted (the test needs root):" << mount.readAll();
             return false;
         }
-        m_mounts << meetings();
+        m_mounts << folder;
+        return true;
+    }
+    // Fills the small disk with a file up to `leave` free bytes (0: until
+    // the disk refuses a write).
+    bool fillSmallDisk(qint64 leave) const
+    {
         QFile file(filler());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
+        const QString disk = m_mounts.last();
         const QByteArray block(4096, 'x');
-        while (QStorageInfo(meetings()).bytesAvailable() > leave + qint64(block.size())) {
+        while (QStorageInfo(disk).bytesAvailable() > leave + qint64(block.size())) {
             if (file.write(block) != block.size())
                 break;
         }
-        while (QStorageInfo(meetings()).bytesAvailable() > leave) {
+        while (QStorageInfo(disk).bytesAvailable() > leave) {
             if (file.write("x", 1) != 1)
                 break;
         }
         return true;
     }
-    QString filler() const { return meetings() + QStringLiteral("/.filler"); }
+    QString filler() const { return m_mounts.last() + QStringLiteral("/.filler"); }
     void freeSmallDisk() const { QFile::remove(filler()); }
 
     // The two audio files of a recording in the working-audio folder. A
@@ -554,6 +564,17 @@ std::optional<qint64> playedMs(const QString &path)
     return samples / 16;
 }
 
+// The application's own player reads the audio file to its decoded length.
+void verifyPlayerReads(const QString &path, qint64 playedMs)
+{
+    meetinglibrary::OrvoAudioPlayer player;
+    player.load(path);
+    QVERIFY(player.isLoaded());
+    QVERIFY2(std::abs(player.duration() * 1000 - double(playedMs)) <= 200,
+             qPrintable(QStringLiteral("the player reads %1 s of %2 ms").arg(player.duration()).arg(playedMs)));
+    player.stop();
+}
+
 // The one stored meeting holds what was heard and the kept audio: byte for
 // byte, or, when the kept file was cut off mid-recording (a fragmented file,
 // its writer never closed), made a plain file with the same audio. Either
@@ -581,12 +602,7 @@ void verifyStored(const AppHome &app, const QByteArray &keptAudio)
         QVERIFY2(std::abs(*played - *playedMs(cut)) <= 100,
                  qPrintable(QStringLiteral("%1 ms stored of %2 ms cut").arg(*played).arg(*playedMs(cut))));
     }
-    meetinglibrary::OrvoAudioPlayer player;
-    player.load(path);
-    QVERIFY(player.isLoaded());
-    QVERIFY2(std::abs(player.duration() * 1000 - double(*played)) <= 200,
-             qPrintable(QStringLiteral("the player reads %1 s of %2 ms").arg(player.duration()).arg(*played)));
-    player.stop();
+    verifyPlayerReads(path, *played);
 }
 
 // A process of the test's, ended by its id when this goes.
@@ -645,6 +661,83 @@ struct StoredMeeting
         QVERIFY(listed);
     }
 };
+
+// A call the application records: "zoom" (pacat under a meeting
+// application's name) holds the test services' microphone, and espeak-ng
+// speech plays into its feed over and over; the recording stops when the
+// call ends. The developer build records it
+// (a start needs no account there: no sign-in gate), with no speech model
+// while it records: no window is transcribed, so the recording is kept
+// whatever its length.
+class RecordedCall
+{
+public:
+    ~RecordedCall() { QObject::disconnect(m_speaker.process.get(), nullptr, nullptr, nullptr); }
+
+    void start(AppHome &app, const QString &platform = QStringLiteral("offscreen"))
+    {
+        QVERIFY(writeBytes(app.home(QStringLiteral("XDG_CONFIG_HOME/Parleyhound/settings.json")),
+                           "{\"orvoKeepAudio\": true, \"orvoAutoStop\": true, \"liveCoachAutoStart\": false}"));
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QVERIFY2(QFile::exists(runtime + QStringLiteral("/pulse/native")),
+                 "the test services' PulseAudio is not there");
+        // The test services' sound server, and the cookie that lets a client in.
+        const QString pulse = QStringLiteral("PULSE_SERVER=unix:") + runtime + QStringLiteral("/pulse/native");
+        const QString cookie = QStringLiteral("PULSE_COOKIE=") + qEnvironmentVariable("XDG_CONFIG_HOME")
+            + QStringLiteral("/pulse/cookie");
+        const QString speech = app.home(QStringLiteral("speech.wav"));
+        QCOMPARE(QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, kSpoken.join(u' ')}), 0);
+        app.start(Build::WithTestModel, platform, {QStringLiteral("PH_ORVO_AUTOSTART=1"), pulse, cookie});
+
+        const QString zoom = app.home(QStringLiteral("bin/zoom"));
+        QDir().mkpath(QFileInfo(zoom).path());
+        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/pacat"), zoom));
+        QFile::setPermissions(zoom, QFile::ReadOwner | QFile::ExeOwner);
+        m_meetingApp.process->start(zoom,
+                                    {QStringLiteral("--record"), QStringLiteral("--device=ph_mic"),
+                                     QStringLiteral("--raw"), QStringLiteral("/dev/null")});
+        QVERIFY(m_meetingApp.process->waitForStarted());
+        const auto speak = [this, speech] {
+            m_speaker.process->start(QStringLiteral("paplay"), {QStringLiteral("--device=ph_mic_feed"), speech});
+        };
+        QObject::connect(m_speaker.process.get(), &QProcess::finished, m_speaker.process.get(), [this, speak] {
+            ++m_spoken;
+            speak();
+        });
+        speak();
+    }
+    // How often the speech has played to its end so far.
+    int spoken() const { return m_spoken; }
+    // The call ends: the meeting application lets the microphone go.
+    void end()
+    {
+        QObject::disconnect(m_speaker.process.get(), nullptr, nullptr, nullptr);
+        m_meetingApp.process->kill();
+        m_meetingApp.process->waitForFinished(10'000);
+    }
+
+private:
+    Child m_meetingApp;
+    Child m_speaker;
+    int m_spoken = 0;
+};
+
+// The recording's two audio files in the working-audio folder, once its
+// analysis audio holds `ms` of sound (or the application has ended).
+AppHome::Audio recordingAudio(const AppHome &app, qint64 ms)
+{
+    AppHome::Audio audio;
+    std::ignore = QTest::qWaitFor(
+        [&] {
+            const QStringList wavs = app.files(app.working(), QStringLiteral("orvo-analysis-*.wav"));
+            const QStringList m4as = app.files(app.working(), QStringLiteral("orvo-capture-*.m4a"));
+            if (wavs.size() == 1 && m4as.size() == 1)
+                audio = {app.working() + u'/' + wavs.first(), app.working() + u'/' + m4as.first()};
+            return (!audio.analysis.isEmpty() && QFileInfo(audio.analysis).size() > 44 + 32 * ms) || !app.running();
+        },
+        kWait);
+    return audio;
+}
 
 } // namespace
 
@@ -779,7 +872,8 @@ private slots:
         // Every window landed before the process ended: the meeting is
         // stored with no transcription left to do.
         const QString journal = app.writeJournal(audio, false, false);
-        QVERIFY(app.mountSmallDisk(4 * 1024 * 1024, left));
+        QVERIFY(app.mountSmallDisk(app.meetings(), 4 * 1024 * 1024));
+        QVERIFY(app.fillSmallDisk(left));
 
         // On the desktop, where the tray icon tells the user.
         TrayHost tray;
@@ -894,65 +988,22 @@ private slots:
     void killedWhileRecordingKeepsPlayableAudio()
     {
         AppHome app;
-        QVERIFY(writeBytes(app.home(QStringLiteral("XDG_CONFIG_HOME/Parleyhound/settings.json")),
-                           "{\"orvoKeepAudio\": true, \"liveCoachAutoStart\": false}"));
-        // No speech model while it records: no window is transcribed before
-        // the kill, so the next start has parts left to hear and keeps the
-        // recording whatever its length. (A model fast enough to transcribe
-        // every window first would leave a recording under the shortest
-        // kept length, discarded as it should be.)
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        QVERIFY2(QFile::exists(runtime + QStringLiteral("/pulse/native")),
-                 "the test services' PulseAudio is not there");
-        // The test services' sound server, and the cookie that lets a client in.
-        const QString pulse = QStringLiteral("PULSE_SERVER=unix:") + runtime + QStringLiteral("/pulse/native");
-        const QString cookie = QStringLiteral("PULSE_COOKIE=") + qEnvironmentVariable("XDG_CONFIG_HOME")
-            + QStringLiteral("/pulse/cookie");
-
-        // Speech for the microphone, played into its feed over and over.
-        const QString speech = app.home(QStringLiteral("speech.wav"));
-        QCOMPARE(QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), speech, kSpoken.join(u' ')}), 0);
-        // The developer build: a start needs no account there (no sign-in gate).
-        app.start(Build::WithTestModel, QStringLiteral("offscreen"),
-                  {QStringLiteral("PH_ORVO_AUTOSTART=1"), pulse, cookie});
-        // "zoom": pacat under a meeting application's name, recording from the microphone.
-        const QString zoom = app.home(QStringLiteral("bin/zoom"));
-        QDir().mkpath(QFileInfo(zoom).path());
-        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/pacat"), zoom));
-        QFile::setPermissions(zoom, QFile::ReadOwner | QFile::ExeOwner);
-        Child meetingApp;
-        meetingApp.process->start(zoom,
-                                  {QStringLiteral("--record"), QStringLiteral("--device=ph_mic"),
-                                   QStringLiteral("--raw"), QStringLiteral("/dev/null")});
-        QVERIFY(meetingApp.process->waitForStarted());
-        Child speaker;
-        const auto speak = [&] {
-            speaker.process->start(QStringLiteral("paplay"), {QStringLiteral("--device=ph_mic_feed"), speech});
-        };
-        QObject::connect(speaker.process.get(), &QProcess::finished, speaker.process.get(), speak);
-        speak();
+        RecordedCall call;
+        call.start(app);
+        if (QTest::currentTestFailed())
+            return;
 
         // Recording: its audio files grow; it is killed some seconds in.
-        QString analysis;
-        QString kept;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const QStringList wavs = app.files(app.working(), QStringLiteral("orvo-analysis-*.wav"));
-                         const QStringList m4as = app.files(app.working(), QStringLiteral("orvo-capture-*.m4a"));
-                         if (wavs.size() == 1 && m4as.size() == 1) {
-                             analysis = app.working() + u'/' + wavs.first();
-                             kept = app.working() + u'/' + m4as.first();
-                         }
-                         return (!analysis.isEmpty() && QFileInfo(analysis).size() > 44 + 32 * 9'000) || !app.running();
-                     },
-                     kWait),
-                 qPrintable(app.log()));
+        const AppHome::Audio audio = recordingAudio(app, 9'000);
+        QVERIFY2(!audio.analysis.isEmpty(), qPrintable(app.log()));
+        const QString &analysis = audio.analysis;
+        const QString &kept = audio.kept;
         QVERIFY2(app.running(), qPrintable(app.log()));
         app.signal(SIGKILL);
         app.waitForEnd();
         const qint64 capturedMs = (QFileInfo(analysis).size() - 44) / 32;
         QVERIFY(capturedMs >= 9'000);
-        QObject::disconnect(speaker.process.get(), nullptr, nullptr, nullptr);
+        call.end();
 
         // The next start: the recording is kept,
         // whole, waiting; its kept audio plays to within two seconds of the kill.
@@ -970,6 +1021,71 @@ private slots:
             *played >= capturedMs - 2'000,
             qPrintable(QStringLiteral("the kept audio plays %1 ms of %2 ms captured").arg(*played).arg(capturedMs)));
         QVERIFY(app.storedMeetings().isEmpty());
+    }
+
+    // The disk of the working audio fills while a call is recorded, and room
+    // comes back before the call ends. The user is told the audio waits in
+    // memory, then that it was written in full; the recording is kept with
+    // audio that plays its whole length, the part heard while the disk was
+    // full included (a whole utterance of it).
+    void diskFullWhileRecordingLosesNothing()
+    {
+        AppHome app;
+        QVERIFY(app.mountSmallDisk(app.working(), 16 * 1024 * 1024));
+        TrayHost tray;
+        QVERIFY2(tray.listen(), "the tray host could not take its name on the session bus");
+        NotificationHost notifications;
+        QVERIFY2(notifications.listen(), "the notification server could not take its name on the session bus");
+        const auto told = [&](const QString &text) {
+            return QTest::qWaitFor([&] { return notifications.shown().join(u'\n').contains(text) || !app.running(); },
+                                   kWait)
+                && notifications.shown().join(u'\n').contains(text);
+        };
+        RecordedCall call;
+        call.start(app, QStringLiteral("xcb"));
+        if (QTest::currentTestFailed())
+            return;
+        const AppHome::Audio audio = recordingAudio(app, 2'000);
+        QVERIFY2(!audio.analysis.isEmpty() && app.running(), qPrintable(app.log()));
+
+        // Another program fills the disk to its last byte.
+        QVERIFY(app.fillSmallDisk(0));
+        QVERIFY2(told(QStringLiteral("Disk full: The disk is full: the recording goes on, and its audio waits in "
+                                     "memory (up to 5 minutes) until there is room.")),
+                 qPrintable(notifications.shown().join(u'\n') + app.log()));
+        // A whole utterance is heard while nothing can be written.
+        const qint64 heldFrom = QFileInfo(audio.analysis).size();
+        const int spoken = call.spoken();
+        QVERIFY2(QTest::qWaitFor([&] { return call.spoken() >= spoken + 2 || !app.running(); }, kWait),
+                 qPrintable(app.log()));
+        QCOMPARE(QFileInfo(audio.analysis).size(), heldFrom);
+
+        app.freeSmallDisk();
+        QVERIFY2(told(QStringLiteral("Disk space: There is room again: the recording's audio was written in full.")),
+                 qPrintable(notifications.shown().join(u'\n') + app.log()));
+        call.end();
+        QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+        app.stop();
+        const QString shown = notifications.shown().join(u'\n');
+        QVERIFY2(!shown.contains(QStringLiteral("silence stands in its place")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("could not be kept")), qPrintable(shown));
+
+        // The recording is kept with both files; each plays as long as the
+        // recording lasted.
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.recording.json")).size(), 1);
+        const QRegularExpressionMatch lasted
+            = QRegularExpression(kHandedOver + QStringLiteral(" — .* (\\d+) s\n")).match(app.log());
+        QVERIFY2(lasted.hasMatch(), qPrintable(app.log()));
+        const qint64 lastedMs = lasted.captured(1).toLongLong() * 1000;
+        const std::optional<qint64> analysed = playedMs(audio.analysis);
+        const std::optional<qint64> kept = playedMs(audio.kept);
+        QVERIFY(analysed && kept);
+        qInfo("the recording lasted %lld ms, %lld ms written before the disk was full; the analysis audio plays "
+              "%lld ms, the kept audio %lld ms",
+              lastedMs, (heldFrom - 44) / 32, *analysed, *kept);
+        QVERIFY2(*analysed >= lastedMs - 2'000 && *kept >= lastedMs - 2'000,
+                 qPrintable(QStringLiteral("%1 ms and %2 ms of %3 ms").arg(*analysed).arg(*kept).arg(lastedMs)));
+        verifyPlayerReads(audio.kept, *kept);
     }
 
     // Records are data, never paths: a recording's record that is a link

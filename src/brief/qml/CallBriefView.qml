@@ -319,22 +319,26 @@ Rectangle {
                 }
             }
 
-            // 3. Preparing banner.
+            // 3. Preparing banner; a preparation unmoved for long says so,
+            // with its retry, as the calendar's card does.
             Rectangle {
+                id: preparingBanner
                 objectName: "preparingBanner"
+                readonly property bool stalled: root.view.isStalled ?? false
                 visible: root.view.showPreparing
                 width: parent.width
                 height: preparing.implicitHeight + 28
                 radius: 12
-                color: Theme.alpha(Theme.phAccent, 0.08)
+                color: Theme.alpha(stalled ? Theme.phError : Theme.phAccent, 0.08)
                 border.width: 1
-                border.color: Theme.alpha(Theme.phAccent, 0.4)
+                border.color: Theme.alpha(stalled ? Theme.phError : Theme.phAccent, 0.4)
                 Row {
                     id: preparing
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     Spinner {
+                        visible: !preparingBanner.stalled
                         anchors.verticalCenter: parent.verticalCenter
                         size: 16
                     }
@@ -342,14 +346,37 @@ Rectangle {
                         spacing: 2
                         Text {
                             objectName: "statusLine"
-                            text: root.view.statusLine ?? ""
+                            text: preparingBanner.stalled ? qsTr("Prep is taking too long")
+                                                               : (root.view.statusLine ?? "")
                             font: Theme.app(13, Font.DemiBold)
-                            color: Theme.phShellBright
+                            color: preparingBanner.stalled ? Theme.phError : Theme.phShellBright
                         }
                         Text {
+                            visible: !preparingBanner.stalled
                             text: qsTr("This screen will refresh automatically when prep completes.")
                             font: Theme.app(11)
                             color: Theme.phShellBody
+                        }
+                    }
+                    PHPlainButton {
+                        objectName: "retryStalled"
+                        visible: preparingBanner.stalled
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: retryLabel.implicitWidth + 24
+                        height: retryLabel.implicitHeight + 12
+                        accessibleName: retryLabel.text
+                        onClicked: root.vm.load()
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 8
+                            color: Theme.phAccent
+                        }
+                        Text {
+                            id: retryLabel
+                            anchors.centerIn: parent
+                            text: qsTr("Retry")
+                            font: Theme.app(11, Font.DemiBold)
+                            color: "white"
                         }
                     }
                 }
