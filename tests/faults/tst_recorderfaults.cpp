@@ -368,6 +368,12 @@ public:
         }
         return stored;
     }
+    // One meeting stored, naming its audio.
+    bool storedOneWithAudio() const
+    {
+        const QStringList stored = storedMeetings();
+        return stored.size() == 1 && stored.first().contains(QStringLiteral(".m4a"));
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -895,13 +901,7 @@ private slots:
 
         app.freeSmallDisk();
         app.start(Build::User);
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const QStringList stored = app.storedMeetings();
-                         return stored.size() == 1 && stored.first().contains(QStringLiteral(".m4a"));
-                     },
-                     kWait),
-                 qPrintable(app.log()));
+        QVERIFY2(QTest::qWaitFor([&] { return app.storedOneWithAudio(); }, kWait), qPrintable(app.log()));
         app.stop();
         verifyStored(app, keptBytes);
         QVERIFY(!QFile::exists(journal));
@@ -962,13 +962,7 @@ private slots:
         QVERIFY(QFile::exists(journal));
 
         app.start(Build::User);
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const QStringList stored = app.storedMeetings();
-                         return stored.size() == 1 && stored.first().contains(QStringLiteral(".m4a"));
-                     },
-                     kWait),
-                 qPrintable(app.log()));
+        QVERIFY2(QTest::qWaitFor([&] { return app.storedOneWithAudio(); }, kWait), qPrintable(app.log()));
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(journal), kWait);
         app.stop();
         verifyStored(app, keptBytes);

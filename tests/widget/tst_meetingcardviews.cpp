@@ -271,28 +271,31 @@ private slots:
         QTest::addColumn<bool>("optimistic");
         QTest::addColumn<QString>("button"); // empty: the loader
         QTest::addColumn<QByteArray>("signal"); // empty: the settings request
+        QTest::addColumn<bool>("stalled"); // the calendar holds the preparation stalled
 
         QTest::newRow("no match") << "panel-no-match" << false << "" << false << "Start Call"
-                                  << QByteArray(SIGNAL(startCallNoPrep()));
+                                  << QByteArray(SIGNAL(startCallNoPrep())) << false;
         QTest::newRow("no status") << "panel-prepare" << true << "" << false << "Prepare"
-                                   << QByteArray(SIGNAL(prepare()));
+                                   << QByteArray(SIGNAL(prepare())) << false;
         QTest::newRow("unknown status") << "panel-unknown-status" << true << "s9_later" << false << "Prepare"
-                                        << QByteArray(SIGNAL(prepare()));
-        QTest::newRow("optimistic") << "panel-optimistic" << true << "" << true << "" << QByteArray();
+                                        << QByteArray(SIGNAL(prepare())) << false;
+        QTest::newRow("optimistic") << "panel-optimistic" << true << "" << true << "" << QByteArray() << false;
         QTest::newRow("optimistic without match")
-            << "panel-optimistic-no-match" << false << "" << true << "" << QByteArray();
+            << "panel-optimistic-no-match" << false << "" << true << "" << QByteArray() << false;
         QTest::newRow("preparing context")
-            << "panel-preparing-context" << true << "s1_preparing_context" << false << "" << QByteArray();
+            << "panel-preparing-context" << true << "s1_preparing_context" << false << "" << QByteArray() << false;
         QTest::newRow("context available")
-            << "panel-researching" << true << "s2_context_available" << false << "" << QByteArray();
+            << "panel-researching" << true << "s2_context_available" << false << "" << QByteArray() << false;
         QTest::newRow("complete") << "panel-complete" << true << "s3_preparation_complete" << false << "Start Call"
-                                  << QByteArray(SIGNAL(startCall()));
-        QTest::newRow("failed") << "panel-failed" << true << "failed" << false << "Retry"
-                                << QByteArray(SIGNAL(retry()));
+                                  << QByteArray(SIGNAL(startCall())) << false;
+        QTest::newRow("failed") << "panel-failed" << true << "failed" << false << "Retry" << QByteArray(SIGNAL(retry()))
+                                << false;
         QTest::newRow("token expired") << "panel-reconnect" << true << "refresh_token_expired" << false << "Reconnect"
-                                       << QByteArray();
+                                       << QByteArray() << false;
         QTest::newRow("call anyway") << "panel-call-anyway" << true << "call_anyway" << false << "Start Call"
-                                     << QByteArray(SIGNAL(startCallNoPrep()));
+                                     << QByteArray(SIGNAL(startCallNoPrep())) << false;
+        QTest::newRow("stalled") << "panel-stalled" << true << "s1_preparing_context" << false << "Retry"
+                                 << QByteArray(SIGNAL(retry())) << true;
     }
     void meetingPanel()
     {
@@ -302,21 +305,25 @@ private slots:
         QFETCH(bool, optimistic);
         QFETCH(QString, button);
         QFETCH(QByteArray, signal);
+        QFETCH(bool, stalled);
 
         auto view = show(
             QStringLiteral("MeetingPanel { id: view; objectName: 'view'; width: 480 }"),
             {{QStringLiteral("meeting"), QVariant::fromValue(sixAttendees())},
              {QStringLiteral("meetingType"), QVariant::fromValue(meetings::MeetingType::Zoom)},
              {QStringLiteral("matchedEvent"), matched ? QVariant::fromValue(eventWithStatus(status)) : noEvent()},
-             {QStringLiteral("isPreparingOptimistically"), optimistic}});
+             {QStringLiteral("isPreparingOptimistically"), optimistic},
+             {QStringLiteral("isStalled"), stalled}});
         QVERIFY(view);
         const bool preparing = button.isEmpty();
         QCOMPARE(shows(*view, QStringLiteral("preparingLoader")), preparing);
         QCOMPARE(shows(*view, QStringLiteral("closeButton")), !preparing);
         QCOMPARE(shows(*view, QStringLiteral("meetingTitle")), !preparing);
-        QCOMPARE(shows(*view, QStringLiteral("actionNote")), status == u"failed" && !optimistic);
+        QCOMPARE(shows(*view, QStringLiteral("actionNote")), (status == u"failed" && !optimistic) || stalled);
         if (status == u"failed" && !optimistic)
             QCOMPARE(textOf(*view, QStringLiteral("actionNote")), QStringLiteral("Prep failed"));
+        if (stalled)
+            QCOMPARE(textOf(*view, QStringLiteral("actionNote")), QStringLiteral("Prep is taking too long"));
         QVERIFY(shows(*view, QStringLiteral("logoImage")));
         if (preparing) {
             QCOMPARE(textOf(*view, QStringLiteral("preparingCaption")),
