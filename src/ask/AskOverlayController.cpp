@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/NetworkClient.h"
 #include "design/PanelShape.h"
+#include "design/Theme.h"
 #include "dictation/HotkeyNames.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/RawKeyMonitor.h"
@@ -301,7 +302,11 @@ void AskOverlayController::buildPanel()
     m_panel->setObjectName(QStringLiteral("askOverlay"));
     m_panel->setTitle(QStringLiteral("Ask"));
     m_panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_panel->setColor(Qt::transparent);
+    // Without a compositor the window is opaque and its shape follows what it
+    // draws, so only that shows.
+    const bool compositing = !m_deps.states || m_deps.states->isCompositing();
+    const design::PanelShape::Kind shape
+        = design::PanelShape::prepareWindow(m_panel.get(), compositing, design::namedColor(u"phShellCard"));
     m_panel->setResizeMode(QQuickView::SizeRootObjectToView);
     m_panel->setMinimumSize(QSize(kWidth, kHeight));
     m_panel->setMaximumSize(QSize(kWidth, kHeight));
@@ -315,11 +320,7 @@ void AskOverlayController::buildPanel()
         Log::chat().error(QStringLiteral("The Ask overlay could not be loaded"));
         return;
     }
-    // Without a compositor the panel's clear parts would be drawn black: its
-    // shape then follows what it draws.
-    const bool compositing = !m_deps.states || m_deps.states->isCompositing();
-    new design::PanelShape(m_panel.get(), m_panel->rootObject(),
-                           compositing ? design::PanelShape::Kind::Bounds : design::PanelShape::Kind::Drawn);
+    new design::PanelShape(m_panel.get(), m_panel->rootObject(), shape);
 }
 
 } // namespace ph::ask

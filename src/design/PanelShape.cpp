@@ -81,6 +81,16 @@ PanelShape::PanelShape(QQuickWindow *window, QQuickItem *content, Kind kind)
     update();
 }
 
+PanelShape::Kind PanelShape::prepareWindow(QQuickWindow *window, bool compositing, const QColor &background)
+{
+    // A clear colour with any transparency asks for an alpha buffer, so a
+    // 32-bit visual; an opaque one for none.
+    QColor opaque = background;
+    opaque.setAlpha(255);
+    window->setColor(compositing ? QColor(Qt::transparent) : opaque);
+    return compositing ? Kind::Bounds : Kind::Drawn;
+}
+
 QList<PanelShape::Outline> PanelShape::outlinesOf(QQuickItem *item)
 {
     QList<Outline> out;

@@ -1,13 +1,15 @@
 #pragma once
 
-// The X shape of a frameless floating panel whose window is larger than what
-// it draws. With a compositing manager the shape is the bounds of the drawn
-// content (the rest lets clicks through and shows the desktop). Without one
-// the clear parts of a translucent window are drawn black, so the shape
+// The X window and shape of a frameless floating panel whose window is larger
+// than what it draws. With a compositing manager the window is translucent
+// and the shape is the bounds of the drawn content (the rest lets clicks
+// through and shows the desktop). Without one an X server can show a
+// translucent (32-bit) window black over its whole rectangle whatever its
+// shape, so the window is opaque (of the screen's depth) and its shape
 // follows the drawn surfaces themselves: each rounded rectangle by its
 // rounded outline, any other drawn item by its bounds, inside the clips of
-// its ancestors. The shape is worked out again after a frame only when the
-// drawn outlines moved. Main thread only.
+// its ancestors; only they show. The shape is worked out again after a frame
+// only when the drawn outlines moved. Main thread only.
 
 #include <QList>
 #include <QObject>
@@ -15,6 +17,7 @@
 #include <QRect>
 #include <QRegion>
 
+class QColor;
 class QQuickItem;
 class QQuickWindow;
 
@@ -30,6 +33,12 @@ public:
     PanelShape(QQuickWindow *window, QQuickItem *content, Kind kind);
 
     Kind kind() const { return m_kind; }
+    // Sets up `window` before it is first shown (its visual is chosen when
+    // the native window is made, and kept): translucent with a compositing
+    // manager, else opaque, cleared with `background` (what shows where the
+    // shape and the drawing differ by a pixel). Returns the shape that goes
+    // with it.
+    static Kind prepareWindow(QQuickWindow *window, bool compositing, const QColor &background);
     // One outline: a rectangle in window coordinates and its corner radius.
     struct Outline
     {

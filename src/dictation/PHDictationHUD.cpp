@@ -3,6 +3,8 @@
 #include "core/BoundedNetwork.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "design/PanelShape.h"
+#include "design/Theme.h"
 #include "dictation/DictationMode.h"
 #include "platform/x11/GlobalKeyGrab.h"
 #include "platform/x11/WindowStates.h"
@@ -10,7 +12,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -34,10 +35,10 @@ QString kindName(DictationFeedbackState::Kind kind)
 // The pill's own outline inside the window (236 × 36, corner radius 12).
 QRegion pillRegion()
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF((PHDictationHUD::kWidth - 236) / 2.0, (PHDictationHUD::kHeight - 36) / 2.0, 236, 36), 12,
-                        12);
-    return QRegion(path.toFillPolygon().toPolygon());
+    const QSize pill(236, 36);
+    return design::PanelShape::roundedRegion(
+        QRect(QPoint((PHDictationHUD::kWidth - pill.width()) / 2, (PHDictationHUD::kHeight - pill.height()) / 2), pill),
+        12);
 }
 
 } // namespace
@@ -130,7 +131,10 @@ void PHDictationHUD::ensureWindow()
                      | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint);
     m_view->setProperty("_q_showWithoutActivating", true);
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
-    m_view->setColor(Qt::transparent);
+    // Without a compositor the window is opaque and takes the pill's own
+    // shape, so only the pill shows.
+    const bool compositing = !m_deps.windowStates || m_deps.windowStates->isCompositing();
+    design::PanelShape::prepareWindow(m_view.get(), compositing, design::namedColor(u"card"));
     m_view->engine()->addImportPath(QStringLiteral(":/"));
     installBoundedNetworkAccess(*m_view->engine());
     m_view->setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Dictation/DictationPill.qml")));
@@ -142,9 +146,7 @@ void PHDictationHUD::ensureWindow()
         connect(root, SIGNAL(middleClicked()), this, SLOT(onMiddleClick()));
         connect(root, SIGNAL(pointerOverChanged()), this, SLOT(onPointerOverChanged()));
     }
-    // Without a compositor the clear corners would be drawn black: the window
-    // then takes the pill's own shape.
-    if (m_deps.windowStates && !m_deps.windowStates->isCompositing())
+    if (!compositing)
         m_view->setMask(pillRegion());
 }
 

@@ -7,6 +7,7 @@
 #include "addcontext/AddContextViewModel.h"
 #include "core/BoundedNetwork.h"
 #include "design/PanelShape.h"
+#include "design/Theme.h"
 #include "integrations/CalendarViewModel.h"
 #include "livecall/CanvasStore.h"
 #include "livecall/LiveCallState.h"
@@ -108,7 +109,13 @@ void WindowManager::buildWidgetPanel()
                                        {QStringLiteral("recorder"), QVariant::fromValue(m_recorder.get())}});
     panel->setObjectName(QStringLiteral("liveCoachWidget"));
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    panel->setColor(Qt::transparent);
+    // The window is larger than what it draws: its shape follows the drawn
+    // content, so the rest lets clicks through to the windows below. Without
+    // a compositor the window is opaque and its shape is the drawn surfaces'
+    // own outlines (rounded corners included), so only they show.
+    const bool compositing = !m_options.windowStates || m_options.windowStates->isCompositing();
+    const design::PanelShape::Kind shape
+        = design::PanelShape::prepareWindow(panel, compositing, design::namedColor(u"phShellCard"));
     panel->resize(kWidgetSize);
     // Shown without taking the focus from the user's meeting; its fields still
     // take it when clicked.
@@ -137,15 +144,9 @@ void WindowManager::buildWidgetPanel()
     };
     connect(panel, &QWindow::xChanged, this, save);
     connect(panel, &QWindow::yChanged, this, save);
-    // The window is larger than what it draws: its shape follows the drawn
-    // content, so the rest lets clicks through to the windows below. Without
-    // a compositor the clear parts would be drawn black: the shape is then the
-    // drawn surfaces' own outlines (rounded corners included).
     if (auto *view = panel->findChild<QQuickItem *>(QStringLiteral("widgetView"))) {
-        const bool compositing = !m_options.windowStates || m_options.windowStates->isCompositing();
         qCDebug(lcWindowManager) << "Widget panel shape:" << (compositing ? "bounds" : "drawn outlines");
-        new design::PanelShape(panel, view,
-                               compositing ? design::PanelShape::Kind::Bounds : design::PanelShape::Kind::Drawn);
+        new design::PanelShape(panel, view, shape);
     }
     // The Ask overlay opens beside it, not over it.
     panel->setProperty(shell::kKeepClearProperty, true);

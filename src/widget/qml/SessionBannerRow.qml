@@ -6,8 +6,9 @@ import Parleyhound.Widget
 // The line under the bar while the live coach's session is being refreshed
 // or its lost connection is dialled again; nothing at all for no banner.
 // The accent tint lies on the widget's own opaque card colour: the row sits
-// in the window's clear gap between the bar and the panels, which without a
-// compositor is drawn black, so a bare tint would read dark grey on black.
+// in the window's clear gap between the bar and the panels, where a bare tint
+// would take the colour of whatever lies below (the desktop, or without a
+// compositor the window's clear colour).
 Rectangle {
     id: root
 
