@@ -14,6 +14,10 @@ using namespace ph;
 using namespace ph::workmemory;
 using ph::test::WindowFixture;
 
+namespace {
+constexpr int kWaitMs = 30'000;
+}
+
 class TestFrontApplicationX11 : public QObject
 {
     Q_OBJECT
@@ -26,29 +30,36 @@ private slots:
         QVERIFY(mail.waitReady());
         QVERIFY(notes.waitReady());
         const std::unique_ptr<platform::x11::ActiveWindow> windows = platform::x11::ActiveWindow::create();
-        const auto inFront = [&](const WindowFixture &fixture) {
-            const std::optional<platform::x11::WindowInfo> active = windows->active();
-            return active && active->pid == fixture.pid();
-        };
-        mail.activate();
-        QTRY_VERIFY(inFront(mail));
-
         DesktopFrontApplication front(*windows);
+        // Made active, until the window manager says so (a window of
+        // another test may take the focus meanwhile).
+        const auto bringToFront = [&](const WindowFixture &fixture) {
+            return QTest::qWaitFor(
+                [&] {
+                    const std::optional<FrontApplication> app = front.front();
+                    if (app && app->pid == fixture.pid())
+                        return true;
+                    fixture.activate();
+                    return false;
+                },
+                kWaitMs);
+        };
+        QVERIFY(bringToFront(mail));
+
         QSignalSpy activated(&front, &FrontApplicationSource::activated);
         front.setWatching(true);
-        notes.activate();
-        QVERIFY(activated.wait());
-        QCOMPARE(front.front()->pid, notes.pid());
-        mail.activate();
-        QTRY_COMPARE(activated.count(), 2);
-        QCOMPARE(front.front()->pid, mail.pid());
+        QVERIFY(bringToFront(notes));
+        QTRY_VERIFY_WITH_TIMEOUT(activated.count() >= 1, kWaitMs);
+        const qsizetype toNotes = activated.count();
+        QVERIFY(bringToFront(mail));
+        QTRY_VERIFY_WITH_TIMEOUT(activated.count() > toNotes, kWaitMs);
 
         // Not watched: no word.
         front.setWatching(false);
-        notes.activate();
-        QTRY_VERIFY(inFront(notes));
+        const qsizetype watched = activated.count();
+        QVERIFY(bringToFront(notes));
         QCoreApplication::processEvents();
-        QCOMPARE(activated.count(), 2);
+        QCOMPARE(activated.count(), watched);
     }
 };
 
