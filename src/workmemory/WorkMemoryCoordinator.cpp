@@ -121,6 +121,9 @@ WorkMemoryCoordinator::WorkMemoryCoordinator(const Services &services, QObject *
 {
     Q_ASSERT(services.store && services.windows && services.front);
     connect(&d->windows, &WorkMemoryWindowSource::trustChanged, this, &WorkMemoryCoordinator::captureStateChanged);
+    // Capture that may run again (trusted, switched on, a pause begun or
+    // ended) asks the trigger again.
+    connect(this, &WorkMemoryCoordinator::captureStateChanged, this, &WorkMemoryCoordinator::wakeTick);
     connect(&d->defaults, &platform::UserDefaults::changed, this, [this](const QString &key) {
         if (key == kEnabledKey)
             emit captureStateChanged();
@@ -217,7 +220,6 @@ void WorkMemoryCoordinator::attach()
     d->activation = connect(&d->front, &FrontApplicationSource::activated, this, &WorkMemoryCoordinator::appActivated);
     d->tick = d->clock.createTimer();
     connect(d->tick.get(), &Timer::timeout, this, &WorkMemoryCoordinator::handleTick);
-    d->tick->start(kTickInterval);
     d->front.setWatching(true);
     observeFrontApp();
     bumpRevision();
@@ -284,7 +286,10 @@ void WorkMemoryCoordinator::observeFrontApp()
     // try again.)
     if (!app->bundleId.isEmpty() && exclusionForBundleId(app->bundleId, app->pid))
         return;
-    d->windows.observe(app->pid, [this] { d->trigger.noteEvent(d->seconds()); });
+    d->windows.observe(app->pid, [this] {
+        d->trigger.noteEvent(d->seconds());
+        wakeTick();
+    });
 }
 
 void WorkMemoryCoordinator::stopObserving()
@@ -296,7 +301,22 @@ void WorkMemoryCoordinator::stopObserving()
 void WorkMemoryCoordinator::appActivated()
 {
     d->trigger.noteFocusChange(d->seconds());
+    wakeTick();
     observeFrontApp();
+}
+
+bool WorkMemoryCoordinator::tickNeeded() const
+{
+    // A pause with an end counts down in the status line and ends by itself.
+    if (m_pause.isPaused && m_pause.until)
+        return true;
+    return captureState().kind == WorkMemoryCaptureState::Kind::Running && !d->walkInFlight && d->trigger.isWaiting();
+}
+
+void WorkMemoryCoordinator::wakeTick()
+{
+    if (m_attached && d->tick && !d->tick->isActive() && tickNeeded())
+        d->tick->start(kTickInterval);
 }
 
 void WorkMemoryCoordinator::handleTick()
@@ -313,10 +333,14 @@ void WorkMemoryCoordinator::handleTick()
             emit captureStateChanged();
         }
     }
-    if (captureState().kind != WorkMemoryCaptureState::Kind::Running || d->walkInFlight)
-        return;
-    if (const std::optional<WorkMemoryTrigger::Fire> fire = d->trigger.decide(d->seconds()))
-        beginCapture(int(*fire));
+    if (captureState().kind == WorkMemoryCaptureState::Kind::Running && !d->walkInFlight) {
+        if (const std::optional<WorkMemoryTrigger::Fire> fire = d->trigger.decide(d->seconds()))
+            beginCapture(int(*fire));
+    }
+    // At rest nothing ticks: the next event, the end of this attempt or a
+    // change of the capture state starts the tick again.
+    if (d->tick && !tickNeeded())
+        d->tick->stop();
 }
 
 void WorkMemoryCoordinator::beginCapture(int fire)
@@ -440,6 +464,7 @@ void WorkMemoryCoordinator::finishAttempt(double ceiling)
 {
     d->trigger.noteFinished(d->seconds(), ceiling);
     d->walkInFlight = false;
+    wakeTick();
 }
 
 void WorkMemoryCoordinator::recordRefusal(const QString &explanation, const FrontApplication &app)

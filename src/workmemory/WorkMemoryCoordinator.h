@@ -2,7 +2,8 @@
 
 // Work memory's one long-lived service: while attached, it follows the
 // application in front, asks the capture trigger ten times a second whether
-// to read its focused window, and has the reading admitted, redacted, folded
+// to read its focused window (only while the trigger waits for its time: at
+// rest nothing ticks), and has the reading admitted, redacted, folded
 // into the previous capture or stored on its capture thread. It keeps the
 // user's pause and the counts since launch, and every deletion of stored
 // captures goes through it so that nothing in flight brings deleted text back.
@@ -225,6 +226,10 @@ private:
     void observeFrontApp();
     void stopObserving();
     void appActivated();
+    // The tick runs while the trigger may fire by itself or a pause counts
+    // down; the events that may change that wake it.
+    bool tickNeeded() const;
+    void wakeTick();
     void handleTick();
     void beginCapture(int fire);
     void acceptCapture(const CaptureAttempt::Result &attempt, const FrontApplication &app, const QString &appName,

@@ -1,6 +1,5 @@
 #include "workmemory/WorkMemoryFrontApplication.h"
 
-#include "core/Clock.h"
 #include "platform/audio/ProcessInfo.h"
 #include "platform/x11/ActiveWindow.h"
 
@@ -34,21 +33,21 @@ ApplicationIdentity identifyApplication(const platform::x11::WindowInfo &window,
     return {className.toLower(), name};
 }
 
-DesktopFrontApplication::DesktopFrontApplication(platform::x11::ActiveWindow &windows, Clock *clock, QObject *parent)
+DesktopFrontApplication::DesktopFrontApplication(platform::x11::ActiveWindow &windows, QObject *parent)
     : FrontApplicationSource(parent)
     , m_windows(windows)
-    , m_clock(clock ? *clock : Clock::shared())
-    , m_timer(m_clock.createTimer())
 {
     // The entries are read once, away from the main thread; until they are
     // there, a window is named by its class.
     m_entries = std::async(std::launch::async, [] {
                     return std::make_shared<const platform::DesktopEntries>(platform::DesktopEntries::scan());
                 }).share();
-    connect(m_timer.get(), &Timer::timeout, this, &DesktopFrontApplication::poll);
 }
 
-DesktopFrontApplication::~DesktopFrontApplication() = default;
+DesktopFrontApplication::~DesktopFrontApplication()
+{
+    m_windows.followChanges(nullptr);
+}
 
 const platform::DesktopEntries *DesktopFrontApplication::entries()
 {
@@ -81,16 +80,15 @@ std::optional<FrontApplication> DesktopFrontApplication::front()
 void DesktopFrontApplication::setWatching(bool watching)
 {
     if (!watching) {
-        m_timer->stop();
+        m_windows.followChanges(nullptr);
         return;
     }
     const std::optional<platform::x11::WindowInfo> window = m_windows.active();
     m_lastPid = window ? window->pid : 0;
-    if (!m_timer->isActive())
-        m_timer->start(kPollInterval);
+    m_windows.followChanges([this] { activeWindowChanged(); });
 }
 
-void DesktopFrontApplication::poll()
+void DesktopFrontApplication::activeWindowChanged()
 {
     const std::optional<platform::x11::WindowInfo> window = m_windows.active();
     const qint64 pid = window ? window->pid : 0;

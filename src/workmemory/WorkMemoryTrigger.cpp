@@ -4,6 +4,18 @@
 
 namespace ph::workmemory {
 
+namespace {
+
+constexpr double kLongAgo = std::numeric_limits<double>::lowest();
+
+// The end of the last capture, else its firing: events before it are served.
+double servedUntil(const WorkMemoryTrigger &trigger)
+{
+    return trigger.lastFinishedAt ? *trigger.lastFinishedAt : trigger.lastFiredAt.value_or(kLongAgo);
+}
+
+} // namespace
+
 QString WorkMemoryTrigger::fireText(Fire fire)
 {
     switch (fire) {
@@ -47,15 +59,24 @@ std::optional<WorkMemoryTrigger::Fire> WorkMemoryTrigger::decide(double now)
     }
     if (!lastEventAt)
         return std::nullopt;
-    constexpr double kLongAgo = std::numeric_limits<double>::lowest();
     if (const std::optional<double> start = lastFiredAt ? lastFiredAt : burstStartedAt) {
         if (now - *start >= ceiling && *lastEventAt > lastFiredAt.value_or(kLongAgo))
             return fire(Fire::Ceiling);
     }
-    const double finished = lastFinishedAt ? *lastFinishedAt : lastFiredAt.value_or(kLongAgo);
-    if (*lastEventAt > finished && now - *lastEventAt >= quiet)
+    if (*lastEventAt > servedUntil(*this) && now - *lastEventAt >= quiet)
         return fire(Fire::Quiet);
     return std::nullopt;
+}
+
+bool WorkMemoryTrigger::isWaiting() const
+{
+    if (focusPending)
+        return true;
+    if (!lastEventAt)
+        return false;
+    // A ceiling firing needs an event after the last firing, a quiet one an
+    // event after the last finished capture; the time comes by itself.
+    return *lastEventAt > lastFiredAt.value_or(kLongAgo) || *lastEventAt > servedUntil(*this);
 }
 
 } // namespace ph::workmemory

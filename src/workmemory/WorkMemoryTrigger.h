@@ -36,6 +36,9 @@ struct WorkMemoryTrigger
     // Whether to capture now; a firing updates the bookkeeping, no firing
     // changes nothing.
     std::optional<Fire> decide(double now);
+    // Whether decide may fire later without another event: when not, there
+    // is nothing to ask it until the next event.
+    bool isWaiting() const;
 };
 
 } // namespace ph::workmemory

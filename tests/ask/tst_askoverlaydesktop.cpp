@@ -1,8 +1,10 @@
 // The overlay on the test services' X server (openbox, the accessibility
-// bus): xdotool taps Alt twice over a Qt fixture application, the panel
-// shows naming it, a question sends the fixture's text as the "screen"
-// block to the development backend; slow taps do nothing; an outside click
-// hides an idle panel and leaves a busy one; Escape hides it.
+// bus), armed as a user meets it: the desktop's accessibility is off at
+// start and turned on during the run. Then xdotool taps Alt twice over a Qt
+// fixture application, the panel shows naming it, a question sends the
+// fixture's text as the "screen" block to the development backend; slow taps
+// do nothing; an outside click hides an idle panel and leaves a busy one;
+// Escape hides it.
 
 #include "ask/AskOverlayController.h"
 #include "AskRig.h"
@@ -91,7 +93,7 @@ private slots:
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is missing");
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under tools/test-services");
         QString error;
-        QVERIFY2(setAccessibilityEnabled(true, &error), qPrintable(error));
+        QVERIFY2(setAccessibilityEnabled(false, &error), qPrintable(error));
         m_backend.signIn();
         AppConfig::setInfoDictionary(
             {{"API_BASE_URL", m_backend.server.baseUrl().toString().toStdString()}, {"USE_CHAT_STREAMING", false}});
@@ -127,7 +129,11 @@ private slots:
             return false;
         };
         m_controller = std::make_unique<AskOverlayController>(std::move(deps));
+        // Off at start: the double tap is dead.
         m_controller->arm(&m_backend.auth);
+        QVERIFY(!m_controller->isArmed());
+        // The desktop's switch turned on during the run arms it.
+        QVERIFY2(setAccessibilityEnabled(true, &error), qPrintable(error));
         QVERIFY(waitUntil([&] { return m_controller->isArmed(); }));
     }
     void cleanupTestCase()

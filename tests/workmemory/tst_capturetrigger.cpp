@@ -53,37 +53,49 @@ private slots:
     {
         QTest::addColumn<QStringList>("script");
         QTest::addColumn<QStringList>("fired");
+        // Whether it may still fire with no further event: its owner asks
+        // it again only then.
+        QTest::addColumn<bool>("waiting");
 
         QTest::newRow("fresh trigger never fires")
-            << QStringList {"decide 0", "decide 100", "decide 100000"} << QStringList {};
+            << QStringList {"decide 0", "decide 100", "decide 100000"} << QStringList {} << false;
+        QTest::newRow("an event waits for its quiet")
+            << QStringList {"event 100", "decide 100.4"} << QStringList {} << true;
+        QTest::newRow("a focus change waits for the next decision")
+            << QStringList {"focus 100"} << QStringList {} << true;
         QTest::newRow("quiet after half a second of stillness")
-            << QStringList {"event 100", "decide 100.4", "decide 100.5", "decide 100.6"} << QStringList {"quiet@100.5"};
+            << QStringList {"event 100", "decide 100.4", "decide 100.5", "decide 100.6"} << QStringList {"quiet@100.5"}
+            << false;
         QTest::newRow("an event before the last finished capture fires no more")
             << QStringList {"event 100", "decide 100.5", "finished 100.7 15", "decide 200"}
-            << QStringList {"quiet@100.5"};
+            << QStringList {"quiet@100.5"} << false;
         QTest::newRow("a new event after a finished capture fires quiet again")
             << QStringList {"event 100", "decide 100.5", "finished 100.7 15", "event 101", "decide 101.5"}
-            << QStringList {"quiet@100.5", "quiet@101.5"};
+            << QStringList {"quiet@100.5", "quiet@101.5"} << true;
         QTest::newRow("continuous changes fire at the ceiling, measured from the last firing")
-            << QStringList {"burst 100 131"} << QStringList {"ceiling@115", "ceiling@130"};
+            << QStringList {"burst 100 131"} << QStringList {"ceiling@115", "ceiling@130"} << true;
         QTest::newRow("focus first, even with quiet due; then the usual rules")
             << QStringList {"event 100",    "focus 100.2", "decide 101", "decide 101.1",
                             "decide 101.7", "event 101.5", "decide 102"}
-            << QStringList {"focus@101", "quiet@102"};
+            << QStringList {"focus@101", "quiet@102"} << false;
         QTest::newRow("focus while a ceiling is due")
-            << QStringList {"burst 100 114.9", "focus 115", "decide 115", "decide 115.1"} << QStringList {"focus@115"};
+            << QStringList {"burst 100 114.9", "focus 115", "decide 115", "decide 115.1"} << QStringList {"focus@115"}
+            << false;
         QTest::newRow("a lowered ceiling fires five seconds after the previous firing")
             << QStringList {"event 100", "decide 100.5", "finished 100.6 5", "burst 101 106"}
-            << QStringList {"quiet@100.5", "ceiling@105.5"};
+            << QStringList {"quiet@100.5", "ceiling@105.5"} << true;
         QTest::newRow("a ceiling needs an event after the previous firing")
-            << QStringList {"burst 100 115", "decide 131", "decide 140"} << QStringList {"ceiling@115"};
+            << QStringList {"burst 100 115", "decide 131", "decide 140"} << QStringList {"ceiling@115"} << false;
     }
     void fires()
     {
         QFETCH(QStringList, script);
         QFETCH(QStringList, fired);
+        QFETCH(bool, waiting);
         WorkMemoryTrigger trigger;
         QCOMPARE(run(trigger, script), fired);
+        QCOMPARE(trigger.isWaiting(), waiting);
+        QCOMPARE(bool(trigger.decide(1e6)), waiting);
     }
 
     void firingResetsTheBurst()

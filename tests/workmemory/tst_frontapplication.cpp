@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,24 +122,30 @@ private slots:
         QVERIFY(!entries.forWindowClass("other", "other"));
     }
 
+    // Word of another process in front comes from the window manager's
+    // changes: nothing is asked of the desktop meanwhile, however long.
     void activatedWhenAnotherProcessComesToTheFront()
     {
         ManualClock clock;
+        Clock::setShared(&clock);
+        const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
         platform::x11::MemoryActiveWindow windows;
         windows.addWindow({1, "Mail", "mail", "Mail", kPidA});
         windows.addWindow({2, "Mail draft", "mail", "Mail", kPidA});
         windows.addWindow({3, "Notes", "notes", "Notes", kPidB});
         windows.setApplicationId(3, "org.example.Notes");
         windows.setActive(1);
-        DesktopFrontApplication front(windows, &clock);
+        DesktopFrontApplication front(windows);
         QSignalSpy activated(&front, &FrontApplicationSource::activated);
         front.setWatching(true);
+        const int reads = windows.activeReads();
+        clock.advance(10min);
+        QCOMPARE(windows.activeReads(), reads);
+        QCOMPARE(clock.activeTimerCount(), 0);
 
         windows.setActive(2); // the same process
-        clock.advance(DesktopFrontApplication::kPollInterval);
         QCOMPARE(activated.count(), 0);
         windows.setActive(3);
-        clock.advance(DesktopFrontApplication::kPollInterval);
         QCOMPARE(activated.count(), 1);
         const FrontApplication app = *front.front();
         QCOMPARE(app.bundleId, "org.example.Notes");
@@ -146,12 +153,10 @@ private slots:
         QCOMPARE(app.window, 3u);
         QCOMPARE(app.title, "Notes");
 
-        // Not watched: no polling.
+        // Not watched: no word.
         front.setWatching(false);
         windows.setActive(1);
-        clock.advance(10s);
         QCOMPARE(activated.count(), 1);
-        QCOMPARE(clock.activeTimerCount(), 0);
         windows.setActive(0);
         QVERIFY(!front.front());
     }

@@ -4,9 +4,11 @@
 
 #include "CoordinatorFixture.h"
 
+#include "platform/x11/ActiveWindow.h"
 #include "support/LogRecorder.h"
 #include "workmemory/WorkMemoryCapturePipeline.h"
 #include "workmemory/WorkMemoryExclusion.h"
+#include "workmemory/WorkMemoryFrontApplication.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -254,8 +256,10 @@ private slots:
     void attachTwiceChangesNothing()
     {
         Harness h; // attached once
+        h.windows.sendEvent(); // the tick runs until the window is read
         const qint64 revision = h.coordinator->revision();
         const int timers = h.clock.activeTimerCount();
+        QCOMPARE(timers, 1);
         h.coordinator->attach();
         QCOMPARE(h.coordinator->revision(), revision);
         QCOMPARE(h.clock.activeTimerCount(), timers);
@@ -284,6 +288,57 @@ private slots:
         QVERIFY(h.coordinator->isCapturing());
         h.waitIdle();
         QCOMPARE(h.stored().value(0).trigger, QStringLiteral("quiet"));
+    }
+
+    // At rest nothing runs, however long: no tick and no question to the
+    // desktop. The window manager's word that another application is in
+    // front, a change of the observed window and a pause's end are served.
+    void atRestNothingTicks()
+    {
+        platform::x11::MemoryActiveWindow desktop;
+        desktop.addWindow({16, QStringLiteral("Notes"), QStringLiteral("notes"), QStringLiteral("Notes"), 4100});
+        desktop.addWindow({32, QStringLiteral("Sums"), QStringLiteral("sums"), QStringLiteral("Sums"), 4200});
+        desktop.setActive(16);
+        DesktopFrontApplication front(desktop);
+        ph::test::CoordinatorFixture f; // goes first
+        f.services.front = &front;
+        f.services.settle = [](std::chrono::milliseconds) {
+        };
+        f.windows.setReading(4100, reading(QStringLiteral("meeting notes"), 4));
+        f.windows.setReading(4200, reading(QStringLiteral("12 + 30"), 4));
+        f.start();
+        f.coordinator->attach();
+        const auto atRest = [&] {
+            const int reads = desktop.activeReads();
+            f.clock.advance(10min);
+            QCOMPARE(desktop.activeReads(), reads);
+            QCOMPARE(f.clock.activeTimerCount(), 0);
+        };
+        const auto capturesNext = [&](qint64 stored) {
+            for (int i = 0; i < 10 && !f.coordinator->isCapturing(); ++i)
+                f.clock.advance(100ms);
+            while (f.coordinator->isCapturing())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCOMPARE(f.coordinator->capturedThisSession(), stored);
+        };
+        atRest();
+
+        desktop.setActive(32);
+        capturesNext(1);
+        QCOMPARE(f.store->records(10).value(0).trigger, QStringLiteral("focus"));
+        atRest();
+
+        f.windows.setReading(4200, reading(QStringLiteral("the quarter closes on Friday"), 4));
+        f.windows.sendEvent();
+        capturesNext(2);
+        atRest();
+
+        // A pause with an end counts down and ends by itself.
+        f.coordinator->pauseCapture(WorkMemoryPause::Duration::FiveMinutes);
+        QCOMPARE(f.clock.activeTimerCount(), 1);
+        f.clock.advance(301s);
+        QCOMPARE(f.coordinator->captureState().kind, WorkMemoryCaptureState::Kind::Running);
+        atRest();
     }
 
     void excludedApplicationIsNotObservedButRefusedOnFocus()

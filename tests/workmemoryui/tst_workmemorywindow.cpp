@@ -1,11 +1,11 @@
 // Work memory in the real main window on the test services' X server and
 // accessibility bus, signed in to the development backend: Settings → Work
-// memory switched on, the desktop's accessibility turned on from the pane,
-// pause and resume, the tray menu's block, then fixture applications read as
-// a user's windows: typing into one stores a redacted capture once the
-// typing stops, which the pane lists, opens and deletes; a password
-// manager and our own window are refused and listed; "Last hour";
-// "Everything". Pictures go to
+// memory switched on, the desktop's accessibility turned on from the pane
+// (double Alt then summons Ask in the same run), pause and resume, the tray
+// menu's block, then fixture applications read as a user's windows: typing
+// into one stores a redacted capture once the typing stops, which the pane
+// lists, opens and deletes; a password manager and our own window are
+// refused and listed; "Last hour"; "Everything". Pictures go to
 // build/screenshots/workmemory; a blank picture or a QML warning fails.
 
 #include "dashboard/AppFixture.h"
@@ -19,6 +19,7 @@
 #include "workmemory/WorkMemoryTestRecords.h"
 
 #include "app/Application.h"
+#include "ask/AskOverlayController.h"
 #include "dashboard/DashboardTab.h"
 #include "design/Theme.h"
 #include "platform/UserDefaults.h"
@@ -29,6 +30,7 @@
 #include "workmemory/WorkMemoryCoordinator.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -224,6 +226,18 @@ private slots:
         QVERIFY(!shows(QStringLiteral("permissionBlock")));
         QVERIFY(shows(QStringLiteral("pause:fiveMinutes")));
         picture(QStringLiteral("running"));
+
+        // Double Alt summons Ask at once, in this run.
+        ask::AskOverlayController *overlay = ask::AskOverlayController::shared();
+        QVERIFY(overlay);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->isArmed(), kWaitMs);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {"keydown", "Alt_L", "sleep", "0.05", "keyup", "Alt_L", "sleep", "0.1", "keydown",
+                                    "Alt_L", "sleep", "0.05", "keyup", "Alt_L"}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->isVisible(), kWaitMs);
+        overlay->hide();
+        activateMainWindow();
     }
 
     void pauseAndResume()

@@ -1,6 +1,7 @@
 #include "platform/x11/ActiveWindow.h"
 
 #include "platform/x11/EwmhConnection.h"
+#include "platform/x11/XcbEvents.h"
 
 #include <cstdlib>
 
@@ -20,6 +21,26 @@ public:
             || window == XCB_NONE)
             return std::nullopt;
         return describeWindow(m_x, window);
+    }
+
+    void followChanges(std::function<void()> changed) override
+    {
+        m_changed = std::move(changed);
+        if (!m_changed) {
+            selectRootChanges(false);
+            return;
+        }
+        if (m_following || !m_x.ensure() || !m_events.open())
+            return;
+        m_activeAtom = m_x.ewmh()->_NET_ACTIVE_WINDOW;
+        m_events.setHandler([this](xcb_generic_event_t *event) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return;
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->atom == m_activeAtom && m_changed)
+                m_changed();
+        });
+        selectRootChanges(true);
     }
 
     bool isShown(quint32 window) override
@@ -92,6 +113,18 @@ public:
     }
 
 private:
+    // The root window's property changes, on a connection of their own whose
+    // socket wakes the main thread only when the server writes to it.
+    void selectRootChanges(bool select)
+    {
+        if (select == m_following || !m_events.connection())
+            return;
+        const uint32_t mask = select ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_events.connection(), m_events.root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_events.connection());
+        m_following = select;
+    }
+
     // A window without a type counts as normal, as EWMH says for managed ones.
     bool isNormal(xcb_window_t window)
     {
@@ -108,6 +141,10 @@ private:
 
     EwmhConnection m_x;
     xcb_atom_t m_applicationIdAtom = XCB_NONE;
+    XcbEventConnection m_events;
+    xcb_atom_t m_activeAtom = XCB_NONE;
+    std::function<void()> m_changed;
+    bool m_following = false;
 };
 
 } // namespace

@@ -1,13 +1,15 @@
 #pragma once
 
 // The desktop's active window (_NET_ACTIVE_WINDOW) with its process, class
-// and title, whether a window is still there, and asking the window manager
-// to activate one. Main thread only.
+// and title, word when the window manager names another one, whether a
+// window is still there, and asking the window manager to activate one.
+// Main thread only.
 
 #include "platform/x11/WindowList.h"
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,10 @@ public:
     // The active window, none when no window is active or there is no X
     // server (or no EWMH window manager).
     virtual std::optional<WindowInfo> active() = 0;
+    // Calls `changed` each time the window manager names another active
+    // window, as the server tells it (no polling), until called again; none
+    // stops. One follower at a time.
+    virtual void followChanges(std::function<void()> changed) = 0;
     // The window exists and is mapped (not closed, not minimised away).
     virtual bool isShown(quint32 window) = 0;
     // Asks the window manager to activate the window (as a pager does);
@@ -45,16 +51,18 @@ class MemoryActiveWindow final : public ActiveWindow
 public:
     std::optional<WindowInfo> active() override
     {
+        ++m_activeReads;
         if (!m_active || !m_windows.contains(m_active))
             return std::nullopt;
         return m_windows.value(m_active);
     }
+    void followChanges(std::function<void()> changed) override { m_changed = std::move(changed); }
     bool isShown(quint32 window) override { return m_windows.contains(window); }
     bool requestActivation(quint32 window) override
     {
         ++m_activationRequests;
         if (m_honourRequests && m_windows.contains(window))
-            m_active = window;
+            setActive(window);
         return true;
     }
 
@@ -75,16 +83,25 @@ public:
     void addWindow(const WindowInfo &info) { m_windows.insert(info.id, info); }
     void setApplicationId(quint32 window, const QString &id) { m_applicationIds.insert(window, id); }
     void closeWindow(quint32 window) { m_windows.remove(window); }
-    void setActive(quint32 window) { m_active = window; }
+    void setActive(quint32 window)
+    {
+        m_active = window;
+        if (m_changed)
+            m_changed();
+    }
     void setHonourRequests(bool honour) { m_honourRequests = honour; }
     int activationRequests() const { return m_activationRequests; }
+    // How often the active window was asked for (a round trip on X).
+    int activeReads() const { return m_activeReads; }
 
 private:
     QHash<quint32, WindowInfo> m_windows;
     QHash<quint32, QString> m_applicationIds;
     quint32 m_active = 0;
+    std::function<void()> m_changed;
     bool m_honourRequests = true;
     int m_activationRequests = 0;
+    int m_activeReads = 0;
 };
 
 } // namespace ph::platform::x11
