@@ -3,6 +3,7 @@
 #include "core/CompanyDomain.h"
 #include "core/DateFormat.h"
 #include "records/CallBrief.h"
+#include "records/TimeText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -191,18 +192,7 @@ BulletParts bulletParts(const QString &text, bool emphasizeLabel)
 
 std::optional<QDateTime> parseBriefStart(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    // An internet date-time: a date, a time and a zone (Z or ±hh:mm).
-    static const QRegularExpression form(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (!form.match(*text).hasMatch())
-        return std::nullopt;
-    const QDateTime parsed = QDateTime::fromString(*text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed;
+    return text ? records::parseInternetDateTime(*text) : std::nullopt;
 }
 
 std::optional<QString> meetingDateText(const std::optional<QString> &startTime, const QTimeZone &zone,

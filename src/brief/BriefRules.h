@@ -69,8 +69,8 @@ struct BulletParts
 };
 BulletParts bulletParts(const QString &text, bool emphasizeLabel);
 
-// The brief's start time: ISO 8601 with a zone, with or without fractional
-// seconds; none for anything else.
+// The brief's start time, read as every backend time is
+// (records::parseInternetDateTime); none for anything else.
 std::optional<QDateTime> parseBriefStart(const std::optional<QString> &text);
 // "4 March 2025" and "3:30pm" in the locale and zone; none without a start.
 std::optional<QString> meetingDateText(const std::optional<QString> &startTime, const QTimeZone &zone,

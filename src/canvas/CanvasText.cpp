@@ -2,6 +2,7 @@
 
 #include "design/Palette.h"
 #include "livecoach/CallStage.h"
+#include "records/TimeText.h"
 
 #include <QHash>
 
@@ -426,13 +427,10 @@ OptText preparedAgo(const OptText &preparedAt, const QDateTime &now)
 {
     if (!preparedAt)
         return std::nullopt;
-    QDateTime at = QDateTime::fromString(*preparedAt, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(*preparedAt, Qt::ISODate);
-    // An internet date-time names its time and its offset.
-    if (!at.isValid() || !preparedAt->contains(QLatin1Char('T')))
+    const std::optional<QDateTime> at = records::parseInternetDateTime(*preparedAt);
+    if (!at)
         return std::nullopt;
-    const double x = double(at.msecsTo(now)) / 1000.0;
+    const double x = double(at->msecsTo(now)) / 1000.0;
     if (x < 90)
         return QStringLiteral("just now");
     if (x < 3600)

@@ -8,6 +8,7 @@
 #include "recorder/MeetingIntelligence.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoStores.h"
+#include "records/TimeText.h"
 #include "workmemory/WorkMemoryCoordinator.h"
 
 #include <QCoreApplication>
@@ -263,9 +264,8 @@ ChatSelectionInput::localCalendarEvent(const records::PredictedMeetingData &even
         : event.meetingTitle             ? *event.meetingTitle
                                          : QStringLiteral("Unknown Meeting");
     if (event.startTime) {
-        const QDateTime start = QDateTime::fromString(*event.startTime, Qt::ISODate);
-        if (start.isValid())
-            local.date = seconds(start);
+        if (const std::optional<QDateTime> start = records::parseInternetDateTime(*event.startTime))
+            local.date = seconds(*start);
     }
     if (event.attendees) {
         for (const auto &attendee : *event.attendees)

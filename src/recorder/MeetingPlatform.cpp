@@ -1,8 +1,6 @@
 #include "recorder/MeetingPlatform.h"
 
-#include "recorder/MeetingDate.h"
-
-#include <QRegularExpression>
+#include "records/TimeText.h"
 
 namespace ph::recorder {
 
@@ -63,18 +61,7 @@ std::optional<meetings::MeetingType> meetingTypeFromEventText(const std::optiona
 
 std::optional<QDateTime> parseCalendarDate(const std::optional<QString> &text)
 {
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    if (auto date = parseMeetingDate(*text))
-        return date;
-    // Without fractional seconds: the same form, whole seconds.
-    static const QRegularExpression whole(
-        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(Z|[+-]\d{2}:\d{2})$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = whole.match(*text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return parseMeetingDate(match.captured(1) + QStringLiteral(".000") + match.captured(2));
+    return text ? records::parseInternetDateTime(*text) : std::nullopt;
 }
 
 } // namespace ph::recorder

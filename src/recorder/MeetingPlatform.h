@@ -19,7 +19,8 @@ std::optional<meetings::MeetingType> meetingTypeForApp(const QString &app);
 std::optional<meetings::MeetingType> meetingTypeFromEventText(const std::optional<QString> &first,
                                                               const std::optional<QString> &second,
                                                               const std::optional<QString> &third);
-// An internet date-time with or without fractional seconds.
+// A calendar event's time, read as every backend time is
+// (records::parseInternetDateTime).
 std::optional<QDateTime> parseCalendarDate(const std::optional<QString> &text);
 
 } // namespace ph::recorder

@@ -105,7 +105,7 @@ QString CalendarEvent::startTimeText(const QTimeZone &zone, const QLocale &local
 
 std::optional<QDateTime> CalendarEvent::parseDate(QStringView text)
 {
-    return parseCalendarTime(text);
+    return parseInternetDateTime(text);
 }
 
 std::optional<ConferenceProvider> CalendarEvent::providerFromLink(const std::optional<QString> &text)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The backend's time texts. Records keep times as the text received; these
-// parsers turn them into instants where a rule needs one. Both are strict:
-// a date, a "T", a time with seconds, an optional fraction and a zone.
+// The backend's time texts. Records keep times as the text received; this
+// parser turns them into instants where a rule needs one. Every reader of a
+// backend time goes through it, so a time reads alike on every screen.
 
 #include <QDateTime>
 #include <QStringView>
@@ -11,12 +11,11 @@
 
 namespace ph::records {
 
-// ISO 8601 internet date-time: "2025-03-01T15:00:00Z",
-// "2025-03-01T15:00:00.250+01:00". The zone must be "Z" or "±HH:MM".
+// ISO 8601 internet date-time: a date, "T", a time with seconds, an optional
+// fraction and a zone, which is required: "Z", "±hh:mm", "±hhmm" or "±hh"
+// ("2025-03-01T15:00:00Z", "2025-03-01T15:00:00.250+01:00",
+// "2025-03-04T19:30:00+0000"). A date alone, or a time without a zone,
+// gives nothing.
 std::optional<QDateTime> parseInternetDateTime(QStringView text);
-
-// The calendar's time texts: the internet form above, and also the zone
-// written without a colon ("+0100"). A date alone gives nothing.
-std::optional<QDateTime> parseCalendarTime(QStringView text);
 
 } // namespace ph::records

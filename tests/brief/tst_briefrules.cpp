@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(bulletParts(QStringLiteral("plain"), true), (BulletParts {std::nullopt, "plain"}));
     }
 
-    // The same instant in two zones; the forms the backend may send.
+    // The same instant in two zones.
     void dates()
     {
         const QLocale english(QLocale::English, QLocale::UnitedKingdom);
@@ -164,12 +164,55 @@ private slots:
         const QTimeZone tokyo("Asia/Tokyo");
         QCOMPARE(meetingDateText(start, tokyo, english), QStringLiteral("5 March 2025"));
         QCOMPARE(meetingTimeText(start, tokyo, english), QStringLiteral("12:30am"));
-        QVERIFY(meetingDateText(text("2025-03-04T15:30:00.250+01:00"), QTimeZone::utc(), english));
-        QCOMPARE(*meetingTimeText(text("2025-03-04T15:30:00.250+01:00"), QTimeZone::utc(), english),
-                 QStringLiteral("2:30pm"));
-        for (const char *bad : {"2025-03-04", "2025-03-04T15:30:00", "yesterday", ""})
-            QVERIFY2(!meetingDateText(text(bad), QTimeZone::utc(), english), bad);
         QVERIFY(!meetingTimeText(std::nullopt, QTimeZone::utc(), english));
+    }
+
+    // Every form the backend writes a start in gives the brief its date and
+    // time; anything else gives neither.
+    void startForms_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("date"); // in UTC; empty: none
+        QTest::addColumn<QString>("time");
+        QTest::newRow("Z") << "2025-03-04T15:30:00Z"
+                           << "4 March 2025"
+                           << "3:30pm";
+        QTest::newRow("fraction and offset") << "2025-03-04T15:30:00.250+01:00"
+                                             << "4 March 2025"
+                                             << "2:30pm";
+        QTest::newRow("compact offset") << "2025-03-04T19:30:00+0000"
+                                        << "4 March 2025"
+                                        << "7:30pm";
+        QTest::newRow("compact offset across midnight") << "2025-03-05T01:30:00+0300"
+                                                        << "4 March 2025"
+                                                        << "10:30pm";
+        QTest::newRow("hours offset") << "2025-03-04T08:30:00-05"
+                                      << "4 March 2025"
+                                      << "1:30pm";
+        QTest::newRow("fraction, lower-case z") << "2025-03-04t15:30:00.5z"
+                                                << "4 March 2025"
+                                                << "3:30pm";
+        QTest::newRow("date alone") << "2025-03-04"
+                                    << ""
+                                    << "";
+        QTest::newRow("no zone") << "2025-03-04T15:30:00"
+                                 << ""
+                                 << "";
+        QTest::newRow("words") << "yesterday"
+                               << ""
+                               << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void startForms()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+        QCOMPARE(meetingDateText(start, QTimeZone::utc(), english).value_or(QString()), date);
+        QCOMPARE(meetingTimeText(start, QTimeZone::utc(), english).value_or(QString()), time);
     }
 
     void platforms()

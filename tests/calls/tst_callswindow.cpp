@@ -34,6 +34,8 @@
 #include <QUrlQuery>
 #include <QWheelEvent>
 
+#include <ctime>
+
 using namespace ph;
 using namespace ph::app;
 using ph::calls::BackendCallDetail;
@@ -73,6 +75,19 @@ recorder::OrvoMeeting recordedMeeting(const QUuid &id, const QDateTime &start, c
          recorder::TranscriptLine::make(recorder::TranscriptLine::Speaker::Them, QStringLiteral("Sounds good."),
                                         start.addSecs(9), std::nullopt, std::nullopt, QStringLiteral("S1"))},
         summary);
+}
+
+// The list's sections and date filters turn on the local day, and the
+// fixture's meetings are dated back from now: the run holds the hour when
+// they change most, just after midnight, whatever the hour it starts at (a
+// zone of its own whose time is 00:29 at the start). Today then holds only
+// the newest meeting and yesterday none.
+void startJustAfterMidnight()
+{
+    const int minutes = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay() / 60000;
+    const int west = ((minutes - 29) % 1440 + 1440) % 1440; // the zone's minutes behind UTC
+    qputenv("TZ", QStringLiteral("PHT+%1:%2").arg(west / 60).arg(west % 60, 2, 10, QLatin1Char('0')).toLatin1());
+    tzset();
 }
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
@@ -236,6 +251,8 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "No X server: run the tests through tools/test-services");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(design::registerBundledFonts() > 0);
+        startJustAfterMidnight();
+        QCOMPARE(QTime::currentTime().hour(), 0);
 
         // Two meetings recorded on this computer, one with its audio.
         m_meetingsDir = recorder::storeDirectory(QStringLiteral("Meetings"));

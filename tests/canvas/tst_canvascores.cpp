@@ -460,6 +460,8 @@ private slots:
         QTest::newRow("future") << OptText("2026-03-03T12:00:00Z") << OptText("just now");
         QTest::newRow("fractions") << OptText("2026-03-02T11:55:00.250Z") << OptText("4m ago");
         QTest::newRow("offset") << OptText("2026-03-02T13:00:00+02:00") << OptText("1h ago");
+        QTest::newRow("compact offset") << OptText("2026-03-02T13:00:00+0200") << OptText("1h ago");
+        QTest::newRow("no zone") << OptText("2026-03-02T11:00:00") << OptText();
         QTest::newRow("date only") << OptText("2026-03-02") << OptText();
         QTest::newRow("not a date") << OptText("yesterday") << OptText();
         QTest::newRow("absent") << OptText() << OptText();

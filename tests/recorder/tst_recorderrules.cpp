@@ -257,6 +257,7 @@ private slots:
         QCOMPARE(meetingTypeFromEventText(QStringLiteral("lunch"), {}, {}), std::nullopt);
         QCOMPARE(parseCalendarDate(QStringLiteral("2025-03-03T10:00:00.250Z")), std::optional(kStart.addMSecs(250)));
         QCOMPARE(parseCalendarDate(QStringLiteral("2025-03-03T11:00:00+01:00")), std::optional(kStart));
+        QCOMPARE(parseCalendarDate(QStringLiteral("2025-03-03T11:00:00+0100")), std::optional(kStart));
         QCOMPARE(parseCalendarDate(QStringLiteral("2025-03-03")), std::nullopt);
         QCOMPARE(parseCalendarDate(QString()), std::nullopt);
     }

@@ -105,38 +105,50 @@ private slots:
         QVERIFY(!decode<UpcomingEventsResponse>(QByteArrayView("{\"google_meetings\":")));
     }
 
+    // Every form of a backend time, and what is not one. The calendar's
+    // reader and every other reader of a backend time read them alike.
     void timeTexts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDateTime>("calendar"); // invalid: no instant
-        QTest::addColumn<bool>("internetForm");
-        QTest::newRow("fraction and offset") << "2025-03-04T15:00:00.000+01:00" << utc(14, 0) << true;
-        QTest::newRow("offset") << "2025-03-04T15:00:00+01:00" << utc(14, 0) << true;
-        QTest::newRow("fraction and compact offset") << "2025-03-04T15:00:00.000+0100" << utc(14, 0) << false;
-        QTest::newRow("compact offset") << "2025-03-04T15:00:00+0100" << utc(14, 0) << false;
-        QTest::newRow("Z") << "2025-03-04T15:00:00Z" << utc(15, 0) << true;
-        QTest::newRow("long fraction") << "2025-03-04T15:00:00.123456Z" << utc(15, 0, 0, 123) << true;
-        QTest::newRow("negative offset") << "2025-03-04T09:30:05-05:30" << utc(15, 0, 5) << true;
-        QTest::newRow("date alone") << "2025-03-04" << QDateTime() << false;
-        QTest::newRow("no zone") << "2025-03-04T15:00:00" << QDateTime() << false;
-        QTest::newRow("space for T") << "2025-03-04 15:00:00Z" << QDateTime() << false;
-        QTest::newRow("no seconds") << "2025-03-04T15:00Z" << QDateTime() << false;
-        QTest::newRow("empty fraction") << "2025-03-04T15:00:00.Z" << QDateTime() << false;
-        QTest::newRow("no such day") << "2025-02-30T15:00:00Z" << QDateTime() << false;
-        QTest::newRow("trailing text") << "2025-03-04T15:00:00Z tomorrow" << QDateTime() << false;
-        QTest::newRow("empty") << "" << QDateTime() << false;
+        QTest::addColumn<QDateTime>("instant"); // invalid: no instant
+        QTest::newRow("fraction and offset") << "2025-03-04T15:00:00.000+01:00" << utc(14, 0);
+        QTest::newRow("offset") << "2025-03-04T15:00:00+01:00" << utc(14, 0);
+        QTest::newRow("fraction and compact offset") << "2025-03-04T15:00:00.000+0100" << utc(14, 0);
+        QTest::newRow("compact offset") << "2025-03-04T15:00:00+0100" << utc(14, 0);
+        QTest::newRow("development backend's outlook form") << "2025-03-04T19:30:00+0000" << utc(19, 30);
+        QTest::newRow("negative compact offset") << "2025-03-04T09:30:05-0530" << utc(15, 0, 5);
+        QTest::newRow("hours offset") << "2025-03-04T17:00:00+02" << utc(15, 0);
+        QTest::newRow("negative hours offset") << "2025-03-04T10:00:00.5-05" << utc(15, 0, 0, 500);
+        QTest::newRow("Z") << "2025-03-04T15:00:00Z" << utc(15, 0);
+        QTest::newRow("lower-case t and z") << "2025-03-04t15:00:00z" << utc(15, 0);
+        QTest::newRow("long fraction") << "2025-03-04T15:00:00.123456Z" << utc(15, 0, 0, 123);
+        QTest::newRow("negative offset") << "2025-03-04T09:30:05-05:30" << utc(15, 0, 5);
+        QTest::newRow("offset across midnight") << "2025-03-05T01:00:00+10:00" << utc(15, 0);
+        QTest::newRow("date alone") << "2025-03-04" << QDateTime();
+        QTest::newRow("no zone") << "2025-03-04T15:00:00" << QDateTime();
+        QTest::newRow("space for T") << "2025-03-04 15:00:00Z" << QDateTime();
+        QTest::newRow("no seconds") << "2025-03-04T15:00Z" << QDateTime();
+        QTest::newRow("empty fraction") << "2025-03-04T15:00:00.Z" << QDateTime();
+        QTest::newRow("no such day") << "2025-02-30T15:00:00Z" << QDateTime();
+        QTest::newRow("trailing text") << "2025-03-04T15:00:00Z tomorrow" << QDateTime();
+        QTest::newRow("one-digit hours offset") << "2025-03-04T15:00:00+1" << QDateTime();
+        QTest::newRow("three-digit offset") << "2025-03-04T15:00:00+010" << QDateTime();
+        QTest::newRow("half a colon offset") << "2025-03-04T15:00:00+01:0" << QDateTime();
+        QTest::newRow("offset past a day") << "2025-03-04T15:00:00+2400" << QDateTime();
+        QTest::newRow("offset minutes past an hour") << "2025-03-04T15:00:00+01:60" << QDateTime();
+        QTest::newRow("sign alone") << "2025-03-04T15:00:00+" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
     }
 
     void timeTexts()
     {
         QFETCH(QString, text);
-        QFETCH(QDateTime, calendar);
-        QFETCH(bool, internetForm);
-        const auto parsed = CalendarEvent::parseDate(text);
-        QCOMPARE(parsed.has_value(), calendar.isValid());
+        QFETCH(QDateTime, instant);
+        const auto parsed = parseInternetDateTime(text);
+        QCOMPARE(parsed.has_value(), instant.isValid());
         if (parsed)
-            QCOMPARE(*parsed, calendar);
-        QCOMPARE(parseInternetDateTime(text).has_value(), internetForm);
+            QCOMPARE(*parsed, instant);
+        QCOMPARE(CalendarEvent::parseDate(text), parsed);
     }
 
     void conferenceProvider_data()

@@ -315,6 +315,12 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: column.viewState.rows
             reuseItems: true
+            // Rows are made as they come into view, never ahead of it. A row
+            // made ahead is made asynchronously, and when a filter, a search
+            // or a new page drops that row before it is done, the list goes
+            // on waiting for it: it makes no more rows ahead and warns once
+            // it empties.
+            cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }
