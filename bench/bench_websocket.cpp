@@ -56,7 +56,7 @@ public:
                     QTcpSocket *socket = m_server->nextPendingConnection();
                     // Reads the handshake, and then nothing: the client's
                     // answers wait on the client's side.
-                    socket->setReadBufferSize(64 * 1024);
+                    socket->setReadBufferSize(qint64(64) * 1024);
                     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, flood, maxFrames] {
                         const QByteArray request = socket->peek(socket->bytesAvailable());
@@ -73,12 +73,12 @@ public:
                         if (flood == Flood::EmptyContinuations)
                             socket->write(frame(0x01, "x"));
                         auto burst = std::make_shared<QByteArray>();
-                        while (burst->size() < 64 * 1024)
+                        while (burst->size() < qsizetype(64) * 1024)
                             *burst += one;
                         const qint64 framesPerBurst = burst->size() / one.size();
                         auto sent = std::make_shared<qint64>(0);
                         const auto more = [this, socket, burst, framesPerBurst, sent, maxFrames] {
-                            while (*sent < maxFrames && socket->bytesToWrite() < 1024 * 1024
+                            while (*sent < maxFrames && socket->bytesToWrite() < qint64(1024) * 1024
                                    && socket->state() == QAbstractSocket::ConnectedState) {
                                 socket->write(*burst);
                                 *sent += framesPerBurst;

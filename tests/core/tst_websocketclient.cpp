@@ -72,7 +72,7 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *socket = m_server.nextPendingConnection();
             socket->setParent(this);
-            socket->setReadBufferSize(64 * 1024);
+            socket->setReadBufferSize(qint64(64) * 1024);
             auto answered = std::make_shared<bool>(false);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, answered] {
                 if (!*answered && handshake(socket)) {
@@ -121,7 +121,7 @@ private:
 
     void pump(QTcpSocket *socket)
     {
-        while (socket->bytesToWrite() < 1024 * 1024 && socket->state() == QAbstractSocket::ConnectedState) {
+        while (socket->bytesToWrite() < qint64(1024) * 1024 && socket->state() == QAbstractSocket::ConnectedState) {
             if (!more(socket))
                 return;
         }
@@ -178,7 +178,7 @@ public:
         : m_opening(std::move(opening))
         , m_count(count)
     {
-        while (m_burst.size() < 64 * 1024)
+        while (m_burst.size() < qsizetype(64) * 1024)
             m_burst += frame;
         m_framesPerBurst = m_burst.size() / frame.size();
     }
@@ -741,7 +741,7 @@ private slots:
                 error->description,
                 QStringLiteral("The server sent more than 256 frames without a message; the connection was dropped"));
             QCOMPARE(f.client.state(), State::reconnecting(attempt));
-            QVERIFY2(mostQueued < 4 * 1024 * 1024, qPrintable(QString::number(mostQueued)));
+            QVERIFY2(mostQueued < qint64(4) * 1024 * 1024, qPrintable(QString::number(mostQueued)));
             QVERIFY(QTest::qWaitFor([&] { return server.ended() == attempt; }, 10000));
         }
         QVERIFY(f.closes.isEmpty());
