@@ -3,8 +3,10 @@
 #include "core/Clock.h"
 
 #include <QCoreApplication>
+#include <QMaskGenerator>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QWebSocket>
 
@@ -26,6 +28,27 @@ bool closedForSize(const QWebSocket &socket)
     return reason == QCoreApplication::translate("QWebSocketFrame", "Maximum framesize exceeded.")
         || reason == QCoreApplication::translate("QWebSocketDataProcessor", "Received message is too big.");
 }
+
+// Draws the mask of every frame the socket writes. The socket tells of no
+// ping it receives: it answers each with a pong of its own, and the mask
+// that pong draws is how the client hears of the ping.
+class AnsweringMasks final : public QMaskGenerator
+{
+public:
+    using QMaskGenerator::QMaskGenerator;
+
+    // Called for every frame written; the client tells its own from the
+    // socket's answers.
+    std::function<void()> drawn;
+
+    bool seed() override { return true; }
+    quint32 nextMask() override
+    {
+        if (drawn)
+            drawn();
+        return QRandomGenerator::global()->generate();
+    }
+};
 
 } // namespace
 
@@ -116,10 +139,24 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     m_failed = false;
     m_failure.clear();
     m_tooLarge = false;
+    m_flooded = false;
+    m_idleAllowance = kIdleFrameAllowance;
+    m_refilledAt = m_clock->elapsed();
+    m_pingsAwaited = 0;
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     QWebSocket *socket = m_socket;
     socket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
     socket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
+    auto *masks = new AnsweringMasks(socket);
+    // The socket can outlive the client (it finishes its close after the
+    // client went away).
+    masks->drawn = [self = QPointer<WebSocketClient>(this), connection] {
+        // Frames written before the connection opens are the client's (the
+        // handshake's key draws masks too).
+        if (self && !self->m_writing && self->m_state.kind == State::Connected)
+            self->idleFrame(connection);
+    };
+    socket->setMaskGenerator(masks);
     QObject::connect(socket, &QWebSocket::connected, this, [this, connection] {
         if (connection != m_connection)
             return;
@@ -129,16 +166,39 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, connection](const QString &text) {
         m_heard = true;
-        if (connection == m_connection && !m_manualDisconnect)
-            emit messageReceived(text);
+        if (connection != m_connection || m_manualDisconnect)
+            return;
+        messageDelivered();
+        emit messageReceived(text);
     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [this, connection](const QByteArray &data) {
         m_heard = true;
-        if (connection == m_connection && !m_manualDisconnect)
-            emit messageReceived(data);
+        if (connection != m_connection || m_manualDisconnect)
+            return;
+        messageDelivered();
+        emit messageReceived(data);
     });
-    // The answer to the silence watch's ping.
-    QObject::connect(socket, &QWebSocket::pong, this, [this] { m_heard = true; });
+    // Every fragment of a message comes here first; an empty one that does
+    // not end its message brings nothing. (A text fragment that ends inside
+    // a character is empty too: legitimate, and rare.)
+    QObject::connect(socket, &QWebSocket::textFrameReceived, this, [this, connection](const QString &frame, bool last) {
+        if (frame.isEmpty() && !last)
+            idleFrame(connection);
+    });
+    QObject::connect(socket, &QWebSocket::binaryFrameReceived, this,
+                     [this, connection](const QByteArray &frame, bool last) {
+                         if (frame.isEmpty() && !last)
+                             idleFrame(connection);
+                     });
+    // The answer to the silence watch's ping; a pong nobody asked for is an
+    // idle frame.
+    QObject::connect(socket, &QWebSocket::pong, this, [this, connection] {
+        m_heard = true;
+        if (m_pingsAwaited > 0)
+            --m_pingsAwaited;
+        else
+            idleFrame(connection);
+    });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, connection, socket] {
                          if (connection != m_connection)
@@ -185,8 +245,11 @@ void WebSocketClient::silenceTick()
     else if (m_loopRan)
         ++m_silentTicks;
     if (m_silentTicks < kSilentTicks) {
-        if (!heard && m_state.kind == State::Connected)
+        if (!heard && m_state.kind == State::Connected) {
+            const QScopedValueRollback writing(m_writing, true);
             m_socket->ping();
+            ++m_pingsAwaited;
+        }
         noteLoopRan();
         return;
     }
@@ -195,13 +258,62 @@ void WebSocketClient::silenceTick()
     m_failure = QStringLiteral("No answer from the server for %1 s")
                     .arg(std::chrono::duration_cast<std::chrono::seconds>(kSilenceTick * kSilentTicks).count());
     qCWarning(lcWebSocket).noquote() << "[WebSocket] ⏱ " + m_failure + QStringLiteral(" — dropping the connection");
+    dropSocket();
+    failed();
+}
+
+// A frame that brings the owner nothing takes one from the allowance, which
+// the time since the last refill tops up first.
+void WebSocketClient::idleFrame(quint64 connection)
+{
+    if (connection != m_connection || m_flooded)
+        return;
+    const auto now = m_clock->elapsed();
+    const qint64 earned = (now - m_refilledAt) / kIdleFrameRefill;
+    if (earned > 0) {
+        m_refilledAt += earned * kIdleFrameRefill;
+        m_idleAllowance = int(std::min<qint64>(kIdleFrameAllowance, m_idleAllowance + earned));
+    }
+    if (m_idleAllowance > 0) {
+        --m_idleAllowance;
+        return;
+    }
+    // The socket is in the middle of reading (and of answering a ping): the
+    // connection ends once it has returned, with what it read so far.
+    m_flooded = true;
+    QMetaObject::invokeMethod(
+        this, [this, connection] { flooded(connection); }, Qt::QueuedConnection);
+}
+
+void WebSocketClient::messageDelivered()
+{
+    m_idleAllowance = std::min(kIdleFrameAllowance, m_idleAllowance + kIdleFramesPerMessage);
+}
+
+// Dropped at once: a close frame would wait behind the pongs the server does
+// not read.
+void WebSocketClient::flooded(quint64 connection)
+{
+    if (connection != m_connection || !m_socket)
+        return;
+    m_failure = QStringLiteral("The server sent more than %1 frames without a message; the connection was dropped")
+                    .arg(kIdleFrameAllowance);
+    qCWarning(lcWebSocket).noquote() << "[WebSocket] ❌ " + m_failure;
+    m_reconnectAttempt = m_attemptsBeforeOpen;
+    dropSocket();
+    failed();
+}
+
+// Ends the current connection without a close; whatever its socket still
+// reports is stale.
+void WebSocketClient::dropSocket()
+{
     m_silenceTimer->stop();
     QWebSocket *socket = std::exchange(m_socket, nullptr);
     ++m_connection;
     QObject::disconnect(socket, nullptr, this, nullptr);
     socket->abort();
     socket->deleteLater();
-    failed();
 }
 
 void WebSocketClient::closeSocket()
@@ -281,7 +393,7 @@ void WebSocketClient::socketEnded(quint64 connection)
 // The connection broke without a close: the owner hears the error.
 void WebSocketClient::failed()
 {
-    emit messageReceived(Error {m_failure, std::exchange(m_tooLarge, false)});
+    emit messageReceived(Error {m_failure, std::exchange(m_tooLarge, false), std::exchange(m_flooded, false)});
     if (autoReconnect)
         scheduleReconnect();
     else
@@ -324,6 +436,7 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
         // The socket can be gone underneath before we hear of it (reset,
         // closing); such a send writes nothing, or less than the payload.
         const qint64 payload = text ? text->toUtf8().size() : data->size();
+        const QScopedValueRollback writing(m_writing, true);
         const qint64 sent = text ? m_socket->sendTextMessage(*text) : m_socket->sendBinaryMessage(*data);
         if (sent < payload) {
             const QString why

@@ -49,6 +49,16 @@ class Timer;
 // connection counts as a failed dial, not as one that opened: the retries
 // counted before it go on counting, so a server that sends the same message
 // on every connection is not dialled again and again at the first delay.
+//
+// So is what a server can make the client do without sending it anything:
+// every frame that brings the owner nothing (a ping the client answers, a
+// pong it did not ask for, an empty fragment of a message) takes one from an
+// allowance of kIdleFrameAllowance, and every message delivered gives one
+// back, as does every second on the clock (a server's keep-alive pings on a
+// quiet connection). A server that spends it all floods the connection: the
+// client drops it at once (pongs that the server does not read would
+// otherwise pile up without end) as a failure the owner hears
+// (Error::flooded), a failed dial as above.
 class WebSocketClient : public QObject
 {
     Q_OBJECT
@@ -69,6 +79,11 @@ public:
     {
         QString description;
         bool tooLarge = false; // the server sent a message past maxMessageBytes
+        bool flooded = false; // the server sent frames without messages past the allowance
+
+        // The server broke one of the client's bounds: the connection counts
+        // as a failed dial, not as one that opened.
+        bool failedDial() const { return tooLarge || flooded; }
     };
     // A received frame (text or binary), or the error that ended receiving.
     using Message = std::variant<QString, QByteArray, Error>;
@@ -82,6 +97,14 @@ public:
     // Transcripts, insight cards and stage updates are a few kilobytes of
     // JSON each: a megabyte leaves them room a hundred times over.
     static constexpr qint64 kDefaultMaxMessageBytes = qint64(1) * 1024 * 1024;
+    // A server keeping a quiet connection alive pings every few seconds, and
+    // a fragmented message has no empty fragments or a few: a few hundred
+    // idle frames with no message between them, faster than one a second,
+    // are a flood (their pongs are 131 bytes at most: 33 KB for the whole
+    // allowance).
+    static constexpr int kIdleFrameAllowance = 256;
+    static constexpr int kIdleFramesPerMessage = 1;
+    static constexpr std::chrono::milliseconds kIdleFrameRefill {1000};
 
     explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
     ~WebSocketClient() override;
@@ -140,6 +163,10 @@ private:
     void socketEnded(quint64 connection);
     void failed();
     void silenceTick();
+    void idleFrame(quint64 connection);
+    void messageDelivered();
+    void flooded(quint64 connection);
+    void dropSocket();
     void noteLoopRan();
     void scheduleReconnect();
     void setState(State state);
@@ -158,6 +185,11 @@ private:
     int m_reconnectAttempt = 0;
     int m_attemptsBeforeOpen = 0; // m_reconnectAttempt when the current connection opened
     bool m_tooLarge = false; // the current connection ended on a message past the bound
+    bool m_flooded = false; // the current connection spent its allowance of idle frames
+    int m_idleAllowance = 0; // idle frames the current connection may still send
+    std::chrono::milliseconds m_refilledAt {0}; // the clock's reading the allowance was last refilled at
+    int m_pingsAwaited = 0; // pings of the silence watch not answered yet
+    bool m_writing = false; // the client itself is writing a frame (not answering one)
     std::unique_ptr<Timer> m_silenceTimer;
     bool m_heard = false; // something came since the last tick
     bool m_loopRan = false; // the event loop ran since the last tick

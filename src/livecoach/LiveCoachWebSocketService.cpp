@@ -93,9 +93,10 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
             handleServerFrame(bytes.value());
             return;
         }
-        // A connection that a too large frame ended was no better than a
-        // failed dial: the pauses before the next go on growing.
-        if (std::get<WebSocketClient::Error>(message).tooLarge)
+        // A connection that a too large frame or a flood of empty ones
+        // ended was no better than a failed dial: the pauses before the next
+        // go on growing.
+        if (std::get<WebSocketClient::Error>(message).failedDial())
             m_redialAttempt = m_redialsBeforeOpen;
         handleTransportFailure(bytes.error());
     });

@@ -5,6 +5,7 @@
 #include "support/FreezingRelay.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -57,74 +58,160 @@ struct Fixture
     }
 };
 
-// A server that answers the handshake and then sends one text frame whose
-// header says `length` bytes, its payload written as the connection drains,
-// never held whole. Counts what it got onto the connection before it closed.
-class StreamingServer : public QObject
+// A server that answers the handshake itself and then writes what a test
+// makes it write, as the connection drains (never more than a few hundred
+// kilobytes ahead of it). It reads nothing past the handshake: the kernel's
+// buffers fill and whatever the client sends it waits on the client's side.
+class RawServer : public QObject
 {
 public:
-    explicit StreamingServer(qint64 length)
-        : m_length(length)
+    RawServer()
     {
         if (!m_server.listen(QHostAddress::LocalHost))
-            qFatal("the streaming server cannot listen");
+            qFatal("the raw server cannot listen");
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *socket = m_server.nextPendingConnection();
             socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handshake(socket); });
-            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
-            connect(socket, &QTcpSocket::disconnected, this, [this] { m_ended = true; });
-            connect(socket, &QTcpSocket::errorOccurred, this, [this] { m_ended = true; });
+            socket->setReadBufferSize(qint64(64) * 1024);
+            auto answered = std::make_shared<bool>(false);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, answered] {
+                if (!*answered && handshake(socket)) {
+                    *answered = true;
+                    opened(socket);
+                    pump(socket);
+                }
+            });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, answered] {
+                if (*answered)
+                    pump(socket);
+            });
+            connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_ended; });
         });
     }
 
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(m_server.serverPort())); }
-    qint64 written() const { return m_written; }
-    bool ended() const { return m_ended; }
+    // Connections that ended.
+    int ended() const { return m_ended; }
+
+protected:
+    // Writes what the connection starts with, after the handshake.
+    virtual void opened(QTcpSocket *socket) = 0;
+    // Writes more; false once there is nothing more to write.
+    virtual bool more(QTcpSocket *socket) = 0;
 
 private:
-    void handshake(QTcpSocket *socket)
+    bool handshake(QTcpSocket *socket)
     {
-        m_request += socket->readAll();
-        if (m_answered || !m_request.contains("\r\n\r\n"))
-            return;
-        m_answered = true;
+        const QByteArray request = socket->peek(socket->bytesAvailable());
+        if (!request.contains("\r\n\r\n"))
+            return false;
+        socket->readAll();
         const QRegularExpression key(QStringLiteral("Sec-WebSocket-Key: *([^\r]+)"),
                                      QRegularExpression::CaseInsensitiveOption);
         const QByteArray accept
-            = QCryptographicHash::hash(key.match(QString::fromLatin1(m_request)).captured(1).toLatin1()
+            = QCryptographicHash::hash(key.match(QString::fromLatin1(request)).captured(1).toLatin1()
                                            + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
                                        QCryptographicHash::Sha1)
                   .toBase64();
         socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                       "Sec-WebSocket-Accept: "
                       + accept + "\r\n\r\n");
-        QByteArray header("\x81\x7f", 2); // a final text frame, the length in 8 bytes
-        for (int shift = 56; shift >= 0; shift -= 8)
-            header.append(char((m_length >> shift) & 0xff));
-        socket->write(header);
-        pump(socket);
+        return true;
     }
 
     void pump(QTcpSocket *socket)
     {
-        static const QByteArray chunk(256 * 1024, 'x');
-        while (m_answered && m_written < m_length && socket->bytesToWrite() < 4 * chunk.size()
-               && socket->state() == QAbstractSocket::ConnectedState) {
-            const qint64 put = socket->write(chunk.constData(), std::min<qint64>(chunk.size(), m_length - m_written));
-            if (put <= 0)
+        while (socket->bytesToWrite() < qint64(1024) * 1024 && socket->state() == QAbstractSocket::ConnectedState) {
+            if (!more(socket))
                 return;
-            m_written += put;
         }
     }
 
     QTcpServer m_server;
-    const qint64 m_length;
-    QByteArray m_request;
-    bool m_answered = false;
-    qint64 m_written = 0;
-    bool m_ended = false;
+    int m_ended = 0;
 };
+
+// Sends one text frame whose header says `length` bytes, its payload written
+// as the connection drains, never held whole. Counts what it got onto the
+// connection before it closed.
+class StreamingServer : public RawServer
+{
+public:
+    explicit StreamingServer(qint64 length)
+        : m_length(length)
+    { }
+
+    qint64 written() const { return m_written; }
+
+private:
+    void opened(QTcpSocket *socket) override
+    {
+        QByteArray header("\x81\x7f", 2); // a final text frame, the length in 8 bytes
+        for (int shift = 56; shift >= 0; shift -= 8)
+            header.append(char((m_length >> shift) & 0xff));
+        socket->write(header);
+    }
+
+    bool more(QTcpSocket *socket) override
+    {
+        static const QByteArray chunk(256 * 1024, 'x');
+        if (m_written >= m_length)
+            return false;
+        const qint64 put = socket->write(chunk.constData(), std::min<qint64>(chunk.size(), m_length - m_written));
+        if (put <= 0)
+            return false;
+        m_written += put;
+        return true;
+    }
+
+    const qint64 m_length;
+    qint64 m_written = 0;
+};
+
+// On every connection: an opening, then one frame over and over, `count`
+// times at most, as fast as the connection takes them; then it stops and
+// keeps the connection open.
+class FloodingServer : public RawServer
+{
+public:
+    FloodingServer(QByteArray opening, const QByteArray &frame, qint64 count)
+        : m_opening(std::move(opening))
+        , m_count(count)
+    {
+        while (m_burst.size() < qsizetype(64) * 1024)
+            m_burst += frame;
+        m_framesPerBurst = m_burst.size() / frame.size();
+    }
+
+private:
+    void opened(QTcpSocket *socket) override
+    {
+        socket->write(m_opening);
+        m_sent[socket] = 0;
+    }
+
+    bool more(QTcpSocket *socket) override
+    {
+        qint64 &sent = m_sent[socket];
+        if (sent >= m_count)
+            return false;
+        socket->write(m_burst);
+        sent += m_framesPerBurst;
+        return true;
+    }
+
+    const QByteArray m_opening;
+    const qint64 m_count;
+    QByteArray m_burst;
+    qint64 m_framesPerBurst = 0;
+    QHash<QTcpSocket *, qint64> m_sent;
+};
+
+// A server frame (unmasked) with a payload of at most 125 bytes.
+QByteArray frame(quint8 firstByte, const QByteArray &payload = {})
+{
+    return QByteArray(1, char(firstByte)) + char(payload.size()) + payload;
+}
 
 State connecting()
 {
@@ -574,7 +661,7 @@ private slots:
         QVERIFY(error);
         QVERIFY(error->tooLarge);
         QVERIFY(f.waitFor(disconnected()));
-        QVERIFY(QTest::qWaitFor([&] { return server.ended(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return server.ended() == 1; }, 20000));
         QVERIFY2(server.written() < length / 4, qPrintable(QString::number(server.written())));
     }
 
@@ -600,6 +687,109 @@ private slots:
         QCOMPARE(f.states.count(connected()), 7);
         f.clock.advance(60s);
         QCOMPARE(f.client.state(), disconnected());
+    }
+
+    // A server that floods the connection, as fast as it goes, with frames
+    // that bring nothing: pings (whose answers it never reads), pongs nobody
+    // asked for, or empty fragments of a message that never ends. The client
+    // drops the connection with what it holds to send (its answers) still
+    // small and tells its owner of a lost connection, a failed dial: the
+    // flood on the next connection counts on from the first retry.
+    void aFloodingServerIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<QByteArray>("flood");
+        QTest::newRow("125-byte pings") << QByteArray() << frame(0x89, QByteArray(125, 'p'));
+        QTest::newRow("empty pings") << QByteArray() << frame(0x89);
+        QTest::newRow("pongs nobody asked for") << QByteArray() << frame(0x8a, "pong");
+        QTest::newRow("empty text fragments") << frame(0x01, "x") << frame(0x00);
+        QTest::newRow("empty binary fragments") << frame(0x02, "x") << frame(0x00);
+    }
+
+    void aFloodingServerIsDropped()
+    {
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, flood);
+        qint64 mostQueued = 0;
+        Fixture f;
+        FloodingServer server(opening, flood, 1'000'000);
+        // The connection's own socket, under the client's: what it holds to
+        // send after each read, and when it is dropped.
+        const auto watch = [&] {
+            QTcpSocket *transport = f.client.findChildren<QWebSocket *>().last()->findChild<QTcpSocket *>();
+            if (!transport)
+                return false;
+            const auto note = [&, transport] {
+                mostQueued = std::max(mostQueued, transport->bytesToWrite());
+            };
+            connect(transport, &QTcpSocket::readyRead, transport, note);
+            connect(transport, &QTcpSocket::aboutToClose, transport, note);
+            return true;
+        };
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (attempt == 1)
+                f.client.connectTo(server.url());
+            else
+                f.clock.advance(1300ms);
+            QVERIFY(watch());
+            QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == attempt; }, 30000));
+            const auto *error = std::get_if<WebSocketClient::Error>(&f.messages.last());
+            QVERIFY(error);
+            QVERIFY(error->flooded);
+            QVERIFY(!error->tooLarge);
+            QCOMPARE(
+                error->description,
+                QStringLiteral("The server sent more than 256 frames without a message; the connection was dropped"));
+            QCOMPARE(f.client.state(), State::reconnecting(attempt));
+            QVERIFY2(mostQueued < qint64(4) * 1024 * 1024, qPrintable(QString::number(mostQueued)));
+            QVERIFY(QTest::qWaitFor([&] { return server.ended() == attempt; }, 10000));
+        }
+        QVERIFY(f.closes.isEmpty());
+        QCOMPARE(f.states.count(connected()), 2);
+    }
+
+    void aServerThatPingsAtANormalRateIsKept_data()
+    {
+        QTest::addColumn<int>("messagesPerPing");
+        QTest::addColumn<int>("secondsPerPing");
+        QTest::newRow("a ping after every message") << 1 << 0;
+        QTest::newRow("keep-alive pings on a quiet connection") << 0 << 5;
+    }
+
+    // A server that pings as often as it sends, or keeps a quiet connection
+    // alive, many times over the allowance, and sends its messages in short
+    // frames: the connection stays open and every message arrives.
+    void aServerThatPingsAtANormalRateIsKept()
+    {
+        QFETCH(int, messagesPerPing);
+        QFETCH(int, secondsPerPing);
+        Fixture f;
+        QPointer<QWebSocket> server;
+        int pongs = 0;
+        f.server.onWebSocket(QStringLiteral("/ws/lively/"), [&](QWebSocket *socket, const QUrl &) {
+            server = socket;
+            socket->setOutgoingFrameSize(16);
+            connect(socket, &QWebSocket::pong, socket, [&] { ++pongs; });
+        });
+        f.client.connectTo(f.url(QStringLiteral("/ws/lively/")));
+        QVERIFY(f.waitFor(connected()) && QTest::qWaitFor([&] { return !server.isNull(); }));
+        constexpr int kRounds = 24;
+        constexpr int kPingsPerRound = WebSocketClient::kIdleFrameAllowance / 8;
+        int sent = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+            f.clock.advance(std::chrono::seconds(secondsPerPing * kPingsPerRound));
+            for (int ping = 0; ping < kPingsPerRound; ++ping) {
+                for (int message = 0; message < messagesPerPing; ++message)
+                    server->sendTextMessage(QStringLiteral("message %1, sent in frames of 16 bytes").arg(++sent));
+                server->ping();
+            }
+            QVERIFY(QTest::qWaitFor([&] { return pongs == round * kPingsPerRound; }, 10000));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == sent; }, 10000));
+        QCOMPARE(f.client.state(), connected());
+        for (int i = 0; i < sent; ++i)
+            QCOMPARE(std::get<QString>(f.messages.at(i)),
+                     QStringLiteral("message %1, sent in frames of 16 bytes").arg(i + 1));
     }
 
     void refusedHandshake()

@@ -187,12 +187,21 @@ private slots:
         QVERIFY(ws.didReceiveSummary());
     }
 
-    // A frame past the socket's bound ends the connection as a lost one,
-    // refused while it arrives. A backend that sends it on every connection
-    // is dialled again after pauses that go on growing: the dial that opened
-    // and met it again counts as a failed one.
+    void aFramePastTheBoundLosesTheConnection_data()
+    {
+        QTest::addColumn<bool>("flood"); // pings past the socket's allowance instead
+        QTest::newRow("a frame past the bound") << false;
+        QTest::newRow("a flood of pings") << true;
+    }
+
+    // A frame past the socket's bound, or a flood of pings with no message
+    // between, ends the connection as a lost one, refused while it arrives.
+    // A backend that does so on every connection is dialled again after
+    // pauses that go on growing: the dial that opened and met it again
+    // counts as a failed one.
     void aFramePastTheBoundLosesTheConnection()
     {
+        QFETCH(bool, flood);
         ListenFixture f(true, true);
         f.coach.scenario().script.clear();
         LiveCoachWebSocketService ws(f.clock, true);
@@ -200,7 +209,10 @@ private slots:
         QVERIFY(routed.open(ws));
         const auto framesBefore = routed.frames;
         const QByteArray tooLarge(APIEndpoint::kLargeReply + 1, 'x');
-        QCOMPARE(f.coach.sendFrame(tooLarge), 1);
+        const auto offend = [&] {
+            return flood ? f.coach.sendPings(4 * WebSocketClient::kIdleFrameAllowance) : f.coach.sendFrame(tooLarge);
+        };
+        QCOMPARE(offend(), 1);
         QTRY_VERIFY(ws.isConnectionLost());
         QVERIFY(!ws.isReady());
         QVERIFY(routed.closes.isEmpty());
@@ -208,7 +220,7 @@ private slots:
 
         f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
         QTRY_VERIFY(ws.isReady() && routed.counts["sessionReady"] == 2);
-        QCOMPARE(f.coach.sendFrame(tooLarge), 1);
+        QCOMPARE(offend(), 1);
         QTRY_VERIFY(ws.isConnectionLost());
         f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
         QVERIFY(!ws.isOpen()); // not yet dialled

@@ -138,6 +138,19 @@ int LiveCoachService::sendFrame(const QByteArray &frame)
     return sent;
 }
 
+int LiveCoachService::sendPings(int count)
+{
+    int pinged = 0;
+    for (const auto &socket : std::as_const(m_coachSockets)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            for (int i = 0; i < count; ++i)
+                socket->ping();
+            ++pinged;
+        }
+    }
+    return pinged;
+}
+
 int LiveCoachService::dropAllSockets()
 {
     int dropped = 0;

@@ -100,6 +100,9 @@ public:
     int openSockets() const;
     // Sends one text frame on every open live-coach socket now; how many got it.
     int sendFrame(const QByteArray &frame);
+    // Pings every open live-coach socket `count` times in a row, with no
+    // message between; how many sockets were pinged.
+    int sendPings(int count);
     // The backend dies: every open socket of this service (live-coach,
     // legacy, progression, transcription) is dropped without a close frame.
     // How many were open.
