@@ -1332,7 +1332,7 @@ void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, 
         qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file could not be opened:") << file.errorString();
     } else {
         qCInfo(lcCalendar).noquote() << QStringLiteral("Reading a calendar file of %1 bytes").arg(cached.size);
-        const QByteArray content = file.read(limits.fileBytes + 1);
+        QByteArray content = file.read(limits.fileBytes + 1);
         file.close();
         const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
         if (content.size() > limits.fileBytes) {
@@ -1344,6 +1344,7 @@ void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, 
             Root root = parseWithin(content, limits, bound, &refusal, &lasting, &stop);
             if (refusal && lasting)
                 remember(memoryFile, digest, *refusal);
+            content = QByteArray(); // parsed: its text is no longer needed
             if (root)
                 kept = std::make_unique<const IcsContent>(IcsContent::of(std::move(root), stop));
         }
