@@ -200,9 +200,9 @@ Rectangle {
                                 }
                                 Loader {
                                     width: parent.width
-                                    height: item ? item.implicitHeight : root.cardHeight
+                                    height: status === Loader.Ready ? implicitHeight : root.cardHeight
                                     active: row.near
-                                    onLoaded: root.cardHeight = item.implicitHeight
+                                    onLoaded: root.cardHeight = implicitHeight
                                     sourceComponent: TimelineEventCard {
                                         objectName: "card:" + row.key
                                         eventId: row.key
