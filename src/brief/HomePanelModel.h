@@ -7,8 +7,9 @@
 // when it changes, when the live call changes and on every minute of
 // ph::Clock. What a card shows of its meeting is read once per listing, a
 // card is found by its meeting's id, and the lists change by their rows
-// (RowsModel), so a minute costs what changed in it, not the day's size. It never handles an opened URL: a calendar's
-// redirect reaches only the integration manager's own callback check. Main thread only.
+// (RowsModel), so a minute costs what changed in it, not the day's size.
+// It never handles an opened URL: a calendar's redirect reaches only the
+// integration manager's own callback check. Main thread only.
 
 #include "brief/DaySections.h"
 #include "brief/RowsModel.h"

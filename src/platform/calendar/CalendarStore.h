@@ -85,16 +85,14 @@ struct IcsLimits
 };
 
 struct IcsExpansion; // what one query may still expand
-struct IcsContent; // what a file held, as queries read it
 
 // iCalendar files read with libical: single .ics files and folders of them.
-// A file is read once and kept parsed while its size and modification time
-// stay the same: its events are read once into their occurrences and only
-// repeating ones stay parsed, so the memory it keeps is a fraction of what
-// libical took to read it, and a query only picks the occurrences of its
-// window and expands the kept series over it (queries from several threads
-// take turns). A file past the limits is set
-// aside before libical sees it (the scan reads content lines as libical
+// A file is read once and kept while its size and modification time stay
+// the same: its events are read into their occurrences and only repeating
+// ones stay parsed, so the memory it keeps is a fraction of what libical
+// took to read it, and a query only picks the occurrences of its window and
+// expands the kept series over it (queries from several threads take
+// turns). A file past the limits is set aside before libical sees it (the scan reads content lines as libical
 // does, so what it would chew on is refused). A file within them is read
 // on a thread of its own, never the querying one: libical first reads it in
 // a child process that is stopped once it has used the parse bound of
@@ -164,7 +162,7 @@ private:
     std::function<QStringList()> m_ownEmails;
     const std::chrono::milliseconds m_parseBound;
     const IcsLimits m_limits;
-    mutable std::mutex m_lock; // guards the cache, and the parsed trees while they are expanded
+    mutable std::mutex m_lock; // guards the cache, and the kept series while they are expanded
     mutable std::map<QString, std::shared_ptr<Cached>> m_cache;
     std::shared_ptr<std::atomic<int>> m_parseCount;
     std::shared_ptr<std::atomic<bool>> m_stopped;
