@@ -92,16 +92,16 @@ struct IcsExpansion; // what one query may still expand
 // ones stay parsed, so the memory it keeps is a fraction of what libical
 // took to read it, and a query only picks the occurrences of its window and
 // expands the kept series over it (queries from several threads take
-// turns). A file past the limits is set aside before libical sees it (the scan reads content lines as libical
-// does, so what it would chew on is refused). A file within them is read
-// on a thread of its own, never the querying one: libical first reads it in
-// a child process that is stopped once it has used the parse bound of
-// processor time (also inside one long line), so a damaged file costs this
-// process neither the time nor the memory; only a file the child read
-// within the bound is parsed here, and the memory the parse freed is
-// handed back to the system. A file set aside stays so until its content
-// changes: with a memory file, its digest is kept there, so a later start
-// sets it aside without reading it.
+// turns). A file past the limits is set aside before libical sees it (the
+// scan reads content lines as libical does, so what it would chew on is
+// refused). A file within them is read on a thread of its own, never the
+// querying one: libical first reads it in a child process that is stopped
+// once it has used the parse bound of processor time (also inside one long
+// line), so a damaged file costs this process neither the time nor the
+// memory; only a file the child read within the bound is parsed here, and
+// the memory the parse freed is handed back to the system. A file set aside
+// stays so until its content changes: with a memory file, its digest is
+// kept there, so a later start sets it aside without reading it.
 class IcsCalendarStore final : public CalendarStore
 {
 public:
