@@ -5,6 +5,17 @@
 // - The home panel with 40 meetings, from a change of one meeting's status to
 //   its sections and cards recomputed and their rows updated (what a redraw
 //   reads; the frame itself is not timed): under 4 ms.
+// - The home panel over a busy calendar, 1,500 meetings today and 1,500
+//   tomorrow: the minute tick (a meeting ends, one more starts) and a change
+//   of one meeting's status, each to its rows updated, and how many times a
+//   list was reset on the way (none: rows are found by their keys).
+// - The panel on screen over this computer's busy calendar (the tests'
+//   fixture: 8,000 or 45,000 meetings in a month, 5.4 or 30 MB), read as the
+//   application reads it: the time until its cards are listed, this
+//   process's peak and resident memory then, the longest the main thread
+//   went without its event loop over each of ten minute ticks after that
+//   (what a click waits for at most), the resident memory after them, and
+//   how long a query takes to end once the store is stopped during a read.
 
 #include "brief/BriefFixture.h"
 #include "brief/BriefServices.h"
@@ -20,6 +31,9 @@
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "integrations/CalendarViewModel.h"
+#include "integrations/IntegrationManager.h"
+#include "meetings/OrvoCalendarService.h"
+#include "platform/calendar/CalendarStore.h"
 #include "platform/MemoryKeychain.h"
 #include "platform/UserDefaults.h"
 #include "records/CalendarEvent.h"
@@ -27,10 +41,13 @@
 #include "shell/MonitoringHooks.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/Sequences.h"
+#include "support/BusyCalendar.h"
 #include "support/QuickItems.h"
 
 #include "BenchTiming.h"
 #include "OffscreenBenchmarkMain.h"
+#include "Resident.h"
+#include "TickGap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +56,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -192,10 +214,180 @@ void BM_PanelRedraw40Meetings(benchmark::State &state)
     Clock::setShared(nullptr);
 }
 
+// The panel's model over a day model with 3,000 meetings, one every 57 s from
+// the start of today; a round is one minute of ph::Clock and one meeting's
+// status changed.
+void BM_PanelBusyDay(benchmark::State &state)
+{
+    const QDateTime midnight(QDate(2025, 3, 4), QTime(0, 0), QTimeZone::systemTimeZone());
+    ManualClock clock(midnight.addSecs(9 * 3600));
+    Clock::setShared(&clock);
+    integrations::CalendarViewModel calendar(&clock);
+    QList<records::CalendarEvent> events;
+    for (int i = 0; i < 3'000; ++i) {
+        records::CalendarEvent event = meeting(i, midnight);
+        const QDateTime start = midnight.addSecs(i * 57); // two days, one after another
+        event.start_time = start.toString(Qt::ISODate);
+        event.end_time = start.addSecs(1800).toString(Qt::ISODate);
+        events.append(event);
+    }
+    brief::BriefServices services;
+    services.calendar = [&] {
+        return &calendar;
+    };
+    brief::BriefServices::set(services);
+    platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
+    brief::HomePanelModel panel(&clock, &defaults);
+    QElapsedTimer listed;
+    listed.start();
+    calendar.setEvents(events);
+    state.counters["first_listing_ms"] = double(listed.nsecsElapsed()) / 1e6;
+    int resets = 0;
+    const auto countResets = [&](QAbstractItemModel *model) {
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [&] { ++resets; });
+    };
+    countResets(panel.sections());
+    for (int row = 0; row < panel.sections()->count(); ++row)
+        countResets(qobject_cast<QAbstractItemModel *>(
+            panel.sections()->get(row).value(QStringLiteral("cards")).value<QObject *>()));
+    std::vector<double> ticks;
+    std::vector<double> changes;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        clock.advance(std::chrono::minutes(1));
+        const double tick = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        const int which = 600 + int(state.iterations() % 100);
+        events[which].parley_hound_call = records::ParleyhoundCallEnvelope {
+            which, state.iterations() % 2 ? QStringLiteral("failed") : QStringLiteral("s1_preparing_context"), false};
+        calendar.setEvents(events);
+        const double change = double(timer.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(panel.sections()->count());
+        state.SetIterationTime((tick + change) / 1000.0);
+        ticks.push_back(tick);
+        changes.push_back(change);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    std::sort(changes.begin(), changes.end());
+    state.counters["tick_median_ms"] = ticks.at(ticks.size() / 2);
+    state.counters["tick_max_ms"] = ticks.back();
+    state.counters["change_median_ms"] = changes.at(changes.size() / 2);
+    state.counters["change_max_ms"] = changes.back();
+    state.counters["resets"] = resets;
+    brief::BriefServices::set({});
+    Clock::setShared(nullptr);
+}
+
+double peakMegabytes()
+{
+    rusage used {};
+    ::getrusage(RUSAGE_SELF, &used);
+    return double(used.ru_maxrss) / 1024;
+}
+
+void BM_PanelBusyCalendar(benchmark::State &state)
+{
+    const QDate month(2025, 3, 1);
+    QTemporaryDir folder;
+    if (!ph::test::writeBusyCalendar(folder.filePath(QStringLiteral("busy.ics")), month, 30, int(state.range(0)))) {
+        state.SkipWithError("the calendar could not be written");
+        return;
+    }
+    ManualClock clock(QDateTime(month.addDays(9), QTime(9, 0), QTimeZone::systemTimeZone()));
+    Clock::setShared(&clock);
+    Session session;
+    if (!session.start()) {
+        state.SkipWithError("no session");
+        return;
+    }
+    registerScreens(session.auth);
+    // The shared service's store: a query waits 5 s at most for a file
+    // being read, and a read file has the day read again.
+    const auto read = [&] {
+        return QStringList {folder.path()};
+    };
+    auto store = std::make_shared<platform::calendar::IcsCalendarStore>(read, [] { return QStringList(); });
+    store->waitForReadingAtMost(meetings::OrvoCalendarService::kReadingPatience);
+    store->onRead([] { emit meetings::OrvoCalendarService::reads().calendarRead(); });
+    const meetings::OrvoCalendarService local(store, &clock);
+    integrations::CalendarViewModel calendar(&clock);
+    calendar.setLocalCalendar(&local);
+    brief::BriefServices services;
+    services.calendar = [&] {
+        return &calendar;
+    };
+    brief::BriefServices::set(services);
+    dashboard::AppShell appShell(false, &session.auth, shell::MonitoringHooks {});
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickView view(&engine, nullptr);
+    view.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&appShell)}});
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(420, 800);
+    view.setSource(QUrl(QStringLiteral("qrc:/Parleyhound/Brief/UpcomingActivitiesPanel.qml")));
+    view.show();
+    auto *panel = view.rootObject() ? view.rootObject()->findChild<brief::HomePanelModel *>() : nullptr;
+    integrations::IntegrationManager manager(&clock);
+    const NetworkClient client(session.auth);
+    manager.configure(client);
+    bool answered = false;
+    manager.fetchStatuses([&] { answered = true; });
+    if (!panel || !QTest::qWaitForWindowExposed(&view) || !QTest::qWaitFor([&] { return answered; }, 10'000)) {
+        state.SkipWithError("no panel");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer clockOn;
+        clockOn.start();
+        calendar.configure(client, &manager); // nothing linked: this computer's calendar is read
+        if (!QTest::qWaitFor([&] { return panel->state() == u"timeline"; }, 600'000)) {
+            state.SkipWithError("the meetings were never listed");
+            break;
+        }
+        QTest::qWait(100);
+        state.counters["listed_s"] = double(clockOn.nsecsElapsed()) / 1e9;
+        state.counters["meetings"] = double(calendar.events().size());
+        state.counters["peak_MB"] = peakMegabytes();
+        state.counters["listed_MB"] = ph::bench::residentMegabytes();
+        double longest = 0;
+        for (int minute = 0; minute < 10; ++minute) {
+            longest = std::max(longest, ph::bench::longestTickGap([&] {
+                                   clock.advance(std::chrono::minutes(1));
+                                   QTest::qWait(200);
+                               }));
+        }
+        state.counters["tick_stall_max_ms"] = longest;
+        state.counters["after_ticks_MB"] = ph::bench::residentMegabytes();
+    }
+    // A query that waits for the file being read ends once the store stops.
+    auto fresh = std::make_shared<platform::calendar::IcsCalendarStore>(read, [] { return QStringList(); });
+    QElapsedTimer stopped;
+    QThread *query = QThread::create(
+        [&] { fresh->events(QDateTime(month.addDays(9), QTime(0, 0)), QDateTime(month.addDays(11), QTime(0, 0))); });
+    query->start();
+    QTest::qWait(500);
+    stopped.start();
+    fresh->stop();
+    query->wait();
+    state.counters["stop_ms"] = double(stopped.nsecsElapsed()) / 1e6;
+    delete query;
+    brief::BriefServices::set({});
+    Clock::setShared(nullptr);
+}
+
 } // namespace
 
 BENCHMARK(BM_BriefFirstFullFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelRedraw40Meetings)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelBusyDay)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelBusyCalendar)
+    ->ArgName("meetings_a_day")
+    ->Arg(267)
+    ->Arg(1'500)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

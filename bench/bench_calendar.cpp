@@ -1,16 +1,20 @@
 // What reading a calendar file the first time costs this process: a valid
-// calendar of 0.5 MB and of 29 MB, and a damaged one of one long line that
-// libical takes minutes over (a TZID closed by a colon and 165,000
-// parameters after it, 990 KB), refused by the scan, and let past the scan
-// so that the reading child is stopped at the bound inside that line.
-// Reported per case: the wall time of the query (which waits for the
+// calendar of 0.5 MB and of 29 MB, busy ones with 8,000 and 45,000 meetings
+// in a month (5.4 and 30 MB, the tests' fixture), and a damaged one of one
+// long line that libical takes minutes over (a TZID closed by a colon and
+// 165,000 parameters after it, 990 KB), refused by the scan, and let past
+// the scan so that the reading child is stopped at the bound inside that
+// line. Reported per case: the wall time of the query (which waits for the
 // reading here), the processor time of this process and of the reading
 // children, the children's and this process's peak memory and this
-// process's resident memory after. The cases run in this order, so the
-// damaged ones are measured before anything large was read.
+// process's resident memory after; and the wall time of the same query
+// again, once the file is read (what each later listing costs). The cases
+// run in this order, so the damaged ones are measured before anything
+// large was read.
 
 #include "platform/calendar/CalendarStore.h"
 #include "Resident.h"
+#include "support/BusyCalendar.h"
 
 #include <QDate>
 #include <QFile>
@@ -59,14 +63,23 @@ double milliseconds(const timeval &user, const timeval &system)
     return (user.tv_sec + system.tv_sec) * 1e3 + (user.tv_usec + system.tv_usec) / 1e3;
 }
 
-enum Case { Refused, StoppedAtTheBound, Valid500KB, Valid29MB };
+enum Case { Refused, StoppedAtTheBound, Valid500KB, Valid29MB, Busy8000, Busy45000 };
+
+// The busy calendars' month; a query asks for two days of it.
+const QDate kBusyMonth(2025, 3, 1);
 
 void BM_FirstRead(benchmark::State &state)
 {
     const auto which = Case(state.range(0));
     const QByteArray text = which == Valid500KB ? meetings(512 * 1024)
         : which == Valid29MB                    ? meetings(29 * 1024 * 1024)
+        : which == Busy8000                     ? ph::test::busyCalendar(kBusyMonth, 30, 267)
+        : which == Busy45000                    ? ph::test::busyCalendar(kBusyMonth, 30, 1'500)
                                                 : damagedLine();
+    const bool busy = which == Busy8000 || which == Busy45000;
+    const QDateTime from = busy ? QDateTime(kBusyMonth.addDays(9), QTime(0, 0), Qt::UTC)
+                                : QDateTime(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
+    const QDateTime to = from.addDays(busy ? 2 : 1);
     IcsLimits limits;
     if (which == StoppedAtTheBound)
         limits.parametersPerProperty = 1'000'000;
@@ -89,16 +102,19 @@ void BM_FirstRead(benchmark::State &state)
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
         QStringList notices;
-        const QList<Event> events
-            = store.eventsWithNotices(QDateTime(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC),
-                                      QDateTime(QDate(2025, 1, 7), QTime(0, 0), Qt::UTC), &notices);
+        const QList<Event> events = store.eventsWithNotices(from, to, &notices);
         const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - started;
         state.PauseTiming();
+        const auto again = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(store.eventsWithNotices(from, to, &notices));
+        const std::chrono::duration<double, std::milli> requery = std::chrono::steady_clock::now() - again;
         rusage selfAfter {};
         rusage childrenAfter {};
         ::getrusage(RUSAGE_SELF, &selfAfter);
         ::getrusage(RUSAGE_CHILDREN, &childrenAfter);
         state.counters["query_ms"] = wall.count();
+        state.counters["requery_ms"] = requery.count();
+        state.counters["file_MB"] = double(text.size()) / (1024 * 1024);
         state.counters["cpu_self_ms"]
             = milliseconds(selfAfter.ru_utime, selfAfter.ru_stime) - milliseconds(self.ru_utime, self.ru_stime);
         state.counters["cpu_child_ms"] = milliseconds(childrenAfter.ru_utime, childrenAfter.ru_stime)
@@ -120,6 +136,8 @@ BENCHMARK(BM_FirstRead)
     ->Arg(StoppedAtTheBound)
     ->Arg(Valid500KB)
     ->Arg(Valid29MB)
+    ->Arg(Busy8000)
+    ->Arg(Busy45000)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -252,21 +252,48 @@ RowsModel *HomePanelModel::cardsFor(const QString &key)
     return cards;
 }
 
+// What a card shows of its meeting that only a new listing changes: read
+// once per listing, not on every tick.
+void HomePanelModel::readListing()
+{
+    const QList<records::CalendarEvent> none;
+    const QList<records::CalendarEvent> &events = m_calendar ? m_calendar->events() : none;
+    if (m_listing.isSharedWith(events) && m_listing.size() == events.size())
+        return;
+    m_listing = events;
+    m_entries.clear();
+    m_entries.reserve(events.size());
+    m_byId.clear();
+    m_byId.reserve(events.size());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QLocale locale = QLocale::system();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const records::CalendarEvent &event = events.at(i);
+        const auto start = records::CalendarEvent::parseDate(event.start_time);
+        const auto end = records::CalendarEvent::parseDate(event.end_time);
+        m_entries.append({event.event_id, start, end});
+        if (m_byId.contains(event.event_id))
+            continue; // the first of a repeated id is its card, as before
+        m_byId.insert(event.event_id,
+                      {i,
+                       start,
+                       end,
+                       {{QStringLiteral("key"), event.event_id},
+                        {QStringLiteral("timeText"), event.startTimeText(zone, locale)},
+                        {QStringLiteral("title"), event.displayTitle()},
+                        {QStringLiteral("initials"), event.organizerInitials()},
+                        {QStringLiteral("platformLabel"), event.platformLabel()},
+                        {QStringLiteral("platformLogo"), platformLogoSource(logoAsset(event.conferenceProvider()))}}});
+    }
+}
+
 void HomePanelModel::recompute()
 {
     if (m_calendar && m_calendar->isCalendarConnected())
         m_sawConnected = true;
-    QList<records::CalendarEvent> events;
-    if (m_calendar)
-        events = m_calendar->events();
-    QList<DayEntry> entries;
-    entries.reserve(events.size());
-    for (const records::CalendarEvent &event : events) {
-        entries.append({event.event_id, records::CalendarEvent::parseDate(event.start_time),
-                        records::CalendarEvent::parseDate(event.end_time)});
-    }
+    readListing();
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QList<DaySection> sections = buildDaySections(entries, {}, m_tick, zone);
+    const QList<DaySection> sections = buildDaySections(m_entries, {}, m_tick, zone);
     const QDateTime now = m_clock.now();
     const std::optional<QString> liveId = m_liveCall ? m_liveCall->currentCallId() : std::nullopt;
 
@@ -274,33 +301,27 @@ void HomePanelModel::recompute()
     for (const DaySection &section : sections) {
         const QString key = sectionKey(section.kind);
         QList<QVariantMap> cards;
+        cards.reserve(section.ids.size());
         for (const QString &id : section.ids) {
-            const auto found = std::find_if(events.cbegin(), events.cend(),
-                                            [&id](const records::CalendarEvent &e) { return e.event_id == id; });
-            if (found == events.cend())
+            const auto found = m_byId.constFind(id);
+            if (found == m_byId.cend())
                 continue;
-            const records::CalendarEvent &event = *found;
-            const auto start = records::CalendarEvent::parseDate(event.start_time);
-            const auto end = records::CalendarEvent::parseDate(event.end_time);
+            const records::CalendarEvent &event = m_listing.at(found->index);
             CardInput input;
             input.source = event.source.value_or(QString());
             if (event.parley_hound_call)
                 input.status = event.parley_hound_call->callPreparationStatus;
-            input.isPast = isPast(end, now);
+            input.isPast = isPast(found->end, now);
             input.isLive
                 = event.parley_hound_call && liveId && QString::number(event.parley_hound_call->callId) == *liveId;
             input.isPreparingOptimistically = m_calendar && m_calendar->preparingMeetingIds().contains(id);
             input.isStalled = m_calendar && m_calendar->stalledMeetingIds().contains(id);
-            cards.append({{QStringLiteral("key"), id},
-                          {QStringLiteral("timeText"), event.startTimeText()},
-                          {QStringLiteral("title"), event.displayTitle()},
-                          {QStringLiteral("initials"), event.organizerInitials()},
-                          {QStringLiteral("platformLabel"), event.platformLabel()},
-                          {QStringLiteral("platformLogo"), platformLogoSource(logoAsset(event.conferenceProvider()))},
-                          {QStringLiteral("isNow"), brief::isNow(start, end, now)},
-                          {QStringLiteral("isPast"), input.isPast},
-                          {QStringLiteral("column"), cardColumnKey(cardColumn(input))},
-                          {QStringLiteral("prepError"), id == m_prepFailedId ? m_prepFailure : QString()}});
+            QVariantMap card = found->shown;
+            card.insert(QStringLiteral("isNow"), brief::isNow(found->start, found->end, now));
+            card.insert(QStringLiteral("isPast"), input.isPast);
+            card.insert(QStringLiteral("column"), cardColumnKey(cardColumn(input)));
+            card.insert(QStringLiteral("prepError"), id == m_prepFailedId ? m_prepFailure : QString());
+            cards.append(std::move(card));
         }
         cardsFor(key)->setRows(cards);
         sectionRows.append({{QStringLiteral("key"), key},
@@ -315,6 +336,12 @@ std::optional<records::CalendarEvent> HomePanelModel::eventById(const QString &e
 {
     if (!m_calendar)
         return std::nullopt;
+    // The listing the cards show, when it is still the day model's.
+    if (m_listing.isSharedWith(m_calendar->events())) {
+        if (const auto found = m_byId.constFind(eventId); found != m_byId.cend())
+            return m_listing.at(found->index);
+        return std::nullopt;
+    }
     for (const records::CalendarEvent &event : m_calendar->events()) {
         if (event.event_id == eventId)
             return event;

@@ -5,14 +5,21 @@
 // and the loading, connect, error and empty states. Everything comes from the
 // live coach's day model (CalendarViewModel); the sections are recomputed
 // when it changes, when the live call changes and on every minute of
-// ph::Clock. It never handles an opened URL: a calendar's redirect reaches
-// only the integration manager's own callback check. Main thread only.
+// ph::Clock. What a card shows of its meeting is read once per listing, a
+// card is found by its meeting's id, and the lists change by their rows
+// (RowsModel), so a minute costs what changed in it, not the day's size.
+// It never handles an opened URL: a calendar's redirect reaches only the
+// integration manager's own callback check. Main thread only.
 
+#include "brief/DaySections.h"
 #include "brief/RowsModel.h"
 #include "brief/SharpenModel.h"
 #include "dashboard/AppShell.h"
+#include "records/CalendarEvent.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -30,9 +37,6 @@ class IntegrationManager;
 } // namespace ph::integrations
 namespace ph::livecall {
 class LiveCallState;
-}
-namespace ph::records {
-struct CalendarEvent;
 }
 
 namespace ph::brief {
@@ -112,6 +116,7 @@ private:
     void setTick(const QDateTime &tick);
     void actOnCapability(const QString &id);
     void setPrepFailure(const QString &eventId, const QString &message);
+    void readListing();
     std::optional<records::CalendarEvent> eventById(const QString &eventId) const;
     RowsModel *cardsFor(const QString &sectionKey);
     // The connection check's failure sentence; empty when it answered.
@@ -129,6 +134,19 @@ private:
     std::unique_ptr<Timer> m_minute;
     RowsModel *m_sections;
     QHash<QString, RowsModel *> m_cards; // by section key, kept for the panel's life
+    // The day model's listing as last read (sharing its data), its meetings'
+    // times, and per meeting id its place in it, its times and what its card
+    // shows that only a new listing changes.
+    struct Listed
+    {
+        qsizetype index = 0;
+        std::optional<QDateTime> start;
+        std::optional<QDateTime> end;
+        QVariantMap shown;
+    };
+    QList<records::CalendarEvent> m_listing;
+    QList<DayEntry> m_entries;
+    QHash<QString, Listed> m_byId;
     SharpenModel *m_sharpen;
     bool m_reportAsked = false;
     // The meeting whose preparation was last refused or failed, and why;

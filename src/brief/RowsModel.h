@@ -9,8 +9,11 @@ namespace ph::brief {
 
 // The brief's and the panel's lists as views repeat them: rows of named
 // values, the role names fixed when the model is made, each row keyed by its
-// "key" value. New rows with the same keys in the same order change only the
-// rows that differ (one dataChanged each); other keys replace the list.
+// "key" value. New rows are told by their keys: rows whose keys are gone are
+// removed, new keys inserted, kept rows moved to their new places and
+// changed only where their values differ (one dataChanged each), so a view
+// keeps the items of the rows that stay. Rows whose keys repeat have no
+// identity: such a list is replaced whole.
 class RowsModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
+#include <QCoreApplication>
 #include <QMutex>
 
 #include <algorithm>
@@ -55,6 +56,10 @@ OrvoCalendarService &OrvoCalendarService::shared()
         // query shows it.
         store->waitForReadingAtMost(kReadingPatience);
         store->onRead([reads = &reads()] { emit reads->calendarRead(); });
+        // A quit ends whatever the calendars are doing: the queries that wait
+        // for them (and the pools that wait for those) answer at once.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, [store] { store->stop(); });
         return store;
     }());
     return service;

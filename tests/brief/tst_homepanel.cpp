@@ -24,6 +24,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -165,6 +166,76 @@ private slots:
         // The minute tick moves the sections on: the running meeting ends.
         rig.clock.advance(std::chrono::minutes(21));
         QCOMPARE(rig.card(0, 0).value("key").toString(), QStringLiteral("prepared"));
+    }
+
+    // A card is its meeting's for as long as the meeting is listed: a change
+    // of the listing or the minute tick changes, removes, adds or moves the
+    // cards it touches and leaves the list in place, so a view keeps the
+    // other cards as they are.
+    void cardsChangeByTheirKeys_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("keys"); // "Up next" after the change
+        // How many times the change is told: rows changed, removed, inserted,
+        // moved (a meeting moved later also shows its new time).
+        QTest::addColumn<QList<int>>("told");
+        QTest::newRow("a status changes")
+            << QStringLiteral("status") << QStringList {"running", "b", "c", "d"} << QList<int> {1, 0, 0, 0};
+        QTest::newRow("a meeting ends on the tick")
+            << QStringLiteral("tick") << QStringList {"b", "c", "d"} << QList<int> {0, 1, 0, 0};
+        QTest::newRow("a meeting is added")
+            << QStringLiteral("add") << QStringList {"running", "b", "new", "c", "d"} << QList<int> {0, 0, 1, 0};
+        QTest::newRow("a meeting moves later")
+            << QStringLiteral("move") << QStringList {"running", "c", "d", "b"} << QList<int> {1, 0, 0, 1};
+    }
+    void cardsChangeByTheirKeys()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, keys);
+        QFETCH(QList<int>, told);
+        Rig rig;
+        const QDateTime now = rig.clock.now();
+        QList<records::CalendarEvent> events {meetingEvent(QStringLiteral("running"), now.addSecs(-600), 30),
+                                              meetingEvent(QStringLiteral("b"), now.addSecs(3600), 30),
+                                              meetingEvent(QStringLiteral("c"), now.addSecs(7200), 30),
+                                              meetingEvent(QStringLiteral("d"), now.addSecs(10'800), 30)};
+        rig.calendar.setEvents(events);
+        auto *cards = qobject_cast<RowsModel *>(
+            rig.panel->sections()->get(0).value(QStringLiteral("cards")).value<QObject *>());
+        QVERIFY(cards);
+        QSignalSpy reset(cards, &QAbstractItemModel::modelReset);
+        QSignalSpy sectionsReset(rig.panel->sections(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(cards, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(cards, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(cards, &QAbstractItemModel::rowsMoved);
+
+        if (change == u"status") {
+            events[0].parley_hound_call
+                = records::ParleyhoundCallEnvelope {7, QStringLiteral("s1_preparing_context"), false};
+            rig.calendar.setEvents(events);
+        } else if (change == u"tick") {
+            rig.clock.advance(std::chrono::minutes(21));
+        } else if (change == u"add") {
+            events.append(meetingEvent(QStringLiteral("new"), now.addSecs(5400), 30));
+            rig.calendar.setEvents(events);
+        } else {
+            events[1] = meetingEvent(QStringLiteral("b"), now.addSecs(12'600), 30);
+            rig.calendar.setEvents(events);
+        }
+
+        QStringList shown;
+        for (int row = 0; row < cards->count(); ++row)
+            shown.append(cards->get(row).value(QStringLiteral("key")).toString());
+        QCOMPARE(shown, keys);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(sectionsReset.size(), 0);
+        QCOMPARE((QList<int> {int(changed.size()), int(removed.size()), int(inserted.size()), int(moved.size())}),
+                 told);
+        if (change == u"status") {
+            QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
+            QCOMPARE(cards->get(0).value(QStringLiteral("column")).toString(), QStringLiteral("preparing"));
+        }
     }
 
     // A refused or failed preparation says why on its meeting's card, beside

@@ -14,6 +14,9 @@ Rectangle {
 
     property AppShell shell
     readonly property HomePanelModel panel: panelModel
+    // The height of the last meeting card made: a card's row away from the
+    // part of the timeline on screen holds it instead of its card.
+    property real cardHeight: 80
 
     objectName: "upcomingActivitiesPanel"
     color: Theme.phShellCard
@@ -160,9 +163,14 @@ Rectangle {
                         id: section
                         required title
                         required property RowsModel cards
+                        required property int index
                         width: list.width
                         Repeater {
                             model: section.cards
+                            // A card is made while it is near the part of the
+                            // timeline on screen; further away its row keeps
+                            // the height of the last card made, so a busy day
+                            // costs the cards that show, not the day's size.
                             delegate: Column {
                                 id: row
                                 required property string key
@@ -174,6 +182,15 @@ Rectangle {
                                 required property bool isNow
                                 required property string column
                                 required property string prepError
+                                required property int index
+                                // Rows are all at the top until their columns
+                                // lay them out: none is near before that.
+                                readonly property bool placed: (y > 0 || index === 0)
+                                    && (section.y > 0 || section.index === 0)
+                                readonly property real placeY: section.y + (parent ? parent.y : 0) + y
+                                readonly property bool near: placed
+                                    && placeY + height >= timeline.contentY - timeline.height
+                                    && placeY <= timeline.contentY + 2 * timeline.height
                                 width: list.width - 20
                                 spacing: 5
                                 Text {
@@ -181,23 +198,28 @@ Rectangle {
                                     font: Theme.appDigits(10)
                                     color: Theme.phShellDim
                                 }
-                                TimelineEventCard {
-                                    objectName: "card:" + row.key
+                                Loader {
                                     width: parent.width
-                                    eventId: row.key
-                                    title: row.title
-                                    initials: row.initials
-                                    platformLabel: row.platformLabel
-                                    platformLogo: row.platformLogo
-                                    isNow: row.isNow
-                                    column: row.column
-                                    prepError: row.prepError
-                                    onPrepare: root.panel.prepare(row.key)
-                                    onRetry: root.panel.retry(row.key)
-                                    onStartCall: root.panel.startCall(row.key)
-                                    onViewBrief: root.panel.viewBrief(row.key)
-                                    onOpenCoach: root.panel.openCoach()
-                                    onReconnect: root.panel.reconnect()
+                                    height: status === Loader.Ready ? implicitHeight : root.cardHeight
+                                    active: row.near
+                                    onLoaded: root.cardHeight = implicitHeight
+                                    sourceComponent: TimelineEventCard {
+                                        objectName: "card:" + row.key
+                                        eventId: row.key
+                                        title: row.title
+                                        initials: row.initials
+                                        platformLabel: row.platformLabel
+                                        platformLogo: row.platformLogo
+                                        isNow: row.isNow
+                                        column: row.column
+                                        prepError: row.prepError
+                                        onPrepare: root.panel.prepare(row.key)
+                                        onRetry: root.panel.retry(row.key)
+                                        onStartCall: root.panel.startCall(row.key)
+                                        onViewBrief: root.panel.viewBrief(row.key)
+                                        onOpenCoach: root.panel.openCoach()
+                                        onReconnect: root.panel.reconnect()
+                                    }
                                 }
                             }
                         }

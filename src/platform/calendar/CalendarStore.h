@@ -13,8 +13,6 @@
 #include <mutex>
 #include <optional>
 
-struct icalcomponent_impl; // libical's calendar component
-
 namespace ph::platform::calendar {
 
 enum class ParticipantType { Person, Room, Resource, Group, Unknown };
@@ -89,19 +87,21 @@ struct IcsLimits
 struct IcsExpansion; // what one query may still expand
 
 // iCalendar files read with libical: single .ics files and folders of them.
-// A file is read once and kept parsed while its size and modification time
-// stay the same; a query only expands the kept calendars over its window
-// (queries from several threads take turns). A file past the limits is set
-// aside before libical sees it (the scan reads content lines as libical
-// does, so what it would chew on is refused). A file within them is read
-// on a thread of its own, never the querying one: libical first reads it in
-// a child process that is stopped once it has used the parse bound of
-// processor time (also inside one long line), so a damaged file costs this
-// process neither the time nor the memory; only a file the child read
-// within the bound is parsed here, and the memory the parse freed is
-// handed back to the system. A file set aside stays so until its content
-// changes: with a memory file, its digest is kept there, so a later start
-// sets it aside without reading it.
+// A file is read once and kept while its size and modification time stay
+// the same: its events are read into their occurrences and only repeating
+// ones stay parsed, so the memory it keeps is a fraction of what libical
+// took to read it, and a query only picks the occurrences of its window and
+// expands the kept series over it (queries from several threads take
+// turns). A file past the limits is set aside before libical sees it (the
+// scan reads content lines as libical does, so what it would chew on is
+// refused). A file within them is read on a thread of its own, never the
+// querying one: libical first reads it in a child process that is stopped
+// once it has used the parse bound of processor time (also inside one long
+// line), so a damaged file costs this process neither the time nor the
+// memory; only a file the child read within the bound is parsed here, and
+// the memory the parse freed is handed back to the system. A file set aside
+// stays so until its content changes: with a memory file, its digest is
+// kept there, so a later start sets it aside without reading it.
 class IcsCalendarStore final : public CalendarStore
 {
 public:
@@ -135,6 +135,13 @@ public:
     // so it holds what it uses.
     void onRead(std::function<void()> listener);
 
+    // Ends the store's work for good (the application is quitting): queries
+    // waiting for files being read answer at once without them, a query
+    // under way ends early with what it found, a reading under way ends
+    // without its result, and no reading starts that is not already
+    // running. Any thread.
+    void stop();
+
     // How many times a file was parsed so far, and the files set aside now.
     int parseCount() const;
     QStringList setAsideFiles() const;
@@ -150,16 +157,15 @@ private:
     struct Cached;
     QStringList files() const;
     std::shared_ptr<Cached> startReading(const QString &path) const;
-    static QList<Event> expand(icalcomponent_impl *root, const QDateTime &from, const QDateTime &to,
-                               const QStringList &ownEmails, IcsExpansion &budget);
 
     std::function<QStringList()> m_sources;
     std::function<QStringList()> m_ownEmails;
     const std::chrono::milliseconds m_parseBound;
     const IcsLimits m_limits;
-    mutable std::mutex m_lock; // guards the cache, and the parsed trees while they are expanded
+    mutable std::mutex m_lock; // guards the cache, and the kept series while they are expanded
     mutable std::map<QString, std::shared_ptr<Cached>> m_cache;
     std::shared_ptr<std::atomic<int>> m_parseCount;
+    std::shared_ptr<std::atomic<bool>> m_stopped;
     QString m_memoryFile;
     std::chrono::milliseconds m_patience = kWaitUntilRead;
     std::function<void()> m_onRead;

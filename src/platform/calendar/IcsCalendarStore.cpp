@@ -276,6 +276,7 @@ struct BoundedLines
     const char *pos;
     const char *end;
     std::chrono::nanoseconds deadline = std::chrono::nanoseconds::max();
+    const std::atomic<bool> *stop = nullptr; // set: the reading is no longer wanted
     bool overran = false;
 
     static char *next(char *out, size_t size, void *data)
@@ -285,6 +286,10 @@ struct BoundedLines
             return nullptr;
         if (self->deadline != std::chrono::nanoseconds::max() && threadCpuTime() > self->deadline) {
             self->overran = true;
+            self->pos = self->end;
+            return nullptr;
+        }
+        if (self->stop && self->stop->load(std::memory_order_relaxed)) {
             self->pos = self->end;
             return nullptr;
         }
@@ -420,12 +425,22 @@ ChildRead readInChild(QByteArrayView text, std::chrono::milliseconds bound, qint
 // read within the bound is parsed here (with the bound, doubled, kept
 // between lines as a backstop); the memory that parse freed is handed back.
 Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::milliseconds bound,
-                 std::optional<QString> *refusal, bool *lasting = nullptr)
+                 std::optional<QString> *refusal, bool *lasting = nullptr, const std::atomic<bool> *stop = nullptr)
 {
     const QByteArrayView text = calendarText(ics);
     if (lasting)
         *lasting = true;
     if ((*refusal = LimitScan(limits)(text)))
+        return nullptr;
+    const auto quitting = [&] {
+        if (!stop || !stop->load())
+            return false;
+        if (lasting)
+            *lasting = false;
+        *refusal = QStringLiteral("the application is quitting");
+        return true;
+    };
+    if (quitting())
         return nullptr;
     const ChildRead trial = readInChild(text, bound, limits.parseBytes);
     qCDebug(lcCalendar).noquote() << QStringLiteral("A calendar of %1 bytes read in a child: %2 ms of processor "
@@ -438,7 +453,9 @@ Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::mi
             *lasting = trial.lasting;
         return nullptr;
     }
-    BoundedLines lines {text.data(), text.data() + text.size(), threadCpuTime() + 2 * bound};
+    if (quitting())
+        return nullptr;
+    BoundedLines lines {text.data(), text.data() + text.size(), threadCpuTime() + 2 * bound, stop};
     std::unique_ptr<icalparser, void (*)(icalparser *)> parser(icalparser_new(), icalparser_free);
     if (!parser)
         return nullptr;
@@ -450,6 +467,8 @@ Root parseWithin(const QByteArray &ics, const IcsLimits &limits, std::chrono::mi
         *refusal = overranBound(bound);
         return nullptr;
     }
+    if (quitting())
+        return nullptr;
     return root;
 }
 
@@ -464,7 +483,7 @@ std::optional<QString> text(const char *value)
 // name, possibly behind a vendor's path prefix ("/mozilla.org/20050126_1/
 // America/New_York", "/freeassociation.sourceforge.net/Tzfile/Europe/Berlin"),
 // or a Windows zone name ("W. Europe Standard Time").
-QTimeZone zoneNamed(const QByteArray &tzid)
+QTimeZone lookUpZone(const QByteArray &tzid)
 {
     const QList<QByteArray> parts = tzid.split('/');
     for (qsizetype first = 0; first < parts.size(); ++first) {
@@ -476,6 +495,21 @@ QTimeZone zoneNamed(const QByteArray &tzid)
     if (!iana.isEmpty() && QTimeZone::isTimeZoneIdAvailable(iana))
         return QTimeZone(iana);
     return {};
+}
+
+// The same, remembered: a calendar names few zones, each on many events,
+// and looking a name up costs more than the rest of reading an event. A
+// thread keeps a bounded number of names.
+QTimeZone zoneNamed(const QByteArray &tzid)
+{
+    constexpr qsizetype kKnownZones = 256;
+    thread_local QHash<QByteArray, QTimeZone> known;
+    if (const auto found = known.constFind(tzid); found != known.cend())
+        return *found;
+    const QTimeZone zone = lookUpZone(tzid);
+    if (known.size() < kKnownZones)
+        known.insert(tzid, zone);
+    return zone;
 }
 
 // A wall time in a zone Qt knows (`zone`, or the computer's own when none),
@@ -692,6 +726,9 @@ struct IcsExpansion
     };
     qint64 stepsLeft = 0;
     QList<Cut> cut; // the series not listed whole
+    const std::atomic<bool> *stop = nullptr; // set: the answer is no longer wanted
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 namespace {
@@ -794,6 +831,8 @@ private:
         int found = 0;
         for (int step = 0;; ++step) {
             // Past a bound, one more step tells whether anything was left out.
+            if (budget.stopped())
+                break;
             const bool bounded = step >= kMaxSteps || found >= kMaxOccurrences || budget.stepsLeft <= 0;
             --budget.stepsLeft;
             const icaltimetype next = icalrecur_iterator_next(it.get());
@@ -978,7 +1017,142 @@ private:
     }
 };
 
+// The calendars a text holds: itself, or (rarely) several inside it.
+QList<icalcomponent *> calendarsIn(icalcomponent *root)
+{
+    QList<icalcomponent *> calendars;
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.append(root);
+    } else {
+        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+            calendars.append(c);
+    }
+    return calendars;
+}
+
+// Tells which of an event's participants are the user.
+void markOwn(Event &event, const QSet<QString> &own)
+{
+    const auto mark = [&](Participant &participant) {
+        participant.isCurrentUser = own.contains(emailOf(participant).toLower());
+    };
+    if (event.organizer)
+        mark(*event.organizer);
+    for (Participant &attendee : event.attendees)
+        mark(attendee);
+}
+
 } // namespace
+
+// A file's calendars as queries read them. Most of what libical parses is
+// events that do not repeat (and moved or cancelled occurrences of a
+// series): each is read once into its occurrence, and its components are
+// freed. Only repeating events stay libical's components, in a calendar of
+// their own beside the file's time zones, for each query to expand over its
+// window. The events keep the file's order.
+struct IcsContent
+{
+    struct Item
+    {
+        std::optional<Event> single; // an occurrence of its own; else a series:
+        size_t calendar = 0; // its calendar in `calendars`
+        icalcomponent *series = nullptr;
+        QSet<qint64> overridden; // its occurrences that moved or cancelled ones replace (UTC seconds)
+    };
+    std::vector<Root> calendars; // per calendar of the file: its series and time zones (none without series)
+    std::vector<Item> items;
+
+    // Reads the parsed text and frees it; stops early once `stop` is set.
+    static IcsContent of(Root root, const std::atomic<bool> &stop)
+    {
+        IcsContent content;
+        const QSet<QString> nobody; // who the user is is told per query
+        for (icalcomponent *calendar : calendarsIn(root.get())) {
+            // Occurrences moved, declined or cancelled on their own replace the
+            // series' occurrence they name.
+            QHash<QString, QSet<qint64>> overridden;
+            for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+                 event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+                icalproperty *property = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+                if (!property || !icalcomponent_get_uid(event))
+                    continue;
+                const icaltimetype id = icalproperty_get_recurrenceid(property);
+                const QDateTime moment = zoneOf(calendar, property, id).toUtc(id);
+                if (moment.isValid())
+                    overridden[QString::fromUtf8(icalcomponent_get_uid(event))].insert(moment.toSecsSinceEpoch());
+            }
+            Root kept(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+            for (icalcomponent *zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+                 zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT))
+                icalcomponent_add_component(kept.get(), icalcomponent_new_clone(zone));
+            bool hasSeries = false;
+            for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+                 event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+                if (stop.load(std::memory_order_relaxed))
+                    return content;
+                icalproperty *startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+                if (!startProperty)
+                    continue; // an event without a start is no meeting
+                const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+                const bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
+                    || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+                if (recurs && !isOverride) {
+                    icalcomponent *series = icalcomponent_new_clone(event);
+                    icalcomponent_add_component(kept.get(), series);
+                    const char *uid = icalcomponent_get_uid(event);
+                    content.items.push_back({std::nullopt, content.calendars.size(), series,
+                                             overridden.value(QString::fromUtf8(uid ? uid : ""))});
+                    hasSeries = true;
+                    continue;
+                }
+                const icaltimetype startTime = icalproperty_get_dtstart(startProperty);
+                const Zone zone = zoneOf(calendar, startProperty, startTime);
+                const QDateTime start = zone.toUtc(startTime);
+                if (!start.isValid())
+                    continue;
+                Event single = describe(event, nobody);
+                single.start = start;
+                single.end = spanOf(calendar, event, startTime, zone, start).endOf(startTime, start);
+                content.items.push_back({std::move(single), 0, nullptr, {}});
+            }
+            content.calendars.push_back(hasSeries ? std::move(kept) : Root());
+        }
+        return content;
+    }
+
+    // The occurrences that overlap [from, to], in the file's order; `own`
+    // holds the user's addresses in lower case.
+    QList<Event> expand(const QDateTime &from, const QDateTime &to, const QSet<QString> &own,
+                        IcsExpansion &budget) const
+    {
+        QList<Event> found;
+        for (const Item &item : items) {
+            if (budget.stopped())
+                break;
+            if (item.single) {
+                if (overlaps(*item.single, from, to)) {
+                    found.append(*item.single);
+                    markOwn(found.back(), own);
+                }
+                continue;
+            }
+            icalcomponent *calendar = calendars.at(item.calendar).get();
+            icalcomponent *event = item.series;
+            const Event base = describe(event, own);
+            icalproperty *startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+            const icaltimetype startTime = icalproperty_get_dtstart(startProperty);
+            const Zone zone = zoneOf(calendar, startProperty, startTime);
+            const QDateTime start = zone.toUtc(startTime);
+            if (!start.isValid())
+                continue;
+            const Span span = spanOf(calendar, event, startTime, zone, start);
+            Series series {calendar, event, base, startTime, zone, span, from, to, item.overridden, budget};
+            series.expandInto(found);
+        }
+        return found;
+    }
+};
 
 QString emailOf(const Participant &participant)
 {
@@ -1001,7 +1175,7 @@ struct CachedFile
     std::condition_variable ended;
     bool read = false;
     bool readAgain = false; // not read for a reason of the moment: the next query tries again
-    Root root;
+    std::unique_ptr<const IcsContent> content;
     std::optional<QString> setAside;
 };
 } // namespace
@@ -1016,6 +1190,7 @@ IcsCalendarStore::IcsCalendarStore(std::function<QStringList()> sources, std::fu
     , m_parseBound(parseBound)
     , m_limits(limits)
     , m_parseCount(std::make_shared<std::atomic<int>>(0))
+    , m_stopped(std::make_shared<std::atomic<bool>>(false))
 { }
 
 IcsCalendarStore::~IcsCalendarStore() = default;
@@ -1036,6 +1211,16 @@ void IcsCalendarStore::onRead(std::function<void()> listener)
 {
     std::lock_guard guard(m_lock);
     m_onRead = std::move(listener);
+}
+
+void IcsCalendarStore::stop()
+{
+    m_stopped->store(true);
+    std::lock_guard guard(m_lock);
+    for (const auto &[path, cached] : m_cache) {
+        std::lock_guard read(cached->lock);
+        cached->ended.notify_all();
+    }
 }
 
 int IcsCalendarStore::parseCount() const
@@ -1134,10 +1319,10 @@ void remember(const QString &memoryFile, const QByteArray &digest, const QString
 // as set aside, past the limits or read past the bound (and then
 // remembered); else parsed.
 void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, std::chrono::milliseconds bound,
-              const QString &memoryFile, std::atomic<int> &parses)
+              const QString &memoryFile, std::atomic<int> &parses, const std::atomic<bool> &stop)
 {
     QFile file(path);
-    Root root;
+    std::unique_ptr<const IcsContent> kept;
     std::optional<QString> refusal;
     bool recalled = false;
     bool lasting = true;
@@ -1146,7 +1331,8 @@ void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, 
     } else if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file could not be opened:") << file.errorString();
     } else {
-        const QByteArray content = file.read(limits.fileBytes + 1);
+        qCInfo(lcCalendar).noquote() << QStringLiteral("Reading a calendar file of %1 bytes").arg(cached.size);
+        QByteArray content = file.read(limits.fileBytes + 1);
         file.close();
         const QByteArray digest = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
         if (content.size() > limits.fileBytes) {
@@ -1155,10 +1341,21 @@ void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, 
             recalled = true;
         } else {
             ++parses;
-            root = parseWithin(content, limits, bound, &refusal, &lasting);
+            Root root = parseWithin(content, limits, bound, &refusal, &lasting, &stop);
             if (refusal && lasting)
                 remember(memoryFile, digest, *refusal);
+            content = QByteArray(); // parsed: its text is no longer needed
+            if (root)
+                kept = std::make_unique<const IcsContent>(IcsContent::of(std::move(root), stop));
         }
+    }
+    if (stop.load()) {
+        // The application is quitting: nothing was read, nor set aside.
+        kept.reset();
+        refusal.reset();
+        lasting = false;
+    } else if (kept) {
+        ::malloc_trim(0); // what libical parsed is freed
     }
     if (refusal) {
         qCWarning(lcCalendar).noquote() << QStringLiteral("A calendar file of %1 bytes is set aside %2%3: %4")
@@ -1169,7 +1366,7 @@ void readFile(const QString &path, CachedFile &cached, const IcsLimits &limits, 
                                                .arg(*refusal);
     }
     std::lock_guard guard(cached.lock);
-    cached.root = std::move(root);
+    cached.content = std::move(kept);
     cached.setAside = refusal;
     cached.readAgain = !lasting;
     cached.read = true;
@@ -1188,8 +1385,8 @@ std::shared_ptr<IcsCalendarStore::Cached> IcsCalendarStore::startReading(const Q
     cached->size = info.size();
     cached->modified = info.lastModified();
     std::thread([path, cached, limits = m_limits, bound = m_parseBound, memoryFile = m_memoryFile,
-                 parses = m_parseCount, listener = m_onRead] {
-        readFile(path, *cached, limits, bound, memoryFile, *parses);
+                 parses = m_parseCount, listener = m_onRead, stopped = m_stopped] {
+        readFile(path, *cached, limits, bound, memoryFile, *parses, *stopped);
         if (listener)
             listener();
     }).detach();
@@ -1203,6 +1400,11 @@ QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to
 
 QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const
 {
+    if (m_stopped->load()) {
+        if (notices)
+            notices->clear();
+        return {};
+    }
     const QStringList own = m_ownEmails ? m_ownEmails() : QStringList();
     const QStringList paths = files();
     std::vector<std::pair<QString, std::shared_ptr<Cached>>> seen;
@@ -1239,10 +1441,13 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
     for (const auto &[path, cached] : seen) {
         const QString name = QFileInfo(path).fileName();
         std::unique_lock read(cached->lock);
+        const auto ended = [&] {
+            return cached->read || m_stopped->load();
+        };
         if (deadline == std::chrono::steady_clock::time_point::max())
-            cached->ended.wait(read, [&] { return cached->read; });
+            cached->ended.wait(read, ended);
         else
-            cached->ended.wait_until(read, deadline, [&] { return cached->read; });
+            cached->ended.wait_until(read, deadline, ended);
         if (!cached->read) {
             told.append(QStringLiteral("The calendar \u201C%1\u201D is still being read; its events are shown once it "
                                        "is.")
@@ -1251,17 +1456,20 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
             told.append(
                 QStringLiteral("The calendar \u201C%1\u201D is not shown: %2. It is read again once it changes.")
                     .arg(name, *cached->setAside));
-        } else if (cached->root) {
+        } else if (cached->content) {
             ready.emplace_back(name, cached);
         }
     }
 
+    QSet<QString> ownAddresses;
+    for (const QString &email : own)
+        ownAddresses.insert(email.trimmed().toLower());
     QList<Event> all;
-    std::lock_guard guard(m_lock); // one expansion of a parsed tree at a time
-    IcsExpansion budget {m_limits.expansionSteps, {}};
+    std::lock_guard guard(m_lock); // one expansion of the kept series at a time
+    IcsExpansion budget {m_limits.expansionSteps, {}, m_stopped.get()};
     for (const auto &[name, cached] : ready) {
         budget.cut.clear();
-        all.append(expand(cached->root.get(), from, to, own, budget));
+        all.append(cached->content->expand(from, to, ownAddresses, budget));
         for (const IcsExpansion::Cut &cut : std::as_const(budget.cut))
             told.append(cutNotice(cut, name));
     }
@@ -1275,73 +1483,16 @@ QList<Event> IcsCalendarStore::parse(const QByteArray &ics, const QDateTime &fro
                                      const QStringList &ownEmails)
 {
     std::optional<QString> refusal;
-    const Root root = parseWithin(ics, IcsLimits {}, kDefaultParseBound, &refusal);
+    Root root = parseWithin(ics, IcsLimits {}, kDefaultParseBound, &refusal);
     if (!root)
         return {};
-    IcsExpansion budget {IcsLimits {}.expansionSteps, {}};
-    return expand(root.get(), from, to, ownEmails, budget);
-}
-
-QList<Event> IcsCalendarStore::expand(icalcomponent *root, const QDateTime &from, const QDateTime &to,
-                                      const QStringList &ownEmails, IcsExpansion &budget)
-{
+    const std::atomic<bool> going {false};
+    const IcsContent content = IcsContent::of(std::move(root), going);
     QSet<QString> own;
     for (const QString &email : ownEmails)
         own.insert(email.trimmed().toLower());
-    // A file holds one calendar, or (rarely) several.
-    QList<icalcomponent *> calendars;
-    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.append(root);
-    } else {
-        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
-            calendars.append(c);
-    }
-
-    QList<Event> found;
-    for (icalcomponent *calendar : calendars) {
-        // Occurrences moved, declined or cancelled on their own replace the
-        // series' occurrence they name.
-        QHash<QString, QSet<qint64>> overridden;
-        for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-            icalproperty *property = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
-            if (!property || !icalcomponent_get_uid(event))
-                continue;
-            const icaltimetype id = icalproperty_get_recurrenceid(property);
-            const QDateTime moment = zoneOf(calendar, property, id).toUtc(id);
-            if (moment.isValid())
-                overridden[QString::fromUtf8(icalcomponent_get_uid(event))].insert(moment.toSecsSinceEpoch());
-        }
-        for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-            const Event base = describe(event, own);
-            icalproperty *startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-            if (!startProperty)
-                continue; // an event without a start is no meeting
-            const icaltimetype startTime = icalproperty_get_dtstart(startProperty);
-            const Zone zone = zoneOf(calendar, startProperty, startTime);
-            const QDateTime start = zone.toUtc(startTime);
-            if (!start.isValid())
-                continue;
-            const Span span = spanOf(calendar, event, startTime, zone, start);
-            const bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-            const bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
-                || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-            if (!recurs || isOverride) {
-                Event single = base;
-                single.start = start;
-                single.end = span.endOf(startTime, start);
-                if (overlaps(single, from, to))
-                    found.append(single);
-                continue;
-            }
-            Series series {calendar, event, base, startTime, zone, span, from, to, overridden.value(base.identifier),
-                           budget};
-            series.expandInto(found);
-        }
-    }
-    return found;
+    IcsExpansion budget {IcsLimits {}.expansionSteps, {}, nullptr};
+    return content.expand(from, to, own, budget);
 }
 
 } // namespace ph::platform::calendar
