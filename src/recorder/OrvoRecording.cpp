@@ -18,7 +18,7 @@ void OrvoRecording::drainPendingTranscriptions(std::function<void()> done)
 {
     if (!done)
         return;
-    if (m_pending == 0)
+    if (m_pending == 0 && !m_audioWaits)
         return done();
     m_drainWaiters.push_back(std::move(done));
 }
@@ -131,19 +131,32 @@ void OrvoRecording::restore(const QUuid &id, const QList<TranscriptLine> &lines,
 }
 
 void OrvoRecording::finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
-                           std::optional<QString> analysisAudioPath)
+                           std::optional<QString> analysisAudioPath, bool audioWaits)
 {
     m_endedAt = endedAt;
     m_durationSeconds = durationSeconds;
-    m_capturing = false;
+    // Files that are not complete yet are what a crash would leave of a
+    // recording still capturing.
+    m_capturing = audioWaits;
+    m_audioWaits = audioWaits;
     m_keptAudioPath = std::move(keptAudioPath);
     m_analysisAudioPath = std::move(analysisAudioPath);
     emit finished();
 }
 
+void OrvoRecording::audioWritten()
+{
+    if (!m_audioWaits)
+        return;
+    m_audioWaits = false;
+    m_capturing = false;
+    emit finished();
+    notifyIfDrained();
+}
+
 void OrvoRecording::notifyIfDrained()
 {
-    if (m_pending != 0)
+    if (m_pending != 0 || m_audioWaits)
         return;
     auto waiters = std::exchange(m_drainWaiters, {});
     for (auto &waiter : waiters)

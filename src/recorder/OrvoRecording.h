@@ -58,15 +58,19 @@ public:
     // a known place lie in the audio.
     int pendingTranscriptions() const { return m_pending; }
     const QList<UntranscribedWindow> &inFlightWindows() const { return m_inFlight; }
-    // Still capturing: its audio files are open and being written.
+    // Still capturing: its audio files are open and being written (also
+    // after the end, while its last audio waits for room on the disk).
     bool isCapturing() const { return m_capturing; }
+    // Ended on a full disk: its last audio waits in memory for room, its
+    // files not yet complete.
+    bool audioWaitsForRoom() const { return m_audioWaits; }
     const QList<UntranscribedWindow> &untranscribedWindows() const { return m_untranscribed; }
     bool isFinished() const { return m_endedAt.has_value(); }
     // Read back from its saved state by a later process.
     bool isRestored() const { return m_restored; }
 
     // Calls `done` once every window started for this recording has landed
-    // (at once when none is pending).
+    // and its audio files are complete (at once when nothing is pending).
     void drainPendingTranscriptions(std::function<void()> done);
 
     // Removes a file (ignoring errors) and forgets its path.
@@ -100,8 +104,11 @@ public:
                                  const std::optional<UntranscribedWindow> &rest = std::nullopt);
     // A recording read back from its saved state: finished, nothing pending.
     void restore(const QUuid &id, const QList<TranscriptLine> &lines, const QList<UntranscribedWindow> &untranscribed);
+    // The recording ended; `audioWaits`: its files are completed later
+    // (audioWritten), once the disk has room for what waits.
     void finish(const QDateTime &endedAt, qint64 durationSeconds, std::optional<QString> keptAudioPath,
-                std::optional<QString> analysisAudioPath);
+                std::optional<QString> analysisAudioPath, bool audioWaits = false);
+    void audioWritten();
 
 signals:
     void linesChanged();
@@ -111,9 +118,9 @@ signals:
     void windowsInFlightChanged();
     // audioOpened() was called.
     void audioFilesOpened();
-    // finish() was called.
+    // finish() was called, or audioWritten() after it.
     void finished();
-    // Every pending window has landed.
+    // Every pending window has landed and the audio files are complete.
     void drained();
 
 private:
@@ -132,6 +139,7 @@ private:
     QList<UntranscribedWindow> m_inFlight;
     int m_pending = 0;
     bool m_capturing = false;
+    bool m_audioWaits = false;
     bool m_restored = false;
     std::vector<std::function<void()>> m_drainWaiters;
 };

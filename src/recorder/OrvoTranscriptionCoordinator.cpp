@@ -31,6 +31,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <initializer_list>
 #include <mutex>
 
 namespace ph::recorder {
@@ -56,7 +57,34 @@ speech::OrvoAudioRecorder::Side recorderSide(Speaker side)
     return side == Speaker::Me ? speech::OrvoAudioRecorder::Side::Me : speech::OrvoAudioRecorder::Side::Them;
 }
 
+// Completes a recording's audio files; false while what waits for room on a
+// full disk cannot be written yet (it keeps waiting, the files open). With
+// `lastChance` (the application closes) what cannot be written is let go.
+bool completeAudio(std::initializer_list<speech::OrvoAudioRecorder *> recorders, bool lastChance)
+{
+    bool complete = true;
+    for (speech::OrvoAudioRecorder *recorder : recorders) {
+        if (!recorder)
+            continue;
+        if (lastChance)
+            recorder->finish();
+        else
+            complete = recorder->tryFinish() && complete;
+    }
+    return complete;
+}
+
 } // namespace
+
+// A recording that ended while its audio waited for room on a full disk:
+// its files, open, and what waits for them.
+struct OrvoTranscriptionCoordinator::AudioAwaitingRoom
+{
+    std::shared_ptr<OrvoRecording> recording;
+    std::unique_ptr<speech::OrvoAudioRecorder> kept;
+    std::unique_ptr<speech::OrvoAudioRecorder> analysis;
+    bool lost = false; // some of its audio was let go while it recorded
+};
 
 OrvoTranscriptionCoordinator::OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, QObject *parent)
     : OrvoTranscriptionCoordinator(models, Dependencies(), parent)
@@ -141,14 +169,19 @@ void OrvoTranscriptionCoordinator::noteAudioRoom(bool stopped)
         }
     }
     const QString title = QStringLiteral("Disk full");
-    if (lost && !m_audioLost) {
+    if (waiting && stopped) {
+        note(QStringLiteral("ORVO audio: the disk is still full at the end — the audio waits in memory"));
+        emit notice(title,
+                    QStringLiteral("The disk is full: the recording has stopped, and its audio waits in memory "
+                                   "until there is room. Free some space to keep all of it."));
+    } else if (lost && !m_audioLost) {
         note(QStringLiteral("ORVO audio: the disk is still full — audio let go"));
         emit notice(title,
                     !stopped ? QStringLiteral("The disk is still full: some of the recording's audio could not be "
                                               "kept, and silence stands in its place. The transcript goes on. Free "
                                               "some space to keep the rest.")
-                             : QStringLiteral("The disk was full when the recording stopped: the end of its audio "
-                                              "could not be kept. The transcript is whole."));
+                             : QStringLiteral("The disk was full when Parleyhound closed: the end of the "
+                                              "recording's audio could not be kept. The transcript is whole."));
     } else if (waiting && !m_audioWaiting && !m_audioLost) {
         note(QStringLiteral("ORVO audio: the disk is full — audio waits in memory"));
         emit notice(title,
@@ -188,54 +221,44 @@ void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
     qCInfo(lcCoordinator, "ORVO start() — beginning");
     setStatus(QStringLiteral("Preparing…"));
 
+    // The recording does not wait for its model: capture begins now, and
+    // the windows wait for the model while it loads (or downloads).
     const auto path = m_models.activeModelPath();
-    if (!path && m_models.ensureModel()) {
-        // No model in place yet: it is being fetched. The recording goes
-        // ahead and its windows wait for the model, so nothing is lost.
-        note(QStringLiteral("ORVO no model yet — recording while the speech model downloads"));
-        m_stt = std::make_shared<speech::PendingModelRecognizer>(m_models, m_loader);
-        track(m_stt);
-        return buildInitialPrompt(token);
-    }
-    if (!path) {
+    if (!path && !m_models.ensureModel()) {
         qCCritical(lcCoordinator, "ORVO no model path available");
         return failStart(QStringLiteral("No transcription model available"));
     }
-    qCInfo(lcCoordinator, "ORVO loading model at %s", qUtf8Printable(*path));
+    prepareRecognizer(path.has_value());
+    buildInitialPrompt(token);
+}
+
+void OrvoTranscriptionCoordinator::prepareRecognizer(bool modelInPlace)
+{
+    auto pending = std::make_shared<speech::PendingModelRecognizer>(m_models, m_loader);
+    // A model that does not load is told; the windows give up, their audio
+    // kept, and are transcribed from it once a model loads.
+    connect(pending.get(), &speech::PendingModelRecognizer::modelFailed, this, [this](speech::LocalSTTError error) {
+        const QString description = speech::localSTTErrorText(error);
+        qCCritical(lcCoordinator, "ORVO model load failed: %s", qUtf8Printable(description));
+        emit notice(QStringLiteral("Speech model"),
+                    QStringLiteral("Couldn't load model: ") + description
+                        + QStringLiteral(" The recording keeps its audio and is transcribed once a speech model "
+                                         "loads."));
+    });
+    // What it loads is this coordinator's to shut down at quit.
+    connect(pending.get(), &speech::PendingModelRecognizer::recognizerLoaded, this,
+            [this](const std::shared_ptr<speech::SpeechRecognizer> &recognizer) { track(recognizer); });
+    m_stt = pending;
+    track(m_stt);
+    if (!modelInPlace) {
+        note(QStringLiteral("ORVO no model yet — recording while the speech model downloads"));
+        return;
+    }
+    qCInfo(lcCoordinator, "ORVO loading model at %s", qUtf8Printable(*m_models.activeModelPath()));
     note(QStringLiteral("ORVO active model: ")
          + (m_models.activeModel() == speech::OrvoModelManager::ActiveModel::Base ? QStringLiteral("base.en")
                                                                                   : QStringLiteral("tiny.en")));
-    const quint64 serial = m_stepChanges;
-    m_loader(*path).then(this, [this, token](const speech::RecognizerLoadResult &result) {
-        if (result)
-            track(result.value());
-        if (!startIsCurrent(token))
-            return; // cancelled: the recognizer goes with the result
-        if (!result) {
-            const QString description = speech::localSTTErrorText(result.error());
-            qCCritical(lcCoordinator, "ORVO model load failed: %s", qUtf8Printable(description));
-            return failStart(QStringLiteral("Couldn't load model: ") + description);
-        }
-        warmModel(token, result.value());
-    });
-    enterStep(token, serial, StartStep::LoadingModel);
-}
-
-void OrvoTranscriptionCoordinator::warmModel(quint64 token, std::shared_ptr<speech::SpeechRecognizer> recognizer)
-{
-    const quint64 serial = m_stepChanges;
-    recognizer->transcribe(std::vector<float>(kRate, 0.0f), QStringLiteral("en"), std::nullopt)
-        .then(this, [this, token, recognizer](const speech::TranscriptionResult &warmed) {
-            if (!startIsCurrent(token))
-                return;
-            // A failed warm-up costs only the first window's speed.
-            if (!warmed)
-                note(QStringLiteral("ORVO warm-up decode failed: ") + speech::transcriptionErrorText(warmed.error()));
-            m_stt = recognizer;
-            qCInfo(lcCoordinator, "ORVO model loaded + warmed up");
-            buildInitialPrompt(token);
-        });
-    enterStep(token, serial, StartStep::WarmingModel);
+    pending->load();
 }
 
 void OrvoTranscriptionCoordinator::buildInitialPrompt(quint64 token)
@@ -441,6 +464,7 @@ void OrvoTranscriptionCoordinator::captureStarted(bool farEnd)
 
 void OrvoTranscriptionCoordinator::failStart(const QString &status)
 {
+    m_stt.reset(); // a start refused holds no model
     setStatus(status);
     setStartStep(StartStep::None);
     setStarting(false);
@@ -529,6 +553,7 @@ void OrvoTranscriptionCoordinator::shutDown()
     m_shutDown = true;
     note(QStringLiteral("ORVO shutting down — %1 recognizers").arg(m_recognizers.size()));
     stop(); // cancels a start, or hands the running recording over
+    retryAudioAwaitingRoom(); // what still waits for room has its last chance
     m_stt.reset();
     for (const auto &weak : std::exchange(m_recognizers, {})) {
         if (const auto recognizer = weak.lock())
@@ -566,16 +591,33 @@ void OrvoTranscriptionCoordinator::endSession()
     std::optional<QString> kept;
     std::optional<QString> analysis;
     if (m_audioRecorder)
-        kept = m_audioRecorder->finish();
+        kept = m_audioRecorder->path();
     if (m_analysisRecorder)
-        analysis = m_analysisRecorder->finish();
-    noteAudioRoom(true); // what still waited for room had its last chance
+        analysis = m_analysisRecorder->path();
+    std::shared_ptr<OrvoRecording> recording = std::exchange(m_current, nullptr);
+    // On a disk still full, the audio that waits in memory goes on waiting
+    // with its files, and the recording with it.
+    const bool audioWaits = !completeAudio({m_audioRecorder.get(), m_analysisRecorder.get()}, m_shutDown || !recording);
+    noteAudioRoom(true);
+    if (audioWaits) {
+        auto waiting = std::make_unique<AudioAwaitingRoom>();
+        waiting->recording = recording;
+        waiting->kept = std::move(m_audioRecorder);
+        waiting->analysis = std::move(m_analysisRecorder);
+        waiting->lost = m_audioLost;
+        m_audioAwaitingRoom.push_back(std::move(waiting));
+        if (!m_roomRetry) {
+            m_roomRetry = m_clock.createTimer();
+            connect(m_roomRetry.get(), &Timer::timeout, this, &OrvoTranscriptionCoordinator::retryAudioAwaitingRoom);
+        }
+        if (!m_roomRetry->isActive())
+            m_roomRetry->start(kRoomRetry);
+    }
     tearDown();
     const qint64 duration = m_elapsedSeconds;
-    std::shared_ptr<OrvoRecording> recording = std::exchange(m_current, nullptr);
     if (recording) {
         recording->setCompetitors(m_sessionCompetitors);
-        recording->finish(m_clock.now(), duration, kept, analysis);
+        recording->finish(m_clock.now(), duration, kept, analysis, audioWaits);
     }
     ++m_sessionToken;
     setStatus(m_status == QLatin1String("Feed file unreadable") ? m_status : QString());
@@ -599,6 +641,38 @@ void OrvoTranscriptionCoordinator::endSession()
         emit recordingFinished(recording);
     }
     emit sessionEnded();
+}
+
+void OrvoTranscriptionCoordinator::retryAudioAwaitingRoom()
+{
+    std::vector<std::unique_ptr<AudioAwaitingRoom>> complete;
+    for (auto it = m_audioAwaitingRoom.begin(); it != m_audioAwaitingRoom.end();) {
+        AudioAwaitingRoom &entry = **it;
+        const bool written = completeAudio({entry.kept.get(), entry.analysis.get()}, false);
+        if (!written && !m_shutDown) {
+            ++it;
+            continue;
+        }
+        if (!written) {
+            completeAudio({entry.kept.get(), entry.analysis.get()}, true);
+            note(QStringLiteral("ORVO audio: the disk is still full as the application closes — the audio that "
+                                "waited is let go"));
+        } else {
+            note(QStringLiteral("ORVO audio: room again — what waited after the recording ended is written"));
+            emit notice(QStringLiteral("Disk space"),
+                        entry.lost ? QStringLiteral("There is room again: the recording's audio that waited was "
+                                                    "written.")
+                                   : QStringLiteral("There is room again: the recording's audio was written in "
+                                                    "full."));
+        }
+        complete.push_back(std::move(*it));
+        it = m_audioAwaitingRoom.erase(it);
+    }
+    if (m_audioAwaitingRoom.empty() && m_roomRetry)
+        m_roomRetry->stop();
+    // Complete now: what waited for them (the processing) goes on.
+    for (const auto &entry : complete)
+        entry->recording->audioWritten();
 }
 
 void OrvoTranscriptionCoordinator::tearDown()

@@ -9,9 +9,15 @@
 // for speech, the meters, the 5-second windows cut at quiet frames and their
 // transcription into lines, and the audio files.
 //
+// The speech model loads beside the recording, never before it: capture
+// begins as soon as the start's gates pass, and the windows wait for the
+// model (PendingModelRecognizer) while it loads or downloads.
+//
 // Each session records into its own OrvoRecording. `stop` hands it over
 // (recordingFinished): its windows still land in it, and a session started
-// at once records into a new one.
+// at once records into a new one. A recording that ends on a full disk keeps
+// its last audio in memory, its files open, and completes them once there is
+// room (kRoomRetry).
 //
 // Window texts, the priming prompt and feed-file transcripts never reach the
 // journal: it gets counts; the text goes only to the opt-in diagnostics file.
@@ -114,9 +120,13 @@ public:
     // A prewarmed recognizer (whisper's context: 100 MB and more) is let go
     // after this long unused, so an application left alone does not hold it.
     static constexpr std::chrono::minutes kPrewarmHold {2};
+    // A recording that ended on a full disk tries this often whether there
+    // is room for the audio that waits in memory.
+    static constexpr std::chrono::seconds kRoomRetry {2};
 
-    // Where a start is: the step it waits on (tests stop it there).
-    enum class StartStep { None, LoadingModel, WarmingModel, PromptSources, Permission, CaptureStart, FeedFile };
+    // Where a start is: the step it waits on (tests stop it there). The
+    // speech model loads beside the recording, not as a step of its start.
+    enum class StartStep { None, PromptSources, Permission, CaptureStart, FeedFile };
     Q_ENUM(StartStep)
 
     explicit OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, QObject *parent = nullptr);
@@ -178,6 +188,8 @@ public:
     const OrvoSpeechGate &speechGate() const { return m_gate; }
     qsizetype prerollCount() const { return qsizetype(m_preroll.size()); }
     bool holdsRecognizer() const { return m_stt != nullptr; }
+    // Recordings ended on a full disk whose audio still waits for room.
+    int recordingsAwaitingRoom() const { return int(m_audioAwaitingRoom.size()); }
     // Whether capture or the far-end tap is open now.
     bool holdsCapture() const;
 
@@ -215,14 +227,15 @@ signals:
     void recordingBegan(std::shared_ptr<ph::recorder::OrvoRecording> recording);
     // A recording was handed over at stop; its windows may still land.
     void recordingFinished(std::shared_ptr<ph::recorder::OrvoRecording> recording);
-    // What the user is to be told while recording (the disk that holds the
-    // recording's audio is full, has room again).
+    // What the user is to be told of a recording (the disk that holds its
+    // audio is full, has room again; the speech model did not load).
     void notice(const QString &title, const QString &sentence);
 
 private:
     friend class OrvoCaptureIntake;
     struct WindowJob;
     struct DecodeQueue;
+    struct AudioAwaitingRoom;
     void track(const std::shared_ptr<speech::SpeechRecognizer> &recognizer);
     DecodeQueue &decodeQueue(const std::shared_ptr<speech::SpeechRecognizer> &recognizer);
     void armWatchdog(DecodeQueue &queue);
@@ -233,7 +246,9 @@ private:
     bool startIsCurrent(quint64 token) const { return m_starting && token == m_startToken; }
     void failStart(const QString &status);
     void cancelStart();
-    void warmModel(quint64 token, std::shared_ptr<speech::SpeechRecognizer> recognizer);
+    // The session's recognizer: it holds the windows until the model is
+    // loaded (now, or once it is downloaded).
+    void prepareRecognizer(bool modelInPlace);
     // Lets the prewarmed recognizer go after kPrewarmHold unless a recording
     // took over.
     void releasePrewarmedLater();
@@ -252,6 +267,9 @@ private:
     void flushSide(Speaker side);
     void transcribeWindow(std::vector<float> samples, Speaker side, std::optional<CaptureTime> origin);
     void tearDown();
+    // The audio of ended recordings that waited for room, written when there
+    // is room now.
+    void retryAudioAwaitingRoom();
     void resetSessionState();
     void beginClock();
     void stopClock();
@@ -268,7 +286,8 @@ private:
     CaptureTime monotonicNow() const { return m_monotonicNow(); }
     // Says it when the audio files' disk has just run out of room (their
     // audio waits in memory), when audio had to be let go, and when what
-    // waited was written after all; `stopped`: the files were just finished.
+    // waited was written after all; `stopped`: the recording just ended (its
+    // files complete, or what waits waiting on).
     void noteAudioRoom(bool stopped = false);
     // The journal and the diagnostics file ("capture"); no user text.
     void note(const QString &line) const;
@@ -323,6 +342,10 @@ private:
     bool m_audioLost = false;
     std::unique_ptr<Timer> m_elapsedTimer;
     std::unique_ptr<Timer> m_prewarmRelease;
+    // Recordings ended while their audio waited for room, and the timer
+    // that tries them again.
+    std::vector<std::unique_ptr<AudioAwaitingRoom>> m_audioAwaitingRoom;
+    std::unique_ptr<Timer> m_roomRetry;
 
     std::vector<float> m_micBuffer;
     std::vector<float> m_sysBuffer;

@@ -25,6 +25,8 @@ using recorder::OrvoWidgetMode;
 
 QString OrvoWidgetController::processingText(const recorder::OrvoRecording &recording)
 {
+    if (recording.audioWaitsForRoom())
+        return kAudioWaitsForRoom;
     if (!recording.untranscribedWindows().isEmpty())
         return kSlowTranscription;
     if (recording.pendingTranscriptions() == 0)
@@ -427,6 +429,7 @@ void OrvoWidgetController::startProcessing(quint64 order, std::shared_ptr<record
     connect(recording.get(), &recorder::OrvoRecording::windowGivenUpChanged, this, noteProgress);
     connect(recording.get(), &recorder::OrvoRecording::windowsInFlightChanged, this, noteProgress);
     connect(recording.get(), &recorder::OrvoRecording::drained, this, noteProgress);
+    connect(recording.get(), &recorder::OrvoRecording::finished, this, noteProgress);
     // The last windows land in the recording first, then it is processed.
     recording->drainPendingTranscriptions([self, order, recording, duration] {
         if (!self)

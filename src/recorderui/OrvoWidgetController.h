@@ -123,9 +123,12 @@ public:
     // Windows of the newest recording took far longer than their audio.
     static inline const QString kSlowTranscription
         = QStringLiteral("Transcribing is slow on this computer: parts are kept as audio only");
+    // The newest recording ended on a full disk: its last audio waits.
+    static inline const QString kAudioWaitsForRoom
+        = QStringLiteral("The disk is full: the audio waits in memory until there is room");
     // The processing form's note: how much audio is left to transcribe ("12 s
-    // of audio left to transcribe"), that the transcript is done, or
-    // kSlowTranscription.
+    // of audio left to transcribe"), that the transcript is done,
+    // kSlowTranscription or kAudioWaitsForRoom.
     static QString processingText(const recorder::OrvoRecording &recording);
 
     struct Dependencies

@@ -144,18 +144,27 @@ void OrvoAudioRecorder::holdBack(const float *samples, qint64 count)
 
 QString OrvoAudioRecorder::finish()
 {
-    if (!m_finished) {
-        flush(qsizetype(m_pending.size()));
+    if (!tryFinish()) {
         // The last chance for what waits: without room it is not kept.
-        if (!writeHeldBack()) {
-            m_lost += qint64(m_heldBack.size());
-            m_heldBack = {};
-            m_silenceOwed = 0;
-        }
+        m_lost += qint64(m_heldBack.size());
+        m_heldBack = {};
+        m_silenceOwed = 0;
         m_file->close();
         m_finished = true;
     }
     return m_path;
+}
+
+bool OrvoAudioRecorder::tryFinish()
+{
+    if (m_finished)
+        return true;
+    flush(qsizetype(m_pending.size()));
+    if (!writeHeldBack())
+        return false;
+    m_file->close();
+    m_finished = true;
+    return true;
 }
 
 std::optional<std::pair<qint64, qint64>> OrvoAudioRecorder::spanMs(std::optional<TimePoint> windowStart,

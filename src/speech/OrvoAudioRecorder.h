@@ -28,7 +28,9 @@ namespace ph::speech {
 // disk has less than kHeadroomBytes free, what is final waits in memory,
 // up to kMostHeldBack samples, and is written once there is room again. Past
 // that the oldest waiting samples are let go and become silence in the
-// file, so everything after them keeps its place in the timeline.
+// file, so everything after them keeps its place in the timeline. At the
+// end, tryFinish leaves what still waits in memory, the file open, until a
+// later call finds room.
 //
 // Used from one thread at a time.
 class OrvoAudioRecorder
@@ -62,7 +64,15 @@ public:
         append(side, samples.data(), samples.size(), captureTime);
     }
     // Writes everything still pending, completes the file and returns its path.
+    // What still waits for room has its last chance here: without room it is
+    // let go (counted in lostCount).
     QString finish();
+    // Writes everything still pending and completes the file when the disk
+    // has room for what waits; else keeps it all waiting, the file open, and
+    // returns false (call again, or finish() to let it go).
+    bool tryFinish();
+    bool isFinished() const { return m_finished; }
+    QString path() const { return m_path; }
 
     // Samples that are final but wait for room on the disk.
     qsizetype heldBackCount() const { return qsizetype(m_heldBack.size()) + qsizetype(m_silenceOwed); }

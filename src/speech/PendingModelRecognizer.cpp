@@ -16,8 +16,8 @@ PendingModelRecognizer::PendingModelRecognizer(OrvoModelManager &models, Recogni
     , m_models(&models)
     , m_loader(std::move(loader))
 {
-    connect(&models, &OrvoModelManager::upgradeFinished, this, &PendingModelRecognizer::tryLoad);
-    connect(&models, &OrvoModelManager::hasModelChanged, this, &PendingModelRecognizer::tryLoad);
+    connect(&models, &OrvoModelManager::upgradeFinished, this, &PendingModelRecognizer::modelChanged);
+    connect(&models, &OrvoModelManager::hasModelChanged, this, &PendingModelRecognizer::modelChanged);
 }
 
 PendingModelRecognizer::~PendingModelRecognizer()
@@ -33,6 +33,21 @@ void PendingModelRecognizer::releaseHeld()
         held.promise->future().cancel();
         held.promise->finish();
     }
+}
+
+void PendingModelRecognizer::failHeld()
+{
+    for (Held &held : std::exchange(m_held, {})) {
+        held.promise->addResult(TranscriptionResult(TranscriptionError::NoModel));
+        held.promise->finish();
+    }
+}
+
+void PendingModelRecognizer::modelChanged()
+{
+    // A model put in place, fetched or set aside: worth another load.
+    m_failed = false;
+    tryLoad();
 }
 
 void PendingModelRecognizer::cancelCurrent()
@@ -59,6 +74,9 @@ QFuture<TranscriptionResult> PendingModelRecognizer::transcribe(std::vector<floa
     if (m_shutDown) {
         future.cancel();
         promise->finish();
+    } else if (m_failed) {
+        promise->addResult(TranscriptionResult(TranscriptionError::NoModel));
+        promise->finish();
     } else if (m_real && m_held.empty()) {
         forward(std::move(held));
     } else {
@@ -71,7 +89,7 @@ QFuture<TranscriptionResult> PendingModelRecognizer::transcribe(std::vector<floa
 
 void PendingModelRecognizer::tryLoad()
 {
-    if (m_real || m_loading || m_shutDown || !m_models)
+    if (m_real || m_loading || m_failed || m_shutDown || !m_models)
         return;
     const std::optional<QString> path = m_models->activeModelPath();
     if (!path)
@@ -84,15 +102,26 @@ void PendingModelRecognizer::tryLoad()
                 result.value()->shutDown();
             return;
         }
-        if (!result) {
-            qCWarning(lcPending, "the downloaded speech model did not load; windows stay held");
-            return;
-        }
-        m_real = result.value();
-        qCInfo(lcPending, "speech model ready: %d held windows handed on", heldCount());
         // A window's result can end the recording, and with it the last
         // reference to this recognizer: stop as soon as it is gone.
         const QPointer<PendingModelRecognizer> self(this);
+        if (!result) {
+            qCWarning(lcPending, "the speech model did not load: %d held windows given up, their audio kept",
+                      heldCount());
+            m_failed = true;
+            emit modelFailed(result.error());
+            if (self)
+                failHeld();
+            return;
+        }
+        m_real = result.value();
+        emit recognizerLoaded(m_real);
+        if (!self || m_shutDown)
+            return;
+        // Warmed first (one second of silence), so that the first window
+        // decodes at full speed; the windows queue behind it.
+        m_real->transcribe(std::vector<float>(16'000, 0.0f), QStringLiteral("en"), std::nullopt);
+        qCInfo(lcPending, "speech model loaded: %d held windows handed on behind its warm-up", heldCount());
         while (!m_held.empty()) {
             Held held = std::move(m_held.front());
             m_held.pop_front();

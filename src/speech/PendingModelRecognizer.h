@@ -1,5 +1,6 @@
 #pragma once
 
+#include "speech/LocalSTT.h"
 #include "speech/SpeechRecognizer.h"
 
 #include <QObject>
@@ -13,11 +14,14 @@ namespace ph::speech {
 
 class OrvoModelManager;
 
-// Stands in for the recognizer of a recording started while its model is
-// still being downloaded: the windows are held in the order they come and
-// handed to the real recognizer once the model is in place and loaded, so
-// the recording loses nothing. A failed download keeps them waiting for the
-// retry. Lives on the GUI thread.
+// Stands in for the recognizer of a recording, so that the recording never
+// waits for its speech model: the windows are held in the order they come
+// and handed to the real recognizer once the model is in place (it may still
+// be downloading) and loaded and warmed, so the recording loses nothing. A
+// failed download keeps them waiting for the retry. A model that does not
+// load gives them up as NoModel (their audio is what remains of them; they
+// are transcribed from it later), and so every later window, until the
+// model manager has news of a model. Lives on the GUI thread.
 class PendingModelRecognizer
     : public QObject
     , public SpeechRecognizer
@@ -34,13 +38,23 @@ public:
     // after.
     void shutDown() override;
 
+    // Loads the model in place now, not at the first window.
+    void load() { tryLoad(); }
+
     // Windows still held for the model.
     int heldCount() const { return int(m_held.size()); }
     bool hasRecognizer() const { return m_real != nullptr; }
+    // The last load failed and no model has come since.
+    bool loadFailed() const { return m_failed; }
 
 signals:
+    // The real recognizer is loaded (it is warmed and handed the held
+    // windows next).
+    void recognizerLoaded(std::shared_ptr<ph::speech::SpeechRecognizer> recognizer);
     // The model is loaded; held windows have been handed on.
     void recognizerReady();
+    // The model did not load; held windows have been given up.
+    void modelFailed(ph::speech::LocalSTTError error);
 
 private:
     struct Held
@@ -51,14 +65,17 @@ private:
         std::shared_ptr<QPromise<TranscriptionResult>> promise;
     };
     void tryLoad();
+    void modelChanged();
     void forward(Held held);
     void releaseHeld();
+    void failHeld();
 
     QPointer<OrvoModelManager> m_models;
     RecognizerLoader m_loader;
     std::shared_ptr<SpeechRecognizer> m_real;
     std::deque<Held> m_held;
     bool m_loading = false;
+    bool m_failed = false;
     bool m_shutDown = false;
 };
 

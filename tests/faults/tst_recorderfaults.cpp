@@ -1018,12 +1018,21 @@ private slots:
     }
 
     // The disk of the working audio fills while a call is recorded, and room
-    // comes back before the call ends. The user is told the audio waits in
-    // memory, then that it was written in full; the recording is kept with
-    // audio that plays its whole length, the part heard while the disk was
-    // full included (a whole utterance of it).
+    // comes back before the call ends, or only after it ended (the audio
+    // held in memory was once dropped at the end). The user is told the
+    // audio waits in memory (and, at the end, that it still waits), then
+    // that it was written in full; the recording is kept with audio that
+    // plays its whole length, the part heard while the disk was full
+    // included (a whole utterance of it).
+    void diskFullWhileRecordingLosesNothing_data()
+    {
+        QTest::addColumn<bool>("fullAtTheEnd");
+        QTest::newRow("room before the call ends") << false;
+        QTest::newRow("still full when the call ends") << true;
+    }
     void diskFullWhileRecordingLosesNothing()
     {
+        QFETCH(bool, fullAtTheEnd);
         AppHome app;
         QVERIFY(app.mountSmallDisk(app.working(), 16 * 1024 * 1024));
         TrayHost tray;
@@ -1054,11 +1063,26 @@ private slots:
                  qPrintable(app.log()));
         QCOMPARE(QFileInfo(audio.analysis).size(), heldFrom);
 
-        app.freeSmallDisk();
-        QVERIFY2(told(QStringLiteral("Disk space: There is room again: the recording's audio was written in full.")),
-                 qPrintable(notifications.shown().join(u'\n') + app.log()));
-        call.end();
-        QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+        const QString roomAgain
+            = QStringLiteral("Disk space: There is room again: the recording's audio was written in full.");
+        if (fullAtTheEnd) {
+            // The call ends on the full disk: the recording stops, its audio
+            // still waits, and the user is told so.
+            call.end();
+            QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+            QVERIFY2(told(QStringLiteral("Disk full: The disk is full: the recording has stopped, and its audio "
+                                         "waits in memory until there is room.")),
+                     qPrintable(notifications.shown().join(u'\n') + app.log()));
+            QCOMPARE(QFileInfo(audio.analysis).size(), heldFrom);
+            QVERIFY(!notifications.shown().join(u'\n').contains(roomAgain));
+            app.freeSmallDisk();
+            QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
+        } else {
+            app.freeSmallDisk();
+            QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
+            call.end();
+            QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+        }
         app.stop();
         const QString shown = notifications.shown().join(u'\n');
         QVERIFY2(!shown.contains(QStringLiteral("silence stands in its place")), qPrintable(shown));

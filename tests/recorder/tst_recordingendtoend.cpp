@@ -184,6 +184,58 @@ struct RawRecording
     }
 };
 
+// A coordinator on the test services' sound server over a folder of its own
+// (audio kept): whisper on the generated model, or a scripted recognizer
+// over a stand-in model file; `loader`, when set, in place of either's.
+struct Recorder
+{
+    QTemporaryDir dir;
+    UserDefaults defaults {UserDefaults::memoryStore()};
+    OrvoDictionaryStore dictionary {dir.path()};
+    std::shared_ptr<test::ScriptedRecognizer> scripted = std::make_shared<test::ScriptedRecognizer>(
+        QStringList {QStringLiteral("window one"), QStringLiteral("window two"), QStringLiteral("window three"),
+                     QStringLiteral("window four"), QStringLiteral("window five"), QStringLiteral("window six")});
+    std::unique_ptr<speech::OrvoModelManager> models;
+    std::unique_ptr<OrvoTranscriptionCoordinator> coordinator;
+
+    bool make(bool whisper, speech::RecognizerLoader loader = {})
+    {
+        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
+        defaults.set(QString::fromLatin1(kKeepAudioKey), true);
+        speech::OrvoModelManager::Settings settings;
+        if (whisper) {
+            settings.resourceModelPath = test::testModelPath();
+            if (!QFile::exists(settings.resourceModelPath))
+                return false;
+        } else {
+            settings.resourceModelPath = dir.filePath(QStringLiteral("model.bin"));
+            QFile model(settings.resourceModelPath);
+            if (!model.open(QIODevice::WriteOnly) || model.write("model") != 5)
+                return false;
+        }
+        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
+        models = std::make_unique<speech::OrvoModelManager>(settings);
+        OrvoTranscriptionCoordinator::Dependencies deps;
+        deps.loader = loader ? std::move(loader)
+            : whisper        ? speech::LocalSTT::loader()
+                             : test::ScriptedRecognizer::loader(scripted);
+        deps.defaults = &defaults;
+        deps.dictionary = &dictionary;
+        deps.temporaryFolder = dir.path();
+        deps.switches = OrvoDeveloperSwitches();
+        coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*models, std::move(deps));
+        return true;
+    }
+};
+
+double rms(const std::vector<float> &samples, size_t from, size_t count)
+{
+    double sum = 0;
+    for (size_t i = from; i < from + count && i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(std::max<size_t>(count, 1)));
+}
+
 } // namespace
 
 class TestRecordingEndToEnd : public QObject
@@ -285,32 +337,10 @@ private slots:
     void recordsBothSidesInLine()
     {
         QFETCH(bool, whisper);
-        QTemporaryDir dir;
-        UserDefaults defaults(UserDefaults::memoryStore());
-        defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        OrvoDictionaryStore dictionary(dir.path());
-        auto scripted = std::make_shared<test::ScriptedRecognizer>(
-            QStringList {QStringLiteral("window one"), QStringLiteral("window two"), QStringLiteral("window three"),
-                         QStringLiteral("window four"), QStringLiteral("window five"), QStringLiteral("window six")});
-        speech::OrvoModelManager::Settings settings;
-        if (whisper) {
-            settings.resourceModelPath = test::testModelPath();
-            QVERIFY2(QFile::exists(settings.resourceModelPath), "the generated test model is missing");
-        } else {
-            settings.resourceModelPath = dir.filePath(QStringLiteral("model.bin"));
-            QFile model(settings.resourceModelPath);
-            QVERIFY(model.open(QIODevice::WriteOnly));
-            model.write("model");
-        }
-        settings.modelsFolder = dir.filePath(QStringLiteral("Models"));
-        speech::OrvoModelManager models(settings);
-        OrvoTranscriptionCoordinator::Dependencies deps;
-        deps.loader = whisper ? speech::LocalSTT::loader() : test::ScriptedRecognizer::loader(scripted);
-        deps.defaults = &defaults;
-        deps.dictionary = &dictionary;
-        deps.temporaryFolder = dir.path();
-        deps.switches = OrvoDeveloperSwitches();
-        OrvoTranscriptionCoordinator coordinator(models, std::move(deps));
+        Recorder recorder;
+        QVERIFY2(recorder.make(whisper), "the generated test model is missing");
+        OrvoTranscriptionCoordinator &coordinator = *recorder.coordinator;
+        const std::shared_ptr<test::ScriptedRecognizer> &scripted = recorder.scripted;
         QSignalSpy finished(&coordinator, &OrvoTranscriptionCoordinator::recordingFinished);
 
         coordinator.start(true);
@@ -376,6 +406,88 @@ private slots:
         QVERIFY2(std::fabs(offsetMs) < 20.0, qPrintable(QStringLiteral("sides %1 ms apart").arg(offsetMs)));
         // The pre-roll kept what came before the first voice.
         QVERIFY2(left >= kLeftAt * 3 / 4, qPrintable(QStringLiteral("first voice at %1 samples").arg(left)));
+    }
+
+    // The fault: a start loaded and warmed its speech model before it opened
+    // the microphone and the far end, so the first seconds of the call (2.5 s
+    // on a quiet machine, 12 s on a busy one) were never recorded. With the
+    // model's load held until the call's speech has played, the recording
+    // runs from the start: it began before the speech, its audio holds both
+    // voices from their first words, the kept audio plays as long, and the
+    // windows, held meanwhile, are transcribed once the model is there.
+    void aSlowModelLoadKeepsTheSpeechFromTheStart()
+    {
+        auto load = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
+        int loads = 0;
+        Recorder recorder;
+        QVERIFY(recorder.make(false, [&](const QString &) {
+            ++loads;
+            load->start();
+            return load->future();
+        }));
+        OrvoTranscriptionCoordinator &coordinator = *recorder.coordinator;
+        QSignalSpy finished(&coordinator, &OrvoTranscriptionCoordinator::recordingFinished);
+
+        const QDateTime clicked = QDateTime::currentDateTimeUtc();
+        coordinator.start(false);
+        QTRY_VERIFY_WITH_TIMEOUT(coordinator.isRunning() && !coordinator.isStarting(), kWait);
+        QCOMPARE(loads, 1); // still loading
+        const QDateTime spoken = QDateTime::currentDateTimeUtc();
+        QProcess player;
+        player.start(QStringLiteral("paplay"), {QStringLiteral("-d"), QStringLiteral("ph_speaker"), m_file});
+        QVERIFY(player.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(player.state() == QProcess::NotRunning, kWait);
+        QCOMPARE(player.exitCode(), 0);
+        QVERIFY(recorder.scripted->windows.empty());
+
+        load->addResult(
+            speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recorder.scripted)));
+        load->finish();
+        coordinator.stop();
+        QCOMPARE(finished.size(), 1);
+        const auto recording = finished.at(0).at(0).value<std::shared_ptr<OrvoRecording>>();
+        bool drained = false;
+        recording->drainPendingTranscriptions([&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
+
+        // It counts from the start, before the speech.
+        QVERIFY(recording->startedAt());
+        qInfo("the recording began %lld ms after the start, %lld ms before the speech was played",
+              clicked.msecsTo(*recording->startedAt()), recording->startedAt()->msecsTo(spoken));
+        QVERIFY(*recording->startedAt() >= clicked.addMSecs(-1));
+        QVERIFY(*recording->startedAt() <= spoken);
+
+        // Both voices are there from their first words: where each sits in
+        // the analysis audio, its first second is as loud as played.
+        const auto wav = speech::readAudioFile(recording->analysisAudioPath().value_or(QString()));
+        QVERIFY(wav);
+        for (const std::vector<float> *voiceSamples : {&m_left, &m_right}) {
+            const qint64 at = lagOf(wav->samples, *voiceSamples);
+            const double heard = rms(wav->samples, size_t(at), kRate);
+            const double played = rms(*voiceSamples, 0, kRate);
+            qInfo("a voice at %lld ms of the recording, its first second at %.3f of %.3f", at * 1000 / kRate, heard,
+                  played);
+            QVERIFY(at + qint64(voiceSamples->size()) <= qint64(wav->samples.size()));
+            QVERIFY2(heard >= played * 0.5, qPrintable(QStringLiteral("%1 of %2").arg(heard).arg(played)));
+        }
+        const auto kept = speech::readAudioFile(recording->keptAudioPath().value_or(QString()));
+        QVERIFY(kept);
+        QVERIFY2(qint64(kept->samples.size()) >= qint64(wav->samples.size()) - kRate / 5,
+                 qPrintable(QStringLiteral("%1 of %2 samples").arg(kept->samples.size()).arg(wav->samples.size())));
+
+        // The windows held while the model loaded are transcribed, both sides.
+        QCOMPARE(recorder.scripted->warmUps, 1);
+        QVERIFY(!recorder.scripted->windows.empty());
+        bool me = false;
+        bool them = false;
+        for (const TranscriptLine &line : recording->lines()) {
+            me |= line.speaker == Speaker::Me;
+            them |= line.speaker == Speaker::Them;
+        }
+        QVERIFY(me && them);
+        QCOMPARE(loads, 1);
+        recording->discardKeptAudio();
+        recording->discardAnalysisAudio();
     }
 };
 

@@ -495,9 +495,18 @@ private slots:
     // records (it lost some seconds of both files, and nothing was said):
     // nothing is written to it meanwhile, the audio waits and the user is
     // told; once there is room, all of it is written in its place, and that
-    // is said too.
+    // is said too. A disk still full when the recording ends (its audio was
+    // let go there) keeps the audio waiting, the recording unfinished, and
+    // completes it once there is room.
+    void aDiskThatFillsWhileRecordingLosesNoAudio_data()
+    {
+        QTest::addColumn<bool>("fullAtTheEnd");
+        QTest::newRow("room before the end") << false;
+        QTest::newRow("still full at the end") << true;
+    }
     void aDiskThatFillsWhileRecordingLosesNoAudio()
     {
+        QFETCH(bool, fullAtTheEnd);
         qint64 free = qint64(1) << 30;
         test::RecordingRigOptions options;
         options.keepAudio = true;
@@ -516,17 +525,39 @@ private slots:
                 free = 0;
             if (s == 5 || s == 11)
                 QCOMPARE(told.size(), s == 5 ? 0 : 1);
-            if (s == 12)
+            if (s == 12 && !fullAtTheEnd)
                 free = qint64(1) << 30;
             rig.coordinator->ingest(Speaker::Me, tone(16'000, 0.1f, qint64(s) * 16'000), rig.at(double(s)));
         }
-        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.size(), fullAtTheEnd ? 1 : 2);
         QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Disk full"));
         QVERIFY(told.at(0).at(1).toString().startsWith(QStringLiteral("The disk is full: the recording goes on")));
-        QCOMPARE(told.at(1).at(1).toString(),
-                 QStringLiteral("There is room again: the recording's audio was written in full."));
+        const QString roomAgain = QStringLiteral("There is room again: the recording's audio was written in full.");
         rig.coordinator->stop();
         const auto recording = rig.coordinator->lastRecording();
+        if (fullAtTheEnd) {
+            // Stopped on a full disk: said, and the audio waits.
+            QCOMPARE(told.size(), 2);
+            QCOMPARE(told.at(1).at(1).toString(),
+                     QStringLiteral("The disk is full: the recording has stopped, and its audio waits in memory "
+                                    "until there is room. Free some space to keep all of it."));
+            bool drained = false;
+            recording->drainPendingTranscriptions([&] { drained = true; });
+            QVERIFY(recording->audioWaitsForRoom());
+            QVERIFY(recording->isCapturing());
+            rig.clock.advance(OrvoTranscriptionCoordinator::kRoomRetry * 3);
+            QVERIFY(!drained);
+            QCOMPARE(told.size(), 2);
+            QCOMPARE(rig.coordinator->recordingsAwaitingRoom(), 1);
+            free = qint64(1) << 30;
+            rig.clock.advance(OrvoTranscriptionCoordinator::kRoomRetry);
+            QVERIFY(drained);
+            QVERIFY(!recording->audioWaitsForRoom());
+            QVERIFY(!recording->isCapturing());
+            QCOMPARE(rig.coordinator->recordingsAwaitingRoom(), 0);
+        }
+        QCOMPARE(told.size(), fullAtTheEnd ? 3 : 2);
+        QCOMPARE(told.last().at(1).toString(), roomAgain);
         const auto wav = speech::readAudioFile(*recording->analysisAudioPath());
         QVERIFY(wav);
         const std::vector<float> all = tone(qint64(kSeconds) * 16'000);
@@ -539,13 +570,108 @@ private slots:
         recording->discardAnalysisAudio();
     }
 
+    // The fault: a start loaded and warmed its speech model before it
+    // opened the microphone, so the first seconds of speech (up to twelve on
+    // a busy machine) were never recorded. The recording begins at the start
+    // whatever the model takes: its windows wait for the model and are
+    // transcribed once it is loaded; a model that does not load is told and
+    // its windows are kept as audio, transcribed from it once a model loads;
+    // a stop while the model loads leaves nothing open.
+    void theRecordingDoesNotWaitForTheModel_data()
+    {
+        QTest::addColumn<QString>("load");
+        QTest::newRow("the model loads later") << QStringLiteral("loads");
+        QTest::newRow("the model does not load") << QStringLiteral("fails");
+        QTest::newRow("stopped while the model loads") << QStringLiteral("stopped");
+    }
+    void theRecordingDoesNotWaitForTheModel()
+    {
+        QFETCH(QString, load);
+        auto recognizer
+            = std::make_shared<test::ScriptedRecognizer>(QStringList {QStringLiteral("first"), QStringLiteral("far")});
+        auto held = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
+        int loads = 0;
+        speech::RecognizerLoader loader = [&](const QString &path) {
+            if (loads++ > 0)
+                return test::ScriptedRecognizer::loader(recognizer)(path);
+            held->start();
+            return held->future();
+        };
+        Rig rig({}, OrvoDeveloperSwitches(), loader);
+        QSignalSpy told(rig.coordinator.get(), &OrvoTranscriptionCoordinator::notice);
+        const QDateTime clicked = rig.clock.now();
+        QVERIFY(rig.startAndWait(false));
+        QCOMPARE(loads, 1);
+        QCOMPARE(rig.coordinator->status(), QStringLiteral("Listening - you + others"));
+        const auto recording = rig.coordinator->currentRecording();
+        QCOMPARE(recording->startedAt(), std::optional(clicked));
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.feed(Speaker::Them, tone(40'000), 1.0);
+        QCOMPARE(recording->pendingTranscriptions(), 1);
+        QVERIFY(recognizer->windows.empty());
+
+        if (load == QLatin1String("stopped")) {
+            rig.coordinator->stop();
+            QVERIFY(!rig.coordinator->holdsCapture());
+            QVERIFY(!rig.coordinator->holdsRecognizer());
+            QTRY_COMPARE_WITH_TIMEOUT(rig.server.openSources(), QStringList(), kWait);
+        }
+        if (load == QLatin1String("fails")) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^ORVO model load failed: "));
+            held->addResult(speech::RecognizerLoadResult(speech::LocalSTTError::CouldNotInitializeContext));
+        } else {
+            held->addResult(
+                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
+        }
+        held->finish();
+        if (load != QLatin1String("stopped")) {
+            QTRY_COMPARE_WITH_TIMEOUT(recording->pendingTranscriptions(), 0, kWait);
+            rig.coordinator->stop();
+        }
+        bool drained = false;
+        recording->drainPendingTranscriptions([&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
+        // Every second heard is in the audio, from the start on.
+        const auto wav = speech::readAudioFile(recording->analysisAudioPath().value_or(QString()));
+        QVERIFY(wav);
+        QVERIFY(wav->samples.size() >= size_t(80'000));
+        QVERIFY(std::abs(wav->samples[160] - tone(161).back()) < 1e-3);
+        QCOMPARE(loads, 1);
+        if (load != QLatin1String("fails")) {
+            QCOMPARE(recognizer->warmUps, 1);
+            QCOMPARE(recognizer->windows.size(), size_t(2));
+            QCOMPARE(recording->lines().size(), 2);
+            QCOMPARE(recording->lines().at(0).text, QStringLiteral("first"));
+            QCOMPARE(recording->lines().at(1).text, QStringLiteral("far"));
+            QCOMPARE(told.size(), 0);
+            return;
+        }
+        // Told, and kept: both windows wait as audio, and a model that
+        // loads later transcribes them from it.
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Speech model"));
+        QCOMPARE(told.at(0).at(1).toString(),
+                 QStringLiteral("Couldn't load model: ")
+                     + speech::localSTTErrorText(speech::LocalSTTError::CouldNotInitializeContext)
+                     + QStringLiteral(" The recording keeps its audio and is transcribed once a speech model loads."));
+        QVERIFY(recording->lines().isEmpty());
+        QCOMPARE(recording->untranscribedWindows().size(), 2);
+        QObject context;
+        QList<OrvoTranscriptionCoordinator::LaterText> later;
+        rig.coordinator->transcribeLater(
+            std::vector<float>(wav->samples.begin(), wav->samples.begin() + 80'000), &context,
+            [&later](const OrvoTranscriptionCoordinator::LaterText &text) { later << text; });
+        QTRY_COMPARE_WITH_TIMEOUT(later.size(), 1, kWait);
+        QVERIFY(later.first());
+        QCOMPARE(*later.first(), QStringLiteral("first"));
+        recording->discardAnalysisAudio();
+    }
+
     // The fault: a stop during a start was lost, and the microphone opened
     // afterwards. Stopped at any step, the start ends and nothing stays open.
     void stopDuringStartLeavesNothingOpen_data()
     {
         QTest::addColumn<StartStep>("step");
-        QTest::newRow("model load") << StartStep::LoadingModel;
-        QTest::newRow("warm-up") << StartStep::WarmingModel;
         QTest::newRow("prompt sources") << StartStep::PromptSources;
         QTest::newRow("permission") << StartStep::Permission;
         QTest::newRow("capture start") << StartStep::CaptureStart;
@@ -553,19 +679,8 @@ private slots:
     void stopDuringStartLeavesNothingOpen()
     {
         QFETCH(StartStep, step);
-        auto loadPromise = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
         std::shared_ptr<test::ScriptedRecognizer> recognizer = std::make_shared<test::ScriptedRecognizer>();
-        int loads = 0;
-        speech::RecognizerLoader loader = [&](const QString &) {
-            if (step == StartStep::LoadingModel && loads++ == 0) {
-                loadPromise->start();
-                return loadPromise->future();
-            }
-            return QtFuture::makeReadyFuture(
-                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
-        };
-        Rig rig({}, OrvoDeveloperSwitches(), loader);
-        recognizer->holdWarmUp = step == StartStep::WarmingModel;
+        Rig rig({}, OrvoDeveloperSwitches(), test::ScriptedRecognizer::loader(recognizer));
         auto sourcesPromise = std::make_shared<QPromise<OrvoPromptBuilder::Sources>>();
         if (step == StartStep::PromptSources) {
             rig.coordinator->setPromptSourcesProvider([sourcesPromise] {
@@ -592,12 +707,6 @@ private slots:
         QCOMPARE(rig.coordinator->status(), QString());
 
         // What the start waited for arrives late and changes nothing.
-        if (step == StartStep::LoadingModel) {
-            loadPromise->addResult(
-                speech::RecognizerLoadResult(std::static_pointer_cast<speech::SpeechRecognizer>(recognizer)));
-            loadPromise->finish();
-        }
-        recognizer->release();
         if (step == StartStep::PromptSources) {
             sourcesPromise->addResult(OrvoPromptBuilder::Sources());
             sourcesPromise->finish();
@@ -612,7 +721,6 @@ private slots:
         QVERIFY(orvoFiles(rig.tmp()).isEmpty());
         // The next start goes ahead.
         rig.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        recognizer->holdWarmUp = false;
         rig.coordinator->setPromptSourcesProvider({});
         QVERIFY(rig.startAndWait(false));
         rig.coordinator->stop();
@@ -622,13 +730,18 @@ private slots:
     void startWhileRunningOrStartingChangesNothing()
     {
         Rig rig;
-        rig.stt->holdWarmUp = true;
+        auto sources = std::make_shared<QPromise<OrvoPromptBuilder::Sources>>();
+        rig.coordinator->setPromptSourcesProvider([sources] {
+            sources->start();
+            return sources->future();
+        });
         rig.coordinator->start(false);
         QVERIFY(rig.coordinator->isStarting());
         QSignalSpy status(rig.coordinator.get(), &OrvoTranscriptionCoordinator::statusChanged);
         rig.coordinator->start(true);
         QCOMPARE(status.size(), 0);
-        rig.stt->release();
+        sources->addResult(OrvoPromptBuilder::Sources());
+        sources->finish();
         QTRY_VERIFY_WITH_TIMEOUT(rig.coordinator->isRunning() && !rig.coordinator->isStarting(), kWait);
         rig.coordinator->start(true);
         QVERIFY(!rig.coordinator->awaitingSpeech());

@@ -135,16 +135,19 @@ records::CallSummary callSummary(QStringList findings, QStringList pains = {})
     return summary;
 }
 
-// The widget over one coordinator: a scripted recognizer whose loading the
-// test may fail or hold, a manual clock, settings in memory (audio kept).
+// The microphone refused: what the start says then.
+const QString kMicRefused = QStringLiteral(
+    "Microphone access is off. Check that a microphone is connected and allowed in the sound settings, then Start "
+    "again.");
+
+// The widget over one coordinator: a scripted recognizer (its loads
+// counted), a manual clock, settings in memory (audio kept); the test may
+// refuse the microphone or hold the start.
 struct Rig : test::RecordingRig
 {
-    enum class Load { Ready, Fail, Hold };
-
     HeldProcessing processing;
-    Load load = Load::Ready;
     int loads = 0;
-    std::vector<std::shared_ptr<QPromise<speech::RecognizerLoadResult>>> heldLoads;
+    std::shared_ptr<QPromise<recorder::OrvoPromptBuilder::Sources>> heldSources;
     bool coaching = false;
     QList<std::optional<QUuid>> opened;
     QList<qint64> openedCalls;
@@ -161,24 +164,32 @@ struct Rig : test::RecordingRig
         coordinator.reset();
     }
 
-    // Audio kept; the model loads as `load` says (counted in `loads`).
+    // Audio kept; the model's loads counted in `loads`.
     static Options options(Rig *rig)
     {
         Options options;
         options.keepAudio = true;
         options.loader = [rig](const QString &path) {
             ++rig->loads;
-            if (rig->load == Load::Fail)
-                return QtFuture::makeReadyFuture(speech::RecognizerLoadResult(speech::LocalSTTError::ModelNotFound));
-            if (rig->load == Load::Hold) {
-                auto promise = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
-                promise->start();
-                rig->heldLoads.push_back(promise);
-                return promise->future();
-            }
             return test::ScriptedRecognizer::loader(rig->stt)(path);
         };
         return options;
+    }
+
+    // The next start finds the microphone refused.
+    void refuseMicrophone()
+    {
+        defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey));
+        server.refuseSource(QStringLiteral("mic"));
+    }
+    // The next start waits (for its prompt's sources) until the test ends it.
+    void holdStart()
+    {
+        heldSources = std::make_shared<QPromise<recorder::OrvoPromptBuilder::Sources>>();
+        coordinator->setPromptSourcesProvider([sources = heldSources] {
+            sources->start();
+            return sources->future();
+        });
     }
 
     void makeWidget()
@@ -297,7 +308,7 @@ class TestWidgetController : public QObject
             rig.coordinator->setRecordGate([] { return false; });
             rig.widget->record();
         } else if (event == QLatin1String("recordFails")) {
-            rig.load = Rig::Load::Fail;
+            rig.refuseMicrophone();
             rig.widget->record();
             QVERIFY(QTest::qWaitFor([&] { return !rig.coordinator->isStarting(); }, kWait));
         } else if (event == QLatin1String("dismiss")) {
@@ -346,8 +357,6 @@ private slots:
         QTest::addColumn<QString>("shown"); // the error's message or the card's headline
 
         const QString coaching = OrvoWidgetController::kCoachingRunning;
-        const QString loadFailed
-            = QStringLiteral("Couldn't load model: ") + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound);
         const auto row = [](const char *from, const char *events, Mode to, const QString &shown = {}) {
             QTest::addRow("%s: %s", from, events)
                 << QString::fromLatin1(from) << QString::fromLatin1(events) << to << shown;
@@ -366,7 +375,7 @@ private slots:
         row("off", "recordWhileCoaching", Mode::Error, coaching);
         row("summaryReady", "recordWhileCoaching", Mode::Error, coaching);
         row("armed", "recordSignedOut", Mode::Off);
-        row("armed", "recordFails", Mode::Error, loadFailed);
+        row("armed", "recordFails", Mode::Error, kMicRefused);
         row("armed", "dismiss", Mode::Off);
         row("armed", "meetingEnds", Mode::Off);
         row("recording", "tap", Mode::Expanded);
@@ -736,10 +745,7 @@ private slots:
         QTest::addColumn<bool>("signIn");
         QTest::newRow("live call") << "coaching" << Mode::Error << OrvoWidgetController::kCoachingRunning << 0 << false;
         QTest::newRow("signed out") << "signedOut" << Mode::Off << QString() << 0 << true;
-        QTest::newRow("model fails") << "loadFails" << Mode::Error
-                                     << QStringLiteral("Couldn't load model: ")
-                + speech::localSTTErrorText(speech::LocalSTTError::ModelNotFound)
-                                     << 1 << false;
+        QTest::newRow("microphone refused") << "micRefused" << Mode::Error << kMicRefused << 1 << false;
         QTest::newRow("stopped elsewhere while starting")
             << "cancelled" << Mode::Error << OrvoWidgetController::kCheckMicrophone << 1 << false;
         QTest::newRow("stopped by the widget while starting") << "widgetStop" << Mode::Armed << QString() << 1 << false;
@@ -758,10 +764,10 @@ private slots:
         rig.coaching = refusal == QLatin1String("coaching");
         if (refusal == QLatin1String("signedOut"))
             rig.coordinator->setRecordGate([] { return false; });
-        if (refusal == QLatin1String("loadFails"))
-            rig.load = Rig::Load::Fail;
+        if (refusal == QLatin1String("micRefused"))
+            rig.refuseMicrophone();
         if (refusal == QLatin1String("cancelled") || refusal == QLatin1String("widgetStop"))
-            rig.load = Rig::Load::Hold;
+            rig.holdStart();
         rig.widget->record();
         if (refusal == QLatin1String("cancelled"))
             rig.coordinator->stop();

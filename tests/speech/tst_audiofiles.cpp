@@ -511,6 +511,45 @@ private slots:
         QFile::remove(path);
     }
 
+    // A recording that ends while its disk is full: tryFinish keeps what
+    // waits in memory and the file open, however often it is asked, and
+    // completes the file, all of it in place, once there is room.
+    void aFullDiskAtTheEndWaitsForRoom()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("end.wav"));
+        const auto start = std::chrono::steady_clock::now();
+        qint64 free = 0;
+        auto recorder = OrvoAudioRecorder::create(path, start, true, [&] { return std::optional(free); });
+        QVERIFY(recorder);
+        constexpr int kSeconds = 10;
+        for (int s = 0; s < kSeconds; ++s)
+            recorder->append(Side::Me, std::vector<float>(16'000, float(s + 1) / 64.0f), start + s * 1s);
+        for (int tries = 0; tries < 3; ++tries) {
+            QVERIFY(!recorder->tryFinish());
+            QVERIFY(!recorder->isFinished());
+            QCOMPARE(recorder->heldBackCount(), kSeconds * 16'000);
+            QCOMPARE(recorder->lostCount(), 0);
+            QVERIFY(QFileInfo(path).size() <= 44);
+        }
+        free = qint64(1) << 30;
+        QVERIFY(recorder->tryFinish());
+        QVERIFY(recorder->isFinished());
+        QCOMPARE(recorder->heldBackCount(), 0);
+        QCOMPARE(recorder->lostCount(), 0);
+        QCOMPARE(recorder->finish(), path);
+
+        SF_INFO info {};
+        SNDFILE *file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+        QVERIFY(file);
+        QCOMPARE(qint64(info.frames), qint64(kSeconds) * 16'000);
+        std::vector<float> all(size_t(info.frames));
+        QCOMPARE(sf_read_float(file, all.data(), info.frames), info.frames);
+        sf_close(file);
+        for (int s = 0; s < kSeconds; ++s)
+            QVERIFY2(std::abs(all[size_t(s * 16'000 + 8'000)] - float(s + 1) / 64.0f) < 1e-3,
+                     qPrintable(QString::number(s)));
+    }
+
     // A disk without room is not written to: what is final waits in memory
     // and is written, in its place, once there is room; past the bound the
     // oldest is let go and silence stands in its place, so everything after
