@@ -1,5 +1,6 @@
 // The application left alone: its share of a core over 10 s on every tab,
-// settings pane, the recorder widget and the minimised window, in each state
+// settings pane, the recorder widget, the minimised window and a recorded
+// meeting with its player at rest (shown and minimised), in each state
 // where it waits for something (no speech model, its download running or
 // failed, a recording kept for the model, the backend gone). The real
 // application in this process, signed in against the development backend on

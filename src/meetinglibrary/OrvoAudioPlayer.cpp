@@ -26,8 +26,14 @@ Q_LOGGING_CATEGORY(lcPlayer, "ph.meetinglibrary.player")
 
 // playbin's "flags": audio only (no video or subtitles for a recording).
 constexpr guint kAudioOnly = 0x2;
-// How long opening a file may take before it counts as failed.
-constexpr GstClockTime kOpenTimeout = 5 * GST_SECOND;
+// What the player acts on: a preroll done (the open, a start), the end, a
+// failure the media framework reports.
+constexpr auto kBusMessages = GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_EOS | GST_MESSAGE_ERROR);
+// Each preroll of any pipeline in the process gets the next number.
+std::atomic<quint64> prerolls {0};
+// How long a seek waits for its flush to settle, so that the next position
+// read is the new place; one that takes longer settles on its own.
+constexpr GstClockTime kSeekSettle = 5 * GST_SECOND;
 // The peaks are read this many samples at a time.
 constexpr size_t kPeakChunk = 16'384;
 
@@ -40,6 +46,16 @@ void ensureGstreamer()
 GstClockTime toClockTime(double seconds)
 {
     return GstClockTime(std::llround(std::max(0.0, seconds) * double(GST_SECOND)));
+}
+
+// The media framework's own words for a failure it reports.
+QString errorText(GstMessage *message)
+{
+    GError *error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = error ? QString::fromUtf8(error->message) : QString();
+    g_clear_error(&error);
+    return text;
 }
 
 struct PeakCache
@@ -62,15 +78,46 @@ PeakCache &peakCache()
 // whose clock runs on, and the first play then writes its samples as far
 // into that stream as the wait lasted: silence with the playhead at 0:00 until
 // a flush. So a play always starts from a fresh preroll.
+//
+// Opening and prerolling take as long as they take (a busy computer, a slow
+// disk): nothing waits for them. What the player acts on reaches it on the
+// main thread, marked with the preroll it came from, and only a failure the
+// media framework reports is one.
 struct OrvoAudioPlayer::Pipeline
 {
+    explicit Pipeline(OrvoAudioPlayer *owner)
+        : player(owner)
+    { }
+
+    OrvoAudioPlayer *player;
     GstElement *playbin = nullptr;
     GstBus *bus = nullptr;
     double appliedRate = 1.0;
     bool prerolled = false;
+    // The preroll under way or done; messages of earlier ones are stale.
+    std::atomic<quint64> preroll {0};
+
+    // Called on the thread that posts. Nothing stays on the bus: no one
+    // reads it.
+    static GstBusSyncReply forward(GstBus *, GstMessage *message, gpointer data)
+    {
+        const auto *self = static_cast<const Pipeline *>(data);
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        if (type & kBusMessages) {
+            OrvoAudioPlayer *player = self->player;
+            const quint64 preroll = self->preroll;
+            const QString failure = type == GST_MESSAGE_ERROR ? errorText(message) : QString();
+            QMetaObject::invokeMethod(
+                player, [player, type, preroll, failure] { player->busMessage(type, preroll, failure); },
+                Qt::QueuedConnection);
+        }
+        return GST_BUS_DROP;
+    }
 
     ~Pipeline()
     {
+        if (bus)
+            gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         if (playbin) {
             gst_element_set_state(playbin, GST_STATE_NULL);
             gst_object_unref(playbin);
@@ -79,23 +126,21 @@ struct OrvoAudioPlayer::Pipeline
             gst_object_unref(bus);
     }
 
-    bool settle() { return gst_element_get_state(playbin, nullptr, nullptr, kOpenTimeout) == GST_STATE_CHANGE_SUCCESS; }
-
-    // Prerolls at the time and rate, ready to play.
-    bool preroll(double seconds, double rate)
+    // Starts a preroll; it ends with an ASYNC_DONE or an ERROR.
+    bool startPreroll()
     {
-        prerolled = gst_element_set_state(playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE && settle();
+        prerolled = false;
         appliedRate = 1.0;
-        if (prerolled && (seconds > 0 || rate != 1.0))
-            seek(seconds, rate);
-        return prerolled;
+        preroll = ++prerolls;
+        return gst_element_set_state(playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
     }
 
-    // Back to rest: the sound-server stream closes.
+    // Back to rest: the sound-server stream closes, and whatever was posted
+    // before is of no more use.
     void rest()
     {
         gst_element_set_state(playbin, GST_STATE_READY);
-        settle();
+        preroll = ++prerolls;
         prerolled = false;
         appliedRate = 1.0;
     }
@@ -108,8 +153,7 @@ struct OrvoAudioPlayer::Pipeline
             GST_SEEK_TYPE_SET, gint64(toClockTime(seconds)), GST_SEEK_TYPE_NONE, gint64(GST_CLOCK_TIME_NONE));
         if (done)
             appliedRate = rate;
-        // Wait for the flush to settle, so the next query reads the new place.
-        settle();
+        gst_element_get_state(playbin, nullptr, nullptr, kSeekSettle);
         return done;
     }
 };
@@ -132,23 +176,38 @@ bool OrvoAudioPlayer::isTicking() const
 
 void OrvoAudioPlayer::load(const QString &path)
 {
-    if (m_pipeline && path == m_path) {
-        // Back on the same meeting after a stop: the playhead moves again.
-        if (!isTicking())
-            startTicker();
+    if (path == m_path && (m_loaded || m_opening))
         return;
-    }
+    open(path);
+}
+
+void OrvoAudioPlayer::retry()
+{
+    if (!m_loaded && !m_opening && !m_path.isEmpty())
+        open(m_path);
+}
+
+void OrvoAudioPlayer::open(const QString &path)
+{
+    m_ticker.reset();
     m_pipeline.reset();
     m_path = path;
     m_atEnd = false;
+    m_starting = false;
+    const bool wasLoaded = m_loaded;
+    const bool wasOpening = m_opening;
+    m_loaded = false;
+    m_opening = false;
+    m_duration = 0;
+    setPlaying(false);
+    setPosition(0);
     ensureGstreamer();
-    auto pipeline = std::make_unique<Pipeline>();
+    auto pipeline = std::make_unique<Pipeline>(this);
     pipeline->playbin = gst_element_factory_make("playbin", nullptr);
-    bool opened = false;
-    gint64 length = 0;
+    gchar *uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
     if (!pipeline->playbin) {
         qCWarning(lcPlayer) << "GStreamer has no playbin: the recording cannot be played";
-    } else {
+    } else if (uri) {
         gst_object_ref_sink(pipeline->playbin);
         pipeline->bus = gst_element_get_bus(pipeline->playbin);
         // scaletempo keeps the pitch when the rate changes.
@@ -156,34 +215,81 @@ void OrvoAudioPlayer::load(const QString &path)
             g_object_set(pipeline->playbin, "audio-filter", tempo, nullptr);
         else
             qCWarning(lcPlayer) << "GStreamer has no scaletempo: faster playback raises the pitch";
-        g_object_set(pipeline->playbin, "flags", kAudioOnly, nullptr);
-        gchar *uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
-        if (uri) {
-            g_object_set(pipeline->playbin, "uri", uri, nullptr);
-            g_free(uri);
-            opened = pipeline->preroll(0, 1.0)
-                && gst_element_query_duration(pipeline->playbin, GST_FORMAT_TIME, &length) && length > 0;
-        }
+        g_object_set(pipeline->playbin, "flags", kAudioOnly, "uri", uri, nullptr);
+        gst_bus_set_sync_handler(pipeline->bus, &Pipeline::forward, pipeline.get(), nullptr);
+        m_opening = pipeline->startPreroll();
+        if (m_opening)
+            m_pipeline = std::move(pipeline);
     }
-    if (opened) {
-        m_pipeline = std::move(pipeline);
-        m_pipeline->rest();
-    } else {
+    g_free(uri);
+    if (!m_opening)
         qCInfo(lcPlayer) << "the kept recording could not be opened";
-    }
-    const bool wasLoaded = m_loaded;
-    const double wasDuration = m_duration;
-    m_loaded = m_pipeline != nullptr;
-    m_duration = m_loaded ? double(length) / double(GST_SECOND) : 0;
-    setPlaying(false);
-    setPosition(0);
-    if (wasLoaded != m_loaded || wasDuration != m_duration)
+    if (wasLoaded || wasOpening != m_opening)
         emit loadedChanged();
-    startTicker();
+}
+
+void OrvoAudioPlayer::busMessage(int type, quint64 preroll, const QString &failure)
+{
+    // From a pipeline gone since, or from before its last rest.
+    if (!m_pipeline || preroll != m_pipeline->preroll)
+        return;
+    if (m_opening) {
+        opened(type == GST_MESSAGE_ASYNC_DONE, failure);
+    } else if (m_starting) {
+        started(type == GST_MESSAGE_ASYNC_DONE, failure);
+    } else if (type != GST_MESSAGE_ASYNC_DONE && m_loaded) {
+        // At the end (or a failure mid-file): at rest, the playhead at the end.
+        if (type == GST_MESSAGE_ERROR)
+            qCWarning(lcPlayer).noquote() << "playback stopped on an error:" << failure;
+        m_pipeline->rest();
+        m_ticker.reset();
+        m_atEnd = true;
+        setPlaying(false);
+        setPosition(m_duration);
+    }
+}
+
+void OrvoAudioPlayer::opened(bool prerolled, const QString &failure)
+{
+    m_opening = false;
+    gint64 length = 0;
+    if (prerolled && gst_element_query_duration(m_pipeline->playbin, GST_FORMAT_TIME, &length) && length > 0) {
+        m_pipeline->rest();
+        m_loaded = true;
+        m_duration = double(length) / double(GST_SECOND);
+    } else {
+        qCInfo(lcPlayer).noquote() << "the kept recording could not be opened:"
+                                   << (failure.isEmpty() ? QStringLiteral("it holds no sound") : failure);
+        m_pipeline.reset();
+    }
+    emit loadedChanged();
+}
+
+void OrvoAudioPlayer::started(bool prerolled, const QString &failure)
+{
+    m_starting = false;
+    if (!prerolled) {
+        qCWarning(lcPlayer).noquote() << "the kept recording could not be started:" << failure;
+        m_pipeline->rest();
+        m_ticker.reset();
+        setPlaying(false);
+        return;
+    }
+    // Paused again before the start was done: back to rest.
+    if (!m_playing) {
+        m_pipeline->rest();
+        return;
+    }
+    m_pipeline->prerolled = true;
+    if (m_position > 0 || m_rate != 1.0)
+        m_pipeline->seek(m_position, m_rate);
+    gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
 }
 
 void OrvoAudioPlayer::startTicker()
 {
+    if (isTicking())
+        return;
     m_ticker = m_clock.createTimer();
     connect(m_ticker.get(), &Timer::timeout, this, &OrvoAudioPlayer::tick);
     m_ticker->start(kTick);
@@ -191,20 +297,8 @@ void OrvoAudioPlayer::startTicker()
 
 void OrvoAudioPlayer::tick()
 {
-    if (!m_pipeline)
+    if (!m_loaded)
         return;
-    while (GstMessage *message
-           = gst_bus_pop_filtered(m_pipeline->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-        const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-        gst_message_unref(message);
-        if (!ended)
-            qCWarning(lcPlayer) << "playback stopped on an error";
-        // At the end (or a failure mid-file): at rest, the playhead at the end.
-        m_pipeline->rest();
-        m_atEnd = true;
-        setPlaying(false);
-        setPosition(m_duration);
-    }
     // A file whose length grows as it is read (one its writer never closed
     // reads as long as its first fragment at first): learnt again as it plays.
     gint64 length = 0;
@@ -218,7 +312,7 @@ void OrvoAudioPlayer::tick()
 
 double OrvoAudioPlayer::currentTime() const
 {
-    if (!m_pipeline)
+    if (!m_loaded)
         return m_position;
     if (m_atEnd)
         return m_duration;
@@ -232,12 +326,15 @@ double OrvoAudioPlayer::currentTime() const
 
 void OrvoAudioPlayer::togglePlayback()
 {
-    if (!m_pipeline)
+    if (!m_loaded)
         return;
     if (m_playing) {
-        gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
-        setPlaying(false);
+        // Paused: nothing moves, so nothing is read until the next play.
+        if (m_pipeline->prerolled)
+            gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
+        m_ticker.reset();
         setPosition(currentTime());
+        setPlaying(false);
         return;
     }
     if (m_atEnd)
@@ -247,17 +344,23 @@ void OrvoAudioPlayer::togglePlayback()
 
 void OrvoAudioPlayer::play()
 {
-    if (!m_pipeline->prerolled) {
-        if (!m_pipeline->preroll(m_position, m_rate)) {
-            qCWarning(lcPlayer) << "the kept recording could not be started";
-            m_pipeline->rest();
-            return;
-        }
-    } else {
-        applyRate();
-    }
-    gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
     setPlaying(true);
+    startTicker();
+    if (m_pipeline->prerolled) {
+        applyRate();
+        gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
+        return;
+    }
+    // From rest: it plays once prerolled (started), at the playhead then.
+    if (m_starting)
+        return;
+    m_starting = m_pipeline->startPreroll();
+    if (!m_starting) {
+        qCWarning(lcPlayer) << "the kept recording could not be started";
+        m_pipeline->rest();
+        m_ticker.reset();
+        setPlaying(false);
+    }
 }
 
 double OrvoAudioPlayer::clamped(double seconds) const
@@ -278,7 +381,7 @@ void OrvoAudioPlayer::moveTo(double seconds)
 
 void OrvoAudioPlayer::playFrom(double seconds)
 {
-    if (!m_pipeline)
+    if (!m_loaded)
         return;
     moveTo(seconds);
     play();
@@ -286,14 +389,14 @@ void OrvoAudioPlayer::playFrom(double seconds)
 
 void OrvoAudioPlayer::seek(double seconds)
 {
-    if (!m_pipeline)
+    if (!m_loaded)
         return;
     moveTo(seconds);
 }
 
 void OrvoAudioPlayer::skipBack()
 {
-    if (!m_pipeline)
+    if (!m_loaded)
         return;
     seek(currentTime() - kSkipBackSeconds);
 }
@@ -307,22 +410,23 @@ void OrvoAudioPlayer::cycleRate()
     else
         m_rate = 1.0;
     emit rateChanged();
-    if (m_pipeline && !m_atEnd)
+    if (m_loaded && !m_atEnd)
         applyRate();
 }
 
 void OrvoAudioPlayer::applyRate()
 {
-    if (m_pipeline && m_pipeline->prerolled && m_pipeline->appliedRate != m_rate)
+    if (m_loaded && m_pipeline->prerolled && m_pipeline->appliedRate != m_rate)
         m_pipeline->seek(currentTime(), m_rate);
 }
 
 void OrvoAudioPlayer::stop()
 {
-    if (m_pipeline) {
+    if (m_loaded) {
         setPosition(currentTime());
         m_pipeline->rest();
     }
+    m_starting = false;
     m_ticker.reset();
     setPlaying(false);
 }

@@ -2,8 +2,9 @@
 
 // The player of one stored meeting's kept recording: play, pause, seek, skip
 // back 15 s and three speeds (1×, 1.5×, 2×) that keep the voice's pitch, with
-// the position refreshed every 0.1 s for the player bar. It plays through a
-// GStreamer playbin whose audio filter is scaletempo, out to the sound server.
+// the position refreshed every 0.1 s for the player bar while it plays (at
+// rest nothing moves, and nothing is read). It plays through a GStreamer
+// playbin whose audio filter is scaletempo, out to the sound server.
 // Main thread only, except the waveform peaks, which are decoded on a pool
 // thread and kept in one cache for the whole process.
 
@@ -28,6 +29,7 @@ class OrvoAudioPlayer : public QObject
     QML_UNCREATABLE("A meeting's detail owns its player.")
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool isOpening READ isOpening NOTIFY loadedChanged)
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY loadedChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
@@ -41,18 +43,24 @@ public:
 
     bool isPlaying() const { return m_playing; }
     bool isLoaded() const { return m_loaded; }
+    // The last load's file is being opened: neither loaded nor failed yet.
+    bool isOpening() const { return m_opening; }
     double position() const { return m_position; }
     double duration() const { return m_duration; }
     double rate() const { return m_rate; }
     QString loadedPath() const { return m_path; }
+    // The playhead is refreshed: only while playing.
     bool isTicking() const;
 
-    // Opens the file unless it is the one loaded (then only a stopped ticker
-    // starts again); the state starts over. A file that does not open leaves
-    // the player unloaded and says nothing. A file whose length grows as it
-    // is read (one left fragmented by a recording that was cut off) has its
-    // duration learnt again as it plays.
+    // Opens the file unless it is the one loaded or being opened; the state
+    // starts over. The open goes on for as long as it takes (isOpening), and
+    // ends loaded, or unloaded when the media framework reports a failure
+    // (logged, nothing else said). A file whose length grows as it is read
+    // (one left fragmented by a recording that was cut off) has its duration
+    // learnt again as it plays.
     void load(const QString &path);
+    // Opens the last load's file again when it did not open.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void togglePlayback();
     // Moves to the time, clamped to the recording, and plays.
     Q_INVOKABLE void playFrom(double seconds);
@@ -117,6 +125,14 @@ signals:
 private:
     struct Pipeline;
 
+    void open(const QString &path);
+    // A message of the pipeline's (a GstMessageType), posted during the
+    // preroll numbered `preroll`, on the main thread.
+    void busMessage(int type, quint64 preroll, const QString &failure);
+    // The open, or a play's start from rest, is done: prerolled, or not
+    // (the media framework's `failure`).
+    void opened(bool prerolled, const QString &failure);
+    void started(bool prerolled, const QString &failure);
     void tick();
     void startTicker();
     void setPlaying(bool playing);
@@ -134,6 +150,8 @@ private:
     QString m_path;
     bool m_playing = false;
     bool m_loaded = false;
+    bool m_opening = false;
+    bool m_starting = false; // a play waits for its preroll
     bool m_atEnd = false;
     double m_position = 0;
     double m_duration = 0;

@@ -157,14 +157,17 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
     const bool waited = m_waiting.erase(recording->id()) > 0;
     if (waited)
         emit keptRecordingsChanged();
+    const bool stoppedBeforeQuit = m_stoppedBeforeQuit.count(recording->id()) > 0;
     auto run = std::make_shared<Run>();
     run->recording = recording;
     run->durationSeconds = recording->isFinished() ? recording->durationSeconds() : durationSeconds;
     // Whatever the outcome, the run is over: a meeting that could not be
     // written is kept as such by then.
     QPointer<OrvoPostRecording> owner(this);
-    run->done = [owner, id = recording->id(), waited, done = std::move(done)](PostRecordingOutcome outcome) {
+    run->done = [owner, id = recording->id(), waited, stoppedBeforeQuit,
+                 done = std::move(done)](PostRecordingOutcome outcome) {
         outcome.waited = waited;
+        outcome.stoppedBeforeQuit = stoppedBeforeQuit;
         if (owner)
             owner->runEnded(id, outcome);
         done(outcome);

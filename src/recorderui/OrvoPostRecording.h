@@ -154,6 +154,7 @@ public:
     void forget(const std::shared_ptr<recorder::OrvoRecording> &recording) override;
     void retry() override;
     QList<KeptRecording> keptRecordings() const override;
+    void quitting() override;
     void close() override;
 
     // Stores the meetings kept after a failed save (their audio moved in,
@@ -265,6 +266,9 @@ private:
     // Held recordings whose run ended without a meeting, and why (the state
     // the menus show); run again by retry().
     std::map<QUuid, QString> m_waiting;
+    // Held recordings that had been stopped before the application quit
+    // (their record says so for the next start).
+    std::set<QUuid> m_stoppedBeforeQuit;
     // Held recordings tried again by themselves: how often so far, and the
     // timer of the next try.
     struct LaterTry

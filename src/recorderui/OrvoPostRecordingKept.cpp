@@ -180,7 +180,8 @@ void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
                          {"pendingWindows", recording.pendingTranscriptions()},
                          {"keptAudio", textOrNull(recording.keptAudioPath())},
                          {"analysisAudio", textOrNull(recording.analysisAudioPath())},
-                         {"waiting", textOrNull(waitingFor(recording.id()))}}}};
+                         {"waiting", textOrNull(waitingFor(recording.id()))},
+                         {"stoppedBeforeQuit", m_stoppedBeforeQuit.count(recording.id()) > 0}}}};
     if (const recorder::StoreWrite written
         = recorder::writeOwnStoreFile(heldRecordingPath(recording.id()), json::dumpPretty(record));
         !written)
@@ -201,6 +202,7 @@ void OrvoPostRecording::release(const QUuid &recordingId)
     disconnect(it->second.get(), nullptr, this, nullptr);
     m_held.erase(it);
     m_journalOnly.erase(recordingId);
+    m_stoppedBeforeQuit.erase(recordingId);
     m_laterTries.erase(recordingId);
     const bool listed = m_waiting.erase(recordingId) > 0;
     QFile::remove(heldRecordingPath(recordingId));
@@ -269,6 +271,14 @@ QList<KeptRecording> OrvoPostRecording::keptRecordings() const
         kept.append({id, it->second->startedAt(), it->second->durationSeconds(), state});
     }
     return kept;
+}
+
+void OrvoPostRecording::quitting()
+{
+    for (const auto &[id, recording] : m_held) {
+        if (recording->isFinished())
+            m_stoppedBeforeQuit.insert(id);
+    }
 }
 
 void OrvoPostRecording::close()
@@ -470,6 +480,10 @@ bool OrvoPostRecording::restartKept(const Json &value, const QString &fileName, 
     // recording that was interrupted.
     if (const std::optional<QString> waiting = optionalText(kept.value("waiting", Json())))
         m_waiting[id] = *waiting;
+    // Its stop was the user's: the quit that followed interrupted no recording.
+    if (const auto stopped = kept.find("stoppedBeforeQuit");
+        stopped != kept.end() && stopped->is_boolean() && stopped->get<bool>())
+        m_stoppedBeforeQuit.insert(id);
     resume(recording, lines.size(), untranscribed.size());
     return true;
 }
@@ -698,9 +712,10 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
     using Kind = PostRecordingOutcome::Kind;
     if (outcome.waited && outcome.kind == Kind::WaitingForModel)
         return {};
-    const QString interrupted = outcome.waited
-        ? QStringLiteral("A kept recording ")
-        : QStringLiteral("A recording interrupted when Parleyhound last closed ");
+    // Who the sentence is about.
+    const QString recording = outcome.waited ? QStringLiteral("A kept recording ")
+        : outcome.stoppedBeforeQuit          ? QStringLiteral("A recording you stopped before Parleyhound last closed ")
+                                             : QStringLiteral("A recording interrupted when Parleyhound last closed ");
     // How much of it there is: the recording's length, and whether its audio
     // was kept with it.
     QString length;
@@ -712,33 +727,34 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
     case Kind::Stored:
         if (!outcome.keptAt.isEmpty())
             return {QStringLiteral("Recording recovered"),
-                    interrupted
+                    recording
                         + QStringLiteral("has been finished and saved with your meetings, without its audio for now: "
                                          "the audio could not be moved in. It stays in %1 and is tried again.")
                               .arg(outcome.keptAt)};
-        return {outcome.waited ? QStringLiteral("Recording saved") : QStringLiteral("Recording recovered"),
-                interrupted + QStringLiteral("has been finished and saved with your meetings.") + length};
+        return {outcome.waited || outcome.stoppedBeforeQuit ? QStringLiteral("Recording saved")
+                                                            : QStringLiteral("Recording recovered"),
+                recording + QStringLiteral("has been finished and saved with your meetings.") + length};
     case Kind::WaitingForModel:
         return {QStringLiteral("Recording kept"),
-                interrupted
+                recording
                     + QStringLiteral("is kept and waits for the speech model; it is transcribed and saved as soon as "
                                      "the model is ready.")
                     + length};
     case Kind::NotAllTranscribed:
-        return {QStringLiteral("Recording kept"), interrupted + QStringLiteral("is kept. ") + outcome.message + length};
+        return {QStringLiteral("Recording kept"), recording + QStringLiteral("is kept. ") + outcome.message + length};
     case Kind::SaveFailed:
         return {QStringLiteral("Recording not saved yet"),
-                interrupted + QStringLiteral("could not be saved")
+                recording + QStringLiteral("could not be saved")
                     + (outcome.message.startsWith(QLatin1String(OrvoPostRecording::kSaveFailedMessage))
                            ? outcome.message.mid(qsizetype(sizeof(OrvoPostRecording::kSaveFailedMessage) - 1))
                            : QString())
                     + QStringLiteral(". It is kept with its audio in %1 and tried again.").arg(outcome.keptAt)};
     case Kind::Refused:
         return {QStringLiteral("Recording discarded"),
-                interrupted + QStringLiteral("was transcribed in full and held too little speech to keep.")};
+                recording + QStringLiteral("was transcribed in full and held too little speech to keep.")};
     case Kind::FillerOnly:
         return {QStringLiteral("Recording discarded"),
-                interrupted + QStringLiteral("was transcribed in full and held no speech, only noise.")};
+                recording + QStringLiteral("was transcribed in full and held no speech, only noise.")};
     case Kind::SavedLater:
         return {QStringLiteral("Meeting saved"),
                 QStringLiteral("A meeting that could not be saved before has now been saved with your meetings.")};

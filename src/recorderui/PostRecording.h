@@ -62,6 +62,9 @@ struct PostRecordingOutcome
     // The recording had been kept, waiting, by an earlier run (its stop was
     // not interrupted): the user was told then.
     bool waited = false;
+    // The recording had been stopped before the application last quit: the
+    // quit left only what follows a stop to do, and interrupted no recording.
+    bool stoppedBeforeQuit = false;
 };
 
 // What the user is told of a recording that an earlier process left
@@ -113,6 +116,11 @@ public:
 
     // The recordings kept on disk that are not stored meetings yet.
     virtual QList<KeptRecording> keptRecordings() const { return {}; }
+
+    // The application begins to quit, before any recording is stopped for
+    // it: the recordings stopped by now were the user's (or their call's) to
+    // stop, and are said to be so at the next start.
+    virtual void quitting() { }
 
     // The application quits: runs stop where they are and what they hold is
     // kept, to be finished at the next start.

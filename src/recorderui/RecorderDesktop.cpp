@@ -72,6 +72,8 @@ RecorderDesktop::RecorderDesktop(shell::FeatureContext &context)
     // and its worker joined before any model goes, and the runs still going
     // stop where they are, kept for the next start.
     context.terminate.add(shell::TerminatePhase::StopCalls, QStringLiteral("recorder"), [this] {
+        if (m_postRecording)
+            m_postRecording->quitting();
         if (m_orvo)
             m_orvo->coordinator().shutDown();
         if (m_postRecording)

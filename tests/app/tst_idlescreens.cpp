@@ -1,10 +1,11 @@
 // An application left alone draws nothing: in every state where it waits for
 // something (no speech model, its download running or failed, a recording
 // kept for the model, the backend gone), on every tab, settings pane, the
-// recorder widget and the minimised window, nothing moves once a wait's
-// first seconds are over (no running animation, wait motion, repeating timer
-// or animated image, nor an animation job left ticking after its animation
-// stopped). Time is the test's clock, moved past those seconds.
+// recorder widget, the minimised window and a recorded meeting with its
+// player at rest (shown and minimised), nothing moves once a wait's first
+// seconds are over (no running animation, wait motion, repeating timer or
+// animated image, nor an animation job left ticking after its animation
+// stopped, nor a player refreshing a playhead that stands still). Time is the test's clock, moved past those seconds.
 
 #include "support/AnimationDriverProbe.h"
 #include "support/IdleRig.h"

@@ -575,6 +575,7 @@ void verifyPlayerReads(const QString &path, qint64 playedMs)
 {
     meetinglibrary::OrvoAudioPlayer player;
     player.load(path);
+    QVERIFY(QTest::qWaitFor([&] { return !player.isOpening(); }, kWait));
     QVERIFY(player.isLoaded());
     QVERIFY2(std::abs(player.duration() * 1000 - double(playedMs)) <= 200,
              qPrintable(QStringLiteral("the player reads %1 s of %2 ms").arg(player.duration()).arg(playedMs)));
@@ -844,6 +845,61 @@ private slots:
         if (!model)
             QVERIFY2(app.log().contains(QStringLiteral("A kept recording has been finished and saved")),
                      qPrintable(app.log()));
+    }
+
+    // The user's call ends while no speech model is there, and the recording
+    // stops; its windows wait for the model. The user quits (the tray menu's
+    // Quit, what Ctrl+Q does) and starts the application again, a new
+    // process as always: the recording is told as the one the user stopped,
+    // kept and waiting for the model, never as interrupted. Once a model is
+    // there it is finished and told as the kept recording it was.
+    void aStoppedRecordingKeptForTheModelIsNotToldAsInterrupted()
+    {
+        const QString kStoppedAndKept
+            = QStringLiteral("Recording kept: A recording you stopped before Parleyhound last closed is kept and "
+                             "waits for the speech model");
+        AppHome app;
+        TrayHost tray;
+        QVERIFY2(tray.listen(), "the tray host could not take its name on the session bus");
+        NotificationHost notifications;
+        QVERIFY2(notifications.listen(), "the notification server could not take its name on the session bus");
+        const auto told = [&] {
+            return notifications.shown().join(u'\n') + u'\n' + app.log();
+        };
+        RecordedCall call;
+        call.start(app, QStringLiteral("xcb"));
+        if (QTest::currentTestFailed())
+            return;
+        // Long enough to be kept as a meeting once transcribed.
+        const AppHome::Audio audio = recordingAudio(app, 22'000);
+        QVERIFY2(!audio.analysis.isEmpty() && app.running(), qPrintable(app.log()));
+        call.end();
+        QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+        QTRY_VERIFY_WITH_TIMEOUT(!tray.registeredStatusNotifierItems().isEmpty() || !app.running(), kWait);
+        QVERIFY(tray.click(QStringLiteral("Quit Parleyhound")));
+        app.waitForEnd();
+        QVERIFY2(app.endedCleanly(), qPrintable(app.log()));
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.recording.json")).size(), 1);
+
+        // Started again, still without a model: told as the recording the
+        // user stopped, kept and waiting; nothing calls it interrupted.
+        app.start(Build::User, QStringLiteral("xcb"));
+        QVERIFY2(app.waitForLog(kKept), qPrintable(app.log()));
+        QVERIFY2(QTest::qWaitFor([&] { return told().contains(kStoppedAndKept) || !app.running(); }, kWait),
+                 qPrintable(told()));
+        app.stop();
+        QVERIFY2(!told().contains(kInterrupted), qPrintable(told()));
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.recording.json")).size(), 1);
+
+        // With a model it is finished, and told as a kept recording.
+        QVERIFY(app.installModel());
+        app.start(Build::WithTestModel, QStringLiteral("xcb"));
+        QVERIFY2(QTest::qWaitFor([&] { return told().contains(QStringLiteral("A kept recording ")) || !app.running(); },
+                                 kWait),
+                 qPrintable(told()));
+        app.stop();
+        QVERIFY2(told().contains(QStringLiteral("A kept recording ")), qPrintable(told()));
+        QVERIFY2(!told().contains(kInterrupted), qPrintable(told()));
     }
 
     // The disk that holds the meetings is full, or has 64 KB left: no

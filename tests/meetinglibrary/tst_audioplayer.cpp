@@ -2,16 +2,21 @@
 // m4a by the speech layer reaches the speakers' monitor; 2× plays in half the
 // time at the same pitch (zero crossings of what the monitor hears); seek,
 // skip and play-from clamp; the rate steps; the end of the file; files that
-// do not open; a stop and a load of the same file keep the playhead moving;
-// a file cut off mid-recording learns its length as it plays.
+// do not open, told as such and opened on a retry; an open and a start that
+// take longer than a quick computer's (a disk that answers late) still play;
+// the playhead is refreshed only while playing; a file cut off mid-recording
+// learns its length as it plays.
 // And the waveform peaks: silence, a file without sound, fewer samples than
 // buckets, the loudest at 1.0, and the cache that skips decoding.
+
+#include "HeldFileSource.h"
 
 #include "meetinglibrary/OrvoAudioPlayer.h"
 #include "speech/AudioFiles.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +29,16 @@ using ph::meetinglibrary::OrvoAudioPlayer;
 namespace {
 
 constexpr int kRate = 16'000;
+// However long an open may take on a busy computer: only the media
+// framework's answer ends it.
+constexpr int kOpenWait = 120'000;
+
+// Loads the file and waits until the open is done; whether it loaded.
+bool opened(OrvoAudioPlayer &player, const QString &path)
+{
+    player.load(path);
+    return QTest::qWaitFor([&] { return !player.isOpening(); }, kOpenWait) && player.isLoaded();
+}
 
 QString writeM4a(const QString &path, const std::vector<float> &samples)
 {
@@ -173,8 +188,7 @@ private slots:
         QVERIFY(!m4a.isEmpty());
 
         OrvoAudioPlayer player;
-        player.load(m4a);
-        QVERIFY(player.isLoaded());
+        QVERIFY(opened(player, m4a));
         QVERIFY(std::fabs(player.duration() - double(speech->samples.size()) / kRate) < 0.2);
         Monitor monitor;
         QVERIFY(monitor.start());
@@ -195,8 +209,7 @@ private slots:
     void playsAfterAWait()
     {
         OrvoAudioPlayer player;
-        player.load(m_tone);
-        QVERIFY(player.isLoaded());
+        QVERIFY(opened(player, m_tone));
         Monitor monitor;
         QVERIFY(monitor.start());
         // Each wait below is the user's (it is what the player must not
@@ -248,8 +261,7 @@ private slots:
         OrvoAudioPlayer player;
         for (int i = 0; i < steps; ++i)
             player.cycleRate(); // before the load: kept for it
-        player.load(m_tone);
-        QVERIFY(player.isLoaded());
+        QVERIFY(opened(player, m_tone));
         QCOMPARE(player.rate(), rate);
         Monitor monitor;
         QVERIFY(monitor.start());
@@ -268,8 +280,7 @@ private slots:
     void transport()
     {
         OrvoAudioPlayer player;
-        player.load(m_tone);
-        QVERIFY(player.isLoaded());
+        QVERIFY(opened(player, m_tone));
         QVERIFY(std::fabs(player.duration() - 4.0) < 0.1);
         player.seek(-3);
         QCOMPARE(player.position(), 0.0);
@@ -309,8 +320,6 @@ private slots:
         QVERIFY(player.isLoaded());
     }
 
-    // Before: after a stop, loading the same file did nothing, so the
-    // playhead stood still while the audio played.
     // A recording whose writer never closed it (a fragment a second, as a
     // killed recording leaves it, never made plain) reads at first as long
     // as what was parsed ahead of the first play: its length is learnt as it
@@ -328,8 +337,7 @@ private slots:
             QVERIFY(QFile::copy(cut + QStringLiteral(".open"), cut));
         }
         OrvoAudioPlayer player;
-        player.load(cut);
-        QVERIFY(player.isLoaded());
+        QVERIFY(opened(player, cut));
         const double first = player.duration();
         QVERIFY2(first < 7.0, qPrintable(QString::number(first)));
         player.togglePlayback();
@@ -338,18 +346,76 @@ private slots:
         player.stop();
     }
 
-    void stopThenBack()
+    // The playhead is refreshed while the recording plays, and at rest
+    // (opened, paused, at the end, stopped) nothing is: a paused player on
+    // screen wakes nothing. After a stop, back on the same file, a play moves
+    // the playhead again.
+    void ticksOnlyWhilePlaying()
     {
         OrvoAudioPlayer player;
-        player.load(m_tone);
+        QVERIFY(opened(player, m_tone));
+        QVERIFY(!player.isTicking());
+        player.togglePlayback();
+        QVERIFY(player.isTicking());
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 10'000);
+        player.togglePlayback();
+        QVERIFY(!player.isTicking());
+        const double paused = player.position();
+        player.seek(paused + 0.5);
+        QVERIFY(!player.isTicking());
+        player.playFrom(1);
         QVERIFY(player.isTicking());
         player.stop();
         QVERIFY(!player.isTicking());
         player.load(m_tone);
-        QVERIFY(player.isTicking());
+        QVERIFY(!player.isTicking());
         player.togglePlayback();
-        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0.3, 5000);
-        player.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 1.3, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20'000);
+        QCOMPARE(player.position(), player.duration());
+        QVERIFY(!player.isTicking());
+    }
+
+    // A disk that answers a read only after longer than a quick computer
+    // takes to open a recording (8 s, where the player once gave up after
+    // 5 s and never tried again): the player says it is opening the whole
+    // time, never that the file could not be opened, then loads it whole. A
+    // play whose start meets such a read too plays the recording to its end.
+    void aSlowOpenStillPlays()
+    {
+        QVERIFY(test::HeldFileSource::use(true));
+        const auto ownSource = qScopeGuard([] { test::HeldFileSource::use(false); });
+        const auto slowRead = [] {
+            const int held = test::HeldFileSource::heldReads();
+            test::HeldFileSource::holdNextRead(std::chrono::seconds(8));
+            return held;
+        };
+        OrvoAudioPlayer player;
+        int held = slowRead();
+        player.load(m_tone);
+        bool toldFailed = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                toldFailed = toldFailed || (!player.isLoaded() && !player.isOpening());
+                return test::HeldFileSource::heldReads() > held;
+            },
+            kOpenWait));
+        QVERIFY2(!toldFailed, "an open still under way was told as a failure");
+        QVERIFY(QTest::qWaitFor([&] { return !player.isOpening(); }, kOpenWait));
+        QVERIFY(player.isLoaded());
+        QVERIFY(std::fabs(player.duration() - 4.0) < 0.1);
+
+        Monitor monitor;
+        QVERIFY(monitor.start());
+        const size_t pressed = monitor.mark();
+        held = slowRead();
+        player.togglePlayback();
+        QVERIFY(player.isPlaying());
+        QVERIFY(QTest::qWaitFor([&] { return test::HeldFileSource::heldReads() > held; }, kOpenWait));
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), kOpenWait);
+        QCOMPARE(player.position(), player.duration());
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.soundEndedSince(pressed), 10'000);
+        QVERIFY2(monitor.loudSeconds(pressed) > 3.5, qPrintable(QString::number(monitor.loudSeconds(pressed))));
     }
 
     void filesThatDoNotOpen_data()
@@ -371,8 +437,7 @@ private slots:
             file.write(content);
         }
         OrvoAudioPlayer player;
-        player.load(path);
-        QVERIFY(!player.isLoaded());
+        QVERIFY(!opened(player, path));
         QCOMPARE(player.duration(), 0.0);
         player.togglePlayback();
         player.playFrom(2);
@@ -380,10 +445,20 @@ private slots:
         player.skipBack();
         QVERIFY(!player.isPlaying());
         QCOMPARE(player.position(), 0.0);
-        // A file that did not open is tried again.
-        player.load(m_tone);
-        QVERIFY(player.isLoaded());
         QVERIFY(OrvoAudioPlayer::computePeaks(path, 160).isEmpty());
+        // Tried again once the file can be read, on the user's retry, and
+        // on a later load.
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_tone, path));
+        player.retry();
+        QVERIFY(player.isOpening());
+        QVERIFY(QTest::qWaitFor([&] { return !player.isOpening(); }, kOpenWait));
+        QVERIFY(player.isLoaded());
+        QVERIFY(std::fabs(player.duration() - 4.0) < 0.1);
+        OrvoAudioPlayer later;
+        QFile::remove(path);
+        QVERIFY(!opened(later, path));
+        QVERIFY(opened(later, m_tone));
     }
 
     void reduction_data()

@@ -771,6 +771,66 @@ private slots:
         }
     }
 
+    // The application quits while a recording waits for its windows (no
+    // speech model): one the user had stopped is told at the next start as
+    // the user's stopped recording, kept and waiting; one still recording
+    // when the quit began (the quit stopped it) is told as interrupted.
+    void aRecordingStoppedBeforeTheQuitIsNotToldAsInterrupted_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("stopped, then quit") << true;
+        QTest::newRow("recording when the quit began") << false;
+    }
+    void aRecordingStoppedBeforeTheQuitIsNotToldAsInterrupted()
+    {
+        QFETCH(bool, stoppedFirst);
+        Pipeline p;
+        p.transcribeLater = [](std::vector<float>, QObject *, std::function<void(const LaterText &)> done) {
+            done(LaterText(speech::TranscriptionError::NoModel));
+        };
+        auto recording = std::make_shared<OrvoRecording>(QStringLiteral("Zoom"));
+        recording->setStartedAt(p.clock.now().addSecs(-20));
+        const QString analysis = p.tmp() + QStringLiteral("/orvo-analysis-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav");
+        {
+            auto wav = speech::AudioFileWriter::create(analysis, speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> quiet(16'000 * 20, 0.05f);
+            QVERIFY(wav->write(quiet.data(), quiet.size()));
+        }
+        p.make().hold(recording);
+        // A window held for the model, given up when the quit ends the
+        // recognizers.
+        recording->windowStarted();
+        const auto finish = [&] {
+            recording->finish(p.clock.now(), 20, std::nullopt, analysis);
+        };
+        if (stoppedFirst)
+            finish();
+        p.make().quitting();
+        if (!stoppedFirst)
+            finish();
+        recording->windowGivenUp({Speaker::Me, qint64(0), qint64(20'000)});
+        p.make().close();
+
+        p.processor.reset();
+        std::optional<PostRecordingOutcome> outcome;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { outcome = o; });
+        QCOMPARE(p.make().recoverUnsaved(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), kWait);
+        QCOMPARE(outcome->kind, Kind::WaitingForModel);
+        QVERIFY(!outcome->waited);
+        QCOMPARE(outcome->stoppedBeforeQuit, stoppedFirst);
+        const recorderui::RecoveryNotice notice = recorderui::recoveryNotice(*outcome);
+        QCOMPARE(notice.title, QStringLiteral("Recording kept"));
+        const QString opening = stoppedFirst ? QStringLiteral("A recording you stopped before Parleyhound last closed ")
+                                             : QStringLiteral("A recording interrupted when Parleyhound last closed ");
+        QVERIFY2(notice.sentence.startsWith(opening + QStringLiteral("is kept and waits for the speech model")),
+                 qPrintable(notice.sentence));
+        QCOMPARE(p.make().keptRecordings().size(), 1);
+    }
+
     // Audio files in the working folder that no kept recording or meeting
     // names (a recording that never reached its stop) are noted at the next
     // start and left where they are: they may be the only copy of something

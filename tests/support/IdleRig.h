@@ -3,23 +3,29 @@
 // The application signed in against the development backend, left alone in
 // the states where it waits for something (no speech model, its download
 // running or failed, a recording kept until the model comes, the backend
-// gone), and walked through every tab, settings pane and the recorder widget.
+// gone), and walked through every tab, settings pane, the recorder widget and
+// a meeting recorded on this computer with its player at rest.
 // `runningMotion` names what still moves in the application's windows. The
 // idle benchmark measures each screen's share of a core; the idle test checks
 // that nothing moves once the waits' first seconds are over.
 
 #include "dashboard/AppFixture.h"
 #include "support/MainWindowLaunch.h"
+#include "support/QuickItems.h"
 #include "support/StalledModelHost.h"
 
 #include "app/Application.h"
 #include "app/RootRouter.h"
+#include "calls/MeetingsRouter.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "design/WaitMotion.h"
 #include "livecoachwindows/Feature.h"
 #include "livecoachwindows/WindowManager.h"
+#include "meetinglibrary/OrvoMeetingDetail.h"
 #include "platform/Folders.h"
+#include "recorder/MeetingDate.h"
+#include "recorder/OrvoMeeting.h"
 #include "recorder/StoreFiles.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/RecorderDesktop.h"
@@ -73,6 +79,9 @@ struct IdleScreen
     const char *pane = nullptr; // a settings pane ("" the main page)
     bool widget = false; // the recorder widget's floating panel over the tab
     bool minimised = false; // the main window minimised on the tab
+    // A meeting recorded on this computer open in the tab's detail, its
+    // recording loaded in the player, which is at rest.
+    bool meeting = false;
 };
 
 inline const std::vector<IdleScreen> &idleScreens()
@@ -92,6 +101,8 @@ inline const std::vector<IdleScreen> &idleScreens()
         {"settings_workmemory", Tab::Settings, "workmemory"},
         {"recorder_widget", Tab::Ask, nullptr, true},
         {"minimised", Tab::Ask, nullptr, false, true},
+        {"meeting_player", Tab::Calls, nullptr, false, false, true},
+        {"meeting_player_minimised", Tab::Calls, nullptr, false, true, true},
     };
     return screens;
 }
@@ -173,7 +184,7 @@ public:
     // Signed in with onboarding done, on the dashboard.
     bool start()
     {
-        if (!m_fixture.signInCompleted())
+        if (!m_fixture.signInCompleted() || !storeMeeting())
             return false;
         m_application = launchMainWindow(m_fixture.auth);
         return m_application && QTest::qWaitFor([&] { return shell() != nullptr; }, 10000);
@@ -225,6 +236,8 @@ public:
             return QTest::qWaitFor([&] { return manager->widgetPanel() && manager->widgetPanel()->isExposed(); },
                                    10000);
         }
+        if (screen.meeting && !openMeeting())
+            return false;
         if (screen.minimised) {
             window->showMinimized();
             return QTest::qWaitFor([&] { return window->visibility() == QWindow::Minimized; }, 10000);
@@ -232,12 +245,23 @@ public:
         return QTest::qWaitForWindowExposed(window);
     }
 
-    // What still moves in every window that is up.
+    // The detail of the meeting the Calls tab shows, if any.
+    meetinglibrary::OrvoMeetingDetail *meetingDetail() const
+    {
+        QQuickWindow *window = m_application->mainWindow();
+        QQuickItem *view = findVisibleItem(window->contentItem(), QStringLiteral("meetingDetail"));
+        return view ? view->property("detail").value<meetinglibrary::OrvoMeetingDetail *>() : nullptr;
+    }
+
+    // What still moves in every window that is up, and a meeting's player
+    // that refreshes its playhead.
     QStringList runningMotion() const
     {
         QStringList found;
         for (QQuickWindow *window : shownWindows())
             found << test::runningMotion(window);
+        if (meetinglibrary::OrvoMeetingDetail *detail = meetingDetail(); detail && detail->player()->isTicking())
+            found << QStringLiteral("the meeting player's playhead refresh");
         return found;
     }
 
@@ -273,6 +297,43 @@ private:
         return false;
     }
 
+    // The recorded meeting, opened in the Calls tab: true once its player
+    // has loaded the recording.
+    bool openMeeting()
+    {
+        calls::MeetingsRouter::instance().open(m_meetingId);
+        return QTest::qWaitFor(
+            [&] {
+                meetinglibrary::OrvoMeetingDetail *detail = meetingDetail();
+                return detail && detail->meetingIdText() == m_meetingId.toString(QUuid::WithoutBraces)
+                    && detail->player()->isLoaded();
+            },
+            30000);
+    }
+
+    // A meeting recorded on this computer, with 30 s of its audio kept, in
+    // the meetings folder before the application starts.
+    bool storeMeeting()
+    {
+        const QString folder = recorder::storeDirectory(QStringLiteral("Meetings")) + u'/';
+        const QString audio = recorder::uuidText(m_meetingId) + QStringLiteral(".m4a");
+        if (!QDir().mkpath(folder))
+            return false;
+        {
+            auto writer = speech::AudioFileWriter::create(folder + audio, speech::AudioFileWriter::Format::Aac, 16'000);
+            const std::vector<float> quiet(16'000 * 30, 0.05f);
+            if (!writer || !writer->write(quiet.data(), quiet.size()))
+                return false;
+            writer->close();
+        }
+        const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const recorder::OrvoMeeting meeting
+            = recorder::OrvoMeeting::make(m_meetingId, started, started.addSecs(30), 30, QStringLiteral("Zoom"), {},
+                                          std::nullopt, std::nullopt, audio);
+        return platform::Folders::writePrivateFile(folder + recorder::uuidText(m_meetingId) + QStringLiteral(".json"),
+                                                   meeting.toFileBytes());
+    }
+
     // A recording an earlier process kept: 23 s of its audio, none of it
     // transcribed yet, so it waits for the speech model.
     bool keepRecording()
@@ -306,6 +367,7 @@ private:
     AppFixture m_fixture;
     std::unique_ptr<app::Application> m_application;
     WaitState m_reached = WaitState::ModelMissing;
+    const QUuid m_meetingId = QUuid::createUuid();
 };
 
 } // namespace ph::test

@@ -132,9 +132,11 @@ Rectangle {
             topPadding: 16
             spacing: 4
 
+            // Told only once the open has failed: one still under way (a busy
+            // computer) is no failure.
             ShellCard {
                 objectName: "recordingNotice"
-                visible: overview.detail.hasRecording && !overview.player.isLoaded
+                visible: overview.detail.hasRecording && !overview.player.isLoaded && !overview.player.isOpening
                 width: overview.width
                 backdrop: overview.list.backdrop
                 Row {
@@ -150,6 +152,21 @@ Rectangle {
                         text: qsTr("This meeting kept a recording, but the file could not be opened.")
                         font: Theme.app(12)
                         color: Theme.phShellBody
+                    }
+                    PHPlainButton {
+                        objectName: "recordingRetry"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: retryText.implicitWidth
+                        height: 20
+                        accessibleName: qsTr("Try again")
+                        onClicked: overview.player.retry()
+                        Text {
+                            id: retryText
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Try again")
+                            font: Theme.app(12, Font.DemiBold)
+                            color: Theme.phShellBright
+                        }
                     }
                 }
             }
