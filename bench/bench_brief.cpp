@@ -162,6 +162,23 @@ void BM_BriefFirstFullFrame(benchmark::State &state)
     ph::bench::reportPercentiles(state, std::move(milliseconds), 150);
 }
 
+// The brief's services with only the day model, for as long as it lives.
+class CalendarServices
+{
+public:
+    explicit CalendarServices(integrations::CalendarViewModel &calendar)
+    {
+        brief::BriefServices services;
+        services.calendar = [&calendar] {
+            return &calendar;
+        };
+        brief::BriefServices::set(services);
+    }
+    ~CalendarServices() { brief::BriefServices::set({}); }
+    CalendarServices(const CalendarServices &) = delete;
+    CalendarServices &operator=(const CalendarServices &) = delete;
+};
+
 records::CalendarEvent meeting(int i, const QDateTime &now)
 {
     records::CalendarEvent event;
@@ -190,11 +207,7 @@ void BM_PanelRedraw40Meetings(benchmark::State &state)
     for (int i = 0; i < 40; ++i)
         events.append(meeting(i, clock.now()));
     calendar.setEvents(events);
-    brief::BriefServices services;
-    services.calendar = [&] {
-        return &calendar;
-    };
-    brief::BriefServices::set(services);
+    const CalendarServices services(calendar);
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     brief::HomePanelModel panel(&clock, &defaults);
     std::vector<double> milliseconds;
@@ -210,7 +223,6 @@ void BM_PanelRedraw40Meetings(benchmark::State &state)
         milliseconds.push_back(elapsed);
     }
     ph::bench::reportPercentiles(state, std::move(milliseconds), 4);
-    brief::BriefServices::set({});
     Clock::setShared(nullptr);
 }
 
@@ -231,11 +243,7 @@ void BM_PanelBusyDay(benchmark::State &state)
         event.end_time = start.addSecs(1800).toString(Qt::ISODate);
         events.append(event);
     }
-    brief::BriefServices services;
-    services.calendar = [&] {
-        return &calendar;
-    };
-    brief::BriefServices::set(services);
+    const CalendarServices services(calendar);
     platform::UserDefaults defaults {platform::UserDefaults::memoryStore()};
     brief::HomePanelModel panel(&clock, &defaults);
     QElapsedTimer listed;
@@ -275,7 +283,6 @@ void BM_PanelBusyDay(benchmark::State &state)
     state.counters["change_median_ms"] = changes.at(changes.size() / 2);
     state.counters["change_max_ms"] = changes.back();
     state.counters["resets"] = resets;
-    brief::BriefServices::set({});
     Clock::setShared(nullptr);
 }
 
@@ -313,11 +320,7 @@ void BM_PanelBusyCalendar(benchmark::State &state)
     const meetings::OrvoCalendarService local(store, &clock);
     integrations::CalendarViewModel calendar(&clock);
     calendar.setLocalCalendar(&local);
-    brief::BriefServices services;
-    services.calendar = [&] {
-        return &calendar;
-    };
-    brief::BriefServices::set(services);
+    const CalendarServices services(calendar);
     dashboard::AppShell appShell(false, &session.auth, shell::MonitoringHooks {});
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -372,7 +375,6 @@ void BM_PanelBusyCalendar(benchmark::State &state)
     query->wait();
     state.counters["stop_ms"] = double(stopped.nsecsElapsed()) / 1e6;
     delete query;
-    brief::BriefServices::set({});
     Clock::setShared(nullptr);
 }
 

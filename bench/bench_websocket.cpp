@@ -12,13 +12,12 @@
 
 #include "BenchTiming.h"
 #include "Resident.h"
+#include "support/WebSocketHandshake.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -64,7 +63,7 @@ public:
                             return;
                         socket->readAll();
                         socket->setProperty("answered", true);
-                        answer(socket, request);
+                        socket->write(ph::test::webSocketAccept(request));
                         if (flood == Flood::Quiet) {
                             socket->write(frame(0x81, "one message, then nothing"));
                             return;
@@ -107,20 +106,6 @@ public:
     qint64 sent() const { return m_sent; }
 
 private:
-    static void answer(QTcpSocket *socket, const QByteArray &request)
-    {
-        const QRegularExpression key(QStringLiteral("Sec-WebSocket-Key: *([^\r]+)"),
-                                     QRegularExpression::CaseInsensitiveOption);
-        const QByteArray accept
-            = QCryptographicHash::hash(key.match(QString::fromLatin1(request)).captured(1).toLatin1()
-                                           + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
-                                       QCryptographicHash::Sha1)
-                  .toBase64();
-        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Accept: "
-                      + accept + "\r\n\r\n");
-    }
-
     QThread m_thread;
     QObject m_anchor;
     QTcpServer *m_server = nullptr;

@@ -3,8 +3,8 @@
 #include "devserver/Backend.h"
 #include "devserver/DevServer.h"
 #include "support/FreezingRelay.h"
+#include "support/WebSocketHandshake.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
@@ -106,16 +106,7 @@ private:
         if (!request.contains("\r\n\r\n"))
             return false;
         socket->readAll();
-        const QRegularExpression key(QStringLiteral("Sec-WebSocket-Key: *([^\r]+)"),
-                                     QRegularExpression::CaseInsensitiveOption);
-        const QByteArray accept
-            = QCryptographicHash::hash(key.match(QString::fromLatin1(request)).captured(1).toLatin1()
-                                           + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
-                                       QCryptographicHash::Sha1)
-                  .toBase64();
-        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Accept: "
-                      + accept + "\r\n\r\n");
+        socket->write(test::webSocketAccept(request));
         return true;
     }
 
