@@ -82,7 +82,10 @@ QFuture<TranscriptionResult> PendingModelRecognizer::transcribe(std::vector<floa
     } else {
         m_held.push_back(std::move(held));
         qCInfo(lcPending, "window held for the %s (%d waiting)",
-               m_real ? "prompt" : m_awaitingPrompt ? "speech model and the prompt" : "speech model", heldCount());
+               m_real                 ? "prompt"
+                   : m_awaitingPrompt ? "speech model and the prompt"
+                                      : "speech model",
+               heldCount());
         tryLoad();
     }
     return future;
