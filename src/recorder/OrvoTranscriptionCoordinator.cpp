@@ -76,6 +76,14 @@ bool completeAudio(std::initializer_list<speech::OrvoAudioRecorder *> recorders,
 
 } // namespace
 
+// A start's prompt while its sources are awaited: the recognizer whose
+// windows wait for it and the recording they belong to.
+struct OrvoTranscriptionCoordinator::PromptWait
+{
+    std::weak_ptr<speech::PendingModelRecognizer> recognizer;
+    std::weak_ptr<OrvoRecording> recording;
+};
+
 // A recording that ended while its audio waited for room on a full disk:
 // its files, open, and what waits for them.
 struct OrvoTranscriptionCoordinator::AudioAwaitingRoom
@@ -228,11 +236,21 @@ void OrvoTranscriptionCoordinator::start(bool awaitSpeech)
         qCCritical(lcCoordinator, "ORVO no model path available");
         return failStart(QStringLiteral("No transcription model available"));
     }
-    prepareRecognizer(path.has_value());
-    buildInitialPrompt(token);
+    buildInitialPrompt(prepareRecognizer(path.has_value()));
+    if (m_switches.feedFile) {
+        m_current = std::make_shared<OrvoRecording>(m_sessionApp);
+        m_current->setStartedAt(m_clock.now());
+        if (m_promptWait)
+            m_promptWait->recording = m_current;
+        ++m_sessionToken;
+        setRunning(true);
+        setStatus(QStringLiteral("Transcribing file…"));
+        return runFeedFile(token, *m_switches.feedFile);
+    }
+    checkPermission(token);
 }
 
-void OrvoTranscriptionCoordinator::prepareRecognizer(bool modelInPlace)
+std::shared_ptr<speech::PendingModelRecognizer> OrvoTranscriptionCoordinator::prepareRecognizer(bool modelInPlace)
 {
     auto pending = std::make_shared<speech::PendingModelRecognizer>(m_models, m_loader);
     // A model that does not load is told; the windows give up, their audio
@@ -252,19 +270,22 @@ void OrvoTranscriptionCoordinator::prepareRecognizer(bool modelInPlace)
     track(m_stt);
     if (!modelInPlace) {
         note(QStringLiteral("ORVO no model yet — recording while the speech model downloads"));
-        return;
+        return pending;
     }
     qCInfo(lcCoordinator, "ORVO loading model at %s", qUtf8Printable(*m_models.activeModelPath()));
     note(QStringLiteral("ORVO active model: ")
          + (m_models.activeModel() == speech::OrvoModelManager::ActiveModel::Base ? QStringLiteral("base.en")
                                                                                   : QStringLiteral("tiny.en")));
     pending->load();
+    return pending;
 }
 
-void OrvoTranscriptionCoordinator::buildInitialPrompt(quint64 token)
+void OrvoTranscriptionCoordinator::buildInitialPrompt(const std::shared_ptr<speech::PendingModelRecognizer> &pending)
 {
     OrvoDictionaryStore &dictionary = m_dictionary ? *m_dictionary : OrvoDictionaryStore::shared();
     m_vocabulary = dictionary.entries();
+    m_initialPrompt.reset();
+    m_promptWait.reset();
     if (!m_sessionCompetitors.isEmpty()) {
         m_sessionCompetitors.clear();
         emit sessionCompetitorsChanged();
@@ -275,46 +296,53 @@ void OrvoTranscriptionCoordinator::buildInitialPrompt(quint64 token)
                         .arg(m_initialPrompt ? m_initialPrompt->size() : 0),
                     QStringLiteral("ORVO initial_prompt (PH_ORVO_PROMPT override): ")
                         + m_initialPrompt.value_or(QStringLiteral("(none)")));
-        return finishPrompt(token, std::nullopt);
+        return;
     }
+    auto wait = std::make_shared<PromptWait>();
+    wait->recognizer = pending;
+    m_promptWait = wait;
     if (!m_promptSources)
-        return finishPrompt(token, OrvoPromptBuilder::Sources());
-    const quint64 serial = m_stepChanges;
-    m_promptSources().then(this, [this, token](const OrvoPromptBuilder::Sources &sources) {
-        if (startIsCurrent(token))
-            finishPrompt(token, sources);
-    });
-    enterStep(token, serial, StartStep::PromptSources);
+        return finishPrompt(wait, OrvoPromptBuilder::Sources());
+    // The sources (the onboarding report) may take seconds: the recording
+    // does not wait for them, its windows do.
+    pending->awaitPrompt();
+    m_promptSources()
+        .then(this, [this, wait](const OrvoPromptBuilder::Sources &sources) { finishPrompt(wait, sources); })
+        .onCanceled(this, [this, wait] {
+            note(QStringLiteral("ORVO prompt sources gave no answer — priming with the dictionary alone"));
+            finishPrompt(wait, OrvoPromptBuilder::Sources());
+        });
 }
 
-void OrvoTranscriptionCoordinator::finishPrompt(quint64 token, std::optional<OrvoPromptBuilder::Sources> sources)
+void OrvoTranscriptionCoordinator::finishPrompt(const std::shared_ptr<PromptWait> &wait,
+                                                OrvoPromptBuilder::Sources sources)
 {
-    if (sources) {
-        if (m_sessionCompetitors != sources->competitors) {
-            m_sessionCompetitors = sources->competitors;
+    sources.corrections.clear();
+    for (const auto &entry : m_vocabulary)
+        sources.corrections.append(entry.to);
+    const OrvoPromptBuilder::Prompt prompt = OrvoPromptBuilder::build(sources, 700);
+    const std::optional<QString> text = prompt.text.isEmpty() ? std::nullopt : std::optional<QString>(prompt.text);
+    // A recording handed over meanwhile gets its competitors still; a start
+    // that ended without one, or was followed by another, keeps nothing.
+    if (const auto recording = wait->recording.lock(); recording && recording != m_current)
+        recording->setCompetitors(sources.competitors);
+    if (m_promptWait == wait) {
+        m_promptWait.reset();
+        if (m_sessionCompetitors != sources.competitors) {
+            m_sessionCompetitors = sources.competitors;
             emit sessionCompetitorsChanged();
         }
-        sources->corrections.clear();
-        for (const auto &entry : m_vocabulary)
-            sources->corrections.append(entry.to);
-        const OrvoPromptBuilder::Prompt prompt = OrvoPromptBuilder::build(*sources, 700);
-        m_initialPrompt = prompt.text.isEmpty() ? std::nullopt : std::optional<QString>(prompt.text);
+        m_initialPrompt = text;
         if (!prompt.dropped.isEmpty())
             notePrivate(QStringLiteral("ORVO prompt over budget — not primed: %1 items").arg(prompt.dropped.size()),
                         QStringLiteral("ORVO prompt over budget — not primed: ")
                             + prompt.dropped.join(QStringLiteral(", ")));
         notePrivate(QStringLiteral("ORVO initial_prompt: %1 characters").arg(prompt.text.size()),
-                    QStringLiteral("ORVO initial_prompt: ") + m_initialPrompt.value_or(QStringLiteral("(none)")));
+                    QStringLiteral("ORVO initial_prompt: ") + text.value_or(QStringLiteral("(none)")));
     }
-    if (m_switches.feedFile) {
-        m_current = std::make_shared<OrvoRecording>(m_sessionApp);
-        m_current->setStartedAt(m_clock.now());
-        ++m_sessionToken;
-        setRunning(true);
-        setStatus(QStringLiteral("Transcribing file…"));
-        return runFeedFile(token, *m_switches.feedFile);
-    }
-    checkPermission(token);
+    // The windows held for it go on now (once the model is there too).
+    if (const auto pending = wait->recognizer.lock())
+        pending->settlePrompt(text);
 }
 
 void OrvoTranscriptionCoordinator::runFeedFile(quint64 token, const QString &path)
@@ -443,6 +471,8 @@ void OrvoTranscriptionCoordinator::captureStarted(bool farEnd)
 {
     m_liveStatus = farEnd ? kListeningBoth : kListeningMic;
     m_current = std::make_shared<OrvoRecording>(m_sessionApp);
+    if (m_promptWait)
+        m_promptWait->recording = m_current;
     setRunning(true);
     setAwaitingSpeech(m_awaitSpeechRequested);
     if (m_awaitSpeechRequested) {
@@ -464,7 +494,8 @@ void OrvoTranscriptionCoordinator::captureStarted(bool farEnd)
 
 void OrvoTranscriptionCoordinator::failStart(const QString &status)
 {
-    m_stt.reset(); // a start refused holds no model
+    m_stt.reset(); // a start refused holds no model, and waits for no prompt
+    m_promptWait.reset();
     setStatus(status);
     setStartStep(StartStep::None);
     setStarting(false);
@@ -478,6 +509,7 @@ void OrvoTranscriptionCoordinator::cancelStart()
     note(QStringLiteral("ORVO start cancelled by stop"));
     tearDown();
     m_stt.reset();
+    m_promptWait.reset();
     const bool wasRunning = m_isRunning; // a feed file being decoded
     m_current.reset();
     setStatus(QString());

@@ -9,9 +9,11 @@
 // for speech, the meters, the 5-second windows cut at quiet frames and their
 // transcription into lines, and the audio files.
 //
-// The speech model loads beside the recording, never before it: capture
-// begins as soon as the start's gates pass, and the windows wait for the
-// model (PendingModelRecognizer) while it loads or downloads.
+// The speech model loads beside the recording, never before it, and so do
+// the priming prompt's sources: capture begins as soon as the start's gates
+// pass, and the windows wait for the model and the prompt
+// (PendingModelRecognizer) while the one loads or downloads and the other's
+// sources are fetched.
 //
 // Each session records into its own OrvoRecording. `stop` hands it over
 // (recordingFinished): its windows still land in it, and a session started
@@ -57,6 +59,7 @@ namespace speech {
 class OrvoAudioRecorder;
 class OrvoModelManager;
 class OrvoSystemAudioTap;
+class PendingModelRecognizer;
 } // namespace speech
 } // namespace ph
 
@@ -125,8 +128,9 @@ public:
     static constexpr std::chrono::seconds kRoomRetry {2};
 
     // Where a start is: the step it waits on (tests stop it there). The
-    // speech model loads beside the recording, not as a step of its start.
-    enum class StartStep { None, PromptSources, Permission, CaptureStart, FeedFile };
+    // speech model and the prompt's sources come beside the recording, not
+    // as steps of its start.
+    enum class StartStep { None, Permission, CaptureStart, FeedFile };
     Q_ENUM(StartStep)
 
     explicit OrvoTranscriptionCoordinator(speech::OrvoModelManager &models, QObject *parent = nullptr);
@@ -236,6 +240,7 @@ private:
     struct WindowJob;
     struct DecodeQueue;
     struct AudioAwaitingRoom;
+    struct PromptWait;
     void track(const std::shared_ptr<speech::SpeechRecognizer> &recognizer);
     DecodeQueue &decodeQueue(const std::shared_ptr<speech::SpeechRecognizer> &recognizer);
     void armWatchdog(DecodeQueue &queue);
@@ -248,12 +253,14 @@ private:
     void cancelStart();
     // The session's recognizer: it holds the windows until the model is
     // loaded (now, or once it is downloaded).
-    void prepareRecognizer(bool modelInPlace);
+    std::shared_ptr<speech::PendingModelRecognizer> prepareRecognizer(bool modelInPlace);
     // Lets the prewarmed recognizer go after kPrewarmHold unless a recording
     // took over.
     void releasePrewarmedLater();
-    void buildInitialPrompt(quint64 token);
-    void finishPrompt(quint64 token, std::optional<OrvoPromptBuilder::Sources> sources);
+    // The prompt now (the developer's override, or no sources), else once
+    // its sources answer; `pending` holds the windows until then.
+    void buildInitialPrompt(const std::shared_ptr<speech::PendingModelRecognizer> &pending);
+    void finishPrompt(const std::shared_ptr<PromptWait> &wait, OrvoPromptBuilder::Sources sources);
     void runFeedFile(quint64 token, const QString &path);
     void checkPermission(quint64 token);
     void beginCapture(quint64 token);
@@ -354,6 +361,8 @@ private:
     std::optional<CaptureTime> m_captureStartedAt;
 
     std::optional<QString> m_initialPrompt;
+    // The running start's or recording's prompt while its sources are awaited.
+    std::shared_ptr<PromptWait> m_promptWait;
     QStringList m_sessionCompetitors;
     QList<OrvoVocabulary::Entry> m_vocabulary;
 

@@ -49,8 +49,8 @@ OrvoTranscriptionCoordinator::decodeQueue(const std::shared_ptr<speech::SpeechRe
     queue->watchdog->setSingleShot(true);
     DecodeQueue *raw = queue.get();
     connect(queue->watchdog.get(), &Timer::timeout, this, [this, raw] { giveUpSlowWindow(raw); });
-    // A window held for the speech model is not slow: its time runs from
-    // the moment the model is there.
+    // A window held for the speech model or the prompt is not slow: its
+    // time runs from the moment both are there.
     if (auto *pending = dynamic_cast<speech::PendingModelRecognizer *>(recognizer.get()))
         connect(pending, &speech::PendingModelRecognizer::recognizerReady, this, [this, raw] { armWatchdog(*raw); });
     m_decodeQueues.push_back(std::move(queue));
@@ -61,7 +61,7 @@ void OrvoTranscriptionCoordinator::armWatchdog(DecodeQueue &queue)
 {
     const auto recognizer = queue.recognizer.lock();
     const auto *pending = dynamic_cast<const speech::PendingModelRecognizer *>(recognizer.get());
-    if (queue.jobs.empty() || (pending && !pending->hasRecognizer())) {
+    if (queue.jobs.empty() || (pending && !pending->isReady())) {
         queue.watchdog->stop();
         return;
     }

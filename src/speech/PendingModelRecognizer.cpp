@@ -70,21 +70,55 @@ QFuture<TranscriptionResult> PendingModelRecognizer::transcribe(std::vector<floa
     auto promise = std::make_shared<QPromise<TranscriptionResult>>();
     QFuture<TranscriptionResult> future = promise->future();
     promise->start();
-    Held held {std::move(samples), language, prompt, promise};
+    Held held {std::move(samples), language, prompt, promise, m_awaitingPrompt};
     if (m_shutDown) {
         future.cancel();
         promise->finish();
     } else if (m_failed) {
         promise->addResult(TranscriptionResult(TranscriptionError::NoModel));
         promise->finish();
-    } else if (m_real && m_held.empty()) {
+    } else if (isReady() && m_held.empty()) {
         forward(std::move(held));
     } else {
         m_held.push_back(std::move(held));
-        qCInfo(lcPending, "window held for the speech model (%d waiting)", heldCount());
+        qCInfo(lcPending, "window held for the %s (%d waiting)",
+               m_real                 ? "prompt"
+                   : m_awaitingPrompt ? "speech model and the prompt"
+                                      : "speech model",
+               heldCount());
         tryLoad();
     }
     return future;
+}
+
+void PendingModelRecognizer::settlePrompt(std::optional<QString> prompt)
+{
+    if (!m_awaitingPrompt)
+        return;
+    m_awaitingPrompt = false;
+    for (Held &held : m_held) {
+        if (held.awaitsPrompt)
+            held.prompt = prompt;
+    }
+    if (m_real && !m_shutDown) {
+        qCInfo(lcPending, "prompt settled: %d held windows handed on", heldCount());
+        handOnHeld();
+    }
+}
+
+void PendingModelRecognizer::handOnHeld()
+{
+    // A window's result can end the recording, and with it the last
+    // reference to this recognizer: stop as soon as it is gone.
+    const QPointer<PendingModelRecognizer> self(this);
+    while (!m_held.empty()) {
+        Held held = std::move(m_held.front());
+        m_held.pop_front();
+        forward(std::move(held));
+        if (!self)
+            return;
+    }
+    emit recognizerReady();
 }
 
 void PendingModelRecognizer::tryLoad()
@@ -121,15 +155,12 @@ void PendingModelRecognizer::tryLoad()
         // Warmed first (one second of silence), so that the first window
         // decodes at full speed; the windows queue behind it.
         m_real->transcribe(std::vector<float>(16'000, 0.0f), QStringLiteral("en"), std::nullopt);
-        qCInfo(lcPending, "speech model loaded: %d held windows handed on behind its warm-up", heldCount());
-        while (!m_held.empty()) {
-            Held held = std::move(m_held.front());
-            m_held.pop_front();
-            forward(std::move(held));
-            if (!self)
-                return;
+        if (m_awaitingPrompt) {
+            qCInfo(lcPending, "speech model loaded: %d held windows wait for the prompt", heldCount());
+            return;
         }
-        emit recognizerReady();
+        qCInfo(lcPending, "speech model loaded: %d held windows handed on behind its warm-up", heldCount());
+        handOnHeld();
     });
 }
 

@@ -667,12 +667,112 @@ private slots:
         recording->discardAnalysisAudio();
     }
 
+    // The fault: a start waited for its prompt's sources (the onboarding
+    // report, seconds on a slow backend) before it opened the microphone, so
+    // the speech of those seconds was lost. The recording begins at the
+    // click while the sources are held; its windows wait for the prompt, and
+    // are primed with it once the sources answer or are given up. A stop
+    // meanwhile leaves nothing open, and its recording still gets its
+    // windows and competitors; a refused microphone still refuses the start.
+    void theRecordingDoesNotWaitForThePromptSources_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the sources answer") << QStringLiteral("answered");
+        QTest::newRow("the sources are given up") << QStringLiteral("given up");
+        QTest::newRow("stopped before the answer") << QStringLiteral("stopped");
+        QTest::newRow("microphone refused") << QStringLiteral("refused");
+    }
+    void theRecordingDoesNotWaitForThePromptSources()
+    {
+        QFETCH(QString, answer);
+        Rig rig({QStringLiteral("first"), QStringLiteral("far")});
+        rig.dictionary.add(QStringLiteral("zansibar"), QStringLiteral("Zanzibar"), true);
+        auto held = std::make_shared<QPromise<OrvoPromptBuilder::Sources>>();
+        rig.coordinator->setPromptSourcesProvider([held] {
+            held->start();
+            return held->future();
+        });
+        OrvoPromptBuilder::Sources sources;
+        sources.firstName = QStringLiteral("Ana");
+        sources.competitors = {QStringLiteral("Quaywise")};
+        const auto settle = [&] {
+            if (answer == QLatin1String("given up")) {
+                held->future().cancel();
+            } else {
+                held->addResult(sources);
+            }
+            held->finish();
+        };
+        if (answer == QLatin1String("given up"))
+            sources = OrvoPromptBuilder::Sources();
+        sources.corrections = {QStringLiteral("Zanzibar")};
+        const std::optional<QString> prompt = OrvoPromptBuilder::build(sources, 700).text;
+
+        if (answer == QLatin1String("refused")) {
+            rig.defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey));
+            rig.server.refuseSource(QStringLiteral("mic"));
+            rig.coordinator->start(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.coordinator->isStarting(), kWait);
+            QVERIFY(rig.coordinator->status().startsWith(QStringLiteral("Microphone access is off.")));
+            settle();
+            QTest::qWait(200);
+            QVERIFY(!rig.coordinator->isRunning());
+            QVERIFY(!rig.coordinator->holdsCapture());
+            QVERIFY(!rig.coordinator->holdsRecognizer());
+            QCOMPARE(rig.coordinator->sessionCompetitors(), QStringList());
+            QVERIFY(rig.stt->windows.empty());
+            return;
+        }
+
+        const QDateTime clicked = rig.clock.now();
+        QVERIFY(rig.startAndWait(false));
+        QVERIFY(rig.coordinator->holdsCapture());
+        const auto recording = rig.coordinator->currentRecording();
+        QCOMPARE(recording->startedAt(), std::optional(clicked));
+        QVERIFY(recording->analysisAudioPath());
+        rig.feed(Speaker::Me, tone(80'000), 0.0);
+        rig.feed(Speaker::Them, tone(40'000), 1.0);
+        // The model is loaded and warmed; the window waits for the prompt.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.stt->warmUps, 1, kWait);
+        QCOMPARE(recording->pendingTranscriptions(), 1);
+        QVERIFY(rig.stt->windows.empty());
+        QCOMPARE(rig.coordinator->initialPrompt(), std::optional<QString>());
+
+        if (answer == QLatin1String("stopped")) {
+            rig.coordinator->stop();
+            QVERIFY(!rig.coordinator->holdsCapture());
+            QVERIFY(!rig.coordinator->holdsRecognizer());
+            QTRY_COMPARE_WITH_TIMEOUT(rig.server.openSources(), QStringList(), kWait);
+            QCOMPARE(recording->pendingTranscriptions(), 2);
+            QVERIFY(rig.stt->windows.empty());
+        }
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(recording->pendingTranscriptions(), 0, kWait);
+        QCOMPARE(rig.coordinator->initialPrompt(), prompt);
+        if (answer != QLatin1String("stopped"))
+            rig.coordinator->stop();
+        bool drained = false;
+        recording->drainPendingTranscriptions([&] { drained = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(drained, kWait);
+        QCOMPARE(rig.stt->windows.size(), size_t(2));
+        QCOMPARE(rig.stt->prompts, QList<std::optional<QString>>(2, prompt));
+        QCOMPARE(recording->lines().size(), 2);
+        QCOMPARE(recording->lines().at(0).text, QStringLiteral("first"));
+        QCOMPARE(recording->lines().at(1).text, QStringLiteral("far"));
+        QCOMPARE(recording->competitors(), sources.competitors);
+        // Every second heard is in the audio, from the click on.
+        const auto wav = speech::readAudioFile(recording->analysisAudioPath().value_or(QString()));
+        QVERIFY(wav);
+        QVERIFY(wav->samples.size() >= size_t(80'000));
+        QVERIFY(std::abs(wav->samples[160] - tone(161).back()) < 1e-3);
+        recording->discardAnalysisAudio();
+    }
+
     // The fault: a stop during a start was lost, and the microphone opened
     // afterwards. Stopped at any step, the start ends and nothing stays open.
     void stopDuringStartLeavesNothingOpen_data()
     {
         QTest::addColumn<StartStep>("step");
-        QTest::newRow("prompt sources") << StartStep::PromptSources;
         QTest::newRow("permission") << StartStep::Permission;
         QTest::newRow("capture start") << StartStep::CaptureStart;
     }
@@ -681,13 +781,6 @@ private slots:
         QFETCH(StartStep, step);
         std::shared_ptr<test::ScriptedRecognizer> recognizer = std::make_shared<test::ScriptedRecognizer>();
         Rig rig({}, OrvoDeveloperSwitches(), test::ScriptedRecognizer::loader(recognizer));
-        auto sourcesPromise = std::make_shared<QPromise<OrvoPromptBuilder::Sources>>();
-        if (step == StartStep::PromptSources) {
-            rig.coordinator->setPromptSourcesProvider([sourcesPromise] {
-                sourcesPromise->start();
-                return sourcesPromise->future();
-            });
-        }
         if (step == StartStep::Permission)
             rig.defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey));
 
@@ -707,10 +800,6 @@ private slots:
         QCOMPARE(rig.coordinator->status(), QString());
 
         // What the start waited for arrives late and changes nothing.
-        if (step == StartStep::PromptSources) {
-            sourcesPromise->addResult(OrvoPromptBuilder::Sources());
-            sourcesPromise->finish();
-        }
         QTest::qWait(500);
         QTRY_COMPARE_WITH_TIMEOUT(rig.server.openSources(), QStringList(), kWait);
         QVERIFY(!rig.coordinator->isRunning());
@@ -721,7 +810,6 @@ private slots:
         QVERIFY(orvoFiles(rig.tmp()).isEmpty());
         // The next start goes ahead.
         rig.defaults.set(QString::fromLatin1(capture::PermissionService::kMicGrantedKey), true);
-        rig.coordinator->setPromptSourcesProvider({});
         QVERIFY(rig.startAndWait(false));
         rig.coordinator->stop();
         QTRY_COMPARE_WITH_TIMEOUT(rig.server.openSources(), QStringList(), kWait);

@@ -22,7 +22,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,7 +146,6 @@ struct Rig : test::RecordingRig
 {
     HeldProcessing processing;
     int loads = 0;
-    std::shared_ptr<QPromise<recorder::OrvoPromptBuilder::Sources>> heldSources;
     bool coaching = false;
     QList<std::optional<QUuid>> opened;
     QList<qint64> openedCalls;
@@ -182,15 +180,9 @@ struct Rig : test::RecordingRig
         defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey));
         server.refuseSource(QStringLiteral("mic"));
     }
-    // The next start waits (for its prompt's sources) until the test ends it.
-    void holdStart()
-    {
-        heldSources = std::make_shared<QPromise<recorder::OrvoPromptBuilder::Sources>>();
-        coordinator->setPromptSourcesProvider([sources = heldSources] {
-            sources->start();
-            return sources->future();
-        });
-    }
+    // The next start waits (for its microphone permission, asked off the
+    // main thread) until the test ends it.
+    void holdStart() { defaults.remove(QString::fromLatin1(capture::PermissionService::kMicGrantedKey)); }
 
     void makeWidget()
     {
