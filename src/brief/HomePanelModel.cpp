@@ -171,7 +171,10 @@ QString HomePanelModel::state() const
         if (!statusLoadError().isEmpty())
             return QStringLiteral("error");
         // This computer's calendar, read and empty for the two days, is a
-        // calendar with nothing in it, not a missing one.
+        // calendar with nothing in it, not a missing one; one still being
+        // read for the first time is neither yet.
+        if (!m_calendar->hasLocalCalendarAnswered())
+            return QStringLiteral("loading");
         if (!m_calendar->hasLocalCalendar())
             return QStringLiteral("connect");
     }

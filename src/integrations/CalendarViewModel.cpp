@@ -292,6 +292,7 @@ void CalendarViewModel::showFixture(const FixtureState &state)
     setEvents(state.events);
     setErrorMessage(state.errorMessage);
     setSourceErrors(state.sourceErrors);
+    setHasLocalCalendar(m_hasLocalCalendar);
 }
 
 void CalendarViewModel::loadEvents(std::function<void()> done)
@@ -446,8 +447,9 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
 
 void CalendarViewModel::setHasLocalCalendar(bool has)
 {
-    if (m_hasLocalCalendar == has)
+    if (m_hasLocalCalendar == has && m_localCalendarAnswered)
         return;
+    m_localCalendarAnswered = true;
     m_hasLocalCalendar = has;
     emit hasLocalCalendarChanged();
 }

@@ -107,6 +107,9 @@ public:
     // The last read of this computer's calendar found one to read (whether
     // or not it had meetings in the two days).
     bool hasLocalCalendar() const { return m_hasLocalCalendar; }
+    // Whether this computer's calendar has answered once (always, without
+    // one): until it has, no one knows that the calendar is missing.
+    bool hasLocalCalendarAnswered() const { return !m_localCalendar || m_localCalendarAnswered; }
     // Developer previews: shows this state as it stands, with no status
     // check or load of its own (the model keeps it until it loads itself).
     struct FixtureState
@@ -235,6 +238,7 @@ private:
     QStringList m_sourceErrors;
     QStringList m_localCalendarNotices;
     bool m_hasLocalCalendar = false;
+    bool m_localCalendarAnswered = false;
     QDateTime m_selectedDate;
     std::optional<QDateTime> m_loadedDay;
 

@@ -178,13 +178,16 @@ void OrvoAudioPlayer::load(const QString &path)
 {
     if (path == m_path && (m_loaded || m_opening))
         return;
+    m_openMadeAfresh = false;
     open(path);
 }
 
 void OrvoAudioPlayer::retry()
 {
-    if (!m_loaded && !m_opening && !m_path.isEmpty())
-        open(m_path);
+    if (m_loaded || m_opening || m_path.isEmpty())
+        return;
+    m_openMadeAfresh = false;
+    open(m_path);
 }
 
 void OrvoAudioPlayer::open(const QString &path)
@@ -222,7 +225,10 @@ void OrvoAudioPlayer::open(const QString &path)
             m_pipeline = std::move(pipeline);
     }
     g_free(uri);
-    if (!m_opening)
+    const quint64 serial = ++m_openSerial;
+    if (m_opening)
+        m_clock.singleShot(kOpenPatience, this, [this, serial] { openStalled(serial); });
+    else
         qCInfo(lcPlayer) << "the kept recording could not be opened";
     if (wasLoaded || wasOpening != m_opening)
         emit loadedChanged();
@@ -262,6 +268,23 @@ void OrvoAudioPlayer::opened(bool prerolled, const QString &failure)
                                    << (failure.isEmpty() ? QStringLiteral("it holds no sound") : failure);
         m_pipeline.reset();
     }
+    emit loadedChanged();
+}
+
+// No word of the open for a while: a slow computer gets a second open, a
+// stalled one a failure.
+void OrvoAudioPlayer::openStalled(quint64 serial)
+{
+    if (serial != m_openSerial || !m_opening)
+        return;
+    if (!m_openMadeAfresh) {
+        qCInfo(lcPlayer) << "no word of the open from the media framework: opened afresh";
+        m_openMadeAfresh = true;
+        return open(m_path);
+    }
+    qCInfo(lcPlayer) << "the kept recording could not be opened: no word from the media framework";
+    m_opening = false;
+    m_pipeline.reset();
     emit loadedChanged();
 }
 

@@ -35,6 +35,7 @@ class OrvoAudioPlayer : public QObject
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
 public:
     static constexpr std::chrono::milliseconds kTick {100};
+    static constexpr std::chrono::seconds kOpenPatience {20};
     static constexpr double kSkipBackSeconds = 15;
 
     explicit OrvoAudioPlayer(QObject *parent = nullptr);
@@ -55,7 +56,9 @@ public:
     // Opens the file unless it is the one loaded or being opened; the state
     // starts over. The open goes on for as long as it takes (isOpening), and
     // ends loaded, or unloaded when the media framework reports a failure
-    // (logged, nothing else said). A file whose length grows as it is read
+    // (logged, nothing else said). One it says nothing of for kOpenPatience
+    // (it can stall on a damaged file without a word) is made afresh once,
+    // and counts as failed when that one is as silent. A file whose length grows as it is read
     // (one left fragmented by a recording that was cut off) has its duration
     // learnt again as it plays.
     void load(const QString &path);
@@ -132,6 +135,7 @@ private:
     // The open, or a play's start from rest, is done: prerolled, or not
     // (the media framework's `failure`).
     void opened(bool prerolled, const QString &failure);
+    void openStalled(quint64 serial);
     void started(bool prerolled, const QString &failure);
     void tick();
     void startTicker();
@@ -151,6 +155,8 @@ private:
     bool m_playing = false;
     bool m_loaded = false;
     bool m_opening = false;
+    quint64 m_openSerial = 0; // the open under way
+    bool m_openMadeAfresh = false;
     bool m_starting = false; // a play waits for its preroll
     bool m_atEnd = false;
     double m_position = 0;

@@ -9,6 +9,7 @@
 // And the waveform peaks: silence, a file without sound, fewer samples than
 // buckets, the loudest at 1.0, and the cache that skips decoding.
 
+#include "core/Clock.h"
 #include "HeldFileSource.h"
 
 #include "meetinglibrary/OrvoAudioPlayer.h"
@@ -374,6 +375,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 20'000);
         QCOMPARE(player.position(), player.duration());
         QVERIFY(!player.isTicking());
+    }
+
+    // The media framework can stall on a file without a word (it has on a
+    // damaged one): an open it says nothing of is made afresh once, and one
+    // as silent again counts as failed; the user's retry then opens the file.
+    void aSilentOpenIsMadeAfreshThenTold()
+    {
+        QVERIFY(test::HeldFileSource::use(true));
+        const auto ownSource = qScopeGuard([] { test::HeldFileSource::use(false); });
+        ManualClock clock;
+        OrvoAudioPlayer player(clock);
+        test::HeldFileSource::holdNextRead(std::chrono::seconds(2));
+        player.load(m_tone);
+        QVERIFY(player.isOpening());
+        // Whichever open reads first, the second one's read is held too.
+        test::HeldFileSource::holdNextRead(std::chrono::seconds(2));
+        clock.advance(OrvoAudioPlayer::kOpenPatience);
+        QVERIFY(player.isOpening());
+        clock.advance(OrvoAudioPlayer::kOpenPatience);
+        QVERIFY(!player.isOpening());
+        QVERIFY(!player.isLoaded());
+        player.retry();
+        QVERIFY(QTest::qWaitFor([&] { return !player.isOpening(); }, kOpenWait));
+        QVERIFY(player.isLoaded());
+        QVERIFY(std::fabs(player.duration() - 4.0) < 0.1);
     }
 
     // A disk that answers a read only after longer than a quick computer
