@@ -496,7 +496,8 @@ private slots:
 
     // No calendar linked and no meeting in the two days: the invitation to
     // connect one only when this computer has no calendar either; one that
-    // has a calendar, with nothing in these days, is told so.
+    // has a calendar, with nothing in these days, is told so. While this
+    // computer's calendar is first read, the panel is loading.
     void nothingScheduled_data()
     {
         QTest::addColumn<bool>("localCalendar");
@@ -529,6 +530,9 @@ private slots:
         const NetworkClient client(fixture.auth);
         QVERIFY(readStatuses(manager, client));
         rig.calendar.configure(client, &manager); // nothing linked: this computer's calendar is read
+        // Until the calendar has answered, nothing is known to be missing.
+        QVERIFY(!rig.calendar.isCheckingStatus());
+        QCOMPARE(rig.panel->state(), QStringLiteral("loading"));
         QThreadPool::globalInstance()->waitForDone(); // the read, then its hand-back
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
