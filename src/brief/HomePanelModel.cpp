@@ -272,15 +272,12 @@ void HomePanelModel::readListing()
     const QLocale locale = QLocale::system();
     for (qsizetype i = 0; i < events.size(); ++i) {
         const records::CalendarEvent &event = events.at(i);
-        const auto start = records::CalendarEvent::parseDate(event.start_time);
-        const auto end = records::CalendarEvent::parseDate(event.end_time);
-        m_entries.append({event.event_id, start, end});
+        m_entries.append({event.event_id, records::CalendarEvent::parseDate(event.start_time),
+                          records::CalendarEvent::parseDate(event.end_time)});
         if (m_byId.contains(event.event_id))
             continue; // the first of a repeated id is its card, as before
         m_byId.insert(event.event_id,
                       {i,
-                       start,
-                       end,
                        {{QStringLiteral("key"), event.event_id},
                         {QStringLiteral("timeText"), event.startTimeText(zone, locale)},
                         {QStringLiteral("title"), event.displayTitle()},
@@ -310,17 +307,18 @@ void HomePanelModel::recompute()
             if (found == m_byId.cend())
                 continue;
             const records::CalendarEvent &event = m_listing.at(found->index);
+            const DayEntry &times = m_entries.at(found->index);
             CardInput input;
             input.source = event.source.value_or(QString());
             if (event.parley_hound_call)
                 input.status = event.parley_hound_call->callPreparationStatus;
-            input.isPast = isPast(found->end, now);
+            input.isPast = isPast(times.end, now);
             input.isLive
                 = event.parley_hound_call && liveId && QString::number(event.parley_hound_call->callId) == *liveId;
             input.isPreparingOptimistically = m_calendar && m_calendar->preparingMeetingIds().contains(id);
             input.isStalled = m_calendar && m_calendar->stalledMeetingIds().contains(id);
             QVariantMap card = found->shown;
-            card.insert(QStringLiteral("isNow"), brief::isNow(found->start, found->end, now));
+            card.insert(QStringLiteral("isNow"), brief::isNow(times.start, times.end, now));
             card.insert(QStringLiteral("isPast"), input.isPast);
             card.insert(QStringLiteral("column"), cardColumnKey(cardColumn(input)));
             card.insert(QStringLiteral("prepError"), id == m_prepFailedId ? m_prepFailure : QString());

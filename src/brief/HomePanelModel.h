@@ -135,13 +135,11 @@ private:
     RowsModel *m_sections;
     QHash<QString, RowsModel *> m_cards; // by section key, kept for the panel's life
     // The day model's listing as last read (sharing its data), its meetings'
-    // times, and per meeting id its place in it, its times and what its card
-    // shows that only a new listing changes.
+    // times (in the listing's order), and per meeting id its place in it and
+    // what its card shows that only a new listing changes.
     struct Listed
     {
         qsizetype index = 0;
-        std::optional<QDateTime> start;
-        std::optional<QDateTime> end;
         QVariantMap shown;
     };
     QList<records::CalendarEvent> m_listing;
