@@ -140,8 +140,15 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(m_tray.get(), &TrayIcon::quitRequested, this, &Application::requestQuit);
     connect(m_tray.get(), &TrayIcon::activated, this, &Application::showMainWindow);
-    // An update check's result shows in the main window's alert.
-    connect(m_tray->updateAlert(), &UpdateAlert::shown, this, &Application::showMainWindow);
+    // An update check's result shows in the main window's alert: in front
+    // for a check the user asked for, waiting behind what the user types in
+    // for a scheduled one.
+    connect(m_tray->updateAlert(), &UpdateAlert::shown, this, [this](bool asked) {
+        if (asked)
+            showMainWindow();
+        else
+            showMainWindowUnasked();
+    });
     // tray menu: a click on the tray icon drops the recorder's menu (the
     // right-click menu stays), whose icon and hover text follow the
     // recording, the upcoming meetings and the session as RecorderUi hands
@@ -402,6 +409,25 @@ void Application::showMainWindow()
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->requestActivate();
+}
+
+void Application::showMainWindowUnasked()
+{
+    if (!m_mainWindow)
+        return;
+    if (!m_mainWindow->isVisible()) {
+        // Mapped with _NET_WM_USER_TIME 0 on X11, which the window manager
+        // reads as "do not focus it on map"; a later show by the user stamps
+        // the time of the user's action again.
+        m_mainWindow->setProperty("_q_showWithoutActivating", true);
+        m_mainWindow->show();
+        m_mainWindow->setProperty("_q_showWithoutActivating", QVariant());
+        // A window manager may stack a window it did not focus on top
+        // (openbox does): it goes under the application the user is in.
+        m_mainWindow->lower();
+    }
+    // The taskbar's urgency mark, until the user comes to the window.
+    m_mainWindow->alert(0);
 }
 
 void Application::requestQuit()

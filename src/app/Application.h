@@ -101,8 +101,14 @@ public:
     shell::MonitoringHooks &monitoringHooks() { return m_hooks; }
     shell::TerminateSequence &terminateSequence() { return *m_terminate; }
 
-    // Shows and raises the main window (the tray icon's click, a second start).
+    // Shows, raises and activates the main window: what the user asked for
+    // (the tray icon's click, a menu item, a link, a second start).
     void showMainWindow();
+    // The main window with something the user did not ask for just now (a
+    // scheduled update check's newer release): shown where it was hidden, but
+    // never raised nor given the keyboard, which stays in the application the
+    // user types in; the desktop marks it as wanting attention.
+    void showMainWindowUnasked();
     // Runs the terminate steps, then quits the event loop.
     void requestQuit();
     // A start's arguments: every parleyhound:// URL among them is opened.

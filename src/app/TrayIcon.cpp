@@ -107,7 +107,7 @@ void UpdateAlert::show(const platform::UpdateCheckResult &result)
     m_downloadPage = available ? result.downloadPage : QUrl();
     m_open = true;
     emit changed();
-    emit shown();
+    emit shown(result.userInitiated);
 }
 
 QString UpdateAlert::acceptText() const

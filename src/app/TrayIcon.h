@@ -64,8 +64,9 @@ public:
 
 signals:
     void changed();
-    // A result is to be seen: the window that shows it comes forward.
-    void shown();
+    // A result is to be seen; `asked` when the user started the check (its
+    // window then comes forward; a scheduled check's result waits for the user).
+    void shown(bool asked);
 
 private:
     bool m_open = false;

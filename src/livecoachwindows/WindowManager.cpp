@@ -104,8 +104,9 @@ WindowManager::WindowManager(Options options, QObject *parent)
             return;
         if (!m_widgetPanel)
             buildWidgetPanel();
+        // The recorder turned it on, not the user: shown without being
+        // raised or taking the focus (it is kept above by its flags).
         m_widgetPanel->show();
-        m_widgetPanel->raise();
         if (!m_isWidgetVisible) {
             m_isWidgetVisible = true;
             emit isWidgetVisibleChanged(true);

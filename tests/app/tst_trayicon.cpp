@@ -108,6 +108,8 @@ private slots:
             QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
             return;
         }
+        // Whether the user asked: only then does the window come forward.
+        QCOMPARE(brought.first().first().toBool(), userInitiated);
         QCOMPARE(alert->text(), result.headline);
         if (Kind(kind) == Kind::Available) {
             // The notes from the feed stay the text they are (the alert
