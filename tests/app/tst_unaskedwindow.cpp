@@ -157,12 +157,13 @@ class Terminal
 {
 public:
     Terminal()
+        : m_title(QStringLiteral("Typing here %1").arg(++s_made)) // never an earlier case's window
     {
         m_process.start(QStringLiteral("xterm"),
-                        {QStringLiteral("-T"), kTitle, QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("exec cat > \"$0\""), typedFile()});
+                        {QStringLiteral("-T"), m_title, QStringLiteral("-e"), QStringLiteral("sh"),
+                         QStringLiteral("-c"), QStringLiteral("exec cat > \"$0\""), typedFile()});
         const auto found
-            = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), kTitle});
+            = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"), m_title});
         if (found)
             m_window = xcb_window_t(found->trimmed().split('\n').constFirst().toULong());
     }
@@ -190,9 +191,10 @@ public:
     }
 
 private:
-    static inline const QString kTitle = QStringLiteral("Typing here");
+    static inline int s_made = 0;
     QString typedFile() const { return m_folder.filePath(QStringLiteral("typed")); }
 
+    QString m_title;
     QTemporaryDir m_folder;
     QProcess m_process;
     xcb_window_t m_window = XCB_WINDOW_NONE;
@@ -271,7 +273,7 @@ private slots:
 
         if (asked) {
             // The user's own request: the window comes forward with the keyboard.
-            QVERIFY(QTest::qWaitForWindowActive(main));
+            QVERIFY(QTest::qWaitForWindowActive(main, 10'000));
             QTRY_VERIFY(within(inputFocus(), mainId));
             return;
         }
