@@ -797,9 +797,10 @@ private slots:
     }
 
     // A server that answers the opening handshake wrongly and floods at
-    // once, or never ends its answer: the client holds a few kilobytes of it
-    // at most, drops the connection and tells its owner the dial failed
-    // (the retries count on, as for a dial that found nobody).
+    // once, or never ends its answer: the client holds no more of it than
+    // the largest answer it takes, drops the connection and tells its owner
+    // the dial failed (the retries count on, as for a dial that found
+    // nobody).
     void aFloodedOpeningIsDropped_data()
     {
         QTest::addColumn<QByteArray>("answer");
