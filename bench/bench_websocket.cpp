@@ -1,12 +1,14 @@
 // What a flooding socket server costs the client: a server on its own thread
-// that, after the handshake, sends 125-byte pings, or empty continuations of
-// a message it opened, as fast as loopback takes them, and never reads what
-// the client answers. Reports, until the client tells its owner the
-// connection failed: the seconds, the processor time of the client's thread
-// (the server's own thread not counted), the peak resident growth and what
-// stays resident after, beside a quiet connection that gets one message.
-// Budgets: closed within 2 s, at most 16 MB of peak growth; a client that
-// has not closed after 40 s is given up on (closed: 0).
+// that, after the handshake, sends 125-byte pings, empty continuations of a
+// message it opened, or a message before every ping, as fast as loopback
+// takes them, and never reads what the client answers; or one that answers
+// the handshake with a wrong key and sends pings behind it at once. Reports,
+// until the client tells its owner the connection failed: the seconds, the
+// processor time of the client's thread (the server's own thread not
+// counted), the peak resident growth and what stays resident after, beside
+// a quiet connection that gets one message. Budgets: closed within 2 s, at
+// most 16 MB of peak growth; a client that has not closed after 40 s is
+// given up on (closed: 0).
 
 #include "core/WebSocketClient.h"
 
@@ -31,7 +33,7 @@
 
 namespace {
 
-enum class Flood { Quiet, Pings, EmptyContinuations };
+enum class Flood { Quiet, Pings, EmptyContinuations, MessagesAndPings, WrongKey };
 
 // A server frame (unmasked) with a payload of at most 125 bytes.
 QByteArray frame(quint8 firstByte, const QByteArray &payload = {})
@@ -63,12 +65,18 @@ public:
                             return;
                         socket->readAll();
                         socket->setProperty("answered", true);
-                        socket->write(ph::test::webSocketAccept(request));
+                        if (flood == Flood::WrongKey)
+                            socket->write(ph::test::webSocketAccept("Sec-WebSocket-Key: bm90IHRoZSBjbGllbnQncw==\r\n"));
+                        else
+                            socket->write(ph::test::webSocketAccept(request));
                         if (flood == Flood::Quiet) {
                             socket->write(frame(0x81, "one message, then nothing"));
                             return;
                         }
-                        const QByteArray one = flood == Flood::Pings ? frame(0x89, QByteArray(125, 'p')) : frame(0x00);
+                        const QByteArray ping = frame(0x89, QByteArray(125, 'p'));
+                        const QByteArray one = flood == Flood::EmptyContinuations ? frame(0x00)
+                            : flood == Flood::MessagesAndPings                    ? frame(0x81, "a message") + ping
+                                                                                  : ping;
                         if (flood == Flood::EmptyContinuations)
                             socket->write(frame(0x01, "x"));
                         auto burst = std::make_shared<QByteArray>();
@@ -123,7 +131,8 @@ double threadCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// arg: the flood (0 quiet, 1 pings, 2 empty continuations)
+// arg: the flood (0 quiet, 1 pings, 2 empty continuations, 3 a message before
+// every ping, 4 pings behind a wrong handshake answer)
 void BM_WebSocketFlood(benchmark::State &state)
 {
     const auto flood = Flood(state.range(0));
@@ -147,7 +156,8 @@ void BM_WebSocketFlood(benchmark::State &state)
             QObject::connect(&client, &ph::WebSocketClient::messageReceived, &loop,
                              [&](const ph::WebSocketClient::Message &message) {
                                  ended = std::holds_alternative<ph::WebSocketClient::Error>(message);
-                                 loop.quit();
+                                 if (ended || flood == Flood::Quiet)
+                                     loop.quit();
                              });
             // A client that never ends the connection is given up on.
             QTimer::singleShot(40'000, &loop, &QEventLoop::quit);
@@ -174,6 +184,6 @@ void BM_WebSocketFlood(benchmark::State &state)
     state.counters["held_mb"] = held;
 }
 
-BENCHMARK(BM_WebSocketFlood)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebSocketFlood)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

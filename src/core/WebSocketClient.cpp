@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 
+#include <QAbstractSocket>
 #include <QCoreApplication>
 #include <QMaskGenerator>
 #include <QPointer>
@@ -140,6 +141,8 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     m_failure.clear();
     m_tooLarge = false;
     m_flooded = false;
+    m_unread = false;
+    m_ending = false;
     m_idleAllowance = kIdleFrameAllowance;
     m_refilledAt = m_clock->elapsed();
     m_pingsAwaited = 0;
@@ -147,6 +150,9 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     QWebSocket *socket = m_socket;
     socket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
     socket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
+    // Until the connection opens, the socket reads no more than the largest
+    // answer to the handshake: an answer that fills it has no end.
+    socket->setReadBufferSize(kMaxHandshakeBytes);
     auto *masks = new AnsweringMasks(socket);
     // The socket can outlive the client (it finishes its close after the
     // client went away).
@@ -162,6 +168,10 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
             return;
         m_heard = true;
         m_attemptsBeforeOpen = std::exchange(m_reconnectAttempt, 0);
+        // Frames are bounded on their own (a frame past maxMessageBytes is
+        // refused on its header), and the socket takes a frame only once it
+        // has read all of it.
+        m_socket->setReadBufferSize(0);
         setState({State::Connected});
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, connection](const QString &text) {
@@ -199,12 +209,16 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
         else
             idleFrame(connection);
     });
+    // An error before the connection opened ends the dial: the socket
+    // reports a refused handshake and stays connected, reading on.
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, connection, socket] {
                          if (connection != m_connection)
                              return;
                          m_failed = true;
                          m_failure = socket->errorString();
+                         if (m_state.kind != State::Connected)
+                             endLater(connection, m_failure);
                      });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, connection] { socketEnded(connection); });
     m_heard = false;
@@ -214,6 +228,34 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
         noteLoopRan();
     }
     socket->open(url);
+    // The connection's own socket, made by open(): after each read the
+    // client sees what the socket left unread, or wrote in answer.
+    if (auto *transport = socket->findChild<QAbstractSocket *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QObject::connect(transport, &QIODevice::readyRead, this, [this, connection, transport] {
+            if (connection != m_connection)
+                return;
+            if (m_state.kind == State::Connected)
+                checkUnsent();
+            else if (transport->bytesAvailable() >= kMaxHandshakeBytes)
+                endLater(connection,
+                         QStringLiteral("The server's answer to the opening handshake was larger than %1 bytes; the "
+                                        "connection was dropped")
+                             .arg(kMaxHandshakeBytes));
+        });
+    }
+}
+
+// What waits to be sent on an open connection: the client's frames and the
+// socket's answers to the server's pings.
+void WebSocketClient::checkUnsent()
+{
+    if (m_ending || !m_socket || m_socket->bytesToWrite() <= kMaxUnsentBytes)
+        return;
+    m_unread = true;
+    endLater(m_connection,
+             QStringLiteral("The server did not read what the connection sent it: more than %1 bytes "
+                            "waited to be sent; the connection was dropped")
+                 .arg(kMaxUnsentBytes));
 }
 
 // Marks the next pass of the event loop, on which whatever the socket
@@ -266,7 +308,7 @@ void WebSocketClient::silenceTick()
 // the time since the last refill tops up first.
 void WebSocketClient::idleFrame(quint64 connection)
 {
-    if (connection != m_connection || m_flooded)
+    if (connection != m_connection || m_ending)
         return;
     const auto now = m_clock->elapsed();
     const qint64 earned = (now - m_refilledAt) / kIdleFrameRefill;
@@ -278,11 +320,10 @@ void WebSocketClient::idleFrame(quint64 connection)
         --m_idleAllowance;
         return;
     }
-    // The socket is in the middle of reading (and of answering a ping): the
-    // connection ends once it has returned, with what it read so far.
     m_flooded = true;
-    QMetaObject::invokeMethod(
-        this, [this, connection] { flooded(connection); }, Qt::QueuedConnection);
+    endLater(connection,
+             QStringLiteral("The server sent more than %1 frames without a message; the connection was dropped")
+                 .arg(kIdleFrameAllowance));
 }
 
 void WebSocketClient::messageDelivered()
@@ -290,18 +331,29 @@ void WebSocketClient::messageDelivered()
     m_idleAllowance = std::min(kIdleFrameAllowance, m_idleAllowance + kIdleFramesPerMessage);
 }
 
-// Dropped at once: a close frame would wait behind the pongs the server does
-// not read.
-void WebSocketClient::flooded(quint64 connection)
+// The socket is in the middle of reading (and of answering what it read), or
+// the owner in the middle of sending: the connection ends once they have
+// returned, at once, without a close (a close frame would wait behind what
+// the server does not read). A connection that opened and broke a bound is a
+// failed dial: the retries counted before it go on counting.
+void WebSocketClient::endLater(quint64 connection, const QString &why)
 {
-    if (connection != m_connection || !m_socket)
+    if (connection != m_connection || m_ending)
         return;
-    m_failure = QStringLiteral("The server sent more than %1 frames without a message; the connection was dropped")
-                    .arg(kIdleFrameAllowance);
-    qCWarning(lcWebSocket).noquote() << "[WebSocket] ❌ " + m_failure;
-    m_reconnectAttempt = m_attemptsBeforeOpen;
-    dropSocket();
-    failed();
+    m_ending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, connection, why] {
+            if (connection != m_connection || !m_socket)
+                return;
+            m_failure = why;
+            qCWarning(lcWebSocket).noquote() << "[WebSocket] ❌ " + m_failure;
+            if (m_state.kind == State::Connected)
+                m_reconnectAttempt = m_attemptsBeforeOpen;
+            dropSocket();
+            failed();
+        },
+        Qt::QueuedConnection);
 }
 
 // Ends the current connection without a close; whatever its socket still
@@ -393,7 +445,8 @@ void WebSocketClient::socketEnded(quint64 connection)
 // The connection broke without a close: the owner hears the error.
 void WebSocketClient::failed()
 {
-    emit messageReceived(Error {m_failure, std::exchange(m_tooLarge, false), std::exchange(m_flooded, false)});
+    emit messageReceived(Error {m_failure, std::exchange(m_tooLarge, false), std::exchange(m_flooded, false),
+                                std::exchange(m_unread, false)});
     if (autoReconnect)
         scheduleReconnect();
     else
@@ -438,6 +491,7 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
         const qint64 payload = text ? text->toUtf8().size() : data->size();
         const QScopedValueRollback writing(m_writing, true);
         const qint64 sent = text ? m_socket->sendTextMessage(*text) : m_socket->sendBinaryMessage(*data);
+        checkUnsent();
         if (sent < payload) {
             const QString why
                 = m_socket->errorString().isEmpty() || m_socket->error() == QAbstractSocket::UnknownSocketError

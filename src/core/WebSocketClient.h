@@ -59,6 +59,18 @@ class Timer;
 // client drops it at once (pongs that the server does not read would
 // otherwise pile up without end) as a failure the owner hears
 // (Error::flooded), a failed dial as above.
+//
+// So is every byte the connection holds, whatever its state. Until it
+// opens, the socket reads no more than kMaxHandshakeBytes: an answer to the
+// handshake that fills them (headers without end) ends the dial, as does any
+// error before the connection opens (a socket that refused the answer stays
+// connected and would read on whatever the server sends behind it). Once
+// open, what waits to be sent (the client's frames, and the socket's answers
+// to the server's pings, which a server that sends a message before every
+// ping keeps clear of the allowance) is bounded by kMaxUnsentBytes: a server
+// that does not read it is dropped as a failure the owner hears
+// (Error::unread), a failed dial as above. A dial that ends before the
+// connection opens is a failed dial as it is.
 class WebSocketClient : public QObject
 {
     Q_OBJECT
@@ -80,10 +92,11 @@ public:
         QString description;
         bool tooLarge = false; // the server sent a message past maxMessageBytes
         bool flooded = false; // the server sent frames without messages past the allowance
+        bool unread = false; // what waited to be sent to the server passed kMaxUnsentBytes
 
-        // The server broke one of the client's bounds: the connection counts
-        // as a failed dial, not as one that opened.
-        bool failedDial() const { return tooLarge || flooded; }
+        // The server broke one of the client's bounds on an open connection:
+        // it counts as a failed dial, not as one that opened.
+        bool failedDial() const { return tooLarge || flooded || unread; }
     };
     // A received frame (text or binary), or the error that ended receiving.
     using Message = std::variant<QString, QByteArray, Error>;
@@ -105,6 +118,14 @@ public:
     static constexpr int kIdleFrameAllowance = 256;
     static constexpr int kIdleFramesPerMessage = 1;
     static constexpr std::chrono::milliseconds kIdleFrameRefill {1000};
+    // The answer to the opening handshake is a status line and a few
+    // headers, well under a kilobyte (a proxy's cookies add a few more).
+    static constexpr qint64 kMaxHandshakeBytes = qint64(64) * 1024;
+    // What may wait to be sent to a server that does not read: the client's
+    // own messages (a live call's audio, about 130 KB a second, and the
+    // hundred frames it may hold back while the connection opens) and its
+    // answers to the server's pings.
+    static constexpr qint64 kMaxUnsentBytes = qint64(2) * 1024 * 1024;
 
     explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
     ~WebSocketClient() override;
@@ -165,7 +186,8 @@ private:
     void silenceTick();
     void idleFrame(quint64 connection);
     void messageDelivered();
-    void flooded(quint64 connection);
+    void checkUnsent();
+    void endLater(quint64 connection, const QString &why);
     void dropSocket();
     void noteLoopRan();
     void scheduleReconnect();
@@ -186,6 +208,8 @@ private:
     int m_attemptsBeforeOpen = 0; // m_reconnectAttempt when the current connection opened
     bool m_tooLarge = false; // the current connection ended on a message past the bound
     bool m_flooded = false; // the current connection spent its allowance of idle frames
+    bool m_unread = false; // the current connection's server left more than kMaxUnsentBytes unread
+    bool m_ending = false; // the current connection broke a bound and is being dropped
     int m_idleAllowance = 0; // idle frames the current connection may still send
     std::chrono::milliseconds m_refilledAt {0}; // the clock's reading the allowance was last refilled at
     int m_pingsAwaited = 0; // pings of the silence watch not answered yet

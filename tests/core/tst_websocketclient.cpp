@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <functional>
 #include <memory>
 
 using namespace ph;
@@ -56,6 +57,17 @@ struct Fixture
     {
         return QTest::qWaitFor([&] { return client.state() == state; }, 10000);
     }
+
+    // The errors among the messages.
+    QList<WebSocketClient::Error> errors() const
+    {
+        QList<WebSocketClient::Error> found;
+        for (const auto &message : messages) {
+            if (const auto *error = std::get_if<WebSocketClient::Error>(&message))
+                found << *error;
+        }
+        return found;
+    }
 };
 
 // A server that answers the handshake itself and then writes what a test
@@ -85,6 +97,7 @@ public:
                 if (*answered)
                     pump(socket);
             });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) { m_delivered += bytes; });
             connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_ended; });
         });
     }
@@ -92,6 +105,12 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(m_server.serverPort())); }
     // Connections that ended.
     int ended() const { return m_ended; }
+    // Bytes the server got onto its connections, the handshake's answers
+    // included.
+    qint64 delivered() const { return m_delivered; }
+
+    // The answer to a client's handshake request (its whole header).
+    std::function<QByteArray(const QByteArray &request)> answer = test::webSocketAccept;
 
 protected:
     // Writes what the connection starts with, after the handshake.
@@ -106,7 +125,7 @@ private:
         if (!request.contains("\r\n\r\n"))
             return false;
         socket->readAll();
-        socket->write(test::webSocketAccept(request));
+        socket->write(answer(request));
         return true;
     }
 
@@ -120,6 +139,7 @@ private:
 
     QTcpServer m_server;
     int m_ended = 0;
+    qint64 m_delivered = 0;
 };
 
 // Sends one text frame whose header says `length` bytes, its payload written
@@ -682,25 +702,31 @@ private slots:
 
     // A server that floods the connection, as fast as it goes, with frames
     // that bring nothing: pings (whose answers it never reads), pongs nobody
-    // asked for, or empty fragments of a message that never ends. The client
-    // drops the connection with what it holds to send (its answers) still
-    // small and tells its owner of a lost connection, a failed dial: the
-    // flood on the next connection counts on from the first retry.
+    // asked for, or empty fragments of a message that never ends; or one
+    // that sends a message before every ping, and never reads the answers
+    // either. The client drops the connection with what it holds to send
+    // (its answers) still small and tells its owner of a lost connection, a
+    // failed dial: the flood on the next connection counts on from the first
+    // retry.
     void aFloodingServerIsDropped_data()
     {
         QTest::addColumn<QByteArray>("opening");
         QTest::addColumn<QByteArray>("flood");
-        QTest::newRow("125-byte pings") << QByteArray() << frame(0x89, QByteArray(125, 'p'));
-        QTest::newRow("empty pings") << QByteArray() << frame(0x89);
-        QTest::newRow("pongs nobody asked for") << QByteArray() << frame(0x8a, "pong");
-        QTest::newRow("empty text fragments") << frame(0x01, "x") << frame(0x00);
-        QTest::newRow("empty binary fragments") << frame(0x02, "x") << frame(0x00);
+        QTest::addColumn<bool>("unread"); // ended on what waits to be sent, not on the frames' count
+        QTest::newRow("125-byte pings") << QByteArray() << frame(0x89, QByteArray(125, 'p')) << false;
+        QTest::newRow("empty pings") << QByteArray() << frame(0x89) << false;
+        QTest::newRow("pongs nobody asked for") << QByteArray() << frame(0x8a, "pong") << false;
+        QTest::newRow("empty text fragments") << frame(0x01, "x") << frame(0x00) << false;
+        QTest::newRow("empty binary fragments") << frame(0x02, "x") << frame(0x00) << false;
+        QTest::newRow("a message before every ping")
+            << QByteArray() << frame(0x81, "a message") + frame(0x89, QByteArray(125, 'p')) << true;
     }
 
     void aFloodingServerIsDropped()
     {
         QFETCH(QByteArray, opening);
         QFETCH(QByteArray, flood);
+        QFETCH(bool, unread);
         qint64 mostQueued = 0;
         Fixture f;
         FloodingServer server(opening, flood, 1'000'000);
@@ -717,6 +743,104 @@ private slots:
             connect(transport, &QTcpSocket::aboutToClose, transport, note);
             return true;
         };
+        const QString description = unread
+            ? QStringLiteral("The server did not read what the connection sent it: more than 2097152 bytes waited to "
+                             "be sent; the connection was dropped")
+            : QStringLiteral("The server sent more than 256 frames without a message; the connection was dropped");
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (attempt == 1)
+                f.client.connectTo(server.url());
+            else
+                f.clock.advance(1300ms);
+            QVERIFY(watch());
+            QVERIFY(QTest::qWaitFor([&] { return f.errors().size() == attempt; }, 30000));
+            const WebSocketClient::Error error = f.errors().last();
+            QCOMPARE(error.flooded, !unread);
+            QCOMPARE(error.unread, unread);
+            QVERIFY(!error.tooLarge);
+            QVERIFY(error.failedDial());
+            QCOMPARE(error.description, description);
+            QCOMPARE(f.client.state(), State::reconnecting(attempt));
+            QVERIFY2(mostQueued < qint64(4) * 1024 * 1024, qPrintable(QString::number(mostQueued)));
+            QVERIFY(QTest::qWaitFor([&] { return server.ended() == attempt; }, 10000));
+        }
+        QVERIFY(f.closes.isEmpty());
+        QCOMPARE(f.states.count(connected()), 2);
+    }
+
+    // A server that takes the connection and then reads nothing: what the
+    // client sends waits on the client's side, up to the bound, and the
+    // connection is then dropped as above.
+    void sendingToAServerThatDoesNotReadIsBounded()
+    {
+        Fixture f;
+        FloodingServer server({}, frame(0x81, "unused"), 0);
+        f.client.connectTo(server.url());
+        QVERIFY(f.waitFor(connected()));
+        QPointer<QWebSocket> socket = f.client.findChild<QWebSocket *>();
+        const QByteArray chunk(64 * 1024, 'a');
+        qint64 mostQueued = 0;
+        for (int sent = 0; sent < 1000 && f.errors().isEmpty(); ++sent) { // 64 MB at most
+            f.client.sendData(chunk);
+            if (socket)
+                mostQueued = std::max(mostQueued, socket->bytesToWrite());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.errors().size(), 1);
+        const WebSocketClient::Error error = f.errors().first();
+        QVERIFY(error.unread);
+        QVERIFY(error.failedDial());
+        QCOMPARE(f.client.state(), State::reconnecting(1));
+        QVERIFY2(mostQueued <= WebSocketClient::kMaxUnsentBytes + chunk.size(),
+                 qPrintable(QString::number(mostQueued)));
+        QVERIFY(QTest::qWaitFor([&] { return socket.isNull(); }, 10000)); // let go, with all it held
+    }
+
+    // A server that answers the opening handshake wrongly and floods at
+    // once, or never ends its answer: the client holds no more of it than
+    // the largest answer it takes, drops the connection and tells its owner
+    // the dial failed (the retries count on, as for a dial that found
+    // nobody).
+    void aFloodedOpeningIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("flood");
+        QTest::addColumn<QString>("description"); // a pattern
+        const QByteArray wrongKey = test::webSocketAccept("Sec-WebSocket-Key: bm90IHRoZSBjbGllbnQncyBrZXk=\r\n");
+        const QString tooLarge = QStringLiteral("^The server's answer to the opening handshake was larger than 65536 "
+                                                "bytes; the connection was dropped$");
+        QTest::newRow("a wrong key, then pings") << wrongKey << frame(0x89, QByteArray(125, 'p'))
+                                                 << QStringLiteral("^Accept-Key received from server .+ does not "
+                                                                   "match the client key .+\\.$");
+        QTest::newRow("a refusal, then a body without end")
+            << QByteArray("HTTP/1.1 403 Forbidden\r\nContent-Length: 1000000000\r\n\r\n") << QByteArray(1024, 'x')
+            << QStringLiteral("Unhandled http status code: 403");
+        QTest::newRow("headers without end") << QByteArray("HTTP/1.1 101 Switching Protocols\r\n")
+                                             << QByteArray("X-Filler: " + QByteArray(100, 'x') + "\r\n") << tooLarge;
+        QTest::newRow("a status line without end") << QByteArray("HTTP/1.1 101 ") << QByteArray(1024, 'x') << tooLarge;
+    }
+
+    void aFloodedOpeningIsDropped()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, flood);
+        QFETCH(QString, description);
+        Fixture f;
+        constexpr qint64 kFloods = 200'000; // 200 MB and more
+        FloodingServer server({}, flood, std::max<qint64>(kFloods, kFloods * 1024 / flood.size()));
+        server.answer = [answer](const QByteArray &) {
+            return answer;
+        };
+        qint64 mostHeld = 0;
+        // What the connection's own socket holds unread after each read.
+        const auto watch = [&] {
+            QTcpSocket *transport = f.client.findChildren<QWebSocket *>().last()->findChild<QTcpSocket *>();
+            if (!transport)
+                return false;
+            connect(transport, &QTcpSocket::readyRead, transport,
+                    [&, transport] { mostHeld = std::max(mostHeld, transport->bytesAvailable()); });
+            return true;
+        };
         for (int attempt = 1; attempt <= 2; ++attempt) {
             if (attempt == 1)
                 f.client.connectTo(server.url());
@@ -726,17 +850,17 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == attempt; }, 30000));
             const auto *error = std::get_if<WebSocketClient::Error>(&f.messages.last());
             QVERIFY(error);
-            QVERIFY(error->flooded);
-            QVERIFY(!error->tooLarge);
-            QCOMPARE(
-                error->description,
-                QStringLiteral("The server sent more than 256 frames without a message; the connection was dropped"));
+            QVERIFY2(error->description.contains(QRegularExpression(description)), qPrintable(error->description));
+            QVERIFY(!error->failedDial()); // it never opened: a failed dial as it is
             QCOMPARE(f.client.state(), State::reconnecting(attempt));
-            QVERIFY2(mostQueued < qint64(4) * 1024 * 1024, qPrintable(QString::number(mostQueued)));
             QVERIFY(QTest::qWaitFor([&] { return server.ended() == attempt; }, 10000));
+            QVERIFY2(mostHeld <= WebSocketClient::kMaxHandshakeBytes, qPrintable(QString::number(mostHeld)));
         }
+        // What the kernel holds for a loopback connection, a few megabytes,
+        // is all a server gets onto it.
+        QVERIFY2(server.delivered() < qint64(32) * 1024 * 1024, qPrintable(QString::number(server.delivered())));
         QVERIFY(f.closes.isEmpty());
-        QCOMPARE(f.states.count(connected()), 2);
+        QCOMPARE(f.states.count(connected()), 0);
     }
 
     void aServerThatPingsAtANormalRateIsKept_data()
@@ -781,6 +905,26 @@ private slots:
         for (int i = 0; i < sent; ++i)
             QCOMPARE(std::get<QString>(f.messages.at(i)),
                      QStringLiteral("message %1, sent in frames of 16 bytes").arg(i + 1));
+    }
+
+    // A server whose first messages follow its answer to the handshake at
+    // once, many times the answer's bound, in one write: they are the
+    // connection's, and all arrive.
+    void messagesRightBehindTheOpeningAnswerAreKept()
+    {
+        Fixture f;
+        constexpr int kMessages = 4000; // frames of 127 bytes: 500 KB
+        QByteArray opening;
+        for (int i = 0; i < kMessages; ++i)
+            opening += frame(0x81, QByteArray::number(i).leftJustified(125, '.'));
+        FloodingServer server({}, frame(0x81, "unused"), 0);
+        server.answer = [opening](const QByteArray &request) {
+            return test::webSocketAccept(request) + opening;
+        };
+        f.client.connectTo(server.url());
+        QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == kMessages; }, 20000));
+        QCOMPARE(f.client.state(), connected());
+        QCOMPARE(std::get<QString>(f.messages.last()), QString::number(kMessages - 1).leftJustified(125, u'.'));
     }
 
     void refusedHandshake()
