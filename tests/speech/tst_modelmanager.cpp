@@ -461,7 +461,8 @@ private slots:
         QFile model(ph::test::testModelPath());
         QVERIFY(model.open(QIODevice::ReadOnly));
         const QString notAModel = QStringLiteral("is not a speech model file: its checksum differs from the "
-                                                 "published model's, and it does not begin as a model file does");
+                                                 "published model's, and it does not begin as a model file does "
+                                                 "(it may have been overwritten).");
         const QString another = QStringLiteral("is not the published model (its checksum differs): it may be cut "
                                                "short or another version of the model.");
         QTest::newRow("truncated") << model.read(1'000'000) << LocalSTTError::NotTheExpectedModel << another;
