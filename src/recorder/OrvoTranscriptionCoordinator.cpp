@@ -286,7 +286,7 @@ void OrvoTranscriptionCoordinator::tellModelFailure(speech::LocalSTTError error)
     case speech::LocalSTTError::NotTheExpectedModel: sentence = speech::OrvoModelManager::setAsideText(error); break;
     case speech::LocalSTTError::CouldNotInitializeContext:
         sentence = QStringLiteral("Couldn't load model: ") + speech::localSTTErrorText(error)
-            + QStringLiteral(" The recording keeps its audio and is transcribed once a working model is in place: "
+            + QStringLiteral(" Recordings keep their audio and are transcribed once a working model is in place: "
                              "put the published model file in its place.");
         break;
     case speech::LocalSTTError::ModelNotFound:

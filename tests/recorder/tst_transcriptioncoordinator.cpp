@@ -653,9 +653,9 @@ private slots:
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Speech model"));
         QCOMPARE(told.at(0).at(1).toString(),
-                 QStringLiteral("Couldn't load model: the speech model file is damaged or is not a speech model. The "
-                                "recording keeps its audio and is transcribed once a working model is in place: put "
-                                "the published model file in its place."));
+                 QStringLiteral("Couldn't load model: the speech model file is damaged or is not a speech model. "
+                                "Recordings keep their audio and are transcribed once a working model is in place: "
+                                "put the published model file in its place."));
         QVERIFY(recording->lines().isEmpty());
         QCOMPARE(recording->untranscribedWindows().size(), 2);
         QObject context;
@@ -731,7 +731,7 @@ private slots:
         QCOMPARE(told.at(0).at(1).toString(), said);
         QCOMPARE(said, speech::OrvoModelManager::setAsideText(why));
         // The menus say the same, and the file lies aside.
-        QCOMPARE(rig.models->upgradeErrorText(), said);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.models->upgradeErrorText(), said, kWait);
         QVERIFY(!file.exists() && QFile::exists(file.fileName() + QStringLiteral(".rejected")));
         QTest::qWait(50);
         QCOMPARE(told.size(), 1);
