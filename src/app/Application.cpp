@@ -31,6 +31,7 @@
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/ScreenRegistry.h"
+#include "speech/ModelLoads.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -47,6 +48,7 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Parleyhound_AppPlugin)
 
@@ -541,6 +543,15 @@ int run(int argc, char **argv, const DeveloperHooks *developer)
     }
     // Torn down without a crash: this run's crash marker goes.
     CrashReporter::shared().endCleanly();
+    // A speech model still loading (its read cannot be interrupted) is not
+    // waited for: everything the user's data needs is written by now, and the
+    // process ends without the exit handlers that load's thread may use.
+    if (speech::modelLoadsRunning() > 0) {
+        qCInfo(lcApp, "Quitting while a speech model still loads");
+        FileLog::shared().flush();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     return status;
 }
 

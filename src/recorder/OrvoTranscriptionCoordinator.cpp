@@ -256,12 +256,8 @@ std::shared_ptr<speech::PendingModelRecognizer> OrvoTranscriptionCoordinator::pr
     // A model that does not load is told; the windows give up, their audio
     // kept, and are transcribed from it once a model loads.
     connect(pending.get(), &speech::PendingModelRecognizer::modelFailed, this, [this](speech::LocalSTTError error) {
-        const QString description = speech::localSTTErrorText(error);
-        qCCritical(lcCoordinator, "ORVO model load failed: %s", qUtf8Printable(description));
-        emit notice(QStringLiteral("Speech model"),
-                    QStringLiteral("Couldn't load model: ") + description
-                        + QStringLiteral(" The recording keeps its audio and is transcribed once a speech model "
-                                         "loads."));
+        qCCritical(lcCoordinator, "ORVO model load failed: %s", qUtf8Printable(speech::localSTTErrorText(error)));
+        tellModelFailure(error);
     });
     // What it loads is this coordinator's to shut down at quit.
     connect(pending.get(), &speech::PendingModelRecognizer::recognizerLoaded, this,
@@ -278,6 +274,28 @@ std::shared_ptr<speech::PendingModelRecognizer> OrvoTranscriptionCoordinator::pr
                                                                                   : QStringLiteral("tiny.en")));
     pending->load();
     return pending;
+}
+
+void OrvoTranscriptionCoordinator::tellModelFailure(speech::LocalSTTError error)
+{
+    // A file set aside is said as the model manager says it (its menus and
+    // the settings page show the same sentence, with Retry).
+    QString sentence;
+    switch (error) {
+    case speech::LocalSTTError::Damaged:
+    case speech::LocalSTTError::NotTheExpectedModel: sentence = speech::OrvoModelManager::setAsideText(error); break;
+    case speech::LocalSTTError::CouldNotInitializeContext:
+        sentence = QStringLiteral("Couldn't load model: ") + speech::localSTTErrorText(error)
+            + QStringLiteral(" Recordings keep their audio and are transcribed once a working model is in place: "
+                             "put the published model file in its place.");
+        break;
+    case speech::LocalSTTError::ModelNotFound:
+        sentence = QStringLiteral("Couldn't load model: ") + speech::localSTTErrorText(error)
+            + QStringLiteral(" The recording keeps its audio and is transcribed once a speech model loads. Retry to "
+                             "download it again.");
+        break;
+    }
+    emit notice(QStringLiteral("Speech model"), sentence);
 }
 
 void OrvoTranscriptionCoordinator::buildInitialPrompt(const std::shared_ptr<speech::PendingModelRecognizer> &pending)
@@ -534,6 +552,10 @@ void OrvoTranscriptionCoordinator::prewarm()
         if (!result) {
             qCInfo(lcCoordinator, "ORVO prewarm skipped: %s",
                    qUtf8Printable(speech::localSTTErrorText(result.error())));
+            // A model file that is no use is said at once, not at the first
+            // recording; one that is simply not there is fetched on a need.
+            if (result.error() != speech::LocalSTTError::ModelNotFound)
+                tellModelFailure(result.error());
             return;
         }
         std::shared_ptr<speech::SpeechRecognizer> recognizer = result.value();

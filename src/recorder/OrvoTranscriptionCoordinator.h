@@ -260,6 +260,8 @@ private:
     // The prompt now (the developer's override, or no sources), else once
     // its sources answer; `pending` holds the windows until then.
     void buildInitialPrompt(const std::shared_ptr<speech::PendingModelRecognizer> &pending);
+    // Tells (notice) that the speech model did not load, and why.
+    void tellModelFailure(speech::LocalSTTError error);
     void finishPrompt(const std::shared_ptr<PromptWait> &wait, OrvoPromptBuilder::Sources sources);
     void runFeedFile(quint64 token, const QString &path);
     void checkPermission(quint64 token);

@@ -12,9 +12,12 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcWidgetController, "com.Tarnwick.Mirel.recorderui.OrvoWidgetController", QtInfoMsg)
 
@@ -31,9 +34,22 @@ QString OrvoWidgetController::processingText(const recorder::OrvoRecording &reco
         return kSlowTranscription;
     if (recording.pendingTranscriptions() == 0)
         return QStringLiteral("Transcript done, making the summary");
+    // The call's time left: both sides' windows lie on one timeline, so a
+    // stretch that each side still transcribes counts once.
+    std::vector<std::pair<qint64, qint64>> spans;
+    for (const recorder::OrvoRecording::UntranscribedWindow &window : recording.inFlightWindows()) {
+        if (window.startMs && window.endMs && *window.endMs > *window.startMs)
+            spans.emplace_back(*window.startMs, *window.endMs);
+    }
+    std::sort(spans.begin(), spans.end());
     qint64 ms = 0;
-    for (const recorder::OrvoRecording::UntranscribedWindow &window : recording.inFlightWindows())
-        ms += std::max<qint64>(0, window.endMs.value_or(0) - window.startMs.value_or(0));
+    qint64 reached = std::numeric_limits<qint64>::min();
+    for (const auto &[start, end] : spans) {
+        if (end <= reached)
+            continue;
+        ms += end - std::max(start, reached);
+        reached = end;
+    }
     const qint64 seconds = std::max<qint64>(1, (ms + 999) / 1000);
     return QStringLiteral("%1 of audio left to transcribe").arg(lengthText(seconds));
 }
@@ -68,12 +84,16 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
         // Recordings kept for want of a model are finished once one is there.
         connect(models, &speech::OrvoModelManager::hasModelChanged, this, [this, models] {
             emit modelChanged();
-            if (models->hasModel() && m_deps.processor)
-                m_deps.processor->retry();
+            if (models->hasModel())
+                runKeptAgain();
         });
     }
-    if (auto *processing = dynamic_cast<OrvoPostRecording *>(m_deps.processor))
+    if (auto *processing = dynamic_cast<OrvoPostRecording *>(m_deps.processor)) {
         connect(processing, &OrvoPostRecording::keptRecordingsChanged, this, &OrvoWidgetController::refreshKept);
+        // Each kept recording run again ends so, whatever became of it.
+        connect(processing, &OrvoPostRecording::interruptedRecordingFinished, this,
+                &OrvoWidgetController::keptRunEnded);
+    }
     refreshKept();
     recorder::OrvoTranscriptionCoordinator *coordinator = m_deps.coordinator;
     if (!coordinator)
@@ -262,8 +282,59 @@ QString OrvoWidgetController::errorAction() const
 
 void OrvoWidgetController::retryKept()
 {
-    if (m_deps.processor)
-        m_deps.processor->retry();
+    // A model put in place by hand meanwhile is taken up first: what told
+    // of its absence goes (its arrival runs the kept recordings itself).
+    if (m_deps.models)
+        m_deps.models->findModelInPlace();
+    runKeptAgain();
+}
+
+void OrvoWidgetController::runKeptAgain()
+{
+    if (!m_deps.processor)
+        return;
+    QSet<QUuid> before;
+    for (const KeptRecording &kept : m_deps.processor->keptRecordings())
+        before.insert(kept.id);
+    m_deps.processor->retry();
+    // Those that left the list are being finished now.
+    for (const KeptRecording &kept : m_deps.processor->keptRecordings())
+        before.remove(kept.id);
+    if (before.isEmpty())
+        return;
+    m_keptRuns += int(before.size());
+    qCInfo(lcWidgetController, "%d kept recordings are being finished", m_keptRuns);
+    // Said over nothing, or over the bar that asked for it; a recording, its
+    // processing or a card keep the widget.
+    const bool keptBar = m_mode.kind == Kind::Error && m_shown && m_shown->recordingKept;
+    if (m_mode.kind == Kind::Off || keptBar) {
+        m_processingIsRemote = false;
+        setMode(OrvoWidgetMode::of(Kind::Processing));
+    }
+    noteKeptRuns();
+}
+
+void OrvoWidgetController::keptRunEnded()
+{
+    if (m_keptRuns == 0)
+        return;
+    --m_keptRuns;
+    noteKeptRuns();
+    settle();
+}
+
+void OrvoWidgetController::noteKeptRuns()
+{
+    // The newest recording's own run says its own wait.
+    if (m_inFlight.contains(m_newest))
+        return;
+    const QString note = m_keptRuns == 0 ? QString()
+        : m_keptRuns == 1                ? kTranscribingKept
+                                         : QStringLiteral("Transcribing %1 kept recordings").arg(m_keptRuns);
+    if (note != m_processingNote) {
+        m_processingNote = note;
+        emit processingNoteChanged();
+    }
 }
 
 QString OrvoWidgetController::keptRecordingLine(const KeptRecording &recording)
@@ -299,7 +370,8 @@ void OrvoWidgetController::fixError()
     const bool waiting = m_mode.kind == Kind::Error && m_shown && m_shown->waitsForModel;
     if (models && (waiting || !models->hasModel() || models->upgradeError())) {
         // What is missing is the model: one put in place meanwhile is found
-        // (and what waits for it runs), else it is fetched (again).
+        // (and what waits for it runs, said as it runs), else it is fetched
+        // (again).
         models->retry();
         if (waiting && models->hasModel())
             retryKept();
@@ -501,9 +573,10 @@ void OrvoWidgetController::settle()
     const bool localProcessing = m_mode.kind == Kind::Processing && !m_processingIsRemote;
     if (!localProcessing && !isRecordingForm())
         return;
-    if (!m_inFlight.empty()) {
+    if (!m_inFlight.empty() || m_keptRuns > 0) {
         m_processingIsRemote = false;
         setMode(OrvoWidgetMode::of(Kind::Processing));
+        noteKeptRuns();
         return;
     }
     goOff();

@@ -126,8 +126,12 @@ public:
     // The newest recording ended on a full disk: its last audio waits.
     static inline const QString kAudioWaitsForRoom
         = QStringLiteral("The disk is full: the audio waits in memory until there is room");
-    // The processing form's note: how much audio is left to transcribe ("12 s
-    // of audio left to transcribe"), that the transcript is done,
+    // Kept recordings run again (a Retry, a model that arrived) are being
+    // transcribed and stored.
+    static inline const QString kTranscribingKept = QStringLiteral("Transcribing the kept recording");
+    // The processing form's note: how much of the call is left to transcribe
+    // ("12 s of audio left to transcribe": both sides' windows on the call's
+    // one timeline, a stretch counted once), that the transcript is done,
     // kSlowTranscription or kAudioWaitsForRoom.
     static QString processingText(const recorder::OrvoRecording &recording);
 
@@ -198,7 +202,9 @@ public:
     // again; without a speech model (or after its download failed) starts or
     // retries the download; otherwise posts "ph.openWidgetSettings".
     Q_INVOKABLE void fixError();
-    // Tries the kept recordings and unsaved meetings again.
+    // Tries the kept recordings and unsaved meetings again (a model put in
+    // place by hand meanwhile is taken up first); the processing form shows
+    // while the kept recordings run.
     Q_INVOKABLE void retryKept();
     // The processing bar's Retry of a failed model download.
     Q_INVOKABLE void retryModel();
@@ -254,6 +260,11 @@ private:
     };
     static bool outranks(const Shown &candidate, const Shown &other);
 
+    // Runs the kept recordings again; while those that left the kept list
+    // run, the processing form shows (over nothing or their own bar).
+    void runKeptAgain();
+    void keptRunEnded();
+    void noteKeptRuns();
     void handleRunningChange(bool running);
     void handleStopped(const std::shared_ptr<recorder::OrvoRecording> &recording);
     void startProcessing(quint64 order, std::shared_ptr<recorder::OrvoRecording> recording, qint64 duration);
@@ -288,6 +299,7 @@ private:
     quint64 m_stops = 0; // recordings stopped so far
     quint64 m_newest = 0; // the order of the newest stopped recording
     std::set<quint64> m_inFlight; // the orders of the runs still going
+    int m_keptRuns = 0; // kept recordings run again, not ended yet
     std::optional<Shown> m_kept; // the best outcome not shown yet
     std::optional<Shown> m_shown; // the outcome on screen (card or failure)
     bool m_presenting = false;

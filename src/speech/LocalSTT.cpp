@@ -1,5 +1,6 @@
 #include "speech/LocalSTT.h"
 
+#include "speech/ModelLoads.h"
 #include "speech/ThreadWaiting.h"
 
 #include <QFile>
@@ -52,6 +53,9 @@ QString localSTTErrorText(LocalSTTError error)
     case LocalSTTError::ModelNotFound: return QStringLiteral("the speech model file is missing.");
     case LocalSTTError::CouldNotInitializeContext:
         return QStringLiteral("the speech model file is damaged or is not a speech model.");
+    case LocalSTTError::Damaged: return QStringLiteral("the speech model file is damaged.");
+    case LocalSTTError::NotTheExpectedModel:
+        return QStringLiteral("the speech model file is not the expected one (its checksum differs).");
     }
     return {};
 }
@@ -117,7 +121,8 @@ QFuture<LocalSTT::LoadResult> LocalSTT::loadInBackground(const QString &modelPat
     auto promise = std::make_shared<QPromise<LoadResult>>();
     QFuture<LoadResult> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, modelPath] {
+    // On a thread nothing waits for: a quit does not wait for the read.
+    startModelLoad([promise, modelPath] {
         promise->addResult(load(modelPath));
         promise->finish();
     });

@@ -24,6 +24,10 @@ namespace ph::speech {
 enum class LocalSTTError {
     ModelNotFound, // no file at the path
     CouldNotInitializeContext, // whisper refused the file: damaged or not a speech model
+    // Set aside before whisper read it (OrvoModelManager::loader): its
+    // checksum differs from the published model's, and
+    Damaged, // it is no speech model file (cut short, overwritten)
+    NotTheExpectedModel, // it looks like a speech model, but not the one pinned
 };
 
 // The sentence shown after "Couldn't load model: ".

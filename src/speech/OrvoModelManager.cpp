@@ -3,6 +3,7 @@
 #include "core/BuildKind.h"
 #include "core/Loopback.h"
 #include "platform/Folders.h"
+#include "speech/ModelLoads.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,28 +41,41 @@ QString fileKey(const QFileInfo &info)
         + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
+// What the check of a model file found: nothing wrong (it matched its
+// digest, or it has none to match), or why it is no use.
+enum class FileCheck { Usable, Damaged, NotTheExpectedModel };
+
+// whisper.cpp's model files begin with ggml's magic number, little-endian.
+constexpr char kModelMagic[] = "lmgg";
+
 // Whether the file's SHA-256 is `hex` (any case); an empty `hex` is not
-// checked. Runs on a pool thread.
-bool digestMatches(const QString &path, const QByteArray &hex)
+// checked. A file that differs is damaged when it does not even begin as a
+// speech model file does (empty, overwritten, of another format), else it is
+// not the expected model (cut short, or another version). Runs on a model
+// load's thread.
+FileCheck checkFile(const QString &path, const QByteArray &hex)
 {
     if (hex.isEmpty())
-        return true;
+        return FileCheck::Usable;
     const QFileInfo info(path);
     const QString key = fileKey(info);
     {
         QMutexLocker locker(&verifiedLock);
         if (verifiedFiles.contains(key))
-            return true;
+            return FileCheck::Usable;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return FileCheck::Damaged;
+    const bool looksLikeAModel = file.peek(4) == QByteArray(kModelMagic);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || hash.result().toHex() != hex.toLower())
-        return false;
+    if (!hash.addData(&file))
+        return FileCheck::Damaged;
+    if (hash.result().toHex() != hex.toLower())
+        return looksLikeAModel ? FileCheck::NotTheExpectedModel : FileCheck::Damaged;
     QMutexLocker locker(&verifiedLock);
     verifiedFiles.insert(key);
-    return true;
+    return FileCheck::Usable;
 }
 
 // Moves a model file aside (".rejected"), so it is neither loaded nor found
@@ -85,39 +98,60 @@ struct LoadJob
     QStringList candidates;
     QList<QByteArray> digests;
     RecognizerLoader load;
-    // Tells the manager; true: whisper refused the file, else its digest.
-    std::function<void(const QString &, bool refused)> setAside;
+    // Tells the manager of a file set aside, and why.
+    std::function<void(const QString &, LocalSTTError why)> setAside;
+    // Tells the manager of a file that loaded.
+    std::function<void(const QString &)> loaded;
+    // Why the first file set aside was: what the load says when no other
+    // file loads in its place.
+    std::optional<LocalSTTError> failure;
+
+    void reject(const QString &file, LocalSTTError why)
+    {
+        moveAside(file);
+        setAside(file, why);
+        if (!failure)
+            failure = why;
+    }
+    void finish(const RecognizerLoadResult &result)
+    {
+        promise->addResult(result);
+        promise->finish();
+    }
 };
 
 // Loads the first candidate from `index` on that exists and matches its
-// digest; a file whisper refuses is set aside and the next one tried. Runs on
-// a pool thread.
+// digest; a file whose digest differs, or that whisper refuses while another
+// candidate follows, is set aside and the next one tried. Runs on a model
+// load's thread, which nothing waits for (a quit does not wait for a slow
+// read).
 void tryCandidates(const std::shared_ptr<LoadJob> &job, qsizetype index)
 {
     for (; index < job->candidates.size(); ++index) {
         const QString file = job->candidates.at(index);
         if (!QFileInfo::exists(file))
             continue;
-        if (!digestMatches(file, job->digests.at(index))) {
-            moveAside(file);
-            job->setAside(file, false);
+        if (const FileCheck check = checkFile(file, job->digests.at(index)); check != FileCheck::Usable) {
+            job->reject(file,
+                        check == FileCheck::Damaged ? LocalSTTError::Damaged : LocalSTTError::NotTheExpectedModel);
             continue;
         }
         job->load(file).then([job, file, index](const RecognizerLoadResult &result) {
+            // The last file whisper refuses stays where it is: nothing else
+            // would be loaded in its place.
             if (!result && result.error() == LocalSTTError::CouldNotInitializeContext
                 && index + 1 < job->candidates.size()) {
-                moveAside(file);
-                job->setAside(file, true);
-                QThreadPool::globalInstance()->start([job, index] { tryCandidates(job, index + 1); });
+                job->reject(file, LocalSTTError::CouldNotInitializeContext);
+                startModelLoad([job, index] { tryCandidates(job, index + 1); });
                 return;
             }
-            job->promise->addResult(result);
-            job->promise->finish();
+            if (result)
+                job->loaded(file);
+            job->finish(result);
         });
         return;
     }
-    job->promise->addResult(RecognizerLoadResult(LocalSTTError::ModelNotFound));
-    job->promise->finish();
+    job->finish(RecognizerLoadResult(job->failure.value_or(LocalSTTError::ModelNotFound)));
 }
 
 // What a failure leaves the user to do.
@@ -267,20 +301,46 @@ QString OrvoModelManager::progressText() const
     return QStringLiteral("Downloading the speech model — %1 %").arg(percent());
 }
 
-QString OrvoModelManager::setAsideText()
+QString OrvoModelManager::setAsideText(LocalSTTError why)
 {
-    return QStringLiteral("The speech model on this computer could not be used and has been set aside. Recordings "
-                          "are kept and transcribed once the model is in place. Retry to download it again.");
+    QString what;
+    switch (why) {
+    case LocalSTTError::Damaged: what = QStringLiteral("The speech model file on this computer is damaged"); break;
+    case LocalSTTError::NotTheExpectedModel:
+        what = QStringLiteral("The speech model file on this computer is not the expected one (its checksum "
+                              "differs)");
+        break;
+    case LocalSTTError::CouldNotInitializeContext:
+    case LocalSTTError::ModelNotFound:
+        what = QStringLiteral("The speech model file on this computer could not be read (it is damaged or not a "
+                              "speech model)");
+        break;
+    }
+    return what
+        + QStringLiteral(" and has been set aside. Recordings are kept and transcribed once the model is in place. "
+                         "Retry to download it again.");
 }
 
-QString OrvoModelManager::setAsideDetails(const QString &path, const QByteArray &publishedSha256, bool refused)
+QString OrvoModelManager::setAsideDetails(const QString &path, LocalSTTError why)
 {
     const QFileInfo file(path);
     const QString where = QStringLiteral("%1 in %2").arg(file.fileName(), QDir::toNativeSeparators(file.path()));
-    const QString why = refused || publishedSha256.isEmpty()
-        ? QStringLiteral("The speech model could not read %1.").arg(where)
-        : QStringLiteral("%1 is not the published model (its checksum differs).").arg(where);
-    return why + QStringLiteral(" It has been set aside as %1.rejected and is not used.").arg(file.fileName());
+    QString what;
+    switch (why) {
+    case LocalSTTError::Damaged:
+        what = QStringLiteral("%1 is not a speech model file: its checksum differs from the published model's, "
+                              "and it does not begin as a model file does (it may have been overwritten).")
+                   .arg(where);
+        break;
+    case LocalSTTError::NotTheExpectedModel:
+        what = QStringLiteral("%1 is not the published model (its checksum differs): it may be cut short or "
+                              "another version of the model.")
+                   .arg(where);
+        break;
+    case LocalSTTError::CouldNotInitializeContext:
+    case LocalSTTError::ModelNotFound: what = QStringLiteral("The speech model could not read %1.").arg(where); break;
+    }
+    return what + QStringLiteral(" It has been set aside as %1.rejected and is not used.").arg(file.fileName());
 }
 
 QString OrvoModelManager::placeByHandText() const
@@ -377,9 +437,11 @@ void OrvoModelManager::upgradeToBase()
                  .arg(QDir::toNativeSeparators(m_settings.modelsFolder)));
         return;
     }
-    // A partial file left by an earlier run is started over.
+    // A partial file left by an earlier run is started over: made afresh,
+    // private to the user (never through a link left in its place).
+    QFile::remove(partialFilePath());
     m_partial = std::make_unique<QFile>(partialFilePath());
-    if (!m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!m_partial->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
         m_partial.reset();
         fail(failureSentence(QStringLiteral("The speech model could not be saved on this computer."), Remedy::Disk),
              QStringLiteral("%1 could not be written.").arg(QDir::toNativeSeparators(partialFilePath())));
@@ -540,15 +602,23 @@ QByteArray OrvoModelManager::expectedDigest(const QString &path) const
     return {};
 }
 
-void OrvoModelManager::setAside(const QString &path, bool refused)
+void OrvoModelManager::setAside(const QString &path, LocalSTTError why)
 {
     qCWarning(lcModel) << (path == baseModelFilePath() ? "base.en" : "tiny.en") << "set aside";
     if (path == baseModelFilePath())
         setActiveModel(ActiveModel::Tiny);
-    m_upgradeError = setAsideText();
-    m_upgradeReason = setAsideDetails(path, expectedDigest(path), refused);
+    m_upgradeError = setAsideText(why);
+    m_upgradeReason = setAsideDetails(path, why);
     emit upgradeErrorChanged();
     emit hasModelChanged();
+}
+
+void OrvoModelManager::modelLoaded(const QString &path)
+{
+    // The larger model loads: whatever kept it from the recorder is over
+    // (put in place by hand after a failed download, say).
+    if (path == baseModelFilePath())
+        findModelInPlace();
 }
 
 RecognizerLoader OrvoModelManager::loader(RecognizerLoader load)
@@ -574,14 +644,25 @@ RecognizerLoader OrvoModelManager::loader(RecognizerLoader load)
         QList<QByteArray> digests;
         for (const QString &candidate : candidates)
             digests.append(self->expectedDigest(candidate));
-        const auto setAside = [self](const QString &file, bool refused) {
-            QMetaObject::invokeMethod(self.data(), [self, file, refused] {
-                if (self)
-                    self->setAside(file, refused);
-            });
+        // Told on the manager's thread, before the load's result.
+        const auto setAside = [self](const QString &file, LocalSTTError why) {
+            if (OrvoModelManager *manager = self.data()) {
+                QMetaObject::invokeMethod(manager, [self, file, why] {
+                    if (self)
+                        self->setAside(file, why);
+                });
+            }
         };
-        auto job = std::make_shared<LoadJob>(LoadJob {promise, candidates, digests, load, setAside});
-        QThreadPool::globalInstance()->start([job] { tryCandidates(job, 0); });
+        const auto loaded = [self](const QString &file) {
+            if (OrvoModelManager *manager = self.data()) {
+                QMetaObject::invokeMethod(manager, [self, file] {
+                    if (self)
+                        self->modelLoaded(file);
+                });
+            }
+        };
+        auto job = std::make_shared<LoadJob>(LoadJob {promise, candidates, digests, load, setAside, loaded, {}});
+        startModelLoad([job] { tryCandidates(job, 0); });
         return future;
     };
 }

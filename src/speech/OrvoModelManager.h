@@ -128,17 +128,21 @@ public:
     // the larger model's file is in place.
     bool findModelInPlace();
 
-    // A recognizer loader for the models of this manager: on a pool thread
-    // it checks the file's digest first (once per file and process), moves a
-    // mismatching or whisper-refused file aside with a sentence and loads the
-    // other model in its place when there is one. `load` does the loading.
+    // A recognizer loader for the models of this manager: on a model load's
+    // thread (ModelLoads.h: a quit never waits for it) it checks the file's
+    // digest first (once per file and process), moves a mismatching or
+    // whisper-refused file aside with a sentence and loads the other model in
+    // its place when there is one; with none, the load fails with why the
+    // file was set aside (Damaged, NotTheExpectedModel or
+    // CouldNotInitializeContext). The larger model loaded clears a failure
+    // this manager still shows (findModelInPlace). `load` does the loading.
     RecognizerLoader loader(RecognizerLoader load = LocalSTT::loader());
 
-    // The sentence for a model file set aside, and its details: where it
-    // was, why (whisper could not read it, or its digest is not the
-    // published one) and that it stays set aside.
-    static QString setAsideText();
-    static QString setAsideDetails(const QString &path, const QByteArray &publishedSha256, bool refused);
+    // The sentence for a model file set aside (`why`: damaged, not the
+    // expected model, or refused by whisper), which says what the user can
+    // do, and its details: where it was, why, and that it stays set aside.
+    static QString setAsideText(LocalSTTError why);
+    static QString setAsideDetails(const QString &path, LocalSTTError why);
     // Part of every failure's details: the file and the folder to put it
     // into by hand (empty without a pinned checksum).
     QString placeByHandText() const;
@@ -159,7 +163,8 @@ private:
     void stopTooLarge();
     void fail(const QString &description, const QString &reason);
     void setActiveModel(ActiveModel model);
-    void setAside(const QString &path, bool refused);
+    void setAside(const QString &path, LocalSTTError why);
+    void modelLoaded(const QString &path);
     void setProgress(qint64 received, qint64 expected);
     QString partialFilePath() const;
     QByteArray expectedDigest(const QString &path) const;

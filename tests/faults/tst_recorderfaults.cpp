@@ -43,6 +43,8 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace ph;
@@ -900,6 +902,35 @@ private slots:
         app.stop();
         QVERIFY2(told().contains(QStringLiteral("A kept recording ")), qPrintable(told()));
         QVERIFY2(!told().contains(kInterrupted), qPrintable(told()));
+    }
+
+    // The user quits (SIGTERM, as the session's end sends it) while the
+    // speech model is read from a file that does not answer (a stalled disk;
+    // here a pipe nobody writes to, so the read never ends): the recording
+    // is handed over and kept, and the process ends at once with status 0
+    // (it once ended only when the model's read did).
+    void aQuitDoesNotWaitForAModelLoad()
+    {
+        AppHome app;
+        const QString models = app.data() + QStringLiteral("/Models");
+        QVERIFY(QDir().mkpath(models));
+        QCOMPARE(::mkfifo(QFile::encodeName(models + QStringLiteral("/ggml-base.en.bin")).constData(), 0600), 0);
+        RecordedCall call;
+        call.start(app);
+        if (QTest::currentTestFailed())
+            return;
+        // Long enough to be kept as a meeting once transcribed.
+        const AppHome::Audio audio = recordingAudio(app, 22'000);
+        QVERIFY2(!audio.analysis.isEmpty() && app.running(), qPrintable(app.log()));
+        QVERIFY2(app.log().contains(QStringLiteral("ORVO loading model at")), qPrintable(app.log()));
+        app.signal(SIGTERM);
+        app.waitForEnd();
+        call.end();
+        QVERIFY2(app.endedCleanly(), qPrintable(app.log()));
+        QVERIFY2(app.log().contains(kHandedOver), qPrintable(app.log()));
+        QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.recording.json")).size(), 1);
+        QVERIFY(QFileInfo(audio.analysis).size() > 44 + 32 * 22'000);
+        QVERIFY(QFileInfo(audio.kept).size() > 0);
     }
 
     // The disk that holds the meetings is full, or has 64 KB left: no

@@ -39,6 +39,8 @@ using Speaker = TranscriptLine::Speaker;
 using StartStep = OrvoTranscriptionCoordinator::StartStep;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(ph::speech::LocalSTTError)
+
 namespace {
 
 constexpr int kWait = 30'000;
@@ -651,9 +653,9 @@ private slots:
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Speech model"));
         QCOMPARE(told.at(0).at(1).toString(),
-                 QStringLiteral("Couldn't load model: ")
-                     + speech::localSTTErrorText(speech::LocalSTTError::CouldNotInitializeContext)
-                     + QStringLiteral(" The recording keeps its audio and is transcribed once a speech model loads."));
+                 QStringLiteral("Couldn't load model: the speech model file is damaged or is not a speech model. "
+                                "Recordings keep their audio and are transcribed once a working model is in place: "
+                                "put the published model file in its place."));
         QVERIFY(recording->lines().isEmpty());
         QCOMPARE(recording->untranscribedWindows().size(), 2);
         QObject context;
@@ -665,6 +667,76 @@ private slots:
         QVERIFY(later.first());
         QCOMPARE(*later.first(), QStringLiteral("first"));
         recording->discardAnalysisAudio();
+    }
+
+    // A speech model file that is no use (damaged, or another model than the
+    // one pinned) is set aside by its load at a start (the warm-up) or by a
+    // recording's: the notice says what happened and what the user can do,
+    // as the menus do (it once said the file was missing, and a start said
+    // nothing at all).
+    void aModelFileOfNoUseIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<speech::LocalSTTError>("why");
+        QTest::addColumn<QString>("said");
+        const QByteArray damaged("PK\x03\x04 an archive written over it");
+        const QByteArray another = QByteArray("lmgg") + QByteArray(4'000, '\x01');
+        const QString isDamaged = QStringLiteral("The speech model file on this computer is damaged and has been set "
+                                                 "aside. Recordings are kept and transcribed once the model is in "
+                                                 "place. Retry to download it again.");
+        const QString isAnother = QStringLiteral("The speech model file on this computer is not the expected one (its "
+                                                 "checksum differs) and has been set aside. Recordings are kept and "
+                                                 "transcribed once the model is in place. Retry to download it again.");
+        QTest::newRow("damaged, at a start") << damaged << false << speech::LocalSTTError::Damaged << isDamaged;
+        QTest::newRow("damaged, while recording") << damaged << true << speech::LocalSTTError::Damaged << isDamaged;
+        QTest::newRow("another model, at a start")
+            << another << false << speech::LocalSTTError::NotTheExpectedModel << isAnother;
+        QTest::newRow("another model, while recording")
+            << another << true << speech::LocalSTTError::NotTheExpectedModel << isAnother;
+    }
+    void aModelFileOfNoUseIsTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, recording);
+        QFETCH(speech::LocalSTTError, why);
+        QFETCH(QString, said);
+        test::RecordingRig::Options options;
+        options.makeCoordinator = false;
+        options.fixedCaptureTime = true;
+        test::RecordingRig rig(options);
+        // Only the larger model, pinned to a digest these bytes do not have.
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = rig.dir.filePath(QStringLiteral("absent.bin"));
+        settings.modelsFolder = rig.dir.filePath(QStringLiteral("Models"));
+        settings.baseModelSha256 = QByteArray(64, 'a');
+        QVERIFY(QDir().mkpath(settings.modelsFolder));
+        QFile file(settings.modelsFolder + QStringLiteral("/ggml-base.en.bin"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        rig.models = std::make_unique<speech::OrvoModelManager>(settings);
+        auto deps = rig.dependencies();
+        deps.loader = rig.models->loader(test::ScriptedRecognizer::loader(rig.stt));
+        rig.coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*rig.models, std::move(deps));
+        QSignalSpy told(rig.coordinator.get(), &OrvoTranscriptionCoordinator::notice);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^base.en set aside"));
+        if (recording) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^ORVO model load failed: "));
+            QVERIFY(rig.startAndWait(false));
+        } else {
+            rig.coordinator->prewarm();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, kWait);
+        QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Speech model"));
+        QCOMPARE(told.at(0).at(1).toString(), said);
+        QCOMPARE(said, speech::OrvoModelManager::setAsideText(why));
+        // The menus say the same, and the file lies aside.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.models->upgradeErrorText(), said, kWait);
+        QVERIFY(!file.exists() && QFile::exists(file.fileName() + QStringLiteral(".rejected")));
+        QTest::qWait(50);
+        QCOMPARE(told.size(), 1);
+        if (recording)
+            rig.coordinator->stop();
     }
 
     // The fault: a start waited for its prompt's sources (the onboarding

@@ -11,17 +11,23 @@
 #include "core/Diagnostics.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
+#include "ProcessingRig.h"
 #include "recorder/OrvoDeveloperSwitches.h"
 #include "recorder/OrvoRecording.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
+#include "recorderui/OrvoMenuModel.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
+#include "recorderui/RecorderUi.h"
 #include "shell/AppEvents.h"
+#include "speech/AudioFiles.h"
 #include "speech/OrvoModelManager.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -473,23 +479,44 @@ private slots:
         QVERIFY(recording->analysisAudioPath() && QFile::exists(*recording->analysisAudioPath()));
     }
 
-    // The processing form's note counts the audio still in flight; once
-    // every window landed it says the summary is being made.
+    // The processing form's note counts the call's time still in flight:
+    // both sides' windows lie on one timeline, so a stretch both sides
+    // transcribe counts once (45 s of a call was once said as 1 min 1 s);
+    // once every window landed it says the summary is being made.
+    void processingNoteSaysWhatIsLeft_data()
+    {
+        using Window = recorder::OrvoRecording::UntranscribedWindow;
+        using Windows = QList<Window>;
+        QTest::addColumn<Windows>("windows");
+        QTest::addColumn<QString>("note");
+        const auto me = [](qint64 from, qint64 to) {
+            return Window {TranscriptLine::Speaker::Me, from, to};
+        };
+        const auto them = [](qint64 from, qint64 to) {
+            return Window {TranscriptLine::Speaker::Them, from, to};
+        };
+        const QString done = QStringLiteral("Transcript done, making the summary");
+        QTest::newRow("nothing left") << Windows {} << done;
+        QTest::newRow("one side") << Windows {me(0, 30'000)} << QStringLiteral("30 s of audio left to transcribe");
+        QTest::newRow("the sides one after the other") << Windows {me(0, 30'000), them(30'000, 75'400)}
+                                                       << QStringLiteral("1 min 16 s of audio left to transcribe");
+        QTest::newRow("both sides over the same 45 s")
+            << Windows {me(0, 30'000), them(0, 16'000), me(30'000, 45'000), them(16'000, 45'000)}
+            << QStringLiteral("45 s of audio left to transcribe");
+        QTest::newRow("the sides overlapping in part")
+            << Windows {me(0, 20'000), them(10'000, 40'000)} << QStringLiteral("40 s of audio left to transcribe");
+        QTest::newRow("a window inside another")
+            << Windows {them(0, 40'000), me(5'000, 10'000)} << QStringLiteral("40 s of audio left to transcribe");
+    }
     void processingNoteSaysWhatIsLeft()
     {
+        using Windows = QList<recorder::OrvoRecording::UntranscribedWindow>;
+        QFETCH(Windows, windows);
+        QFETCH(QString, note);
         recorder::OrvoRecording recording;
-        using Window = recorder::OrvoRecording::UntranscribedWindow;
-        const Window mine {TranscriptLine::Speaker::Me, 0, 30'000};
-        const Window theirs {TranscriptLine::Speaker::Them, 30'000, 75'400};
-        recording.windowStarted(mine);
-        recording.windowStarted(theirs);
-        QCOMPARE(OrvoWidgetController::processingText(recording),
-                 QStringLiteral("1 min 16 s of audio left to transcribe"));
-        recording.windowLanded(mine);
-        QCOMPARE(OrvoWidgetController::processingText(recording), QStringLiteral("46 s of audio left to transcribe"));
-        recording.windowLanded(theirs);
-        QCOMPARE(OrvoWidgetController::processingText(recording),
-                 QStringLiteral("Transcript done, making the summary"));
+        for (const auto &window : windows)
+            recording.windowStarted(window);
+        QCOMPARE(OrvoWidgetController::processingText(recording), note);
     }
 
     // The processing holds the recording from its first sample (long before
@@ -622,6 +649,100 @@ private slots:
         // Found once: a later Retry has nothing new to tell.
         models.retry();
         QCOMPARE(found.size(), 1);
+    }
+
+    // A recording kept for want of a speech model after its download
+    // failed; the model is put in place by hand and the kept list's Retry
+    // runs the recording again: the tray menu's notice of the failed
+    // download goes with its cause (it once stayed, with its Retry), and the
+    // widget shows the transcription while it runs (it once said nothing
+    // and stayed idle), then closes once the meeting is stored.
+    void aRetriedKeptRecordingIsShownAndTheModelNoticeGoes()
+    {
+        QTemporaryDir home;
+        QVERIFY(test::useTemporaryHome(home));
+        test::ProcessingRig p;
+        test::RecordingRig::Options options;
+        options.makeCoordinator = false;
+        options.script = {QStringLiteral("We can start the whole rollout in March with your security team next week.")};
+        test::RecordingRig rig(options);
+        // Only the larger model, fetched from a port where nothing listens.
+        const QByteArray modelBytes("lmgg a model put in place by hand");
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = rig.dir.filePath(QStringLiteral("absent.bin"));
+        settings.modelsFolder = rig.dir.filePath(QStringLiteral("Models"));
+        settings.baseModelUrl = QUrl(QStringLiteral("http://127.0.0.1:9/ggml-base.en.bin"));
+        settings.baseModelSha256 = QCryptographicHash::hash(modelBytes, QCryptographicHash::Sha256).toHex();
+        settings.requireHttps = false;
+        rig.models = std::make_unique<speech::OrvoModelManager>(settings);
+        auto deps = rig.dependencies();
+        deps.loader = rig.models->loader(test::ScriptedRecognizer::loader(rig.stt));
+        rig.coordinator = std::make_unique<OrvoTranscriptionCoordinator>(*rig.models, std::move(deps));
+        p.transcribeLater
+            = [&rig](std::vector<float> samples, QObject *context, std::function<void(const LaterText &)> done) {
+                  rig.coordinator->transcribeLater(std::move(samples), context, std::move(done));
+              };
+        QSignalSpy failed(rig.models.get(), &speech::OrvoModelManager::upgradeFinished);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        rig.models->upgradeToBase();
+        QVERIFY(failed.wait(kWait));
+        QVERIFY(rig.models->upgradeError());
+
+        RecorderUi::Services services;
+        services.models = rig.models.get();
+        services.defaults = &rig.defaults;
+        services.clock = &rig.clock;
+        RecorderUi::instance().install(services);
+        OrvoMenuModel menu;
+        QVERIFY(menu.modelError().startsWith(QStringLiteral("The speech model could not be downloaded")));
+
+        // The recording: 25 s of audio, its one window given up for want of a model.
+        auto recording = std::make_shared<OrvoRecording>(QStringLiteral("Zoom"));
+        recording->setStartedAt(p.clock.now().addSecs(-25));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString analysis = p.tmp() + QStringLiteral("/orvo-analysis-") + id + QStringLiteral(".wav");
+        {
+            auto wav = speech::AudioFileWriter::create(analysis, speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> voiced = test::voicedTone(16'000 * 25);
+            QVERIFY(wav->write(voiced.data(), voiced.size()));
+        }
+        recording->windowStarted();
+        recording->windowGivenUp({TranscriptLine::Speaker::Them, qint64(0), qint64(25'000)});
+        recording->finish(p.clock.now(), 25, std::nullopt, analysis);
+        std::optional<PostRecordingOutcome> first;
+        p.make().process(recording, 25, [&](const PostRecordingOutcome &outcome) { first = outcome; });
+        QTRY_VERIFY_WITH_TIMEOUT(first.has_value(), kWait);
+        QCOMPARE(first->kind, OutcomeKind::WaitingForModel);
+
+        OrvoWidgetController::Dependencies widgetDeps;
+        widgetDeps.processor = &p.make();
+        widgetDeps.models = rig.models.get();
+        widgetDeps.clock = &rig.clock;
+        OrvoWidgetController widget(std::move(widgetDeps));
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 1);
+        QCOMPARE(widget.modeKind(), Mode::Off);
+
+        QFile model(rig.models->baseModelFilePath());
+        QVERIFY(model.open(QIODevice::WriteOnly) && model.write(modelBytes) == modelBytes.size());
+        model.close();
+        rig.stt->hold = true;
+        widget.retryKept();
+        QCOMPARE(widget.modeKind(), Mode::Processing);
+        QCOMPARE(widget.processingNote(), OrvoWidgetController::kTranscribingKept);
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(menu.modelError(), QString(), kWait);
+        QVERIFY(!rig.models->upgradeError());
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.stt->heldCount() > 0, kWait);
+        QCOMPARE(widget.modeKind(), Mode::Processing);
+        rig.stt->release();
+        QTRY_COMPARE_WITH_TIMEOUT(widget.modeKind(), Mode::Off, kWait);
+        QCOMPARE(p.history.meetings().size(), 1);
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 0);
+        QCOMPARE(menu.modelError(), QString());
+        RecorderUi::instance().install({});
+        p.processor.reset();
     }
 
     void keptRecordingLines()

@@ -24,11 +24,14 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using namespace ph::speech;
 using ph::devserver::DevServer;
 using ph::devserver::Reply;
 
 Q_DECLARE_METATYPE(Reply)
+Q_DECLARE_METATYPE(ph::speech::LocalSTTError)
 
 namespace {
 
@@ -387,6 +390,13 @@ private slots:
         });
         manager->upgradeToBase();
         QTRY_COMPARE_WITH_TIMEOUT(manager->percent(), 37, 10'000);
+        // What has arrived so far is the user's alone.
+        struct stat partial
+        { };
+        QCOMPARE(
+            ::stat(QFile::encodeName(manager->baseModelFilePath() + QStringLiteral(".download")).constData(), &partial),
+            0);
+        QCOMPARE(partial.st_mode & 0777, 0600u);
         QCOMPARE(expectedAtFirstBytes, 10'000'000);
         QCOMPARE(manager->bytesReceived(), 3'700'000);
         QCOMPARE(manager->progressText(), QStringLiteral("Downloading the speech model — 37 %"));
@@ -439,48 +449,109 @@ private slots:
     }
 
     // A model file that is truncated, empty, of another format or of another
-    // digest is set aside with a sentence and never reaches whisper; the
-    // loader goes on with the other model.
+    // digest is set aside with a sentence that says what it is (damaged: not
+    // even a model file; not the expected one) and what to do, and never
+    // reaches whisper; the loader goes on with the other model, and without
+    // one its load fails saying why (it once said the file was missing).
     void mismatchingFilesAreSetAside_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<LocalSTTError>("why");
+        QTest::addColumn<QString>("details");
         QFile model(ph::test::testModelPath());
         QVERIFY(model.open(QIODevice::ReadOnly));
-        QTest::newRow("truncated") << model.read(1'000'000);
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("another format") << QByteArray("RIFF....WAVEfmt ");
-        QTest::newRow("another digest") << modelBytes(2);
+        const QString notAModel = QStringLiteral("is not a speech model file: its checksum differs from the "
+                                                 "published model's, and it does not begin as a model file does "
+                                                 "(it may have been overwritten).");
+        const QString another = QStringLiteral("is not the published model (its checksum differs): it may be cut "
+                                               "short or another version of the model.");
+        QTest::newRow("truncated") << model.read(1'000'000) << LocalSTTError::NotTheExpectedModel << another;
+        QTest::newRow("empty") << QByteArray() << LocalSTTError::Damaged << notAModel;
+        QTest::newRow("another format") << QByteArray("RIFF....WAVEfmt ") << LocalSTTError::Damaged << notAModel;
+        QTest::newRow("another digest") << modelBytes(2) << LocalSTTError::Damaged << notAModel;
+        QTest::newRow("another model") << QByteArray("lmgg") + modelBytes(2) << LocalSTTError::NotTheExpectedModel
+                                       << another;
     }
     void mismatchingFilesAreSetAside()
     {
         QFETCH(QByteArray, bytes);
-        QVERIFY(QDir().mkpath(modelsFolder()));
-        QFile bad(modelsFolder() + QStringLiteral("/ggml-base.en.bin"));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(bytes);
-        bad.close();
-        OrvoModelManager manager(settings());
-        QCOMPARE(manager.activeModelPath(), bad.fileName());
-        QStringList loaded;
-        const RecognizerLoader recordLoads = [&loaded](const QString &path) {
-            loaded.append(path);
-            return QtFuture::makeReadyFuture(RecognizerLoadResult(LocalSTTError::CouldNotInitializeContext));
+        QFETCH(LocalSTTError, why);
+        QFETCH(QString, details);
+        for (const bool otherModel : {true, false}) {
+            QVERIFY(QDir().mkpath(modelsFolder()));
+            QFile bad(modelsFolder() + QStringLiteral("/ggml-base.en.bin"));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(bytes);
+            bad.close();
+            OrvoModelManager::Settings s = settings();
+            if (!otherModel)
+                s.resourceModelPath = m_dir->filePath(QStringLiteral("absent.bin"));
+            OrvoModelManager manager(s);
+            QCOMPARE(manager.activeModelPath(), bad.fileName());
+            QStringList loaded;
+            const RecognizerLoader recordLoads = [&loaded](const QString &path) {
+                loaded.append(path);
+                return QtFuture::makeReadyFuture(RecognizerLoadResult(LocalSTTError::CouldNotInitializeContext));
+            };
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^base.en set aside"));
+            auto future = manager.loader(recordLoads)(bad.fileName());
+            QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 30'000));
+            // Never the bad file.
+            QCOMPARE(loaded, otherModel ? QStringList {ph::test::testModelPath()} : QStringList());
+            if (!otherModel)
+                QCOMPARE(future.result().error(), why);
+            QVERIFY(!bad.exists());
+            QVERIFY(QFile::exists(bad.fileName() + QStringLiteral(".rejected")));
+            QTRY_COMPARE(manager.upgradeErrorText(), OrvoModelManager::setAsideText(why));
+            QVERIFY(manager.upgradeErrorText().contains(why == LocalSTTError::Damaged
+                                                            ? QStringLiteral(" is damaged and has been set aside. ")
+                                                            : QStringLiteral(" is not the expected one ")));
+            QVERIFY(manager.upgradeErrorText().endsWith(QStringLiteral(" Retry to download it again.")));
+            QVERIFY(!manager.upgradeErrorText().contains(modelsFolder()));
+            // The details name it as what it is, set aside.
+            const QString where
+                = QStringLiteral("ggml-base.en.bin in %1 ").arg(QDir::toNativeSeparators(modelsFolder()));
+            QVERIFY2(manager.upgradeErrorDetails().startsWith(
+                         where + details + QStringLiteral(" It has been set aside as ggml-base.en.bin.rejected")),
+                     qPrintable(manager.upgradeErrorDetails()));
+            QCOMPARE(manager.activeModelPath(),
+                     otherModel ? std::optional(ph::test::testModelPath()) : std::optional<QString>());
+            QFile::remove(bad.fileName() + QStringLiteral(".rejected"));
+        }
+    }
+
+    // The larger model put in place by hand after its download failed: the
+    // first load of it (a kept recording run again, say) clears the failure
+    // the menus still showed, and tells whoever waits for a model.
+    void aLoadedModelClearsTheFailure()
+    {
+        OrvoModelManager::Settings s = settings();
+        s.resourceModelPath = m_dir->filePath(QStringLiteral("absent.bin"));
+        s.baseModelUrl = QUrl(QStringLiteral("http://127.0.0.1:9/model.bin"));
+        OrvoModelManager manager(s);
+        QSignalSpy finished(&manager, &OrvoModelManager::upgradeFinished);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+        manager.upgradeToBase();
+        QVERIFY(finished.wait(30'000));
+        QVERIFY(manager.upgradeError());
+        // The download's partial file went with the failure.
+        QCOMPARE(QDir(modelsFolder()).entryList(QDir::Files), QStringList());
+
+        QFile model(manager.baseModelFilePath());
+        QVERIFY(model.open(QIODevice::WriteOnly));
+        model.write(modelBytes(1));
+        model.close();
+        QSignalSpy arrived(&manager, &OrvoModelManager::hasModelChanged);
+        const RecognizerLoader loads = [](const QString &) {
+            return QtFuture::makeReadyFuture(RecognizerLoadResult(std::shared_ptr<SpeechRecognizer>()));
         };
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^base.en set aside"));
-        auto future = manager.loader(recordLoads)(bad.fileName());
+        auto future = manager.loader(loads)(manager.baseModelFilePath());
         QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 30'000));
-        QCOMPARE(loaded, QStringList {ph::test::testModelPath()}); // never the bad file
-        QVERIFY(!bad.exists());
-        QVERIFY(QFile::exists(bad.fileName() + QStringLiteral(".rejected")));
-        QTRY_COMPARE(manager.upgradeErrorText(), OrvoModelManager::setAsideText());
-        QVERIFY(!manager.upgradeErrorText().contains(modelsFolder()));
-        // The details name it as what it is: not the published model, which
-        // stays set aside.
-        QVERIFY(manager.upgradeErrorDetails().startsWith(
-            QStringLiteral("ggml-base.en.bin in %1 is not the published model (its checksum differs). It has been "
-                           "set aside as ggml-base.en.bin.rejected")
-                .arg(QDir::toNativeSeparators(modelsFolder()))));
-        QCOMPARE(manager.activeModelPath(), ph::test::testModelPath());
+        QVERIFY(future.result().ok());
+        QTRY_VERIFY(!manager.upgradeError());
+        QCOMPARE(manager.upgradeErrorText(), QString());
+        QCOMPARE(manager.activeModel(), OrvoModelManager::ActiveModel::Base);
+        QCOMPARE(arrived.size(), 1);
     }
 
     void refusedLargerModelIsMovedAside()
