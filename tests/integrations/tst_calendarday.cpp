@@ -259,7 +259,7 @@ private slots:
         auto store = std::make_shared<platform::calendar::IcsCalendarStore>([&] { return QStringList {dir.path()}; },
                                                                             [] { return QStringList {}; });
         store->waitForReadingAtMost(std::chrono::milliseconds(0)); // the reading has only begun at the first query
-        store->onRead([reads = &meetings::OrvoCalendarService::reads()] { emit reads->calendarRead(); });
+        store->onRead([reads = &meetings::OrvoCalendarService::reads()] { reads->readingEnded(); });
         meetings::OrvoCalendarService local(store, &fx().clock);
         auto manager = fx().manager();
         QVERIFY(fx().run([&](auto done) { manager->fetchStatuses(done); }));
