@@ -432,10 +432,14 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
     const auto apply = [self = QPointer<CalendarViewModel>(this), ended, done = std::move(done)](const Read &made) {
         if (!self)
             return;
+        // The meetings first: what the calendar is known to hold never
+        // comes before them.
+        done(made.events);
+        if (!self)
+            return;
         self->setLocalCalendarNotices(made.unshown.notices);
         self->setLocalCalendarState(made.readable, made.unshown);
-        done(made.events);
-        if (self && made.unshown.stillReading > 0 && meetings::OrvoCalendarService::reads().endedReadings() != ended)
+        if (made.unshown.stillReading > 0 && meetings::OrvoCalendarService::reads().endedReadings() != ended)
             self->readLocalAgain();
     };
     QObject *const context = QCoreApplication::instance();
