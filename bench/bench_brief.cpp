@@ -316,7 +316,7 @@ void BM_PanelBusyCalendar(benchmark::State &state)
     };
     auto store = std::make_shared<platform::calendar::IcsCalendarStore>(read, [] { return QStringList(); });
     store->waitForReadingAtMost(meetings::OrvoCalendarService::kReadingPatience);
-    store->onRead([] { emit meetings::OrvoCalendarService::reads().calendarRead(); });
+    store->onRead([] { meetings::OrvoCalendarService::reads().readingEnded(); });
     const meetings::OrvoCalendarService local(store, &clock);
     integrations::CalendarViewModel calendar(&clock);
     calendar.setLocalCalendar(&local);

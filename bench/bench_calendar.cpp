@@ -101,12 +101,12 @@ void BM_FirstRead(benchmark::State &state)
         ::getrusage(RUSAGE_CHILDREN, &children);
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        QStringList notices;
-        const QList<Event> events = store.eventsWithNotices(from, to, &notices);
+        Unshown unshown;
+        const QList<Event> events = store.eventsWithNotices(from, to, &unshown);
         const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - started;
         state.PauseTiming();
         const auto again = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(store.eventsWithNotices(from, to, &notices));
+        benchmark::DoNotOptimize(store.eventsWithNotices(from, to, &unshown));
         const std::chrono::duration<double, std::milli> requery = std::chrono::steady_clock::now() - again;
         rusage selfAfter {};
         rusage childrenAfter {};

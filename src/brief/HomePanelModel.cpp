@@ -88,7 +88,7 @@ void HomePanelModel::attach()
               &CalendarViewModel::checkingStatusChanged, &CalendarViewModel::connectedProviderChanged,
               &CalendarViewModel::errorMessageChanged, &CalendarViewModel::sourceErrorsChanged,
               &CalendarViewModel::showProviderPickerChanged, &CalendarViewModel::localCalendarNoticesChanged,
-              &CalendarViewModel::hasLocalCalendarChanged})
+              &CalendarViewModel::localCalendarChanged})
             connect(m_calendar, signal, this, &HomePanelModel::recompute);
         connect(m_calendar, &CalendarViewModel::integrationManagerChanged, this, &HomePanelModel::watchManager);
         connect(m_calendar, &CalendarViewModel::prepareFailed, this, &HomePanelModel::setPrepFailure);
@@ -172,14 +172,18 @@ QString HomePanelModel::state() const
             return QStringLiteral("error");
         // This computer's calendar, read and empty for the two days, is a
         // calendar with nothing in it, not a missing one; one still being
-        // read for the first time is neither yet.
+        // read is neither yet.
         if (!m_calendar->hasLocalCalendarAnswered())
             return QStringLiteral("loading");
         if (!m_calendar->hasLocalCalendar())
             return QStringLiteral("connect");
     }
-    if (m_calendar->errorMessage() || !m_calendar->sourceErrors().isEmpty())
+    // A source that failed is told at once, one still being read is waited
+    // for: only every source answered and read says that nothing is there.
+    if (m_calendar->errorMessage() || !m_calendar->sourceErrors().isEmpty() || m_calendar->hasLocalCalendarFailed())
         return QStringLiteral("error");
+    if (!m_calendar->hasLocalCalendarAnswered())
+        return QStringLiteral("loading");
     return QStringLiteral("empty");
 }
 
@@ -189,6 +193,9 @@ QString HomePanelModel::errorText() const
         return statusLoadError();
     if (m_calendar && m_calendar->errorMessage())
         return *m_calendar->errorMessage();
+    // The file and the reason are in the notice above.
+    if (m_calendar && m_calendar->sourceErrors().isEmpty() && m_calendar->hasLocalCalendarFailed())
+        return QStringLiteral("A calendar on this computer could not be read.");
     return QStringLiteral("Your calendar connection needs attention. Reconnect it in Settings, then try again.");
 }
 

@@ -292,7 +292,7 @@ void CalendarViewModel::showFixture(const FixtureState &state)
     setEvents(state.events);
     setErrorMessage(state.errorMessage);
     setSourceErrors(state.sourceErrors);
-    setHasLocalCalendar(m_hasLocalCalendar);
+    setLocalCalendarState(m_hasLocalCalendar, {});
 }
 
 void CalendarViewModel::loadEvents(std::function<void()> done)
@@ -404,7 +404,9 @@ void CalendarViewModel::fetchEvents(const QDateTime &day, FetchDone done)
 // continuation is attached before the read is handed over, runs on the GUI
 // thread in the application's context (which outlives every model, so the
 // hand-back never races a model being deleted) and does nothing once this
-// model is gone.
+// model is gone. An answer that found a file still being read, when a
+// reading ended while it was asked, reads the days again (that reading's
+// signal may have come before the answer, with nothing to read again).
 void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void(QList<CalendarEvent>)> done)
 {
     if (!m_localCalendar)
@@ -417,21 +419,28 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
     struct Read
     {
         QList<CalendarEvent> events;
-        QStringList notices;
+        platform::calendar::Unshown unshown;
         bool readable = false;
     };
     const auto read = [calendar = *m_localCalendar, from, to] {
         Read made;
         made.readable = calendar.requestAccess();
-        made.events = toCalendarEvents(calendar.events(from, to, &made.notices));
+        made.events = toCalendarEvents(calendar.events(from, to, &made.unshown));
         return made;
     };
-    const auto apply = [self = QPointer<CalendarViewModel>(this), done = std::move(done)](const Read &made) {
+    const quint64 ended = meetings::OrvoCalendarService::reads().endedReadings();
+    const auto apply = [self = QPointer<CalendarViewModel>(this), ended, done = std::move(done)](const Read &made) {
         if (!self)
             return;
-        self->setLocalCalendarNotices(made.notices);
-        self->setHasLocalCalendar(made.readable);
+        // The meetings first: what the calendar is known to hold never
+        // comes before them.
         done(made.events);
+        if (!self)
+            return;
+        self->setLocalCalendarNotices(made.unshown.notices);
+        self->setLocalCalendarState(made.readable, made.unshown);
+        if (made.unshown.stillReading > 0 && meetings::OrvoCalendarService::reads().endedReadings() != ended)
+            self->readLocalAgain();
     };
     QObject *const context = QCoreApplication::instance();
     if (!context)
@@ -445,13 +454,16 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
     });
 }
 
-void CalendarViewModel::setHasLocalCalendar(bool has)
+void CalendarViewModel::setLocalCalendarState(bool readable, const platform::calendar::Unshown &unshown)
 {
-    if (m_hasLocalCalendar == has && m_localCalendarAnswered)
+    const bool answered = unshown.stillReading == 0;
+    const bool failed = unshown.setAside > 0;
+    if (m_hasLocalCalendar == readable && m_localCalendarAnswered == answered && m_localCalendarFailed == failed)
         return;
-    m_localCalendarAnswered = true;
-    m_hasLocalCalendar = has;
-    emit hasLocalCalendarChanged();
+    m_hasLocalCalendar = readable;
+    m_localCalendarAnswered = answered;
+    m_localCalendarFailed = failed;
+    emit localCalendarChanged();
 }
 
 void CalendarViewModel::setLocalCalendarNotices(const QStringList &notices)

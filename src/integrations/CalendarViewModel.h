@@ -34,6 +34,9 @@ class Timer;
 namespace ph::meetings {
 class OrvoCalendarService;
 }
+namespace ph::platform::calendar {
+struct Unshown;
+}
 
 namespace ph::integrations {
 
@@ -46,7 +49,7 @@ class CalendarViewModel : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorMessageChanged)
     Q_PROPERTY(QStringList sourceErrors READ sourceErrors NOTIFY sourceErrorsChanged)
     Q_PROPERTY(QStringList localCalendarNotices READ localCalendarNotices NOTIFY localCalendarNoticesChanged)
-    Q_PROPERTY(bool hasLocalCalendar READ hasLocalCalendar NOTIFY hasLocalCalendarChanged)
+    Q_PROPERTY(bool hasLocalCalendar READ hasLocalCalendar NOTIFY localCalendarChanged)
     Q_PROPERTY(
         bool showProviderPicker READ showProviderPicker WRITE setShowProviderPicker NOTIFY showProviderPickerChanged)
     Q_PROPERTY(QString prepErrorText READ prepErrorText NOTIFY prepErrorChanged)
@@ -101,15 +104,20 @@ public:
     // ("Google Calendar: ...").
     const QStringList &sourceErrors() const { return m_sourceErrors; }
     // One sentence per calendar file of this computer that the last read of
-    // it could not show whole: a file set aside (with the reason), a series
-    // cut short.
+    // it could not show whole: a file still being read, a file set aside
+    // (with the reason), a series cut short.
     const QStringList &localCalendarNotices() const { return m_localCalendarNotices; }
     // The last read of this computer's calendar found one to read (whether
     // or not it had meetings in the two days).
     bool hasLocalCalendar() const { return m_hasLocalCalendar; }
-    // Whether this computer's calendar has answered once (always, without
-    // one): until it has, no one knows that the calendar is missing.
+    // Whether this computer's calendar has answered whole: its last read
+    // found no file still being read (always, without one). Until it has,
+    // no one knows that the calendar is missing or has nothing in the days;
+    // the reading's end reads the days again.
     bool hasLocalCalendarAnswered() const { return !m_localCalendar || m_localCalendarAnswered; }
+    // The last read of this computer's calendar set a file aside: its
+    // meetings are missing, not absent (localCalendarNotices says why).
+    bool hasLocalCalendarFailed() const { return m_localCalendarFailed; }
     // Developer previews: shows this state as it stands, with no status
     // check or load of its own (the model keeps it until it loads itself).
     struct FixtureState
@@ -178,7 +186,8 @@ signals:
     void errorMessageChanged();
     void sourceErrorsChanged();
     void localCalendarNoticesChanged();
-    void hasLocalCalendarChanged();
+    // hasLocalCalendar, hasLocalCalendarAnswered or hasLocalCalendarFailed.
+    void localCalendarChanged();
     void selectedDateChanged();
     void showProviderPickerChanged();
     void prepErrorChanged();
@@ -212,7 +221,7 @@ private:
     void setLoading(bool loading);
     void setSourceErrors(const QStringList &lines);
     void setLocalCalendarNotices(const QStringList &notices);
-    void setHasLocalCalendar(bool has);
+    void setLocalCalendarState(bool readable, const platform::calendar::Unshown &unshown);
     void setPrepError(const std::optional<QString> &error);
     void finishPreparing(const QString &eventId);
     void startPrepPollingIfNeeded();
@@ -239,6 +248,7 @@ private:
     QStringList m_localCalendarNotices;
     bool m_hasLocalCalendar = false;
     bool m_localCalendarAnswered = false;
+    bool m_localCalendarFailed = false;
     QDateTime m_selectedDate;
     std::optional<QDateTime> m_loadedDay;
 

@@ -55,7 +55,7 @@ OrvoCalendarService &OrvoCalendarService::shared()
         // read: one still being read then is said to be, and the next
         // query shows it.
         store->waitForReadingAtMost(kReadingPatience);
-        store->onRead([reads = &reads()] { emit reads->calendarRead(); });
+        store->onRead([reads = &reads()] { reads->readingEnded(); });
         // A quit ends whatever the calendars are doing: the queries that wait
         // for them (and the pools that wait for those) answer at once.
         if (QCoreApplication *application = QCoreApplication::instance())
@@ -103,13 +103,13 @@ bool OrvoCalendarService::requestAccess() const
 }
 
 QList<OrvoCalendarService::Event> OrvoCalendarService::query(const QDateTime &from, const QDateTime &to,
-                                                             QStringList *notices) const
+                                                             platform::calendar::Unshown *unshown) const
 {
-    if (notices)
-        notices->clear();
+    if (unshown)
+        *unshown = {};
     if (!requestAccess())
         return {};
-    return m_store->eventsWithNotices(from, to, notices);
+    return m_store->eventsWithNotices(from, to, unshown);
 }
 
 std::optional<OrvoCalendarService::Event> OrvoCalendarService::nearestEvent(const QDateTime &date,
@@ -131,10 +131,10 @@ std::optional<OrvoCalendarService::Event> OrvoCalendarService::nearestEvent(cons
 }
 
 QList<OrvoCalendarService::Event> OrvoCalendarService::events(const QDateTime &start, const QDateTime &end,
-                                                              QStringList *notices) const
+                                                              platform::calendar::Unshown *unshown) const
 {
     QList<Event> kept;
-    for (const Event &event : query(start, end, notices)) {
+    for (const Event &event : query(start, end, unshown)) {
         if (!event.isAllDay && !isDeclinedByCurrentUser(event) && !isCancelled(event))
             kept.append(event);
     }

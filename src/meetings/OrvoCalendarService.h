@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -21,12 +22,27 @@ namespace ph::meetings {
 
 // Tells, from whichever thread read it, that a calendar of the shared
 // service was read (the first time, or since it changed), so a list that
-// was answered while it was still being read can be read again.
+// was answered while it was still being read can be read again. The count
+// tells a list answered that way whether a reading ended while it was asked
+// (its signal may come before the answer does).
 class CalendarReads : public QObject
 {
     Q_OBJECT
+public:
+    // A reading ended (read or set aside); any thread.
+    void readingEnded()
+    {
+        m_ended.fetch_add(1);
+        emit calendarRead();
+    }
+    // How many readings have ended so far.
+    quint64 endedReadings() const { return m_ended.load(); }
+
 signals:
     void calendarRead();
+
+private:
+    std::atomic<quint64> m_ended {0};
 };
 
 // The user's own calendars on this computer, read-only: which event is the
@@ -67,9 +83,11 @@ public:
 
     // The event whose middle is nearest to `date`, within `window` either side.
     std::optional<Event> nearestEvent(const QDateTime &date, std::chrono::milliseconds window) const;
-    // `notices`, when given, gets a sentence per calendar or series that
-    // could not be read whole (CalendarStore::eventsWithNotices).
-    QList<Event> events(const QDateTime &start, const QDateTime &end, QStringList *notices = nullptr) const;
+    // `unshown`, when given, gets what the answer leaves out: a calendar
+    // still being read or set aside, a series cut short
+    // (CalendarStore::eventsWithNotices).
+    QList<Event> events(const QDateTime &start, const QDateTime &end,
+                        platform::calendar::Unshown *unshown = nullptr) const;
     QList<Event> upcomingEvents(std::chrono::milliseconds span) const;
     QList<Event> upcomingEvents(std::chrono::milliseconds span, const QDateTime &now) const;
     QList<Event> recentEvents(std::chrono::milliseconds span) const;
@@ -85,7 +103,8 @@ public:
     static nlohmann::json predictedMeeting(const Event &event);
 
 private:
-    QList<Event> query(const QDateTime &from, const QDateTime &to, QStringList *notices = nullptr) const;
+    QList<Event> query(const QDateTime &from, const QDateTime &to,
+                       platform::calendar::Unshown *unshown = nullptr) const;
 
     std::shared_ptr<platform::calendar::CalendarStore> m_store;
     Clock &m_clock;

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
+
 using namespace ph;
 using namespace ph::brief;
 
@@ -131,6 +133,113 @@ struct Rig
         auto *cards = qobject_cast<RowsModel *>(
             panel->sections()->get(section).value(QStringLiteral("cards")).value<QObject *>());
         return cards ? cards->get(row) : QVariantMap();
+    }
+};
+
+// This computer's calendar behind a store the test holds in its first
+// reading, however long the reading takes: until it ends, a query answers
+// as the file store does once its patience has run out (nothing, with the
+// file said to be still being read); then it answers with `meetings`, or
+// with the file set aside, and the reading's end is told as the file
+// store's is. The reading may also end during a query that found it under
+// way, after that query's answer was made.
+class HeldStore final : public platform::calendar::CalendarStore
+{
+public:
+    enum class Reading { Held, Read, SetAside };
+
+    explicit HeldStore(QList<platform::calendar::Event> meetings)
+        : m_meetings(std::move(meetings))
+    { }
+
+    bool hasAccess() const override { return true; }
+    QList<platform::calendar::Event> events(const QDateTime &from, const QDateTime &to) const override
+    {
+        return eventsWithNotices(from, to, nullptr);
+    }
+    QList<platform::calendar::Event> eventsWithNotices(const QDateTime &, const QDateTime &,
+                                                       platform::calendar::Unshown *unshown) const override
+    {
+        ++m_queries;
+        platform::calendar::Unshown told;
+        QList<platform::calendar::Event> found;
+        switch (m_reading.load()) {
+        case Reading::Held:
+            told.stillReading = 1;
+            told.notices.append(kStillReading);
+            if (const Reading ending = m_endingWhileAsked.exchange(Reading::Held); ending != Reading::Held)
+                end(ending);
+            break;
+        case Reading::Read: found = m_meetings; break;
+        case Reading::SetAside:
+            told.setAside = 1;
+            told.notices.append(kSetAside);
+            break;
+        }
+        if (unshown)
+            *unshown = told;
+        return found;
+    }
+
+    void end(Reading as) const
+    {
+        m_reading = as;
+        meetings::OrvoCalendarService::reads().readingEnded();
+    }
+    void endDuringTheNextQuery(Reading as) { m_endingWhileAsked = as; }
+    int queries() const { return m_queries; }
+
+    static inline const QString kStillReading
+        = QStringLiteral("The calendar \u201Ccalendar.ics\u201D is still being read; its events are shown once it is.");
+    static inline const QString kSetAside
+        = QStringLiteral("The calendar \u201Ccalendar.ics\u201D is not shown: reading it took more than 10000 ms of "
+                         "processor time. It is read again once it changes.");
+
+private:
+    const QList<platform::calendar::Event> m_meetings;
+    mutable std::atomic<Reading> m_reading {Reading::Held};
+    mutable std::atomic<Reading> m_endingWhileAsked {Reading::Held};
+    mutable std::atomic<int> m_queries {0};
+};
+
+// The panel over a day model configured on the development backend (a
+// Google calendar without meetings linked, or none), this computer's
+// calendar held in its first reading.
+struct HeldRead
+{
+    Rig rig;
+    std::shared_ptr<HeldStore> store;
+    meetings::OrvoCalendarService local;
+    test::AppFixture fixture;
+    integrations::IntegrationManager manager {&rig.clock};
+    std::optional<NetworkClient> client;
+
+    explicit HeldRead(QList<platform::calendar::Event> meetings = {})
+        : store(std::make_shared<HeldStore>(std::move(meetings)))
+        , local(store, &rig.clock)
+    {
+        rig.calendar.setLocalCalendar(&local);
+    }
+
+    bool configure(bool linked)
+    {
+        fixture.backend.integrations().setConnected(QStringLiteral("google_calendar"), linked);
+        fixture.backend.integrations().setEvents(nlohmann::json::array());
+        if (!fixture.signIn())
+            return false;
+        client.emplace(fixture.auth);
+        if (!readStatuses(manager, *client))
+            return false;
+        rig.calendar.configure(*client, &manager);
+        return true;
+    }
+
+    // The day model took in an answer of this computer's calendar (and the
+    // backend's, when linked) that said `notice`.
+    bool answered(const QString &notice)
+    {
+        return QTest::qWaitFor([&] { return rig.panel->calendarNotice() == notice && !rig.calendar.isLoading(); },
+                               10'000);
     }
 };
 
@@ -539,6 +648,82 @@ private slots:
         QVERIFY(!rig.calendar.isCalendarConnected());
         QVERIFY(rig.calendar.events().isEmpty());
         QCOMPARE(rig.panel->state(), state);
+    }
+
+    // This computer's calendar still in its first reading when its query's
+    // patience has run out (a busy calendar on a busy computer), linked
+    // calendar or not: the column says it is loading under the store's
+    // notice, for as long as the reading goes on, never that nothing is
+    // waiting. Its end shows what it read; a calendar set aside is told as
+    // failed, with a "Try again" that reads it again.
+    void aCalendarInItsFirstReading_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<HeldStore::Reading>("ending");
+        QTest::addColumn<bool>("meeting"); // one of this computer's meetings in an hour
+        QTest::addColumn<QString>("state");
+        QTest::newRow("not linked, a meeting")
+            << false << HeldStore::Reading::Read << true << QStringLiteral("timeline");
+        QTest::newRow("not linked, nothing in the days")
+            << false << HeldStore::Reading::Read << false << QStringLiteral("empty");
+        QTest::newRow("not linked, set aside")
+            << false << HeldStore::Reading::SetAside << true << QStringLiteral("error");
+        QTest::newRow("linked, a meeting") << true << HeldStore::Reading::Read << true << QStringLiteral("timeline");
+        QTest::newRow("linked, nothing in the days")
+            << true << HeldStore::Reading::Read << false << QStringLiteral("empty");
+        QTest::newRow("linked, set aside") << true << HeldStore::Reading::SetAside << true << QStringLiteral("error");
+    }
+    void aCalendarInItsFirstReading()
+    {
+        QFETCH(bool, linked);
+        QFETCH(HeldStore::Reading, ending);
+        QFETCH(bool, meeting);
+        QFETCH(QString, state);
+        QList<platform::calendar::Event> meetings;
+        if (meeting) {
+            const QDateTime start = QDateTime(QDate(2025, 3, 4), QTime(11, 0), QTimeZone::systemTimeZone()).toUTC();
+            platform::calendar::Event mine;
+            mine.identifier = QStringLiteral("mine");
+            mine.title = QStringLiteral("Pipeline review");
+            mine.start = start;
+            mine.end = start.addSecs(1800);
+            meetings.append(mine);
+        }
+        HeldRead held(meetings);
+        QVERIFY(held.configure(linked));
+        QVERIFY(held.answered(HeldStore::kStillReading));
+        QCOMPARE(held.rig.calendar.isCalendarConnected(), linked);
+        QCOMPARE(held.rig.panel->state(), QStringLiteral("loading"));
+        // The status watch and the minute tick go on; the reading too.
+        held.rig.clock.advance(std::chrono::minutes(2));
+        QCoreApplication::processEvents();
+        QCOMPARE(held.rig.panel->state(), QStringLiteral("loading"));
+        QCOMPARE(held.rig.panel->calendarNotice(), HeldStore::kStillReading);
+
+        held.store->end(ending);
+        const QString notice = ending == HeldStore::Reading::SetAside ? HeldStore::kSetAside : QString();
+        QVERIFY(held.answered(notice));
+        QCOMPARE(held.rig.panel->state(), state);
+        if (ending != HeldStore::Reading::SetAside)
+            return;
+        QCOMPARE(held.rig.panel->errorText(), QStringLiteral("A calendar on this computer could not be read."));
+        const int asked = held.store->queries();
+        held.rig.panel->reloadEvents();
+        QVERIFY(QTest::qWaitFor([&] { return held.store->queries() > asked && !held.rig.calendar.isLoading(); }));
+        QCOMPARE(held.rig.panel->state(), QStringLiteral("error"));
+    }
+
+    // The first reading ends after the first query found it under way, its
+    // end told before that query's answer is handed back: the answer does
+    // not stand, the day is read again.
+    void aFirstReadingEndingWhileAsked()
+    {
+        HeldRead held;
+        held.store->endDuringTheNextQuery(HeldStore::Reading::Read);
+        QVERIFY(held.configure(false));
+        QVERIFY(QTest::qWaitFor([&] { return held.rig.calendar.hasLocalCalendarAnswered(); }, 10'000));
+        QCOMPARE(held.store->queries(), 2);
+        QCOMPARE(held.rig.panel->state(), QStringLiteral("empty"));
     }
 
     // A URL handed to the application while the panel shows is not the

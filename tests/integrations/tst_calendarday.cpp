@@ -249,8 +249,9 @@ private slots:
                                              "than 64 parameters. It is read again once it changes.")});
     }
 
-    // A calendar still being read when the day is shown is said to be, and
-    // its meetings show as soon as its reading ends, without another load.
+    // A calendar still being read when the day is shown is said to be (and
+    // the answer is not whole), and its meetings show as soon as its reading
+    // ends, without another load.
     void aCalendarStillBeingReadShowsOnceRead()
     {
         QTemporaryDir dir;
@@ -259,7 +260,7 @@ private slots:
         auto store = std::make_shared<platform::calendar::IcsCalendarStore>([&] { return QStringList {dir.path()}; },
                                                                             [] { return QStringList {}; });
         store->waitForReadingAtMost(std::chrono::milliseconds(0)); // the reading has only begun at the first query
-        store->onRead([reads = &meetings::OrvoCalendarService::reads()] { emit reads->calendarRead(); });
+        store->onRead([reads = &meetings::OrvoCalendarService::reads()] { reads->readingEnded(); });
         meetings::OrvoCalendarService local(store, &fx().clock);
         auto manager = fx().manager();
         QVERIFY(fx().run([&](auto done) { manager->fetchStatuses(done); }));
@@ -268,6 +269,9 @@ private slots:
         QStringList told;
         connect(calendar.get(), &CalendarViewModel::localCalendarNoticesChanged, this,
                 [&] { told += calendar->localCalendarNotices(); });
+        QList<bool> answered; // whole, as each answer left it
+        connect(calendar.get(), &CalendarViewModel::localCalendarChanged, this,
+                [&] { answered += calendar->hasLocalCalendarAnswered(); });
         calendar->configure(*fx().client, manager.get()); // not linked: reads this computer's calendar
         QTRY_COMPARE_WITH_TIMEOUT(ids(calendar->events()),
                                   (QStringList {"local-sync", "local-focus", "local-demo", "local-demo-twin"}), 60'000);
@@ -275,6 +279,7 @@ private slots:
         QCOMPARE(told,
                  QStringList {QStringLiteral("The calendar \u201Cmine.ics\u201D is still being read; its events are "
                                              "shown once it is.")});
+        QCOMPARE(answered, (QList<bool> {false, true}));
     }
 
     // One request per meeting at a time; after a rate-limit answer the

@@ -646,10 +646,12 @@ END:VEVENT
                           calendar("BEGIN:VEVENT\nUID:d\nDTSTART:20250106T100000Z\n" + line + "END:VEVENT\n")));
         IcsCalendarStore store([&] { return QStringList {dir.path()}; }, [] { return QStringList(); });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside.*more than 64 parameters")));
-        QStringList notices;
-        QVERIFY(store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices).isEmpty());
+        Unshown unshown;
+        QVERIFY(store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &unshown).isEmpty());
         QCOMPARE(store.setAsideFiles().size(), 1);
-        QCOMPARE(notices,
+        QCOMPARE(unshown.setAside, 1);
+        QCOMPARE(unshown.stillReading, 0);
+        QCOMPARE(unshown.notices,
                  QStringList {QStringLiteral("The calendar \u201Cdamaged.ics\u201D is not shown: a line has more than "
                                              "64 parameters. It is read again once it changes.")});
     }
@@ -672,29 +674,30 @@ END:VEVENT
         };
         const auto first = store();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("set aside until it changes: reading")));
-        QStringList notices;
-        QVERIFY(first->eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices).isEmpty());
+        Unshown unshown;
+        QVERIFY(first->eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &unshown).isEmpty());
         QCOMPARE(first->setAsideFiles(), QStringList {big});
-        QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().contains(QStringLiteral("\u201Cbig.ics\u201D is not shown: reading it took more")),
-                 qPrintable(notices.first()));
+        QCOMPARE(unshown.notices.size(), 1);
+        QVERIFY2(
+            unshown.notices.first().contains(QStringLiteral("\u201Cbig.ics\u201D is not shown: reading it took more")),
+            qPrintable(unshown.notices.first()));
         QVERIFY(first->events(utc(1, 6, 0), utc(1, 7, 0)).isEmpty());
         QCOMPARE(first->parseCount(), 1);
 
         // The next start: the same content is set aside without a parse.
         const auto second = store();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("as at an earlier start")));
-        QVERIFY(second->eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices).isEmpty());
+        QVERIFY(second->eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &unshown).isEmpty());
         QCOMPARE(second->parseCount(), 0);
-        QCOMPARE(notices.size(), 1);
+        QCOMPARE(unshown.notices.size(), 1);
 
         // Changed content is read again.
         QVERIFY(writeFile(big, manyMeetings(1)));
         const auto third = store();
         const QDateTime newYear(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
-        QCOMPARE(third->eventsWithNotices(newYear, newYear.addDays(1), &notices).size(), 1);
+        QCOMPARE(third->eventsWithNotices(newYear, newYear.addDays(1), &unshown).size(), 1);
         QCOMPARE(third->parseCount(), 1);
-        QVERIFY(notices.isEmpty());
+        QVERIFY(unshown.notices.isEmpty());
     }
 
     // A damaged line libical chews on for seconds (the TZID form above,
@@ -734,11 +737,14 @@ END:VEVENT
         const std::chrono::milliseconds selfBefore = cpu(self);
         const std::chrono::milliseconds childrenBefore = cpu(children);
 
-        QStringList notices;
-        store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices);
-        QVERIFY2(notices.contains(QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is still being read; its "
-                                                 "events are shown once it is.")),
-                 qPrintable(notices.join(u'\n')));
+        Unshown unshown;
+        store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &unshown);
+        QVERIFY2(
+            unshown.notices.contains(QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is still being read; its "
+                                                    "events are shown once it is.")),
+            qPrintable(unshown.notices.join(u'\n')));
+        QVERIFY(unshown.stillReading >= 1); // the good calendar may be read already
+        QCOMPARE(unshown.setAside, 0);
         QVERIFY(readings.tryAcquire(2, 600'000)); // only against a hang
 
         ::getrusage(RUSAGE_SELF, &self);
@@ -750,11 +756,13 @@ END:VEVENT
         QVERIFY(cpu(children) - childrenBefore >= bound);
         QVERIFY(cpu(children) - childrenBefore < 10 * bound);
 
-        const QList<Event> events = store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices);
+        const QList<Event> events = store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &unshown);
         QCOMPARE(events.size(), 1);
         QCOMPARE(store.setAsideFiles(), QStringList {damaged});
+        QCOMPARE(unshown.stillReading, 0);
+        QCOMPARE(unshown.setAside, 1);
         QCOMPARE(
-            notices,
+            unshown.notices,
             QStringList {QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is not shown: reading it took more "
                                         "than 500 ms of processor time. It is read again once it changes.")});
     }
@@ -783,7 +791,7 @@ END:VEVENT
                 spin = spin + 1;
         });
         QList<Event> found;
-        QStringList notices;
+        Unshown unshown;
         qint64 wallMs = 0;
         rusage used {};
         std::thread reader([&] {
@@ -791,7 +799,7 @@ END:VEVENT
             ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10); // this thread only
             QElapsedTimer wall;
             wall.start();
-            found = store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &notices);
+            found = store.eventsWithNotices(utc(1, 6, 0), utc(1, 7, 0), &unshown);
             wallMs = wall.elapsed();
             ::getrusage(RUSAGE_THREAD, &used);
         });
@@ -801,7 +809,7 @@ END:VEVENT
         qInfo("the starved read took %lld ms, %lld ms of it on the processor", static_cast<long long>(wallMs),
               static_cast<long long>(used.ru_utime.tv_sec * 1000 + used.ru_utime.tv_usec / 1000));
         QVERIFY(store.setAsideFiles().isEmpty());
-        QVERIFY(notices.isEmpty());
+        QVERIFY(unshown.notices.isEmpty());
         QCOMPARE(found.size(), 3); // every 730th meeting falls on 6 January 2025
     }
 
@@ -855,13 +863,13 @@ END:VEVENT
                                    "DTEND:20000101T001500Z\nRRULE:"
                                    + rule + "\nEND:VEVENT\n")));
         IcsCalendarStore store([&] { return QStringList {path}; }, [] { return QStringList(); });
-        QStringList notices;
-        const QList<Event> events = store.eventsWithNotices(utc(1, 6, 10), utc(1, 6, 11, 30), &notices);
+        Unshown unshown;
+        const QList<Event> events = store.eventsWithNotices(utc(1, 6, 10), utc(1, 6, 11, 30), &unshown);
         QCOMPARE(starts(events), expected);
-        QCOMPARE(notices.size(), cut ? 1 : 0);
+        QCOMPARE(unshown.notices.size(), cut ? 1 : 0);
         if (cut)
             QCOMPARE(
-                notices.first(),
+                unshown.notices.first(),
                 expected.isEmpty()
                     ? QStringLiteral("\u201CStatus\u201D in \u201Chourly.ics\u201D repeats too often to list; none "
                                      "of its times here are shown.")
@@ -881,12 +889,12 @@ END:VEVENT
                                    "DTEND:20000101T001500Z\nRRULE:FREQ=HOURLY;BYMINUTE=0,30;COUNT=3000000\n"
                                    "END:VEVENT\n")));
         IcsCalendarStore store([&] { return QStringList {path}; }, [] { return QStringList(); });
-        QStringList notices;
-        const QList<Event> events = store.eventsWithNotices(utc(3, 1, 0), utc(4, 1, 0), &notices);
+        Unshown unshown;
+        const QList<Event> events = store.eventsWithNotices(utc(3, 1, 0), utc(4, 1, 0), &unshown);
         QCOMPARE(events.size(), 1'488);
         QCOMPARE(events.first().start, utc(3, 1, 0));
         QCOMPARE(events.last().start, utc(3, 31, 23, 30));
-        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
+        QVERIFY2(unshown.notices.isEmpty(), qPrintable(unshown.notices.join(u'\n')));
     }
 
     // Rules that repeat every minute or second without an end expand only

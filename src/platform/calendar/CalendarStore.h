@@ -42,6 +42,18 @@ struct Event
     QList<Participant> attendees;
 };
 
+// What a query's answer leaves out: one sentence for each calendar or
+// series that could not be read whole (a file still being read, a file set
+// aside, a series cut short), for the user to see; and how many calendars
+// were still being read (a later query shows them) or set aside (not shown
+// at all). None of these from a store that drops nothing.
+struct Unshown
+{
+    QStringList notices;
+    int stillReading = 0;
+    int setAside = 0;
+};
+
 // The user's calendars, read-only.
 class CalendarStore
 {
@@ -52,13 +64,11 @@ public:
     // The occurrences that overlap [from, to], in the store's order (calendar
     // by calendar, event by event, occurrences in time order).
     virtual QList<Event> events(const QDateTime &from, const QDateTime &to) const = 0;
-    // The same occurrences, and in `notices` one sentence for each calendar
-    // or series that could not be read whole (a file set aside, a series cut
-    // short), for the user to see; none from a store that drops nothing.
-    virtual QList<Event> eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const
+    // The same occurrences, and in `unshown` what they leave out.
+    virtual QList<Event> eventsWithNotices(const QDateTime &from, const QDateTime &to, Unshown *unshown) const
     {
-        if (notices)
-            notices->clear();
+        if (unshown)
+            *unshown = {};
         return events(from, to);
     }
 };
@@ -118,7 +128,7 @@ public:
 
     bool hasAccess() const override;
     QList<Event> events(const QDateTime &from, const QDateTime &to) const override;
-    QList<Event> eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const override;
+    QList<Event> eventsWithNotices(const QDateTime &from, const QDateTime &to, Unshown *unshown) const override;
 
     // Where the digests of files set aside are kept across starts (none:
     // in memory only). Set before the first query.

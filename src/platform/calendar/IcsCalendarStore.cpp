@@ -1398,13 +1398,12 @@ QList<Event> IcsCalendarStore::events(const QDateTime &from, const QDateTime &to
     return eventsWithNotices(from, to, nullptr);
 }
 
-QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QDateTime &to, QStringList *notices) const
+QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QDateTime &to, Unshown *unshown) const
 {
-    if (m_stopped->load()) {
-        if (notices)
-            notices->clear();
+    if (unshown)
+        *unshown = {};
+    if (m_stopped->load())
         return {};
-    }
     const QStringList own = m_ownEmails ? m_ownEmails() : QStringList();
     const QStringList paths = files();
     std::vector<std::pair<QString, std::shared_ptr<Cached>>> seen;
@@ -1436,7 +1435,7 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
     // `patience` for all of them together.
     const auto deadline = patience == kWaitUntilRead ? std::chrono::steady_clock::time_point::max()
                                                      : std::chrono::steady_clock::now() + patience;
-    QStringList told;
+    Unshown told;
     std::vector<std::pair<QString, std::shared_ptr<Cached>>> ready;
     for (const auto &[path, cached] : seen) {
         const QString name = QFileInfo(path).fileName();
@@ -1449,11 +1448,13 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
         else
             cached->ended.wait_until(read, deadline, ended);
         if (!cached->read) {
-            told.append(QStringLiteral("The calendar \u201C%1\u201D is still being read; its events are shown once it "
-                                       "is.")
-                            .arg(name));
+            ++told.stillReading;
+            told.notices.append(
+                QStringLiteral("The calendar \u201C%1\u201D is still being read; its events are shown once it is.")
+                    .arg(name));
         } else if (cached->setAside) {
-            told.append(
+            ++told.setAside;
+            told.notices.append(
                 QStringLiteral("The calendar \u201C%1\u201D is not shown: %2. It is read again once it changes.")
                     .arg(name, *cached->setAside));
         } else if (cached->content) {
@@ -1471,11 +1472,11 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
         budget.cut.clear();
         all.append(cached->content->expand(from, to, ownAddresses, budget));
         for (const IcsExpansion::Cut &cut : std::as_const(budget.cut))
-            told.append(cutNotice(cut, name));
+            told.notices.append(cutNotice(cut, name));
     }
-    told.removeDuplicates();
-    if (notices)
-        *notices = told;
+    told.notices.removeDuplicates();
+    if (unshown)
+        *unshown = std::move(told);
     return all;
 }
 
