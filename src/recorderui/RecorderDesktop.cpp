@@ -81,6 +81,12 @@ RecorderDesktop::RecorderDesktop(shell::FeatureContext &context)
         if (m_postRecording)
             m_postRecording->close();
     });
+    // Signing out ends a running recording the same way; its transcription
+    // and processing go on and store it.
+    connect(m_auth, &AuthManager::isAuthenticatedChanged, this, [this] {
+        if (m_orvo && !m_auth->isAuthenticated())
+            m_orvo->coordinator().stop();
+    });
     // A quit while audio waits in memory for room on a full disk asks first:
     // it would be lost.
     shell::QuitGuards::instance().add(
@@ -95,12 +101,6 @@ RecorderDesktop::RecorderDesktop(shell::FeatureContext &context)
              if (m_orvo)
                  recorder::noteQuitWithHeldAudio(m_orvo->coordinator());
          }});
-    // Signing out ends a running recording the same way; its transcription
-    // and processing go on and store it.
-    connect(m_auth, &AuthManager::isAuthenticatedChanged, this, [this] {
-        if (m_orvo && !m_auth->isAuthenticated())
-            m_orvo->coordinator().stop();
-    });
 
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).

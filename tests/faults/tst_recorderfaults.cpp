@@ -1142,6 +1142,9 @@ private slots:
             call.end();
             QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
         } else if (end == DiskFullEnd::EndedByTheSystem) {
+            // Two utterances more: long enough to be kept as a meeting.
+            QVERIFY2(QTest::qWaitFor([&] { return call.spoken() >= spoken + 4 || !app.running(); }, kWait),
+                     qPrintable(app.log()));
             app.signal(SIGTERM);
             app.waitForEnd();
             call.end();
