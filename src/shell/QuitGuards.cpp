@@ -17,7 +17,7 @@ QuitGuards::QuitGuards(QObject *parent)
 
 QuitGuards &QuitGuards::instance()
 {
-    static QuitGuards *guards = new QuitGuards;
+    static QuitGuards *guards = new QuitGuards(nullptr);
     return *guards;
 }
 

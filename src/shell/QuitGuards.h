@@ -50,8 +50,9 @@ public:
         std::function<void()> letGo;
     };
 
-    // The application's guards; tests make their own.
-    explicit QuitGuards(QObject *parent = nullptr);
+    // The application's guards; tests make their own. (No default: QML then
+    // takes the one instance through create().)
+    explicit QuitGuards(QObject *parent);
     static QuitGuards &instance();
     static QuitGuards *create(QQmlEngine *, QJSEngine *);
 

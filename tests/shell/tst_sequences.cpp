@@ -119,7 +119,7 @@ private slots:
     void quitGuardsAskBeforeLosingAnything()
     {
         QFETCH(QString, answer);
-        QuitGuards guards;
+        QuitGuards guards(nullptr);
         QObject owner;
         auto gone = std::make_unique<QObject>();
         std::optional<QString> stake = QStringLiteral("12 s of audio");
