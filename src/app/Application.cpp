@@ -30,6 +30,7 @@
 #include "recorderui/RecorderDesktop.h"
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
+#include "shell/QuitGuards.h"
 #include "shell/ScreenRegistry.h"
 #include "speech/ModelLoads.h"
 
@@ -176,6 +177,7 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     connect(m_signals.get(), &SignalWatcher::terminateRequested, this, [this](int signalNumber) {
         qCInfo(lcApp, "Signal %d received, quitting", signalNumber);
         chat::ChatQuitGuard::instance().settleWithoutAsking();
+        shell::QuitGuards::instance().settleWithoutAsking();
         requestQuit();
     });
 
@@ -439,6 +441,12 @@ void Application::requestQuit()
     // A conversation that could not be saved is written again; when it still
     // cannot be, the main window asks whether to quit and lose it.
     if (!chat::ChatQuitGuard::instance().mayQuit([this] { requestQuit(); })) {
+        showMainWindow();
+        return;
+    }
+    // So does a feature that holds what a quit would lose (the guards its
+    // registration added).
+    if (!shell::QuitGuards::instance().mayQuit([this] { requestQuit(); })) {
         showMainWindow();
         return;
     }

@@ -200,8 +200,30 @@ void OrvoTranscriptionCoordinator::noteAudioRoom(bool stopped)
         emit notice(QStringLiteral("Disk space"),
                     QStringLiteral("There is room again: the recording's audio was written in full."));
     }
+    const bool changed = waiting != m_audioWaiting;
     m_audioWaiting = waiting;
     m_audioLost = m_audioLost || lost;
+    if (changed)
+        emit audioAwaitingRoomChanged();
+}
+
+qint64 OrvoTranscriptionCoordinator::audioAwaitingRoomMs() const
+{
+    // Both files hold the same audio: what one of them holds back is lost
+    // with it. A recording still running also has its last seconds pending,
+    // held back as well at its end while there is no room.
+    const auto waiting = [](std::initializer_list<const speech::OrvoAudioRecorder *> recorders) {
+        qint64 samples = 0;
+        for (const speech::OrvoAudioRecorder *recorder : recorders) {
+            if (recorder && recorder->heldBackCount() > 0)
+                samples = std::max(samples, qint64(recorder->heldBackCount()) + recorder->pendingCount());
+        }
+        return samples;
+    };
+    qint64 samples = waiting({m_audioRecorder.get(), m_analysisRecorder.get()});
+    for (const auto &entry : m_audioAwaitingRoom)
+        samples += waiting({entry->kept.get(), entry->analysis.get()});
+    return samples * 1000 / kRate;
 }
 
 void OrvoTranscriptionCoordinator::notePrivate(const QString &counts, const QString &withText) const
@@ -666,6 +688,7 @@ void OrvoTranscriptionCoordinator::endSession()
         }
         if (!m_roomRetry->isActive())
             m_roomRetry->start(kRoomRetry);
+        emit audioAwaitingRoomChanged();
     }
     tearDown();
     const qint64 duration = m_elapsedSeconds;
@@ -709,8 +732,8 @@ void OrvoTranscriptionCoordinator::retryAudioAwaitingRoom()
         }
         if (!written) {
             completeAudio({entry.kept.get(), entry.analysis.get()}, true);
-            note(QStringLiteral("ORVO audio: the disk is still full as the application closes — the audio that "
-                                "waited is let go"));
+            note(QStringLiteral("ORVO audio: the disk is still full as the application closes — of the audio that "
+                                "waited, what the disk took is written, the rest let go"));
         } else {
             note(QStringLiteral("ORVO audio: room again — what waited after the recording ended is written"));
             emit notice(QStringLiteral("Disk space"),
@@ -724,6 +747,10 @@ void OrvoTranscriptionCoordinator::retryAudioAwaitingRoom()
     }
     if (m_audioAwaitingRoom.empty() && m_roomRetry)
         m_roomRetry->stop();
+    // Said first: a quit that waited for this goes on before the processing
+    // that waited for the files does.
+    if (!complete.empty())
+        emit audioAwaitingRoomChanged();
     // Complete now: what waited for them (the processing) goes on.
     for (const auto &entry : complete)
         entry->recording->audioWritten();

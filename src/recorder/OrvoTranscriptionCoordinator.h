@@ -194,6 +194,15 @@ public:
     bool holdsRecognizer() const { return m_stt != nullptr; }
     // Recordings ended on a full disk whose audio still waits for room.
     int recordingsAwaitingRoom() const { return int(m_audioAwaitingRoom.size()); }
+    // How much audio waits in memory for room on the working-audio disk now,
+    // the running recording's and that of recordings already ended, in ms:
+    // what quitting now would lose.
+    qint64 audioAwaitingRoomMs() const;
+    // The folder the recordings' audio is written to.
+    QString workingAudioFolder() const { return m_tempFolder; }
+    // Writes the audio of ended recordings that waited for room, when there
+    // is room now (also every kRoomRetry by itself).
+    void retryAudioAwaitingRoom();
     // Whether capture or the far-end tap is open now.
     bool holdsCapture() const;
 
@@ -234,6 +243,8 @@ signals:
     // What the user is to be told of a recording (the disk that holds its
     // audio is full, has room again; the speech model did not load).
     void notice(const QString &title, const QString &sentence);
+    // Audio began or ended waiting in memory for room (audioAwaitingRoomMs).
+    void audioAwaitingRoomChanged();
 
 private:
     friend class OrvoCaptureIntake;
@@ -276,9 +287,6 @@ private:
     void flushSide(Speaker side);
     void transcribeWindow(std::vector<float> samples, Speaker side, std::optional<CaptureTime> origin);
     void tearDown();
-    // The audio of ended recordings that waited for room, written when there
-    // is room now.
-    void retryAudioAwaitingRoom();
     void resetSessionState();
     void beginClock();
     void stopClock();

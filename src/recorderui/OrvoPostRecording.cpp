@@ -527,6 +527,8 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
                             summary, run->competitorMentions, std::nullopt, run->company, run->attendees);
     const std::optional<QString> analysisAudio = run->recording->analysisAudioPath();
     PostRecordingOutcome outcome;
+    // Read before the analysis audio goes on to the speaker step.
+    outcome.audioSeconds = writtenAudioSeconds(*run->recording);
     const Saved saved = saveMeeting(meeting, run->keptAudio, analysisAudio);
     if (saved == Saved::No) {
         outcome.kind = PostRecordingOutcome::Kind::SaveFailed;
@@ -542,7 +544,6 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
         m_publishSummary(summary);
     followUp(meeting, analysisAudio);
     outcome.kind = PostRecordingOutcome::Kind::Stored;
-    outcome.audioSeconds = run->durationSeconds;
     outcome.audioKept = meeting.audioFileName.has_value();
     // Its audio could not be moved in: it stays where it lies until a later
     // try moves it.
@@ -657,7 +658,7 @@ void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, PostRecordingOutco
     }
     PostRecordingOutcome outcome;
     outcome.kind = kind;
-    outcome.audioSeconds = run->durationSeconds;
+    outcome.audioSeconds = writtenAudioSeconds(recording);
     outcome.audioKept = recording.keptAudioPath().has_value();
     outcome.message = why;
     outcome.keptAt = m_recoveryDir;

@@ -230,6 +230,11 @@ private:
     void resume(const std::shared_ptr<recorder::OrvoRecording> &recording, qsizetype lines, qsizetype untranscribed);
     // The window that covers all of a recording's audio.
     static recorder::OrvoRecording::UntranscribedWindow wholeAudio(const std::optional<qint64> &audioMs);
+    // How much audio a recording's files hold, in whole seconds, read from
+    // what was written (its analysis audio, which holds what its kept audio
+    // holds), not from its own count: audio let go on a full disk is not
+    // in it. None without the file.
+    static std::optional<qint64> writtenAudioSeconds(const recorder::OrvoRecording &recording);
     // The audio file a record names under `key`, when it is one the record
     // may name: a recording's own file in the working-audio folder (by the
     // names the recorder gives them) or, for a meeting's record, that

@@ -103,8 +103,9 @@ const QRegularExpression &workingAudioName(bool analysis)
     return analysis ? wav : kept;
 }
 
-// Where the audio of a recording that was still capturing ends, in ms: the
-// 16-bit, 16 kHz analysis file's length (its header was never completed).
+// Where a recording's audio ends, in ms: the 16-bit, 16 kHz analysis file's
+// length, read from its size (the header of one still capturing was never
+// completed).
 std::optional<qint64> capturedAudioMs(const std::optional<QString> &analysisAudio)
 {
     if (!analysisAudio)
@@ -494,6 +495,12 @@ recorder::OrvoRecording::UntranscribedWindow OrvoPostRecording::wholeAudio(const
     // recording does; the audio's own end cuts it.
     return {TranscriptLine::Speaker::Me, 0,
             audioMs && *audioMs <= kLongestRecordingMs ? std::max<qint64>(*audioMs, 1) : kLongestRecordingMs};
+}
+
+std::optional<qint64> OrvoPostRecording::writtenAudioSeconds(const recorder::OrvoRecording &recording)
+{
+    const std::optional<qint64> ms = capturedAudioMs(recording.analysisAudioPath());
+    return ms ? std::optional(*ms / 1000) : std::nullopt;
 }
 
 bool OrvoPostRecording::restartFromAudio(const QUuid &id, Claimed &claimed)

@@ -24,6 +24,7 @@
 #include "onboarding/SetupServices.h"
 #include "platform/UserDefaults.h"
 #include "recorder/CallKindStore.h"
+#include "recorder/HeldAudioQuit.h"
 #include "recorder/OrvoAutoStartController.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoSession.h"
@@ -36,6 +37,7 @@
 #include "shell/AppEvents.h"
 #include "shell/FeatureContext.h"
 #include "shell/MonitoringHooks.h"
+#include "shell/QuitGuards.h"
 #include "shell/Sequences.h"
 #include "speech/OrvoModelManager.h"
 
@@ -85,6 +87,20 @@ RecorderDesktop::RecorderDesktop(shell::FeatureContext &context)
         if (m_orvo && !m_auth->isAuthenticated())
             m_orvo->coordinator().stop();
     });
+    // A quit while audio waits in memory for room on a full disk asks first:
+    // it would be lost.
+    shell::QuitGuards::instance().add(
+        this,
+        {[this]() -> std::optional<shell::QuitQuestion> {
+             if (!m_orvo)
+                 return std::nullopt;
+             const auto held = recorder::heldAudioQuitQuestion(m_orvo->coordinator());
+             return held ? std::optional(shell::QuitQuestion {held->title, held->message}) : std::nullopt;
+         },
+         [this] {
+             if (m_orvo)
+                 recorder::noteQuitWithHeldAudio(m_orvo->coordinator());
+         }});
 
     // The window manager is built when monitoring first starts: it learns
     // then whether a recording runs (a live call does not start beside one).
@@ -249,6 +265,9 @@ void RecorderDesktop::createSession()
     // What befalls a recording's audio while it records (a full disk) is
     // said at once, in the tray.
     connect(&coordinator, &recorder::OrvoTranscriptionCoordinator::notice, this, &RecorderDesktop::notice);
+    // A quit's question follows the audio that waits (it closes once written).
+    connect(&coordinator, &recorder::OrvoTranscriptionCoordinator::audioAwaitingRoomChanged,
+            &shell::QuitGuards::instance(), &shell::QuitGuards::recheck);
 }
 
 // The widget's state machine over the session's recording: every stopped

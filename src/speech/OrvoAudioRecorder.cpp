@@ -101,10 +101,10 @@ void OrvoAudioRecorder::writeZeros(qint64 count)
     }
 }
 
-bool OrvoAudioRecorder::hasRoom() const
+bool OrvoAudioRecorder::hasRoom(qint64 headroom) const
 {
     const std::optional<qint64> free = m_freeSpace();
-    return !free || *free >= kHeadroomBytes;
+    return !free || *free >= headroom;
 }
 
 bool OrvoAudioRecorder::writeHeldBack()
@@ -142,10 +142,30 @@ void OrvoAudioRecorder::holdBack(const float *samples, qint64 count)
     }
 }
 
+void OrvoAudioRecorder::writeWhatFits()
+{
+    // In order, silence owed first: what is written keeps its place.
+    size_t written = 0;
+    while ((m_silenceOwed > 0 || written < m_heldBack.size()) && hasRoom(kLastChanceBytes)) {
+        if (m_silenceOwed > 0) {
+            const qint64 n = std::min<qint64>(m_silenceOwed, kRate);
+            writeZeros(n);
+            m_silenceOwed -= n;
+            continue;
+        }
+        const size_t n = std::min(m_heldBack.size() - written, size_t(kRate));
+        m_file->write(m_heldBack.data() + written, n);
+        written += n;
+    }
+    m_heldBack.erase(m_heldBack.begin(), m_heldBack.begin() + qsizetype(written));
+}
+
 QString OrvoAudioRecorder::finish()
 {
     if (!tryFinish()) {
-        // The last chance for what waits: without room it is not kept.
+        // The last chance for what waits: what the disk still takes is kept,
+        // the rest is not.
+        writeWhatFits();
         m_lost += qint64(m_heldBack.size());
         m_heldBack = {};
         m_silenceOwed = 0;

@@ -30,7 +30,9 @@ namespace ph::speech {
 // that the oldest waiting samples are let go and become silence in the
 // file, so everything after them keeps its place in the timeline. At the
 // end, tryFinish leaves what still waits in memory, the file open, until a
-// later call finds room.
+// later call finds room; finish, the last chance, writes of it what the disk
+// still takes (a second at a time while kLastChanceBytes stay free) and lets
+// the rest go.
 //
 // Used from one thread at a time.
 class OrvoAudioRecorder
@@ -49,6 +51,10 @@ public:
     static constexpr qint64 kHeadroomBytes = qint64(4) * 1024 * 1024;
     // Five minutes of audio (19 MB) wait in memory for room at most.
     static constexpr qsizetype kMostHeldBack = qsizetype(5) * 60 * kRate;
+    // At the last chance, what waits is written a second at a time while
+    // this much stays free: a second is 32 KB in a WAV, less in AAC, so no
+    // write reaches the disk's end.
+    static constexpr qint64 kLastChanceBytes = qint64(256) * 1024;
 
     // Nothing when the file cannot be created. `linearPCM`: a 16-bit WAV,
     // else AAC in an ".m4a". `freeSpace` asks the file system about the
@@ -64,8 +70,8 @@ public:
         append(side, samples.data(), samples.size(), captureTime);
     }
     // Writes everything still pending, completes the file and returns its path.
-    // What still waits for room has its last chance here: without room it is
-    // let go (counted in lostCount).
+    // What still waits for room has its last chance here: what the disk still
+    // takes is written, the rest let go (counted in lostCount).
     QString finish();
     // Writes everything still pending and completes the file when the disk
     // has room for what waits; else keeps it all waiting, the file open, and
@@ -96,7 +102,9 @@ private:
     void writeSilence(qint64 count);
     // Writes what waits for room, when there is room; true once none waits.
     bool writeHeldBack();
-    bool hasRoom() const;
+    bool hasRoom(qint64 headroom = kHeadroomBytes) const;
+    // The last chance: writes what waits while the disk takes it.
+    void writeWhatFits();
     // Keeps samples (none: silence) that are final until there is room.
     void holdBack(const float *samples, qint64 count);
     void writeZeros(qint64 count);

@@ -26,6 +26,8 @@
 #include "recorderui/RecorderDesktop.h"
 #include "recorderui/RecorderUi.h"
 #include "shell/AppEvents.h"
+#include "shell/QuitGuards.h"
+#include "shell/Sequences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -636,6 +638,54 @@ private slots:
         QAction *quit = app.trayIcon()->menu()->findChild<QAction *>(QStringLiteral("quitAction"));
         QVERIFY(quit);
         QTimer::singleShot(0, quit, &QAction::trigger);
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(aboutToQuit.size(), 1);
+    }
+
+    // A quit that would lose what a feature's guard holds asks first, in
+    // the main window; keeping it open asks again at the next quit, and
+    // once nothing is at stake the question closes and the quit goes on.
+    void aQuitThatWouldLoseSomethingAsksFirst()
+    {
+        AppFixture fixture;
+        Application::Options options;
+        options.systemTray = true;
+        Application app(options, &fixture.auth);
+        QVERIFY(app.start());
+        QObject owner;
+        bool atStake = true;
+        ph::shell::QuitGuards::Guard guard;
+        guard.question = [&atStake]() -> std::optional<ph::shell::QuitQuestion> {
+            if (!atStake)
+                return std::nullopt;
+            return ph::shell::QuitQuestion {QStringLiteral("Quit and lose it?"), QStringLiteral("12 s wait for room.")};
+        };
+        ph::shell::QuitGuards::instance().add(&owner, guard);
+        // A question left open would hold the next test's quit.
+        const auto closeQuestion = qScopeGuard([] { ph::shell::QuitGuards::instance().keepOpen(); });
+        QQuickWindow *window = app.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The alert lies in the window's overlay, above its content.
+        QQuickItem *root
+            = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+        QAction *quit = app.trayIcon()->menu()->findChild<QAction *>(QStringLiteral("quitAction"));
+        QVERIFY(quit);
+        quit->trigger();
+        QTRY_VERIFY(findItem(root, QStringLiteral("quitQuestionMessage"), true));
+        QCOMPARE(findItem(root, QStringLiteral("quitQuestionMessage"), true)->property("text").toString(),
+                 QStringLiteral("12 s wait for room."));
+        QVERIFY(!app.terminateSequence().isRunning());
+        click(window, findItem(root, QStringLiteral("quitQuestionAccept"), true));
+        QTRY_VERIFY(!findItem(root, QStringLiteral("quitQuestionMessage"), true));
+        QVERIFY(!app.terminateSequence().isRunning());
+
+        quit->trigger();
+        QTRY_VERIFY(findItem(root, QStringLiteral("quitQuestionMessage"), true));
+        QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, &owner, [&atStake] {
+            atStake = false;
+            ph::shell::QuitGuards::instance().recheck();
+        });
         QCOMPARE(qApp->exec(), 0);
         QCOMPARE(aboutToQuit.size(), 1);
     }

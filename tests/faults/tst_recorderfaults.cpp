@@ -73,6 +73,13 @@ enum class Rewrite { Created, HalfWritten, Written };
 // Which build of the application a start runs.
 enum class Build { User, WithTestModel };
 
+// How a call recorded while the working-audio disk is full ends: room comes
+// back before the call ends, or only after it ended on the full disk; the
+// user quits from the tray menu while its audio waits for room, and room
+// comes back while the question is open; the system ends the application
+// (a session's logout) during the call.
+enum class DiskFullEnd { RoomBeforeTheEnd, RoomAfterTheEnd, QuitWhileItWaits, EndedByTheSystem };
+
 // The generated test model's SHA-256 (hex), what the developer build pins.
 QByteArray testModelDigest()
 {
@@ -91,6 +98,9 @@ const QString kKept = QStringLiteral("kept until it can be transcribed");
 const QString kHandedOver = QStringLiteral("ORVO recording handed over");
 // What the user is told of a recording a process ended mid-way.
 const QString kInterrupted = QStringLiteral("A recording interrupted when Parleyhound last closed");
+// The question a quit puts while a recording's audio waits in memory for room.
+const QString kQuitQuestion = QStringLiteral(" of the recording's audio waits in memory for room there. If you quit "
+                                             "now, what does not fit on the disk is lost.");
 // The recorder's diagnostics: the windows the recording lacks are being
 // transcribed.
 const QString kTranscribing = QStringLiteral("windows given up during the recording");
@@ -1110,16 +1120,21 @@ private slots:
     // audio waits in memory (and, at the end, that it still waits), then
     // that it was written in full; the recording is kept with audio that
     // plays its whole length, the part heard while the disk was full
-    // included (a whole utterance of it).
+    // included (a whole utterance of it). A quit while the audio waits asks
+    // first, and goes on by itself once room has let the audio be written;
+    // the system's end of the application keeps what the disk takes. Either
+    // way the next start tells the length its files hold.
     void diskFullWhileRecordingLosesNothing_data()
     {
-        QTest::addColumn<bool>("fullAtTheEnd");
-        QTest::newRow("room before the call ends") << false;
-        QTest::newRow("still full when the call ends") << true;
+        QTest::addColumn<DiskFullEnd>("end");
+        QTest::newRow("room before the call ends") << DiskFullEnd::RoomBeforeTheEnd;
+        QTest::newRow("still full when the call ends") << DiskFullEnd::RoomAfterTheEnd;
+        QTest::newRow("tray Quit while the audio waits, then room") << DiskFullEnd::QuitWhileItWaits;
+        QTest::newRow("ended by the system during the call") << DiskFullEnd::EndedByTheSystem;
     }
     void diskFullWhileRecordingLosesNothing()
     {
-        QFETCH(bool, fullAtTheEnd);
+        QFETCH(DiskFullEnd, end);
         AppHome app;
         QVERIFY(app.mountSmallDisk(app.working(), 16 * 1024 * 1024));
         TrayHost tray;
@@ -1152,7 +1167,19 @@ private slots:
 
         const QString roomAgain
             = QStringLiteral("Disk space: There is room again: the recording's audio was written in full.");
-        if (fullAtTheEnd) {
+        if (end == DiskFullEnd::RoomBeforeTheEnd) {
+            app.freeSmallDisk();
+            QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
+            call.end();
+            QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+        } else if (end == DiskFullEnd::EndedByTheSystem) {
+            // Two utterances more: long enough to be kept as a meeting.
+            QVERIFY2(QTest::qWaitFor([&] { return call.spoken() >= spoken + 4 || !app.running(); }, kWait),
+                     qPrintable(app.log()));
+            app.signal(SIGTERM);
+            app.waitForEnd();
+            call.end();
+        } else {
             // The call ends on the full disk: the recording stops, its audio
             // still waits, and the user is told so.
             call.end();
@@ -1162,21 +1189,35 @@ private slots:
                      qPrintable(notifications.shown().join(u'\n') + app.log()));
             QCOMPARE(QFileInfo(audio.analysis).size(), heldFrom);
             QVERIFY(!notifications.shown().join(u'\n').contains(roomAgain));
-            app.freeSmallDisk();
-            QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
-        } else {
-            app.freeSmallDisk();
-            QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
-            call.end();
-            QVERIFY2(app.waitForLog(kHandedOver), qPrintable(app.log()));
+            if (end == DiskFullEnd::QuitWhileItWaits) {
+                // Quit asks first, and the application stays.
+                QVERIFY(tray.click(QStringLiteral("Quit Parleyhound")));
+                QVERIFY2(app.waitForLog(kQuitQuestion), qPrintable(app.log()));
+                QVERIFY(app.running());
+                QVERIFY2(
+                    QRegularExpression(QStringLiteral("is full: \\d+ s") + QRegularExpression::escape(kQuitQuestion))
+                        .match(app.log())
+                        .hasMatch(),
+                    qPrintable(app.log()));
+                // Room while it is open: the audio is written, and the quit
+                // goes on by itself.
+                app.freeSmallDisk();
+                app.waitForEnd();
+                QVERIFY2(app.endedCleanly(), qPrintable(app.log()));
+            } else {
+                app.freeSmallDisk();
+                QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
+            }
         }
         app.stop();
         const QString shown = notifications.shown().join(u'\n');
         QVERIFY2(!shown.contains(QStringLiteral("silence stands in its place")), qPrintable(shown));
-        QVERIFY2(!shown.contains(QStringLiteral("could not be kept")), qPrintable(shown));
+        if (end != DiskFullEnd::EndedByTheSystem)
+            QVERIFY2(!shown.contains(QStringLiteral("could not be kept")), qPrintable(shown));
 
         // The recording is kept with both files; each plays as long as the
-        // recording lasted.
+        // recording lasted, or, ended by the system on the full disk, as
+        // long as what was written before the disk was full.
         QCOMPARE(app.files(app.unsaved(), QStringLiteral("*.recording.json")).size(), 1);
         const QRegularExpressionMatch lasted
             = QRegularExpression(kHandedOver + QStringLiteral(" — .* (\\d+) s\n")).match(app.log());
@@ -1185,12 +1226,37 @@ private slots:
         const std::optional<qint64> analysed = playedMs(audio.analysis);
         const std::optional<qint64> kept = playedMs(audio.kept);
         QVERIFY(analysed && kept);
+        const qint64 writtenMs = (heldFrom - 44) / 32;
         qInfo("the recording lasted %lld ms, %lld ms written before the disk was full; the analysis audio plays "
               "%lld ms, the kept audio %lld ms",
-              lastedMs, (heldFrom - 44) / 32, *analysed, *kept);
-        QVERIFY2(*analysed >= lastedMs - 2'000 && *kept >= lastedMs - 2'000,
-                 qPrintable(QStringLiteral("%1 ms and %2 ms of %3 ms").arg(*analysed).arg(*kept).arg(lastedMs)));
-        verifyPlayerReads(audio.kept, *kept);
+              lastedMs, writtenMs, *analysed, *kept);
+        if (end == DiskFullEnd::EndedByTheSystem) {
+            QVERIFY2(*kept <= writtenMs + 2'000 && lastedMs > writtenMs + 5'000,
+                     qPrintable(QStringLiteral("%1 ms of %2 ms").arg(*kept).arg(lastedMs)));
+        } else {
+            QVERIFY2(*analysed >= lastedMs - 2'000 && *kept >= lastedMs - 2'000,
+                     qPrintable(QStringLiteral("%1 ms and %2 ms of %3 ms").arg(*analysed).arg(*kept).arg(lastedMs)));
+            verifyPlayerReads(audio.kept, *kept);
+        }
+        if (end == DiskFullEnd::RoomBeforeTheEnd || end == DiskFullEnd::RoomAfterTheEnd)
+            return;
+
+        // The next start tells the recording as kept, with the length its
+        // kept audio plays, not the length it was recorded for.
+        app.freeSmallDisk();
+        app.start(Build::User, QStringLiteral("xcb"));
+        const QRegularExpression holds(QStringLiteral("It holds (?:(\\d+) min )?(\\d+) s of audio, kept with it"));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return holds.match(notifications.shown().join(u'\n')).hasMatch() || !app.running(); },
+                            kWait),
+            qPrintable(notifications.shown().join(u'\n') + app.log()));
+        app.stop();
+        const QRegularExpressionMatch length = holds.match(notifications.shown().join(u'\n'));
+        QVERIFY(length.hasMatch());
+        const qint64 toldMs = (length.captured(1).toLongLong() * 60 + length.captured(2).toLongLong()) * 1000;
+        qInfo("the next start tells %lld ms of audio; the kept audio plays %lld ms", toldMs, *kept);
+        QVERIFY2(std::abs(toldMs - *kept) <= 2'000,
+                 qPrintable(QStringLiteral("told %1 ms for %2 ms").arg(toldMs).arg(*kept)));
     }
 
     // Records are data, never paths: a recording's record that is a link

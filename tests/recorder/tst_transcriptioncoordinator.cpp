@@ -10,6 +10,7 @@
 #include "core/Diagnostics.h"
 #include "platform/audio/FakeAudioServer.h"
 #include "platform/UserDefaults.h"
+#include "recorder/HeldAudioQuit.h"
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorder/StoreFiles.h"
@@ -499,7 +500,8 @@ private slots:
     // told; once there is room, all of it is written in its place, and that
     // is said too. A disk still full when the recording ends (its audio was
     // let go there) keeps the audio waiting, the recording unfinished, and
-    // completes it once there is room.
+    // completes it once there is room. Meanwhile a quit would lose the
+    // audio that waits: its question says how much, until it is written.
     void aDiskThatFillsWhileRecordingLosesNoAudio_data()
     {
         QTest::addColumn<bool>("fullAtTheEnd");
@@ -521,12 +523,20 @@ private slots:
         test::RecordingRig rig(options);
         QVERIFY(rig.startAndWait(false));
         QSignalSpy told(rig.coordinator.get(), &OrvoTranscriptionCoordinator::notice);
+        QSignalSpy waits(rig.coordinator.get(), &OrvoTranscriptionCoordinator::audioAwaitingRoomChanged);
         constexpr int kSeconds = 20;
         for (int s = 0; s < kSeconds; ++s) {
             if (s == 5)
                 free = 0;
             if (s == 5 || s == 11)
                 QCOMPARE(told.size(), s == 5 ? 0 : 1);
+            if (s == 5)
+                QVERIFY(!heldAudioQuitQuestion(*rig.coordinator));
+            if (s == 11) {
+                QCOMPARE(waits.size(), 1);
+                QVERIFY(rig.coordinator->audioAwaitingRoomMs() > 0);
+                QVERIFY(heldAudioQuitQuestion(*rig.coordinator));
+            }
             if (s == 12 && !fullAtTheEnd)
                 free = qint64(1) << 30;
             rig.coordinator->ingest(Speaker::Me, tone(16'000, 0.1f, qint64(s) * 16'000), rig.at(double(s)));
@@ -551,8 +561,25 @@ private slots:
             QVERIFY(!drained);
             QCOMPARE(told.size(), 2);
             QCOMPARE(rig.coordinator->recordingsAwaitingRoom(), 1);
+            // All that was not written waits: a quit would lose it, and asks.
+            const qint64 writtenMs = (QFileInfo(*recording->analysisAudioPath()).size() - 44) / 32;
+            QCOMPARE(rig.coordinator->audioAwaitingRoomMs(), kSeconds * 1000 - writtenMs);
+            const std::optional<HeldAudioQuestion> question = heldAudioQuitQuestion(*rig.coordinator);
+            QVERIFY(question);
+            QCOMPARE(question->title, QStringLiteral("Quit and lose the recording's audio?"));
+            QVERIFY2(
+                question->message.startsWith(QStringLiteral("The disk that holds %1 is full: %2 s of the recording's "
+                                                            "audio waits in memory for room there. If you quit "
+                                                            "now, what does not fit on the disk is lost.")
+                                                 .arg(rig.coordinator->workingAudioFolder())
+                                                 .arg(kSeconds - writtenMs / 1000)),
+                qPrintable(question->message));
+            const qsizetype changes = waits.size();
             free = qint64(1) << 30;
             rig.clock.advance(OrvoTranscriptionCoordinator::kRoomRetry);
+            QVERIFY(waits.size() > changes);
+            QCOMPARE(rig.coordinator->audioAwaitingRoomMs(), 0);
+            QVERIFY(!heldAudioQuitQuestion(*rig.coordinator));
             QVERIFY(drained);
             QVERIFY(!recording->audioWaitsForRoom());
             QVERIFY(!recording->isCapturing());

@@ -722,7 +722,9 @@ private slots:
     // A recording the user stopped that was kept for want of a speech model
     // (the widget said so then) is no interrupted recording at the next
     // start: it waits on without a word, listed as kept, and once stored it
-    // is told as the kept recording it was.
+    // is told as the kept recording it was, with the length its audio files
+    // hold (20 s written of a recording that ran 15 min: the rest was let go
+    // on a full disk).
     void aKeptRecordingIsToldAsKeptNotInterrupted()
     {
         Pipeline p;
@@ -765,9 +767,9 @@ private slots:
             }
             QCOMPARE(outcome->kind, Kind::Stored);
             QCOMPARE(notice.title, QStringLiteral("Recording saved"));
-            QVERIFY2(notice.sentence.startsWith(
-                         QStringLiteral("A kept recording has been finished and saved with your meetings.")),
-                     qPrintable(notice.sentence));
+            QCOMPARE(notice.sentence,
+                     QStringLiteral("A kept recording has been finished and saved with your meetings. It holds 20 s "
+                                    "of audio, kept with it."));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "core/Clock.h"
+#include "shell/QuitGuards.h"
 #include "shell/Sequences.h"
 
 #include <QTest>
@@ -7,6 +8,8 @@ using namespace std::chrono_literals;
 using ph::ManualClock;
 using ph::shell::LaunchPhase;
 using ph::shell::LaunchSequence;
+using ph::shell::QuitGuards;
+using ph::shell::QuitQuestion;
 using ph::shell::TerminatePhase;
 using ph::shell::TerminateSequence;
 
@@ -98,6 +101,88 @@ private slots:
             2s, [&](bool) { ++finishedCalls; }, clock);
         QVERIFY(ran.isEmpty());
         QCOMPARE(finishedCalls, 1);
+    }
+
+    // A quit that would lose what a guard holds asks first: the question
+    // stays until the user answers or nothing is at stake any more, when the
+    // quit goes on by itself. Keeping the application open asks again at the
+    // next quit; quitting all the same, or the system's end of the
+    // application, lets the guards keep what they can, and quits.
+    void quitGuardsAskBeforeLosingAnything_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("room comes") << QStringLiteral("settled");
+        QTest::newRow("kept open") << QStringLiteral("keep");
+        QTest::newRow("quit all the same") << QStringLiteral("quit");
+        QTest::newRow("ended by the system") << QStringLiteral("system");
+    }
+    void quitGuardsAskBeforeLosingAnything()
+    {
+        QFETCH(QString, answer);
+        QuitGuards guards(nullptr);
+        QObject owner;
+        auto gone = std::make_unique<QObject>();
+        std::optional<QString> stake = QStringLiteral("12 s of audio");
+        int letGo = 0;
+        QuitGuards::Guard stale;
+        stale.question = [] {
+            return std::optional(QuitQuestion {QStringLiteral("Gone"), QStringLiteral("-")});
+        };
+        stale.letGo = [&letGo] {
+            letGo += 100;
+        };
+        guards.add(gone.get(), stale);
+        gone.reset(); // a guard whose owner went holds nothing
+        QuitGuards::Guard audio;
+        audio.question = [&stake]() -> std::optional<QuitQuestion> {
+            if (!stake)
+                return std::nullopt;
+            return QuitQuestion {QStringLiteral("Quit?"), *stake};
+        };
+        audio.letGo = [&letGo] {
+            ++letGo;
+        };
+        guards.add(&owner, audio);
+        int quits = 0;
+        const auto quit = [&quits] {
+            ++quits;
+        };
+        if (answer == u"system") {
+            guards.settleWithoutAsking();
+            QCOMPARE(letGo, 1);
+            QVERIFY(guards.mayQuit(quit));
+            QVERIFY(!guards.asking());
+            return;
+        }
+        QVERIFY(!guards.mayQuit(quit));
+        QVERIFY(guards.asking());
+        QCOMPARE(guards.title(), QStringLiteral("Quit?"));
+        QCOMPARE(guards.message(), QStringLiteral("12 s of audio"));
+        QVERIFY(!guards.mayQuit(quit)); // asked once
+        stake = QStringLiteral("3 s of audio");
+        guards.recheck();
+        QVERIFY(guards.asking());
+        QCOMPARE(guards.message(), QStringLiteral("3 s of audio"));
+        if (answer == u"settled") {
+            stake.reset();
+            guards.recheck();
+            QVERIFY(!guards.asking());
+            QTRY_COMPARE(quits, 1);
+            QCOMPARE(letGo, 0);
+        } else if (answer == u"keep") {
+            guards.keepOpen();
+            QVERIFY(!guards.asking());
+            QCoreApplication::processEvents();
+            QCOMPARE(quits, 0);
+            QVERIFY(!guards.mayQuit(quit)); // still at stake: asked again
+            QVERIFY(guards.asking());
+        } else {
+            guards.quitAnyway();
+            QVERIFY(!guards.asking());
+            QCOMPARE(quits, 1);
+            QCOMPARE(letGo, 1);
+            QVERIFY(guards.mayQuit(quit));
+        }
     }
 };
 

@@ -612,6 +612,46 @@ private slots:
         }
     }
 
+    // The last chance (the application quits) on a disk under the headroom
+    // but not quite full: what waits is written, in its place, a second at a
+    // time while the disk takes it with room to spare; only the rest is let
+    // go.
+    void theLastChanceKeepsWhatTheDiskTakes()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("last.wav"));
+        const auto start = std::chrono::steady_clock::now();
+        // The disk's room: what the file has not taken of a budget.
+        qint64 budget = qint64(1) << 30;
+        auto recorder = OrvoAudioRecorder::create(path, start, true,
+                                                  [&] { return std::optional(budget - QFileInfo(path).size()); });
+        QVERIFY(recorder);
+        const auto second = [&](int s) {
+            recorder->append(Side::Me, std::vector<float>(16'000, float(s + 1) / 64.0f), start + s * 1s);
+        };
+        for (int s = 0; s < 4; ++s)
+            second(s);
+        QCOMPARE(QFileInfo(path).size(), qint64(44 + 2 * 32'000));
+        // Room for four seconds more at the last chance, far under the headroom.
+        budget = QFileInfo(path).size() + OrvoAudioRecorder::kLastChanceBytes + 3 * 32'000 + 100;
+        for (int s = 4; s < 12; ++s)
+            second(s);
+        QVERIFY(!recorder->tryFinish());
+        QCOMPARE(recorder->heldBackCount(), 10 * 16'000);
+        recorder->finish();
+        QCOMPARE(recorder->lostCount(), 6 * 16'000);
+
+        SF_INFO info {};
+        SNDFILE *file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+        QVERIFY(file);
+        QCOMPARE(qint64(info.frames), qint64(6) * 16'000);
+        std::vector<float> all(size_t(info.frames));
+        QCOMPARE(sf_read_float(file, all.data(), info.frames), info.frames);
+        sf_close(file);
+        for (int s = 0; s < 6; ++s)
+            QVERIFY2(std::abs(all[size_t(s * 16'000 + 8'000)] - float(s + 1) / 64.0f) < 1e-3,
+                     qPrintable(QString::number(s)));
+    }
+
     void spanMs_data()
     {
         QTest::addColumn<qint64>("windowUs"); // window start after the capture start; -1: none

@@ -95,6 +95,22 @@ Window {
         onFinished: if (ChatQuitGuard.asking) ChatQuitGuard.quitAnyway()
     }
 
+    // Quit while a feature holds what quitting would lose (its guard's
+    // question): keep the application open (the default), or quit and lose
+    // it. Only the buttons answer; it closes by itself, and the quit goes
+    // on, once nothing is at stake any more.
+    AlertDialog {
+        objectName: "quitQuestion"
+        title: QuitGuards.title
+        message: QuitGuards.message
+        acceptText: qsTr("Keep Parleyhound Open")
+        rejectText: qsTr("Quit and Lose It")
+        closePolicy: Popup.NoAutoClose
+        open: QuitGuards.asking
+        onAccepted: QuitGuards.keepOpen()
+        onFinished: if (QuitGuards.asking) QuitGuards.quitAnyway()
+    }
+
     // What the start found of the run before it: that it quit unexpectedly,
     // and where its report was kept (set once, before the window shows).
     property string crashNotice
