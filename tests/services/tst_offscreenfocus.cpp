@@ -57,7 +57,7 @@ private slots:
         typedInto->show();
         typedInto->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(typedInto.get()));
-        auto *field = typedInto->contentItem()->findChild<QQuickItem *>(QStringLiteral("field"));
+        auto *field = typedInto->findChild<QQuickItem *>(QStringLiteral("field"));
         QVERIFY(field && field->hasActiveFocus());
         QTest::keyClick(typedInto.get(), Qt::Key_A);
         QCOMPARE(field->property("text").toString(), QStringLiteral("a"));
@@ -98,7 +98,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QGuiApplication::focusWindow(), shown.get());
         QTest::keyClick(shown.get(), Qt::Key_C);
-        auto *field = shown->contentItem()->findChild<QQuickItem *>(QStringLiteral("field"));
+        auto *field = shown->findChild<QQuickItem *>(QStringLiteral("field"));
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), QStringLiteral("c"));
     }
