@@ -149,6 +149,13 @@ endfunction()
 # the model host (tests that download serve the model from the devserver).
 set(_ph_test_model_url "PH_SPEECH_MODEL_URL=http://127.0.0.1:9/ggml-base.en.bin")
 
+# Every test program runs with a PulseAudio of its own (its two null sinks and
+# fake microphone) and its own XDG_RUNTIME_DIR: a test hears only the streams
+# it plays, never another test's meeting client. Tests added by hand put it
+# in front of their command: add_test(NAME ... COMMAND ${PH_TEST_SOUND_SERVER}
+# $<TARGET_FILE:tst_foo>).
+set(PH_TEST_SOUND_SERVER ${PROJECT_SOURCE_DIR}/tools/test-sound-server)
+
 # ph_add_test(<name> LABEL <subsystem> SOURCES ... [LIBS ...] [ENV ...] [USER_BUILD])
 # One QtTest executable, registered with CTest under the subsystem's label and
 # run offscreen. Tests are developer builds (core/BuildKind.h); USER_BUILD
@@ -164,10 +171,10 @@ function(ph_add_test name)
     else()
         target_link_libraries(${name} PRIVATE ph_build_developer)
     endif()
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ph_local_hosts_only)
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} ph_local_hosts_only ph_offscreen_focus)
     _ph_relative_test_build_dir(${name})
     _ph_test_optimisation(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${PH_TEST_SOUND_SERVER} $<TARGET_FILE:${name}>)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -192,10 +199,11 @@ function(ph_add_qml_test name)
     ph_setup_target(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_DIR}")
-    target_link_libraries(${name} PRIVATE ph_build_developer Qt6::QuickTest Qt6::Quick ${ARG_LIBS} ph_local_hosts_only)
+    target_link_libraries(${name} PRIVATE ph_build_developer Qt6::QuickTest Qt6::Quick ${ARG_LIBS} ph_local_hosts_only
+        ph_offscreen_focus)
     _ph_relative_test_build_dir(${name})
     _ph_test_optimisation(${name})
-    add_test(NAME ${name} COMMAND ${name} -input ${ARG_DIR})
+    add_test(NAME ${name} COMMAND ${PH_TEST_SOUND_SERVER} $<TARGET_FILE:${name}> -input ${ARG_DIR})
     set_tests_properties(${name} PROPERTIES
         LABELS "${ARG_LABEL}"
         TIMEOUT 120

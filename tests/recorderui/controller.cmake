@@ -11,4 +11,3 @@ ph_add_test(tst_widgetendtoend LABEL recorderui
     LIBS ph_recorderui ph_platform Qt6::Quick TIMEOUT 600)
 target_compile_definitions(tst_widgetendtoend PRIVATE
     PH_SCREENSHOT_DEFAULT_DIR="${CMAKE_BINARY_DIR}/screenshots/recorderui")
-set_tests_properties(tst_widgetendtoend PROPERTIES RESOURCE_LOCK pulseaudio)

@@ -1,5 +1,6 @@
 // The real services of the test run: PulseAudio with its two null sinks and
-// fake microphone, the Secret Service, and an X server with the AT-SPI bus.
+// fake microphone, a server of the test's own, the Secret Service, and an X
+// server with the AT-SPI bus.
 // Each fails (never skips) when its service is missing.
 
 #include <QProcess>
@@ -102,6 +103,40 @@ private slots:
         const QByteArray pcm = recorder.readAllStandardOutput();
         QVERIFY2(pcm.size() > 16000, "recorded less than half a second");
         QVERIFY2(rms(pcm) > 100.0, "the recording is silent");
+    }
+
+    // Each test has a sound server of its own (tools/test-sound-server): a
+    // meeting client ("zoom", recording from the microphone) that another
+    // test starts is on that test's server, never on this one's.
+    void anotherTestsMeetingClientIsNotHeard()
+    {
+        const Result info = runTool(QStringLiteral("pactl"), {QStringLiteral("info")});
+        QVERIFY2(info.exitCode == 0, kWrapperHint);
+        const QByteArray socket = qgetenv("XDG_RUNTIME_DIR") + "/pulse/native";
+        QVERIFY2(info.out.contains("Server String: " + socket), info.out.constData());
+        const auto clientsHere = [&socket](const QString &where) {
+            return QStringLiteral("PULSE_SERVER=unix:%1 pactl list clients").arg(QString::fromUtf8(socket)) + where;
+        };
+        const auto withMeetingClient = [](const QString &then) {
+            return QStringLiteral(
+                       "parec --client-name=zoom -d ph_mic >/dev/null & "
+                       "until pactl list clients | grep -q 'application.name = \"zoom\"'; do sleep 0.05; done; ")
+                + then + QStringLiteral("; kill $!; wait");
+        };
+        // A server of its own starts within a second on an idle machine; this
+        // bound is only for a machine far busier than that.
+        constexpr int kBound = 120'000;
+        // Here, the client is heard.
+        const Result here = runTool(QStringLiteral("bash"),
+                                    {QStringLiteral("-c"), withMeetingClient(clientsHere(QString()))}, {}, kBound);
+        QVERIFY2(here.out.contains("application.name = \"zoom\""), here.err.constData());
+        // Another test's, run through the wrapper as CTest runs it, is not.
+        const Result other = runTool(QStringLiteral(PH_TEST_SOUND_SERVER),
+                                     {QStringLiteral("bash"), QStringLiteral("-c"),
+                                      withMeetingClient(clientsHere(QStringLiteral(" && echo listed")))},
+                                     {}, kBound);
+        QVERIFY2(other.out.contains("listed"), other.err.constData());
+        QVERIFY2(!other.out.contains("\"zoom\""), other.out.constData());
     }
 
     void secretStoredThroughTheSecretServiceReadsBack()
