@@ -1,6 +1,7 @@
 #include "recorder/HeldAudioQuit.h"
 
 #include "core/Diagnostics.h"
+#include "recorder/AudioLengthText.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 
 #include <QDir>
@@ -17,10 +18,7 @@ Q_LOGGING_CATEGORY(lcHeldAudioQuit, "com.Tarnwick.Mirel.recorder.HeldAudioQuit",
 // What would be lost, never said as less than it is: whole seconds, rounded up.
 QString heldLength(qint64 ms)
 {
-    const qint64 seconds = std::max<qint64>(1, (ms + 999) / 1000);
-    if (seconds < 60)
-        return QStringLiteral("%1 s").arg(seconds);
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return audioLengthText(std::max<qint64>(1, (ms + 999) / 1000));
 }
 
 } // namespace

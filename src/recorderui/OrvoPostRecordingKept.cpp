@@ -4,6 +4,7 @@
 #include "recorderui/OrvoPostRecording.h"
 
 #include "core/Clock.h"
+#include "recorder/AudioLengthText.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/OrvoHistoryStore.h"
 #include "recorder/OrvoRecording.h"
@@ -707,13 +708,6 @@ int OrvoPostRecording::recoverUnsaved()
     return stored;
 }
 
-QString lengthText(qint64 seconds)
-{
-    if (seconds < 60)
-        return QStringLiteral("%1 s").arg(seconds);
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-}
-
 RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
 {
     using Kind = PostRecordingOutcome::Kind;
@@ -728,8 +722,9 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
     QString length;
     if (outcome.audioSeconds && *outcome.audioSeconds > 0)
         length = outcome.audioKept
-            ? QStringLiteral(" It holds %1 of audio, kept with it.").arg(lengthText(*outcome.audioSeconds))
-            : QStringLiteral(" It holds %1 of audio.").arg(lengthText(*outcome.audioSeconds));
+            ? QStringLiteral(" It holds %1 of audio, kept with it.")
+                  .arg(recorder::audioLengthText(*outcome.audioSeconds))
+            : QStringLiteral(" It holds %1 of audio.").arg(recorder::audioLengthText(*outcome.audioSeconds));
     switch (outcome.kind) {
     case Kind::Stored:
         if (!outcome.keptAt.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Diagnostics.h"
+#include "recorder/AudioLengthText.h"
 #include "recorder/OrvoRecording.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorderui/OrvoPostRecording.h"
@@ -51,7 +52,7 @@ QString OrvoWidgetController::processingText(const recorder::OrvoRecording &reco
         reached = end;
     }
     const qint64 seconds = std::max<qint64>(1, (ms + 999) / 1000);
-    return QStringLiteral("%1 of audio left to transcribe").arg(lengthText(seconds));
+    return QStringLiteral("%1 of audio left to transcribe").arg(recorder::audioLengthText(seconds));
 }
 
 OrvoWidgetController::OrvoWidgetController(QObject *parent)

@@ -78,8 +78,6 @@ struct RecoveryNotice
     QString sentence;
 };
 RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome);
-// A length of audio as these texts say it: "3 min 26 s", "40 s".
-QString lengthText(qint64 seconds);
 
 // A recording kept on disk that is not a stored meeting yet, as the tray
 // menu and the settings list it.
