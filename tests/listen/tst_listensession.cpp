@@ -47,7 +47,7 @@ public:
                 client->setReadBufferSize(16 * 1024);
                 client->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
                 auto *server = new QTcpSocket(this);
-                m_links.append({client, server});
+                m_links.append(std::pair {QPointer<QTcpSocket>(client), QPointer<QTcpSocket>(server)});
                 const auto pass = [this, client, server] {
                     this->pass(client, server);
                 };
@@ -306,14 +306,25 @@ private slots:
         QVERIFY(gladia.isConnected());
         QVERIFY(!f.session->transcriptionConnectionLost());
 
+        // The link carries what waited; then it keeps up with each chunk as
+        // it comes, and after a run of them the line goes.
         relay.release();
-        const int fedBefore = fed;
-        while (f.session->transcriptionTooSlow() && fed < fedBefore + 500)
-            QVERIFY(feed(5));
+        const auto allThatWentArrived = [&] {
+            return QTest::qWaitFor(
+                [&] { return f.coach.transcriptionChunks() == gladia.chunksSent() - gladia.chunksLetGo(); }, 10'000);
+        };
+        QVERIFY(allThatWentArrived());
+        const int letGo = gladia.chunksLetGo();
+        int whole = 0;
+        while (f.session->transcriptionTooSlow() && whole <= GladiaService::kWholeRunToRecover) {
+            QVERIFY(feed(1));
+            QVERIFY(allThatWentArrived());
+            ++whole;
+        }
+        QCOMPARE(whole, GladiaService::kWholeRunToRecover);
+        QCOMPARE(gladia.chunksLetGo(), letGo);
         QVERIFY(!gladia.isTooSlow());
         QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return f.coach.transcriptionChunks() == gladia.chunksSent() - gladia.chunksLetGo(); }, 10'000));
         QCOMPARE(f.coach.transcriptionSessions(), 1);
         QVERIFY(lost.isEmpty());
         QVERIFY(f.stop());
