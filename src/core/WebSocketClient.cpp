@@ -610,6 +610,11 @@ void WebSocketClient::sendData(const QByteArray &data)
     sendFrame(data);
 }
 
+void WebSocketClient::sendLiveString(const QString &text)
+{
+    sendFrame(text, true);
+}
+
 void WebSocketClient::sendLiveData(const QByteArray &data)
 {
     sendFrame(data, true);

@@ -202,6 +202,7 @@ public:
     void sendData(const QByteArray &data);
     // The same for a frame of a live stream, of use only when it goes out
     // soon: let go while more than maxLiveBacklogBytes waits (see above).
+    void sendLiveString(const QString &text);
     void sendLiveData(const QByteArray &data);
 
     // The random part of each retry's delay (tests make it fixed).

@@ -132,6 +132,12 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
         if (m_liveCoachMode)
             setCoachConnectionLost(lost);
     });
+    // The live coach transcribes the call from the audio of its socket: a
+    // link too slow for it is told as for the transcription socket.
+    connect(ws, &LiveCoachWebSocketService::isTooSlowChanged, this, [this](bool tooSlow) {
+        if (m_liveCoachMode)
+            setTranscriptionTooSlow(tooSlow);
+    });
     // A backend that froze says nothing: the call's plain sockets end a
     // connection that went quiet, and their redial takes over.
     m_liveCallWebSocket->watchSilence = true;

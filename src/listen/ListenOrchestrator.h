@@ -34,9 +34,10 @@
 // the transcription socket) are dialled again with growing pauses while the
 // live-call state names the lost connection (coachConnectionLost for the
 // coach's socket, transcriptionConnectionLost for the transcription socket),
-// and the progression socket is dialled again as well. A transcription
-// socket whose link is too slow for the call's audio lets some of it go, and
-// the live-call state says so (transcriptionTooSlow). The end of the call is
+// and the progression socket is dialled again as well. The socket that
+// carries the call's audio to be transcribed live (the transcription socket,
+// or the live-coach socket) lets some of it go when its link is too slow for
+// it, and the live-call state says so (transcriptionTooSlow). The end of the call is
 // asked of the backend again until it answers (unfinishedCalls). Main thread
 // only; every timer (the socket's ping and summary wait, the 60 s rule and the
 // 30 s summary recovery) runs on the given Clock.
@@ -202,8 +203,8 @@ public:
     bool coachConnectionLost() const { return m_coachConnectionLost; }
     // The same for a legacy call's transcription socket.
     bool transcriptionConnectionLost() const { return m_transcriptionConnectionLost; }
-    // A legacy call's transcription socket lets audio go: its link does not
-    // carry it as fast as it comes.
+    // The call's audio socket (legacy mode: the transcription socket) lets
+    // audio go: its link does not carry it as fast as it comes.
     bool transcriptionTooSlow() const { return m_transcriptionTooSlow; }
     // The calls kept for another try: "call:<id>" for an end not heard,
     // "session:<id>" for a summary not had.

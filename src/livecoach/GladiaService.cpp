@@ -149,9 +149,10 @@ void GladiaService::liveChunkHandled(bool sent, bool linkBehind)
     const int letGo = ++m_chunksLetGo;
     if (!linkBehind) {
         // This process fell behind (its thread busy), not the link.
-        qCInfo(lcGladia).noquote() << QStringLiteral("Gladia audio chunk let go: it was late when its turn came "
-                                                     "(%1 let go in this session)")
-                                          .arg(letGo);
+        if (letGo == 1 || letGo % 50 == 0)
+            qCInfo(lcGladia).noquote() << QStringLiteral("Gladia audio chunk let go: it was late when its turn came "
+                                                         "(%1 let go in this session)")
+                                              .arg(letGo);
         return;
     }
     if (!m_tooSlow) {

@@ -331,6 +331,50 @@ private slots:
         QTRY_VERIFY(f.nothingOpen());
     }
 
+    // The same for a live-coached call, whose audio goes to the live-coach
+    // socket: the backend's link carries nothing for a while; the audio
+    // that cannot go while fresh is let go, the connection is kept and the
+    // bar says the connection is too slow for live transcription; once the
+    // link carries the audio again the line goes and audio reaches the coach.
+    void aSlowLiveCoachLinkIsToldAndKept()
+    {
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(true, true);
+        HoldingRelay relay(f.server.port());
+        f.configure(true, QStringLiteral("http://127.0.0.1:%1").arg(relay.port()));
+        f.signIn();
+        f.coach.scenario().script.clear();
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QVERIFY(!f.start());
+        LiveCoachWebSocketService &ws = f.session->liveCoachSocket();
+        QVERIFY(f.runUntil([&] { return ws.isReady(); }, 100ms));
+
+        relay.hold();
+        for (int fed = 0; !ws.isTooSlow() && fed < 5'000; fed += 10) {
+            f.feedAudio(10);
+            (void)QTest::qWaitFor([&] { return ws.isTooSlow(); }, 100);
+        }
+        QVERIFY(ws.isTooSlow());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::TranscriptionTooSlow);
+        QVERIFY(ws.audioFramesLetGo() > 0);
+        QVERIFY(ws.isReady());
+
+        // Released, the link keeps up with a stream fed as a call's.
+        relay.release();
+        const int before = f.coach.side(QStringLiteral("rep")).frames;
+        for (int fed = 0; ws.isTooSlow() && fed < 300; ++fed) {
+            f.feedAudio(1);
+            (void)QTest::qWaitFor([&] { return !ws.isTooSlow(); }, 100);
+        }
+        QVERIFY(!ws.isTooSlow());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
+        QVERIFY(f.runUntil([&] { return f.coach.side(QStringLiteral("rep")).frames > before; }, 0ms));
+        QCOMPARE(f.coach.connections(), 1);
+        QVERIFY(lost.isEmpty());
+        QVERIFY(f.stop());
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
     // Calls a run before this one kept (the application quit while the
     // backend was away) are asked again as soon as the owner has a client,
     // before any call starts, each with the time it ended; an entry kept
