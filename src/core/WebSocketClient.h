@@ -73,7 +73,8 @@ class Timer;
 // the kernel has taken from the connection's socket and asks the kernel
 // (Linux: SIOCOUTQ) how much of it the server has not acknowledged yet; what
 // the server acknowledged is what it took. An empty kernel queue means the
-// server took everything it was given: whatever waits then is ours to send.
+// server took everything it was given: whatever waits then is ours to send,
+// and what was queued up to then does not count against the server.
 // The connection is dropped as a failure the owner hears (Error::unread),
 // - at once, when more than kMaxUnsentBytes waits (the client's frames and
 //   the socket's answers to the server's pings, which a server that sends a
@@ -81,15 +82,16 @@ class Timer;
 //   kMaxUnsentBytes was queued since the server last took a byte;
 // - with the silence watch on, when the kernel held bytes for the server
 //   and the server took none of them for kSilentTicks ticks in a row (ticks
-//   counted as the silence watch counts them): a server that does not read
-//   while its live frames are let go (see below) and what waits stops
-//   growing.
+//   counted as the silence watch counts them). This catches a server that
+//   does not read while the owner's live frames are let go (see below), so
+//   that what waits no longer grows.
 // Where the kernel cannot be asked, what it takes stands for what the server
 // takes.
 //
 // What a slow link leaves waiting stays bounded without a drop: the owner
 // sends the frames that are of use only when they go out soon (a live
-// call's audio) with sendLiveData, and sets maxLiveBacklogBytes. A live frame
+// call's audio) with sendLiveData or sendLiveString, and sets
+// maxLiveBacklogBytes. A live frame
 // that finds more than that waiting (in this process, and in the kernel not
 // yet sent) is let go and told (liveFrameHandled); other frames always go.
 //
