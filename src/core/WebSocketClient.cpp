@@ -10,8 +10,16 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QWebSocket>
+#if QT_CONFIG(ssl)
+#include <QSslSocket>
+#endif
 
 #include <QLoggingCategory>
+
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcWebSocket, "com.Tarnwick.Mirel.core.WebSocket", QtInfoMsg)
 
@@ -51,7 +59,66 @@ public:
     }
 };
 
+// What the kernel holds of a connection's socket: bytes the server has not
+// acknowledged yet, and among them those not even sent; nothing where the
+// kernel cannot be asked.
+struct KernelQueue
+{
+    qint64 unacknowledged = 0;
+    qint64 unsent = 0;
+};
+
+std::optional<KernelQueue> kernelQueue(const QAbstractSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    const qintptr fd = socket ? socket->socketDescriptor() : -1;
+    if (fd < 0)
+        return std::nullopt;
+    int unacknowledged = 0;
+    int unsent = 0;
+    if (::ioctl(int(fd), SIOCOUTQ, &unacknowledged) != 0 || ::ioctl(int(fd), SIOCOUTQNSD, &unsent) != 0)
+        return std::nullopt;
+    return KernelQueue {unacknowledged, unsent};
+#else
+    Q_UNUSED(socket);
+    return std::nullopt;
+#endif
+}
+
 } // namespace
+
+// What the current connection holds, as the checks of what the server takes
+// see it.
+struct WebSocketClient::Held
+{
+    qint64 waiting = 0; // in this process, not taken by the kernel yet
+    qint64 inKernel = 0; // taken by the kernel, not acknowledged by the server
+    qint64 unsent = 0; // in the kernel, not even sent
+    bool kernelKnown = false; // the kernel could be asked
+    qint64 taken = 0; // acknowledged by the server (where the kernel cannot be asked: taken by the kernel)
+    qint64 queued = 0; // everything queued on the connection so far
+};
+
+WebSocketClient::Held WebSocketClient::held() const
+{
+    Held held;
+    if (!m_transport)
+        return held;
+    held.waiting = m_transport->bytesToWrite();
+#if QT_CONFIG(ssl)
+    if (const auto *tls = qobject_cast<const QSslSocket *>(m_transport.data()))
+        held.waiting += tls->encryptedBytesToWrite();
+#endif
+    held.queued = m_handed + held.waiting;
+    held.taken = m_handed;
+    if (const std::optional<KernelQueue> kernel = kernelQueue(m_transport)) {
+        held.kernelKnown = true;
+        held.inKernel = kernel->unacknowledged;
+        held.unsent = kernel->unsent;
+        held.taken = m_handed - kernel->unacknowledged;
+    }
+    return held;
+}
 
 QString WebSocketClient::State::toString() const
 {
@@ -142,7 +209,14 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     m_tooLarge = false;
     m_flooded = false;
     m_unread = false;
+    m_worked = false;
     m_ending = false;
+    m_transport = nullptr;
+    m_handed = 0;
+    m_takenSeen = -1;
+    m_queuedAtTaken = 0;
+    m_takenAtTick = -1;
+    m_untakenTicks = 0;
     m_idleAllowance = kIdleFrameAllowance;
     m_refilledAt = m_clock->elapsed();
     m_pingsAwaited = 0;
@@ -168,6 +242,7 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
             return;
         m_heard = true;
         m_attemptsBeforeOpen = std::exchange(m_reconnectAttempt, 0);
+        m_openedAt = m_clock->elapsed();
         // Frames are bounded on their own (a frame past maxMessageBytes is
         // refused on its header), and the socket takes a frame only once it
         // has read all of it.
@@ -229,8 +304,21 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     }
     socket->open(url);
     // The connection's own socket, made by open(): after each read the
-    // client sees what the socket left unread, or wrote in answer.
+    // client sees what the socket left unread, or wrote in answer; it counts
+    // what the kernel takes from it (for a TLS socket, the encrypted bytes
+    // that the kernel's queue holds too).
     if (auto *transport = socket->findChild<QAbstractSocket *>(QString(), Qt::FindDirectChildrenOnly)) {
+        m_transport = transport;
+        const auto handed = [this, connection](qint64 bytes) {
+            if (connection == m_connection)
+                m_handed += bytes;
+        };
+#if QT_CONFIG(ssl)
+        if (auto *tls = qobject_cast<QSslSocket *>(transport))
+            QObject::connect(tls, &QSslSocket::encryptedBytesWritten, this, handed);
+        else
+#endif
+            QObject::connect(transport, &QIODevice::bytesWritten, this, handed);
         QObject::connect(transport, &QIODevice::readyRead, this, [this, connection, transport] {
             if (connection != m_connection)
                 return;
@@ -245,17 +333,51 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
     }
 }
 
-// What waits to be sent on an open connection: the client's frames and the
-// socket's answers to the server's pings.
+// What the server takes of an open connection, checked after every read and
+// around every send: it is dropped once more than kMaxUnsentBytes waits (the
+// client's frames and the socket's answers to the server's pings) and a
+// further kMaxUnsentBytes was queued since the server last took a byte. An
+// empty kernel queue means the server took all it was given: what was queued
+// so far waits on us (a busy thread), not on the server.
 void WebSocketClient::checkUnsent()
 {
-    if (m_ending || !m_socket || m_socket->bytesToWrite() <= kMaxUnsentBytes)
+    if (m_ending || !m_socket || m_state.kind != State::Connected)
+        return;
+    const Held now = held();
+    if (now.taken != m_takenSeen || (now.kernelKnown && now.inKernel == 0)) {
+        m_takenSeen = now.taken;
+        m_queuedAtTaken = now.queued;
+    }
+    if (now.waiting <= kMaxUnsentBytes || now.queued - m_queuedAtTaken <= kMaxUnsentBytes)
         return;
     m_unread = true;
     endLater(m_connection,
              QStringLiteral("The server did not read what the connection sent it: more than %1 bytes "
                             "waited to be sent; the connection was dropped")
                  .arg(kMaxUnsentBytes));
+}
+
+// A tick of the silence watch that counts: a server that, for kSilentTicks
+// such ticks in a row, left bytes in the kernel's queue and took none of
+// them reads nothing (what waits need not grow: live frames are let go).
+void WebSocketClient::checkTakenOnTick()
+{
+    if (m_ending || !m_socket || m_state.kind != State::Connected)
+        return;
+    const Held now = held();
+    const bool holding = now.kernelKnown ? now.inKernel > 0 : now.waiting > 0;
+    if (!holding || now.taken != m_takenAtTick) {
+        m_takenAtTick = now.taken;
+        m_untakenTicks = 0;
+        return;
+    }
+    if (++m_untakenTicks < kSilentTicks)
+        return;
+    m_unread = true;
+    endLater(m_connection,
+             QStringLiteral("The server took nothing of what the connection sent it for %1 s; the connection was "
+                            "dropped")
+                 .arg(std::chrono::duration_cast<std::chrono::seconds>(kSilenceTick * kSilentTicks).count()));
 }
 
 // Marks the next pass of the event loop, on which whatever the socket
@@ -286,6 +408,11 @@ void WebSocketClient::silenceTick()
         m_silentTicks = 0;
     else if (m_loopRan)
         ++m_silentTicks;
+    if (m_loopRan) {
+        checkTakenOnTick();
+        if (m_ending)
+            return; // dropped once the tick has returned
+    }
     if (m_silentTicks < kSilentTicks) {
         if (!heard && m_state.kind == State::Connected) {
             const QScopedValueRollback writing(m_writing, true);
@@ -334,13 +461,15 @@ void WebSocketClient::messageDelivered()
 // The socket is in the middle of reading (and of answering what it read), or
 // the owner in the middle of sending: the connection ends once they have
 // returned, at once, without a close (a close frame would wait behind what
-// the server does not read). A connection that opened and broke a bound is a
-// failed dial: the retries counted before it go on counting.
+// the server does not read). A connection that opened and broke a bound
+// before it worked is a failed dial: the retries counted before it go on
+// counting.
 void WebSocketClient::endLater(quint64 connection, const QString &why)
 {
     if (connection != m_connection || m_ending)
         return;
     m_ending = true;
+    m_worked = m_state.kind == State::Connected && m_clock->elapsed() - m_openedAt >= kWorkedAfter;
     QMetaObject::invokeMethod(
         this,
         [this, connection, why] {
@@ -348,7 +477,7 @@ void WebSocketClient::endLater(quint64 connection, const QString &why)
                 return;
             m_failure = why;
             qCWarning(lcWebSocket).noquote() << "[WebSocket] ❌ " + m_failure;
-            if (m_state.kind == State::Connected)
+            if (m_state.kind == State::Connected && !m_worked)
                 m_reconnectAttempt = m_attemptsBeforeOpen;
             dropSocket();
             failed();
@@ -362,6 +491,7 @@ void WebSocketClient::dropSocket()
 {
     m_silenceTimer->stop();
     QWebSocket *socket = std::exchange(m_socket, nullptr);
+    m_transport = nullptr;
     ++m_connection;
     QObject::disconnect(socket, nullptr, this, nullptr);
     socket->abort();
@@ -374,6 +504,7 @@ void WebSocketClient::closeSocket()
         return;
     m_silenceTimer->stop();
     QWebSocket *socket = std::exchange(m_socket, nullptr);
+    m_transport = nullptr;
     ++m_connection; // whatever the old socket still reports is stale
     QObject::disconnect(socket, nullptr, this, nullptr);
     socket->setParent(nullptr);
@@ -400,6 +531,7 @@ void WebSocketClient::socketEnded(quint64 connection)
         return;
     m_silenceTimer->stop();
     QWebSocket *socket = std::exchange(m_socket, nullptr);
+    m_transport = nullptr;
     ++m_connection;
     socket->deleteLater();
 
@@ -419,7 +551,9 @@ void WebSocketClient::socketEnded(quint64 connection)
         m_failure = QStringLiteral("The server sent a message larger than %1 bytes; the connection was closed")
                         .arg(maxMessageBytes);
         m_tooLarge = true;
-        m_reconnectAttempt = m_attemptsBeforeOpen;
+        m_worked = m_clock->elapsed() - m_openedAt >= kWorkedAfter;
+        if (!m_worked)
+            m_reconnectAttempt = m_attemptsBeforeOpen;
         qCWarning(lcWebSocket).noquote() << "[WebSocket] ❌ " + m_failure;
         if (!m_manualDisconnect)
             failed();
@@ -446,7 +580,7 @@ void WebSocketClient::socketEnded(quint64 connection)
 void WebSocketClient::failed()
 {
     emit messageReceived(Error {m_failure, std::exchange(m_tooLarge, false), std::exchange(m_flooded, false),
-                                std::exchange(m_unread, false)});
+                                std::exchange(m_unread, false), std::exchange(m_worked, false)});
     if (autoReconnect)
         scheduleReconnect();
     else
@@ -476,21 +610,47 @@ void WebSocketClient::sendData(const QByteArray &data)
     sendFrame(data);
 }
 
-void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
+void WebSocketClient::sendLiveString(const QString &text)
+{
+    sendFrame(text, true);
+}
+
+void WebSocketClient::sendLiveData(const QByteArray &data)
+{
+    sendFrame(data, true);
+}
+
+void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame, bool live)
 {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, frame] { sendFrame(frame); }, Qt::QueuedConnection);
+            this, [this, frame, live] { sendFrame(frame, live); }, Qt::QueuedConnection);
         return;
     }
     const QString *text = std::get_if<QString>(&frame);
     const QByteArray *data = std::get_if<QByteArray>(&frame);
     if (m_state.kind == State::Connected && m_socket) {
+        // What the server took so far is noted before this frame joins what
+        // waits.
+        checkUnsent();
+        if (live && maxLiveBacklogBytes > 0) {
+            // Live frames wait at most maxLiveBacklogBytes, counted in this
+            // process and in the kernel's queue not yet sent (on a slow link
+            // the kernel's buffer alone can hold many seconds).
+            const Held now = held();
+            if (now.waiting + now.unsent > maxLiveBacklogBytes) {
+                emit liveFrameHandled(false, !now.kernelKnown || now.inKernel > 0);
+                return;
+            }
+        }
         // The socket can be gone underneath before we hear of it (reset,
         // closing); such a send writes nothing, or less than the payload.
         const qint64 payload = text ? text->toUtf8().size() : data->size();
-        const QScopedValueRollback writing(m_writing, true);
-        const qint64 sent = text ? m_socket->sendTextMessage(*text) : m_socket->sendBinaryMessage(*data);
+        qint64 sent = 0;
+        {
+            const QScopedValueRollback writing(m_writing, true);
+            sent = text ? m_socket->sendTextMessage(*text) : m_socket->sendBinaryMessage(*data);
+        }
         checkUnsent();
         if (sent < payload) {
             const QString why
@@ -500,6 +660,8 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame)
             qCWarning(lcWebSocket).noquote() << (text ? QStringLiteral("[WebSocket] ❌ send(String) error: ")
                                                       : QStringLiteral("[WebSocket] ❌ send(Data) error: "))
                     + why;
+        } else if (live) {
+            emit liveFrameHandled(true, false);
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <variant>
 
+class QAbstractSocket;
 class QWebSocket;
 
 namespace ph {
@@ -45,10 +47,8 @@ class Timer;
 // fitted by each owner to the largest message its server sends): a frame
 // whose length passes the bound is refused on its header, a message of many
 // frames as the frame that passes it arrives. Either closes the connection
-// (code 1009) as a failure the owner hears (Error::tooLarge). Such a
-// connection counts as a failed dial, not as one that opened: the retries
-// counted before it go on counting, so a server that sends the same message
-// on every connection is not dialled again and again at the first delay.
+// (code 1009) as a failure the owner hears (Error::tooLarge), a failed dial
+// (see below).
 //
 // So is what a server can make the client do without sending it anything:
 // every frame that brings the owner nothing (a ping the client answers, a
@@ -64,13 +64,45 @@ class Timer;
 // opens, the socket reads no more than kMaxHandshakeBytes: an answer to the
 // handshake that fills them (headers without end) ends the dial, as does any
 // error before the connection opens (a socket that refused the answer stays
-// connected and would read on whatever the server sends behind it). Once
-// open, what waits to be sent (the client's frames, and the socket's answers
-// to the server's pings, which a server that sends a message before every
-// ping keeps clear of the allowance) is bounded by kMaxUnsentBytes: a server
-// that does not read it is dropped as a failure the owner hears
-// (Error::unread), a failed dial as above. A dial that ends before the
-// connection opens is a failed dial as it is.
+// connected and would read on whatever the server sends behind it).
+//
+// Once open, a server is judged by what it takes, not by what waits: bytes
+// wait on our side for three reasons, a server that stops reading, a link
+// slower than what we send, and this process too busy to hand them to the
+// kernel, and only the first is the server's doing. The client counts what
+// the kernel has taken from the connection's socket and asks the kernel
+// (Linux: SIOCOUTQ) how much of it the server has not acknowledged yet; what
+// the server acknowledged is what it took. An empty kernel queue means the
+// server took everything it was given: whatever waits then is ours to send,
+// and what was queued up to then does not count against the server.
+// The connection is dropped as a failure the owner hears (Error::unread),
+// - at once, when more than kMaxUnsentBytes waits (the client's frames and
+//   the socket's answers to the server's pings, which a server that sends a
+//   message before every ping keeps clear of the allowance) and a further
+//   kMaxUnsentBytes was queued since the server last took a byte;
+// - with the silence watch on, when the kernel held bytes for the server
+//   and the server took none of them for kSilentTicks ticks in a row (ticks
+//   counted as the silence watch counts them). This catches a server that
+//   does not read while the owner's live frames are let go (see below), so
+//   that what waits no longer grows.
+// Where the kernel cannot be asked, what it takes stands for what the server
+// takes.
+//
+// What a slow link leaves waiting stays bounded without a drop: the owner
+// sends the frames that are of use only when they go out soon (a live
+// call's audio) with sendLiveData or sendLiveString, and sets
+// maxLiveBacklogBytes. A live frame
+// that finds more than that waiting (in this process, and in the kernel not
+// yet sent) is let go and told (liveFrameHandled); other frames always go.
+//
+// A connection that broke a bound (a message too large, a flood, a server
+// that does not read) counts as a failed dial, not as one that opened: the
+// retries counted before it go on counting, so a server that does the same
+// on every connection is not dialled again and again at the first delay. A
+// connection that worked, one that stayed open for kWorkedAfter on the
+// client's Clock, counts as opened whatever ends it: the retries that follow
+// start again from the first. A dial that ends before the connection opens
+// is a failed dial as it is.
 class WebSocketClient : public QObject
 {
     Q_OBJECT
@@ -92,11 +124,13 @@ public:
         QString description;
         bool tooLarge = false; // the server sent a message past maxMessageBytes
         bool flooded = false; // the server sent frames without messages past the allowance
-        bool unread = false; // what waited to be sent to the server passed kMaxUnsentBytes
+        bool unread = false; // the server stopped taking what the connection sent it
+        bool worked = false; // the connection had stayed open for kWorkedAfter before it ended
 
-        // The server broke one of the client's bounds on an open connection:
-        // it counts as a failed dial, not as one that opened.
-        bool failedDial() const { return tooLarge || flooded || unread; }
+        // The server broke one of the client's bounds on a connection that
+        // had not worked yet: it counts as a failed dial, not as one that
+        // opened.
+        bool failedDial() const { return (tooLarge || flooded || unread) && !worked; }
     };
     // A received frame (text or binary), or the error that ended receiving.
     using Message = std::variant<QString, QByteArray, Error>;
@@ -121,11 +155,13 @@ public:
     // The answer to the opening handshake is a status line and a few
     // headers, well under a kilobyte (a proxy's cookies add a few more).
     static constexpr qint64 kMaxHandshakeBytes = qint64(64) * 1024;
-    // What may wait to be sent to a server that does not read: the client's
-    // own messages (a live call's audio, about 130 KB a second, and the
-    // hundred frames it may hold back while the connection opens) and its
-    // answers to the server's pings.
+    // What may wait to be sent, and what may be queued on top of it, while
+    // the server takes nothing: the client's own messages (live frames wait
+    // no more than their owner's backlog, well under it) and its answers to
+    // the server's pings.
     static constexpr qint64 kMaxUnsentBytes = qint64(2) * 1024 * 1024;
+    // A connection open this long has worked (see above).
+    static constexpr std::chrono::milliseconds kWorkedAfter {60'000};
 
     explicit WebSocketClient(Clock *clock = nullptr, QObject *parent = nullptr);
     ~WebSocketClient() override;
@@ -139,6 +175,9 @@ public:
     // The largest message (and frame) taken from the server, in bytes; set
     // before connecting.
     qint64 maxMessageBytes = kDefaultMaxMessageBytes;
+    // A live frame (sendLiveData) that finds more than this waiting to be
+    // sent is let go; 0 lets none go.
+    qint64 maxLiveBacklogBytes = 0;
 
     // The answer to retryURL: the URL to dial, or nothing when none could be
     // had (the retry failed; the next one follows when any is left).
@@ -163,6 +202,10 @@ public:
     // the log (and frameDropped).
     void sendString(const QString &text);
     void sendData(const QByteArray &data);
+    // The same for a frame of a live stream, of use only when it goes out
+    // soon: let go while more than maxLiveBacklogBytes waits (see above).
+    void sendLiveString(const QString &text);
+    void sendLiveData(const QByteArray &data);
 
     // The random part of each retry's delay (tests make it fixed).
     void setJitter(std::function<std::chrono::milliseconds()> jitter) { m_jitter = std::move(jitter); }
@@ -175,11 +218,16 @@ signals:
     void closed(int code, const std::optional<QString> &reason);
     // A frame sent while not connected; the line names its size and the state.
     void frameDropped(const QString &line);
+    // A live frame went to the connection (sent), or was let go. `linkBehind`
+    // (let go only): the kernel held bytes the server had not taken, so the
+    // link or the server is behind; otherwise this process fell behind
+    // (its thread busy) and the frame was late when its turn came.
+    void liveFrameHandled(bool sent, bool linkBehind);
 
 private:
     void open(const QUrl &url, bool keepAttempts);
     void redial(bool keepAttempts);
-    void sendFrame(const std::variant<QString, QByteArray> &frame);
+    void sendFrame(const std::variant<QString, QByteArray> &frame, bool live = false);
     void closeSocket();
     void socketEnded(quint64 connection);
     void failed();
@@ -187,6 +235,9 @@ private:
     void idleFrame(quint64 connection);
     void messageDelivered();
     void checkUnsent();
+    void checkTakenOnTick();
+    struct Held;
+    Held held() const;
     void endLater(quint64 connection, const QString &why);
     void dropSocket();
     void noteLoopRan();
@@ -208,7 +259,15 @@ private:
     int m_attemptsBeforeOpen = 0; // m_reconnectAttempt when the current connection opened
     bool m_tooLarge = false; // the current connection ended on a message past the bound
     bool m_flooded = false; // the current connection spent its allowance of idle frames
-    bool m_unread = false; // the current connection's server left more than kMaxUnsentBytes unread
+    bool m_unread = false; // the current connection's server stopped taking what it was sent
+    bool m_worked = false; // the current connection had worked when it broke a bound
+    std::chrono::milliseconds m_openedAt {0}; // the clock's reading the current connection opened at
+    QPointer<QAbstractSocket> m_transport; // the current connection's own socket (the QWebSocket's child)
+    qint64 m_handed = 0; // bytes the kernel took from the transport
+    qint64 m_takenSeen = -1; // what the server had taken at the last check
+    qint64 m_queuedAtTaken = 0; // bytes queued in all when the server last took any
+    qint64 m_takenAtTick = -1; // what the server had taken at the last counted tick
+    int m_untakenTicks = 0; // counted ticks in a row with bytes held and none taken
     bool m_ending = false; // the current connection broke a bound and is being dropped
     int m_idleAllowance = 0; // idle frames the current connection may still send
     std::chrono::milliseconds m_refilledAt {0}; // the clock's reading the allowance was last refilled at

@@ -132,22 +132,37 @@ ListenOrchestrator::ListenOrchestrator(const Options &options, QObject *parent)
         if (m_liveCoachMode)
             setCoachConnectionLost(lost);
     });
+    // The live coach transcribes the call from the audio of its socket: a
+    // link too slow for it is told as for the transcription socket.
+    connect(ws, &LiveCoachWebSocketService::isTooSlowChanged, this, [this](bool tooSlow) {
+        if (m_liveCoachMode)
+            setTranscriptionTooSlow(tooSlow);
+    });
     // A backend that froze says nothing: the call's plain sockets end a
     // connection that went quiet, and their redial takes over.
     m_liveCallWebSocket->watchSilence = true;
     m_progressionWebSocket->watchSilence = true;
     m_legacyRedial
         = std::make_unique<SocketRedial>(QStringLiteral("LiveCall WebSocket"), *m_liveCallWebSocket, m_clock);
-    // A legacy call's coaching needs both its sockets: the transcription
-    // socket (which watches its own silence) and the legacy socket.
+    // A legacy call's coaching needs both its sockets: the legacy socket,
+    // the coach's, and the transcription socket (which watches its own
+    // silence); the bar names the one that is lost.
     m_transcriptionRedial
         = std::make_unique<SocketRedial>(QStringLiteral("Gladia WebSocket"), m_gladia->socket(), m_clock);
-    const auto legacyLost = [this](bool) {
+    m_legacyRedial->onLostChanged = [this](bool lost) {
         if (!m_liveCoachMode)
-            setCoachConnectionLost(m_legacyRedial->isLost() || m_transcriptionRedial->isLost());
+            setCoachConnectionLost(lost);
     };
-    m_legacyRedial->onLostChanged = legacyLost;
-    m_transcriptionRedial->onLostChanged = legacyLost;
+    m_transcriptionRedial->onLostChanged = [this](bool lost) {
+        if (!m_liveCoachMode)
+            setTranscriptionConnectionLost(lost);
+    };
+    // The transcription socket lets audio go that its link cannot carry
+    // while it is fresh: the bar says so while it does.
+    connect(m_gladia.get(), &GladiaService::isTooSlowChanged, this, [this](bool tooSlow) {
+        if (!m_liveCoachMode)
+            setTranscriptionTooSlow(tooSlow);
+    });
     m_progressionRedial
         = std::make_unique<SocketRedial>(QStringLiteral("Progression WS"), *m_progressionWebSocket, m_clock);
     connect(ws, &LiveCoachWebSocketService::summaryReceived, this, [this](const records::CallSummary &summary) {
@@ -182,6 +197,8 @@ void ListenOrchestrator::setListening(bool listening)
         m_coachSilence->stop();
         setCoachStalled(false);
         setCoachConnectionLost(false);
+        setTranscriptionConnectionLost(false);
+        setTranscriptionTooSlow(false);
     }
     emit isListeningChanged(listening);
 }
@@ -227,6 +244,32 @@ void ListenOrchestrator::setCoachConnectionLost(bool lost)
     if (m_liveCallState)
         m_liveCallState->setCoachConnectionLost(lost);
     emit coachConnectionLostChanged(lost);
+}
+
+void ListenOrchestrator::setTranscriptionConnectionLost(bool lost)
+{
+    // As for the coach's connection: only a running call's is told.
+    if (lost && ((!m_isListening && !m_starting) || m_stopping))
+        return;
+    if (m_transcriptionConnectionLost == lost)
+        return;
+    m_transcriptionConnectionLost = lost;
+    qCInfo(lcListen) << "[LC-Orch] the live transcription's connection is" << (lost ? "lost; dialling again" : "back");
+    if (m_liveCallState)
+        m_liveCallState->setTranscriptionConnectionLost(lost);
+}
+
+void ListenOrchestrator::setTranscriptionTooSlow(bool tooSlow)
+{
+    if (tooSlow && ((!m_isListening && !m_starting) || m_stopping))
+        return;
+    if (m_transcriptionTooSlow == tooSlow)
+        return;
+    m_transcriptionTooSlow = tooSlow;
+    qCInfo(lcListen) << "[LC-Orch] the live transcription's connection is"
+                     << (tooSlow ? "too slow: some audio is let go" : "fast enough again");
+    if (m_liveCallState)
+        m_liveCallState->setTranscriptionTooSlow(tooSlow);
 }
 
 void ListenOrchestrator::disarmRedials()

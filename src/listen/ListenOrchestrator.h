@@ -29,11 +29,15 @@
 // live-call state; when the capture cannot go on at all the session ends the
 // call itself and tells its owner why (captureLost).
 //
-// The backend going away mid-call does not end the call: the call's coach
-// sockets (the live-coach socket, or in legacy mode the legacy live-call
-// socket and the transcription socket) are dialled again with growing pauses
-// while the live-call state shows the lost connection (coachConnectionLost),
-// and the progression socket is dialled again as well. The end of the call is
+// The backend going away mid-call does not end the call: the call's sockets
+// (the live-coach socket, or in legacy mode the legacy live-call socket and
+// the transcription socket) are dialled again with growing pauses while the
+// live-call state names the lost connection (coachConnectionLost for the
+// coach's socket, transcriptionConnectionLost for the transcription socket),
+// and the progression socket is dialled again as well. The socket that
+// carries the call's audio to be transcribed live (the transcription socket,
+// or the live-coach socket) lets some of it go when its link is too slow for
+// it, and the live-call state says so (transcriptionTooSlow). The end of the call is
 // asked of the backend again until it answers (unfinishedCalls). Main thread
 // only; every timer (the socket's ping and summary wait, the 60 s rule and the
 // 30 s summary recovery) runs on the given Clock.
@@ -194,8 +198,14 @@ public:
     CallKind callKind() const { return m_callKind; }
     bool isRecoveringSummary() const { return m_recoveryRunning; }
     bool coachStalled() const { return m_coachStalled; }
-    // The call's coach socket lost its connection and is being dialled again.
+    // The call's coach socket (the live-coach socket, or in legacy mode the
+    // legacy live-call socket) lost its connection and is being dialled again.
     bool coachConnectionLost() const { return m_coachConnectionLost; }
+    // The same for a legacy call's transcription socket.
+    bool transcriptionConnectionLost() const { return m_transcriptionConnectionLost; }
+    // The call's audio socket (legacy mode: the transcription socket) lets
+    // audio go: its link does not carry it as fast as it comes.
+    bool transcriptionTooSlow() const { return m_transcriptionTooSlow; }
     // The calls kept for another try: "call:<id>" for an end not heard,
     // "session:<id>" for a summary not had.
     QStringList unfinishedCalls() const;
@@ -276,6 +286,8 @@ private:
     void noteCoachHeard();
     void setCoachStalled(bool stalled);
     void setCoachConnectionLost(bool lost);
+    void setTranscriptionConnectionLost(bool lost);
+    void setTranscriptionTooSlow(bool tooSlow);
     void disarmRedials();
     void keepUnfinished(const std::optional<QString> &callId, const std::optional<QString> &sessionId,
                         const QString &endedAt = {});
@@ -328,6 +340,8 @@ private:
 
     bool m_coachStalled = false;
     bool m_coachConnectionLost = false;
+    bool m_transcriptionConnectionLost = false;
+    bool m_transcriptionTooSlow = false;
     std::unique_ptr<SocketRedial> m_legacyRedial;
     std::unique_ptr<SocketRedial> m_transcriptionRedial;
     std::unique_ptr<SocketRedial> m_progressionRedial;

@@ -27,9 +27,10 @@ SocketRedial::SocketRedial(QString name, WebSocketClient &socket, Clock &clock, 
         m_socket.dialAgain();
     });
     connect(&m_socket, &WebSocketClient::stateChanged, this, &SocketRedial::stateChanged);
-    // A connection that a too large message or a flood of frames ended was
-    // no better than a failed dial: the pauses go on growing. (The error
-    // comes before the state that follows it.)
+    // A connection that broke a bound before it worked (a too large
+    // message, a flood of frames, a server that does not read) was no better
+    // than a failed dial: the pauses go on growing. (The error comes before
+    // the state that follows it.)
     connect(&m_socket, &WebSocketClient::messageReceived, this, [this](const WebSocketClient::Message &message) {
         if (const auto *error = std::get_if<WebSocketClient::Error>(&message); error && error->failedDial())
             m_attempt = m_attemptsBeforeOpen;

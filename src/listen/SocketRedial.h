@@ -20,8 +20,11 @@ namespace ph::listen {
 // transcription sockets' clients make six), or at once for a client that
 // makes none, after the live-coach socket's pauses (1 s growing to 15 s),
 // for as long as it is armed. Says when the connection is lost and when it
-// is back. A connection that a too large message ended counts as a failed
-// dial (as the client's own retries count it).
+// is back. A connection that broke one of the client's bounds before it
+// worked (a message too large, a flood, a server that does not read) counts
+// as a failed dial, as the client's own retries count it; any other, and one
+// that worked (WebSocketClient::kWorkedAfter), starts the pauses again from
+// the first.
 class SocketRedial final : public QObject
 {
 public:

@@ -133,6 +133,9 @@ void LiveCallState::clearCallData()
     assignAndNotify(this, m_directorUpdate, std::optional<DirectorUpdate>(), &LiveCallState::directorUpdateChanged);
     // The next call starts without the ended call's stage frame or banner.
     assignAndNotify(this, m_stageUpdate, std::optional<StageUpdate>(), &LiveCallState::stageUpdateChanged);
+    m_coachConnectionLost = false;
+    m_transcriptionConnectionLost = false;
+    m_transcriptionTooSlow = false;
     clearSessionBanner();
     setCaptureProblem(CaptureProblem::None);
     m_canvas->reset();
@@ -514,12 +517,40 @@ void LiveCallState::clearSessionBanner()
 
 void LiveCallState::setCoachConnectionLost(bool lost)
 {
-    if (lost) {
-        m_bannerClear->stop(); // shown until the connection is back
-        setSessionBanner({BannerKind::ConnectionLost, std::nullopt});
-    } else if (m_sessionBanner.kind == BannerKind::ConnectionLost) {
-        setSessionBanner({});
+    m_coachConnectionLost = lost;
+    showConnectionBanner();
+}
+
+void LiveCallState::setTranscriptionConnectionLost(bool lost)
+{
+    m_transcriptionConnectionLost = lost;
+    showConnectionBanner();
+}
+
+void LiveCallState::setTranscriptionTooSlow(bool tooSlow)
+{
+    m_transcriptionTooSlow = tooSlow;
+    showConnectionBanner();
+}
+
+// The most urgent of the connections' banners, shown until it is no longer
+// true; once none is, the banner goes if it is still one of theirs.
+void LiveCallState::showConnectionBanner()
+{
+    const BannerKind kind = m_coachConnectionLost ? BannerKind::ConnectionLost
+        : m_transcriptionConnectionLost           ? BannerKind::TranscriptionLost
+        : m_transcriptionTooSlow                  ? BannerKind::TranscriptionTooSlow
+                                                  : BannerKind::None;
+    if (kind != BannerKind::None) {
+        if (m_sessionBanner.kind == kind)
+            return;
+        m_bannerClear->stop(); // shown until the connection is back, or fast enough
+        setSessionBanner({kind, std::nullopt});
+        return;
     }
+    if (m_sessionBanner.kind == BannerKind::ConnectionLost || m_sessionBanner.kind == BannerKind::TranscriptionLost
+        || m_sessionBanner.kind == BannerKind::TranscriptionTooSlow)
+        setSessionBanner({});
 }
 
 // ---- Stage coverage and in-call questions -----------------------------------

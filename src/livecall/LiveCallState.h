@@ -70,8 +70,19 @@ class LiveCallState : public QObject
 
 public:
     // ConnectionLost: the coach's connection went away mid-call and is being
-    // dialled again; it stays until the connection is back.
-    enum class BannerKind { None, ApproachingHandoff, Rotating, ConnectionLost };
+    // dialled again; it stays until the connection is back. So does
+    // TranscriptionLost, for the live transcription's connection.
+    // TranscriptionTooSlow: the live transcription's connection does not
+    // carry the call's audio as fast as it comes, and some is let go. A lost
+    // connection is shown before the other, the coach's first.
+    enum class BannerKind {
+        None,
+        ApproachingHandoff,
+        Rotating,
+        ConnectionLost,
+        TranscriptionLost,
+        TranscriptionTooSlow
+    };
     Q_ENUM(BannerKind)
 
     // What the call's audio capture lacks: one side lost while the other goes
@@ -137,6 +148,10 @@ public:
     // The coach's connection is lost (the ConnectionLost banner) or back
     // (the banner goes, if it is still that one).
     void setCoachConnectionLost(bool lost);
+    // The same for the live transcription's connection (TranscriptionLost),
+    // and for a connection too slow for it (TranscriptionTooSlow).
+    void setTranscriptionConnectionLost(bool lost);
+    void setTranscriptionTooSlow(bool tooSlow);
 
     // The call panel's taps on the cue pill.
     Q_INVOKABLE void tapCuePill() { applyCuePillEvent(livecoach::CuePillEvent::tap()); }
@@ -230,6 +245,7 @@ signals:
     void captureProblemChanged();
 
 private:
+    void showConnectionBanner();
     void handleObjection(const Json &frame);
     void handleGuidance(const Json &frame);
     void handleCoaching(const Json &frame);
@@ -278,6 +294,10 @@ private:
     QString m_liveCoachDraftText;
     bool m_draftListed = false; // the draft's insight is in the lists
     SessionBanner m_sessionBanner;
+    // What the connection banners say, most urgent first.
+    bool m_coachConnectionLost = false;
+    bool m_transcriptionConnectionLost = false;
+    bool m_transcriptionTooSlow = false;
     std::optional<livecoach::StageUpdate> m_stageUpdate;
     CanvasStore *m_canvas;
     std::optional<livecoach::NudgeSlot::Active> m_activeNudge;

@@ -19,6 +19,11 @@
 // the server ends by sending a frame past the socket's bound counts as a
 // failed try, so a server that does so each time is not dialled every second.
 //
+// The audio goes as live frames: on a link slower than the stream, a frame
+// that finds more than kLiveBacklog waiting is let go rather than held, and
+// counted; the service then says it is too slow (isTooSlow) until a run of
+// kWholeRunToRecover frames has gone out whole, or the connection ends.
+//
 // Main thread only, except the send gate, whose builders and sends run on its
 // own thread. Every timer (the 25 s ping, the summary wait) runs on the Clock.
 
@@ -70,6 +75,13 @@ public:
     static constexpr std::chrono::milliseconds kInboundReportInterval {30'000};
     static constexpr std::chrono::milliseconds kRedialBase {1'000};
     static constexpr std::chrono::milliseconds kRedialMax {15'000};
+    // What the audio may leave waiting to be sent: the send gate's whole
+    // pre-connect buffer (96 frames of about 6.5 KB), flushed at once when
+    // the connection opens, and some seconds of the stream (about 130 KB/s).
+    static constexpr qint64 kLiveBacklog = qint64(1024) * 1024;
+    // Frames in a row that must go out whole before the connection counts
+    // as fast enough again.
+    static constexpr int kWholeRunToRecover = 25;
     // The pause before dial number `attempt` (from 0) of a lost connection.
     static std::chrono::milliseconds redialDelay(int attempt)
     {
@@ -117,6 +129,12 @@ public:
 
     // Frames that were not a JSON object with a string "type".
     int unreadableFrameCount() const { return m_unreadableFrames; }
+    // Audio frames let go since the call's connect, the connection being
+    // too slow (or this process too busy) to send them while fresh.
+    int audioFramesLetGo() const { return m_audioLetGo; }
+    // Audio is being let go because the link does not take it as fast as
+    // it comes.
+    bool isTooSlow() const { return m_tooSlow; }
 
 signals:
     void isReadyChanged(bool ready);
@@ -140,6 +158,7 @@ signals:
     void closedByPeer(const ph::livecoach::LiveCoachCloseCode &code, const QString &reason);
     // The call's connection was lost (true) or is back (false).
     void connectionLostChanged(bool lost);
+    void isTooSlowChanged(bool tooSlow);
 
 private:
     void handleStateChange(int kind);
@@ -149,6 +168,8 @@ private:
     bool loseConnection(const QString &why);
     void redial();
     void setConnectionLost(bool lost);
+    void audioFrameHandled(bool sent, bool linkBehind);
+    void setTooSlow(bool tooSlow);
     void takeSessionFrame(const ServerFrame &frame);
     void reportInbound(const QString &key);
     void handleGateEvent(const LiveCoachSendGate::Event &event);
@@ -169,6 +190,9 @@ private:
     std::unique_ptr<LiveCoachSendGate> m_sendGate;
 
     bool m_isReady = false;
+    int m_audioLetGo = 0;
+    int m_wholeRun = 0; // audio frames sent whole since the last one let go
+    bool m_tooSlow = false;
     std::optional<QString> m_sessionUUID;
     bool m_manualDisconnect = false;
     bool m_awaitingSummary = false;

@@ -73,6 +73,11 @@ QString sessionBannerText(livecall::LiveCallState::BannerKind kind, std::optiona
             return QStringLiteral("Session refreshing in %1s - coaching continues").arg(*secondsRemaining);
         return QStringLiteral("Session refreshing soon - coaching continues");
     case Kind::ConnectionLost: return QStringLiteral("Lost the connection to the coach \u2014 reconnecting\u2026");
+    case Kind::TranscriptionLost:
+        return QStringLiteral("Lost the connection to live transcription \u2014 reconnecting\u2026");
+    case Kind::TranscriptionTooSlow:
+        return QStringLiteral(
+            "Your connection is too slow for live transcription: some of the call is not being transcribed live");
     }
     return {};
 }

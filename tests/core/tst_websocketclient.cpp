@@ -15,6 +15,13 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -216,6 +223,111 @@ private:
     QByteArray m_burst;
     qint64 m_framesPerBurst = 0;
     QHash<QTcpSocket *, qint64> m_sent;
+};
+
+// A server on a thread of its own, speaking the protocol by hand on a plain
+// socket, that reads at the pace a test sets: everything as it comes, only
+// what the test has credited it with (a reader slower than the client
+// sends), or nothing at all. Its receive buffer is small, so the client's
+// side holds what it does not read within a few frames. It reads apart from
+// the thread the client runs on: a test can hold that thread busy while the
+// server goes on reading. On the test's word it sends the client a short
+// message (a server that talks and answers, whatever it reads).
+class ThreadedPeer : public QThread
+{
+public:
+    enum class Reading { All, Credited, None };
+
+    explicit ThreadedPeer(Reading reading)
+        : m_reading(reading)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 16 * 1024; // the accepted socket inherits it
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("the threaded peer cannot listen");
+        m_port = ntohs(address.sin_port);
+        start();
+    }
+
+    ~ThreadedPeer() override
+    {
+        m_stop = true;
+        wait();
+        ::close(m_listener);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(m_port)); }
+    // Credited: this many more bytes may be read.
+    void credit(qint64 bytes) { m_credit += bytes; }
+    // Sends the client one short text message.
+    void say() { ++m_toSay; }
+    // Bytes read past the handshake.
+    qint64 read() const { return m_read; }
+
+protected:
+    void run() override
+    {
+        int connection = -1;
+        while (!m_stop && connection < 0) {
+            pollfd listening {m_listener, POLLIN, 0};
+            if (::poll(&listening, 1, 20) > 0)
+                connection = ::accept(m_listener, nullptr, nullptr);
+        }
+        QByteArray request;
+        char buffer[64 * 1024];
+        while (!m_stop && connection >= 0) {
+            if (m_toSay > 0) {
+                --m_toSay;
+                const QByteArray said("\x81\x04said", 6);
+                if (::send(connection, said.constData(), said.size(), MSG_NOSIGNAL) != said.size())
+                    break;
+            }
+            const bool open = request.contains("\r\n\r\n");
+            const qint64 allowed = !open         ? qint64(sizeof buffer)
+                : m_reading == Reading::All      ? qint64(sizeof buffer)
+                : m_reading == Reading::Credited ? std::min<qint64>(m_credit, sizeof buffer)
+                                                 : 0;
+            pollfd readable {connection, short(allowed > 0 ? POLLIN : 0), 0};
+            if (::poll(&readable, 1, 20) <= 0)
+                continue;
+            if (readable.revents & (POLLHUP | POLLERR))
+                break;
+            if (allowed <= 0)
+                continue;
+            const ssize_t got = ::recv(connection, buffer, size_t(allowed), 0);
+            if (got <= 0)
+                break;
+            if (!open) {
+                request.append(buffer, got);
+                if (request.contains("\r\n\r\n")) {
+                    const QByteArray answer = test::webSocketAccept(request);
+                    ::send(connection, answer.constData(), answer.size(), MSG_NOSIGNAL);
+                }
+                continue;
+            }
+            m_read += got;
+            if (m_reading == Reading::Credited)
+                m_credit -= got;
+        }
+        if (connection >= 0)
+            ::close(connection);
+    }
+
+private:
+    const Reading m_reading;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_credit = 0;
+    std::atomic<int> m_toSay = 0;
+    std::atomic<qint64> m_read = 0;
 };
 
 // A server frame (unmasked) with a payload of at most 125 bytes.
@@ -794,6 +906,184 @@ private slots:
         QVERIFY2(mostQueued <= WebSocketClient::kMaxUnsentBytes + chunk.size(),
                  qPrintable(QString::number(mostQueued)));
         QVERIFY(QTest::qWaitFor([&] { return socket.isNull(); }, 10000)); // let go, with all it held
+    }
+
+    // A server that reads, but slower than the client sends (a link slower
+    // than the stream): the connection is kept. Live frames wait no more
+    // than their owner's backlog: those past it are let go and told, and
+    // what the client holds stays bounded. Frames that must all go wait as
+    // long as the server goes on reading, past the bound for a server that
+    // reads nothing, and all arrive. The silence watch ticks meanwhile: the
+    // server takes a little between ticks.
+    void aSlowReaderKeepsItsConnection_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("live frames") << true;
+        QTest::newRow("frames that must all go") << false;
+    }
+
+    void aSlowReaderKeepsItsConnection()
+    {
+        QFETCH(bool, live);
+        Fixture f;
+        f.client.watchSilence = true;
+        constexpr qint64 kBacklog = 256 * 1024;
+        f.client.maxLiveBacklogBytes = kBacklog;
+        int sent = 0;
+        int letGo = 0;
+        connect(&f.client, &WebSocketClient::liveFrameHandled, this, [&](bool whole, bool linkBehind) {
+            ++(whole ? sent : letGo);
+            QVERIFY(whole || linkBehind);
+        });
+        ThreadedPeer peer(ThreadedPeer::Reading::Credited);
+        f.client.connectTo(peer.url());
+        QVERIFY(f.waitFor(connected()));
+        QPointer<QWebSocket> socket = f.client.findChild<QWebSocket *>();
+        const QByteArray frame(23'040, 'a'); // 120 ms of the live call's audio
+        constexpr int kFrames = 400; // 9 MB, a quarter of it read as it is sent
+        qint64 mostWaiting = 0;
+        int ticks = 0;
+        for (int i = 1; i <= kFrames && f.errors().isEmpty(); ++i) {
+            if (live)
+                f.client.sendLiveData(frame);
+            else
+                f.client.sendData(frame);
+            peer.credit(frame.size() / 4);
+            if (socket)
+                mostWaiting = std::max(mostWaiting, socket->bytesToWrite());
+            if (i % 25 == 0) {
+                // The server talks before every tick: the silence watch
+                // hears it, and judges only what the server takes.
+                peer.say();
+                QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == ticks + 1; }, 10'000));
+                f.clock.advance(WebSocketClient::kSilenceTick);
+                ++ticks;
+            }
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(f.errors().isEmpty(), qPrintable(f.errors().value(0).description));
+        QCOMPARE(f.client.state(), connected());
+        QVERIFY(ticks > 2 * WebSocketClient::kSilentTicks);
+        if (live) {
+            QVERIFY(letGo > 0);
+            QCOMPARE(sent + letGo, kFrames);
+            QVERIFY2(mostWaiting <= kBacklog + frame.size(), qPrintable(QString::number(mostWaiting)));
+        } else {
+            QCOMPARE(letGo + sent, 0);
+            QVERIFY2(mostWaiting > WebSocketClient::kMaxUnsentBytes, qPrintable(QString::number(mostWaiting)));
+        }
+        // The server reads on at its pace, and gets every frame that went.
+        const qint64 expected = (live ? sent : kFrames) * (frame.size() + 2 + 2 + 4); // each frame's header and mask
+        peer.credit(expected);
+        QVERIFY(QTest::qWaitFor([&] { return peer.read() >= expected; }, 30'000));
+        QCOMPARE(peer.read(), expected);
+        QVERIFY(f.errors().isEmpty());
+        QCOMPARE(f.client.state(), connected());
+    }
+
+    // A server that reads all it gets while this process's thread is held
+    // busy: the client's sends from another thread pile up meanwhile, far
+    // past the bound, and go out once the thread is free. The server took
+    // everything it was given: the connection is kept.
+    void aBusyThreadKeepsAConnectionWhoseServerReads()
+    {
+        Fixture f;
+        ThreadedPeer peer(ThreadedPeer::Reading::All);
+        f.client.connectTo(peer.url());
+        QVERIFY(f.waitFor(connected()));
+        const QByteArray frame(64 * 1024, 'b');
+        constexpr int kFrames = 64; // 4 MB
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            for (int i = 0; i < kFrames; ++i)
+                f.client.sendData(frame);
+        }));
+        sender->start();
+        sender->wait(); // this thread is busy while the sends queue up
+        const qint64 expected = kFrames * (frame.size() + 10 + 4);
+        QVERIFY(QTest::qWaitFor([&] { return peer.read() >= expected || !f.errors().isEmpty(); }, 30'000));
+        QVERIFY2(f.errors().isEmpty(), qPrintable(f.errors().value(0).description));
+        QCOMPARE(peer.read(), expected);
+        QCOMPARE(f.client.state(), connected());
+    }
+
+    // A server that talks but never reads, sent live frames: what waits
+    // stops growing once frames are let go, so no bound on what waits is
+    // passed. The server takes nothing for four ticks of the silence watch
+    // while the kernel holds bytes for it: the connection is dropped as
+    // unread, a failed dial.
+    void aServerThatTalksButNeverReadsLiveFramesIsDropped()
+    {
+        Fixture f;
+        f.client.watchSilence = true;
+        constexpr qint64 kBacklog = 256 * 1024;
+        f.client.maxLiveBacklogBytes = kBacklog;
+        int letGo = 0;
+        connect(&f.client, &WebSocketClient::liveFrameHandled, this, [&](bool whole, bool) { letGo += !whole; });
+        ThreadedPeer peer(ThreadedPeer::Reading::None);
+        f.client.connectTo(peer.url());
+        QVERIFY(f.waitFor(connected()));
+        QPointer<QWebSocket> socket = f.client.findChild<QWebSocket *>();
+        const QByteArray frame(23'040, 'a');
+        qint64 mostWaiting = 0;
+        for (int i = 0; i < 1000 && letGo < 50; ++i) {
+            f.client.sendLiveData(frame);
+            mostWaiting = std::max(mostWaiting, socket->bytesToWrite());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(letGo, 50);
+        int ticks = 0;
+        while (f.errors().isEmpty() && ticks <= WebSocketClient::kSilentTicks + 1) {
+            peer.say();
+            QVERIFY(QTest::qWaitFor([&] { return f.messages.size() == ticks + 1; }, 10'000));
+            f.client.sendLiveData(frame);
+            f.clock.advance(WebSocketClient::kSilenceTick);
+            ++ticks;
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !f.errors().isEmpty(); }, 10'000));
+        QVERIFY(ticks >= WebSocketClient::kSilentTicks);
+        const WebSocketClient::Error error = f.errors().first();
+        QVERIFY(error.unread);
+        QVERIFY(error.failedDial());
+        QCOMPARE(error.description,
+                 QStringLiteral("The server took nothing of what the connection sent it for 20 s; the connection was "
+                                "dropped"));
+        QCOMPARE(f.client.state(), State::reconnecting(1));
+        QVERIFY2(mostWaiting <= kBacklog + frame.size(), qPrintable(QString::number(mostWaiting)));
+    }
+
+    // A server that does not read counts as a failed dial on each
+    // connection (the retries count on: 1, 2), unless the connection worked
+    // first, open for a minute: the retries after it count from the first.
+    void aConnectionThatWorkedCountsTheRetriesAfresh()
+    {
+        Fixture f;
+        FloodingServer server({}, frame(0x81, "unused"), 0);
+        const QByteArray chunk(64 * 1024, 'a');
+        const auto sendUntilDropped = [&](int errors) {
+            for (int sent = 0; sent < 1000 && f.errors().size() < errors; ++sent) {
+                f.client.sendData(chunk);
+                QCoreApplication::processEvents();
+            }
+            return f.errors().size() == errors;
+        };
+        f.client.connectTo(server.url());
+        QVERIFY(f.waitFor(connected()));
+        QVERIFY(sendUntilDropped(1));
+        QCOMPARE(f.client.state(), State::reconnecting(1));
+        f.clock.advance(1300ms);
+        QVERIFY(f.waitFor(connected()));
+        QVERIFY(sendUntilDropped(2));
+        QCOMPARE(f.client.state(), State::reconnecting(2));
+        QVERIFY(f.errors().at(1).failedDial());
+        f.clock.advance(2300ms);
+        QVERIFY(f.waitFor(connected()));
+        f.clock.advance(WebSocketClient::kWorkedAfter);
+        QVERIFY(sendUntilDropped(3));
+        const WebSocketClient::Error error = f.errors().last();
+        QVERIFY(error.unread && error.worked);
+        QVERIFY(!error.failedDial());
+        QCOMPARE(f.client.state(), State::reconnecting(1));
     }
 
     // A server that answers the opening handshake wrongly and floods at

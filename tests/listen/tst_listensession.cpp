@@ -28,6 +28,65 @@ Json body(const devserver::Request &request)
     return ph::json::parse(request.body).value_or(Json());
 }
 
+// Passes the bytes of every connection both ways to a server on this
+// computer, except, while held, what the client sends: then it reads at most
+// a few kilobytes of it into a small receive buffer, so what the client
+// sends waits on the client's side, as on a link that carries nothing for a
+// while. Released, it passes on what waited and all that follows.
+class HoldingRelay : public QObject
+{
+public:
+    explicit HoldingRelay(quint16 targetPort)
+        : m_targetPort(targetPort)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("the relay cannot listen");
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection()) {
+                client->setParent(this);
+                client->setReadBufferSize(16 * 1024);
+                client->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
+                auto *server = new QTcpSocket(this);
+                m_links.append(std::pair {QPointer<QTcpSocket>(client), QPointer<QTcpSocket>(server)});
+                const auto pass = [this, client, server] {
+                    this->pass(client, server);
+                };
+                connect(client, &QTcpSocket::readyRead, this, pass);
+                connect(server, &QTcpSocket::readyRead, this, pass);
+                connect(server, &QTcpSocket::connected, this, pass);
+                connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
+                connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+                server->connectToHost(QHostAddress::LocalHost, m_targetPort);
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    void hold() { m_held = true; }
+    void release()
+    {
+        m_held = false;
+        for (const auto &[client, server] : std::as_const(m_links))
+            pass(client, server);
+    }
+
+private:
+    void pass(QTcpSocket *client, QTcpSocket *server)
+    {
+        if (!client || !server || server->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (server->bytesAvailable() > 0)
+            client->write(server->readAll());
+        if (!m_held && client->bytesAvailable() > 0)
+            server->write(client->readAll());
+    }
+
+    QTcpServer m_server;
+    const quint16 m_targetPort;
+    QList<std::pair<QPointer<QTcpSocket>, QPointer<QTcpSocket>>> m_links;
+    bool m_held = false;
+};
+
 } // namespace
 
 class TestListenSession : public QObject
@@ -109,7 +168,8 @@ private slots:
         QCOMPARE(coachConnections(), 1);
 
         f.server.refuseWebSockets(QStringLiteral("/"), false);
-        QVERIFY(f.runUntil([&] { return !f.session->coachConnectionLost(); }, 1s));
+        QVERIFY(f.runUntil(
+            [&] { return !f.session->coachConnectionLost() && !f.session->transcriptionConnectionLost(); }, 1s));
         QCOMPARE(coachConnections(), 2);
         QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
         QCOMPARE(lost.size(), 2);
@@ -171,9 +231,10 @@ private slots:
     }
 
     // A legacy call's transcription service freezes: after its silence the
-    // bar says the connection is lost; the socket is dialled again, each time
-    // with a fresh session, past the six retries of its client, until the
-    // service goes on; then the bar's line goes and the audio flows again.
+    // bar says the live transcription's connection is lost (the coach's is
+    // not); the socket is dialled again, each time with a fresh session, past
+    // the six retries of its client, until the service goes on; then the
+    // bar's line goes and the audio flows again.
     void aFrozenTranscriptionServiceIsToldAndDialledAgain()
     {
         using Banner = livecall::LiveCallState::BannerKind;
@@ -186,23 +247,130 @@ private slots:
         QVERIFY(f.runUntil([&] { return f.session->gladiaService().isConnected(); }, 100ms));
 
         relay.freeze();
-        QVERIFY(f.runUntil([&] { return f.session->coachConnectionLost(); }, WebSocketClient::kSilenceTick, 10));
-        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::ConnectionLost);
+        QVERIFY(
+            f.runUntil([&] { return f.session->transcriptionConnectionLost(); }, WebSocketClient::kSilenceTick, 10));
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::TranscriptionLost);
         // Every dial meets the frozen service and ends in its silence.
         const int dials = 2 + WebSocketClient::kMaxReconnectAttempts;
         QVERIFY(f.runUntil([&] { return relay.connections() == dials; }, WebSocketClient::kSilenceTick));
         QCOMPARE(f.coach.transcriptionSessions(), dials);
-        QVERIFY(f.session->coachConnectionLost());
-        QCOMPARE(lost.size(), 1);
+        QVERIFY(f.session->transcriptionConnectionLost());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::TranscriptionLost);
         QVERIFY(f.session->isListening());
 
         relay.thaw();
-        QVERIFY(f.runUntil([&] { return !f.session->coachConnectionLost(); }, 1s));
+        QVERIFY(f.runUntil([&] { return !f.session->transcriptionConnectionLost(); }, 1s));
         QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
-        QCOMPARE(lost.size(), 2);
+        QVERIFY(lost.isEmpty()); // the coach's connection was never lost
         const int chunks = f.coach.transcriptionChunks();
         f.feedAudio(2);
         QVERIFY(f.runUntil([&] { return f.coach.transcriptionChunks() == chunks + 2; }, 100ms));
+        QVERIFY(f.stop());
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // A legacy call whose transcription link carries nothing for a while:
+    // the audio that cannot go while it is fresh is let go and counted, the
+    // connection is kept, and the bar says the connection is too slow for
+    // live transcription (not that a connection is lost). Once the link
+    // carries the audio whole again, the line goes; every chunk that went
+    // reaches the service.
+    void aSlowTranscriptionLinkIsToldAndKept()
+    {
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(false, true);
+        f.signIn();
+        HoldingRelay relay(f.server.port());
+        f.coach.scenario().transcriptionPort = relay.port();
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QVERIFY(!f.start());
+        GladiaService &gladia = f.session->gladiaService();
+        QVERIFY(f.runUntil([&] { return gladia.isConnected(); }, 100ms));
+        // The capture's chunks reach the service's socket; the clock stands
+        // still (the silence watch does not tick).
+        int fed = 0;
+        const auto feed = [&](int chunks) {
+            f.feedAudio(chunks);
+            fed += chunks;
+            return QTest::qWaitFor([&] { return gladia.chunksSent() >= fed; }, 10'000);
+        };
+
+        relay.hold();
+        while (!f.session->transcriptionTooSlow() && fed < 2'000)
+            QVERIFY(feed(10));
+        QVERIFY(f.session->transcriptionTooSlow());
+        QVERIFY(gladia.isTooSlow());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::TranscriptionTooSlow);
+        QVERIFY(feed(20));
+        QVERIFY(gladia.chunksLetGo() >= 20);
+        QVERIFY(gladia.isConnected());
+        QVERIFY(!f.session->transcriptionConnectionLost());
+
+        // The link carries what waited; then it keeps up with each chunk as
+        // it comes, and after a run of them the line goes.
+        relay.release();
+        const auto allThatWentArrived = [&] {
+            return QTest::qWaitFor(
+                [&] { return f.coach.transcriptionChunks() == gladia.chunksSent() - gladia.chunksLetGo(); }, 10'000);
+        };
+        QVERIFY(allThatWentArrived());
+        const int letGo = gladia.chunksLetGo();
+        int whole = 0;
+        while (f.session->transcriptionTooSlow() && whole <= GladiaService::kWholeRunToRecover) {
+            QVERIFY(feed(1));
+            QVERIFY(allThatWentArrived());
+            ++whole;
+        }
+        QCOMPARE(whole, GladiaService::kWholeRunToRecover);
+        QCOMPARE(gladia.chunksLetGo(), letGo);
+        QVERIFY(!gladia.isTooSlow());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
+        QCOMPARE(f.coach.transcriptionSessions(), 1);
+        QVERIFY(lost.isEmpty());
+        QVERIFY(f.stop());
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // The same for a live-coached call, whose audio goes to the live-coach
+    // socket: the backend's link carries nothing for a while; the audio
+    // that cannot go while fresh is let go, the connection is kept and the
+    // bar says the connection is too slow for live transcription; once the
+    // link carries the audio again the line goes and audio reaches the coach.
+    void aSlowLiveCoachLinkIsToldAndKept()
+    {
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(true, true);
+        HoldingRelay relay(f.server.port());
+        f.configure(true, QStringLiteral("http://127.0.0.1:%1").arg(relay.port()));
+        f.signIn();
+        f.coach.scenario().script.clear();
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QVERIFY(!f.start());
+        LiveCoachWebSocketService &ws = f.session->liveCoachSocket();
+        QVERIFY(f.runUntil([&] { return ws.isReady(); }, 100ms));
+
+        relay.hold();
+        for (int fed = 0; !ws.isTooSlow() && fed < 5'000; fed += 10) {
+            f.feedAudio(10);
+            (void)QTest::qWaitFor([&] { return ws.isTooSlow(); }, 100);
+        }
+        QVERIFY(ws.isTooSlow());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::TranscriptionTooSlow);
+        QVERIFY(ws.audioFramesLetGo() > 0);
+        QVERIFY(ws.isReady());
+
+        // Released, the link keeps up with a stream fed as a call's.
+        relay.release();
+        const int before = f.coach.side(QStringLiteral("rep")).frames;
+        for (int fed = 0; ws.isTooSlow() && fed < 300; ++fed) {
+            f.feedAudio(1);
+            (void)QTest::qWaitFor([&] { return !ws.isTooSlow(); }, 100);
+        }
+        QVERIFY(!ws.isTooSlow());
+        QCOMPARE(f.liveCall.sessionBanner().kind, Banner::None);
+        QVERIFY(f.runUntil([&] { return f.coach.side(QStringLiteral("rep")).frames > before; }, 0ms));
+        QCOMPARE(f.coach.connections(), 1);
+        QVERIFY(lost.isEmpty());
         QVERIFY(f.stop());
         QTRY_VERIFY(f.nothingOpen());
     }

@@ -8,9 +8,12 @@
 // a frozen service.
 
 #include "core/APIEndpoint.h"
+#include "listen/SocketRedial.h"
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
 #include "support/FreezingRelay.h"
+
+#include <QWebSocket>
 
 #include <QSignalSpy>
 
@@ -440,6 +443,53 @@ private slots:
         f.manualClock->advance(30s);
         QTest::qWait(50);
         QCOMPARE(f.coach.transcriptionSessions(), 2);
+    }
+
+    // A socket dialled again by SocketRedial whose server breaks a bound on
+    // every connection at once (a message past the socket's bound): each
+    // such connection is a failed dial and the pauses grow (1 s, then 2 s).
+    // A connection that worked, open for a minute, and then broke it starts
+    // the pauses again from the first.
+    void redialPausesStartAgainAfterAConnectionThatWorked()
+    {
+        ListenFixture f(false, true);
+        QList<QPointer<QWebSocket>> peers;
+        f.server.onWebSocket(QStringLiteral("/ws/bounded/"),
+                             [&](QWebSocket *socket, const QUrl &) { peers << socket; });
+        WebSocketClient socket(f.manualClock.get());
+        socket.autoReconnect = false;
+        socket.maxMessageBytes = 1024;
+        SocketRedial redial(QStringLiteral("Bounded WebSocket"), socket, *f.manualClock);
+        QUrl url = f.server.baseUrl().resolved(QUrl(QStringLiteral("/ws/bounded/")));
+        url.setScheme(QStringLiteral("ws"));
+        socket.connectTo(url);
+        redial.arm();
+        const auto breakTheBound = [&](int connection) {
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return peers.size() == connection && peers.last()
+                            && socket.state().kind == WebSocketClient::State::Connected;
+                    },
+                    10'000))
+                return false;
+            peers.last()->sendTextMessage(QString(2048, u'x'));
+            return QTest::qWaitFor(
+                [&] { return redial.isLost() && socket.state().kind == WebSocketClient::State::Disconnected; }, 10'000);
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(breakTheBound(attempt + 1));
+            f.manualClock->advance(LiveCoachWebSocketService::redialDelay(attempt) - 1ms);
+            QTest::qWait(30);
+            QCOMPARE(peers.size(), attempt + 1); // not yet
+            f.manualClock->advance(1ms);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return peers.size() == 3 && !redial.isLost(); }, 10'000));
+        f.manualClock->advance(WebSocketClient::kWorkedAfter);
+        QVERIFY(breakTheBound(3));
+        f.manualClock->advance(LiveCoachWebSocketService::redialDelay(0));
+        QVERIFY(QTest::qWaitFor([&] { return peers.size() == 4; }, 10'000));
+        redial.disarm();
+        socket.disconnect();
     }
 
     // The transcription service's process stops (its socket stays up and

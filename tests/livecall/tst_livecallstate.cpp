@@ -170,6 +170,40 @@ private slots:
         QCOMPARE(state.sessionBanner(), Banner {});
     }
 
+    // The connections' banners: a lost connection before a slow one, the
+    // coach's before the live transcription's; each shown while it holds,
+    // the next one once it goes, and none once all are well or the call ends.
+    void connectionBannersByUrgency()
+    {
+        ManualClock clock;
+        LiveCallState state(&clock);
+        state.setTranscriptionTooSlow(true);
+        QCOMPARE(state.sessionBanner().kind, BannerKind::TranscriptionTooSlow);
+        state.setTranscriptionConnectionLost(true);
+        QCOMPARE(state.sessionBanner().kind, BannerKind::TranscriptionLost);
+        state.setCoachConnectionLost(true);
+        QCOMPARE(state.sessionBanner().kind, BannerKind::ConnectionLost);
+        state.setTranscriptionTooSlow(false);
+        QCOMPARE(state.sessionBanner().kind, BannerKind::ConnectionLost);
+        state.setCoachConnectionLost(false);
+        QCOMPARE(state.sessionBanner().kind, BannerKind::TranscriptionLost);
+        state.setTranscriptionTooSlow(true);
+        state.setTranscriptionConnectionLost(false);
+        QCOMPARE(state.sessionBanner().kind, BannerKind::TranscriptionTooSlow);
+        clock.advance(1h); // shown while it holds
+        QCOMPARE(state.sessionBanner().kind, BannerKind::TranscriptionTooSlow);
+        state.setTranscriptionTooSlow(false);
+        QCOMPARE(state.sessionBanner(), Banner {});
+
+        // The end of the call forgets them all.
+        state.setTranscriptionTooSlow(true);
+        state.setCoachConnectionLost(true);
+        state.clearCallData();
+        QCOMPARE(state.sessionBanner(), Banner {});
+        state.setTranscriptionConnectionLost(false);
+        QCOMPARE(state.sessionBanner(), Banner {});
+    }
+
     void resetForgetsTheEndedCall()
     {
         ManualClock clock;

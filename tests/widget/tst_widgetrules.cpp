@@ -146,6 +146,17 @@ private slots:
         QTest::newRow("handoff, -3") << Banner::ApproachingHandoff << std::optional<qint64>(-3) << soon;
         QTest::newRow("handoff, 45") << Banner::ApproachingHandoff << std::optional<qint64>(45)
                                      << QStringLiteral("Session refreshing in 45s - coaching continues");
+        // Each lost connection is named: the coach's sockets, or the live
+        // transcription's.
+        QTest::newRow("coach lost") << Banner::ConnectionLost << std::optional<qint64>()
+                                    << QStringLiteral("Lost the connection to the coach — reconnecting…");
+        QTest::newRow("transcription lost") << Banner::TranscriptionLost << std::optional<qint64>()
+                                            << QStringLiteral("Lost the connection to live transcription — "
+                                                              "reconnecting…");
+        QTest::newRow("transcription too slow")
+            << Banner::TranscriptionTooSlow << std::optional<qint64>()
+            << QStringLiteral("Your connection is too slow for live transcription: some of the call is not being "
+                              "transcribed live");
     }
 
     void bannerText()

@@ -497,6 +497,17 @@ private slots:
         snapshot(*view, QStringLiteral("banner-connection-lost"));
         m.live.setCoachConnectionLost(false);
         QTRY_VERIFY(!shown(*view, QStringLiteral("sessionBanner")));
+        // The live transcription's connection too slow: the whole sentence
+        // is read, over two lines.
+        m.live.setTranscriptionTooSlow(true);
+        QTRY_COMPARE(item(*view, QStringLiteral("sessionBannerText"))->property("text").toString(),
+                     QStringLiteral("Your connection is too slow for live transcription: some of the call is not "
+                                    "being transcribed live"));
+        QTRY_VERIFY(shown(*view, QStringLiteral("sessionBanner")));
+        QVERIFY(!item(*view, QStringLiteral("sessionBannerText"))->property("truncated").toBool());
+        snapshot(*view, QStringLiteral("banner-transcription-too-slow"));
+        m.live.setTranscriptionTooSlow(false);
+        QTRY_VERIFY(!shown(*view, QStringLiteral("sessionBanner")));
         m.live.setSessionBanner({});
         QTRY_VERIFY(!shown(*view, QStringLiteral("sessionBanner")));
     }

@@ -3,8 +3,10 @@ import Parleyhound.Design
 import Parleyhound.LiveCall
 import Parleyhound.Widget
 
-// The line under the bar while the live coach's session is being refreshed
-// or its lost connection is dialled again; nothing at all for no banner.
+// The line under the bar while the live coach's session is being refreshed,
+// a lost connection is dialled again, or the live transcription's connection
+// is too slow for the call's audio; nothing at all for no banner. A sentence
+// longer than the bar wraps onto a second line.
 // The accent tint lies on the widget's own opaque card colour: the row sits
 // in the window's clear gap between the bar and the panels, where a bare tint
 // would take the colour of whatever lies below (the desktop, or without a
@@ -37,7 +39,8 @@ Rectangle {
         spacing: 6
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: "arrow.triangle.2.circlepath"
+            name: root.banner === LiveCallState.TranscriptionTooSlow ? "wifi.exclamationmark"
+                                                                     : "arrow.triangle.2.circlepath"
             size: 10
             color: Theme.phAccent
         }
@@ -48,8 +51,9 @@ Rectangle {
             text: root.text
             font: Theme.app(11, Font.Medium)
             color: Theme.phTextSecondary
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 2
         }
     }
 }
