@@ -56,13 +56,18 @@ std::optional<std::pair<quint64, QuitQuestion>> QuitGuards::firstQuestion()
     const std::vector<Entry> guards = m_guards;
     m_checking = true;
     const auto checked = qScopeGuard([this] { m_checking = false; });
+    // Every guard is asked, not only up to the first that would lose
+    // something: asking lets it keep what it can now (a conversation
+    // written again once there is room), whichever question comes first.
+    std::optional<std::pair<quint64, QuitQuestion>> first;
     for (const Entry &entry : guards) {
         if (!entry.owner || entry.lost || !entry.guard.question)
             continue;
-        if (std::optional<QuitQuestion> question = entry.guard.question())
-            return std::pair(entry.id, std::move(*question));
+        std::optional<QuitQuestion> question = entry.guard.question();
+        if (question && !first)
+            first.emplace(entry.id, std::move(*question));
     }
-    return std::nullopt;
+    return first;
 }
 
 bool QuitGuards::mayQuit(std::function<void()> quit)

@@ -49,7 +49,9 @@ public:
     struct Guard
     {
         // What quitting now would lose, as the question to put; none when
-        // nothing would be.
+        // nothing would be. Asked at every quit, and at every recheck while
+        // a question is open, whichever guard's question comes first: it
+        // may keep what it can first (write again what now fits).
         std::function<std::optional<QuitQuestion>()> question;
         // The quit goes on though the user chose to lose what this guard
         // holds, or the system ends the application (a signal) and no one
@@ -105,7 +107,7 @@ private:
         bool lost = false;
     };
     // The first guard, not let go in this quit, that would lose something:
-    // its id and question.
+    // its id and question. Every such guard is asked.
     std::optional<std::pair<quint64, QuitQuestion>> firstQuestion();
     void dropGone();
     // The quit is over (kept open, or going on): every choice is forgotten.

@@ -735,6 +735,7 @@ private slots:
 
         // A conversation the disk refuses: a folder where its file should be.
         ph::chat::ChatHistoryStore &store = ph::chat::ChatHistoryStore::shared();
+        store.setActiveThread(ph::records::ChatThread::blank(QDateTime::currentDateTimeUtc()));
         const QUuid id = store.activeThread().id;
         QVERIFY(QDir().mkpath(store.filePath(id) + QStringLiteral("/kept")));
         const auto unblock = qScopeGuard([&store, id] {
@@ -782,8 +783,8 @@ private slots:
         QCOMPARE(audioLetGo, 0);
         QVERIFY(!store.isSaved(id));
 
-        // The user makes room: the next quit writes the conversation and
-        // asks of the audio alone.
+        // The user makes room: the next quit writes the conversation, in
+        // either order, and asks of the audio alone.
         QVERIFY(QDir(store.filePath(id)).removeRecursively());
         quit->trigger();
         QTRY_COMPARE(question(), audioWords);
