@@ -8,7 +8,6 @@
 #include "app/UrlHandler.h"
 #include "app/WindowPlacement.h"
 #include "calls/MeetingsRouter.h"
-#include "chat/ChatQuitGuard.h"
 #include "core/AuthManager.h"
 #include "core/BoundedNetwork.h"
 #include "core/BuildKind.h"
@@ -176,7 +175,6 @@ Application::Application(Options options, AuthManager *session, QObject *parent)
     });
     connect(m_signals.get(), &SignalWatcher::terminateRequested, this, [this](int signalNumber) {
         qCInfo(lcApp, "Signal %d received, quitting", signalNumber);
-        chat::ChatQuitGuard::instance().settleWithoutAsking();
         shell::QuitGuards::instance().settleWithoutAsking();
         requestQuit();
     });
@@ -438,14 +436,10 @@ void Application::requestQuit()
 {
     if (m_terminate->isRunning())
         return;
-    // A conversation that could not be saved is written again; when it still
-    // cannot be, the main window asks whether to quit and lose it.
-    if (!chat::ChatQuitGuard::instance().mayQuit([this] { requestQuit(); })) {
-        showMainWindow();
-        return;
-    }
-    // So does a feature that holds what a quit would lose (the guards its
-    // registration added).
+    // A feature that holds what a quit would lose (the guards the
+    // registrations added: a conversation that could not be saved, audio
+    // waiting for room) asks first, one question at a time, in the main
+    // window.
     if (!shell::QuitGuards::instance().mayQuit([this] { requestQuit(); })) {
         showMainWindow();
         return;

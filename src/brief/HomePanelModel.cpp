@@ -201,7 +201,17 @@ QString HomePanelModel::errorText() const
 
 QString HomePanelModel::calendarNotice() const
 {
-    return m_calendar ? m_calendar->localCalendarNotices().join(u'\n') : QString();
+    if (!m_calendar)
+        return {};
+    QStringList failed = m_calendar->localCalendarNotices();
+    failed.removeIf(
+        [reading = m_calendar->localCalendarReadingNotices()](const QString &line) { return reading.contains(line); });
+    return failed.join(u'\n');
+}
+
+QString HomePanelModel::calendarReadingNotice() const
+{
+    return m_calendar ? m_calendar->localCalendarReadingNotices().join(u'\n') : QString();
 }
 
 bool HomePanelModel::isCalendarConnected() const

@@ -50,8 +50,11 @@ class HomePanelModel : public QObject
     // "loading", "timeline", "connect", "error" or "empty".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // What kept part of this computer's calendars off the day, a line each.
+    // What kept part of this computer's calendars off the day, a line each:
+    // a calendar that could not be read whole (a failure)...
     Q_PROPERTY(QString calendarNotice READ calendarNotice NOTIFY changed)
+    // ...and one still being read (nothing failed; it shows once read).
+    Q_PROPERTY(QString calendarReadingNotice READ calendarReadingNotice NOTIFY changed)
     Q_PROPERTY(bool isCalendarConnected READ isCalendarConnected NOTIFY changed)
     // What the row under the timeline says while no calendar counts as
     // connected: "connect" (none was, the meetings are this computer's),
@@ -77,6 +80,7 @@ public:
     QString state() const;
     QString errorText() const;
     QString calendarNotice() const;
+    QString calendarReadingNotice() const;
     bool isCalendarConnected() const;
     QString calendarLink() const;
     QString calendarLinkText() const;

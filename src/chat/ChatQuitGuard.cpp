@@ -3,7 +3,6 @@
 #include "chat/ChatHistoryStore.h"
 
 #include <QLoggingCategory>
-#include <QQmlEngine>
 
 namespace ph::chat {
 
@@ -16,70 +15,45 @@ ChatQuitGuard::ChatQuitGuard(ChatHistoryStore *store, QObject *parent)
     , m_store(store)
 { }
 
-ChatQuitGuard &ChatQuitGuard::instance()
-{
-    static ChatQuitGuard *guard = new ChatQuitGuard(nullptr);
-    return *guard;
-}
-
-ChatQuitGuard *ChatQuitGuard::create(QQmlEngine *, QJSEngine *)
-{
-    ChatQuitGuard *guard = &instance();
-    QQmlEngine::setObjectOwnership(guard, QQmlEngine::CppOwnership);
-    return guard;
-}
-
 ChatHistoryStore *ChatQuitGuard::store() const
 {
     return m_store ? m_store : ChatHistoryStore::sharedIfMade();
 }
 
-bool ChatQuitGuard::mayQuit(std::function<void()> quit)
+void ChatQuitGuard::addTo(shell::QuitGuards &guards)
 {
-    if (m_losing)
-        return true;
-    if (m_asking)
-        return false;
-    ChatHistoryStore *threads = store();
-    m_unsavedCount = threads ? threads->saveUnsaved() : 0;
-    if (m_unsavedCount == 0)
-        return true;
-    m_folder = threads->directory();
-    m_quit = std::move(quit);
-    m_asking = true;
-    qCWarning(lcChatQuit) << m_unsavedCount << "conversations could not be written again; the user is asked";
-    emit askingChanged();
-    return false;
+    guards.add(this,
+               {[this] { return question(); },
+                [this] {
+                    letGo();
+                }});
 }
 
-void ChatQuitGuard::settleWithoutAsking()
+std::optional<shell::QuitQuestion> ChatQuitGuard::question()
+{
+    ChatHistoryStore *threads = store();
+    const int unsaved = threads ? threads->saveUnsaved() : 0;
+    if (unsaved == 0)
+        return std::nullopt;
+    qCWarning(lcChatQuit) << unsaved << "conversations could not be written again; the user is asked";
+    const QString folder = threads->directory();
+    const QString what = unsaved > 1
+        ? QStringLiteral("%1 conversations in Ask could not be saved to %2.").arg(unsaved).arg(folder)
+        : QStringLiteral("A conversation in Ask could not be saved to %1.").arg(folder);
+    return shell::QuitQuestion {
+        QStringLiteral("Quit and lose a conversation?"),
+        what + u' '
+            + QStringLiteral("If you quit now, what was not saved is lost. Keep Parleyhound open, make room on the "
+                             "disk or let it write to that folder, then quit again: it is saved then.")};
+}
+
+void ChatQuitGuard::letGo()
 {
     ChatHistoryStore *threads = store();
     if (const int left = threads ? threads->saveUnsaved() : 0; left > 0)
-        qCWarning(lcChatQuit) << "ended by the system with" << left << "conversations that could not be written";
-    m_losing = true;
-    keepOpen(); // the question, if open, is moot
-}
-
-void ChatQuitGuard::keepOpen()
-{
-    if (!m_asking)
-        return;
-    m_asking = false;
-    m_quit = {};
-    emit askingChanged();
-}
-
-void ChatQuitGuard::quitAnyway()
-{
-    if (!m_asking)
-        return;
-    qCWarning(lcChatQuit) << "quitting without" << m_unsavedCount << "conversations, as the user chose";
-    m_asking = false;
-    m_losing = true;
-    emit askingChanged();
-    if (auto quit = std::exchange(m_quit, {}))
-        quit();
+        qCWarning(lcChatQuit) << "quitting without" << left << "conversations that could not be written";
 }
 
 } // namespace ph::chat
+
+#include "moc_ChatQuitGuard.cpp"

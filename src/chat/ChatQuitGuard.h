@@ -1,19 +1,18 @@
 #pragma once
 
-// What Quit asks of the chat first: a conversation whose file could not be
-// written lives only in memory, so before the application ends it is
-// written again, and when it still cannot be, the user is asked (through the
-// main window's alert) whether to keep the application open or to quit and
-// lose it, with the folder named. Main thread only.
+// The chat's quit guard (one of shell::QuitGuards): a conversation whose
+// file could not be written lives only in memory, so before the application
+// ends it is written again, and when it still cannot be, the quit's question
+// says so, with the folder named (keep the application open, or quit and
+// lose it). When the quit goes on all the same, or the system ends the
+// application, what can be written is written once more and what cannot is
+// logged as lost. Main thread only.
+
+#include "shell/QuitGuards.h"
 
 #include <QObject>
-#include <QString>
-#include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
-class QJSEngine;
-class QQmlEngine;
+#include <optional>
 
 namespace ph::chat {
 
@@ -22,50 +21,24 @@ class ChatHistoryStore;
 class ChatQuitGuard : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    // The question is open.
-    Q_PROPERTY(bool asking READ asking NOTIFY askingChanged FINAL)
-    // The folder the conversations could not be written to.
-    Q_PROPERTY(QString folder READ folder NOTIFY askingChanged FINAL)
-    Q_PROPERTY(int unsavedCount READ unsavedCount NOTIFY askingChanged FINAL)
 
 public:
-    // `store` none: the application's store, when it has been made. (No
-    // default: QML then takes the one instance through create().)
+    // `store` none: the application's store, when it has been made.
     explicit ChatQuitGuard(ChatHistoryStore *store, QObject *parent = nullptr);
-    static ChatQuitGuard &instance();
-    static ChatQuitGuard *create(QQmlEngine *, QJSEngine *);
 
-    // Whether the application may quit now: every conversation is on disk
-    // (written again here if need be), or the user chose to lose what is
-    // not. Otherwise the question opens, and `quit` runs once the user
-    // chooses to quit all the same.
-    bool mayQuit(std::function<void()> quit);
+    // Adds this guard to `guards`, for as long as it lives.
+    void addTo(shell::QuitGuards &guards);
 
-    // The system ends the application (a signal): no one is there to ask.
-    // Conversations are written again; what still fails is lost, and logged.
-    void settleWithoutAsking();
-
-    bool asking() const { return m_asking; }
-    QString folder() const { return m_folder; }
-    int unsavedCount() const { return m_unsavedCount; }
-
-    Q_INVOKABLE void keepOpen();
-    Q_INVOKABLE void quitAnyway();
-
-signals:
-    void askingChanged();
+    // What quitting now would lose, asked after the conversations not on
+    // disk are written again; none once every one is.
+    std::optional<shell::QuitQuestion> question();
+    // The quit goes on: what can be written is, what cannot is lost (logged).
+    void letGo();
 
 private:
     ChatHistoryStore *store() const;
 
     ChatHistoryStore *m_store;
-    bool m_asking = false;
-    bool m_losing = false;
-    QString m_folder;
-    int m_unsavedCount = 0;
-    std::function<void()> m_quit;
 };
 
 } // namespace ph::chat

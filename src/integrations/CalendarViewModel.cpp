@@ -437,7 +437,7 @@ void CalendarViewModel::readLocalEvents(const QDateTime &day, std::function<void
         done(made.events);
         if (!self)
             return;
-        self->setLocalCalendarNotices(made.unshown.notices);
+        self->setLocalCalendarNotices(made.unshown);
         self->setLocalCalendarState(made.readable, made.unshown);
         if (made.unshown.stillReading > 0 && meetings::OrvoCalendarService::reads().endedReadings() != ended)
             self->readLocalAgain();
@@ -466,11 +466,12 @@ void CalendarViewModel::setLocalCalendarState(bool readable, const platform::cal
     emit localCalendarChanged();
 }
 
-void CalendarViewModel::setLocalCalendarNotices(const QStringList &notices)
+void CalendarViewModel::setLocalCalendarNotices(const platform::calendar::Unshown &unshown)
 {
-    if (m_localCalendarNotices == notices)
+    if (m_localCalendarNotices == unshown.notices && m_localCalendarReadingNotices == unshown.stillReadingNotices)
         return;
-    m_localCalendarNotices = notices;
+    m_localCalendarNotices = unshown.notices;
+    m_localCalendarReadingNotices = unshown.stillReadingNotices;
     emit localCalendarNoticesChanged();
 }
 

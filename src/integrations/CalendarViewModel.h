@@ -107,6 +107,9 @@ public:
     // it could not show whole: a file still being read, a file set aside
     // (with the reason), a series cut short.
     const QStringList &localCalendarNotices() const { return m_localCalendarNotices; }
+    // Those of localCalendarNotices that tell of a file still being read:
+    // nothing failed.
+    const QStringList &localCalendarReadingNotices() const { return m_localCalendarReadingNotices; }
     // The last read of this computer's calendar found one to read (whether
     // or not it had meetings in the two days).
     bool hasLocalCalendar() const { return m_hasLocalCalendar; }
@@ -220,7 +223,7 @@ private:
     void readLocalAgain();
     void setLoading(bool loading);
     void setSourceErrors(const QStringList &lines);
-    void setLocalCalendarNotices(const QStringList &notices);
+    void setLocalCalendarNotices(const platform::calendar::Unshown &unshown);
     void setLocalCalendarState(bool readable, const platform::calendar::Unshown &unshown);
     void setPrepError(const std::optional<QString> &error);
     void finishPreparing(const QString &eventId);
@@ -246,6 +249,7 @@ private:
     std::optional<QString> m_errorMessage;
     QStringList m_sourceErrors;
     QStringList m_localCalendarNotices;
+    QStringList m_localCalendarReadingNotices;
     bool m_hasLocalCalendar = false;
     bool m_localCalendarAnswered = false;
     bool m_localCalendarFailed = false;

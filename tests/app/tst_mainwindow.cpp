@@ -9,6 +9,7 @@
 #include "app/TrayIcon.h"
 #include "app/UrlHandler.h"
 #include "calls/MeetingsRouter.h"
+#include "chat/ChatHistoryStore.h"
 #include "dashboard/AppShell.h"
 #include "dashboard/DashboardState.h"
 #include "livecoachwindows/Feature.h"
@@ -44,6 +45,8 @@
 #include <QTimer>
 #include <QtQuickTest/quicktest.h>
 #include <signal.h>
+
+#include <algorithm>
 
 using namespace ph::app;
 using namespace ph::dashboard;
@@ -688,6 +691,121 @@ private slots:
         });
         QCOMPARE(qApp->exec(), 0);
         QCOMPARE(aboutToQuit.size(), 1);
+    }
+
+    // A quit that would lose a conversation and a recording's audio puts
+    // one question at a time in the one alert, in either order. A choice to
+    // lose one holds for that quit only: after "Quit and Lose It" at the
+    // first and "Keep Parleyhound Open" at the second, a later quit writes
+    // the conversation again (the disk takes it now) and asks of the audio
+    // again; the audio is let go only when a quit goes on.
+    void twoQuitQuestionsOneAtATime_data()
+    {
+        QTest::addColumn<bool>("audioFirst");
+        QTest::newRow("conversation first") << false;
+        QTest::newRow("audio first") << true;
+    }
+    void twoQuitQuestionsOneAtATime()
+    {
+        QFETCH(bool, audioFirst);
+        // The recorder's audio that waits for room, as its guard asks.
+        const QString audioWords = QStringLiteral("12 s of the recording's audio waits in memory for room.");
+        QObject audioOwner;
+        int audioLetGo = 0;
+        ph::shell::QuitGuards::Guard audio;
+        audio.question = [&audioWords] {
+            return std::optional(
+                ph::shell::QuitQuestion {QStringLiteral("Quit and lose the recording's audio?"), audioWords});
+        };
+        audio.letGo = [&audioLetGo] {
+            ++audioLetGo;
+        };
+        // Guards ask in the order they were added; the chat's is added as
+        // the application registers its features.
+        if (audioFirst)
+            ph::shell::QuitGuards::instance().add(&audioOwner, audio);
+        AppFixture fixture;
+        Application::Options options;
+        options.systemTray = true;
+        Application app(options, &fixture.auth);
+        QVERIFY(app.start());
+        if (!audioFirst)
+            ph::shell::QuitGuards::instance().add(&audioOwner, audio);
+        const auto closeQuestion = qScopeGuard([] { ph::shell::QuitGuards::instance().keepOpen(); });
+
+        // A conversation the disk refuses: a folder where its file should be.
+        ph::chat::ChatHistoryStore &store = ph::chat::ChatHistoryStore::shared();
+        store.setActiveThread(ph::records::ChatThread::blank(QDateTime::currentDateTimeUtc()));
+        const QUuid id = store.activeThread().id;
+        QVERIFY(QDir().mkpath(store.filePath(id) + QStringLiteral("/kept")));
+        const auto unblock = qScopeGuard([&store, id] {
+            QDir(store.filePath(id)).removeRecursively();
+            store.saveUnsaved();
+        });
+        const ph::records::ChatStoredTurn asked {QUuid::createUuid(),
+                                                 ph::records::ChatStoredTurn::Role::User,
+                                                 QStringLiteral("what did legal say"),
+                                                 {},
+                                                 false,
+                                                 false};
+        QVERIFY(!store.saveActiveThread({asked}, QString()));
+        QCOMPARE(store.activeThread().id, id);
+        const QString conversationWords
+            = QStringLiteral("A conversation in Ask could not be saved to %1. If you quit now, what was not saved is "
+                             "lost. Keep Parleyhound open, make room on the disk or let it write to that folder, then "
+                             "quit again: it is saved then.")
+                  .arg(store.directory());
+
+        QQuickWindow *window = app.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *root
+            = window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+        const auto question = [root]() -> QString {
+            QQuickItem *message = findItem(root, QStringLiteral("quitQuestionMessage"), true);
+            return message ? message->property("text").toString() : QString();
+        };
+        const auto answer = [window, root](const QString &button) {
+            QQuickItem *item = findItem(root, QStringLiteral("quitQuestion") + button, true);
+            QVERIFY(item);
+            click(window, item);
+        };
+        QAction *quit = app.trayIcon()->menu()->findChild<QAction *>(QStringLiteral("quitAction"));
+        QVERIFY(quit);
+
+        quit->trigger();
+        QTRY_COMPARE(question(), audioFirst ? audioWords : conversationWords);
+        answer(QStringLiteral("Reject")); // "Quit and Lose It"
+        QTRY_COMPARE(question(), audioFirst ? conversationWords : audioWords);
+        QVERIFY(!app.terminateSequence().isRunning());
+        answer(QStringLiteral("Accept")); // "Keep Parleyhound Open"
+        QTRY_VERIFY(question().isEmpty());
+        QVERIFY(!app.terminateSequence().isRunning());
+        QCOMPARE(audioLetGo, 0);
+        QVERIFY(!store.isSaved(id));
+
+        // The user makes room: the next quit writes the conversation, in
+        // either order, and asks of the audio alone.
+        QVERIFY(QDir(store.filePath(id)).removeRecursively());
+        quit->trigger();
+        QTRY_COMPARE(question(), audioWords);
+        QVERIFY(store.isSaved(id));
+        const ph::chat::ChatHistoryStore reread(store.directory());
+        const auto written = std::find_if(reread.threads().cbegin(), reread.threads().cend(),
+                                          [id](const ph::records::ChatThread &thread) { return thread.id == id; });
+        QVERIFY(written != reread.threads().cend());
+        QCOMPARE(written->turns, QList<ph::records::ChatStoredTurn> {asked});
+        answer(QStringLiteral("Accept"));
+        QTRY_VERIFY(question().isEmpty());
+        QCOMPARE(audioLetGo, 0);
+
+        // Asked again at the next quit; losing it now ends the application.
+        quit->trigger();
+        QTRY_COMPARE(question(), audioWords);
+        QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, window, [&] { answer(QStringLiteral("Reject")); });
+        QCOMPARE(qApp->exec(), 0);
+        QCOMPARE(aboutToQuit.size(), 1);
+        QCOMPARE(audioLetGo, 1);
     }
 
     // Without a tray host the main window is the only way in: closing it

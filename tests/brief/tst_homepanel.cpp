@@ -167,6 +167,7 @@ public:
         case Reading::Held:
             told.stillReading = 1;
             told.notices.append(kStillReading);
+            told.stillReadingNotices.append(kStillReading);
             if (const Reading ending = m_endingWhileAsked.exchange(Reading::Held); ending != Reading::Held)
                 end(ending);
             break;
@@ -235,11 +236,16 @@ struct HeldRead
     }
 
     // The day model took in an answer of this computer's calendar (and the
-    // backend's, when linked) that said `notice`.
-    bool answered(const QString &notice)
+    // backend's, when linked) that said `reading` of a calendar still being
+    // read and `failed` of one that could not be read.
+    bool answered(const QString &reading, const QString &failed)
     {
-        return QTest::qWaitFor([&] { return rig.panel->calendarNotice() == notice && !rig.calendar.isLoading(); },
-                               10'000);
+        return QTest::qWaitFor(
+            [&] {
+                return rig.panel->calendarReadingNotice() == reading && rig.panel->calendarNotice() == failed
+                    && !rig.calendar.isLoading();
+            },
+            10'000);
     }
 };
 
@@ -654,8 +660,9 @@ private slots:
     // patience has run out (a busy calendar on a busy computer), linked
     // calendar or not: the column says it is loading under the store's
     // notice, for as long as the reading goes on, never that nothing is
-    // waiting. Its end shows what it read; a calendar set aside is told as
-    // failed, with a "Try again" that reads it again.
+    // waiting, and never as a failure. Its end shows what it read; a
+    // calendar set aside is told as failed, with a "Try again" that reads
+    // it again.
     void aCalendarInItsFirstReading_data()
     {
         QTest::addColumn<bool>("linked");
@@ -691,18 +698,20 @@ private slots:
         }
         HeldRead held(meetings);
         QVERIFY(held.configure(linked));
-        QVERIFY(held.answered(HeldStore::kStillReading));
+        // Nothing failed: the reading is told apart from a failure.
+        QVERIFY(held.answered(HeldStore::kStillReading, QString()));
         QCOMPARE(held.rig.calendar.isCalendarConnected(), linked);
         QCOMPARE(held.rig.panel->state(), QStringLiteral("loading"));
         // The status watch and the minute tick go on; the reading too.
         held.rig.clock.advance(std::chrono::minutes(2));
         QCoreApplication::processEvents();
         QCOMPARE(held.rig.panel->state(), QStringLiteral("loading"));
-        QCOMPARE(held.rig.panel->calendarNotice(), HeldStore::kStillReading);
+        QCOMPARE(held.rig.panel->calendarReadingNotice(), HeldStore::kStillReading);
+        QCOMPARE(held.rig.panel->calendarNotice(), QString());
 
         held.store->end(ending);
         const QString notice = ending == HeldStore::Reading::SetAside ? HeldStore::kSetAside : QString();
-        QVERIFY(held.answered(notice));
+        QVERIFY(held.answered(QString(), notice));
         QCOMPARE(held.rig.panel->state(), state);
         if (ending != HeldStore::Reading::SetAside)
             return;

@@ -3,6 +3,7 @@
 #include "chat/ChatThreadListModel.h"
 #include "core/Clock.h"
 #include "platform/Folders.h"
+#include "shell/QuitGuards.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -298,32 +299,38 @@ private slots:
         ChatHistoryStore store(path, &m_clock);
         const QList<ChatStoredTurn> turns {turn(ChatStoredTurn::Role::User, "what did legal say")};
         QVERIFY(!store.saveActiveThread(turns, QString()));
+        shell::QuitGuards guards(nullptr);
         ChatQuitGuard guard(&store);
+        guard.addTo(guards);
         int quits = 0;
         const auto quit = [&] {
             ++quits;
         };
 
-        QVERIFY(!guard.mayQuit(quit));
-        QVERIFY(guard.asking());
-        QCOMPARE(guard.folder(), path);
-        QCOMPARE(guard.unsavedCount(), 1);
-        QVERIFY(!guard.mayQuit(quit)); // asked once
-        guard.keepOpen();
-        QVERIFY(!guard.asking());
+        QVERIFY(!guards.mayQuit(quit));
+        QVERIFY(guards.asking());
+        QCOMPARE(guards.title(), QStringLiteral("Quit and lose a conversation?"));
+        QCOMPARE(guards.message(),
+                 QStringLiteral("A conversation in Ask could not be saved to %1. If you quit now, what was not saved "
+                                "is lost. Keep Parleyhound open, make room on the disk or let it write to that folder, "
+                                "then quit again: it is saved then.")
+                     .arg(path));
+        QVERIFY(!guards.mayQuit(quit)); // asked once
+        guards.keepOpen();
+        QVERIFY(!guards.asking());
         QCOMPARE(quits, 0);
 
         // Asked again at the next Quit; this time the user lets it go.
-        QVERIFY(!guard.mayQuit(quit));
-        guard.quitAnyway();
-        QCOMPARE(quits, 1);
-        QVERIFY(guard.mayQuit(quit));
+        QVERIFY(!guards.mayQuit(quit));
+        guards.quitAnyway();
+        QTRY_COMPARE(quits, 1);
+        QVERIFY(guards.mayQuit(quit));
+        QVERIFY(!store.isSaved(store.activeThread().id));
 
         // The folder takes the file: Quit writes it and goes on.
-        ChatQuitGuard later(&store);
         QVERIFY(QFile::remove(path));
-        QVERIFY(later.mayQuit(quit));
-        QVERIFY(!later.asking());
+        QVERIFY(guards.mayQuit(quit));
+        QVERIFY(!guards.asking());
         QVERIFY(store.isSaved(store.activeThread().id));
         QCOMPARE(ChatHistoryStore(path, &m_clock).threads().value(0).turns, turns);
     }

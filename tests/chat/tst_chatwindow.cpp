@@ -442,7 +442,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !store.isSaved(store.activeThread().id); }, kWaitMs));
 
         m_app->requestQuit();
-        QVERIFY(waitFor(QStringLiteral("unsavedConversationQuitAccept")));
+        QVERIFY(waitFor(QStringLiteral("quitQuestionAccept")));
         QVERIFY(itemWith(QStringLiteral("Quit and lose a conversation?")));
         QVERIFY(itemWith(QStringLiteral("A conversation in Ask could not be saved to %1. If you quit now, what was not "
                                         "saved is lost. Keep Parleyhound open, make room on the disk or let it write "
@@ -452,9 +452,9 @@ private slots:
         // Escape does not answer it.
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTest::qWait(200);
-        QVERIFY(item(QStringLiteral("unsavedConversationQuitAccept")));
-        click(item(QStringLiteral("unsavedConversationQuitAccept")));
-        QVERIFY(waitGone(QStringLiteral("unsavedConversationQuitAccept")));
+        QVERIFY(item(QStringLiteral("quitQuestionAccept")));
+        click(item(QStringLiteral("quitQuestionAccept")));
+        QVERIFY(waitGone(QStringLiteral("quitQuestionAccept")));
         QVERIFY(!m_app->terminateSequence().isRunning());
         QVERIFY(m_window->isVisible());
 

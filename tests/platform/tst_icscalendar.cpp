@@ -744,6 +744,7 @@ END:VEVENT
                                                     "events are shown once it is.")),
             qPrintable(unshown.notices.join(u'\n')));
         QVERIFY(unshown.stillReading >= 1); // the good calendar may be read already
+        QCOMPARE(unshown.stillReadingNotices, unshown.notices); // nothing failed yet
         QCOMPARE(unshown.setAside, 0);
         QVERIFY(readings.tryAcquire(2, 600'000)); // only against a hang
 
@@ -761,6 +762,7 @@ END:VEVENT
         QCOMPARE(store.setAsideFiles(), QStringList {damaged});
         QCOMPARE(unshown.stillReading, 0);
         QCOMPARE(unshown.setAside, 1);
+        QVERIFY(unshown.stillReadingNotices.isEmpty());
         QCOMPARE(
             unshown.notices,
             QStringList {QStringLiteral("The calendar \u201Cb-damaged.ics\u201D is not shown: reading it took more "

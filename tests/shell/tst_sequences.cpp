@@ -2,7 +2,11 @@
 #include "shell/QuitGuards.h"
 #include "shell/Sequences.h"
 
+#include <QHash>
 #include <QTest>
+
+#include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 using ph::ManualClock;
@@ -152,6 +156,7 @@ private slots:
             QCOMPARE(letGo, 1);
             QVERIFY(guards.mayQuit(quit));
             QVERIFY(!guards.asking());
+            QVERIFY(!guards.mayQuit(quit)); // a later quit asks afresh
             return;
         }
         QVERIFY(!guards.mayQuit(quit));
@@ -179,10 +184,90 @@ private slots:
         } else {
             guards.quitAnyway();
             QVERIFY(!guards.asking());
-            QCOMPARE(quits, 1);
-            QCOMPARE(letGo, 1);
+            QTRY_COMPARE(quits, 1);
+            QCOMPARE(letGo, 0); // kept until the quit goes on
             QVERIFY(guards.mayQuit(quit));
+            QCOMPARE(letGo, 1);
+            QVERIFY(!guards.mayQuit(quit)); // the choice ended with its quit
+            QVERIFY(guards.asking());
         }
+    }
+
+    // Two guards that would lose something ask one question at a time, in
+    // the order they were added. A choice to lose something holds for the
+    // quit it was made in only: keeping the application open at the next
+    // question, or the quit going on, forgets it, so a later quit asks
+    // afresh, and what the user kept is never let go.
+    void quitGuardsAskOneQuestionAtATime_data()
+    {
+        QTest::addColumn<bool>("audioFirst");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("wentOn");
+        for (const bool audioFirst : {false, true}) {
+            const char *order = audioFirst ? "audio first" : "conversation first";
+            QTest::addRow("%s: lose it, then keep open", order)
+                << audioFirst << QStringList {QStringLiteral("quit"), QStringLiteral("keep")} << false;
+            QTest::addRow("%s: keep open", order) << audioFirst << QStringList {QStringLiteral("keep")} << false;
+            QTest::addRow("%s: lose both", order)
+                << audioFirst << QStringList {QStringLiteral("quit"), QStringLiteral("quit")} << true;
+        }
+    }
+    void quitGuardsAskOneQuestionAtATime()
+    {
+        QFETCH(bool, audioFirst);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, wentOn);
+        QuitGuards guards(nullptr);
+        QObject owner;
+        QHash<QString, int> letGo;
+        const auto guard = [&letGo](const QString &what) {
+            QuitGuards::Guard made;
+            made.question = [what] {
+                return std::optional(QuitQuestion {what, what + QStringLiteral(" would be lost")});
+            };
+            made.letGo = [&letGo, what] {
+                ++letGo[what];
+            };
+            return made;
+        };
+        const QString conversation = QStringLiteral("conversation");
+        const QString audio = QStringLiteral("audio");
+        const QStringList order = audioFirst ? QStringList {audio, conversation} : QStringList {conversation, audio};
+        for (const QString &what : order)
+            guards.add(&owner, guard(what));
+        // As the application's quit: it asks the guards again each time.
+        int quits = 0;
+        std::function<void()> requestQuit = [&] {
+            if (guards.mayQuit(requestQuit))
+                ++quits;
+        };
+
+        requestQuit();
+        QStringList asked;
+        for (const QString &answer : std::as_const(answers)) {
+            QTRY_VERIFY(guards.asking());
+            QVERIFY(!guards.mayQuit(requestQuit)); // one question at a time
+            asked.append(guards.title());
+            if (answer == u"keep")
+                guards.keepOpen();
+            else
+                guards.quitAnyway();
+        }
+        QCOMPARE(asked, order.mid(0, answers.size()));
+        QTRY_COMPARE(quits, wentOn ? 1 : 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!guards.asking());
+        QCOMPARE(quits, wentOn ? 1 : 0);
+        QCOMPARE(letGo.value(conversation), wentOn ? 1 : 0);
+        QCOMPARE(letGo.value(audio), wentOn ? 1 : 0);
+
+        // A later quit asks again, from the first question.
+        requestQuit();
+        QVERIFY(guards.asking());
+        QCOMPARE(guards.title(), order.constFirst());
+        guards.keepOpen();
+        QCOMPARE(letGo.value(conversation), wentOn ? 1 : 0);
+        QCOMPARE(letGo.value(audio), wentOn ? 1 : 0);
     }
 };
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Parleyhound.App
-import Parleyhound.Chat
 import Parleyhound.Dashboard
 import Parleyhound.Shell
 import Parleyhound.Design
@@ -77,28 +76,12 @@ Window {
         onFinished: main.urls.cancelReset()
     }
 
-    // Quit while a conversation could not be saved: keep the application
-    // open (the default), or quit and lose it. Only the buttons answer.
-    AlertDialog {
-        objectName: "unsavedConversationQuit"
-        title: qsTr("Quit and lose a conversation?")
-        message: (ChatQuitGuard.unsavedCount > 1
-                  ? qsTr("%1 conversations in Ask could not be saved to %2.").arg(ChatQuitGuard.unsavedCount)
-                        .arg(ChatQuitGuard.folder)
-                  : qsTr("A conversation in Ask could not be saved to %1.").arg(ChatQuitGuard.folder))
-                 + " " + qsTr("If you quit now, what was not saved is lost. Keep Parleyhound open, make room on the disk or let it write to that folder, then quit again: it is saved then.")
-        acceptText: qsTr("Keep Parleyhound Open")
-        rejectText: qsTr("Quit and Lose It")
-        closePolicy: Popup.NoAutoClose
-        open: ChatQuitGuard.asking
-        onAccepted: ChatQuitGuard.keepOpen()
-        onFinished: if (ChatQuitGuard.asking) ChatQuitGuard.quitAnyway()
-    }
-
     // Quit while a feature holds what quitting would lose (its guard's
-    // question): keep the application open (the default), or quit and lose
-    // it. Only the buttons answer; it closes by itself, and the quit goes
-    // on, once nothing is at stake any more.
+    // question: a conversation that could not be saved, audio waiting for
+    // room): keep the application open (the default), or quit and lose it.
+    // One question at a time; after "Quit and Lose It" the next guard's
+    // question, if any, takes its place. Only the buttons answer; it closes
+    // by itself, and the quit goes on, once nothing is at stake any more.
     AlertDialog {
         objectName: "quitQuestion"
         title: QuitGuards.title

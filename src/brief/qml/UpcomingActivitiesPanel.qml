@@ -60,6 +60,18 @@ Rectangle {
             font.letterSpacing: -0.2
             color: Theme.phShellBright
         }
+        // A calendar still being read is no failure: said in the quiet
+        // colour. What could not be read keeps the warning's.
+        Text {
+            objectName: "panelCalendarReadingNotice"
+            visible: text !== ""
+            width: parent.width
+            topPadding: 8
+            wrapMode: Text.Wrap
+            text: root.panel.calendarReadingNotice
+            font: Theme.app(11)
+            color: Theme.phShellLabel
+        }
         Text {
             objectName: "panelCalendarNotice"
             visible: text !== ""

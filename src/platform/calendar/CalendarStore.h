@@ -50,6 +50,9 @@ struct Event
 struct Unshown
 {
     QStringList notices;
+    // Those of `notices` that tell of a calendar still being read: nothing
+    // failed, a later query shows it.
+    QStringList stillReadingNotices;
     int stillReading = 0;
     int setAside = 0;
 };

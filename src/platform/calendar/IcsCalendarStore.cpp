@@ -1449,9 +1449,10 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
             cached->ended.wait_until(read, deadline, ended);
         if (!cached->read) {
             ++told.stillReading;
-            told.notices.append(
+            told.stillReadingNotices.append(
                 QStringLiteral("The calendar \u201C%1\u201D is still being read; its events are shown once it is.")
                     .arg(name));
+            told.notices.append(told.stillReadingNotices.constLast());
         } else if (cached->setAside) {
             ++told.setAside;
             told.notices.append(
@@ -1475,6 +1476,7 @@ QList<Event> IcsCalendarStore::eventsWithNotices(const QDateTime &from, const QD
             told.notices.append(cutNotice(cut, name));
     }
     told.notices.removeDuplicates();
+    told.stillReadingNotices.removeDuplicates();
     if (unshown)
         *unshown = std::move(told);
     return all;
