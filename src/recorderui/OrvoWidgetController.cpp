@@ -319,7 +319,7 @@ void OrvoWidgetController::runKeptAgain()
     QSet<QUuid> before;
     for (const KeptRecording &kept : m_deps.processor->keptRecordings())
         before.insert(kept.id);
-    m_savedDuringRetry = 0;
+    m_storedDuringRetry.clear();
     m_retrying = true;
     m_deps.processor->retry();
     m_retrying = false;
@@ -327,7 +327,10 @@ void OrvoWidgetController::runKeptAgain()
     // meetings stored on the way (said stored at once).
     for (const KeptRecording &kept : m_deps.processor->keptRecordings())
         before.remove(kept.id);
-    keptRunsBegan(int(before.size()) - m_savedDuringRetry);
+    for (const QUuid &stored : std::as_const(m_storedDuringRetry))
+        before.remove(stored);
+    m_storedDuringRetry.clear();
+    keptRunsBegan(int(before.size()));
 }
 
 void OrvoWidgetController::keptRunsBegan(int count)
@@ -352,7 +355,8 @@ void OrvoWidgetController::keptRunEnded(const PostRecordingOutcome &outcome)
     using OutcomeKind = PostRecordingOutcome::Kind;
     // A meeting stored now and a record set aside end no run.
     if (outcome.kind == OutcomeKind::SavedLater || outcome.kind == OutcomeKind::SetAside) {
-        m_savedDuringRetry += m_retrying && outcome.kind == OutcomeKind::SavedLater ? 1 : 0;
+        if (m_retrying && outcome.kind == OutcomeKind::SavedLater && outcome.meetingId)
+            m_storedDuringRetry.insert(*outcome.meetingId);
         return;
     }
     if (m_keptRuns == 0)

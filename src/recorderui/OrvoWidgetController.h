@@ -33,6 +33,7 @@
 #include "records/CallSummary.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <QUuid>
@@ -323,7 +324,7 @@ private:
     QString m_downloadFailure; // the failed download the error bar said last
     // Unsaved meetings stored while the kept recordings are tried again.
     bool m_retrying = false;
-    int m_savedDuringRetry = 0;
+    QSet<QUuid> m_storedDuringRetry;
     std::optional<Shown> m_kept; // the best outcome not shown yet
     std::optional<Shown> m_shown; // the outcome on screen (card or failure)
     bool m_presenting = false;

@@ -4,6 +4,7 @@
 // card's countdown, a live-coached call's summary, the record control's
 // refusals, the waveform, and recordings that overlap their processing.
 
+#include "../support/ReadOnlyFolder.h"
 #include "../support/RecordingRig.h"
 #include "../support/ScriptedRecognizer.h"
 #include "capture/PermissionService.h"
@@ -918,6 +919,55 @@ private slots:
         QCOMPARE(p.history.meetings().size(), 1);
         QCOMPARE(menu.statusLine(), QStringLiteral("Local meeting transcription"));
         QCOMPARE(menu.toolTip(), QStringLiteral("Parleyhound"));
+        RecorderUi::instance().install({});
+        p.processor.reset();
+    }
+
+    // Retry stores a meeting whose save had failed, at once: no recording
+    // is transcribed, so the widget shows none and the tray menu says none
+    // (the stored meeting was once counted as a kept recording still being
+    // transcribed, which never ended).
+    void aMeetingStoredByRetryIsNoTranscription()
+    {
+        QTemporaryDir home;
+        QVERIFY(test::useTemporaryHome(home));
+        test::ProcessingRig p;
+        auto recording = std::make_shared<OrvoRecording>(QStringLiteral("Zoom"));
+        recording->setStartedAt(p.clock.now().addSecs(-900));
+        const QStringList spoken {
+            QStringLiteral("Our team compared Zenith and your offer on price for the whole rollout."),
+            QStringLiteral("I'll send the pricing sheet to your security team by Friday."),
+            QStringLiteral("We can start the whole rollout in March with your security team next week.")};
+        for (int i = 0; i < spoken.size(); ++i)
+            recording->appendLine(
+                TranscriptLine::make(i % 2 ? TranscriptLine::Speaker::Me : TranscriptLine::Speaker::Them, spoken[i],
+                                     p.clock.now().addSecs(-900 + 5 * i), i * 5'000, i * 5'000 + 4'000));
+        recording->finish(p.clock.now(), 900, std::nullopt, std::nullopt);
+        std::optional<PostRecordingOutcome> failed;
+        {
+            test::ReadOnlyFolder readOnly(p.history.directory());
+            p.make().process(recording, 900, [&](const PostRecordingOutcome &outcome) { failed = outcome; });
+            QTRY_VERIFY_WITH_TIMEOUT(failed.has_value(), kWait);
+        }
+        QCOMPARE(failed->kind, OutcomeKind::SaveFailed);
+
+        OrvoWidgetController::Dependencies deps;
+        deps.processor = &p.make();
+        deps.clock = &p.clock;
+        OrvoWidgetController widget(std::move(deps));
+        RecorderUi::Services services;
+        services.controller = &widget;
+        services.defaults = &p.defaults;
+        services.clock = &p.clock;
+        RecorderUi::instance().install(services);
+        OrvoMenuModel menu;
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 1);
+        widget.retryKept();
+        QCOMPARE(p.history.meetings().size(), 1);
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 0);
+        QCOMPARE(widget.modeKind(), Mode::Off);
+        QCOMPARE(widget.processingNote(), QString());
+        QCOMPARE(menu.statusLine(), QStringLiteral("Local meeting transcription"));
         RecorderUi::instance().install({});
         p.processor.reset();
     }
