@@ -43,8 +43,10 @@ QString OrvoMenuModel::modelNameFor(const QString &activeModel)
 }
 
 QString OrvoMenuModel::statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds,
-                                     const QString &activeModel, const QString &download)
+                                     const QString &activeModel, const QString &download, const QString &kept)
 {
+    if (!running && !kept.isEmpty())
+        return kept;
     if (!running)
         return download.isEmpty() ? QStringLiteral("Local meeting transcription") : download;
     const QString model = download.isEmpty() ? modelNameFor(activeModel) : download;
@@ -112,6 +114,8 @@ void OrvoMenuModel::follow()
     }
     if (AuthManager *session = ui.session())
         m_links << connect(session, &AuthManager::isFullySignedInChanged, this, again);
+    if (OrvoWidgetController *controller = ui.controller())
+        m_links << connect(controller, &OrvoWidgetController::keptRunsChanged, this, again);
     if (recorder::OrvoUpcomingMonitor *upcoming = ui.upcoming())
         m_links << connect(upcoming, &recorder::OrvoUpcomingMonitor::refreshed, this, again);
     m_links << connect(&ui.defaults(), &platform::UserDefaults::changed, this, [this](const QString &key) {
@@ -158,6 +162,7 @@ void OrvoMenuModel::refresh()
     const QString model = ui.models() && ui.models()->hasModel() ? ui.models()->activeModelName() : QString();
     const QString download = ui.models() ? ui.models()->progressText() : QString();
     const QString modelError = ui.models() ? ui.models()->upgradeErrorText() : QString();
+    const QString kept = ui.controller() ? ui.controller()->keptRunsText() : QString();
     const bool signedIn = ui.session() && ui.session()->isFullySignedIn();
     const QDateTime now = ui.clock().now();
     std::optional<recorder::OrvoNudge> nudge;
@@ -171,7 +176,7 @@ void OrvoMenuModel::refresh()
     m_nextMeeting->show(nudge, now);
     scheduleTick(now, nudge);
 
-    const QString statusLine = statusLineFor(isRunning, awaiting, elapsed, model, download);
+    const QString statusLine = statusLineFor(isRunning, awaiting, elapsed, model, download, kept);
     const RecordButton record = recordButtonFor(isRunning, signedIn);
     const bool badge = badgeFor(isRunning, nudge, !ranked.isEmpty(), now);
     const bool dot = recordingDotFor(isRunning, awaiting);
@@ -194,8 +199,10 @@ void OrvoMenuModel::retryModel()
 
 QString OrvoMenuModel::toolTip() const
 {
-    // Tray hosts show no text beside the icon: the running clock goes here.
-    if (!running())
+    // Tray hosts show no text beside the icon: the running clock, or the
+    // kept recordings being transcribed, go here.
+    const OrvoWidgetController *controller = RecorderUi::instance().controller();
+    if (!running() && (!controller || controller->keptRunsText().isEmpty()))
         return QStringLiteral("Parleyhound");
     return QStringLiteral("Parleyhound\n") + m_statusLine;
 }

@@ -66,9 +66,11 @@ public:
     // while a recording waits for speech; "Recording · 12:05 · tiny.en".
     // While the speech model downloads, `download` ("Downloading the speech
     // model — 37 %") stands for the idle line and for the model's name;
-    // without a model (an empty `activeModel`) no name follows.
+    // without a model (an empty `activeModel`) no name follows. While kept
+    // recordings are transcribed, `kept` ("Transcribing the kept recording")
+    // stands for the idle line before all else.
     static QString statusLineFor(bool running, bool awaitingSpeech, qint64 elapsedSeconds, const QString &activeModel,
-                                 const QString &download = {});
+                                 const QString &download = {}, const QString &kept = {});
     // "base.en" or "tiny.en" for those models; empty for any other name.
     static QString modelNameFor(const QString &activeModel);
     // Stop while running; Record for a fully signed-in user; else Sign in to record.

@@ -176,6 +176,9 @@ signals:
     // A recording kept by an earlier process has been dealt with (stored,
     // refused after its whole transcript, kept waiting, or not storable).
     void interruptedRecordingFinished(const ph::recorderui::PostRecordingOutcome &outcome);
+    // A recording kept by an earlier process begins to be finished at this
+    // start; interruptedRecordingFinished tells its end.
+    void interruptedRecordingResumed();
     void keptRecordingsChanged();
 
 private:

@@ -550,6 +550,7 @@ void OrvoPostRecording::resume(const std::shared_ptr<recorder::OrvoRecording> &r
     QTimer::singleShot(0, this, [self, recording, duration] {
         if (!self || self->m_closing)
             return;
+        emit self->interruptedRecordingResumed();
         self->process(recording, duration, [self](const PostRecordingOutcome &outcome) {
             if (self)
                 emit self->interruptedRecordingFinished(outcome);

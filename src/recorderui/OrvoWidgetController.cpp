@@ -85,12 +85,31 @@ OrvoWidgetController::OrvoWidgetController(Dependencies dependencies, QObject *p
         // Recordings kept for want of a model are finished once one is there.
         connect(models, &speech::OrvoModelManager::hasModelChanged, this, [this, models] {
             emit modelChanged();
-            if (models->hasModel())
-                runKeptAgain();
+            if (!models->hasModel())
+                return;
+            m_startWaitsForDownload = false;
+            // A failed download said on the bar is over.
+            if (m_mode.kind == Kind::Error && !m_downloadFailure.isEmpty() && m_mode.message == m_downloadFailure)
+                setMode(OrvoWidgetMode::off());
+            m_downloadFailure.clear();
+            const bool followed = std::exchange(m_keptWaitsForDownload, false);
+            runKeptAgain();
+            // The processing form that followed the download stays only
+            // while what waited for the model runs.
+            if (followed)
+                settle();
         });
+        connect(models, &speech::OrvoModelManager::upgradeFinished, this, &OrvoWidgetController::modelDownloadEnded);
     }
     if (auto *processing = dynamic_cast<OrvoPostRecording *>(m_deps.processor)) {
         connect(processing, &OrvoPostRecording::keptRecordingsChanged, this, &OrvoWidgetController::refreshKept);
+        // A recording an earlier process left unfinished is transcribed at
+        // this start: said as a kept recording run again is. Without a model
+        // it is not transcribed: it waits on, listed, and the tray says so.
+        connect(processing, &OrvoPostRecording::interruptedRecordingResumed, this, [this] {
+            if (!m_deps.models || m_deps.models->hasModel())
+                keptRunsBegan(1);
+        });
         // Each kept recording run again ends so, whatever became of it.
         connect(processing, &OrvoPostRecording::interruptedRecordingFinished, this,
                 &OrvoWidgetController::keptRunEnded);
@@ -278,7 +297,10 @@ QString OrvoWidgetController::errorTitle() const
 QString OrvoWidgetController::errorAction() const
 {
     const bool saveFailed = m_mode.kind == Kind::Error && m_shown && m_shown->failed && !m_shown->waitsForModel;
-    return saveFailed ? QStringLiteral("Retry") : QStringLiteral("Fix");
+    // The bar says why the speech model's download failed: Fix fetches it again.
+    const bool downloadFailed
+        = m_mode.kind == Kind::Error && !m_downloadFailure.isEmpty() && m_mode.message == m_downloadFailure;
+    return saveFailed || downloadFailed ? QStringLiteral("Retry") : QStringLiteral("Fix");
 }
 
 void OrvoWidgetController::retryKept()
@@ -297,13 +319,25 @@ void OrvoWidgetController::runKeptAgain()
     QSet<QUuid> before;
     for (const KeptRecording &kept : m_deps.processor->keptRecordings())
         before.insert(kept.id);
+    m_storedDuringRetry.clear();
+    m_retrying = true;
     m_deps.processor->retry();
-    // Those that left the list are being finished now.
+    m_retrying = false;
+    // Those that left the list are being finished now, but for the unsaved
+    // meetings stored on the way (said stored at once).
     for (const KeptRecording &kept : m_deps.processor->keptRecordings())
         before.remove(kept.id);
-    if (before.isEmpty())
+    for (const QUuid &stored : std::as_const(m_storedDuringRetry))
+        before.remove(stored);
+    m_storedDuringRetry.clear();
+    keptRunsBegan(int(before.size()));
+}
+
+void OrvoWidgetController::keptRunsBegan(int count)
+{
+    if (count <= 0)
         return;
-    m_keptRuns += int(before.size());
+    m_keptRuns += count;
     qCInfo(lcWidgetController, "%d kept recordings are being finished", m_keptRuns);
     // Said over nothing, or over the bar that asked for it; a recording, its
     // processing or a card keep the widget.
@@ -313,15 +347,31 @@ void OrvoWidgetController::runKeptAgain()
         setMode(OrvoWidgetMode::of(Kind::Processing));
     }
     noteKeptRuns();
+    emit keptRunsChanged();
 }
 
-void OrvoWidgetController::keptRunEnded()
+void OrvoWidgetController::keptRunEnded(const PostRecordingOutcome &outcome)
 {
+    using OutcomeKind = PostRecordingOutcome::Kind;
+    // A meeting stored now and a record set aside end no run.
+    if (outcome.kind == OutcomeKind::SavedLater || outcome.kind == OutcomeKind::SetAside) {
+        if (m_retrying && outcome.kind == OutcomeKind::SavedLater && outcome.meetingId)
+            m_storedDuringRetry.insert(*outcome.meetingId);
+        return;
+    }
     if (m_keptRuns == 0)
         return;
     --m_keptRuns;
     noteKeptRuns();
+    emit keptRunsChanged();
     settle();
+}
+
+QString OrvoWidgetController::keptRunsText() const
+{
+    return m_keptRuns == 0 ? QString()
+        : m_keptRuns == 1  ? kTranscribingKept
+                           : QStringLiteral("Transcribing %1 kept recordings").arg(m_keptRuns);
 }
 
 void OrvoWidgetController::noteKeptRuns()
@@ -329,9 +379,7 @@ void OrvoWidgetController::noteKeptRuns()
     // The newest recording's own run says its own wait.
     if (m_inFlight.contains(m_newest))
         return;
-    const QString note = m_keptRuns == 0 ? QString()
-        : m_keptRuns == 1                ? kTranscribingKept
-                                         : QStringLiteral("Transcribing %1 kept recordings").arg(m_keptRuns);
+    const QString note = keptRunsText();
     if (note != m_processingNote) {
         m_processingNote = note;
         emit processingNoteChanged();
@@ -376,11 +424,42 @@ void OrvoWidgetController::fixError()
         models->retry();
         if (waiting && models->hasModel())
             retryKept();
-        if (m_mode.kind == Kind::Error && (models->isUpgrading() || (waiting && models->hasModel())))
+        if (m_mode.kind != Kind::Error)
+            return;
+        if (waiting && !models->hasModel()) {
+            // The kept recording waits on for the model: the processing form
+            // shows its download, or why it failed, with Retry.
+            m_keptWaitsForDownload = true;
+            m_processingIsRemote = false;
+            setMode(OrvoWidgetMode::of(Kind::Processing));
+        } else if (!waiting && !models->hasModel() && !models->isUpgrading() && models->upgradeError()) {
+            sayDownloadFailed();
+        } else {
+            m_startWaitsForDownload = models->isUpgrading();
             setMode(OrvoWidgetMode::off());
+        }
         return;
     }
     shell::AppEvents::instance().post(shell::AppEvents::openWidgetSettings);
+}
+
+void OrvoWidgetController::modelDownloadEnded()
+{
+    const speech::OrvoModelManager *models = m_deps.models;
+    if (!models || models->isUpgrading() || models->hasModel())
+        return;
+    // The processing form says the failure of the download it follows
+    // itself; a failed start whose Fix fetched the model says it again,
+    // with why and Retry, unless something else took the widget meanwhile.
+    if (std::exchange(m_startWaitsForDownload, false) && models->upgradeError() && m_mode.kind == Kind::Off)
+        sayDownloadFailed();
+}
+
+void OrvoWidgetController::sayDownloadFailed()
+{
+    // Known before the mode changes: the bar's action reads it.
+    m_downloadFailure = m_deps.models->upgradeErrorText();
+    setMode(OrvoWidgetMode::error(m_downloadFailure));
 }
 
 void OrvoWidgetController::retryModel()
@@ -451,6 +530,9 @@ void OrvoWidgetController::handleRunningChange(bool running)
         return;
     }
     m_userExpanded = false;
+    // A recording's own forms show the speech model's download from now on.
+    m_keptWaitsForDownload = false;
+    m_startWaitsForDownload = false;
     clearCard();
     setMode(OrvoWidgetMode::of(Kind::Recording));
 }
@@ -574,7 +656,7 @@ void OrvoWidgetController::settle()
     const bool localProcessing = m_mode.kind == Kind::Processing && !m_processingIsRemote;
     if (!localProcessing && !isRecordingForm())
         return;
-    if (!m_inFlight.empty() || m_keptRuns > 0) {
+    if (!m_inFlight.empty() || m_keptRuns > 0 || m_keptWaitsForDownload) {
         m_processingIsRemote = false;
         setMode(OrvoWidgetMode::of(Kind::Processing));
         noteKeptRuns();

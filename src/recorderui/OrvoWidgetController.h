@@ -33,6 +33,7 @@
 #include "records/CallSummary.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <QUuid>
@@ -99,6 +100,10 @@ class OrvoWidgetController : public recorder::RecorderWidget
     // larger model's download then only serves later recordings).
     Q_PROPERTY(QString modelLine READ modelLine NOTIFY modelChanged)
     Q_PROPERTY(bool modelFailed READ modelFailed NOTIFY modelChanged)
+    // Kept recordings being transcribed now (run again, or taken up at this
+    // start): kTranscribingKept or "Transcribing 2 kept recordings"; empty
+    // while none is. The tray menu says it too.
+    Q_PROPERTY(QString keptRunsText READ keptRunsText NOTIFY keptRunsChanged)
 public:
     enum Mode { Off, Armed, Error, Recording, Expanded, Processing, SummaryReady, ShareHidden };
     Q_ENUM(Mode)
@@ -189,6 +194,7 @@ public:
     QString processingNote() const { return m_processingNote; }
     QString modelLine() const;
     bool modelFailed() const;
+    QString keptRunsText() const;
 
     // The widget's controls.
     Q_INVOKABLE void record();
@@ -200,7 +206,11 @@ public:
     Q_INVOKABLE void openCardMeeting();
     // The error bar's Fix: for a meeting that could not be stored, tries
     // again; without a speech model (or after its download failed) starts or
-    // retries the download; otherwise posts "ph.openWidgetSettings".
+    // retries the download; otherwise posts "ph.openWidgetSettings". A
+    // download it starts is followed: for a recording kept for the model the
+    // processing form shows it (its progress, or why it failed with Retry)
+    // until the model is there; otherwise a failure brings the error bar
+    // back with why, and Retry.
     Q_INVOKABLE void fixError();
     // Tries the kept recordings and unsaved meetings again (a model put in
     // place by hand meanwhile is taken up first); the processing form shows
@@ -236,6 +246,7 @@ signals:
     void cardChanged();
     void cardHoveredChanged();
     void processingNoteChanged();
+    void keptRunsChanged();
 
 private:
     // An outcome worth showing: a card (a stored meeting's or a live-coached
@@ -263,7 +274,12 @@ private:
     // Runs the kept recordings again; while those that left the kept list
     // run, the processing form shows (over nothing or their own bar).
     void runKeptAgain();
-    void keptRunEnded();
+    // `count` kept recordings began to be transcribed.
+    void keptRunsBegan(int count);
+    void keptRunEnded(const PostRecordingOutcome &outcome);
+    void modelDownloadEnded();
+    // The error bar says why the speech model's download failed, with Retry.
+    void sayDownloadFailed();
     void noteKeptRuns();
     void handleRunningChange(bool running);
     void handleStopped(const std::shared_ptr<recorder::OrvoRecording> &recording);
@@ -300,6 +316,15 @@ private:
     quint64 m_newest = 0; // the order of the newest stopped recording
     std::set<quint64> m_inFlight; // the orders of the runs still going
     int m_keptRuns = 0; // kept recordings run again, not ended yet
+    // The error bar's Fix started the speech model's download: for the
+    // recording kept on the bar (the processing form follows the download),
+    // or for a start that failed without a model.
+    bool m_keptWaitsForDownload = false;
+    bool m_startWaitsForDownload = false;
+    QString m_downloadFailure; // the failed download the error bar said last
+    // Unsaved meetings stored while the kept recordings are tried again.
+    bool m_retrying = false;
+    QSet<QUuid> m_storedDuringRetry;
     std::optional<Shown> m_kept; // the best outcome not shown yet
     std::optional<Shown> m_shown; // the outcome on screen (card or failure)
     bool m_presenting = false;

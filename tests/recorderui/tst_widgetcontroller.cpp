@@ -4,6 +4,7 @@
 // card's countdown, a live-coached call's summary, the record control's
 // refusals, the waveform, and recordings that overlap their processing.
 
+#include "../support/ReadOnlyFolder.h"
 #include "../support/RecordingRig.h"
 #include "../support/ScriptedRecognizer.h"
 #include "capture/PermissionService.h"
@@ -17,6 +18,7 @@
 #include "recorder/OrvoStores.h"
 #include "recorder/OrvoTranscriptionCoordinator.h"
 #include "recorderui/OrvoMenuModel.h"
+#include "recorderui/OrvoPostRecording.h"
 #include "recorderui/OrvoWidgetController.h"
 #include "recorderui/PostRecording.h"
 #include "recorderui/RecorderUi.h"
@@ -741,6 +743,231 @@ private slots:
         QCOMPARE(p.history.meetings().size(), 1);
         QCOMPARE(widget.keptRecordingRows()->rowCount(), 0);
         QCOMPARE(menu.modelError(), QString());
+        RecorderUi::instance().install({});
+        p.processor.reset();
+    }
+
+    // A Fix that fetches the speech model follows the download to its end,
+    // from a port where nothing listens: for a recording kept for the model
+    // the processing form shows the download, then why it failed with Retry;
+    // after a refused start the error bar comes back with why, and Retry
+    // (the widget once went back to idle and said nothing, only the tray
+    // did). Retry fetches it again; a model then put in place by hand is
+    // taken up by Retry and the widget closes.
+    void aFailedDownloadAfterFixIsSaid_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a recording kept for the model") << true;
+        QTest::newRow("a refused start") << false;
+    }
+    void aFailedDownloadAfterFixIsSaid()
+    {
+        QFETCH(bool, kept);
+        Rig rig;
+        QTemporaryDir folder;
+        speech::OrvoModelManager::Settings settings;
+        settings.resourceModelPath = folder.filePath(QStringLiteral("absent.bin"));
+        settings.modelsFolder = folder.filePath(QStringLiteral("Models"));
+        settings.baseModelUrl = QUrl(QStringLiteral("http://127.0.0.1:9/ggml-base.en.bin"));
+        settings.baseModelSha256 = QByteArray(64, 'a');
+        settings.requireHttps = false;
+        speech::OrvoModelManager models(settings);
+        QVERIFY(!models.hasModel());
+        rig.widget.reset();
+        OrvoWidgetController::Dependencies deps;
+        deps.coordinator = rig.coordinator.get();
+        deps.processor = &rig.processing;
+        deps.models = &models;
+        deps.clock = &rig.clock;
+        deps.isCoaching = [&rig] {
+            return rig.coaching;
+        };
+        OrvoWidgetController widget(std::move(deps));
+        RecorderUi::Services services;
+        services.controller = &widget;
+        services.models = &models;
+        services.defaults = &rig.defaults;
+        services.clock = &rig.clock;
+        RecorderUi::instance().install(services);
+        OrvoMenuModel menu;
+
+        if (kept) {
+            QVERIFY(rig.startRecording());
+            rig.coordinator->ingest(TranscriptLine::Speaker::Me, test::voicedTone(16'000),
+                                    std::chrono::steady_clock::now());
+            rig.clock.advance(25s);
+            rig.coordinator->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(rig.processing.runs.size(), size_t(1), kWait);
+            rig.processing.end(0, ended(OutcomeKind::WaitingForModel));
+            QCOMPARE(widget.errorTitle(), QStringLiteral("Recording kept"));
+        } else {
+            rig.coaching = true;
+            widget.record();
+            rig.coaching = false;
+            QCOMPARE(widget.errorTitle(), QStringLiteral("Not capturing"));
+        }
+        QCOMPARE(widget.modeKind(), Mode::Error);
+        QCOMPARE(widget.errorAction(), QStringLiteral("Fix"));
+
+        QSignalSpy downloads(&models, &speech::OrvoModelManager::upgradeFinished);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^base.en download failed: "));
+            if (attempt == 0)
+                widget.fixError();
+            else if (kept)
+                widget.retryModel(); // the processing form's Retry
+            else
+                widget.fixError(); // the error bar's Retry
+            QVERIFY(models.isUpgrading());
+            if (kept) {
+                QCOMPARE(widget.modeKind(), Mode::Processing);
+                QCOMPARE(widget.modelLine(), QStringLiteral("Downloading the speech model — 0 %"));
+            }
+            QVERIFY(downloads.wait(kWait));
+            const QString failure = menu.modelError();
+            QVERIFY2(failure.startsWith(QStringLiteral("The speech model could not be downloaded")),
+                     qPrintable(failure));
+            if (kept) {
+                // The processing form: "Recording kept", why, and Retry.
+                QCOMPARE(widget.modeKind(), Mode::Processing);
+                QVERIFY(widget.modelFailed());
+                QCOMPARE(widget.modelLine(), failure);
+            } else {
+                QCOMPARE(widget.modeKind(), Mode::Error);
+                QCOMPARE(widget.errorTitle(), QStringLiteral("Not capturing"));
+                QCOMPARE(widget.errorMessage(), failure);
+                QCOMPARE(widget.errorAction(), QStringLiteral("Retry"));
+            }
+        }
+
+        QFile model(models.baseModelFilePath());
+        QVERIFY(model.open(QIODevice::WriteOnly) && model.write("a model put in place by hand") > 0);
+        model.close();
+        const int retries = rig.processing.retries;
+        if (kept)
+            widget.retryModel();
+        else
+            widget.fixError();
+        QVERIFY(models.hasModel());
+        QCOMPARE(rig.processing.retries, retries + 1); // what waited for the model runs
+        QCOMPARE(widget.modeKind(), Mode::Off);
+        QCOMPARE(menu.modelError(), QString());
+        RecorderUi::instance().install({});
+    }
+
+    // A recording an earlier process left unfinished is transcribed at the
+    // next start: the widget shows it being transcribed and the tray menu
+    // says so (a 7 min recording was once transcribed there for as long with
+    // the widget idle and the tray silent); both end once it is stored.
+    void aRecordingTakenUpAtStartIsShownWhileTranscribed()
+    {
+        QTemporaryDir home;
+        QVERIFY(test::useTemporaryHome(home));
+        test::ProcessingRig p;
+        test::RecordingRig::Options options;
+        options.script = {QStringLiteral("We can start the whole rollout in March with your security team next week.")};
+        test::RecordingRig rig(options);
+        QVERIFY(rig.models->hasModel());
+        p.transcribeLater
+            = [&rig](std::vector<float> samples, QObject *context, std::function<void(const LaterText &)> done) {
+                  rig.coordinator->transcribeLater(std::move(samples), context, std::move(done));
+              };
+
+        // The earlier process: a stopped recording of 25 s whose one window
+        // was still being transcribed when it quit.
+        auto recording = std::make_shared<OrvoRecording>(QStringLiteral("Zoom"));
+        recording->setStartedAt(p.clock.now().addSecs(-25));
+        const QString analysis = p.tmp() + QStringLiteral("/orvo-analysis-")
+            + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav");
+        {
+            auto wav = speech::AudioFileWriter::create(analysis, speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> voiced = test::voicedTone(16'000 * 25);
+            QVERIFY(wav->write(voiced.data(), voiced.size()));
+        }
+        p.make().hold(recording);
+        recording->windowStarted({TranscriptLine::Speaker::Them, qint64(0), qint64(25'000)});
+        recording->finish(p.clock.now(), 25, std::nullopt, analysis);
+        p.make().quitting();
+        p.make().close();
+        p.processor.reset();
+
+        // The next start.
+        OrvoWidgetController::Dependencies deps;
+        deps.processor = &p.make();
+        deps.models = rig.models.get();
+        deps.clock = &rig.clock;
+        OrvoWidgetController widget(std::move(deps));
+        RecorderUi::Services services;
+        services.controller = &widget;
+        services.models = rig.models.get();
+        services.defaults = &rig.defaults;
+        services.clock = &rig.clock;
+        RecorderUi::instance().install(services);
+        OrvoMenuModel menu;
+        QCOMPARE(menu.statusLine(), QStringLiteral("Local meeting transcription"));
+        rig.stt->hold = true;
+        QCOMPARE(p.make().recoverUnsaved(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(widget.modeKind(), Mode::Processing, kWait);
+        QCOMPARE(widget.processingNote(), OrvoWidgetController::kTranscribingKept);
+        QCOMPARE(menu.statusLine(), OrvoWidgetController::kTranscribingKept);
+        QCOMPARE(menu.toolTip(), QStringLiteral("Parleyhound\n") + OrvoWidgetController::kTranscribingKept);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.stt->heldCount() > 0, kWait);
+        QCOMPARE(widget.modeKind(), Mode::Processing);
+        rig.stt->release();
+        QTRY_COMPARE_WITH_TIMEOUT(widget.modeKind(), Mode::Off, kWait);
+        QCOMPARE(p.history.meetings().size(), 1);
+        QCOMPARE(menu.statusLine(), QStringLiteral("Local meeting transcription"));
+        QCOMPARE(menu.toolTip(), QStringLiteral("Parleyhound"));
+        RecorderUi::instance().install({});
+        p.processor.reset();
+    }
+
+    // Retry stores a meeting whose save had failed, at once: no recording
+    // is transcribed, so the widget shows none and the tray menu says none
+    // (the stored meeting was once counted as a kept recording still being
+    // transcribed, which never ended).
+    void aMeetingStoredByRetryIsNoTranscription()
+    {
+        QTemporaryDir home;
+        QVERIFY(test::useTemporaryHome(home));
+        test::ProcessingRig p;
+        auto recording = std::make_shared<OrvoRecording>(QStringLiteral("Zoom"));
+        recording->setStartedAt(p.clock.now().addSecs(-900));
+        const QStringList spoken {
+            QStringLiteral("Our team compared Zenith and your offer on price for the whole rollout."),
+            QStringLiteral("I'll send the pricing sheet to your security team by Friday."),
+            QStringLiteral("We can start the whole rollout in March with your security team next week.")};
+        for (int i = 0; i < spoken.size(); ++i)
+            recording->appendLine(
+                TranscriptLine::make(i % 2 ? TranscriptLine::Speaker::Me : TranscriptLine::Speaker::Them, spoken[i],
+                                     p.clock.now().addSecs(-900 + 5 * i), i * 5'000, i * 5'000 + 4'000));
+        recording->finish(p.clock.now(), 900, std::nullopt, std::nullopt);
+        std::optional<PostRecordingOutcome> failed;
+        {
+            test::ReadOnlyFolder readOnly(p.history.directory());
+            p.make().process(recording, 900, [&](const PostRecordingOutcome &outcome) { failed = outcome; });
+            QTRY_VERIFY_WITH_TIMEOUT(failed.has_value(), kWait);
+        }
+        QCOMPARE(failed->kind, OutcomeKind::SaveFailed);
+
+        OrvoWidgetController::Dependencies deps;
+        deps.processor = &p.make();
+        deps.clock = &p.clock;
+        OrvoWidgetController widget(std::move(deps));
+        RecorderUi::Services services;
+        services.controller = &widget;
+        services.defaults = &p.defaults;
+        services.clock = &p.clock;
+        RecorderUi::instance().install(services);
+        OrvoMenuModel menu;
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 1);
+        widget.retryKept();
+        QCOMPARE(p.history.meetings().size(), 1);
+        QCOMPARE(widget.keptRecordingRows()->rowCount(), 0);
+        QCOMPARE(widget.modeKind(), Mode::Off);
+        QCOMPARE(widget.processingNote(), QString());
+        QCOMPARE(menu.statusLine(), QStringLiteral("Local meeting transcription"));
         RecorderUi::instance().install({});
         p.processor.reset();
     }
