@@ -533,7 +533,8 @@ private slots:
             if (s == 5)
                 QVERIFY(!heldAudioQuitQuestion(*rig.coordinator));
             if (s == 11) {
-                QCOMPARE(waits.size(), 1);
+                // Once as it began to wait, and again as each second came.
+                QCOMPARE(waits.size(), 6);
                 QVERIFY(rig.coordinator->audioAwaitingRoomMs() > 0);
                 QVERIFY(heldAudioQuitQuestion(*rig.coordinator));
             }
