@@ -1316,6 +1316,7 @@ private slots:
         app.stop();
         const QRegularExpressionMatch length = holds.match(toldAtStart());
         QVERIFY(length.hasMatch());
+        qInfo().noquote() << "told at the next start:" << length.captured(0);
         const auto ms = [&](int at) {
             return (length.captured(at).toLongLong() * 60 + length.captured(at + 1).toLongLong()) * 1000;
         };
@@ -1337,6 +1338,7 @@ private slots:
             QVERIFY2(ms(5) >= toldMs, qPrintable(toldAtStart()));
         }
         // Said at the close too.
+        qInfo().noquote() << "told at the close:" << shown.split(u'\n').filter(QStringLiteral("closed")).join(u'\n');
         QVERIFY2(
             shown.contains(QStringLiteral("Disk full: The disk was full when Parleyhound closed: only the first ")),
             qPrintable(shown));
@@ -1358,6 +1360,7 @@ private slots:
                      [&] { return finished().contains(QStringLiteral("A kept recording ")) || !app.running(); }, kWait),
                  qPrintable(notifications.shown().join(u'\n') + app.log()));
         app.stop();
+        qInfo().noquote() << "told with a model:" << finished();
         QVERIFY2(finished().contains(QStringLiteral("The call from %1 s on has no transcript.").arg(toldMs / 1000)),
                  qPrintable(finished()));
         QVERIFY2(!finished().contains(QStringLiteral("in full")), qPrintable(finished()));
