@@ -79,16 +79,14 @@ bool completeAudio(std::initializer_list<speech::OrvoAudioRecorder *> recorders,
 // Completes a recording's audio files at the application's close, when what
 // waits for room has its last chance: where the audio written ends, of how
 // much was recorded, when its end could not be kept (none: all of it was
-// written). Read from the analysis file, as the next start reads it.
+// written). Read from the analysis file, as the next start reads it and as
+// the windows are transcribed from it.
 std::optional<OrvoRecording::AudioCut> completeAtClose(speech::OrvoAudioRecorder *kept,
                                                        speech::OrvoAudioRecorder *analysis)
 {
-    const auto lost = [&] {
-        return (kept ? kept->lostCount() : 0) + (analysis ? analysis->lostCount() : 0);
-    };
-    const qint64 before = lost();
+    const qint64 before = analysis ? analysis->lostCount() : 0;
     completeAudio({kept, analysis}, true);
-    if (lost() == before || !analysis)
+    if (!analysis || analysis->lostCount() == before)
         return std::nullopt;
     const qint64 writtenMs = std::max<qint64>(0, (QFileInfo(analysis->path()).size() - 44) / 32);
     const qint64 recordedMs = analysis->flushedCount() * 1000 / speech::OrvoAudioRecorder::kRate;
