@@ -29,6 +29,7 @@ std::optional<HeldAudioQuestion> heldAudioQuitQuestion(OrvoTranscriptionCoordina
     const qint64 held = coordinator.audioAwaitingRoomMs();
     if (held <= 0)
         return std::nullopt;
+    qCInfo(lcHeldAudioQuit).noquote() << QStringLiteral("ORVO a quit would lose %1 of audio").arg(heldLength(held));
     return HeldAudioQuestion {
         QStringLiteral("Quit and lose the recording's audio?"),
         QStringLiteral("The disk that holds %1 is full: %2 of the recording's audio waits in memory for room there. "

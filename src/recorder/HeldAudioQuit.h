@@ -20,12 +20,15 @@ struct HeldAudioQuestion
 };
 
 // None when no audio waits for room (what waited is written first when
-// there is room now).
+// there is room now). Asked again whenever what waits changes by a second
+// (OrvoTranscriptionCoordinator::audioAwaitingRoomChanged), so an open
+// question says what a quit would lose when the user answers.
 std::optional<HeldAudioQuestion> heldAudioQuitQuestion(OrvoTranscriptionCoordinator &coordinator);
 
 // The quit goes on all the same (the user's choice, or the system's end of
 // the application): noted, with how much is at stake. The coordinator's
-// shut-down then writes what the disk still takes.
+// shut-down then writes what the disk still takes and tells the user what
+// was kept of how much, and which part of the call has no transcript.
 void noteQuitWithHeldAudio(const OrvoTranscriptionCoordinator &coordinator);
 
 } // namespace ph::recorder

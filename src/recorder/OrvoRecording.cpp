@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 namespace ph::recorder {
@@ -79,9 +80,50 @@ void OrvoRecording::windowLanded(const UntranscribedWindow &where)
 
 void OrvoRecording::windowGivenUp(const UntranscribedWindow &window)
 {
-    m_untranscribed.append(window);
+    if (const std::optional<UntranscribedWindow> kept = withinKeptAudio(window))
+        m_untranscribed.append(*kept);
     emit windowGivenUpChanged();
     windowLanded(window);
+}
+
+std::optional<OrvoRecording::UntranscribedWindow> OrvoRecording::withinKeptAudio(const UntranscribedWindow &window)
+{
+    if (!m_cut || !window.startMs || !window.endMs || *window.endMs <= m_cut->keptMs)
+        return window;
+    transcriptLostFrom(std::max(*window.startMs, m_cut->keptMs));
+    if (*window.startMs >= m_cut->keptMs)
+        return std::nullopt;
+    UntranscribedWindow kept = window;
+    kept.endMs = m_cut->keptMs;
+    return kept;
+}
+
+void OrvoRecording::transcriptLostFrom(qint64 fromMs)
+{
+    m_noTranscriptFrom = std::min(m_noTranscriptFrom.value_or(fromMs), fromMs);
+}
+
+void OrvoRecording::windowsLost(const QList<UntranscribedWindow> &windows, qint64 fromMs)
+{
+    qsizetype removed = 0;
+    for (const UntranscribedWindow &window : windows)
+        removed += m_untranscribed.removeOne(window) ? 1 : 0;
+    if (removed == 0)
+        return;
+    transcriptLostFrom(fromMs);
+    emit windowGivenUpChanged();
+}
+
+void OrvoRecording::cutAudio(const AudioCut &cut)
+{
+    m_cut = cut;
+    QList<UntranscribedWindow> kept;
+    for (const UntranscribedWindow &window : std::as_const(m_untranscribed)) {
+        if (const std::optional<UntranscribedWindow> within = withinKeptAudio(window))
+            kept.append(*within);
+    }
+    m_untranscribed = kept;
+    emit windowGivenUpChanged();
 }
 
 void OrvoRecording::windowTranscribedLater(const UntranscribedWindow &window, const std::optional<TranscriptLine> &line)

@@ -36,6 +36,15 @@ public:
         std::optional<qint64> endMs;
         bool operator==(const UntranscribedWindow &) const = default;
     };
+    // Where the recording's audio ends when the disk that held it was still
+    // full as the application closed: its files keep only the first `keptMs`
+    // of the `recordedMs` it recorded; the rest could not be kept.
+    struct AudioCut
+    {
+        qint64 keptMs = 0;
+        qint64 recordedMs = 0;
+        bool operator==(const AudioCut &) const = default;
+    };
 
     explicit OrvoRecording(QString sessionApp = {}, QObject *parent = nullptr);
     ~OrvoRecording() override;
@@ -65,6 +74,12 @@ public:
     // files not yet complete.
     bool audioWaitsForRoom() const { return m_audioWaits; }
     const QList<UntranscribedWindow> &untranscribedWindows() const { return m_untranscribed; }
+    // Its audio's end could not be kept (none: its files hold all of it).
+    std::optional<AudioCut> audioCut() const { return m_cut; }
+    // The call from here on (ms from the recording's start) has no
+    // transcript: the audio of windows that were not transcribed is not in
+    // the recording's files. None: every window was transcribed or can be.
+    std::optional<qint64> noTranscriptFromMs() const { return m_noTranscriptFrom; }
     bool isFinished() const { return m_endedAt.has_value(); }
     // Read back from its saved state by a later process.
     bool isRestored() const { return m_restored; }
@@ -102,6 +117,16 @@ public:
     // them is still to transcribe (a long stretch is transcribed in parts).
     void windowsTranscribedLater(const QList<UntranscribedWindow> &windows, const std::optional<TranscriptLine> &line,
                                  const std::optional<UntranscribedWindow> &rest = std::nullopt);
+    // Windows whose audio is not in the recording's files (past the end of
+    // what was written): they go, never to be transcribed, and the call from
+    // `fromMs` on has no transcript.
+    void windowsLost(const QList<UntranscribedWindow> &windows, qint64 fromMs);
+    // What was transcribed of a window ends at `fromMs`: its audio stops there.
+    void transcriptLostFrom(qint64 fromMs);
+    // The audio's end could not be kept: the windows not transcribed, and
+    // those given up from now on, keep only their part within `cut.keptMs`;
+    // what lies past it is lost.
+    void cutAudio(const AudioCut &cut);
     // A recording read back from its saved state: finished, nothing pending.
     void restore(const QUuid &id, const QList<TranscriptLine> &lines, const QList<UntranscribedWindow> &untranscribed);
     // The recording ended; `audioWaits`: its files are completed later
@@ -125,6 +150,9 @@ signals:
 
 private:
     void notifyIfDrained();
+    // The part of `window` within the audio kept (none: none of it is);
+    // what lies past it has no transcript.
+    std::optional<UntranscribedWindow> withinKeptAudio(const UntranscribedWindow &window);
 
     QUuid m_id;
     QString m_sessionApp;
@@ -137,6 +165,8 @@ private:
     QStringList m_competitors;
     QList<UntranscribedWindow> m_untranscribed;
     QList<UntranscribedWindow> m_inFlight;
+    std::optional<AudioCut> m_cut;
+    std::optional<qint64> m_noTranscriptFrom;
     int m_pending = 0;
     bool m_capturing = false;
     bool m_audioWaits = false;

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioServer.h"
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
+#include "recorder/AudioLengthText.h"
 #include "recorder/MeetingDate.h"
 #include "recorder/OrvoCaptureIntake.h"
 #include "recorder/OrvoStores.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVariantMap>
@@ -72,6 +74,23 @@ bool completeAudio(std::initializer_list<speech::OrvoAudioRecorder *> recorders,
             complete = recorder->tryFinish() && complete;
     }
     return complete;
+}
+
+// Completes a recording's audio files at the application's close, when what
+// waits for room has its last chance: where the audio written ends, of how
+// much was recorded, when its end could not be kept (none: all of it was
+// written). Read from the analysis file, as the next start reads it and as
+// the windows are transcribed from it.
+std::optional<OrvoRecording::AudioCut> completeAtClose(speech::OrvoAudioRecorder *kept,
+                                                       speech::OrvoAudioRecorder *analysis)
+{
+    const qint64 before = analysis ? analysis->lostCount() : 0;
+    completeAudio({kept, analysis}, true);
+    if (!analysis || analysis->lostCount() == before)
+        return std::nullopt;
+    const qint64 writtenMs = std::max<qint64>(0, (QFileInfo(analysis->path()).size() - 44) / 32);
+    const qint64 recordedMs = analysis->flushedCount() * 1000 / speech::OrvoAudioRecorder::kRate;
+    return OrvoRecording::AudioCut {std::min(writtenMs, recordedMs), recordedMs};
 }
 
 } // namespace
@@ -182,14 +201,13 @@ void OrvoTranscriptionCoordinator::noteAudioRoom(bool stopped)
         emit notice(title,
                     QStringLiteral("The disk is full: the recording has stopped, and its audio waits in memory "
                                    "until there is room. Free some space to keep all of it."));
-    } else if (lost && !m_audioLost) {
+    } else if (lost && !m_audioLost && !m_shutDown) {
+        // What a close lets go is told with the recording (tellAudioCut).
         note(QStringLiteral("ORVO audio: the disk is still full — audio let go"));
         emit notice(title,
-                    !stopped ? QStringLiteral("The disk is still full: some of the recording's audio could not be "
-                                              "kept, and silence stands in its place. The transcript goes on. Free "
-                                              "some space to keep the rest.")
-                             : QStringLiteral("The disk was full when Parleyhound closed: the end of the "
-                                              "recording's audio could not be kept. The transcript is whole."));
+                    QStringLiteral("The disk is still full: some of the recording's audio could not be kept, and "
+                                   "silence stands in its place. The transcript goes on. Free some space to keep "
+                                   "the rest."));
     } else if (waiting && !m_audioWaiting && !m_audioLost) {
         note(QStringLiteral("ORVO audio: the disk is full — audio waits in memory"));
         emit notice(title,
@@ -203,8 +221,36 @@ void OrvoTranscriptionCoordinator::noteAudioRoom(bool stopped)
     const bool changed = waiting != m_audioWaiting;
     m_audioWaiting = waiting;
     m_audioLost = m_audioLost || lost;
-    if (changed)
+    // A quit's question says what waits to the second: it follows the
+    // audio as it arrives.
+    const qint64 heldSeconds = waiting ? (audioAwaitingRoomMs() + 999) / 1000 : 0;
+    if (changed || heldSeconds != m_heldSeconds) {
+        m_heldSeconds = heldSeconds;
         emit audioAwaitingRoomChanged();
+    }
+}
+
+void OrvoTranscriptionCoordinator::tellAudioCut(OrvoRecording &recording, const OrvoRecording::AudioCut &cut)
+{
+    recording.cutAudio(cut);
+    // The windows still with the recognizer are given up as it closes: what
+    // of them lies past the audio kept has no transcript.
+    std::optional<qint64> noTranscriptFrom = recording.noTranscriptFromMs();
+    for (const OrvoRecording::UntranscribedWindow &window : recording.inFlightWindows()) {
+        if (window.startMs && window.endMs && *window.endMs > cut.keptMs) {
+            const qint64 from = std::max(*window.startMs, cut.keptMs);
+            noTranscriptFrom = std::min(noTranscriptFrom.value_or(from), from);
+        }
+    }
+    note(QStringLiteral("ORVO audio: the disk is still full as the application closes — %1 ms of %2 ms kept, no "
+                        "transcript from %3")
+             .arg(cut.keptMs)
+             .arg(cut.recordedMs)
+             .arg(noTranscriptFrom ? QStringLiteral("%1 ms").arg(*noTranscriptFrom) : QStringLiteral("none")));
+    emit notice(QStringLiteral("Disk full"),
+                QStringLiteral("The disk was full when Parleyhound closed: %1 could be kept. %2")
+                    .arg(keptAudioText(cut.keptMs / 1000, cut.recordedMs / 1000),
+                         noTranscriptText(noTranscriptFrom ? std::optional(*noTranscriptFrom / 1000) : std::nullopt)));
 }
 
 qint64 OrvoTranscriptionCoordinator::audioAwaitingRoomMs() const
@@ -672,9 +718,17 @@ void OrvoTranscriptionCoordinator::endSession()
         analysis = m_analysisRecorder->path();
     std::shared_ptr<OrvoRecording> recording = std::exchange(m_current, nullptr);
     // On a disk still full, the audio that waits in memory goes on waiting
-    // with its files, and the recording with it.
-    const bool audioWaits = !completeAudio({m_audioRecorder.get(), m_analysisRecorder.get()}, m_shutDown || !recording);
+    // with its files, and the recording with it; at the close, what the disk
+    // does not take is let go, and said.
+    bool audioWaits = false;
+    std::optional<OrvoRecording::AudioCut> cut;
+    if (m_shutDown || !recording)
+        cut = completeAtClose(m_audioRecorder.get(), m_analysisRecorder.get());
+    else
+        audioWaits = !completeAudio({m_audioRecorder.get(), m_analysisRecorder.get()}, false);
     noteAudioRoom(true);
+    if (cut && recording)
+        tellAudioCut(*recording, *cut);
     if (audioWaits) {
         auto waiting = std::make_unique<AudioAwaitingRoom>();
         waiting->recording = recording;
@@ -731,9 +785,10 @@ void OrvoTranscriptionCoordinator::retryAudioAwaitingRoom()
             continue;
         }
         if (!written) {
-            completeAudio({entry.kept.get(), entry.analysis.get()}, true);
             note(QStringLiteral("ORVO audio: the disk is still full as the application closes — of the audio that "
                                 "waited, what the disk took is written, the rest let go"));
+            if (const auto cut = completeAtClose(entry.kept.get(), entry.analysis.get()); cut && entry.recording)
+                tellAudioCut(*entry.recording, *cut);
         } else {
             note(QStringLiteral("ORVO audio: room again — what waited after the recording ended is written"));
             emit notice(QStringLiteral("Disk space"),
@@ -868,6 +923,7 @@ void OrvoTranscriptionCoordinator::openAudioFiles(CaptureTime start)
     m_analysisRecorder = speech::OrvoAudioRecorder::create(path, start, true, m_freeSpace);
     m_audioWaiting = false;
     m_audioLost = false;
+    m_heldSeconds = 0;
     restrict(m_analysisRecorder, path);
     if (!m_analysisRecorder)
         note(QStringLiteral("ORVO analysis capture: could not open recorder — diarization will be skipped"));

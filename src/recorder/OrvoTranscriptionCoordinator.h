@@ -243,7 +243,9 @@ signals:
     // What the user is to be told of a recording (the disk that holds its
     // audio is full, has room again; the speech model did not load).
     void notice(const QString &title, const QString &sentence);
-    // Audio began or ended waiting in memory for room (audioAwaitingRoomMs).
+    // Audio began or ended waiting in memory for room, or what waits grew or
+    // shrank by a second (audioAwaitingRoomMs, in whole seconds rounded up):
+    // emitted as audio arrives while the disk is full, never by a timer.
     void audioAwaitingRoomChanged();
 
 private:
@@ -306,6 +308,11 @@ private:
     // waited was written after all; `stopped`: the recording just ended (its
     // files complete, or what waits waiting on).
     void noteAudioRoom(bool stopped = false);
+    // The disk was still full as the application closed and the end of
+    // `recording`'s audio was let go: the recording keeps where its audio
+    // ends, and the user is told how much was kept and which part of the
+    // call has no transcript.
+    void tellAudioCut(OrvoRecording &recording, const OrvoRecording::AudioCut &cut);
     // The journal and the diagnostics file ("capture"); no user text.
     void note(const QString &line) const;
     // The journal gets `counts`; the diagnostics file gets `withText`.
@@ -357,6 +364,8 @@ private:
     // The recording's audio waits for room on its disk / some had to be let go.
     bool m_audioWaiting = false;
     bool m_audioLost = false;
+    // What waits, in whole seconds rounded up, as last said (audioAwaitingRoomChanged).
+    qint64 m_heldSeconds = 0;
     std::unique_ptr<Timer> m_elapsedTimer;
     std::unique_ptr<Timer> m_prewarmRelease;
     // Recordings ended while their audio waited for room, and the timer

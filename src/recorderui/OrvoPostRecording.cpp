@@ -144,6 +144,16 @@ OrvoPostRecording::~OrvoPostRecording()
     m_calendarPool.waitForDone();
 }
 
+void OrvoPostRecording::tellLoss(PostRecordingOutcome &outcome, const recorder::OrvoRecording &recording)
+{
+    if (const auto cut = recording.audioCut()) {
+        outcome.audioSeconds = writtenAudioSeconds(recording).value_or(cut->keptMs / 1000);
+        outcome.recordedSeconds = cut->recordedMs / 1000;
+    }
+    if (const auto from = recording.noTranscriptFromMs())
+        outcome.noTranscriptFromSeconds = *from / 1000;
+}
+
 void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recording, qint64 durationSeconds, Done done)
 {
     // Meetings an earlier run could not write get another chance first.
@@ -182,7 +192,8 @@ void OrvoPostRecording::process(std::shared_ptr<recorder::OrvoRecording> recordi
 // The windows a recording lacks, read from its audio file one part at a
 // time as each is transcribed: windows that overlap are one stretch, a
 // stretch is transcribed in parts of at most kCatchUpPartMs, and what lies
-// past the audio's end holds nothing. Parts are read on the worker, one at a
+// past the audio's end holds nothing: it is lost, with no transcript, when
+// the recording lasted longer than its audio (the disk was full). Parts are read on the worker, one at a
 // time, so no more than one part's samples is ever held.
 struct OrvoPostRecording::CatchUpPart
 {
@@ -193,6 +204,8 @@ struct OrvoPostRecording::CatchUpPart
     std::vector<float> samples;
     QList<Window> windows; // they go once this part is transcribed
     std::optional<Window> rest; // and this takes their place
+    // The audio ended within the part: from here on it holds nothing.
+    std::optional<qint64> audioEndMs;
 };
 
 struct OrvoPostRecording::CatchUp
@@ -282,6 +295,8 @@ struct OrvoPostRecording::CatchUp
             take(part.endMs * kRate - position, &part.samples);
         if (failure)
             return nullptr;
+        if (ended && qint64(part.samples.size()) < (part.endMs - part.startMs) * kRate)
+            part.audioEndMs = part.startMs + qint64(part.samples.size()) / kRate;
         part.windows = stretch.windows;
         if (part.endMs < stretch.endMs && !ended) {
             part.rest = Window {stretch.side, part.endMs, stretch.endMs};
@@ -353,11 +368,26 @@ void OrvoPostRecording::catchUpPart(const std::shared_ptr<Run> &run, const std::
             run->durationSeconds = state->position / (CatchUp::kRate * 1000);
         return transcriptReady(run);
     }
+    // Where the audio ends before the recording did (the disk was full as
+    // it closed), what lies past it has no transcript: lost, not transcribed.
+    const qint64 recordedMs = recording.audioCut() ? recording.audioCut()->recordedMs : run->durationSeconds * 1000;
+    const auto lostPast = [recordedMs](const std::optional<qint64> &endMs) {
+        return endMs && *endMs + kAudioEndSlackMs < recordedMs;
+    };
     if (part->samples.empty()) {
-        // Past the audio's end: nothing there to transcribe.
-        recording.windowsTranscribedLater(part->windows, std::nullopt);
+        if (lostPast(part->audioEndMs.value_or(part->startMs))) {
+            noteSave(QStringLiteral("catch-up: %1 windows lie past the end of the audio written: no transcript")
+                         .arg(part->windows.size()));
+            recording.windowsLost(part->windows, part->audioEndMs.value_or(part->startMs));
+        } else {
+            // Past the audio's end of a recording that lasted as long as its
+            // audio: nothing there to transcribe.
+            recording.windowsTranscribedLater(part->windows, std::nullopt);
+        }
         return catchUpNext(run, state);
     }
+    if (!lostPast(part->audioEndMs))
+        part->audioEndMs.reset();
     std::vector<float> samples = std::move(part->samples);
     part->samples = {};
     m_transcribeLater(std::move(samples), this, [this, run, state, part = *part](const LaterText &text) {
@@ -381,6 +411,8 @@ void OrvoPostRecording::catchUpPart(const std::shared_ptr<Run> &run, const std::
                 line = TranscriptLine::make(part.side, *text, at, part.startMs, part.endMs);
             }
             recording.windowsTranscribedLater(part.windows, line, part.rest);
+            if (part.audioEndMs)
+                recording.transcriptLostFrom(*part.audioEndMs);
             noteSave(QStringLiteral("catch-up: a window transcribed — %1 characters").arg(text->size()));
         }
         catchUpNext(run, state);
@@ -426,10 +458,11 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
                      .arg(*reason)
                      .arg(lines.size())
                      .arg(duration));
-        recording.discardKeptAudio();
-        recording.discardAnalysisAudio();
         PostRecordingOutcome outcome;
         outcome.kind = PostRecordingOutcome::Kind::Refused;
+        tellLoss(outcome, recording); // read before its audio goes
+        recording.discardKeptAudio();
+        recording.discardAnalysisAudio();
         return run->done(outcome);
     }
     noteSave(QStringLiteral("generate: lines=%1 you=%2 them=%3 duration=%4s willSave=%5")
@@ -449,10 +482,11 @@ void OrvoPostRecording::transcriptReady(const std::shared_ptr<Run> &run)
     }
     if (run->keptLines.isEmpty()) {
         noteSave(QStringLiteral("skipped: transcript was silence artifacts only"));
-        recording.discardKeptAudio();
-        recording.discardAnalysisAudio();
         PostRecordingOutcome outcome;
         outcome.kind = PostRecordingOutcome::Kind::FillerOnly;
+        tellLoss(outcome, recording);
+        recording.discardKeptAudio();
+        recording.discardAnalysisAudio();
         return run->done(outcome);
     }
     run->competitorMentions = intelligence::totalCompetitorMentions(run->keptLines, recording.competitors());
@@ -529,6 +563,7 @@ void OrvoPostRecording::store(const std::shared_ptr<Run> &run, const OrvoSummary
     PostRecordingOutcome outcome;
     // Read before the analysis audio goes on to the speaker step.
     outcome.audioSeconds = writtenAudioSeconds(*run->recording);
+    tellLoss(outcome, *run->recording);
     const Saved saved = saveMeeting(meeting, run->keptAudio, analysisAudio);
     if (saved == Saved::No) {
         outcome.kind = PostRecordingOutcome::Kind::SaveFailed;
@@ -660,6 +695,7 @@ void OrvoPostRecording::wait(const std::shared_ptr<Run> &run, PostRecordingOutco
     outcome.kind = kind;
     outcome.audioSeconds = writtenAudioSeconds(recording);
     outcome.audioKept = recording.keptAudioPath().has_value();
+    tellLoss(outcome, recording);
     outcome.message = why;
     outcome.keptAt = m_recoveryDir;
     run->done(outcome);

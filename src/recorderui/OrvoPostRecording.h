@@ -137,6 +137,9 @@ public:
     };
 
     static constexpr int kCalendarWindowSeconds = 900;
+    // A recording's audio that ends this much short of its length (or less)
+    // ended with it: what lies past its end is nothing, not lost audio.
+    static constexpr qint64 kAudioEndSlackMs = 1'000;
     // A recording whose windows were given up again because the computer was
     // too busy is run again by itself after this pause, doubled at every
     // try, kMostLaterTries times; then it waits for the user's Retry.
@@ -201,6 +204,9 @@ private:
     void catchUpPart(const std::shared_ptr<Run> &run, const std::shared_ptr<CatchUp> &state,
                      const std::shared_ptr<CatchUpPart> &part);
     void transcriptReady(const std::shared_ptr<Run> &run);
+    // What of the recording could not be kept (its audio's end, on a full
+    // disk) and which part of the call has no transcript, as `outcome` says it.
+    static void tellLoss(PostRecordingOutcome &outcome, const recorder::OrvoRecording &recording);
     void eventFound(const std::shared_ptr<Run> &run, const std::optional<NearEvent> &event);
     void store(const std::shared_ptr<Run> &run, const recorder::OrvoSummary &summary);
     // Writes the meeting, then moves its audio in and names it.

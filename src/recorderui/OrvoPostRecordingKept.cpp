@@ -183,6 +183,12 @@ void OrvoPostRecording::writeHeld(const recorder::OrvoRecording &recording)
                          {"keptAudio", textOrNull(recording.keptAudioPath())},
                          {"analysisAudio", textOrNull(recording.analysisAudioPath())},
                          {"waiting", textOrNull(waitingFor(recording.id()))},
+                         {"audioCut",
+                          recording.audioCut() ? Json {{"keptMs", recording.audioCut()->keptMs},
+                                                       {"recordedMs", recording.audioCut()->recordedMs}}
+                                               : Json(nullptr)},
+                         {"noTranscriptFromMs",
+                          recording.noTranscriptFromMs() ? Json(*recording.noTranscriptFromMs()) : Json(nullptr)},
                          {"stoppedBeforeQuit", m_stoppedBeforeQuit.count(recording.id()) > 0}}}};
     if (const recorder::StoreWrite written
         = recorder::writeOwnStoreFile(heldRecordingPath(recording.id()), json::dumpPretty(record));
@@ -469,6 +475,18 @@ bool OrvoPostRecording::restartKept(const Json &value, const QString &fileName, 
     auto recording
         = std::make_shared<recorder::OrvoRecording>(optionalText(kept.value("sessionApp", Json())).value_or(QString()));
     recording->restore(id, lines, untranscribed);
+    // The disk was full as the process closed: its windows keep only their
+    // part within the audio written, and what lies past it has no transcript.
+    const auto place = [](const Json &holder, const char *key) -> std::optional<qint64> {
+        const auto ms = holder.is_object() ? json::optionalMember<qint64>(holder, key) : std::nullopt;
+        return ms && *ms >= 0 && *ms <= kLongestRecordingMs ? ms : std::nullopt;
+    };
+    const Json cut = kept.value("audioCut", Json());
+    if (const auto keptMs = place(cut, "keptMs"), recordedMs = place(cut, "recordedMs");
+        keptMs && recordedMs && *keptMs <= *recordedMs)
+        recording->cutAudio({*keptMs, *recordedMs});
+    if (const auto from = place(kept, "noTranscriptFromMs"))
+        recording->transcriptLostFrom(*from);
     QStringList competitors;
     for (const Json &name : kept.value("competitors", Json::array())) {
         if (name.is_string())
@@ -721,11 +739,30 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
     // How much of it there is: the recording's length, and whether its audio
     // was kept with it.
     QString length;
-    if (outcome.audioSeconds && *outcome.audioSeconds > 0)
-        length = outcome.audioKept
-            ? QStringLiteral(" It holds %1 of audio, kept with it.")
-                  .arg(recorder::audioLengthText(*outcome.audioSeconds))
-            : QStringLiteral(" It holds %1 of audio.").arg(recorder::audioLengthText(*outcome.audioSeconds));
+    if (outcome.recordedSeconds) {
+        // Its audio's end could not be kept: how much was, and which part of
+        // the call has no transcript.
+        const bool discarded = outcome.kind == Kind::Refused || outcome.kind == Kind::FillerOnly;
+        length = QStringLiteral(" It %1 %2%3: the disk was full when Parleyhound closed, and the rest could not be "
+                                "kept. ")
+                     .arg(discarded ? QStringLiteral("held") : QStringLiteral("holds"),
+                          recorder::keptAudioText(outcome.audioSeconds.value_or(0), *outcome.recordedSeconds),
+                          outcome.audioKept ? QStringLiteral(", kept with it") : QString())
+            + recorder::noTranscriptText(outcome.noTranscriptFromSeconds);
+    } else {
+        if (outcome.audioSeconds && *outcome.audioSeconds > 0)
+            length = outcome.audioKept
+                ? QStringLiteral(" It holds %1 of audio, kept with it.")
+                      .arg(recorder::audioLengthText(*outcome.audioSeconds))
+                : QStringLiteral(" It holds %1 of audio.").arg(recorder::audioLengthText(*outcome.audioSeconds));
+        // Windows whose audio is not in its files.
+        if (outcome.noTranscriptFromSeconds)
+            length += QStringLiteral(" ") + recorder::noTranscriptText(outcome.noTranscriptFromSeconds)
+                + QStringLiteral(" Its audio could not be kept.");
+    }
+    // Judged on what could be transcribed: said so when part of the call
+    // has no transcript, never as transcribed in full.
+    const bool partial = outcome.recordedSeconds || outcome.noTranscriptFromSeconds;
     switch (outcome.kind) {
     case Kind::Stored:
         if (!outcome.keptAt.isEmpty())
@@ -753,9 +790,21 @@ RecoveryNotice recoveryNotice(const PostRecordingOutcome &outcome)
                            : QString())
                     + QStringLiteral(". It is kept with its audio in %1 and tried again.").arg(outcome.keptAt)};
     case Kind::Refused:
+        if (partial)
+            return {QStringLiteral("Recording discarded"),
+                    recording
+                        + QStringLiteral("was transcribed as far as its audio was kept and held too little speech to "
+                                         "keep.")
+                        + length};
         return {QStringLiteral("Recording discarded"),
                 recording + QStringLiteral("was transcribed in full and held too little speech to keep.")};
     case Kind::FillerOnly:
+        if (partial)
+            return {QStringLiteral("Recording discarded"),
+                    recording
+                        + QStringLiteral("was transcribed as far as its audio was kept and held no speech, only "
+                                         "noise.")
+                        + length};
         return {QStringLiteral("Recording discarded"),
                 recording + QStringLiteral("was transcribed in full and held no speech, only noise.")};
     case Kind::SavedLater:

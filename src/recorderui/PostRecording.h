@@ -57,6 +57,14 @@ struct PostRecordingOutcome
     // audio is, and whether that audio is kept with the meeting
     std::optional<qint64> audioSeconds;
     bool audioKept = false;
+    // Stored, WaitingForModel, NotAllTranscribed, Refused, FillerOnly: the
+    // disk was full when the application closed and the end of the
+    // recording's audio could not be kept: how long its audio was
+    // (audioSeconds: how much of it the files keep). None: none was let go.
+    std::optional<qint64> recordedSeconds;
+    // The same kinds: the call from here on (seconds from its start) has no
+    // transcript, its audio lost before it was transcribed.
+    std::optional<qint64> noTranscriptFromSeconds;
     // SetAside: the record's recording is transcribed again from its audio
     bool heardAgain = false;
     // The recording had been kept, waiting, by an earlier run (its stop was

@@ -265,7 +265,8 @@ void RecorderDesktop::createSession()
     // What befalls a recording's audio while it records (a full disk) is
     // said at once, in the tray.
     connect(&coordinator, &recorder::OrvoTranscriptionCoordinator::notice, this, &RecorderDesktop::notice);
-    // A quit's question follows the audio that waits (it closes once written).
+    // A quit's question follows the audio that waits: what it says grows
+    // with the call, second by second, and it closes once all is written.
     connect(&coordinator, &recorder::OrvoTranscriptionCoordinator::audioAwaitingRoomChanged,
             &shell::QuitGuards::instance(), &shell::QuitGuards::recheck);
 }

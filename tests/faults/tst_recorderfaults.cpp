@@ -77,8 +77,17 @@ enum class Build { User, WithTestModel };
 // back before the call ends, or only after it ended on the full disk; the
 // user quits from the tray menu while its audio waits for room, and room
 // comes back while the question is open; the system ends the application
-// (a session's logout) during the call.
-enum class DiskFullEnd { RoomBeforeTheEnd, RoomAfterTheEnd, QuitWhileItWaits, EndedByTheSystem };
+// (a session's logout, the same let-go as the user's "Quit and Lose It")
+// during the call, while the quit's question is open during the call, or
+// after the call ended on the full disk.
+enum class DiskFullEnd {
+    RoomBeforeTheEnd,
+    RoomAfterTheEnd,
+    QuitWhileItWaits,
+    EndedByTheSystem,
+    EndedWhileAsked,
+    EndedAfterTheCall
+};
 
 // The generated test model's SHA-256 (hex), what the developer build pins.
 QByteArray testModelDigest()
@@ -1124,18 +1133,35 @@ private slots:
     // first, and goes on by itself once room has let the audio be written;
     // the system's end of the application keeps what the disk takes. Either
     // way the next start tells the length its files hold.
+    //
+    // What the system's end lets go is told: at the close, and at the next
+    // start, how much of how much the files keep, that the rest could not
+    // be kept (the disk was full), and which part of the call has no
+    // transcript; a window past the written audio's end is never counted
+    // as transcribed, and nothing is said to be whole or transcribed in
+    // full. While the quit's question is open during the call, it says
+    // what waits as the call goes on.
     void diskFullWhileRecordingLosesNothing_data()
     {
         QTest::addColumn<DiskFullEnd>("end");
-        QTest::newRow("room before the call ends") << DiskFullEnd::RoomBeforeTheEnd;
-        QTest::newRow("still full when the call ends") << DiskFullEnd::RoomAfterTheEnd;
-        QTest::newRow("tray Quit while the audio waits, then room") << DiskFullEnd::QuitWhileItWaits;
-        QTest::newRow("ended by the system during the call") << DiskFullEnd::EndedByTheSystem;
+        QTest::addColumn<bool>("model");
+        QTest::newRow("room before the call ends") << DiskFullEnd::RoomBeforeTheEnd << false;
+        QTest::newRow("still full when the call ends") << DiskFullEnd::RoomAfterTheEnd << false;
+        QTest::newRow("tray Quit while the audio waits, then room") << DiskFullEnd::QuitWhileItWaits << false;
+        QTest::newRow("ended by the system during the call") << DiskFullEnd::EndedByTheSystem << false;
+        QTest::newRow("ended by the system during the call, model") << DiskFullEnd::EndedByTheSystem << true;
+        QTest::newRow("tray Quit during the call, then ended by the system") << DiskFullEnd::EndedWhileAsked << false;
+        QTest::newRow("ended by the system after the call") << DiskFullEnd::EndedAfterTheCall << false;
     }
     void diskFullWhileRecordingLosesNothing()
     {
         QFETCH(DiskFullEnd, end);
+        QFETCH(bool, model);
+        const bool endedBySystem = end == DiskFullEnd::EndedByTheSystem || end == DiskFullEnd::EndedWhileAsked
+            || end == DiskFullEnd::EndedAfterTheCall;
         AppHome app;
+        if (model)
+            QVERIFY(app.installModel());
         QVERIFY(app.mountSmallDisk(app.working(), 16 * 1024 * 1024));
         TrayHost tray;
         QVERIFY2(tray.listen(), "the tray host could not take its name on the session bus");
@@ -1179,6 +1205,27 @@ private slots:
             app.signal(SIGTERM);
             app.waitForEnd();
             call.end();
+        } else if (end == DiskFullEnd::EndedWhileAsked) {
+            // Quit asks during the call; the call goes on, and so does what
+            // the question says (it once kept its first figure).
+            QVERIFY(tray.click(QStringLiteral("Quit Parleyhound")));
+            QVERIFY2(app.waitForLog(kQuitQuestion), qPrintable(app.log()));
+            const QRegularExpression figure(QStringLiteral("ORVO a quit would lose (\\d+) s of audio"));
+            const auto lastFigure = [&] {
+                qint64 last = -1;
+                for (auto it = figure.globalMatch(app.log()); it.hasNext();)
+                    last = it.next().captured(1).toLongLong();
+                return last;
+            };
+            const qint64 asked = lastFigure();
+            QVERIFY2(asked > 0, qPrintable(app.log()));
+            QVERIFY2(QTest::qWaitFor([&] { return lastFigure() >= asked + 5 || !app.running(); }, kWait),
+                     qPrintable(app.log()));
+            QVERIFY(app.running());
+            qInfo("the question said %lld s, then %lld s as the call went on", asked, lastFigure());
+            app.signal(SIGTERM);
+            app.waitForEnd();
+            call.end();
         } else {
             // The call ends on the full disk: the recording stops, its audio
             // still waits, and the user is told so.
@@ -1204,6 +1251,9 @@ private slots:
                 app.freeSmallDisk();
                 app.waitForEnd();
                 QVERIFY2(app.endedCleanly(), qPrintable(app.log()));
+            } else if (end == DiskFullEnd::EndedAfterTheCall) {
+                app.signal(SIGTERM);
+                app.waitForEnd();
             } else {
                 app.freeSmallDisk();
                 QVERIFY2(told(roomAgain), qPrintable(notifications.shown().join(u'\n') + app.log()));
@@ -1212,7 +1262,7 @@ private slots:
         app.stop();
         const QString shown = notifications.shown().join(u'\n');
         QVERIFY2(!shown.contains(QStringLiteral("silence stands in its place")), qPrintable(shown));
-        if (end != DiskFullEnd::EndedByTheSystem)
+        if (!endedBySystem)
             QVERIFY2(!shown.contains(QStringLiteral("could not be kept")), qPrintable(shown));
 
         // The recording is kept with both files; each plays as long as the
@@ -1230,7 +1280,7 @@ private slots:
         qInfo("the recording lasted %lld ms, %lld ms written before the disk was full; the analysis audio plays "
               "%lld ms, the kept audio %lld ms",
               lastedMs, writtenMs, *analysed, *kept);
-        if (end == DiskFullEnd::EndedByTheSystem) {
+        if (endedBySystem) {
             QVERIFY2(*kept <= writtenMs + 2'000 && lastedMs > writtenMs + 5'000,
                      qPrintable(QStringLiteral("%1 ms of %2 ms").arg(*kept).arg(lastedMs)));
         } else {
@@ -1242,21 +1292,78 @@ private slots:
             return;
 
         // The next start tells the recording as kept, with the length its
-        // kept audio plays, not the length it was recorded for.
+        // kept audio plays, not the length it was recorded for, and, when
+        // the system's end let the rest go, of how much, and which part of
+        // the call has no transcript.
         app.freeSmallDisk();
-        app.start(Build::User, QStringLiteral("xcb"));
-        const QRegularExpression holds(QStringLiteral("It holds (?:(\\d+) min )?(\\d+) s of audio, kept with it"));
-        QVERIFY2(
-            QTest::qWaitFor([&] { return holds.match(notifications.shown().join(u'\n')).hasMatch() || !app.running(); },
-                            kWait),
-            qPrintable(notifications.shown().join(u'\n') + app.log()));
+        const qsizetype before = notifications.shown().size();
+        app.start(model ? Build::WithTestModel : Build::User, QStringLiteral("xcb"));
+        const QString lengths = QStringLiteral("(?:(\\d+) min )?(\\d+) s");
+        const QRegularExpression holds(
+            endedBySystem
+                ? QStringLiteral("It (?:holds|held) only the first %1 of the recording's %1 of audio(?:, kept with "
+                                 "it)?: the disk was full when Parleyhound closed, and the rest could not be kept\\. "
+                                 "(?:The call from %1 "
+                                 "on has no transcript\\.|(What was said after that is in the transcript, made "
+                                 "while the call went on\\.))")
+                      .arg(lengths)
+                : QStringLiteral("It holds %1 of audio, kept with it").arg(lengths));
+        const auto toldAtStart = [&] {
+            return notifications.shown().mid(before).join(u'\n');
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return holds.match(toldAtStart()).hasMatch() || !app.running(); }, kWait),
+                 qPrintable(notifications.shown().join(u'\n') + app.log()));
         app.stop();
-        const QRegularExpressionMatch length = holds.match(notifications.shown().join(u'\n'));
+        const QRegularExpressionMatch length = holds.match(toldAtStart());
         QVERIFY(length.hasMatch());
-        const qint64 toldMs = (length.captured(1).toLongLong() * 60 + length.captured(2).toLongLong()) * 1000;
+        qInfo().noquote() << "told at the next start:" << length.captured(0);
+        const auto ms = [&](int at) {
+            return (length.captured(at).toLongLong() * 60 + length.captured(at + 1).toLongLong()) * 1000;
+        };
+        const qint64 toldMs = ms(1);
         qInfo("the next start tells %lld ms of audio; the kept audio plays %lld ms", toldMs, *kept);
         QVERIFY2(std::abs(toldMs - *kept) <= 2'000,
                  qPrintable(QStringLiteral("told %1 ms for %2 ms").arg(toldMs).arg(*kept)));
+        if (!endedBySystem)
+            return;
+        // Of how much, and from where the call has no transcript: without
+        // a model no window was transcribed, so all after the audio kept.
+        const qint64 recordedMs = ms(3);
+        QVERIFY2(std::abs(recordedMs - lastedMs) <= 2'000,
+                 qPrintable(QStringLiteral("told %1 ms recorded for %2 ms").arg(recordedMs).arg(lastedMs)));
+        const bool transcribedPast = !length.captured(7).isEmpty();
+        if (!model) {
+            QVERIFY2(!transcribedPast && ms(5) == toldMs, qPrintable(toldAtStart()));
+        } else if (!transcribedPast) {
+            QVERIFY2(ms(5) >= toldMs, qPrintable(toldAtStart()));
+        }
+        // Said at the close too.
+        qInfo().noquote() << "told at the close:" << shown.split(u'\n').filter(QStringLiteral("closed")).join(u'\n');
+        QVERIFY2(
+            shown.contains(QStringLiteral("Disk full: The disk was full when Parleyhound closed: only the first ")),
+            qPrintable(shown));
+        for (const QString &untrue : {QStringLiteral("whole"), QStringLiteral("in full")})
+            QVERIFY2(!notifications.shown().join(u'\n').contains(untrue),
+                     qPrintable(notifications.shown().join(u'\n')));
+        if (model || end != DiskFullEnd::EndedByTheSystem)
+            return;
+
+        // With a model at the next start, what the audio holds is
+        // transcribed and the rest is told as lost, never as transcribed.
+        QVERIFY(app.installModel());
+        const qsizetype beforeModel = notifications.shown().size();
+        app.start(Build::WithTestModel, QStringLiteral("xcb"));
+        const auto finished = [&] {
+            return notifications.shown().mid(beforeModel).join(u'\n');
+        };
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return finished().contains(QStringLiteral("A kept recording ")) || !app.running(); }, kWait),
+                 qPrintable(notifications.shown().join(u'\n') + app.log()));
+        app.stop();
+        qInfo().noquote() << "told with a model:" << finished();
+        QVERIFY2(finished().contains(QStringLiteral("The call from %1 s on has no transcript.").arg(toldMs / 1000)),
+                 qPrintable(finished()));
+        QVERIFY2(!finished().contains(QStringLiteral("in full")), qPrintable(finished()));
     }
 
     // Records are data, never paths: a recording's record that is a link

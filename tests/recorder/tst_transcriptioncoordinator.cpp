@@ -533,7 +533,8 @@ private slots:
             if (s == 5)
                 QVERIFY(!heldAudioQuitQuestion(*rig.coordinator));
             if (s == 11) {
-                QCOMPARE(waits.size(), 1);
+                // Once as it began to wait, and again as each second came.
+                QCOMPARE(waits.size(), 6);
                 QVERIFY(rig.coordinator->audioAwaitingRoomMs() > 0);
                 QVERIFY(heldAudioQuitQuestion(*rig.coordinator));
             }
@@ -595,6 +596,119 @@ private slots:
             QVERIFY2(std::abs(wav->samples[i] - all[i]) < 1e-3, qPrintable(QString::number(i)));
         const auto kept = speech::readAudioFile(*recording->keptAudioPath());
         QVERIFY(kept && kept->samples.size() >= all.size());
+        recording->discardKeptAudio();
+        recording->discardAnalysisAudio();
+    }
+
+    // A quit on a disk still full lets the end of the recording's audio go
+    // (it once said "The transcript is whole" whatever the windows were):
+    // while the call goes on, the quit's question says what waits as each
+    // second of audio arrives (it once kept its first figure), and nothing
+    // is said while no audio arrives. At the quit the user is told how much
+    // was kept of how much, and which part of the call has no transcript:
+    // the windows not transcribed by then whose audio is gone. They keep
+    // only their part within the audio written; the rest is lost, never
+    // transcribed.
+    void aQuitOnAFullDiskSaysWhatHasNoTranscript_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("duringTheCall");
+        QTest::addColumn<QString>("transcript");
+        QTest::addColumn<QList<OrvoRecording::UntranscribedWindow>>("untranscribed");
+        using Window = OrvoRecording::UntranscribedWindow;
+        QTest::newRow("during the call, no model yet")
+            << QStringLiteral("none") << true << QStringLiteral("The call from 2 s on has no transcript.")
+            << QList<Window> {{Speaker::Me, 0, 2'000}};
+        QTest::newRow("during the call, the model behind")
+            << QStringLiteral("behind") << true << QStringLiteral("The call from 5 s on has no transcript.")
+            << QList<Window> {};
+        QTest::newRow("after the call, the model kept up")
+            << QStringLiteral("kept up") << false
+            << QStringLiteral("What was said after that is in the transcript, made while the call went on.")
+            << QList<Window> {};
+    }
+    void aQuitOnAFullDiskSaysWhatHasNoTranscript()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, duringTheCall);
+        QFETCH(QString, transcript);
+        QFETCH(QList<OrvoRecording::UntranscribedWindow>, untranscribed);
+        qint64 free = qint64(1) << 30;
+        auto loading = std::make_shared<QPromise<speech::RecognizerLoadResult>>();
+        test::RecordingRigOptions options;
+        options.keepAudio = true;
+        options.fixedCaptureTime = true;
+        options.script = QStringList(8, QStringLiteral("Said."));
+        if (model == QLatin1String("none")) {
+            options.loader = [loading](const QString &) {
+                loading->start();
+                return loading->future();
+            };
+        }
+        options.extra = [&free](OrvoTranscriptionCoordinator::Dependencies &deps) {
+            deps.freeSpace = [&free] {
+                return std::optional(free);
+            };
+        };
+        test::RecordingRig rig(options);
+        QVERIFY(rig.startAndWait(false));
+        QSignalSpy told(rig.coordinator.get(), &OrvoTranscriptionCoordinator::notice);
+        QSignalSpy waits(rig.coordinator.get(), &OrvoTranscriptionCoordinator::audioAwaitingRoomChanged);
+        const auto heldFigure = [&] {
+            const std::optional<HeldAudioQuestion> question = heldAudioQuitQuestion(*rig.coordinator);
+            const QRegularExpressionMatch figure
+                = QRegularExpression(QStringLiteral("is full: (\\d+) s of the recording's audio waits"))
+                      .match(question ? question->message : QString());
+            return figure.hasMatch() ? figure.captured(1).toLongLong() : -1;
+        };
+        constexpr int kSeconds = 16;
+        for (int s = 0; s < kSeconds; ++s) {
+            if (s == 4)
+                free = 0; // written so far: 2 s (the file lags 2 s behind)
+            if (s == 8 && model == QLatin1String("behind"))
+                rig.stt->hold = true; // the window of 0-5 s is in; the later ones wait
+            const qsizetype before = waits.size();
+            rig.coordinator->ingest(Speaker::Me, tone(16'000, 0.1f, qint64(s) * 16'000), rig.at(double(s)));
+            if (s < 4)
+                continue;
+            // Each second that arrives is said: the question says it all.
+            QCOMPARE(waits.size(), before + 1);
+            QCOMPARE(heldFigure(), s - 1);
+        }
+        // Nothing arrives, and nothing is said.
+        const qsizetype said = waits.size();
+        rig.clock.advance(std::chrono::seconds(30));
+        QCOMPARE(waits.size(), said);
+        const auto recording = rig.coordinator->currentRecording();
+        if (!duringTheCall) {
+            rig.coordinator->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(recording->pendingTranscriptions(), 0, kWait);
+            QCOMPARE(rig.coordinator->recordingsAwaitingRoom(), 1);
+        }
+        const qint64 asked = heldFigure();
+        QCOMPARE(asked, kSeconds - 2);
+
+        // Quit and lose it: what the disk does not take is let go, and said.
+        noteQuitWithHeldAudio(*rig.coordinator);
+        rig.coordinator->shutDown();
+        QTRY_COMPARE_WITH_TIMEOUT(recording->pendingTranscriptions(), 0, kWait);
+        const qint64 writtenMs = (QFileInfo(*recording->analysisAudioPath()).size() - 44) / 32;
+        QCOMPARE(writtenMs, 2'000);
+        QCOMPARE(recording->audioCut(), std::optional(OrvoRecording::AudioCut {writtenMs, kSeconds * 1000}));
+        // What the question said is what was let go.
+        QCOMPARE(kSeconds - writtenMs / 1000, asked);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.last().at(0).toString(), QStringLiteral("Disk full"));
+        QCOMPARE(told.last().at(1).toString(),
+                 QStringLiteral("The disk was full when Parleyhound closed: only the first 2 s of the recording's "
+                                "16 s of audio could be kept. ")
+                     + transcript);
+        for (const auto &notice : std::as_const(told))
+            QVERIFY2(!notice.at(1).toString().contains(QStringLiteral("whole")), qPrintable(notice.at(1).toString()));
+        QCOMPARE(recording->untranscribedWindows(), untranscribed);
+        const QRegularExpressionMatch from = QRegularExpression(QStringLiteral("from (\\d+) s on")).match(transcript);
+        QCOMPARE(recording->noTranscriptFromMs(),
+                 from.hasMatch() ? std::optional(from.captured(1).toLongLong() * 1000) : std::nullopt);
         recording->discardKeptAudio();
         recording->discardAnalysisAudio();
     }

@@ -1221,7 +1221,8 @@ private slots:
 
     // Windows left to transcribe that overlap are one stretch, read from the
     // audio part by part as each is transcribed; what lies past the audio's
-    // end holds nothing. Two hundred windows over the same 20 s are one part.
+    // end holds nothing (the recording lasted longer than its audio: it is
+    // lost). Two hundred windows over the same 20 s are one part.
     void overlappingWindowsAreReadOnce()
     {
         using Window = OrvoRecording::UntranscribedWindow;
@@ -1257,6 +1258,100 @@ private slots:
         QCOMPARE(meeting.lines.size(), 5);
         QCOMPARE(meeting.lines.at(1).startMs, std::optional<qint64>(0));
         QCOMPARE(meeting.lines.at(1).endMs, std::optional<qint64>(19'950));
+    }
+
+    // The disk was full as the application closed during a call of 38 s:
+    // its files keep its first 10 s, and nine windows reaching 38.7 s were
+    // not transcribed. Those past the audio's end are lost, never counted
+    // as transcribed (seven of them once vanished untold, and a thin
+    // transcript was said to be "transcribed in full"); those within it are
+    // transcribed from it. Whether the recording knows where its audio was
+    // cut (its record says so) or only its files show it, the user is told
+    // which part of the call has no transcript and why, without a model and
+    // at the next start with one; never "in full".
+    void aLostEndIsToldNotTranscribed_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("thin");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("finished");
+        const QString lost = QStringLiteral(": the disk was full when Parleyhound closed, and the rest could not be "
+                                            "kept. The call from 10 s on has no transcript.");
+        const QString waits = QStringLiteral("A recording interrupted when Parleyhound last closed is kept and waits "
+                                             "for the speech model; it is transcribed and saved as soon as the model "
+                                             "is ready.");
+        QTest::newRow("cut at the close")
+            << true << false
+            << waits + QStringLiteral(" It holds only the first 10 s of the recording's 38 s of audio, kept with it")
+                + lost
+            << Kind::Stored
+            << QStringLiteral("A kept recording has been finished and saved with your meetings. It holds only the "
+                              "first 10 s of the recording's 38 s of audio, kept with it")
+                + lost;
+        QTest::newRow("cut at the close, too little speech")
+            << true << true
+            << waits + QStringLiteral(" It holds only the first 10 s of the recording's 38 s of audio, kept with it")
+                + lost
+            << Kind::Refused
+            << QStringLiteral("A kept recording was transcribed as far as its audio was kept and held too little "
+                              "speech to keep. It held only the first 10 s of the recording's 38 s of audio")
+                + lost;
+        QTest::newRow("only its files show it")
+            << false << false << waits + QStringLiteral(" It holds 10 s of audio, kept with it.") << Kind::Stored
+            << QStringLiteral("A kept recording has been finished and saved with your meetings. It holds 10 s of "
+                              "audio, kept with it. The call from 10 s on has no transcript. Its audio could not be "
+                              "kept.");
+    }
+    void aLostEndIsToldNotTranscribed()
+    {
+        QFETCH(bool, cut);
+        QFETCH(bool, thin);
+        QFETCH(QString, waiting);
+        QFETCH(Kind, kind);
+        QFETCH(QString, finished);
+        using Window = OrvoRecording::UntranscribedWindow;
+        Pipeline p;
+        const auto recording = thin ? p.recording({{Speaker::Me, QStringLiteral("Hello.")}}, 38, QStringLiteral("Zoom"))
+                                    : p.recording(salesCall(), 38, QStringLiteral("Zoom"));
+        {
+            auto wav = speech::AudioFileWriter::create(*recording->analysisAudioPath(),
+                                                       speech::AudioFileWriter::Format::Wav16, 16'000);
+            QVERIFY(wav);
+            const std::vector<float> quiet(16'000 * 10, 0.05f);
+            QVERIFY(wav->write(quiet.data(), quiet.size()));
+        }
+        if (cut)
+            recording->cutAudio({10'000, 38'000});
+        for (int i = 0; i < 9; ++i) {
+            recording->windowStarted();
+            recording->windowGivenUp(Window {i % 2 ? Speaker::Me : Speaker::Them, i * 4'300LL, (i + 1) * 4'300LL});
+        }
+        bool haveModel = false;
+        qint64 asked = 0;
+        p.transcribeLater = [&](std::vector<float> samples, QObject *, std::function<void(const LaterText &)> done) {
+            asked += qint64(samples.size());
+            done(haveModel ? LaterText(thin ? QStringLiteral("Yes.") : QStringLiteral("We can start in March."))
+                           : LaterText(speech::TranscriptionError::NoModel));
+        };
+        const auto first = p.run(recording);
+        QVERIFY(first);
+        QCOMPARE(first->kind, Kind::WaitingForModel);
+        QCOMPARE(recorderui::recoveryNotice(*first).sentence, waiting);
+
+        // The next start, with a model, from the recording's record.
+        p.processor.reset();
+        haveModel = true;
+        asked = 0;
+        std::optional<PostRecordingOutcome> outcome;
+        connect(&p.make(), &OrvoPostRecording::interruptedRecordingFinished, this,
+                [&](const PostRecordingOutcome &o) { outcome = o; });
+        QCOMPARE(p.make().recoverUnsaved(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), kWait);
+        QCOMPARE(outcome->kind, kind);
+        QCOMPARE(recorderui::recoveryNotice(*outcome).sentence, finished);
+        // Only the audio there is was transcribed.
+        QVERIFY2(asked > 0 && asked <= 10 * 16'000, qPrintable(QString::number(asked)));
     }
 
     // The notice of a recording an earlier process left says what became of it.
