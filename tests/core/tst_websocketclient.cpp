@@ -873,16 +873,22 @@ private slots:
             QVERIFY(error.failedDial());
             QCOMPARE(error.description, description);
             QCOMPARE(f.client.state(), State::reconnecting(attempt));
-            QVERIFY2(mostQueued < qint64(4) * 1024 * 1024, qPrintable(QString::number(mostQueued)));
+            // What waits is dropped once a further bound's worth was queued
+            // since the server last took a byte: twice the bound, and the
+            // answers to one read's pings.
+            QVERIFY2(mostQueued <= 2 * WebSocketClient::kMaxUnsentBytes + 256 * 1024,
+                     qPrintable(QString::number(mostQueued)));
             QVERIFY(QTest::qWaitFor([&] { return server.ended() == attempt; }, 10000));
         }
         QVERIFY(f.closes.isEmpty());
         QCOMPARE(f.states.count(connected()), 2);
     }
 
-    // A server that takes the connection and then reads nothing: what the
-    // client sends waits on the client's side, up to the bound, and the
-    // connection is then dropped as above.
+    // A server that takes the connection and then reads nothing: once its
+    // side holds all it will take, what the client sends waits on the
+    // client's side, past the bound by at most the bound again (what was
+    // queued since the server last took a byte), and the connection is then
+    // dropped as above.
     void sendingToAServerThatDoesNotReadIsBounded()
     {
         Fixture f;
@@ -903,7 +909,7 @@ private slots:
         QVERIFY(error.unread);
         QVERIFY(error.failedDial());
         QCOMPARE(f.client.state(), State::reconnecting(1));
-        QVERIFY2(mostQueued <= WebSocketClient::kMaxUnsentBytes + chunk.size(),
+        QVERIFY2(mostQueued <= 2 * WebSocketClient::kMaxUnsentBytes + chunk.size(),
                  qPrintable(QString::number(mostQueued)));
         QVERIFY(QTest::qWaitFor([&] { return socket.isNull(); }, 10000)); // let go, with all it held
     }
