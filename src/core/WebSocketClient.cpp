@@ -637,9 +637,13 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame, 
             // Live frames wait at most maxLiveBacklogBytes, counted in this
             // process and in the kernel's queue not yet sent (on a slow link
             // the kernel's buffer alone can hold many seconds).
+            // The link (or the server) is behind when the kernel holds bytes
+            // it could not send yet. Bytes sent and not yet acknowledged say
+            // nothing of it: on any link the last frames are on their way,
+            // or their acknowledgement is, while this thread is busy.
             const Held now = held();
             if (now.waiting + now.unsent > maxLiveBacklogBytes) {
-                emit liveFrameHandled(false, !now.kernelKnown || now.inKernel > 0);
+                emit liveFrameHandled(false, !now.kernelKnown || now.unsent > 0);
                 return;
             }
         }

@@ -94,6 +94,9 @@ class Timer;
 // maxLiveBacklogBytes. A live frame
 // that finds more than that waiting (in this process, and in the kernel not
 // yet sent) is let go and told (liveFrameHandled); other frames always go.
+// The frame is told as let go for the link only when the kernel holds bytes
+// it could not send: bytes waiting in this process while the kernel sent all
+// it had are this process's delay (its thread busy), not the link's.
 //
 // A connection that broke a bound (a message too large, a flood, a server
 // that does not read) counts as a failed dial, not as one that opened: the
@@ -219,9 +222,10 @@ signals:
     // A frame sent while not connected; the line names its size and the state.
     void frameDropped(const QString &line);
     // A live frame went to the connection (sent), or was let go. `linkBehind`
-    // (let go only): the kernel held bytes the server had not taken, so the
-    // link or the server is behind; otherwise this process fell behind
-    // (its thread busy) and the frame was late when its turn came.
+    // (let go only): the kernel held bytes it could not send yet, so the
+    // link or the server is behind; otherwise the kernel had sent all it was
+    // handed and this process fell behind (its thread busy): the frame was
+    // late when its turn came.
     void liveFrameHandled(bool sent, bool linkBehind);
 
 private:

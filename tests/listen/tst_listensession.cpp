@@ -2,10 +2,12 @@
 // server: a live-coached call from start to summary, the scenario table of
 // the live-coach service (late open, missed summary, closes, PLEASE_WAIT,
 // malformed frame), the backend gone mid-call and back, a first dial that
-// fails, a frozen transcription service, starts that fail and release
-// everything they opened, the legacy mode with the fake transcription socket,
+// fails, a frozen transcription service, a slow link, a flood of frames on
+// the legacy live-call socket, starts that fail and release everything they
+// opened, the legacy mode with the fake transcription socket,
 // pause, and the call record.
 
+#include "devserver/FrameScript.h"
 #include "ListenFixture.h"
 #include "livecall/FrameRouter.h"
 #include "livecoach/CallLifecycleService.h"
@@ -13,7 +15,13 @@
 #include "platform/audio/FakeAudioServer.h"
 #include "support/FreezingRelay.h"
 
+#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
+#include <QWebSocket>
+
+#include <atomic>
 
 using namespace ph;
 using namespace ph::livecoach;
@@ -85,6 +93,41 @@ private:
     const quint16 m_targetPort;
     QList<std::pair<QPointer<QTcpSocket>, QPointer<QTcpSocket>>> m_links;
     bool m_held = false;
+};
+
+// A FreezingRelay, never frozen, on a thread of its own: it takes what the
+// client sends as it comes, whatever this thread is doing, as a service on
+// another computer does.
+class ReadingRelay : public QThread
+{
+public:
+    explicit ReadingRelay(quint16 targetPort)
+        : m_targetPort(targetPort)
+    {
+        start();
+        m_listening.acquire();
+    }
+    ~ReadingRelay() override
+    {
+        quit();
+        wait();
+    }
+
+    quint16 port() const { return m_port; }
+
+protected:
+    void run() override
+    {
+        test::FreezingRelay relay(m_targetPort);
+        m_port = relay.port();
+        m_listening.release();
+        exec();
+    }
+
+private:
+    const quint16 m_targetPort;
+    std::atomic<quint16> m_port = 0;
+    QSemaphore m_listening;
 };
 
 } // namespace
@@ -371,6 +414,139 @@ private slots:
         QVERIFY(f.runUntil([&] { return f.coach.side(QStringLiteral("rep")).frames > before; }, 0ms));
         QCOMPARE(f.coach.connections(), 1);
         QVERIFY(lost.isEmpty());
+        QVERIFY(f.stop());
+        QTRY_VERIFY(f.nothingOpen());
+    }
+
+    // A legacy call whose backend floods the live-call socket with frames
+    // the call takes (the legacy call's own insights, stages and canvas
+    // frames, over and over, a fixed number of them) while the transcription
+    // service reads all it is sent, on a thread of its own. This thread is
+    // busy with the flood; the call's audio keeps coming meanwhile: for every
+    // frame the session takes in, the capture hands the transcription socket
+    // two chunks (240 ms of the call), so that the flood holds the thread for
+    // minutes of the call's audio, and what the socket was handed waits in
+    // this process until the thread is free again. Neither socket is dropped
+    // or dialled again; audio too late is let go, but the bar neither says a
+    // connection is lost nor blames the connection's speed; every chunk the
+    // socket sent reaches the service.
+    void aFloodOnTheLiveCallSocketDropsNoSocket()
+    {
+        using Banner = livecall::LiveCallState::BannerKind;
+        ListenFixture f(false, true);
+        f.signIn();
+        f.coach.scenario().legacyScript.clear(); // one objection as the socket opens
+        f.coach.scenario().transcriptEvery = 0;
+        ReadingRelay relay(f.server.port());
+        f.coach.scenario().transcriptionPort = relay.port();
+        QVERIFY(!f.start());
+        GladiaService &gladia = f.session->gladiaService();
+        WebSocketClient &liveCallSocket = f.session->liveCallSocket();
+        QVERIFY(QTest::qWaitFor([&] { return gladia.isConnected() && f.liveCall.objections().size() == 1; }, 10'000));
+
+        QStringList errors;
+        int stateChanges = 0;
+        QList<Banner> banners;
+        QSignalSpy lost(f.session.get(), &ListenOrchestrator::coachConnectionLostChanged);
+        QObject watch;
+        for (WebSocketClient *socket : {&gladia.socket(), &liveCallSocket}) {
+            connect(socket, &WebSocketClient::messageReceived, &watch, [&](const WebSocketClient::Message &message) {
+                if (const auto *error = std::get_if<WebSocketClient::Error>(&message))
+                    errors << error->description;
+            });
+            connect(socket, &WebSocketClient::stateChanged, &watch, [&] { ++stateChanges; });
+        }
+        connect(&f.liveCall, &livecall::LiveCallState::sessionBannerChanged, &watch,
+                [&] { banners << f.liveCall.sessionBanner().kind; });
+
+        // Every frame the session takes in brings two chunks of audio,
+        // handed to the socket before the session goes on to the next frame.
+        constexpr int kChunksPerFrame = 2;
+        constexpr qint64 kChunkBytes = 23'040; // 120 ms of 48 kHz stereo 16-bit audio
+        int taken = 0;
+        int handed = 0;
+        int notHanded = 0;
+        int stretch = 0; // chunks handed over since the event loop last ran
+        int longestStretch = 0;
+        bool loopRan = true;
+        connect(&liveCallSocket, &WebSocketClient::messageReceived, &watch,
+                [&](const WebSocketClient::Message &message) {
+                    if (!std::holds_alternative<QString>(message))
+                        return;
+                    ++taken;
+                    for (int chunk = 0; chunk < kChunksPerFrame && gladia.isConnected(); ++chunk) {
+                        const int before = gladia.chunksSent();
+                        f.feedAudio(1);
+                        // This thread waits without the event loop: it is
+                        // still busy with the frame.
+                        const QDeadlineTimer cap(30'000);
+                        while (gladia.chunksSent() == before && !cap.hasExpired())
+                            QThread::usleep(20);
+                        if (gladia.chunksSent() == before) {
+                            ++notHanded;
+                            return;
+                        }
+                        ++handed;
+                        if (std::exchange(loopRan, false)) {
+                            stretch = 0;
+                            QMetaObject::invokeMethod(
+                                &watch, [&] { loopRan = true; }, Qt::QueuedConnection);
+                        }
+                        longestStretch = std::max(longestStretch, ++stretch);
+                    }
+                });
+
+        QWebSocket *backend = nullptr;
+        for (QWebSocket *socket : f.server.findChildren<QWebSocket *>()) {
+            if (socket->requestUrl().path() == u"/" && socket->state() == QAbstractSocket::ConnectedState)
+                backend = socket;
+        }
+        QVERIFY(backend);
+        const auto script = devserver::FrameScript::named(QStringLiteral("legacy-call"));
+        QVERIFY(script);
+        const QList<devserver::FrameScript::Frame> frames
+            = script->preparedFor(QDateTime::currentDateTimeUtc()).frames();
+        constexpr int kFlood = 2'000;
+        for (int i = 0; i < kFlood; ++i)
+            backend->sendTextMessage(QString::fromUtf8(frames.at(i % frames.size()).json));
+        QVERIFY2(QTest::qWaitFor([&] { return taken == kFlood || !errors.isEmpty(); }, 120'000),
+                 qPrintable(QString::number(taken)));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(taken, kFlood);
+        QCOMPARE(notHanded, 0);
+        QCOMPARE(handed, kFlood * kChunksPerFrame);
+        // The thread was held while more audio came than a connection may
+        // leave waiting for a server that takes nothing.
+        QVERIFY2(qint64(longestStretch) * kChunkBytes > WebSocketClient::kMaxUnsentBytes,
+                 qPrintable(QString::number(longestStretch)));
+        // Audio that waited in this process is not blamed on the link.
+        QVERIFY(gladia.chunksLetGo() > 0);
+        QVERIFY(!banners.contains(Banner::TranscriptionTooSlow));
+        QVERIFY(!f.session->transcriptionTooSlow());
+
+        // Every chunk that went reaches the service, and so do the next.
+        const auto allThatWentArrived = [&] {
+            return QTest::qWaitFor(
+                [&] { return f.coach.transcriptionChunks() == gladia.chunksSent() - gladia.chunksLetGo(); }, 30'000);
+        };
+        QVERIFY(allThatWentArrived());
+        const int arrived = f.coach.transcriptionChunks();
+        QVERIFY(arrived > 0);
+        f.feedAudio(3);
+        QVERIFY(QTest::qWaitFor([&] { return gladia.chunksSent() == handed + 3; }, 10'000));
+        QVERIFY(allThatWentArrived());
+        QVERIFY(f.coach.transcriptionChunks() > arrived);
+
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(stateChanges, 0);
+        QVERIFY(gladia.isConnected());
+        QCOMPARE(liveCallSocket.state().kind, WebSocketClient::State::Connected);
+        QCOMPARE(f.coach.transcriptionSessions(), 1);
+        QCOMPARE(f.coach.legacyConnections(), 1);
+        QVERIFY(lost.isEmpty());
+        QVERIFY(!f.session->transcriptionConnectionLost());
+        QVERIFY(!banners.contains(Banner::TranscriptionLost));
+        QVERIFY(!banners.contains(Banner::ConnectionLost));
         QVERIFY(f.stop());
         QTRY_VERIFY(f.nothingOpen());
     }
