@@ -15,14 +15,14 @@ GladiaService::GladiaService(Clock *clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock ? *clock : Clock::shared())
     , m_webSocket(std::make_unique<WebSocketClient>(&m_clock))
+    , m_link(std::make_unique<LiveLinkWatch>(QStringLiteral("Gladia audio chunks"), *m_webSocket))
 {
     // The client retries every connection that ends by itself, a normal
     // close and a silent server included, each time with a fresh session.
     m_webSocket->reconnectAfterNormalClose = true;
     m_webSocket->watchSilence = true;
     m_webSocket->maxLiveBacklogBytes = kLiveBacklog;
-    QObject::connect(m_webSocket.get(), &WebSocketClient::liveFrameHandled, this,
-                     [this](bool sent, bool linkBehind) { liveChunkHandled(sent, linkBehind); });
+    QObject::connect(m_link.get(), &LiveLinkWatch::tooSlowChanged, this, &GladiaService::isTooSlowChanged);
     m_webSocket->retryURL = [this](const WebSocketClient::Dial &dial) {
         freshSession(dial);
     };
@@ -92,7 +92,7 @@ void GladiaService::connect(const NetworkClient &client, std::function<void(cons
         if (!url)
             return done(url);
         m_chunksSent = 0;
-        m_chunksLetGo = 0;
+        m_link->restart();
         m_sessionActive = true;
         m_webSocket->connectTo(url.value());
         qCInfo(lcGladia) << "Connecting to Gladia WebSocket...";
@@ -129,51 +129,7 @@ void GladiaService::handleState(const WebSocketClient::State &state)
     setConnected(state.kind == WebSocketClient::State::Connected);
     // A new connection starts with nothing let go.
     if (state.kind != WebSocketClient::State::Connected)
-        setTooSlow(false);
-}
-
-// A chunk of the live audio went out, or was let go: fresh audio is worth
-// more to the live transcript than audio many seconds late.
-void GladiaService::liveChunkHandled(bool sent, bool linkBehind)
-{
-    if (sent) {
-        if (m_tooSlow && ++m_wholeRun >= kWholeRunToRecover) {
-            qCInfo(lcGladia).noquote() << QStringLiteral(
-                                              "Gladia audio goes out whole again (%1 chunks let go in this session)")
-                                              .arg(m_chunksLetGo);
-            setTooSlow(false);
-        }
-        return;
-    }
-    m_wholeRun = 0;
-    const int letGo = ++m_chunksLetGo;
-    if (!linkBehind) {
-        // This process fell behind (its thread busy), not the link.
-        if (letGo == 1 || letGo % 50 == 0)
-            qCInfo(lcGladia).noquote() << QStringLiteral("Gladia audio chunk let go: it was late when its turn came "
-                                                         "(%1 let go in this session)")
-                                              .arg(letGo);
-        return;
-    }
-    if (!m_tooSlow) {
-        qCWarning(lcGladia).noquote()
-            << QStringLiteral("Gladia connection too slow for the live audio: more than %1 bytes wait to be sent; "
-                              "letting chunks go (%2 let go in this session)")
-                   .arg(kLiveBacklog)
-                   .arg(letGo);
-    } else if (letGo % 50 == 0) {
-        qCInfo(lcGladia).noquote() << QStringLiteral("Gladia audio chunks let go in this session: %1").arg(letGo);
-    }
-    setTooSlow(true);
-}
-
-void GladiaService::setTooSlow(bool tooSlow)
-{
-    m_wholeRun = 0;
-    if (m_tooSlow == tooSlow)
-        return;
-    m_tooSlow = tooSlow;
-    emit isTooSlowChanged(tooSlow);
+        m_link->connectionEnded();
 }
 
 // A retry of the socket's: the service hands out one socket URL per session.
@@ -223,14 +179,14 @@ void GladiaService::handleMessage(const QByteArray &bytes)
 
 void GladiaService::disconnect()
 {
-    qCInfo(lcGladia) << "Disconnecting Gladia (sent" << m_chunksSent.load() << "chunks total," << m_chunksLetGo
+    qCInfo(lcGladia) << "Disconnecting Gladia (sent" << m_chunksSent.load() << "chunks total," << m_link->letGo()
                      << "let go)";
     m_sessionActive = false;
     ++m_generation;
     m_webSocket->disconnect();
     m_chunksSent = 0;
     setConnected(false);
-    setTooSlow(false);
+    m_link->connectionEnded();
 }
 
 } // namespace ph::livecoach

@@ -13,13 +13,14 @@
 // The audio is of use to the live transcript only while it is fresh: a chunk
 // that finds more than kLiveBacklog of audio still waiting to be sent (a link
 // slower than the stream, about 190 kB/s) is let go rather than held, and
-// counted; the service then says it is too slow (isTooSlow) until a run of
-// kWholeRunToRecover chunks has gone out whole, or the connection ends. The
-// capture's other consumers get every chunk as before: only this socket's
-// copy is let go.
+// counted; the service then says it is too slow (isTooSlow, see
+// LiveLinkWatch) until a run of chunks has gone out whole, or the connection
+// ends. The capture's other consumers get every chunk as before: only this
+// socket's copy is let go.
 //
 // Main thread, except sendAudio, which may run on the capture thread.
 
+#include "core/LiveLinkWatch.h"
 #include "core/NetworkClient.h"
 #include "core/WebSocketClient.h"
 #include "records/CallSession.h"
@@ -58,7 +59,7 @@ public:
     static constexpr qint64 kLiveBacklog = qint64(2) * 48'000 * 2 * 2;
     // Chunks in a row (120 ms each) that must go out whole before the
     // connection counts as fast enough again.
-    static constexpr int kWholeRunToRecover = 25;
+    static constexpr int kWholeRunToRecover = LiveLinkWatch::kWholeRunToRecover;
 
     explicit GladiaService(Clock *clock = nullptr, QObject *parent = nullptr);
     ~GladiaService() override;
@@ -83,10 +84,10 @@ public:
     int chunksSent() const { return m_chunksSent; }
     // Chunks let go since the session was created, the connection being too
     // slow (or this process too busy) to send them while they were fresh.
-    int chunksLetGo() const { return m_chunksLetGo; }
+    int chunksLetGo() const { return m_link->letGo(); }
     // Chunks are being let go because the link (or the service) does not
     // take them as fast as they come.
-    bool isTooSlow() const { return m_tooSlow; }
+    bool isTooSlow() const { return m_link->isTooSlow(); }
     // The random part of each retry's delay (tests make it fixed).
     void setJitter(std::function<std::chrono::milliseconds()> jitter);
     // The session's socket; its dialAgain() opens a fresh session.
@@ -104,17 +105,13 @@ private:
     void handleState(const WebSocketClient::State &state);
     void handleMessage(const QByteArray &bytes);
     void setConnected(bool connected);
-    void liveChunkHandled(bool sent, bool linkBehind);
-    void setTooSlow(bool tooSlow);
 
     Clock &m_clock;
     std::unique_ptr<WebSocketClient> m_webSocket;
+    std::unique_ptr<LiveLinkWatch> m_link; // what became of the audio chunks on m_webSocket
     std::optional<NetworkClient> m_networkClient;
     std::atomic<bool> m_isConnected = false;
     std::atomic<int> m_chunksSent = 0;
-    int m_chunksLetGo = 0;
-    int m_wholeRun = 0; // chunks sent whole since the last one let go
-    bool m_tooSlow = false;
     bool m_sessionActive = false;
     quint64 m_generation = 0; // raised by connect and disconnect: late session answers are dropped
 };

@@ -80,8 +80,12 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
     m_sendGate = std::make_unique<LiveCoachSendGate>(
         LiveCoachSendGate::kDefaultMaxBuffered,
         [socket](const QByteArray &frame) { socket->sendLiveString(QString::fromUtf8(frame)); });
-    QObject::connect(socket, &WebSocketClient::liveFrameHandled, this,
-                     [this](bool sent, bool linkBehind) { audioFrameHandled(sent, linkBehind); });
+    m_link = std::make_unique<LiveLinkWatch>(QStringLiteral("[LC-WS] audio frames"), *socket);
+    m_link->log = [](const QString &line, bool warning) {
+        step((warning ? QStringLiteral("⚠️ ") : QStringLiteral("✅ ")) + line, warning);
+    };
+    QObject::connect(m_link.get(), &LiveLinkWatch::tooSlowChanged, this,
+                     &LiveCoachWebSocketService::isTooSlowChanged);
     m_sendGate->onEvent = [this](const LiveCoachSendGate::Event &event) {
         handleGateEvent(event);
     };
@@ -168,8 +172,7 @@ bool LiveCoachWebSocketService::connect(const QString &callId, const QString &ac
     setConnectionLost(false);
     m_sessionUUID.reset();
     emit sessionUUIDChanged();
-    m_audioLetGo = 0;
-    setTooSlow(false);
+    m_link->restart();
     m_connectStartedAt = m_clock.elapsed();
 
     const std::optional<QUrl> url = AppConfig::liveCoachSocketURL(callId, accessToken);
@@ -181,50 +184,6 @@ bool LiveCoachWebSocketService::connect(const QString &callId, const QString &ac
     step(QStringLiteral("🔌 [LC-WS] Connecting to: %1").arg(redactedURL(*url)));
     m_webSocket->connectTo(*url);
     return true;
-}
-
-// An audio frame went out, or was let go: fresh audio is worth more to the
-// live coach than audio many seconds late.
-void LiveCoachWebSocketService::audioFrameHandled(bool sent, bool linkBehind)
-{
-    if (sent) {
-        if (m_tooSlow && ++m_wholeRun >= kWholeRunToRecover) {
-            step(QStringLiteral("✅ [LC-WS] audio goes out whole again (%1 frames let go in this call)")
-                     .arg(m_audioLetGo));
-            setTooSlow(false);
-        }
-        return;
-    }
-    m_wholeRun = 0;
-    const int letGo = ++m_audioLetGo;
-    if (!linkBehind) {
-        // This process fell behind (its thread busy), not the link.
-        if (letGo == 1 || letGo % 50 == 0)
-            qCInfo(lcLiveCoachWS).noquote()
-                << QStringLiteral("[LC-WS] audio frame let go: it was late when its turn came (%1 let go in this call)")
-                       .arg(letGo);
-        return;
-    }
-    if (!m_tooSlow) {
-        step(
-            QStringLiteral("⚠️ [LC-WS] connection too slow for the live audio: more than %1 bytes wait to be sent; "
-                           "letting frames go (%2 let go in this call)")
-                .arg(kLiveBacklog)
-                .arg(letGo),
-            true);
-    } else if (letGo % 50 == 0) {
-        qCInfo(lcLiveCoachWS).noquote() << QStringLiteral("[LC-WS] audio frames let go in this call: %1").arg(letGo);
-    }
-    setTooSlow(true);
-}
-
-void LiveCoachWebSocketService::setTooSlow(bool tooSlow)
-{
-    m_wholeRun = 0;
-    if (m_tooSlow == tooSlow)
-        return;
-    m_tooSlow = tooSlow;
-    emit isTooSlowChanged(tooSlow);
 }
 
 void LiveCoachWebSocketService::handleStateChange(int kind)
@@ -246,7 +205,7 @@ void LiveCoachWebSocketService::handleStateChange(int kind)
         step(QStringLiteral("[LC-WS] disconnected (manual=%1)").arg(m_manualDisconnect));
         m_sendGate->close();
         setReady(false);
-        setTooSlow(false); // a new connection starts with nothing let go
+        m_link->connectionEnded(); // a new connection is not known to be slow
         stopPingTimer();
         // Nothing more can arrive: a summary wait has nothing left to wait for.
         if (m_awaitingSummary)

@@ -21,12 +21,14 @@
 //
 // The audio goes as live frames: on a link slower than the stream, a frame
 // that finds more than kLiveBacklog waiting is let go rather than held, and
-// counted; the service then says it is too slow (isTooSlow) until a run of
-// kWholeRunToRecover frames has gone out whole, or the connection ends.
+// counted; the service then says it is too slow (isTooSlow, see
+// LiveLinkWatch) until a run of frames has gone out whole, or the connection
+// ends.
 //
 // Main thread only, except the send gate, whose builders and sends run on its
 // own thread. Every timer (the 25 s ping, the summary wait) runs on the Clock.
 
+#include "core/LiveLinkWatch.h"
 #include "livecoach/Cue.h"
 #include "livecoach/LiveCoachSendGate.h"
 #include "livecoach/WireMessages.h"
@@ -79,9 +81,6 @@ public:
     // pre-connect buffer (96 frames of about 6.5 KB), flushed at once when
     // the connection opens, and some seconds of the stream (about 130 KB/s).
     static constexpr qint64 kLiveBacklog = qint64(1024) * 1024;
-    // Frames in a row that must go out whole before the connection counts
-    // as fast enough again.
-    static constexpr int kWholeRunToRecover = 25;
     // The pause before dial number `attempt` (from 0) of a lost connection.
     static std::chrono::milliseconds redialDelay(int attempt)
     {
@@ -131,10 +130,10 @@ public:
     int unreadableFrameCount() const { return m_unreadableFrames; }
     // Audio frames let go since the call's connect, the connection being
     // too slow (or this process too busy) to send them while fresh.
-    int audioFramesLetGo() const { return m_audioLetGo; }
+    int audioFramesLetGo() const { return m_link->letGo(); }
     // Audio is being let go because the link does not take it as fast as
     // it comes.
-    bool isTooSlow() const { return m_tooSlow; }
+    bool isTooSlow() const { return m_link->isTooSlow(); }
 
 signals:
     void isReadyChanged(bool ready);
@@ -168,8 +167,6 @@ private:
     bool loseConnection(const QString &why);
     void redial();
     void setConnectionLost(bool lost);
-    void audioFrameHandled(bool sent, bool linkBehind);
-    void setTooSlow(bool tooSlow);
     void takeSessionFrame(const ServerFrame &frame);
     void reportInbound(const QString &key);
     void handleGateEvent(const LiveCoachSendGate::Event &event);
@@ -188,11 +185,9 @@ private:
     const bool m_isV2;
     std::unique_ptr<WebSocketClient> m_webSocket;
     std::unique_ptr<LiveCoachSendGate> m_sendGate;
+    std::unique_ptr<LiveLinkWatch> m_link; // what became of the audio frames on m_webSocket
 
     bool m_isReady = false;
-    int m_audioLetGo = 0;
-    int m_wholeRun = 0; // audio frames sent whole since the last one let go
-    bool m_tooSlow = false;
     std::optional<QString> m_sessionUUID;
     bool m_manualDisconnect = false;
     bool m_awaitingSummary = false;
