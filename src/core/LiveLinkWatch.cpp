@@ -38,10 +38,10 @@ void LiveLinkWatch::handled(bool sent, bool linkBehind)
     if (!linkBehind) {
         // This process fell behind (its thread busy), not the link.
         if (letGo == 1 || letGo % 50 == 0)
-            qCInfo(lcLiveLink).noquote()
-                << QStringLiteral("%1 let go: late when their turn came (%2 let go in this session)")
-                       .arg(m_name)
-                       .arg(letGo);
+            qCInfo(lcLiveLink).noquote() << QStringLiteral(
+                                                "%1 let go: late when their turn came (%2 let go in this session)")
+                                                .arg(m_name)
+                                                .arg(letGo);
         return;
     }
     if (!m_tooSlow)

@@ -84,8 +84,7 @@ LiveCoachWebSocketService::LiveCoachWebSocketService(Clock *clock, std::optional
     m_link->log = [](const QString &line, bool warning) {
         step((warning ? QStringLiteral("⚠️ ") : QStringLiteral("✅ ")) + line, warning);
     };
-    QObject::connect(m_link.get(), &LiveLinkWatch::tooSlowChanged, this,
-                     &LiveCoachWebSocketService::isTooSlowChanged);
+    QObject::connect(m_link.get(), &LiveLinkWatch::tooSlowChanged, this, &LiveCoachWebSocketService::isTooSlowChanged);
     m_sendGate->onEvent = [this](const LiveCoachSendGate::Event &event) {
         handleGateEvent(event);
     };
