@@ -4,6 +4,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 namespace ph::chat {
 
 namespace {
@@ -33,9 +35,12 @@ std::optional<shell::QuitQuestion> ChatQuitGuard::question()
 {
     ChatHistoryStore *threads = store();
     const int unsaved = threads ? threads->saveUnsaved() : 0;
+    // Asked again whenever another guard's question changes: the log says
+    // what changed, not every ask.
+    if (std::exchange(m_unsavedAsked, unsaved) != unsaved && unsaved > 0)
+        qCWarning(lcChatQuit, "Conversations not written again, the user is asked: %d", unsaved);
     if (unsaved == 0)
         return std::nullopt;
-    qCWarning(lcChatQuit) << unsaved << "conversations could not be written again; the user is asked";
     const QString folder = threads->directory();
     const QString what = unsaved > 1
         ? QStringLiteral("%1 conversations in Ask could not be saved to %2.").arg(unsaved).arg(folder)

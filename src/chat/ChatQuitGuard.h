@@ -39,6 +39,7 @@ private:
     ChatHistoryStore *store() const;
 
     ChatHistoryStore *m_store;
+    int m_unsavedAsked = 0; // conversations not on disk when the question was last asked
 };
 
 } // namespace ph::chat
