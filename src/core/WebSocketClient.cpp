@@ -338,23 +338,25 @@ void WebSocketClient::open(const QUrl &url, bool keepAttempts)
 // client's frames and the socket's answers to the server's pings) and a
 // further kMaxUnsentBytes was queued since the server last took a byte. An
 // empty kernel queue means the server took all it was given: what was queued
-// so far waits on us (a busy thread), not on the server.
-void WebSocketClient::checkUnsent()
+// so far waits on us (a busy thread), not on the server. Returns what it
+// judged by.
+WebSocketClient::Held WebSocketClient::checkUnsent()
 {
-    if (m_ending || !m_socket || m_state.kind != State::Connected)
-        return;
     const Held now = held();
+    if (m_ending || !m_socket || m_state.kind != State::Connected)
+        return now;
     if (now.taken != m_takenSeen || (now.kernelKnown && now.inKernel == 0)) {
         m_takenSeen = now.taken;
         m_queuedAtTaken = now.queued;
     }
     if (now.waiting <= kMaxUnsentBytes || now.queued - m_queuedAtTaken <= kMaxUnsentBytes)
-        return;
+        return now;
     m_unread = true;
     endLater(m_connection,
              QStringLiteral("The server did not read what the connection sent it: more than %1 bytes "
                             "waited to be sent; the connection was dropped")
                  .arg(kMaxUnsentBytes));
+    return now;
 }
 
 // A tick of the silence watch that counts: a server that, for kSilentTicks
@@ -632,7 +634,7 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame, 
     if (m_state.kind == State::Connected && m_socket) {
         // What the server took so far is noted before this frame joins what
         // waits.
-        checkUnsent();
+        const Held now = checkUnsent();
         if (live && maxLiveBacklogBytes > 0) {
             // Live frames wait at most maxLiveBacklogBytes, counted in this
             // process and in the kernel's queue not yet sent (on a slow link
@@ -641,7 +643,6 @@ void WebSocketClient::sendFrame(const std::variant<QString, QByteArray> &frame, 
             // it could not send yet. Bytes sent and not yet acknowledged say
             // nothing of it: on any link the last frames are on their way,
             // or their acknowledgement is, while this thread is busy.
-            const Held now = held();
             if (now.waiting + now.unsent > maxLiveBacklogBytes) {
                 emit liveFrameHandled(false, !now.kernelKnown || now.unsent > 0);
                 return;

@@ -238,10 +238,10 @@ private:
     void silenceTick();
     void idleFrame(quint64 connection);
     void messageDelivered();
-    void checkUnsent();
-    void checkTakenOnTick();
     struct Held;
     Held held() const;
+    Held checkUnsent();
+    void checkTakenOnTick();
     void endLater(quint64 connection, const QString &why);
     void dropSocket();
     void noteLoopRan();

@@ -27,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVariantMap>
@@ -88,7 +87,7 @@ std::optional<OrvoRecording::AudioCut> completeAtClose(speech::OrvoAudioRecorder
     completeAudio({kept, analysis}, true);
     if (!analysis || analysis->lostCount() == before)
         return std::nullopt;
-    const qint64 writtenMs = std::max<qint64>(0, (QFileInfo(analysis->path()).size() - 44) / 32);
+    const qint64 writtenMs = speech::OrvoAudioRecorder::wavLengthMs(analysis->path()).value_or(0);
     const qint64 recordedMs = analysis->flushedCount() * 1000 / speech::OrvoAudioRecorder::kRate;
     return OrvoRecording::AudioCut {std::min(writtenMs, recordedMs), recordedMs};
 }

@@ -11,6 +11,7 @@
 #include "recorder/OrvoStores.h"
 #include "recorder/StoreFiles.h"
 #include "records/Wire.h"
+#include "speech/OrvoAudioRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,12 +110,7 @@ const QRegularExpression &workingAudioName(bool analysis)
 // completed).
 std::optional<qint64> capturedAudioMs(const std::optional<QString> &analysisAudio)
 {
-    if (!analysisAudio)
-        return std::nullopt;
-    const qint64 bytes = QFileInfo(*analysisAudio).size() - 44;
-    if (bytes <= 0)
-        return std::nullopt;
-    return bytes / 32; // 32 bytes a millisecond
+    return analysisAudio ? speech::OrvoAudioRecorder::wavLengthMs(*analysisAudio) : std::nullopt;
 }
 
 } // namespace

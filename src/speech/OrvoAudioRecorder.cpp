@@ -199,4 +199,14 @@ std::optional<std::pair<qint64, qint64>> OrvoAudioRecorder::spanMs(std::optional
     return std::pair {startMs, endMs};
 }
 
+std::optional<qint64> OrvoAudioRecorder::wavLengthMs(const QString &path)
+{
+    constexpr qint64 kHeaderBytes = 44;
+    constexpr qint64 kBytesPerMs = qint64(kRate) * 2 / 1000;
+    const qint64 bytes = QFileInfo(path).size() - kHeaderBytes;
+    if (bytes <= 0)
+        return std::nullopt;
+    return bytes / kBytesPerMs;
+}
+
 } // namespace ph::speech

@@ -91,6 +91,11 @@ public:
     // The largest pending buffer so far (memory check).
     qsizetype peakPendingCount() const { return m_peakPending; }
 
+    // How long an analysis file (a 16-bit, kRate mono WAV) plays, in ms,
+    // read from its size: the header of one still being written was never
+    // completed. None without a file or without samples.
+    static std::optional<qint64> wavLengthMs(const QString &path);
+
     // A window's offsets in the recording in milliseconds: none without both
     // times, with no samples or no rate. The start is never below 0.
     static std::optional<std::pair<qint64, qint64>>
